@@ -1,0 +1,56 @@
+# Helpers shared by every deliverable and test.
+
+# tessel_add_plugin(<ClassName> SOURCES a.cpp b.cpp [LIBS x y] [FRAMEWORK variant])
+# Builds a plug-in library named exactly <ClassName> (no "lib" prefix) into
+# the program folder. Only CreateClassOnce is exported; the framework copy
+# linked in stays private to the library.
+function(tessel_add_plugin name)
+  cmake_parse_arguments(P "" "FRAMEWORK" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_FRAMEWORK)
+    set(P_FRAMEWORK tessel_framework)
+  endif()
+  add_library(${name} SHARED ${P_SOURCES})
+  set_target_properties(${name} PROPERTIES
+    PREFIX ""
+    OUTPUT_NAME ${name}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${TESSEL_BIN_DIR})
+  target_link_libraries(${name} PRIVATE ${P_FRAMEWORK} ${P_LIBS})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+  set_property(GLOBAL APPEND PROPERTY TESSEL_PLUGINS ${name})
+endfunction()
+
+# tessel_add_program(<name> SOURCES ... [LIBS ...] [FRAMEWORK variant])
+function(tessel_add_program name)
+  cmake_parse_arguments(P "" "FRAMEWORK" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_FRAMEWORK)
+    set(P_FRAMEWORK tessel_framework)
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_FRAMEWORK} ${P_LIBS})
+endfunction()
+
+# tessel_add_test(<name> SOURCES ... [LIBS ...] [FRAMEWORK variant] [ENV k=v ...])
+# A QtTest program run headless. Every place of the station points into a
+# fresh folder under the build tree, so no test touches the user's data.
+function(tessel_add_test name)
+  cmake_parse_arguments(P "" "FRAMEWORK;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  if(NOT P_FRAMEWORK)
+    set(P_FRAMEWORK tessel_framework)
+  endif()
+  if(NOT P_TIMEOUT)
+    set(P_TIMEOUT 300)
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_FRAMEWORK} tessel_testsupport Qt6::Test ${P_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+  set(home ${CMAKE_BINARY_DIR}/tests/home/${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${P_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSEL_PROGRAM_DIR=${TESSEL_BIN_DIR};XDG_DATA_HOME=${home}/data;TESSEL_SHARED_DOCS=${home}/shared;HOME=${home};TESSEL_TEST_HOME=${home};${P_ENV}")
+  if(TARGET tessel_all_plugins)
+    add_dependencies(${name} tessel_all_plugins)
+  endif()
+endfunction()

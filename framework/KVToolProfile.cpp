@@ -1,0 +1,286 @@
+// Profile XML files: the Section/Key form and the element-named form, both
+// under a root element "Kelv".
+
+#include "KVTool5.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextStream>
+#include <QtDebug>
+
+namespace {
+
+const QString kRoot = QStringLiteral("Kelv");
+const QString kSection = QStringLiteral("Section");
+const QString kKey = QStringLiteral("Key");
+const QString kName = QStringLiteral("Name");
+const QString kData = QStringLiteral("data");
+
+bool IsProfile(const QDomDocument& doc) { return doc.documentElement().tagName() == kRoot; }
+
+// The first Section whose Name matches, then in it the first Key that holds
+// the key name as a text child. Later sections of the same name are never
+// searched.
+void FindSectionKey(const QDomElement& root, const QString& strSection, const QString& strKey,
+                    QDomElement* pSection, QDomElement* pKey)
+{
+    *pSection = QDomElement();
+    *pKey = QDomElement();
+    for (QDomNode n = root.firstChild(); !n.isNull(); n = n.nextSibling()) {
+        QDomElement e = n.toElement();
+        if (e.isNull() || e.tagName() != kSection || e.attribute(kName) != strSection)
+            continue;
+        *pSection = e;
+        break;
+    }
+    if (pSection->isNull())
+        return;
+    for (QDomNode n = pSection->firstChild(); !n.isNull(); n = n.nextSibling()) {
+        QDomElement e = n.toElement();
+        if (e.isNull() || e.tagName() != kKey)
+            continue;
+        for (QDomNode c = e.firstChild(); !c.isNull(); c = c.nextSibling()) {
+            if (c.isText() && c.nodeValue() == strKey) {
+                *pKey = e;
+                return;
+            }
+        }
+    }
+}
+
+QDomElement NewKey(QDomDocument& doc, const QString& strKey, const QString& strData)
+{
+    QDomElement key = doc.createElement(kKey);
+    key.setAttribute(kData, strData);
+    key.appendChild(doc.createTextNode(strKey));
+    return key;
+}
+
+void SetSectionKey(QDomDocument& doc, const QString& strSection, const QString& strKey, const QString& strData)
+{
+    QDomElement root = doc.documentElement();
+    QDomElement section, key;
+    FindSectionKey(root, strSection, strKey, &section, &key);
+    if (!key.isNull()) {
+        key.setAttribute(kData, strData);
+    } else if (!section.isNull()) {
+        section.appendChild(NewKey(doc, strKey, strData));
+    } else {
+        section = doc.createElement(kSection);
+        section.setAttribute(kName, strSection);
+        section.appendChild(NewKey(doc, strKey, strData));
+        root.appendChild(section);
+    }
+}
+
+void StartDocument(QDomDocument& doc)
+{
+    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
+                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    doc.appendChild(doc.createElement(kRoot));
+}
+
+bool ParseFile(QDomDocument* pDoc, const QString& strFile, QIODevice::OpenMode mode)
+{
+    QFile f(strFile);
+    if (!f.open(mode | QIODevice::Text))
+        return false;
+    return pDoc->setContent(&f);
+}
+
+} // namespace
+
+// A save never leaves a half-written file behind: the document goes to a
+// temporary file beside the target, which then replaces it.
+bool CKVTool5::SaveDocument(QDomDocument* pDoc, const QString& strFile, int iIndent)
+{
+    QSaveFile f(strFile);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&f);
+    out.setEncoding(QStringConverter::Utf8);
+    pDoc->save(out, iIndent);
+    out.flush();
+    if (out.status() != QTextStream::Ok) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
+}
+
+bool CKVTool5::ReadProfile(QString strSectionName, QString strKeyName, QString& strKeyData,
+                           QString strDefaultKeyData, QString strXmlFile)
+{
+    QDomDocument doc;
+    if (!ParseFile(&doc, strXmlFile, QIODevice::ReadOnly) || !IsProfile(doc)) {
+        strKeyData = strDefaultKeyData;
+        return false;
+    }
+    QDomElement section, key;
+    FindSectionKey(doc.documentElement(), strSectionName, strKeyName, &section, &key);
+    if (key.isNull()) {
+        strKeyData = strDefaultKeyData;
+        return false;
+    }
+    strKeyData = key.attribute(kData);
+    return true;
+}
+
+bool CKVTool5::WriteProfile(QString strSectionName, QString strKeyName, QString strKeyData, QString strXmlFile)
+{
+    QDomDocument doc;
+    if (QFileInfo::exists(strXmlFile)) {
+        if (!ParseFile(&doc, strXmlFile, QIODevice::ReadWrite) || !IsProfile(doc))
+            return false;
+        SetSectionKey(doc, strSectionName, strKeyName, strKeyData);
+        return SaveDocument(&doc, strXmlFile, 8);
+    }
+    StartDocument(doc);
+    SetSectionKey(doc, strSectionName, strKeyName, strKeyData);
+    return SaveDocument(&doc, strXmlFile, 4);
+}
+
+bool CKVTool5::ReadProfile(QString strSectionName, QString strKeyName, QString& strKeyData,
+                           QString strDefaultKeyData, QDomDocument* pDoc)
+{
+    strKeyData = strDefaultKeyData;
+    if (!pDoc || !IsProfile(*pDoc))
+        return false;
+    QDomElement section, key;
+    FindSectionKey(pDoc->documentElement(), strSectionName, strKeyName, &section, &key);
+    if (key.isNull())
+        return false;
+    strKeyData = key.attribute(kData);
+    return true;
+}
+
+bool CKVTool5::WriteProfile(QString strSectionName, QString strKeyName, QString strKeyData, QDomDocument* pDoc,
+                            QFile* pFile, bool boSave)
+{
+    if (!pDoc || !pFile || !IsProfile(*pDoc))
+        return false;
+    SetSectionKey(*pDoc, strSectionName, strKeyName, strKeyData);
+    if (boSave)
+        return SaveDocument(pDoc, pFile->fileName(), 4);
+    return true;
+}
+
+bool CKVTool5::ReadProfile2(QString strSectionName, QString strKeyName, QString& strKeyData,
+                            QString strDefaultKeyData, QDomDocument* pDoc)
+{
+    strKeyData = strDefaultKeyData;
+    if (!pDoc)
+        return false;
+    if (!IsProfile(*pDoc)) {
+        qDebug("Not Kelv xml file");
+        return false;
+    }
+    const QDomElement root = pDoc->documentElement();
+    for (QDomElement s = root.firstChildElement(strSectionName); !s.isNull();
+         s = s.nextSiblingElement(strSectionName)) {
+        for (QDomElement k = s.firstChildElement(strKeyName); !k.isNull(); k = k.nextSiblingElement(strKeyName)) {
+            if (!k.hasChildNodes()) {
+                strKeyData = QString();
+                return true;
+            }
+            for (QDomNode c = k.firstChild(); !c.isNull(); c = c.nextSibling()) {
+                if (c.isText()) {
+                    strKeyData = c.nodeValue();
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+bool CKVTool5::WriteProfile2(QString strSectionName, QString strKeyName, QString strKeyData, QDomDocument* pDoc,
+                             QFile* pFile, bool boSave)
+{
+    if (!pDoc || !pFile)
+        return false;
+    if (!IsProfile(*pDoc)) {
+        qDebug("Not Kelv xml file");
+        return false;
+    }
+    QDomElement root = pDoc->documentElement();
+    QDomElement section = root.firstChildElement(strSectionName);
+    if (section.isNull()) {
+        section = pDoc->createElement(strSectionName);
+        root.appendChild(section);
+    }
+    QDomElement key = section.firstChildElement(strKeyName);
+    if (key.isNull()) {
+        key = pDoc->createElement(strKeyName);
+        section.appendChild(key);
+    }
+    QDomNode text;
+    for (QDomNode c = key.firstChild(); !c.isNull(); c = c.nextSibling()) {
+        if (c.isText()) {
+            text = c;
+            break;
+        }
+    }
+    if (text.isNull())
+        key.appendChild(pDoc->createTextNode(strKeyData));
+    else
+        text.setNodeValue(strKeyData);
+    if (boSave)
+        return SaveDocument(pDoc, pFile->fileName(), 4);
+    return true;
+}
+
+bool CKVTool5::InitialReadProfile(QDomDocument* pDoc, QString strXmlFile)
+{
+    if (!pDoc)
+        return false;
+    QFile f(strXmlFile);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text)) {
+#ifndef KV_PROFILE_KEEP_DOC
+        // A single blank does not parse: the document is left empty.
+        pDoc->setContent(QStringLiteral(" "));
+#endif
+        return false;
+    }
+    const bool bOk = pDoc->setContent(&f);
+    f.close();
+    return bOk;
+}
+
+bool CKVTool5::InitialWriteProfile(QDomDocument* pDoc, QString strXmlFile, QFile** ppFile)
+{
+    if (!pDoc || !ppFile)
+        return false;
+    QFile* pFile = new QFile(strXmlFile);
+    *ppFile = pFile;
+    if (pFile->exists()) {
+        // The file keeps its content until a save replaces it.
+        bool bOk = pFile->open(QIODevice::ReadWrite | QIODevice::Text) && pDoc->setContent(pFile);
+        pFile->close();
+        if (!bOk) {
+            delete pFile;
+            *ppFile = nullptr;
+            return false;
+        }
+        return true;
+    }
+    pDoc->clear();
+    StartDocument(*pDoc);
+    // The new file starts as a valid, empty profile rather than as an empty
+    // file; a file that cannot be created is reported.
+    if (!SaveDocument(pDoc, strXmlFile, 4)) {
+        delete pFile;
+        *ppFile = nullptr;
+        return false;
+    }
+    return true;
+}
+
+bool CKVTool5::EndWriteProfile(QFile* pFile)
+{
+    if (!pFile)
+        return false;
+    pFile->close();
+    delete pFile;
+    return true;
+}

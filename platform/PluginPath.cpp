@@ -1,0 +1,46 @@
+#include "PluginPath.h"
+#include "TesselPlaces.h"
+
+#include <QDir>
+
+namespace tessel {
+
+QString PluginSuffix() { return QStringLiteral(".so"); }
+
+QString ResolvePluginPath(const QString& strDllName)
+{
+    QString name = strDllName;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (name.endsWith(QLatin1String(".dll"), Qt::CaseInsensitive))
+        name.chop(4);
+    else if (name.endsWith(PluginSuffix()))
+        name.chop(PluginSuffix().size());
+
+    QString folder;
+    QString base;
+    const int slash = name.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0) {
+        folder = ProgramFolder();
+        base = name;
+    } else {
+        folder = name.left(slash);
+        base = name.mid(slash + 1);
+        // An empty working folder gives "/Name": nothing of ours lives in
+        // the file system root, so that means the program folder too.
+        if (folder.isEmpty())
+            folder = ProgramFolder();
+        else if (folder == QLatin1String("."))
+            folder = ProgramFolder();
+        else if (folder.startsWith(QLatin1String("./")))
+            folder = ProgramFolder() + folder.mid(1);
+        else if (QDir::isRelativePath(folder))
+            folder = ProgramFolder() + QLatin1Char('/') + folder;
+    }
+    if (base.isEmpty())
+        return QString();
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return QDir::cleanPath(folder + base + PluginSuffix());
+}
+
+} // namespace tessel

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs everything the station needs to build, run and test (Debian, as root).
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6sql6-sqlite libgl-dev
+  libexif-dev
+  libopencv-objdetect-dev libopencv-imgproc-dev opencv-data
+  libzint-dev
+  sqlite3 openssl curl
+)
+missing=()
+for p in "${PACKAGES[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

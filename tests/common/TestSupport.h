@@ -1,0 +1,63 @@
+#ifndef TESSEL_TEST_SUPPORT_H
+#define TESSEL_TEST_SUPPORT_H
+
+// Helpers shared by the tests: a recorder for the message sink and fresh
+// folders for the station's places.
+
+#include "MessageSink.h"
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace tessel::test {
+
+struct RecordedMessage
+{
+    MessageKind kind;
+    QString strTitle;
+    QString strText;
+};
+
+// Records every message while it lives; no box is ever shown.
+class MessageRecorderScope
+{
+public:
+    MessageRecorderScope();
+    ~MessageRecorderScope();
+    QList<RecordedMessage> messages() const;
+    QStringList texts() const;
+    int count() const;
+    void clear();
+
+private:
+    mutable QMutex m_mutex;
+    QList<RecordedMessage> m_messages;
+};
+
+// Points the program folder, the data home and the shared documents at
+// folders of a fresh temporary directory for the lifetime of the object,
+// and restores the previous environment afterwards. The program folder
+// stays the build's program folder unless bMoveProgramFolder is set.
+class TemporaryPlaces
+{
+public:
+    explicit TemporaryPlaces(bool bMoveProgramFolder = false);
+    ~TemporaryPlaces();
+    QString root() const { return m_dir.path(); }
+    QString programFolder() const;
+
+private:
+    QTemporaryDir m_dir;
+    QList<QPair<QByteArray, QByteArray>> m_saved;
+    void Set(const char* name, const QString& value);
+};
+
+// The folder that holds the built plug-ins and programs.
+QString BuiltProgramFolder();
+
+} // namespace tessel::test
+
+#endif
