@@ -9,6 +9,7 @@ PACKAGES=(
   libopencv-objdetect-dev libopencv-imgproc-dev opencv-data
   libzint-dev
   sqlite3 openssl curl
+  libbenchmark-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do
