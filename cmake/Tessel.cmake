@@ -54,3 +54,18 @@ function(tessel_add_test name)
     add_dependencies(${name} tessel_all_plugins)
   endif()
 endfunction()
+
+# tessel_add_benchmark(<name> SOURCES ... [LIBS ...]) : a benchmark program in
+# build/bench, built with everything else and never run by CTest.
+function(tessel_add_benchmark name)
+  cmake_parse_arguments(P "" "FRAMEWORK" "SOURCES;LIBS" ${ARGN})
+  if(NOT P_FRAMEWORK)
+    set(P_FRAMEWORK tessel_framework)
+  endif()
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_FRAMEWORK} ${P_LIBS})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  if(TARGET tessel_all_plugins)
+    add_dependencies(${name} tessel_all_plugins)
+  endif()
+endfunction()
