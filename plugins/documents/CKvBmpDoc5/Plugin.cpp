@@ -1,0 +1,3 @@
+#include "CKvBmpDoc5.h"
+
+KV_DECLARE_PLUGIN(CKvBmpDoc5)
