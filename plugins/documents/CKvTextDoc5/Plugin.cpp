@@ -1,0 +1,3 @@
+#include "CKVTextDoc5.h"
+
+KV_DECLARE_PLUGIN(CKVTextDoc5)
