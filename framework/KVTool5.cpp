@@ -24,7 +24,7 @@ void* CKVTool5::CreateRZ7Class(QString strDllName)
         tessel::ShowError(QStringLiteral("New QLibrary failed"));
         return nullptr;
     }
-    if (!pLib->load()) {
+    if (!tessel::LoadPluginLibrary(pLib)) {
         unlock();
         tessel::ShowError(pLib->errorString());
         delete pLib;
@@ -34,8 +34,13 @@ void* CKVTool5::CreateRZ7Class(QString strDllName)
 
     CreateOneRZ7Class pCreate = reinterpret_cast<CreateOneRZ7Class>(pLib->resolve("CreateClassOnce"));
     if (!pCreate) {
-        tessel::ShowError(pLib->errorString());
-        pLib->unload();
+        // Some loaders leave the error text generic after a failed lookup.
+        QString strError = pLib->errorString();
+        if (!strError.contains(QLatin1String("CreateClassOnce")))
+            strError = QStringLiteral("Cannot resolve symbol \"CreateClassOnce\" in %1: %2")
+                           .arg(pLib->fileName(), strError);
+        tessel::ShowError(strError);
+        tessel::UnloadPluginLibrary(pLib);
         delete pLib;
         return nullptr;
     }
@@ -43,7 +48,7 @@ void* CKVTool5::CreateRZ7Class(QString strDllName)
     // object; callers convert it to the plug-in class they asked for.
     void* pObject = reinterpret_cast<void* (*)(void*)>(pCreate)(pLib);
     if (!pObject) {
-        pLib->unload();
+        tessel::UnloadPluginLibrary(pLib);
         delete pLib;
         return nullptr;
     }

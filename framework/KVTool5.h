@@ -6,6 +6,7 @@
 // stack whenever they need it.
 
 #include "KvDllBase5.h"
+#include "PluginPath.h"
 
 #include <QAtomicPointer>
 #include <QDomDocument>
@@ -72,7 +73,7 @@ public:
             if (pMutex)
                 pMutex->lock();
 #endif
-            pLib->unload();
+            tessel::UnloadPluginLibrary(pLib);
 #ifndef KV_TOOL_NO_LOCK
             if (pMutex)
                 pMutex->unlock();

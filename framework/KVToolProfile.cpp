@@ -15,6 +15,7 @@ const QString kSection = QStringLiteral("Section");
 const QString kKey = QStringLiteral("Key");
 const QString kName = QStringLiteral("Name");
 const QString kData = QStringLiteral("data");
+const QString kDeclaration = QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"");
 
 bool IsProfile(const QDomDocument& doc) { return doc.documentElement().tagName() == kRoot; }
 
@@ -75,8 +76,7 @@ void SetSectionKey(QDomDocument& doc, const QString& strSection, const QString& 
 
 void StartDocument(QDomDocument& doc)
 {
-    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"),
-                                                    QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"")));
+    doc.appendChild(doc.createProcessingInstruction(QStringLiteral("xml"), kDeclaration));
     doc.appendChild(doc.createElement(kRoot));
 }
 
@@ -94,6 +94,14 @@ bool ParseFile(QDomDocument* pDoc, const QString& strFile, QIODevice::OpenMode m
 // temporary file beside the target, which then replaces it.
 bool CKVTool5::SaveDocument(QDomDocument* pDoc, const QString& strFile, int iIndent)
 {
+    // The parser hands back a read declaration with its own quoting; profiles
+    // always carry the one declaration, written the same way every time.
+    for (QDomNode n = pDoc->firstChild(); !n.isNull(); n = n.nextSibling()) {
+        if (n.isProcessingInstruction() && n.nodeName() == QLatin1String("xml")) {
+            n.toProcessingInstruction().setData(kDeclaration);
+            break;
+        }
+    }
     QSaveFile f(strFile);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;

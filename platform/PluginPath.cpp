@@ -2,8 +2,37 @@
 #include "TesselPlaces.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLibrary>
+#include <QVariant>
+
+#include <dlfcn.h>
 
 namespace tessel {
+
+namespace {
+const char* const kPin = "tesselLibraryPin";
+}
+
+bool LoadPluginLibrary(QLibrary* pLib)
+{
+    if (!pLib || !pLib->load())
+        return false;
+    void* h = dlopen(QFile::encodeName(pLib->fileName()).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    pLib->setProperty(kPin, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(h)));
+    return true;
+}
+
+void UnloadPluginLibrary(QLibrary* pLib)
+{
+    if (!pLib)
+        return;
+    pLib->unload();
+    void* h = reinterpret_cast<void*>(pLib->property(kPin).value<quintptr>());
+    pLib->setProperty(kPin, QVariant());
+    if (h)
+        dlclose(h);
+}
 
 QString PluginSuffix() { return QStringLiteral(".so"); }
 

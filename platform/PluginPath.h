@@ -3,6 +3,8 @@
 
 #include <QString>
 
+class QLibrary;
+
 namespace tessel {
 
 // Callers name plug-in libraries as "<folder>/Name", "<folder>/Name.dll",
@@ -11,6 +13,13 @@ namespace tessel {
 // program folder, never against the process's current folder, so a library
 // planted in the current folder is never picked up.
 QString ResolvePluginPath(const QString& strDllName);
+
+// Loads and unloads a plug-in library. Every loaded library object holds a
+// reference of its own on the mapped library, so unloading one object never
+// unmaps a library that other library objects still use (Qt's shared count
+// does not guarantee that when the objects are loaded one after another).
+bool LoadPluginLibrary(QLibrary* pLib);
+void UnloadPluginLibrary(QLibrary* pLib);
 
 // The platform's suffix of a loadable library, with its dot (".so").
 QString PluginSuffix();

@@ -1,0 +1,3 @@
+#include "TestPlugin5.h"
+
+KV_DECLARE_PLUGIN(CTestPlugin5)

@@ -1,0 +1,3 @@
+#include "KvDllBase5.h"
+
+KV_PLUGIN_EXPORT void* CreateClassOnce(void*) { return nullptr; }

@@ -1,0 +1,238 @@
+#include "KVTool5.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray ReadAll(const QString& strFile)
+{
+    QFile f(strFile);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& strFile, const QByteArray& data)
+{
+    QFile f(strFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+const QByteArray kNewFile = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<Kelv>\n"
+                            "    <Section Name=\"SystemInfo\">\n"
+                            "        <Key data=\"2048\">ProcessMaxDiskSpace</Key>\n"
+                            "    </Section>\n"
+                            "</Kelv>\n";
+
+const QByteArray kTwoSections = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                "<Kelv>\n"
+                                " <Section Name=\"A\"><Key data=\"1\">x</Key><Key>nodata</Key></Section>\n"
+                                " <Section Name=\"A\"><Key data=\"2\">y</Key></Section>\n"
+                                " <System><Other>o</Other></System>\n"
+                                " <System><PrintJobTempFolder>/jobs</PrintJobTempFolder><Empty/></System>\n"
+                                "</Kelv>\n";
+
+} // namespace
+
+class TestProfile : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString Path(const char* name) const { return m_dir.path() + QLatin1Char('/') + QLatin1String(name); }
+
+private slots:
+    void readingMissingFileCreatesNothing();
+    void writingMissingFileCreatesProfile();
+    void updatesUseIndentEightAndKeepOneKey();
+    void lookupRules();
+    void foreignRootIsRefusedAndFileUntouched();
+    void unparsableFileIsRefusedAndUntouched();
+    void writeSequenceSavesOneDocument();
+    void elementNamedWrites();
+    void initialProfilesOnMissingFiles();
+};
+
+void TestProfile::readingMissingFileCreatesNothing()
+{
+    CKVTool5 tool;
+    QString value = QStringLiteral("stale");
+    QVERIFY(!tool.ReadProfile(QStringLiteral("S"), QStringLiteral("K"), value, QStringLiteral("dflt"),
+                              Path("missing.xml")));
+    QCOMPARE(value, QStringLiteral("dflt"));
+    QVERIFY(!QFile::exists(Path("missing.xml")));
+}
+
+void TestProfile::writingMissingFileCreatesProfile()
+{
+    CKVTool5 tool;
+    QVERIFY(tool.WriteProfile(QStringLiteral("SystemInfo"), QStringLiteral("ProcessMaxDiskSpace"),
+                              QStringLiteral("2048"), Path("new.xml")));
+    QCOMPARE(ReadAll(Path("new.xml")), kNewFile);
+    QString value;
+    QVERIFY(tool.ReadProfile(QStringLiteral("SystemInfo"), QStringLiteral("ProcessMaxDiskSpace"), value,
+                             QString(), Path("new.xml")));
+    QCOMPARE(value, QStringLiteral("2048"));
+}
+
+void TestProfile::updatesUseIndentEightAndKeepOneKey()
+{
+    CKVTool5 tool;
+    const QString file = Path("twice.xml");
+    QVERIFY(tool.WriteProfile(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("1"), file));
+    QVERIFY(tool.WriteProfile(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"), file));
+    QVERIFY(tool.WriteProfile(QStringLiteral("T"), QStringLiteral("K"), QStringLiteral("3"), file));
+    QCOMPARE(ReadAll(file), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<Kelv>\n"
+                                       "        <Section Name=\"S\">\n"
+                                       "                <Key data=\"2\">K</Key>\n"
+                                       "        </Section>\n"
+                                       "        <Section Name=\"T\">\n"
+                                       "                <Key data=\"3\">K</Key>\n"
+                                       "        </Section>\n"
+                                       "</Kelv>\n"));
+}
+
+void TestProfile::lookupRules()
+{
+    CKVTool5 tool;
+    const QString file = Path("rules.xml");
+    WriteAll(file, kTwoSections);
+    QString value;
+    // Only the first section of a name is searched.
+    QVERIFY(tool.ReadProfile(QStringLiteral("A"), QStringLiteral("x"), value, QStringLiteral("d"), file));
+    QCOMPARE(value, QStringLiteral("1"));
+    QVERIFY(!tool.ReadProfile(QStringLiteral("A"), QStringLiteral("y"), value, QStringLiteral("d"), file));
+    QCOMPARE(value, QStringLiteral("d"));
+    // A key without its data attribute reads as empty.
+    QVERIFY(tool.ReadProfile(QStringLiteral("A"), QStringLiteral("nodata"), value, QStringLiteral("d"), file));
+    QCOMPARE(value, QString());
+    // Names are case-sensitive.
+    QVERIFY(!tool.ReadProfile(QStringLiteral("a"), QStringLiteral("x"), value, QStringLiteral("d"), file));
+
+    QDomDocument doc;
+    QVERIFY(tool.InitialReadProfile(&doc, file));
+    QVERIFY(tool.ReadProfile(QStringLiteral("A"), QStringLiteral("x"), value, QStringLiteral("d"), &doc));
+    QCOMPARE(value, QStringLiteral("1"));
+    // The element-named form looks in every section element of the name.
+    QVERIFY(tool.ReadProfile2(QStringLiteral("System"), QStringLiteral("PrintJobTempFolder"), value,
+                              QStringLiteral("d"), &doc));
+    QCOMPARE(value, QStringLiteral("/jobs"));
+    QVERIFY(tool.ReadProfile2(QStringLiteral("System"), QStringLiteral("Empty"), value, QStringLiteral("d"), &doc));
+    QCOMPARE(value, QString());
+    QVERIFY(!tool.ReadProfile2(QStringLiteral("System"), QStringLiteral("None"), value, QStringLiteral("d"), &doc));
+    QCOMPARE(value, QStringLiteral("d"));
+    QVERIFY(!tool.ReadProfile2(QStringLiteral("System"), QStringLiteral("x"), value, QStringLiteral("d"), nullptr));
+}
+
+void TestProfile::foreignRootIsRefusedAndFileUntouched()
+{
+    CKVTool5 tool;
+    const QString file = Path("foreign.xml");
+    const QByteArray original = "<?xml version=\"1.0\"?>\n<Other>\n <Section Name=\"S\"><Key data=\"1\">K</Key></Section>\n</Other>\n";
+    WriteAll(file, original);
+    QString value;
+    QVERIFY(!tool.ReadProfile(QStringLiteral("S"), QStringLiteral("K"), value, QStringLiteral("d"), file));
+    QVERIFY(!tool.WriteProfile(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"), file));
+
+    QDomDocument doc;
+    QFile* pFile = nullptr;
+    QVERIFY(tool.InitialWriteProfile(&doc, file, &pFile));
+    QVERIFY(pFile);
+    QVERIFY(!tool.WriteProfile(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"), &doc, pFile, true));
+    QVERIFY(!tool.WriteProfile2(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"), &doc, pFile, true));
+    QVERIFY(!tool.ReadProfile2(QStringLiteral("S"), QStringLiteral("K"), value, QStringLiteral("d"), &doc));
+    QVERIFY(tool.EndWriteProfile(pFile));
+    QCOMPARE(ReadAll(file), original);
+}
+
+void TestProfile::unparsableFileIsRefusedAndUntouched()
+{
+    CKVTool5 tool;
+    const QString file = Path("broken.xml");
+    const QByteArray original = "<?xml version=\"1.0\"?>\n<Kelv><Section Name=\"S\">";
+    WriteAll(file, original);
+    QVERIFY(!tool.WriteProfile(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("2"), file));
+    QDomDocument doc;
+    QFile* pFile = reinterpret_cast<QFile*>(1);
+    QVERIFY(!tool.InitialWriteProfile(&doc, file, &pFile));
+    QVERIFY(!pFile);
+    QCOMPARE(ReadAll(file), original);
+    QVERIFY(!QFile::exists(file + QStringLiteral(".tmp")));
+}
+
+void TestProfile::writeSequenceSavesOneDocument()
+{
+    CKVTool5 tool;
+    const QString file = Path("sequence.xml");
+    QDomDocument doc;
+    QFile* pFile = nullptr;
+    QVERIFY(tool.InitialWriteProfile(&doc, file, &pFile));
+    QVERIFY(tool.WriteProfile(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("1"), &doc, pFile, false));
+    QVERIFY(tool.WriteProfile(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("2"), &doc, pFile, false));
+    QVERIFY(tool.WriteProfile(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("3"), &doc, pFile, true));
+    QVERIFY(tool.EndWriteProfile(pFile));
+    QVERIFY(!tool.EndWriteProfile(nullptr));
+    QCOMPARE(ReadAll(file), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<Kelv>\n"
+                                       "    <Section Name=\"S\">\n"
+                                       "        <Key data=\"3\">A</Key>\n"
+                                       "        <Key data=\"2\">B</Key>\n"
+                                       "    </Section>\n"
+                                       "</Kelv>\n"));
+    // Reopening and ending without a save leaves the file as it was.
+    const QByteArray before = ReadAll(file);
+    QDomDocument again;
+    QVERIFY(tool.InitialWriteProfile(&again, file, &pFile));
+    QVERIFY(tool.WriteProfile(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("9"), &again, pFile, false));
+    QVERIFY(tool.EndWriteProfile(pFile));
+    QCOMPARE(ReadAll(file), before);
+}
+
+void TestProfile::elementNamedWrites()
+{
+    CKVTool5 tool;
+    const QString file = Path("machine.xml");
+    QDomDocument doc;
+    QFile* pFile = nullptr;
+    QVERIFY(tool.InitialWriteProfile(&doc, file, &pFile));
+    QVERIFY(tool.WriteProfile2(QStringLiteral("System"), QStringLiteral("PrintJobTempFolder"),
+                               QStringLiteral("/a"), &doc, pFile, false));
+    QVERIFY(tool.WriteProfile2(QStringLiteral("System"), QStringLiteral("PrintJobTempFolder"),
+                               QStringLiteral("/b"), &doc, pFile, false));
+    QVERIFY(tool.WriteProfile2(QStringLiteral("System"), QStringLiteral("Store"), QStringLiteral("7"), &doc,
+                               pFile, true));
+    QVERIFY(!tool.WriteProfile2(QStringLiteral("System"), QStringLiteral("Store"), QStringLiteral("7"), &doc,
+                                nullptr, true));
+    QVERIFY(tool.EndWriteProfile(pFile));
+    QCOMPARE(ReadAll(file), QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                       "<Kelv>\n"
+                                       "    <System>\n"
+                                       "        <PrintJobTempFolder>/b</PrintJobTempFolder>\n"
+                                       "        <Store>7</Store>\n"
+                                       "    </System>\n"
+                                       "</Kelv>\n"));
+}
+
+void TestProfile::initialProfilesOnMissingFiles()
+{
+    CKVTool5 tool;
+    QDomDocument doc;
+    QVERIFY(doc.setContent(QStringLiteral("<Kelv><x/></Kelv>")));
+    QVERIFY(!tool.InitialReadProfile(&doc, Path("nothere.xml")));
+    QVERIFY(doc.documentElement().isNull());
+    QVERIFY(!tool.InitialReadProfile(nullptr, Path("nothere.xml")));
+
+    // A file in a folder that does not exist cannot be created: reported.
+    QFile* pFile = reinterpret_cast<QFile*>(1);
+    QVERIFY(!tool.InitialWriteProfile(&doc, Path("no/such/folder/x.xml"), &pFile));
+    QVERIFY(!pFile);
+    QVERIFY(!tool.InitialWriteProfile(nullptr, Path("x.xml"), &pFile));
+    QVERIFY(!tool.WriteProfile(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"),
+                               Path("no/such/folder/x.xml")));
+}
+
+QTEST_GUILESS_MAIN(TestProfile)
+#include "tst_profile.moc"
