@@ -31,11 +31,14 @@ function(tessel_add_program name)
   target_link_libraries(${name} PRIVATE ${P_FRAMEWORK} ${P_LIBS})
 endfunction()
 
-# tessel_add_test(<name> SOURCES ... [LIBS ...] [FRAMEWORK variant] [ENV k=v ...])
+# tessel_add_test(<name> SOURCES ... [LIBS ...] [FRAMEWORK variant] [ENV k=v ...]
+#                 [PLUGINS <Class> ...])
 # A QtTest program run headless. Every place of the station points into a
 # fresh folder under the build tree, so no test touches the user's data.
+# PLUGINS names the plug-ins the test loads, so that building the test
+# brings them up to date (a full build builds every plug-in anyway).
 function(tessel_add_test name)
-  cmake_parse_arguments(P "" "FRAMEWORK;TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(P "" "FRAMEWORK;TIMEOUT" "SOURCES;LIBS;ENV;PLUGINS" ${ARGN})
   if(NOT P_FRAMEWORK)
     set(P_FRAMEWORK tessel_framework)
   endif()
@@ -50,8 +53,8 @@ function(tessel_add_test name)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${P_TIMEOUT}
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSEL_PROGRAM_DIR=${TESSEL_BIN_DIR};XDG_DATA_HOME=${home}/data;TESSEL_SHARED_DOCS=${home}/shared;HOME=${home};TESSEL_TEST_HOME=${home};${P_ENV}")
-  if(TARGET tessel_all_plugins)
-    add_dependencies(${name} tessel_all_plugins)
+  if(P_PLUGINS)
+    add_dependencies(${name} ${P_PLUGINS})
   endif()
 endfunction()
 
