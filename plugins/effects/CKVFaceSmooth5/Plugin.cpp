@@ -1,0 +1,3 @@
+#include "CKVFaceSmooth5.h"
+
+KV_DECLARE_PLUGIN(CKVFaceSmooth5)
