@@ -23,6 +23,14 @@ constexpr unsigned long kRedEyeCenterYOffset = 8;
 constexpr unsigned long kRedEyeRadiusOffset = 12;
 constexpr unsigned long kRedEyeMinBytes = 16;
 
+// Byte size of each effect's parameter block as the plug-ins read it. A
+// shorter block handed to SetIP is stored zero-padded to this size, so that
+// no plug-in reads or writes past its end (the auto-colour block ends with
+// an image pointer that the pipeline sets).
+constexpr unsigned long kEffectBlockBytes[KV_IP_TYPE_COUNT] = {
+    128, 64, 64, 64, 64, 64, 64, 128 + sizeof(void*), 128, 128, 128,
+    128, 128, 128, 128, 4, 128, 128, 148, 148, 20};
+
 uint32_t ReadU32(const void* pBlock, unsigned long lOffset)
 {
     uint32_t v;
@@ -319,7 +327,8 @@ int CKvBmpDoc5::SetIP(unsigned char bIPType, void* pIP_Param, unsigned long lPar
     if (m_pEffectParam[bIPType] && m_bEffectSize[bIPType] != lParamBytes)
         FreeEffect(bIPType);
     if (!m_pEffectParam[bIPType]) {
-        m_pEffectParam[bIPType] = new (std::nothrow) unsigned char[lParamBytes];
+        const unsigned long lAlloc = qMax(lParamBytes, kEffectBlockBytes[bIPType]);
+        m_pEffectParam[bIPType] = new (std::nothrow) unsigned char[lAlloc]();
         if (!m_pEffectParam[bIPType]) {
             FreeEffect(bIPType);
             return -3;
