@@ -1,0 +1,80 @@
+#include "RecordsConnection.h"
+
+#include "KVTool5.h"
+#include "TesselPlaces.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+namespace tessel::records {
+
+namespace {
+bool InMainThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+} // namespace
+
+QString ConnectionHostName() { return QStringLiteral("Kelv"); }
+
+QString ConnectionUserName() { return QStringLiteral("KelvUser"); }
+
+QString ConnectionPassword()
+{
+    CKVTool5 tool;
+    QString strPassword;
+    tool.ReadProfile(QStringLiteral("Database"), QStringLiteral("Password"), strPassword,
+                     QStringLiteral("580379"), tessel::UserDataFolder() + QStringLiteral("/837MiniLab.xml"));
+    return strPassword;
+}
+
+QString ThreadConnectionName(const QString& strName)
+{
+    const QString base = strName.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection) : strName;
+    if (InMainThread())
+        return base;
+    return base + QStringLiteral("@thread-") +
+           QString::number(reinterpret_cast<quintptr>(QThread::currentThreadId()), 16);
+}
+
+QSqlDatabase RegisterConnection(const QString& strName, const QString& strFile,
+                                ConnectionSettings settings)
+{
+    const QString name = ThreadConnectionName(strName);
+    // Registering a name again replaces the earlier connection of that name.
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+    if (settings != ConnectionSettings::None)
+        db.setHostName(ConnectionHostName());
+    if (settings == ConnectionSettings::All) {
+        db.setUserName(ConnectionUserName());
+        db.setPassword(ConnectionPassword());
+    }
+    db.setDatabaseName(strFile);
+    return db;
+}
+
+QSqlDatabase RegisteredConnection(const QString& strName)
+{
+    return QSqlDatabase::database(ThreadConnectionName(strName), false);
+}
+
+ScopedConnection::ScopedConnection(const QString& strName, const QString& strFile,
+                                   ConnectionSettings settings)
+    : m_db(RegisterConnection(strName, strFile, settings))
+{
+    m_bOpen = m_db.open();
+}
+
+ScopedConnection::~ScopedConnection() { close(); }
+
+void ScopedConnection::close()
+{
+    if (m_db.isOpen())
+        m_db.close();
+    m_bOpen = false;
+}
+
+} // namespace tessel::records
