@@ -1,0 +1,1020 @@
+// Operations of the scene that are not built yet: each gives the result of
+// "nothing done" for its kind (-2, null or empty) until it is implemented in
+// a file of its own and its stub here is removed.
+
+#include "CKvMonScene5.h"
+
+#include <QFile>
+#include <QPainter>
+
+int CKvMonScene5::ReadImageFile(void* pLayer, QString strImageFile, unsigned char bFitMode, uint32_t lMaxWidthHeight, unsigned char bScaleMode, float fAngle, uint32_t lLayerUIStyle, QString strLayerName, unsigned char bRibbonType)
+{
+    (void)pLayer;
+    (void)strImageFile;
+    (void)bFitMode;
+    (void)lMaxWidthHeight;
+    (void)bScaleMode;
+    (void)fAngle;
+    (void)lLayerUIStyle;
+    (void)strLayerName;
+    (void)bRibbonType;
+    return -2;
+}
+
+int CKvMonScene5::ReadImageFile(void* pLayer, QString strImageFile, double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle, uint32_t lMaxWidthHeight, unsigned char bScaleMode, uint32_t lLayerUIStyle, QString strLayerName, unsigned char bRibbonType)
+{
+    (void)pLayer;
+    (void)strImageFile;
+    (void)dCenterX;
+    (void)dCenterY;
+    (void)dWidth;
+    (void)dHeight;
+    (void)fAngle;
+    (void)lMaxWidthHeight;
+    (void)bScaleMode;
+    (void)lLayerUIStyle;
+    (void)strLayerName;
+    (void)bRibbonType;
+    return -2;
+}
+
+int CKvMonScene5::CreateImageFromQImage(void* pLayer, QImage* pclImage, unsigned char bFitMode, uint32_t lMaxWidthHeight, unsigned char bScaleMode, float fAngle, uint32_t lLayerUIStyle, QString strLayerName, unsigned char bRibbonType)
+{
+    (void)pLayer;
+    (void)pclImage;
+    (void)bFitMode;
+    (void)lMaxWidthHeight;
+    (void)bScaleMode;
+    (void)fAngle;
+    (void)lLayerUIStyle;
+    (void)strLayerName;
+    (void)bRibbonType;
+    return -2;
+}
+
+int CKvMonScene5::AddLayerDoc(double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle, unsigned char bDocType, void* pDoc, uint32_t lLayerUIStyle, uint32_t lLayerStyle, QString strLayerName, unsigned char bRibbonType)
+{
+    (void)dCenterX;
+    (void)dCenterY;
+    (void)dWidth;
+    (void)dHeight;
+    (void)fAngle;
+    (void)bDocType;
+    (void)pDoc;
+    (void)lLayerUIStyle;
+    (void)lLayerStyle;
+    (void)strLayerName;
+    (void)bRibbonType;
+    return -2;
+}
+
+int CKvMonScene5::AddGarnish(QString strFile, double dCenterX, double dCenterY, double dScaleWH, float fAngle, bool boAboveGarnishTemplate, uint32_t lLayerUIStyle)
+{
+    (void)strFile;
+    (void)dCenterX;
+    (void)dCenterY;
+    (void)dScaleWH;
+    (void)fAngle;
+    (void)boAboveGarnishTemplate;
+    (void)lLayerUIStyle;
+    return -2;
+}
+
+int CKvMonScene5::AddForegroundImage(QString strFile, unsigned char bFitMode, uint32_t lLayerUIStyle, bool boClearIP)
+{
+    (void)strFile;
+    (void)bFitMode;
+    (void)lLayerUIStyle;
+    (void)boClearIP;
+    return -2;
+}
+
+int CKvMonScene5::AddBackgroundImage(QString strFile, unsigned char bFitMode, uint32_t lLayerUIStyle, bool boClearIP)
+{
+    (void)strFile;
+    (void)bFitMode;
+    (void)lLayerUIStyle;
+    (void)boClearIP;
+    return -2;
+}
+
+int CKvMonScene5::AddGarnishTemplate(QString strTemplate, unsigned char bFitMode, uint32_t lLayerUIStyle, bool boClearIP)
+{
+    (void)strTemplate;
+    (void)bFitMode;
+    (void)lLayerUIStyle;
+    (void)boClearIP;
+    return -2;
+}
+
+int CKvMonScene5::AddGarnishTemplate(QString strFile, double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle, uint32_t lLayerUIStyle, bool boClearIP)
+{
+    (void)strFile;
+    (void)dCenterX;
+    (void)dCenterY;
+    (void)dWidth;
+    (void)dHeight;
+    (void)fAngle;
+    (void)lLayerUIStyle;
+    (void)boClearIP;
+    return -2;
+}
+
+void*CKvMonScene5::GetLayer(unsigned char bLayerType)
+{
+    (void)bLayerType;
+    return nullptr;
+}
+
+int CKvMonScene5::FitLayer(void* pLayer, unsigned char bFitMode)
+{
+    (void)pLayer;
+    (void)bFitMode;
+    return -2;
+}
+
+int CKvMonScene5::MoveLayer(void* pLayer, double dXOffset, double dYOffset)
+{
+    (void)pLayer;
+    (void)dXOffset;
+    (void)dYOffset;
+    return -2;
+}
+
+int CKvMonScene5::ScaleLayer(void* pLayer, double dXScale, double dYScale, bool boAbsolute)
+{
+    (void)pLayer;
+    (void)dXScale;
+    (void)dYScale;
+    (void)boAbsolute;
+    return -2;
+}
+
+int CKvMonScene5::RotateLayer(void* pLayer, float fRotateAngle, bool boAbsolute)
+{
+    (void)pLayer;
+    (void)fRotateAngle;
+    (void)boAbsolute;
+    return -2;
+}
+
+int CKvMonScene5::DeleteLayer(void* pLayer)
+{
+    (void)pLayer;
+    return -2;
+}
+
+int CKvMonScene5::SetWorkLayer(void* pLayer)
+{
+    (void)pLayer;
+    return -2;
+}
+
+int CKvMonScene5::LoopSetWorkLayer(bool boLoopDown, uint32_t lFilterDocType)
+{
+    (void)boLoopDown;
+    (void)lFilterDocType;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerPosInfo(void* pLayer, double* pdCenterX, double* pdCenterY, double* pdWidth, double* pdHeight, float* pfAngle)
+{
+    (void)pLayer;
+    (void)pdCenterX;
+    (void)pdCenterY;
+    (void)pdWidth;
+    (void)pdHeight;
+    (void)pfAngle;
+    return -2;
+}
+
+int CKvMonScene5::SetLayerPosInfo(void* pLayer, double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle)
+{
+    (void)pLayer;
+    (void)dCenterX;
+    (void)dCenterY;
+    (void)dWidth;
+    (void)dHeight;
+    (void)fAngle;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerDocType(void* pLayer, unsigned char* pbDocType)
+{
+    (void)pLayer;
+    (void)pbDocType;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerDoc(void* pLayer, void** ppLayerDoc)
+{
+    (void)pLayer;
+    (void)ppLayerDoc;
+    return -2;
+}
+
+int CKvMonScene5::GetLayersInfo(uint32_t lFilterDocType, tagKV_LAYER_INFO** ppstKV_LAYER_INFO)
+{
+    (void)lFilterDocType;
+    (void)ppstKV_LAYER_INFO;
+    return -2;
+}
+
+int CKvMonScene5::ReleaseLayersInfo(tagKV_LAYER_INFO* pstKV_LAYER_INFO)
+{
+    (void)pstKV_LAYER_INFO;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerStyle(void* pLayer, uint32_t* plLayerStyle)
+{
+    (void)pLayer;
+    (void)plLayerStyle;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerUIStyle(void* pLayer, uint32_t* plUIStyle)
+{
+    (void)pLayer;
+    (void)plUIStyle;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerScale(void* pLayer, double* pdXScale, double* pdYScale)
+{
+    (void)pLayer;
+    (void)pdXScale;
+    (void)pdYScale;
+    return -2;
+}
+
+bool CKvMonScene5::HasAnyLayer()
+{
+    return false;
+}
+
+int CKvMonScene5::DeleteAllLayer()
+{
+    return -2;
+}
+
+int CKvMonScene5::ClearAllIP(void* pLayer)
+{
+    (void)pLayer;
+    return -2;
+}
+
+int CKvMonScene5::SetLayerIP(void* pLayer, unsigned char bIPType, void* pIP_Param, uint32_t lParamBytes)
+{
+    (void)pLayer;
+    (void)bIPType;
+    (void)pIP_Param;
+    (void)lParamBytes;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerIP(void* pLayer, unsigned char bIPType, void* pIP_Param, uint32_t lParamBytes)
+{
+    (void)pLayer;
+    (void)bIPType;
+    (void)pIP_Param;
+    (void)lParamBytes;
+    return -2;
+}
+
+int CKvMonScene5::HasLayerIP(void* pLayer, unsigned char bIPType, bool* pboHasIP)
+{
+    (void)pLayer;
+    (void)bIPType;
+    (void)pboHasIP;
+    return -2;
+}
+
+int CKvMonScene5::ClearLayerIP(void* pLayer, unsigned char bIPType)
+{
+    (void)pLayer;
+    (void)bIPType;
+    return -2;
+}
+
+int CKvMonScene5::AddLayerIPList(void* pLayer, unsigned char bIPType, void* pIP_Param, uint32_t lParamBytes)
+{
+    (void)pLayer;
+    (void)bIPType;
+    (void)pIP_Param;
+    (void)lParamBytes;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerIPListCount(void* pLayer, unsigned char bIPType, unsigned char* pbIP_Count)
+{
+    (void)pLayer;
+    (void)bIPType;
+    (void)pbIP_Count;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerIPListParam(void* pLayer, unsigned char bIPType, void* pIP_ParamArray, uint32_t lParamBytes)
+{
+    (void)pLayer;
+    (void)bIPType;
+    (void)pIP_ParamArray;
+    (void)lParamBytes;
+    return -2;
+}
+
+int CKvMonScene5::DeleteLayerIPList(void* pLayer, unsigned char bIPType)
+{
+    (void)pLayer;
+    (void)bIPType;
+    return -2;
+}
+
+int CKvMonScene5::DoLayerIP(void* pLayer, bool boThread, QCursor* pCursor)
+{
+    (void)pLayer;
+    (void)boThread;
+    (void)pCursor;
+    return -2;
+}
+
+QImage CKvMonScene5::GetMonImage()
+{
+    return QImage();
+}
+
+QPixmap CKvMonScene5::GetPixmap(QRectF rePixmap)
+{
+    (void)rePixmap;
+    return QPixmap();
+}
+
+QPixmap CKvMonScene5::GetImageLayerIPPixmap(void* pLayer, uint32_t lIP_Filter, uint32_t lMaxWH)
+{
+    (void)pLayer;
+    (void)lIP_Filter;
+    (void)lMaxWH;
+    return QPixmap();
+}
+
+QImage CKvMonScene5::GetThumbnail(unsigned char bType, uint32_t lMaxWH)
+{
+    (void)bType;
+    (void)lMaxWH;
+    return QImage();
+}
+
+int CKvMonScene5::AddSubScene(double dLeft, double dTop, double dWidth, double dHeight, CKvMonScene5* pCKvMonScene, uint32_t lLayerUIStyle, bool boAboveGarnishTemplate)
+{
+    (void)dLeft;
+    (void)dTop;
+    (void)dWidth;
+    (void)dHeight;
+    (void)pCKvMonScene;
+    (void)lLayerUIStyle;
+    (void)boAboveGarnishTemplate;
+    return -2;
+}
+
+int CKvMonScene5::GetSubScene(void* pLayer, CKvMonScene5** ppSubMonScene, short* psSubSceneIndex)
+{
+    (void)pLayer;
+    (void)ppSubMonScene;
+    (void)psSubSceneIndex;
+    return -2;
+}
+
+int CKvMonScene5::MoveSubScene(int iIndex, double dLeft, double dTop, double dWidth, double dHeight, unsigned char bLengthUnit)
+{
+    (void)iIndex;
+    (void)dLeft;
+    (void)dTop;
+    (void)dWidth;
+    (void)dHeight;
+    (void)bLengthUnit;
+    return -2;
+}
+
+int CKvMonScene5::DeleteSubScene(int iIndex)
+{
+    (void)iIndex;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerBounding(void* pLayer, QPolygonF* pPolygon)
+{
+    (void)pLayer;
+    (void)pPolygon;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerBounding(void* pLayer, QRectF* pRect)
+{
+    (void)pLayer;
+    (void)pRect;
+    return -2;
+}
+
+bool CKvMonScene5::PointInLayer(void* pLayer, QPointF ptScene)
+{
+    (void)pLayer;
+    (void)ptScene;
+    return false;
+}
+
+int CKvMonScene5::MapSceneToLayer(void* pLayer, QPointF ptScene, QPointF* pLayerPoint)
+{
+    (void)pLayer;
+    (void)ptScene;
+    (void)pLayerPoint;
+    return -2;
+}
+
+int CKvMonScene5::MapSceneToLayer(void* pLayer, float fSceneLength, float* pfLayerLength)
+{
+    (void)pLayer;
+    (void)fSceneLength;
+    (void)pfLayerLength;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerCornerPoint(void* pLayer, unsigned char bCorner, QPointF* pScenePoint)
+{
+    (void)pLayer;
+    (void)bCorner;
+    (void)pScenePoint;
+    return -2;
+}
+
+int CKvMonScene5::DetectLayerCorner(void* pLayer, QPointF ptScene, double dMargin, unsigned char* pbCorner)
+{
+    (void)pLayer;
+    (void)ptScene;
+    (void)dMargin;
+    (void)pbCorner;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerCornerPolygon(void* pLayer, unsigned char bCorner, QPolygonF* pCornerPolygon, double dMargin)
+{
+    (void)pLayer;
+    (void)bCorner;
+    (void)pCornerPolygon;
+    (void)dMargin;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerOrgSize(void* pLayer, uint32_t* plWidth, uint32_t* plHeight)
+{
+    (void)pLayer;
+    (void)plWidth;
+    (void)plHeight;
+    return -2;
+}
+
+int CKvMonScene5::HasThumbnail(QString strFile, bool* pboThumbnail)
+{
+    (void)strFile;
+    (void)pboThumbnail;
+    return -2;
+}
+
+int CKvMonScene5::GetThumbnail(QString strFile, QImage* pImage)
+{
+    (void)strFile;
+    (void)pImage;
+    return -2;
+}
+
+int CKvMonScene5::SaveFile(QString strFile, bool boThumbnail, unsigned char bThumbType, bool boSaveImageSource, bool boSaveUserData, uint32_t lThumbMaxWH)
+{
+    (void)strFile;
+    (void)boThumbnail;
+    (void)bThumbType;
+    (void)boSaveImageSource;
+    (void)boSaveUserData;
+    (void)lThumbMaxWH;
+    return -2;
+}
+
+int CKvMonScene5::LoadFile(QString strFile, uint32_t lLoadFlag)
+{
+    (void)strFile;
+    (void)lLoadFlag;
+    return -2;
+}
+
+int CKvMonScene5::Save(QFile* pFile, bool boThumbnail, unsigned char bThumbType, bool boSaveImageSource, bool boSaveUserData, uint32_t lThumbMaxWH)
+{
+    (void)pFile;
+    (void)boThumbnail;
+    (void)bThumbType;
+    (void)boSaveImageSource;
+    (void)boSaveUserData;
+    (void)lThumbMaxWH;
+    return -2;
+}
+
+int CKvMonScene5::Load(QFile* pFile, uint32_t lLoadFlag)
+{
+    (void)pFile;
+    (void)lLoadFlag;
+    return -2;
+}
+
+unsigned char CKvMonScene5::GetReferenceLineNo()
+{
+    return 0;
+}
+
+int CKvMonScene5::AddReferenceLine(unsigned char bType, unsigned char bUnit, float fPos)
+{
+    (void)bType;
+    (void)bUnit;
+    (void)fPos;
+    return -2;
+}
+
+int CKvMonScene5::DeleteReferenceLine(unsigned char bIndex)
+{
+    (void)bIndex;
+    return -2;
+}
+
+int CKvMonScene5::ModifyReferenceLine(unsigned char bIndex, unsigned char bType, unsigned char bUnit, float fPos)
+{
+    (void)bIndex;
+    (void)bType;
+    (void)bUnit;
+    (void)fPos;
+    return -2;
+}
+
+int CKvMonScene5::GetReferenceLineInfo(unsigned char bIndex, unsigned char* pbType, unsigned char* pbUnit, float* pfPos)
+{
+    (void)bIndex;
+    (void)pbType;
+    (void)pbUnit;
+    (void)pfPos;
+    return -2;
+}
+
+int CKvMonScene5::DeleteAllReferenceLine()
+{
+    return -2;
+}
+
+unsigned char CKvMonScene5::GetReferenceConditionNo()
+{
+    return 0;
+}
+
+int CKvMonScene5::AddReferenceCondition(unsigned char bType, unsigned char bCondition, unsigned char bUnit, unsigned char bPriority, float fMaximum, float fMinimum)
+{
+    (void)bType;
+    (void)bCondition;
+    (void)bUnit;
+    (void)bPriority;
+    (void)fMaximum;
+    (void)fMinimum;
+    return -2;
+}
+
+int CKvMonScene5::DeleteReferenceCondition(unsigned char bIndex)
+{
+    (void)bIndex;
+    return -2;
+}
+
+int CKvMonScene5::ModifyReferenceCondition(unsigned char bIndex, unsigned char bType, unsigned char bCondition, unsigned char bUnit, unsigned char bPriority, float fMaximum, float fMinimum)
+{
+    (void)bIndex;
+    (void)bType;
+    (void)bCondition;
+    (void)bUnit;
+    (void)bPriority;
+    (void)fMaximum;
+    (void)fMinimum;
+    return -2;
+}
+
+int CKvMonScene5::GetReferenceConditionInfo(unsigned char bIndex, unsigned char* pbType, unsigned char* pbCondition, unsigned char* pbUnit, unsigned char* pbPriority, float* pfMaximum, float* pfMinimum)
+{
+    (void)bIndex;
+    (void)pbType;
+    (void)pbCondition;
+    (void)pbUnit;
+    (void)pbPriority;
+    (void)pfMaximum;
+    (void)pfMinimum;
+    return -2;
+}
+
+int CKvMonScene5::DeleteAllReferenceCondition()
+{
+    return -2;
+}
+
+int CKvMonScene5::GetReferenceCondition(unsigned char bType, unsigned char* pbCondition, int32_t* plMinimum, int32_t* plMaximum)
+{
+    (void)bType;
+    (void)pbCondition;
+    (void)plMinimum;
+    (void)plMaximum;
+    return -2;
+}
+
+int CKvMonScene5::GetSubSceneNo()
+{
+    return -2;
+}
+
+int CKvMonScene5::GetFocusSubSceneIndex()
+{
+    return -2;
+}
+
+int CKvMonScene5::SetFocusSubSceneIndex(int iIndex)
+{
+    (void)iIndex;
+    return -2;
+}
+
+int CKvMonScene5::GetSubScene(int iIndex, CKvMonScene5** ppSubMonScene)
+{
+    (void)iIndex;
+    (void)ppSubMonScene;
+    return -2;
+}
+
+int CKvMonScene5::SetCuttingLine(bool boEnable)
+{
+    (void)boEnable;
+    return -2;
+}
+
+int CKvMonScene5::GetCuttingLine(bool* pboEnable)
+{
+    (void)pboEnable;
+    return -2;
+}
+
+int CKvMonScene5::SetWhiteBorder(float fWhiteBorder, unsigned char bWhiteBorderUnit)
+{
+    (void)fWhiteBorder;
+    (void)bWhiteBorderUnit;
+    return -2;
+}
+
+int CKvMonScene5::GetWhiteBorder(float* pfWhiteBorder, unsigned char* pbWhiteBorderUnit)
+{
+    (void)pfWhiteBorder;
+    (void)pbWhiteBorderUnit;
+    return -2;
+}
+
+int CKvMonScene5::SetIdInterval(unsigned char bUnit, float fIdInterval)
+{
+    (void)bUnit;
+    (void)fIdInterval;
+    return -2;
+}
+
+int CKvMonScene5::GetIdInterval(unsigned char* pbUnit, float* pfIdInterval)
+{
+    (void)pbUnit;
+    (void)pfIdInterval;
+    return -2;
+}
+
+int CKvMonScene5::SetPrinterType(unsigned char bType)
+{
+    (void)bType;
+    return -2;
+}
+
+int CKvMonScene5::GetPrinterType(unsigned char* pbType)
+{
+    (void)pbType;
+    return -2;
+}
+
+int CKvMonScene5::SetPaperSize(unsigned char bSize)
+{
+    (void)bSize;
+    return -2;
+}
+
+int CKvMonScene5::GetPaperSize(unsigned char* pbSize)
+{
+    (void)pbSize;
+    return -2;
+}
+
+int CKvMonScene5::SetSceneID(unsigned char bSceneID)
+{
+    (void)bSceneID;
+    return -2;
+}
+
+int CKvMonScene5::GetSceneID(unsigned char* pbSceneID)
+{
+    (void)pbSceneID;
+    return -2;
+}
+
+int CKvMonScene5::SetUserData(unsigned char bID, uint32_t lSize, void* pData, bool boCopyData)
+{
+    (void)bID;
+    (void)lSize;
+    (void)pData;
+    (void)boCopyData;
+    return -2;
+}
+
+int CKvMonScene5::GetUserData(unsigned char bID, uint32_t* plSize, void** ppData, bool* pboCopyData)
+{
+    (void)bID;
+    (void)plSize;
+    (void)ppData;
+    (void)pboCopyData;
+    return -2;
+}
+
+int CKvMonScene5::DeleteUserData(unsigned char bID)
+{
+    (void)bID;
+    return -2;
+}
+
+int CKvMonScene5::DeleteAllUserData()
+{
+    return -2;
+}
+
+float CKvMonScene5::GetLengthPixel(float fResoultion, unsigned char bResolutionUnit, unsigned char bLengthType, float fLength)
+{
+    (void)fResoultion;
+    (void)bResolutionUnit;
+    (void)bLengthType;
+    (void)fLength;
+    return 0.0f;
+}
+
+int CKvMonScene5::Transfer4ChannelImageAsFrame(float fResoultion, unsigned char bResolutionUnit, double dMontWidth, double dMontHeight, unsigned char bWidthUnit, unsigned char bHeightUnit, QString strSourcImage, QString strDestFrameFile, uint32_t lThumbMaxWH)
+{
+    (void)fResoultion;
+    (void)bResolutionUnit;
+    (void)dMontWidth;
+    (void)dMontHeight;
+    (void)bWidthUnit;
+    (void)bHeightUnit;
+    (void)strSourcImage;
+    (void)strDestFrameFile;
+    (void)lThumbMaxWH;
+    return -2;
+}
+
+int CKvMonScene5::ApplyRedEye(void* pLayer, double dLeft, double dTop, double dWidth, double dHeight, void* pstRedEye)
+{
+    (void)pLayer;
+    (void)dLeft;
+    (void)dTop;
+    (void)dWidth;
+    (void)dHeight;
+    (void)pstRedEye;
+    return -2;
+}
+
+int CKvMonScene5::GetRedEyeLayerCount(void* pLayer, unsigned char* pbCount)
+{
+    (void)pLayer;
+    (void)pbCount;
+    return -2;
+}
+
+int CKvMonScene5::DeleteRedEyeLayer(void* pLayer)
+{
+    (void)pLayer;
+    return -2;
+}
+
+int CKvMonScene5::SetFileRelativeFolder(QString strFolder)
+{
+    (void)strFolder;
+    return -2;
+}
+
+int CKvMonScene5::FastReadImageFile(void* pLayer, QString strImageFile, unsigned char bFitMode, int lMaxWidthHeight, unsigned char bScaleMode, float fAngle, uint32_t lLayerUIStyle, QString strLayerName, unsigned char bRibbonType)
+{
+    (void)pLayer;
+    (void)strImageFile;
+    (void)bFitMode;
+    (void)lMaxWidthHeight;
+    (void)bScaleMode;
+    (void)fAngle;
+    (void)lLayerUIStyle;
+    (void)strLayerName;
+    (void)bRibbonType;
+    return -2;
+}
+
+int CKvMonScene5::FastReadImageFile(void* pLayer, QString strImageFile, double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle, int lMaxWidthHeight, unsigned char bScaleMode, uint32_t lLayerUIStyle, QString strLayerName, unsigned char bRibbonType)
+{
+    (void)pLayer;
+    (void)strImageFile;
+    (void)dCenterX;
+    (void)dCenterY;
+    (void)dWidth;
+    (void)dHeight;
+    (void)fAngle;
+    (void)lMaxWidthHeight;
+    (void)bScaleMode;
+    (void)lLayerUIStyle;
+    (void)strLayerName;
+    (void)bRibbonType;
+    return -2;
+}
+
+int CKvMonScene5::SetTransparentBackground(bool boTransparent)
+{
+    (void)boTransparent;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerID(void* pLayer, uint32_t* plLayerID)
+{
+    (void)pLayer;
+    (void)plLayerID;
+    return -2;
+}
+
+void CKvMonScene5::DrawMontage(QPainter* painter)
+{
+    (void)painter;
+}
+
+int CKvMonScene5::SetSubSceneMask(int iIndex, QString strMask)
+{
+    (void)iIndex;
+    (void)strMask;
+    return -2;
+}
+
+int CKvMonScene5::DeleteSubSceneMask(int iIndex)
+{
+    (void)iIndex;
+    return -2;
+}
+
+int CKvMonScene5::SetSubSceneMask(int iIndex, QBitmap biMask)
+{
+    (void)iIndex;
+    (void)biMask;
+    return -2;
+}
+
+int CKvMonScene5::SetLayerName(void* pLayer, QString strName)
+{
+    (void)pLayer;
+    (void)strName;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerName(void* pLayer, QString* pstrName)
+{
+    (void)pLayer;
+    (void)pstrName;
+    return -2;
+}
+
+int CKvMonScene5::ShowLayer(void* pLayer, bool boShow)
+{
+    (void)pLayer;
+    (void)boShow;
+    return -2;
+}
+
+int CKvMonScene5::ChangeLayerLevel(void* pLayer, bool boUp)
+{
+    (void)pLayer;
+    (void)boUp;
+    return -2;
+}
+
+void*CKvMonScene5::GetLayerFromLayerID(uint32_t lLayerID)
+{
+    (void)lLayerID;
+    return nullptr;
+}
+
+int CKvMonScene5::NewDetectLayerCorner(void* pLayer, QPointF ptScene, double dMargin, unsigned char* pbCorner, double dBorderMargin)
+{
+    (void)pLayer;
+    (void)ptScene;
+    (void)dMargin;
+    (void)pbCorner;
+    (void)dBorderMargin;
+    return -2;
+}
+
+int CKvMonScene5::GetSubSceneMask(int iIndex, QBitmap* pbiMask, float* pfXMaskScale, float* pfYMaskScale)
+{
+    (void)iIndex;
+    (void)pbiMask;
+    (void)pfXMaskScale;
+    (void)pfYMaskScale;
+    return -2;
+}
+
+int CKvMonScene5::SetSubSceneMask(int iIndex, QBitmap biMask, float fXMaskScale, float fYMaskScale)
+{
+    (void)iIndex;
+    (void)biMask;
+    (void)fXMaskScale;
+    (void)fYMaskScale;
+    return -2;
+}
+
+int CKvMonScene5::ScaleSubSceneMask(int iIndex)
+{
+    (void)iIndex;
+    return -2;
+}
+
+int CKvMonScene5::GetLayerClipPosition(void* pLayer, double* pdCenterX, double* pdCenterY, double* pdWidth, double* pdHeight, float* pfAngle)
+{
+    (void)pLayer;
+    (void)pdCenterX;
+    (void)pdCenterY;
+    (void)pdWidth;
+    (void)pdHeight;
+    (void)pfAngle;
+    return -2;
+}
+
+int CKvMonScene5::SetLayerClipPosInfo(void* pLayer, double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle)
+{
+    (void)pLayer;
+    (void)dCenterX;
+    (void)dCenterY;
+    (void)dWidth;
+    (void)dHeight;
+    (void)fAngle;
+    return -2;
+}
+
+int CKvMonScene5::SetLayerClipFill(void* pLayer, bool boFill, QColor clColor)
+{
+    (void)pLayer;
+    (void)boFill;
+    (void)clColor;
+    return -2;
+}
+
+int CKvMonScene5::SetLayerUIStyle(void* pLayer, uint32_t lUIStyle)
+{
+    (void)pLayer;
+    (void)lUIStyle;
+    return -2;
+}
+
+int CKvMonScene5::FastLoadFile(QString strFile, int iImageMaxWidthHeight)
+{
+    (void)strFile;
+    (void)iImageMaxWidthHeight;
+    return -2;
+}
+
+int CKvMonScene5::Load(QFile* pFile, uint32_t lLoadFlag, int iImageMaxWidthHeight)
+{
+    (void)pFile;
+    (void)lLoadFlag;
+    (void)iImageMaxWidthHeight;
+    return -2;
+}
+
+// Non-virtual members used by the built operations.
+int CKvMonScene5::DeleteRelativeLayer(void* pRefLayer)
+{
+    (void)pRefLayer;
+    return 0;
+}
+
+void CKvMonScene5::RefreshSubSceneIndexInfo()
+{
+}
+
+QString CKvMonScene5::GetFullFilePath(QString strFile)
+{
+    return strFile;
+}
+
+void CKvMonScene5::OnSubSceneContentChanged(CKvMonScene5* pSubScene)
+{
+    (void)pSubScene;
+}
+
+void CKvMonScene5::LayerPixmapChange()
+{
+}
