@@ -1,0 +1,393 @@
+#include "CKVBIPDoc.h"
+#include "KvBlockDetail.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+void CKVBIPDoc::Stop()
+{
+    m_sharp.m_boStop.store(true, std::memory_order_relaxed);
+    m_saturation.m_boStop.store(true, std::memory_order_relaxed);
+    m_light.m_boStop.store(true, std::memory_order_relaxed);
+    m_smart.m_boStop.store(true, std::memory_order_relaxed);
+}
+
+// ---- Strength and level ---------------------------------------------------------
+
+int SharpenStrength(const tagKVSHARPEN_PARAM& param)
+{
+    if (param.nMax == 0)
+        return 0;
+    const int v = param.nVal > param.nMax ? param.nMax : param.nVal;
+    const int span = param.nOffset == 0 ? 255 : param.nOffset;
+    return static_cast<int>(static_cast<double>(v) / param.nMax * span + 0.5);
+}
+
+int SaturationLevel(const tagKVBIP_PARAM& param)
+{
+    const int N = param.nOffsetN;
+    const int P = param.nOffsetP;
+    if (param.nMax <= param.nMin)
+        return 128;
+    const int lo = param.nMin > 0 ? 0 : param.nMin;
+    const int hi = param.nMax < 0 ? 0 : param.nMax;
+    const int spanBelow = (N >= 1 && N <= 127) ? N : 128;
+    const int spanAbove = (P >= 1 && P <= 126) ? P : 127;
+    const int v = std::clamp<int>(param.nVal, lo, hi);
+    int b;
+    if (v < 0) {
+        b = static_cast<int>(128.0f - (static_cast<float>(v) / static_cast<float>(lo) * spanBelow + 0.5f));
+    } else {
+        if (hi == 0)
+            return 128;
+        b = static_cast<int>(static_cast<float>(v) / static_cast<float>(hi) * spanAbove + 0.5f + 128.0f);
+    }
+    return b & 0xFF;
+}
+
+// ---- Standard sharpening --------------------------------------------------------
+
+CDoSharp::Constants CDoSharp::For(int s, bool bSoft)
+{
+    Constants c;
+    if (bSoft) {
+        c.w = 1.0 / 36.0;
+        c.g = s * 0.0078125;
+        c.T = 0.0;
+        c.L = 32.0 + (s / 255.0) * 64.0 / 3.0;
+    } else {
+        const double b = s / 255.0;
+        c.w = 1.0 / 12.0;
+        c.g = b * 3.0 / 3.0 + 2.0;
+        c.T = 8.0 + 3.0 * ((1.0 - b) * 8.0);
+        c.L = 32.0 + b * 64.0 / 3.0;
+    }
+    return c;
+}
+
+int CDoSharp::Run(const KvBipImage& img, int s, bool bSoft)
+{
+    m_boStop.store(false, std::memory_order_relaxed);
+    const int W = img.iWidth;
+    const int H = img.iHeight;
+    if (H < 3 || W < 1)
+        return -2;
+    const Constants k = For(s, bSoft);
+    const int step = img.iStep;
+
+    // Three rows of channel sums, each padded with a copy of its first and
+    // last value.
+    uint16_t* pBuf = new (std::nothrow) uint16_t[3 * (static_cast<size_t>(W) + 2)];
+    if (!pBuf)
+        return -3;
+    uint16_t* above = pBuf;
+    uint16_t* cur = pBuf + (W + 2);
+    uint16_t* below = pBuf + 2 * (W + 2);
+    auto sums = [&](int y, uint16_t* out) {
+        const uint8_t* p = img.SrcRow(y);
+        for (int x = 0; x < W; ++x, p += step)
+            out[x + 1] = static_cast<uint16_t>(p[0] + p[1] + p[2]);
+        out[0] = out[1];
+        out[W + 1] = out[W];
+    };
+    sums(H - 1, below);
+    std::memcpy(cur, below, (static_cast<size_t>(W) + 2) * sizeof(uint16_t));
+    sums(H - 2, above);
+
+    for (int y = H - 1; y >= 0; --y) {
+        const uint8_t* s = img.SrcRow(y);
+        uint8_t* o = img.DstRow(y);
+        for (int x = 0; x < W; ++x, s += step, o += step) {
+            const int i = x + 1;
+            const int corners = above[i - 1] + above[i + 1] + below[i - 1] + below[i + 1];
+            const int edges = above[i] + cur[i - 1] + cur[i + 1] + below[i];
+            double d = (12 * cur[i] - corners - 2 * edges) * k.w;
+            if (-k.T < d && d < k.T) {
+                o[0] = s[0];
+                o[1] = s[1];
+                o[2] = s[2];
+                continue;
+            }
+            if (d > 0)
+                d -= k.T;
+            else if (d < 0)
+                d += k.T;
+            d *= k.g;
+            if (d > k.L)
+                d = k.L;
+            else if (d < -k.L)
+                d = -k.L;
+            for (int c = 0; c < 3; ++c) {
+                const double v = s[c] + d;
+                o[c] = v > 255.0 ? 255 : (v < 0.0 ? 0 : static_cast<uint8_t>(v + 0.5));
+            }
+        }
+        if (y >= 2 && m_boStop.load(std::memory_order_relaxed)) {
+            delete[] pBuf;
+            return -1;
+        }
+        if (y > 0) {
+            // The sums of row y - 2 are taken before row y - 1 is written.
+            uint16_t* t = below;
+            below = cur;
+            cur = above;
+            above = t;
+            sums(y >= 2 ? y - 2 : 0, above);
+        }
+    }
+    delete[] pBuf;
+    return 1;
+}
+
+// ---- Adaptive sharpening --------------------------------------------------------
+
+int CSmartSharpen::Run(const KvBipImage& img, int s)
+{
+    const float k = static_cast<float>(s) / 255.0f;
+    m_boStop.store(false, std::memory_order_relaxed);
+    const int W = img.iWidth;
+    const int H = img.iHeight;
+    if (W < 9 || H < 9)
+        return -2;
+    CBlockDetail detail;
+    const int r = detail.Build(img, H / 9, W / 9, k, m_boStop);
+    if (r != 1)
+        return r;
+    const int step = img.iStep;
+    for (int y = 0; y < H; ++y) {
+        detail.SetRow(y);
+        const uint8_t* p = img.SrcRow(y);
+        uint8_t* o = img.DstRow(y);
+        for (int j = 0; j < W; ++j, p += step, o += step) {
+            const int D = detail.Detail(j);
+            for (int c = 0; c < 3; ++c)
+                o[c] = static_cast<uint8_t>(std::clamp(p[c] + D, 0, 255));
+        }
+        if (y < H - 1 && m_boStop.load(std::memory_order_relaxed))
+            return -1;
+    }
+    return 1;
+}
+
+// ---- Saturation -----------------------------------------------------------------
+
+bool CSaturation::MakeTables()
+{
+    try {
+        if (m_vA.empty()) {
+            std::vector<int32_t> a(256);
+            std::vector<double> b(511);
+            a[0] = 0;
+            for (int d = 1; d < 256; ++d)
+                a[d] = (d - 1) * 255;
+            b[0] = 1.0;
+            for (int s = 1; s <= 255; ++s)
+                b[s] = 1.0 / s;
+            for (int s = 256; s <= 509; ++s)
+                b[s] = 1.0 / (510 - s);
+            b[510] = 1.0;
+            m_vA.swap(a);
+            m_vB.swap(b);
+        }
+        if (m_vC.empty())
+            m_vC.assign(256, 0.0);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+void CSaturation::FillCurve(int b)
+{
+    double* C = m_vC.data();
+    if (b == 255) {
+        C[0] = 0.0;
+        for (int i = 1; i < 256; ++i)
+            C[i] = 1.0;
+    } else if (b == 0) {
+        for (int i = 0; i < 256; ++i)
+            C[i] = 0.0;
+    } else if (b > 128) {
+        const int k = 511 - 2 * b;
+        for (int i = 0; i < 256; ++i)
+            C[i] = i < k ? static_cast<double>(i) / k : 1.0;
+    } else {
+        const double f = ((128 - b) * (-2) + 255) * (1.0 / 65536.0);
+        for (int i = 0; i < 256; ++i)
+            C[i] = i * f;
+    }
+}
+
+int CSaturation::Run(const KvBipImage& img, int b)
+{
+    m_boStop.store(false, std::memory_order_relaxed);
+    if (!MakeTables())
+        return -3;
+    FillCurve(b);
+    const int32_t* A = m_vA.data();
+    const double* B = m_vB.data();
+    const double* C = m_vC.data();
+    const int step = img.iStep;
+    for (int y = 0; y < img.iHeight; ++y) {
+        const uint8_t* p = img.SrcRow(y);
+        uint8_t* o = img.DstRow(y);
+        for (int x = 0; x < img.iWidth; ++x, p += step, o += step) {
+            // Offsets of the largest, middle and smallest byte.
+            int iMax = 0, iMid = 1, iMin = 2;
+            if (p[iMax] < p[iMid])
+                std::swap(iMax, iMid);
+            if (p[iMid] < p[iMin])
+                std::swap(iMid, iMin);
+            if (p[iMax] < p[iMid])
+                std::swap(iMax, iMid);
+            const int vMax = p[iMax], vMid = p[iMid], vMin = p[iMin];
+            const int sum = vMax + vMin;
+            const int d = vMax - vMin;
+            const int index = static_cast<int>(A[d] * B[sum]);
+            const double m = C[index];
+            if (m < 0.00001) {
+                const uint8_t g = static_cast<uint8_t>(sum * 0.5 + 0.5);
+                o[0] = g;
+                o[1] = g;
+                o[2] = g;
+                continue;
+            }
+            const double M = sum < 255 ? (m + 1.0) * sum * 0.5 : (1.0 - m) * 0.5 * sum + m * 255.0;
+            const double newMin = sum - M;
+            const double newMid = (M - newMin) * (vMid - vMin) / (vMax - vMin) + newMin;
+            o[iMax] = static_cast<uint8_t>(M + 0.5);
+            o[iMin] = static_cast<uint8_t>(newMin + 0.5);
+            o[iMid] = static_cast<uint8_t>(newMid + 0.5);
+        }
+        if (m_boStop.load(std::memory_order_relaxed))
+            return -1;
+    }
+    return 1;
+}
+
+// ---- Light enhancement ----------------------------------------------------------
+
+void CLightEnhancement::GridSteps(int W, int H, int* pqH, int* pqW)
+{
+    *pqH = H / std::min(H / 10, 100);
+    *pqW = W / std::min(W / 10, 100);
+}
+
+const CLightEnhancement::Tables& CLightEnhancement::ToneTables()
+{
+    static const Tables s_tables;
+    return s_tables;
+}
+
+int CLightEnhancement::Radius(int W, int H)
+{
+    const int e = (W + H) / 8;
+    if (W / 2 - 1 < e)
+        return W / 2 - 1;
+    return std::min(e, H / 2 - 1);
+}
+
+CLightEnhancement::Tables::Tables()
+{
+    // a_i: the single-precision 1/255 added i times in extended precision.
+    const long double step = static_cast<long double>(1.0f / 255.0f);
+    long double a = 0.0L;
+    for (int i = 0; i < 256; ++i) {
+        if (i <= 128) {
+            up[i] = static_cast<float>(i) * 0.0078125f * 32.0f + 96.0f;
+            down[i] = 255.0f - up[i];
+            weight[i] = static_cast<float>(2.0L * a);
+        } else {
+            up[i] = static_cast<float>(i);
+            down[i] = 255.0f - static_cast<float>(i);
+            weight[i] = static_cast<float>(2.0L * (1.0L - a));
+        }
+        half[i] = static_cast<float>(i) * 0.5f;
+        a += step;
+    }
+}
+
+int CLightEnhancement::Run(const KvBipImage& img)
+{
+    const int W = img.iWidth;
+    const int H = img.iHeight;
+    if (W < 10 || H < 10)
+        return -2;
+    const int r = Radius(W, H);
+    const int n = 2 * r + 1;
+    m_boStop.store(false, std::memory_order_relaxed);
+
+    CBlockDetail detail;
+    int qH = 1, qW = 1;
+    GridSteps(W, H, &qH, &qW);
+    const int iBuild = detail.Build(img, qH, qW, 0.25f, m_boStop);
+    if (iBuild != 1)
+        return iBuild;
+
+    ToneTables();
+
+    if (r < 0 || n >= W || n >= H)
+        return -3;
+
+    // A ring of n rows of horizontal box sums and one row of column sums.
+    std::vector<int32_t> ring;
+    std::vector<int64_t> col;
+    try {
+        ring.assign(static_cast<size_t>(n) * W, 0);
+        col.assign(static_cast<size_t>(W), 0);
+    } catch (const std::bad_alloc&) {
+        return -3;
+    }
+    const uint8_t* plane = detail.Plane();
+    auto boxRow = [&](int y, int32_t* out) {
+        const uint8_t* l = plane + static_cast<size_t>(y) * W;
+        int32_t s = (r + 1) * l[0];
+        for (int k = 1; k <= r; ++k)
+            s += l[std::min(k, W - 1)];
+        out[0] = s;
+        for (int j = 1; j < W; ++j) {
+            s += l[std::min(j + r, W - 1)];
+            s -= l[std::max(j - 1 - r, 0)];
+            out[j] = s;
+        }
+    };
+    auto ringRow = [&](int k) { return ring.data() + static_cast<size_t>(k) * W; };
+    boxRow(0, ringRow(r));
+    for (int k = 0; k < r; ++k)
+        std::memcpy(ringRow(k), ringRow(r), static_cast<size_t>(W) * sizeof(int32_t));
+    for (int k = 1; k <= r; ++k)
+        boxRow(std::min(k, H - 1), ringRow(r + k));
+    for (int k = 0; k < n; ++k) {
+        const int32_t* p = ringRow(k);
+        for (int j = 0; j < W; ++j)
+            col[j] += p[j];
+    }
+
+    const float fInv = 1.0f / static_cast<float>(n * n);
+    const int step = img.iStep;
+    int oldest = 0;
+    for (int y = 0; y < H; ++y) {
+        detail.SetRow(y);
+        const int32_t* pOld = ringRow(oldest);
+        const uint8_t* p = img.SrcRow(y);
+        uint8_t* o = img.DstRow(y);
+        for (int j = 0; j < W; ++j, p += step, o += step) {
+            const int D = std::clamp(detail.Detail(j), -32, 32);
+            int u = static_cast<int>(255.0f - static_cast<float>(col[j]) * fInv);
+            u = std::clamp(u, 0, 255);
+            col[j] -= pOld[j];
+            o[0] = Blend(p[0], u, D);
+            o[1] = Blend(p[1], u, D);
+            o[2] = Blend(p[2], u, D);
+        }
+        // The oldest ring row gives way to the box sums of row y + r + 1
+        // (the last image row near the bottom).
+        int32_t* pNew = ringRow(oldest);
+        boxRow(std::min(y + r + 1, H - 1), pNew);
+        for (int j = 0; j < W; ++j)
+            col[j] += pNew[j];
+        oldest = (oldest + 1) % n;
+    }
+    return 1;
+}
