@@ -396,8 +396,19 @@ public:
 private:
     // Helpers of the layer tree, sub-scenes and handles.
     static QGraphicsItem* NodeItem(tagKV_SCENE_LAYER* pNode);
-    void StackNewNode(tagKV_SCENE_LAYER* pNode, bool boPassFrameTemplate);
-    void RaiseZFrom(tagKV_SCENE_LAYER* pNode);
+    static CKvMonItem* NodeMonItem(tagKV_SCENE_LAYER* pNode);
+    static CMyMonWidget* NodeWidget(tagKV_SCENE_LAYER* pNode);
+    static uint32_t NodeStyle(tagKV_SCENE_LAYER* pNode);
+    static unsigned char NodeDocType(tagKV_SCENE_LAYER* pNode);
+    tagKV_SCENE_LAYER* LastNode();
+    // Links a new node by the stacking rules of ordinary layers: below the
+    // foreground and, unless boAboveFrame, below the frame template.
+    void InsertBelowFixed(tagKV_SCENE_LAYER* pNode, bool boAboveFrame);
+    void InsertOnTop(tagKV_SCENE_LAYER* pNode);
+    void InsertBelow(tagKV_SCENE_LAYER* pAbove, tagKV_SCENE_LAYER* pNode);
+    void RaiseZUpFrom(tagKV_SCENE_LAYER* pNode);
+    int GetOriginalSize(unsigned char bDocType, void* pDoc, int* piWidth, int* piHeight);
+    int LoopPasses(tagKV_SCENE_LAYER* pNode, uint32_t lFilterDocType);
 
     // ==== Private helpers of the save/load, rendering, reference-line,
     // ==== red-eye, fixed-layer, sub-scene layout and ID-photo operations.

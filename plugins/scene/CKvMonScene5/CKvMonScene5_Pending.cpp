@@ -7,36 +7,7 @@
 #include <QFile>
 #include <QPainter>
 
-int CKvMonScene5::ReadImageFile(void* pLayer, QString strImageFile, unsigned char bFitMode, uint32_t lMaxWidthHeight, unsigned char bScaleMode, float fAngle, uint32_t lLayerUIStyle, QString strLayerName, unsigned char bRibbonType)
-{
-    (void)pLayer;
-    (void)strImageFile;
-    (void)bFitMode;
-    (void)lMaxWidthHeight;
-    (void)bScaleMode;
-    (void)fAngle;
-    (void)lLayerUIStyle;
-    (void)strLayerName;
-    (void)bRibbonType;
-    return -2;
-}
 
-int CKvMonScene5::ReadImageFile(void* pLayer, QString strImageFile, double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle, uint32_t lMaxWidthHeight, unsigned char bScaleMode, uint32_t lLayerUIStyle, QString strLayerName, unsigned char bRibbonType)
-{
-    (void)pLayer;
-    (void)strImageFile;
-    (void)dCenterX;
-    (void)dCenterY;
-    (void)dWidth;
-    (void)dHeight;
-    (void)fAngle;
-    (void)lMaxWidthHeight;
-    (void)bScaleMode;
-    (void)lLayerUIStyle;
-    (void)strLayerName;
-    (void)bRibbonType;
-    return -2;
-}
 
 int CKvMonScene5::CreateImageFromQImage(void* pLayer, QImage* pclImage, unsigned char bFitMode, uint32_t lMaxWidthHeight, unsigned char bScaleMode, float fAngle, uint32_t lLayerUIStyle, QString strLayerName, unsigned char bRibbonType)
 {
@@ -52,21 +23,6 @@ int CKvMonScene5::CreateImageFromQImage(void* pLayer, QImage* pclImage, unsigned
     return -2;
 }
 
-int CKvMonScene5::AddLayerDoc(double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle, unsigned char bDocType, void* pDoc, uint32_t lLayerUIStyle, uint32_t lLayerStyle, QString strLayerName, unsigned char bRibbonType)
-{
-    (void)dCenterX;
-    (void)dCenterY;
-    (void)dWidth;
-    (void)dHeight;
-    (void)fAngle;
-    (void)bDocType;
-    (void)pDoc;
-    (void)lLayerUIStyle;
-    (void)lLayerStyle;
-    (void)strLayerName;
-    (void)bRibbonType;
-    return -2;
-}
 
 int CKvMonScene5::AddGarnish(QString strFile, double dCenterX, double dCenterY, double dScaleWH, float fAngle, bool boAboveGarnishTemplate, uint32_t lLayerUIStyle)
 {
@@ -120,111 +76,19 @@ int CKvMonScene5::AddGarnishTemplate(QString strFile, double dCenterX, double dC
     return -2;
 }
 
-void*CKvMonScene5::GetLayer(unsigned char bLayerType)
-{
-    (void)bLayerType;
-    return nullptr;
-}
 
-int CKvMonScene5::FitLayer(void* pLayer, unsigned char bFitMode)
-{
-    (void)pLayer;
-    (void)bFitMode;
-    return -2;
-}
 
-int CKvMonScene5::MoveLayer(void* pLayer, double dXOffset, double dYOffset)
-{
-    (void)pLayer;
-    (void)dXOffset;
-    (void)dYOffset;
-    return -2;
-}
 
-int CKvMonScene5::ScaleLayer(void* pLayer, double dXScale, double dYScale, bool boAbsolute)
-{
-    (void)pLayer;
-    (void)dXScale;
-    (void)dYScale;
-    (void)boAbsolute;
-    return -2;
-}
 
-int CKvMonScene5::RotateLayer(void* pLayer, float fRotateAngle, bool boAbsolute)
-{
-    (void)pLayer;
-    (void)fRotateAngle;
-    (void)boAbsolute;
-    return -2;
-}
 
-int CKvMonScene5::DeleteLayer(void* pLayer)
-{
-    (void)pLayer;
-    return -2;
-}
 
-int CKvMonScene5::SetWorkLayer(void* pLayer)
-{
-    (void)pLayer;
-    return -2;
-}
 
-int CKvMonScene5::LoopSetWorkLayer(bool boLoopDown, uint32_t lFilterDocType)
-{
-    (void)boLoopDown;
-    (void)lFilterDocType;
-    return -2;
-}
 
-int CKvMonScene5::GetLayerPosInfo(void* pLayer, double* pdCenterX, double* pdCenterY, double* pdWidth, double* pdHeight, float* pfAngle)
-{
-    (void)pLayer;
-    (void)pdCenterX;
-    (void)pdCenterY;
-    (void)pdWidth;
-    (void)pdHeight;
-    (void)pfAngle;
-    return -2;
-}
 
-int CKvMonScene5::SetLayerPosInfo(void* pLayer, double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle)
-{
-    (void)pLayer;
-    (void)dCenterX;
-    (void)dCenterY;
-    (void)dWidth;
-    (void)dHeight;
-    (void)fAngle;
-    return -2;
-}
 
-int CKvMonScene5::GetLayerDocType(void* pLayer, unsigned char* pbDocType)
-{
-    (void)pLayer;
-    (void)pbDocType;
-    return -2;
-}
 
-int CKvMonScene5::GetLayerDoc(void* pLayer, void** ppLayerDoc)
-{
-    (void)pLayer;
-    (void)ppLayerDoc;
-    return -2;
-}
 
-int CKvMonScene5::GetLayersInfo(uint32_t lFilterDocType, tagKV_LAYER_INFO** ppstKV_LAYER_INFO)
-{
-    (void)lFilterDocType;
-    (void)ppstKV_LAYER_INFO;
-    return -2;
-}
 
-int CKvMonScene5::ReleaseLayersInfo(tagKV_LAYER_INFO* pstKV_LAYER_INFO)
-{
-    (void)pstKV_LAYER_INFO;
-    return -2;
-}
 
 int CKvMonScene5::GetLayerStyle(void* pLayer, uint32_t* plLayerStyle)
 {
@@ -233,30 +97,9 @@ int CKvMonScene5::GetLayerStyle(void* pLayer, uint32_t* plLayerStyle)
     return -2;
 }
 
-int CKvMonScene5::GetLayerUIStyle(void* pLayer, uint32_t* plUIStyle)
-{
-    (void)pLayer;
-    (void)plUIStyle;
-    return -2;
-}
 
-int CKvMonScene5::GetLayerScale(void* pLayer, double* pdXScale, double* pdYScale)
-{
-    (void)pLayer;
-    (void)pdXScale;
-    (void)pdYScale;
-    return -2;
-}
 
-bool CKvMonScene5::HasAnyLayer()
-{
-    return false;
-}
 
-int CKvMonScene5::DeleteAllLayer()
-{
-    return -2;
-}
 
 int CKvMonScene5::ClearAllIP(void* pLayer)
 {
@@ -401,42 +244,10 @@ int CKvMonScene5::DeleteSubScene(int iIndex)
     return -2;
 }
 
-int CKvMonScene5::GetLayerBounding(void* pLayer, QPolygonF* pPolygon)
-{
-    (void)pLayer;
-    (void)pPolygon;
-    return -2;
-}
 
-int CKvMonScene5::GetLayerBounding(void* pLayer, QRectF* pRect)
-{
-    (void)pLayer;
-    (void)pRect;
-    return -2;
-}
 
-bool CKvMonScene5::PointInLayer(void* pLayer, QPointF ptScene)
-{
-    (void)pLayer;
-    (void)ptScene;
-    return false;
-}
 
-int CKvMonScene5::MapSceneToLayer(void* pLayer, QPointF ptScene, QPointF* pLayerPoint)
-{
-    (void)pLayer;
-    (void)ptScene;
-    (void)pLayerPoint;
-    return -2;
-}
 
-int CKvMonScene5::MapSceneToLayer(void* pLayer, float fSceneLength, float* pfLayerLength)
-{
-    (void)pLayer;
-    (void)fSceneLength;
-    (void)pfLayerLength;
-    return -2;
-}
 
 int CKvMonScene5::GetLayerCornerPoint(void* pLayer, unsigned char bCorner, QPointF* pScenePoint)
 {
@@ -464,13 +275,6 @@ int CKvMonScene5::GetLayerCornerPolygon(void* pLayer, unsigned char bCorner, QPo
     return -2;
 }
 
-int CKvMonScene5::GetLayerOrgSize(void* pLayer, uint32_t* plWidth, uint32_t* plHeight)
-{
-    (void)pLayer;
-    (void)plWidth;
-    (void)plHeight;
-    return -2;
-}
 
 int CKvMonScene5::HasThumbnail(QString strFile, bool* pboThumbnail)
 {
