@@ -178,7 +178,7 @@ bool CIPThread::RunPass()
                 circle.lRedEyeCenterY = uint32_t(circle.lRedEyeCenterY * m_fDownScale);
                 circle.lRedEyeRadius = uint32_t(circle.lRedEyeRadius * m_fDownScale);
             }
-            if (!m_pCKVRedEye5->doRedEyeRemove(m_pSrcImage, m_pDstImage, &circle)) {
+            if (m_pCKVRedEye5->doRedEyeRemove(m_pSrcImage, m_pDstImage, &circle) <= 0) {
                 m_pCKVRedEye5->clearAlphaMask();
                 return false;
             }

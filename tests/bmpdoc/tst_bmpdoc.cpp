@@ -1,0 +1,315 @@
+// The bitmap document: reading with size limits, images from memory, effect
+// slots, the red-eye list, folders and stored path resolution.
+
+#include "CKvBmpDoc5.h"
+#include "KVTool5.h"
+#include "TestSupport.h"
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+namespace {
+
+// A red-eye circle as the document reads it: version, centre x, y, radius.
+QByteArray Circle(uint32_t cx, uint32_t cy, uint32_t r)
+{
+    QByteArray b(68, '\0');
+    const uint32_t v[4] = {1, cx, cy, r};
+    std::memcpy(b.data(), v, sizeof v);
+    return b;
+}
+
+int g_dll = 0;
+
+} // namespace
+
+class TestBmpDoc : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QString WriteImage(const QString& name, int w, int h, const char* format = "JPG")
+    {
+        QImage img(w, h, QImage::Format_RGB32);
+        img.fill(QColor(200, 120, 40));
+        const QString path = m_dir.filePath(name);
+        if (!img.save(path, format))
+            return QString();
+        return path;
+    }
+
+private slots:
+    void readScaled_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<int>("ew");
+        QTest::addColumn<int>("eh");
+        QTest::addColumn<float>("scale");
+        QTest::newRow("landscape") << 4000 << 3000 << 1000 << 1000 << 750 << 0.25f;
+        QTest::newRow("portrait") << 3000 << 4000 << 1000 << 750 << 1000 << 0.25f;
+        QTest::newRow("fits") << 800 << 600 << 1000 << 800 << 600 << 1.0f;
+        QTest::newRow("no limit") << 800 << 600 << 0 << 800 << 600 << 1.0f;
+    }
+    void readScaled()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(int, limit);
+        QFETCH(int, ew);
+        QFETCH(int, eh);
+        QFETCH(float, scale);
+        const QString path = WriteImage(QStringLiteral("r_%1x%2.jpg").arg(w).arg(h), w, h);
+        QVERIFY(!path.isEmpty());
+        for (int fast = 0; fast < 2; ++fast) {
+            CKvBmpDoc5 doc(&g_dll);
+            QSignalSpy changed(&doc, SIGNAL(ImageChanged()));
+            const int r = fast ? doc.FastReadBmapFromImgFile(path, limit, 1)
+                               : doc.ReadBmapFromImgFile(path, static_cast<unsigned long>(limit), 1);
+            QCOMPARE(r, 1);
+            QCOMPARE(doc.GetImageWidth(), ew);
+            QCOMPARE(doc.GetImageHeight(), eh);
+            float f = 0;
+            QCOMPARE(doc.GetOriginalDownScale(&f), 1);
+            QCOMPARE(f, scale);
+            QString stored;
+            doc.GetImagePath(&stored);
+            QCOMPARE(stored, path);
+            // Nothing active: the image is announced once and no glue image is made.
+            QCOMPARE(changed.count(), 1);
+            QCOMPARE(doc.GetImage(), doc.GetOriginalImage());
+        }
+    }
+
+    // A read that fails keeps the image and the scale the document had.
+    void failedReadKeepsImage()
+    {
+        const QString good = WriteImage(QStringLiteral("keep.jpg"), 400, 200);
+        QFile bad(m_dir.filePath(QStringLiteral("bad.jpg")));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("not an image at all");
+        bad.close();
+        CKvBmpDoc5 doc(&g_dll);
+        QCOMPARE(doc.ReadBmapFromImgFile(good, 100, 0), 1);
+        QImage* pBefore = doc.GetOriginalImage();
+        QCOMPARE(doc.ReadBmapFromImgFile(bad.fileName(), 0, 0), -2);
+        QCOMPARE(doc.ReadBmapFromImgFile(bad.fileName(), 100, 0), -2);
+        QCOMPARE(doc.FastReadBmapFromImgFile(bad.fileName(), 100, 0), -2);
+        QCOMPARE(doc.ReadBmapFromImgFile(m_dir.filePath(QStringLiteral("missing.jpg")), 100, 0), -2);
+        QCOMPARE(doc.GetOriginalImage(), pBefore);
+        QCOMPARE(doc.GetImageWidth(), 100);
+        float f = 0;
+        doc.GetOriginalDownScale(&f);
+        QCOMPARE(f, 0.25f);
+        QString stored;
+        doc.GetImagePath(&stored);
+        QCOMPARE(stored, good);
+    }
+
+    void fromMemory()
+    {
+        CKvBmpDoc5 doc(&g_dll);
+        QCOMPARE(doc.CreateBmapFromQImage(nullptr, 0, 0), -2);
+        QImage big(2000, 1000, QImage::Format_RGB32);
+        big.fill(Qt::red);
+        QCOMPARE(doc.CreateBmapFromQImage(&big, 500, 1), 1);
+        QCOMPARE(doc.GetImageWidth(), 500);
+        QCOMPARE(doc.GetImageHeight(), 250);
+        float f = 0;
+        doc.GetOriginalDownScale(&f);
+        QCOMPARE(f, 0.25f);
+        QString stored = QStringLiteral("x");
+        doc.GetImagePath(&stored);
+        QVERIFY(stored.isEmpty());
+        // Without a limit the scale is 1.0 again, not the stale 0.25.
+        QCOMPARE(doc.CreateBmapFromQImage(&big, 0, 1), 1);
+        doc.GetOriginalDownScale(&f);
+        QCOMPARE(f, 1.0f);
+        QCOMPARE(doc.GetImageWidth(), 2000);
+
+        // CreateFromImage copies without scaling and keeps scale and path.
+        doc.SetImagePath(QStringLiteral("kept.jpg"));
+        QCOMPARE(doc.CreateBmapFromQImage(&big, 1000, 1), 1);
+        doc.SetImagePath(QStringLiteral("kept.jpg"));
+        QSignalSpy changed(&doc, SIGNAL(ImageChanged()));
+        QImage small(30, 20, QImage::Format_ARGB32);
+        small.fill(Qt::blue);
+        QCOMPARE(doc.CreateFromImage(&small), 1);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(doc.GetImageWidth(), 30);
+        doc.GetOriginalDownScale(&f);
+        QCOMPARE(f, 0.5f);
+        doc.GetImagePath(&stored);
+        QCOMPARE(stored, QStringLiteral("kept.jpg"));
+        QVERIFY(*doc.GetImage() == small);
+    }
+
+    void effectSlots()
+    {
+        CKvBmpDoc5 doc(&g_dll);
+        unsigned char block[128];
+        std::memset(block, 7, sizeof block);
+        QCOMPARE(doc.SetIP(21, block, 128), -2);
+        QCOMPARE(doc.SetIP(0, nullptr, 128), -2);
+        QCOMPARE(doc.SetIP(0, block, 0), -2);
+        bool has = true;
+        QCOMPARE(doc.HasIP(3, &has), 1);
+        QVERIFY(!has);
+        QCOMPARE(doc.HasIP(21, &has), -2);
+        QCOMPARE(doc.HasIP(3, nullptr), -2);
+        QCOMPARE(doc.ClearIP(3), 1); // inactive
+        QCOMPARE(doc.ClearIP(21), -2);
+        QCOMPARE(doc.GetIP(3, block, 128), -2); // inactive
+
+        QCOMPARE(doc.SetIP(3, block, 64), 1);
+        QCOMPARE(doc.HasIP(3, &has), 1);
+        QVERIFY(has);
+        unsigned char out[128];
+        std::memset(out, 0, sizeof out);
+        QCOMPARE(doc.GetIP(3, out, 64), 1);
+        QCOMPARE(std::memcmp(out, block, 64), 0);
+        // A smaller buffer gets only that many bytes and -2.
+        std::memset(out, 0, sizeof out);
+        QCOMPARE(doc.GetIP(3, out, 10), -2);
+        QCOMPARE(out[9], 7);
+        QCOMPARE(out[10], 0);
+        // A new size replaces the block.
+        unsigned char bigger[100];
+        std::memset(bigger, 9, sizeof bigger);
+        QCOMPARE(doc.SetIP(3, bigger, 100), 1);
+        QCOMPARE(doc.GetIP(3, out, 64), -2);
+        QCOMPARE(doc.GetIP(3, out, 100), 1);
+        QCOMPARE(out[99], 9);
+        QCOMPARE(doc.ClearIP(3), 1);
+        QCOMPARE(doc.HasIP(3, &has), 1);
+        QVERIFY(!has);
+    }
+
+    void redEyeList()
+    {
+        CKvBmpDoc5 doc(&g_dll);
+        QByteArray c = Circle(60, 20, 5);
+        QCOMPARE(doc.AddIPList(0, c.data(), 68), -2); // no base image
+        QImage img(40, 30, QImage::Format_ARGB32);
+        img.fill(Qt::white);
+        QCOMPARE(doc.CreateFromImage(&img), 1);
+
+        c = Circle(5, 50, 10); // radius beyond centre x
+        QCOMPARE(doc.AddIPList(0, c.data(), 68), -2);
+        c = Circle(50, 20, 10); // 40 is not greater than the width 40
+        QCOMPARE(doc.AddIPList(0, c.data(), 68), 1);
+        c = Circle(51, 20, 10);
+        QCOMPARE(doc.AddIPList(0, c.data(), 68), -2);
+        c = Circle(20, 45, 10); // 35 > 30
+        QCOMPARE(doc.AddIPList(0, c.data(), 68), -2);
+        QCOMPARE(doc.AddIPList(1, c.data(), 68), -2);
+        QCOMPARE(doc.AddIPList(0, nullptr, 68), -2);
+        QCOMPARE(doc.AddIPList(0, c.data(), 0), -2);
+        c = Circle(10, 10, 3);
+        QCOMPARE(doc.AddIPList(0, c.data(), 68), 1);
+
+        unsigned char count = 0;
+        QCOMPARE(doc.GetIPListCount(0, &count), 1);
+        QCOMPARE(count, 2);
+        QCOMPARE(doc.GetIPListCount(1, &count), -2);
+        QByteArray all(2 * 68, '\0');
+        QCOMPARE(doc.GetIPListParam(0, all.data(), 68), 1);
+        QCOMPARE(all.mid(0, 68), Circle(50, 20, 10));
+        QCOMPARE(all.mid(68, 68), Circle(10, 10, 3));
+        QCOMPARE(doc.GetIPListParam(0, all.data(), 60), -2); // sizes differ
+
+        // The most recent circle goes first.
+        QCOMPARE(doc.DeleteIPList(0), 1);
+        QCOMPARE(doc.GetIPListParam(0, all.data(), 68), 1);
+        QCOMPARE(all.mid(0, 68), Circle(50, 20, 10));
+        QCOMPARE(doc.DeleteIPList(0), 1);
+        QCOMPARE(doc.DeleteIPList(0), 0);
+        QCOMPARE(doc.DeleteIPList(1), -2);
+        doc.GetIPListCount(0, &count);
+        QCOMPARE(count, 0);
+
+        // The count is one byte: 255 entries at most.
+        c = Circle(10, 10, 3);
+        for (int i = 0; i < 255; ++i)
+            QCOMPARE(doc.AddIPList(0, c.data(), 68), 1);
+        QCOMPARE(doc.AddIPList(0, c.data(), 68), -2);
+        doc.GetIPListCount(0, &count);
+        QCOMPARE(count, 255);
+    }
+
+    void accessors()
+    {
+        CKvBmpDoc5 doc(&g_dll);
+        bool done = false;
+        QCOMPARE(doc.IfIPThreadDone(&done), 1);
+        QVERIFY(done);
+        QCOMPARE(doc.IfIPThreadDone(nullptr), -2);
+        QCOMPARE(doc.GetImageWidth(), 0);
+        QCOMPARE(doc.GetImageHeight(), 0);
+        QVERIFY(!doc.GetImage());
+        QCOMPARE(doc.DoIP(false, nullptr), -2);
+        QImage probe(4, 4, QImage::Format_ARGB32);
+        QCOMPARE(doc.GetIPImage(0, &probe, 1.0f), -2);
+        QCOMPARE(doc.DoRedEye(nullptr), -2);
+        QCOMPARE(doc.GetRedEyeParam(nullptr), -2);
+        QCOMPARE(doc.GetOriginalDownScale(nullptr), -2);
+        QCOMPARE(doc.GetImagePath(nullptr), -2);
+        QCOMPARE(doc.SetWorkingFolder(m_dir.path()), 1);
+        QCOMPARE(doc.SetWorkingFolder(m_dir.filePath(QStringLiteral("nope"))), -2);
+        QCOMPARE(doc.SetRelativeLoadFolder(QStringLiteral("D:/orders")), 1);
+    }
+
+    void fullFilePath_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "D:/orders" << "a.jpg" << "D:/orders/a.jpg";
+        QTest::newRow("dot") << "D:/orders" << "./a.jpg" << "D:/orders/a.jpg";
+        QTest::newRow("slash") << "D:/orders" << "/a.jpg" << "D:/orders/a.jpg";
+        QTest::newRow("drive") << "D:/orders" << "C:/x/a.jpg" << "C:/x/a.jpg";
+        QTest::newRow("unc") << "D:/orders" << "//server/a.jpg" << "//server/a.jpg";
+        QTest::newRow("no folder") << "" << "a.jpg" << "a.jpg";
+        QTest::newRow("no folder slash") << "" << "/a.jpg" << "/a.jpg";
+    }
+    void fullFilePath()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        CKvBmpDoc5 doc(&g_dll);
+        doc.SetRelativeLoadFolder(folder);
+        QCOMPARE(doc.GetFullFilePath(path), expected);
+    }
+
+    // The library itself: created through the framework, used through its
+    // virtual operations, released through the framework.
+    void throughFramework()
+    {
+        tessel::test::MessageRecorderScope messages;
+        CKVTool5 tool;
+        CKvBmpDoc5* pDoc = static_cast<CKvBmpDoc5*>(
+            tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + QStringLiteral("/CKvBmpDoc5")));
+        QVERIFY2(pDoc, qPrintable(messages.texts().join(QLatin1Char('\n'))));
+        const QString path = WriteImage(QStringLiteral("fw.png"), 300, 100, "PNG");
+        QSignalSpy changed(pDoc, SIGNAL(ImageChanged()));
+        QCOMPARE(pDoc->ReadBmapFromImgFile(path, 150, 1), 1);
+        QCOMPARE(pDoc->GetImageWidth(), 150);
+        QCOMPARE(pDoc->GetImageHeight(), 50);
+        QCOMPARE(changed.count(), 1);
+        tool.ReleaseRZ7Class(&pDoc);
+        QVERIFY(!pDoc);
+    }
+};
+
+QTEST_MAIN(TestBmpDoc)
+#include "tst_bmpdoc.moc"
