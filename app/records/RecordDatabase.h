@@ -111,6 +111,14 @@ private:
 // copy holds the same bytes; a failed check removes the bad copy.
 bool CopyVerified(const QString& strSource, const QString& strTarget);
 
+// The MAC-address rule: all-zero addresses are refused and the smallest of
+// the rest (character codes compared) is taken. False when none is left.
+bool PickMacAddress(const QStringList& addresses, QString* pstrMacAddress);
+
+// True when the text can name one folder: not empty, no separator, not "."
+// or "..".
+bool IsSinglePathComponent(const QString& strName);
+
 // The backup name "<folder>/DB_Backup/<version>_<yyyy_MM_dd_hh_mm>_<name>".
 QString BackupName(const QString& strDataFolder, int iVersion, const QString& strFileName);
 
