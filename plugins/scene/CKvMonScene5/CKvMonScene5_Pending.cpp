@@ -200,32 +200,8 @@ QPixmap CKvMonScene5::GetImageLayerIPPixmap(void* pLayer, uint32_t lIP_Filter, u
     return QPixmap();
 }
 
-QImage CKvMonScene5::GetThumbnail(unsigned char bType, uint32_t lMaxWH)
-{
-    (void)bType;
-    (void)lMaxWH;
-    return QImage();
-}
 
-int CKvMonScene5::AddSubScene(double dLeft, double dTop, double dWidth, double dHeight, CKvMonScene5* pCKvMonScene, uint32_t lLayerUIStyle, bool boAboveGarnishTemplate)
-{
-    (void)dLeft;
-    (void)dTop;
-    (void)dWidth;
-    (void)dHeight;
-    (void)pCKvMonScene;
-    (void)lLayerUIStyle;
-    (void)boAboveGarnishTemplate;
-    return -2;
-}
 
-int CKvMonScene5::GetSubScene(void* pLayer, CKvMonScene5** ppSubMonScene, short* psSubSceneIndex)
-{
-    (void)pLayer;
-    (void)ppSubMonScene;
-    (void)psSubSceneIndex;
-    return -2;
-}
 
 int CKvMonScene5::MoveSubScene(int iIndex, double dLeft, double dTop, double dWidth, double dHeight, unsigned char bLengthUnit)
 {
@@ -249,31 +225,8 @@ int CKvMonScene5::DeleteSubScene(int iIndex)
 
 
 
-int CKvMonScene5::GetLayerCornerPoint(void* pLayer, unsigned char bCorner, QPointF* pScenePoint)
-{
-    (void)pLayer;
-    (void)bCorner;
-    (void)pScenePoint;
-    return -2;
-}
 
-int CKvMonScene5::DetectLayerCorner(void* pLayer, QPointF ptScene, double dMargin, unsigned char* pbCorner)
-{
-    (void)pLayer;
-    (void)ptScene;
-    (void)dMargin;
-    (void)pbCorner;
-    return -2;
-}
 
-int CKvMonScene5::GetLayerCornerPolygon(void* pLayer, unsigned char bCorner, QPolygonF* pCornerPolygon, double dMargin)
-{
-    (void)pLayer;
-    (void)bCorner;
-    (void)pCornerPolygon;
-    (void)dMargin;
-    return -2;
-}
 
 
 int CKvMonScene5::HasThumbnail(QString strFile, bool* pboThumbnail)
@@ -428,133 +381,25 @@ int CKvMonScene5::GetReferenceCondition(unsigned char bType, unsigned char* pbCo
     return -2;
 }
 
-int CKvMonScene5::GetSubSceneNo()
-{
-    return -2;
-}
 
-int CKvMonScene5::GetFocusSubSceneIndex()
-{
-    return -2;
-}
 
-int CKvMonScene5::SetFocusSubSceneIndex(int iIndex)
-{
-    (void)iIndex;
-    return -2;
-}
 
-int CKvMonScene5::GetSubScene(int iIndex, CKvMonScene5** ppSubMonScene)
-{
-    (void)iIndex;
-    (void)ppSubMonScene;
-    return -2;
-}
 
-int CKvMonScene5::SetCuttingLine(bool boEnable)
-{
-    (void)boEnable;
-    return -2;
-}
 
-int CKvMonScene5::GetCuttingLine(bool* pboEnable)
-{
-    (void)pboEnable;
-    return -2;
-}
 
-int CKvMonScene5::SetWhiteBorder(float fWhiteBorder, unsigned char bWhiteBorderUnit)
-{
-    (void)fWhiteBorder;
-    (void)bWhiteBorderUnit;
-    return -2;
-}
 
-int CKvMonScene5::GetWhiteBorder(float* pfWhiteBorder, unsigned char* pbWhiteBorderUnit)
-{
-    (void)pfWhiteBorder;
-    (void)pbWhiteBorderUnit;
-    return -2;
-}
 
-int CKvMonScene5::SetIdInterval(unsigned char bUnit, float fIdInterval)
-{
-    (void)bUnit;
-    (void)fIdInterval;
-    return -2;
-}
 
-int CKvMonScene5::GetIdInterval(unsigned char* pbUnit, float* pfIdInterval)
-{
-    (void)pbUnit;
-    (void)pfIdInterval;
-    return -2;
-}
 
-int CKvMonScene5::SetPrinterType(unsigned char bType)
-{
-    (void)bType;
-    return -2;
-}
 
-int CKvMonScene5::GetPrinterType(unsigned char* pbType)
-{
-    (void)pbType;
-    return -2;
-}
 
-int CKvMonScene5::SetPaperSize(unsigned char bSize)
-{
-    (void)bSize;
-    return -2;
-}
 
-int CKvMonScene5::GetPaperSize(unsigned char* pbSize)
-{
-    (void)pbSize;
-    return -2;
-}
 
-int CKvMonScene5::SetSceneID(unsigned char bSceneID)
-{
-    (void)bSceneID;
-    return -2;
-}
 
-int CKvMonScene5::GetSceneID(unsigned char* pbSceneID)
-{
-    (void)pbSceneID;
-    return -2;
-}
 
-int CKvMonScene5::SetUserData(unsigned char bID, uint32_t lSize, void* pData, bool boCopyData)
-{
-    (void)bID;
-    (void)lSize;
-    (void)pData;
-    (void)boCopyData;
-    return -2;
-}
 
-int CKvMonScene5::GetUserData(unsigned char bID, uint32_t* plSize, void** ppData, bool* pboCopyData)
-{
-    (void)bID;
-    (void)plSize;
-    (void)ppData;
-    (void)pboCopyData;
-    return -2;
-}
 
-int CKvMonScene5::DeleteUserData(unsigned char bID)
-{
-    (void)bID;
-    return -2;
-}
 
-int CKvMonScene5::DeleteAllUserData()
-{
-    return -2;
-}
 
 float CKvMonScene5::GetLengthPixel(float fResoultion, unsigned char bResolutionUnit, unsigned char bLengthType, float fLength)
 {
@@ -640,23 +485,8 @@ int CKvMonScene5::FastReadImageFile(void* pLayer, QString strImageFile, double d
     return -2;
 }
 
-int CKvMonScene5::SetTransparentBackground(bool boTransparent)
-{
-    (void)boTransparent;
-    return -2;
-}
 
-int CKvMonScene5::GetLayerID(void* pLayer, uint32_t* plLayerID)
-{
-    (void)pLayer;
-    (void)plLayerID;
-    return -2;
-}
 
-void CKvMonScene5::DrawMontage(QPainter* painter)
-{
-    (void)painter;
-}
 
 int CKvMonScene5::SetSubSceneMask(int iIndex, QString strMask)
 {
@@ -678,49 +508,11 @@ int CKvMonScene5::SetSubSceneMask(int iIndex, QBitmap biMask)
     return -2;
 }
 
-int CKvMonScene5::SetLayerName(void* pLayer, QString strName)
-{
-    (void)pLayer;
-    (void)strName;
-    return -2;
-}
 
-int CKvMonScene5::GetLayerName(void* pLayer, QString* pstrName)
-{
-    (void)pLayer;
-    (void)pstrName;
-    return -2;
-}
 
-int CKvMonScene5::ShowLayer(void* pLayer, bool boShow)
-{
-    (void)pLayer;
-    (void)boShow;
-    return -2;
-}
 
-int CKvMonScene5::ChangeLayerLevel(void* pLayer, bool boUp)
-{
-    (void)pLayer;
-    (void)boUp;
-    return -2;
-}
 
-void*CKvMonScene5::GetLayerFromLayerID(uint32_t lLayerID)
-{
-    (void)lLayerID;
-    return nullptr;
-}
 
-int CKvMonScene5::NewDetectLayerCorner(void* pLayer, QPointF ptScene, double dMargin, unsigned char* pbCorner, double dBorderMargin)
-{
-    (void)pLayer;
-    (void)ptScene;
-    (void)dMargin;
-    (void)pbCorner;
-    (void)dBorderMargin;
-    return -2;
-}
 
 int CKvMonScene5::GetSubSceneMask(int iIndex, QBitmap* pbiMask, float* pfXMaskScale, float* pfYMaskScale)
 {
@@ -746,42 +538,9 @@ int CKvMonScene5::ScaleSubSceneMask(int iIndex)
     return -2;
 }
 
-int CKvMonScene5::GetLayerClipPosition(void* pLayer, double* pdCenterX, double* pdCenterY, double* pdWidth, double* pdHeight, float* pfAngle)
-{
-    (void)pLayer;
-    (void)pdCenterX;
-    (void)pdCenterY;
-    (void)pdWidth;
-    (void)pdHeight;
-    (void)pfAngle;
-    return -2;
-}
 
-int CKvMonScene5::SetLayerClipPosInfo(void* pLayer, double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle)
-{
-    (void)pLayer;
-    (void)dCenterX;
-    (void)dCenterY;
-    (void)dWidth;
-    (void)dHeight;
-    (void)fAngle;
-    return -2;
-}
 
-int CKvMonScene5::SetLayerClipFill(void* pLayer, bool boFill, QColor clColor)
-{
-    (void)pLayer;
-    (void)boFill;
-    (void)clColor;
-    return -2;
-}
 
-int CKvMonScene5::SetLayerUIStyle(void* pLayer, uint32_t lUIStyle)
-{
-    (void)pLayer;
-    (void)lUIStyle;
-    return -2;
-}
 
 int CKvMonScene5::FastLoadFile(QString strFile, int iImageMaxWidthHeight)
 {
@@ -814,11 +573,4 @@ QString CKvMonScene5::GetFullFilePath(QString strFile)
     return strFile;
 }
 
-void CKvMonScene5::OnSubSceneContentChanged(CKvMonScene5* pSubScene)
-{
-    (void)pSubScene;
-}
 
-void CKvMonScene5::LayerPixmapChange()
-{
-}
