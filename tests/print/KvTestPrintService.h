@@ -19,7 +19,7 @@
 #include <QSslKey>
 #include <QTcpServer>
 
-class QTcpSocket;
+#include <QTcpSocket>
 
 class KvTestPrintService : public QTcpServer
 {
