@@ -114,7 +114,8 @@ enum KV_FILE_ID : uint16_t {
     KV_FILE_ID_BIP = 6,         // CKVBIP5 parameters
     KV_FILE_ID_BR_TBMAP = 7,    // CKVBR5 and CKVTBMap5 parameters
     KV_FILE_ID_RED_EYE = 8,     // CKVRedEye5
-    KV_FILE_ID_MULTI_EFFECT = 9 // CKVMultiEffect5 parameters
+    KV_FILE_ID_MULTI_EFFECT = 9, // CKVMultiEffect5 parameters
+    KV_FILE_ID_BARCODE = 10      // CKVBarcode5, the barcode document's own record
 };
 
 // ---- Messages ---------------------------------------------------------------
