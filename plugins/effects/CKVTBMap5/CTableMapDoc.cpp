@@ -1,0 +1,535 @@
+#include "CTableMapDoc.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+bool FormatOk(QImage::Format f)
+{
+    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied ||
+           f == QImage::Format_RGB888;
+}
+
+uint16_t Clamp255(long v)
+{
+    return static_cast<uint16_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// The cubic toe below about an eighth of the range.
+double Toe(double x)
+{
+    return 1.4 * x - 2.3375 * x * x - 6.7734 * x * x * x;
+}
+
+// Smallest index whose running sum reaches the count.
+int ClipPoint(const uint32_t* h, uint64_t lCount)
+{
+    uint64_t sum = 0;
+    for (int k = 0; k < 256; ++k) {
+        sum += h[k];
+        if (sum >= lCount)
+            return k;
+    }
+    return 255;
+}
+
+} // namespace
+
+// ---- Builders ------------------------------------------------------------------
+
+int TBMapLevel(const tagKVTBMAP_PARAM& param)
+{
+    const int N = param.nOffsetN;
+    const int P = param.nOffsetP;
+    if (param.nMax <= param.nMin)
+        return 128;
+    const int lo = param.nMin > 0 ? 0 : param.nMin;
+    const int hi = param.nMax < 0 ? 0 : param.nMax;
+    const int spanBelow = (N >= 1 && N <= 127) ? N : 128;
+    const int spanAbove = (P >= 1 && P <= 126) ? P : 127;
+    const int x = std::clamp<int>(param.nVal, lo, hi);
+    int v;
+    if (x < 0) {
+        v = static_cast<int>(128.0f - (static_cast<float>(x) / static_cast<float>(lo) * spanBelow + 0.5f));
+    } else {
+        if (hi == 0)
+            return 128;
+        v = static_cast<int>(static_cast<float>(x) / static_cast<float>(hi) * spanAbove + 0.5f + 128.0f);
+    }
+    return v & 0xFF;
+}
+
+void TBMapIdentity(uint16_t* t)
+{
+    for (int i = 0; i < 256; ++i)
+        t[i] = static_cast<uint16_t>(i);
+}
+
+void TBMapBrightness(uint16_t* t, int v)
+{
+    if (v > 128) {
+        const int s = (v - 128) / 2;
+        for (int i = 0; i < 256; ++i)
+            t[i] = static_cast<uint16_t>(std::min(i + s, 255));
+    } else if (v < 128) {
+        const int s = (128 - v) / 2;
+        for (int i = 0; i < 256; ++i)
+            t[i] = static_cast<uint16_t>(std::max(i - s, 0));
+    } else {
+        TBMapIdentity(t);
+    }
+}
+
+void TBMapContrast(uint16_t* t, int v)
+{
+    if (v > 128) {
+        const int s = (v - 128) / 2;
+        const float f = 255.0f / static_cast<float>(255 - 2 * s);
+        for (int i = 0; i < 256; ++i) {
+            if (i < s)
+                t[i] = 0;
+            else if (i < 255 - s)
+                t[i] = Clamp255(static_cast<long>(static_cast<double>(f) * (i - s) + 0.5));
+            else
+                t[i] = 255;
+        }
+    } else if (v < 128) {
+        const int f = (128 - v) / 2;
+        const float k = static_cast<float>(255 - 2 * f) / 255.0f;
+        for (int i = 0; i < 256; ++i)
+            t[i] = Clamp255(static_cast<long>(static_cast<double>(k) * i + f + 0.5));
+    } else {
+        TBMapIdentity(t);
+    }
+}
+
+void TBMapGammaCurve(uint16_t* t, double e)
+{
+    const bool boToe = !(e > 0.7067 && e < 1.415);
+    const double P = std::pow(32.0 / 255.0, e);
+    const float fStep = 1.0f / 255.0f;
+    float x = 0.0f;
+    for (int i = 0; i < 256; ++i) {
+        if (boToe && i <= 31)
+            t[i] = Clamp255(static_cast<long>(P * 255.0 * Toe(x) * 255.0 * 0.03125));
+        else
+            t[i] = Clamp255(static_cast<long>(std::pow(static_cast<double>(x), e) * 255.0));
+        x += fStep;
+    }
+}
+
+double TBMapLevelExponent(int v)
+{
+    if (v == 128)
+        return 1.0;
+    if (v < 128)
+        return 1.0 + 0.015625 * (128 - v);
+    return (255 - v) / 160.0 + 0.2;
+}
+
+void TBMapLevels(uint16_t* t, int a, int b, int p, int q, double g)
+{
+    if (b < a || !(g > 0.0))
+        return;
+    q = std::min(q, 255);
+    p = std::max(p, 0);
+    b = std::min(b, 255);
+    a = std::max(a, 0);
+    const int span = b - a;
+    const int eighth = span >= 0 ? span / 8 : -((-span + 7) / 8);
+    const double e = 1.0 / g;
+    const bool boToe = !(e > 0.7067 && e < 1.415);
+    for (int i = 0; i < 256; ++i) {
+        long v;
+        if (i <= a) {
+            v = p;
+        } else if (i > b) {
+            v = q;
+        } else {
+            const double x = static_cast<double>(i - a) / span;
+            if (boToe && i < a + eighth)
+                v = static_cast<long>(std::pow(static_cast<double>(eighth) / span, e) * (q - p) * Toe(x) * span /
+                                          eighth +
+                                      p);
+            else
+                v = static_cast<long>(std::pow(x, e) * (q - p) + p);
+        }
+        t[i] = Clamp255(v);
+    }
+}
+
+void TBMapFinal(uint16_t* t, int v)
+{
+    double f1, f2;
+    if (v >= 2) {
+        f1 = v / 255.0;
+        f2 = 255.0 / (v - 1);
+    } else {
+        f1 = 2.0 / 255.0;
+        f2 = 255.0;
+    }
+    for (int i = 0; i < 256; ++i)
+        t[i] = Clamp255(std::min(static_cast<long>(f1 * i * f2), 255L));
+}
+
+// ---- Tables ----------------------------------------------------------------------
+
+CMapTable::CMapTable()
+{
+    std::memset(m_out, 0, sizeof(m_out));
+    std::memset(m_hist, 0, sizeof(m_hist));
+}
+
+void CMapTable::NeedOutput()
+{
+    if (m_boOutput)
+        return;
+    for (int c = 0; c < 3; ++c)
+        TBMapIdentity(m_out[c]);
+    m_boOutput = true;
+}
+
+void CMapTable::NeedTone()
+{
+    NeedOutput();
+    if (m_boTone)
+        return;
+    TBMapIdentity(m_gamma);
+    TBMapIdentity(m_bright);
+    TBMapIdentity(m_contrast);
+    for (int c = 0; c < 3; ++c)
+        TBMapIdentity(m_chBright[c]);
+    m_boTone = true;
+}
+
+void CMapTable::NeedLevels()
+{
+    NeedOutput();
+    if (m_boLevels)
+        return;
+    TBMapIdentity(m_master);
+    TBMapIdentity(m_equal);
+    for (int c = 0; c < 3; ++c)
+        TBMapIdentity(m_chLevels[c]);
+    TBMapIdentity(m_common);
+    TBMapIdentity(m_final);
+    m_boLevels = true;
+}
+
+void CMapTable::NeedLum()
+{
+    NeedOutput();
+    if (m_boLum)
+        return;
+    for (int i = 0; i < 256; ++i) {
+        m_lum[0][i] = 0.3f * static_cast<float>(i);
+        m_lum[1][i] = 0.6f * static_cast<float>(i);
+        m_lum[2][i] = 0.1f * static_cast<float>(i);
+    }
+    m_boLum = true;
+}
+
+void CMapTable::ResetAll()
+{
+    if (m_boOutput)
+        for (int c = 0; c < 3; ++c)
+            TBMapIdentity(m_out[c]);
+    if (m_boTone) {
+        m_boTone = false;
+        NeedTone();
+    }
+    if (m_boLevels) {
+        m_boLevels = false;
+        NeedLevels();
+    }
+    if (m_boLum) {
+        m_boLum = false;
+        NeedLum();
+    }
+    if (m_boHist)
+        std::memset(m_hist, 0, sizeof(m_hist));
+    m_iMono = 0;
+    m_boLevelsApplied = false;
+    m_boEqualise = false;
+    m_boContrastApplied = false;
+    m_boStop.store(false, std::memory_order_relaxed);
+    m_fGamma = 1.0f;
+}
+
+int CMapTable::SetParam(unsigned char bType, void* pParam)
+{
+    if (!pParam)
+        return -2;
+    if (bType == 11) {
+        tagAUTOCOLORRZ7_PARAM* p = static_cast<tagAUTOCOLORRZ7_PARAM*>(pParam);
+        if (!p->pSrcImage || !FormatOk(p->pSrcImage->format()))
+            return -2;
+    }
+    if (bType == 5 || bType == 7) {
+        // Gamma curves are defined for gammas above 0 only.
+        const float g = bType == 5 ? static_cast<tagKVGAMMA_PARAM*>(pParam)->fGamma
+                                   : static_cast<tagKVLEVELS_PARAM*>(pParam)->fGamma;
+        if (!(g > 0.0f) || !std::isfinite(g))
+            return -2;
+    }
+    m_boStop.store(false, std::memory_order_relaxed);
+
+    switch (bType) {
+    case 1:
+        NeedTone();
+        TBMapBrightness(m_bright, TBMapLevel(*static_cast<tagKVTBMAP_PARAM*>(pParam)));
+        break;
+    case 2:
+        NeedTone();
+        TBMapContrast(m_contrast, TBMapLevel(*static_cast<tagKVTBMAP_PARAM*>(pParam)));
+        break;
+    case 3: {
+        NeedTone();
+        const tagKVTBMAP_PARAM* p = static_cast<tagKVTBMAP_PARAM*>(pParam);
+        if (p->nChannel <= 2)
+            TBMapBrightness(m_chBright[p->nChannel], TBMapLevel(*p));
+        break;
+    }
+    case 4: {
+        NeedTone();
+        const double e = TBMapLevelExponent(TBMapLevel(*static_cast<tagKVTBMAP_PARAM*>(pParam)));
+        TBMapGammaCurve(m_gamma, e);
+        m_fGamma = static_cast<float>(e);
+        break;
+    }
+    case 5: {
+        NeedTone();
+        const float g = static_cast<tagKVGAMMA_PARAM*>(pParam)->fGamma;
+        TBMapGammaCurve(m_gamma, 1.0 / g);
+        m_fGamma = g;
+        break;
+    }
+    case 6:
+        NeedLevels();
+        break;
+    case 7: {
+        NeedLevels();
+        const tagKVLEVELS_PARAM* p = static_cast<tagKVLEVELS_PARAM*>(pParam);
+        uint16_t* t = nullptr;
+        if (p->nChannel <= 2)
+            t = m_chLevels[p->nChannel];
+        else if (p->nChannel == 3)
+            t = m_common;
+        else if (p->nChannel == 4)
+            t = m_equal;
+        if (t)
+            TBMapLevels(t, p->lInLow, p->lInHigh, p->lOutLow, p->lOutHigh, p->fGamma);
+        break;
+    }
+    case 8:
+        NeedLevels();
+        TBMapFinal(m_final, TBMapLevel(*static_cast<tagKVTBMAP_PARAM*>(pParam)));
+        break;
+    case 9:
+        NeedLevels();
+        for (int i = 0; i < 256; ++i)
+            m_master[i] = static_cast<uint16_t>(255 - i);
+        break;
+    case 10: {
+        NeedLum();
+        const int mode = static_cast<tagKVMONO_PARAM*>(pParam)->nMode;
+        if (mode != m_iMono) {
+            if (mode == 2) {
+                NeedTone();
+                TBMapBrightness(m_chBright[2], 134);
+            } else if (mode == 3) {
+                NeedTone();
+                TBMapBrightness(m_chBright[0], 134);
+            }
+            m_iMono = mode;
+        }
+        break;
+    }
+    case 11:
+        return AutoCorrect(static_cast<tagAUTOCOLORRZ7_PARAM*>(pParam));
+    default:
+        break;
+    }
+    return 1;
+}
+
+int CMapTable::AutoCorrect(tagAUTOCOLORRZ7_PARAM* pParam)
+{
+    m_boHist = true;
+    std::memset(m_hist, 0, sizeof(m_hist));
+    m_boLevelsApplied = false;
+    m_boEqualise = false;
+    m_boContrastApplied = false;
+
+    const QImage* img = pParam->pSrcImage;
+    const int step = img->format() == QImage::Format_RGB888 ? 3 : 4;
+    for (int y = 0; y < img->height(); ++y) {
+        const uint8_t* p = img->constScanLine(y);
+        for (int x = 0; x < img->width(); ++x, p += step) {
+            ++m_hist[0][p[2]];
+            ++m_hist[1][p[1]];
+            ++m_hist[2][p[0]];
+        }
+    }
+    for (int v = 0; v < 256; ++v)
+        m_hist[3][v] = m_hist[0][v] + m_hist[1][v] + m_hist[2][v];
+
+    const int mode = pParam->nMode;
+    if (mode == 3)
+        NeedTone();
+    else
+        NeedLevels();
+
+    const double low = pParam->nMinPercent / 1000.0;
+    const double high = pParam->nMaxPercent / 1000.0;
+    auto total = [](const uint32_t* h) {
+        uint64_t n = 0;
+        for (int i = 0; i < 256; ++i)
+            n += h[i];
+        return n;
+    };
+    // Levels of one histogram into a table: left as it was when the high
+    // point lies below the low one, identity when they are closer than 10.
+    auto stretch = [&](const uint32_t* h, uint64_t n, uint16_t* t) {
+        const int lo = ClipPoint(h, static_cast<uint64_t>(low * static_cast<double>(n)));
+        const int hi = ClipPoint(h, static_cast<uint64_t>(high * static_cast<double>(n)));
+        if (hi < lo)
+            return;
+        if (hi - lo < 10)
+            TBMapIdentity(t);
+        else
+            TBMapLevels(t, lo, hi, 0, 255, 1.0);
+    };
+
+    switch (mode) {
+    case 1: {
+        const uint64_t n = total(m_hist[0]);
+        for (int c = 0; c < 3; ++c)
+            stretch(m_hist[c], n, m_chLevels[c]);
+        TBMapIdentity(m_common);
+        m_boLevelsApplied = true;
+        break;
+    }
+    case 2: {
+        const uint64_t n = total(m_hist[3]);
+        stretch(m_hist[3], n, m_common);
+        for (int c = 0; c < 3; ++c)
+            TBMapIdentity(m_chLevels[c]);
+        m_boLevelsApplied = true;
+        break;
+    }
+    case 3: {
+        m_boContrastApplied = true;
+        const uint64_t n = total(m_hist[3]);
+        if (n == 0)
+            return 1;
+        const uint64_t t = static_cast<uint64_t>(0.03 * static_cast<double>(n));
+        int v = 128;
+        if (t > 0) {
+            uint64_t sum = 0;
+            int k = 255;
+            for (k = 255; k >= 0; --k) {
+                sum += m_hist[3][k];
+                if (sum >= t)
+                    break;
+            }
+            const int c = std::max(k, 0) - 1;
+            v = c > 127 ? 128 + 2 * (255 - c) : 128 - 2 * (255 - c);
+            v = std::clamp(v, 0, 255);
+        }
+        TBMapContrast(m_contrast, v);
+        break;
+    }
+    case 4: {
+        m_boEqualise = true;
+        uint32_t C[256];
+        uint32_t s = 0;
+        for (int i = 0; i < 256; ++i) {
+            s += m_hist[3][i];
+            C[i] = s;
+        }
+        if (C[255] > C[0]) {
+            const float fSpan = static_cast<float>(C[255] - C[0]);
+            for (int i = 0; i < 256; ++i)
+                m_equal[i] = Clamp255(
+                    static_cast<long>(static_cast<float>(C[i] - C[0]) * 255.0f / fSpan + 0.5f));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    return 1;
+}
+
+bool CMapTable::Compose()
+{
+    if (!m_boOutput)
+        return false;
+    for (int c = 0; c < 3; ++c) {
+        for (int i = 0; i < 256; ++i) {
+            int t = i;
+            if (m_boLevels) {
+                t = m_master[t];
+                if (m_boEqualise)
+                    t = m_equal[t];
+                t = m_chLevels[c][t];
+                t = m_common[t];
+            }
+            if (m_boTone) {
+                t = m_gamma[t];
+                t = m_bright[t];
+                t = m_contrast[t];
+                t = m_chBright[c][t];
+            }
+            if (m_boLevels)
+                t = m_final[t];
+            m_out[c][i] = static_cast<uint16_t>(t);
+        }
+    }
+    return true;
+}
+
+int CMapTable::Apply(QImage* pSrc, QImage* pDst)
+{
+    if (!Compose())
+        return -3;
+    const int W = pSrc->width();
+    const int H = pSrc->height();
+    const int step = pSrc->format() == QImage::Format_RGB888 ? 3 : 4;
+    uint8_t* pDstBits = pDst->bits();
+    const uint8_t* pSrcBits = pSrc == pDst ? pDstBits : pSrc->constBits();
+    const qsizetype srcBpl = pSrc->bytesPerLine();
+    const qsizetype dstBpl = pDst->bytesPerLine();
+    const bool boMono = m_boLum && m_iMono >= 1 && m_iMono <= 3;
+    uint8_t map[3][256];
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i)
+            map[c][i] = static_cast<uint8_t>(m_out[c][i]);
+    for (int y = 0; y < H; ++y) {
+        const uint8_t* s = pSrcBits + y * srcBpl;
+        uint8_t* d = pDstBits + y * dstBpl;
+        if (boMono) {
+            for (int x = 0; x < W; ++x, s += step, d += step) {
+                const float f = m_lum[0][s[2]] + m_lum[1][s[1]] + m_lum[2][s[0]] + 0.5f;
+                const int l = std::clamp(static_cast<int>(f), 0, 255);
+                d[2] = map[0][l];
+                d[1] = map[1][l];
+                d[0] = map[2][l];
+            }
+        } else {
+            for (int x = 0; x < W; ++x, s += step, d += step) {
+                d[2] = map[0][s[2]];
+                d[1] = map[1][s[1]];
+                d[0] = map[2][s[0]];
+            }
+        }
+        if (m_boStop.load(std::memory_order_relaxed))
+            return -1;
+    }
+    return 1;
+}
