@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6sql6-sqlite libgl-dev
   libexif-dev
   libopencv-objdetect-dev libopencv-imgproc-dev opencv-data
-  opencv-doc
+  python-matplotlib-data
   libzint-dev
   sqlite3 openssl curl
   libbenchmark-dev

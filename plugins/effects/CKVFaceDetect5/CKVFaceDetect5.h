@@ -33,7 +33,8 @@ public:
 
     // Looks for faces in the photo and keeps the largest one.
     //   pDefaultFace   when it has a positive size inside the photo, only that
-    //                  part of the photo (widened by half its size) is searched
+    //                  part of the photo (widened by a quarter of its size on
+    //                  every side) is searched
     //   iFlags         0; bit 0 set: do not look for eyes (estimate them)
     //   iMinFacePermille  faces whose side is below this share of the photo's
     //                  shorter side (per mille) are ignored; the caller passes 100
