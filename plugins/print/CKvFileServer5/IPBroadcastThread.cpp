@@ -1,0 +1,75 @@
+#include "IPBroadcastThread.h"
+
+#include "TesselPlaces.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QUdpSocket>
+
+IPBroadcastThread::IPBroadcastThread(QObject* pParent)
+    : QThread(pParent)
+{
+}
+
+IPBroadcastThread::~IPBroadcastThread()
+{
+    SetRunFlag(false);
+    wait();
+}
+
+void IPBroadcastThread::SetBroadcastInfo(const tagKvBroadcastInfo& info)
+{
+    m_iUdpPort = info.udpPort;
+    m_iFtpPort = info.ftpPort;
+    m_strStationName = info.stationName;
+    m_strAddress = info.address;
+    const QString dest = info.destination.trimmed();
+    m_destination = dest.isEmpty() ? QHostAddress(QHostAddress::Broadcast) : QHostAddress(dest);
+}
+
+void IPBroadcastThread::SetRunFlag(bool bRun)
+{
+    m_bRunFlag.store(bRun);
+    if (!bRun) {
+        QMutexLocker lock(&m_sleepMutex);
+        m_wake.wakeAll();
+    }
+}
+
+void IPBroadcastThread::run()
+{
+    // The socket belongs to this thread: it is made and used here only.
+    QUdpSocket socket;
+    m_pSocket = &socket;
+    int iTick = 0;
+    while (m_bRunFlag.load()) {
+        if (iTick == 5) {
+            SendBroadcast();
+            iTick = 0;
+        } else {
+            ++iTick;
+        }
+        QDeadlineTimer deadline(m_iTickMs);
+        QMutexLocker lock(&m_sleepMutex);
+        while (m_bRunFlag.load() && !deadline.hasExpired())
+            m_wake.wait(&m_sleepMutex, deadline);
+    }
+    m_pSocket = nullptr;
+}
+
+void IPBroadcastThread::SendBroadcast()
+{
+    QMutexLocker lock(&m_mutex);
+    QString strText = QString::number(m_iCounter) + QLatin1Char('&') + m_strStationName + QLatin1Char('&') +
+                      m_strAddress + QLatin1Char('&');
+    if (tessel::DiagnosticsEnabled()) {
+        QFile log(tessel::DiagnosticsFile(QStringLiteral("C:/IPlog2.txt")));
+        if (log.open(QIODevice::WriteOnly | QIODevice::Append))
+            log.write((QString::number(m_iCounter) + QLatin1Char(' ') + m_strAddress + QStringLiteral("\r\n"))
+                          .toLocal8Bit());
+    }
+    strText += QString::number(m_iFtpPort);
+    if (m_pSocket)
+        m_pSocket->writeDatagram(strText.toLocal8Bit(), m_destination, quint16(m_iUdpPort));
+    ++m_iCounter;
+}

@@ -1,0 +1,209 @@
+#include "FtpTestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QHostAddress>
+#include <QRegularExpression>
+#include <QTcpServer>
+
+namespace ftptest {
+
+quint16 FreeTcpPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
+
+QString Url(quint16 port, const QString& strPath)
+{
+    return QStringLiteral("ftp://127.0.0.1:%1%2").arg(port).arg(strPath);
+}
+
+static QStringList CurlArgs(const QStringList& args)
+{
+    // Quiet, loopback only, no proxy from the environment, no .netrc.
+    return QStringList{QStringLiteral("-sS"), QStringLiteral("--noproxy"), QStringLiteral("*"),
+                       QStringLiteral("--connect-timeout"), QStringLiteral("10")} +
+           args;
+}
+
+CurlResult RunCurl(const QStringList& args, int iTimeoutMs)
+{
+    QProcess proc;
+    StartCurl(proc, args);
+    CurlResult r;
+    if (!proc.waitForFinished(iTimeoutMs)) {
+        proc.kill();
+        proc.waitForFinished(5000);
+        r.err = "curl did not finish";
+        return r;
+    }
+    r.iExitCode = proc.exitStatus() == QProcess::NormalExit ? proc.exitCode() : -2;
+    r.err = proc.readAllStandardError();
+    return r;
+}
+
+void StartCurl(QProcess& proc, const QStringList& args)
+{
+    proc.setProcessChannelMode(QProcess::SeparateChannels);
+    proc.setStandardOutputFile(QProcess::nullDevice());
+    proc.start(QStringLiteral("curl"), CurlArgs(args));
+    proc.waitForStarted(10000);
+}
+
+bool WriteFile(const QString& strPath, qint64 iBytes, int iSeed)
+{
+    QFile f(strPath);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block(64 * 1024, Qt::Uninitialized);
+    quint32 x = quint32(iSeed) * 2654435761u + 1;
+    qint64 left = iBytes;
+    while (left > 0) {
+        for (int i = 0; i < block.size(); ++i) {
+            x = x * 1664525u + 1013904223u;
+            block[i] = char(x >> 24);
+        }
+        const qint64 n = qMin<qint64>(left, block.size());
+        if (f.write(block.constData(), n) != n)
+            return false;
+        left -= n;
+    }
+    return true;
+}
+
+QByteArray ReadAll(const QString& strPath)
+{
+    QFile f(strPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Entries(const QString& strFolder)
+{
+    return QDir(strFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                     QDir::Name);
+}
+
+QStringList UploadTemporaries(const QString& strFolder)
+{
+    QStringList out;
+    QDirIterator it(strFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    static const QRegularExpression re(QStringLiteral("^\\..*\\.[0-9a-f]{8}\\.part$"));
+    while (it.hasNext()) {
+        it.next();
+        if (re.match(it.fileName()).hasMatch())
+            out << it.filePath();
+    }
+    return out;
+}
+
+RawFtp::~RawFtp() { delete data; }
+
+QByteArray RawFtp::Connect(quint16 port)
+{
+    m_port = port;
+    control.abort();
+    m_pending.clear();
+    control.connectToHost(QHostAddress::LocalHost, port);
+    if (!control.waitForConnected(5000))
+        return QByteArray();
+    return ReadReply();
+}
+
+QByteArray RawFtp::ReadReply(int iTimeoutMs)
+{
+    // A reply ends with a line "ddd text"; "ddd-" lines continue it.
+    QByteArray reply;
+    for (;;) {
+        int nl;
+        while ((nl = m_pending.indexOf('\n')) >= 0) {
+            const QByteArray line = m_pending.left(nl + 1);
+            m_pending.remove(0, nl + 1);
+            reply += line;
+            if (line.size() >= 4 && line.at(3) == ' ' && reply.left(3) == line.left(3))
+                return reply;
+        }
+        if (control.bytesAvailable() > 0) {
+            m_pending += control.readAll();
+            continue;
+        }
+        if (control.state() == QAbstractSocket::ConnectedState && control.waitForReadyRead(iTimeoutMs))
+            continue;
+        m_pending += control.readAll();
+        if (m_pending.indexOf('\n') < 0) {
+            reply += m_pending;
+            m_pending.clear();
+            return reply;
+        }
+    }
+}
+
+QByteArray RawFtp::Command(const QByteArray& line)
+{
+    control.write(line + "\r\n");
+    control.waitForBytesWritten(5000);
+    return ReadReply();
+}
+
+bool RawFtp::Login(const QByteArray& user, const QByteArray& password)
+{
+    return Command("USER " + user).startsWith("331") && Command("PASS " + password).startsWith("230");
+}
+
+bool RawFtp::OpenData()
+{
+    const QByteArray r = Command("EPSV");
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("\\(\\|\\|\\|(\\d+)\\|\\)")).match(QString::fromLatin1(r));
+    if (!r.startsWith("229") || !m.hasMatch())
+        return false;
+    delete data;
+    data = new QTcpSocket;
+    data->connectToHost(QHostAddress::LocalHost, quint16(m.captured(1).toUInt()));
+    return data->waitForConnected(5000);
+}
+
+QByteArray RawFtp::DataCommand(const QByteArray& line, QByteArray* pFinal)
+{
+    *pFinal = QByteArray();
+    if (!OpenData())
+        return QByteArray();
+    const QByteArray first = Command(line);
+    if (!first.startsWith("150")) {
+        *pFinal = first;
+        return QByteArray();
+    }
+    QByteArray got;
+    while (data->state() == QAbstractSocket::ConnectedState && data->waitForReadyRead(5000))
+        got += data->readAll();
+    got += data->readAll();
+    *pFinal = ReadReply();
+    return got;
+}
+
+QByteArray RawFtp::Store(const QByteArray& name, const QByteArray& bytes)
+{
+    if (!OpenData())
+        return QByteArray();
+    const QByteArray first = Command("STOR " + name);
+    if (!first.startsWith("150"))
+        return first;
+    data->write(bytes);
+    data->waitForBytesWritten(5000);
+    data->disconnectFromHost();
+    if (data->state() != QAbstractSocket::UnconnectedState)
+        data->waitForDisconnected(5000);
+    return ReadReply();
+}
+
+bool RawFtp::WaitClosed(int iTimeoutMs)
+{
+    if (control.state() == QAbstractSocket::UnconnectedState)
+        return true;
+    return control.waitForDisconnected(iTimeoutMs);
+}
+
+} // namespace ftptest

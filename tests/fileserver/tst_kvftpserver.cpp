@@ -1,0 +1,615 @@
+// The kiosk FTP server library, driven through its three entries with real
+// clients (curl and a small raw client) over 127.0.0.1.
+
+#include "FtpTestSupport.h"
+#include "KVFtpServer.h"
+#include "TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+
+using namespace ftptest;
+
+namespace {
+
+struct ServerSetup
+{
+    QString root;
+    QString user = QStringLiteral("Kelv");
+    QString password = QStringLiteral("9617");
+    quint16 port = 0;
+    int maxSessions = 10;
+    int idleMinutes = 5;
+    int perAddress = 5;
+    int failedLogins = 5;
+    int idleSeconds = 0;
+    int dataWaitSeconds = 0;
+    bool enabled = true;
+    bool mayWrite = true;
+    QString listen = QStringLiteral("127.0.0.1");
+};
+
+void CopyText(char* field, size_t size, const QString& text)
+{
+    const QByteArray u = text.toUtf8();
+    QVERIFY(size_t(u.size()) < size);
+    std::memcpy(field, u.constData(), size_t(u.size()));
+}
+
+struct Records
+{
+    tagKV_FTP_SERVER server;
+    tagKV_FTP_ACCOUNT account;
+    tagKV_FTP_LIMITS limits;
+
+    explicit Records(const ServerSetup& s)
+    {
+        std::memset(&server, 0, sizeof server);
+        std::memset(&account, 0, sizeof account);
+        account.dwSize = KV_FTP_ACCOUNT_RECORD_SIZE;
+        account.dwVersion = 1;
+        account.bOption0 = s.enabled ? 1 : 0;
+        account.bOption4 = s.mayWrite ? 1 : 0;
+        CopyText(account.szUser, sizeof account.szUser, s.user);
+        CopyText(account.szPassword, sizeof account.szPassword, s.password);
+        CopyText(account.szRootFolder, sizeof account.szRootFolder, s.root);
+        server.dwSize = KV_FTP_SERVER_RECORD_SIZE;
+        server.dwVersion = 1;
+        server.iPort = s.port;
+        server.iMaxSessions = s.maxSessions;
+        server.iIdleMinutes = s.idleMinutes;
+        server.iOne = 1;
+        CopyText(server.szListenAddress, sizeof server.szListenAddress, s.listen);
+        CopyText(server.szGreeting, sizeof server.szGreeting, QStringLiteral("Welcome!!!"));
+        CopyText(server.szFarewell, sizeof server.szFarewell, QStringLiteral("Goodbye!!!"));
+        server.qwAccount = reinterpret_cast<uintptr_t>(&account);
+        limits = {24, 1, s.perAddress, s.failedLogins, s.idleSeconds, s.dataWaitSeconds};
+    }
+};
+
+} // namespace
+
+class TestKvFtpServer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void uploadsKioskOrderFolder();
+    void refusesWrongLogin_data();
+    void refusesWrongLogin();
+    void endsSessionAfterTooManyFailedLogins();
+    void refusesPathsOutsideRoot_data();
+    void refusesPathsOutsideRoot();
+    void absolutePathsStayInsideRoot();
+    void killedUploadLeavesNoFile();
+    void abortedUploadLeavesNoFile_data();
+    void abortedUploadLeavesNoFile();
+    void appendKeepsFileWhole();
+    void twoKiosksAtOnce();
+    void sessionLimits_data();
+    void sessionLimits();
+    void idleSessionIsClosed();
+    void commandsOfAnUploadSession();
+    void accountWithoutWriteRight();
+    void stopClosesThePort();
+    void refusesBadSettings_data();
+    void refusesBadSettings();
+    void refusesBusyPort();
+
+private:
+    int Start(ServerSetup s);
+    QStringList CurlLogin(const QString& user = QStringLiteral("Kelv"),
+                          const QString& password = QStringLiteral("9617")) const
+    {
+        return {QStringLiteral("-u"), user + QLatin1Char(':') + password};
+    }
+
+    QLibrary m_lib;
+    PFN_KV_SET_FTP_DATA m_set = nullptr;
+    PFN_KV_START_FTP_SERVER m_start = nullptr;
+    PFN_KV_STOP_FTP_SERVER m_stop = nullptr;
+    QTemporaryDir* m_pDir = nullptr;
+    QString m_root, m_outside, m_src;
+    quint16 m_port = 0;
+};
+
+void TestKvFtpServer::initTestCase()
+{
+    m_lib.setFileName(tessel::test::BuiltProgramFolder() + QStringLiteral("/KVFtpServer.so"));
+    QVERIFY2(m_lib.load(), qPrintable(m_lib.errorString()));
+    m_set = reinterpret_cast<PFN_KV_SET_FTP_DATA>(m_lib.resolve("SetFtpData"));
+    m_start = reinterpret_cast<PFN_KV_START_FTP_SERVER>(m_lib.resolve("StartFtpServer"));
+    m_stop = reinterpret_cast<PFN_KV_STOP_FTP_SERVER>(m_lib.resolve("StopFtpServer"));
+    QVERIFY(m_set && m_start && m_stop);
+}
+
+void TestKvFtpServer::init()
+{
+    m_pDir = new QTemporaryDir;
+    QVERIFY(m_pDir->isValid());
+    m_root = m_pDir->filePath(QStringLiteral("incoming"));
+    m_outside = m_pDir->filePath(QStringLiteral("outside"));
+    m_src = m_pDir->filePath(QStringLiteral("src"));
+    QVERIFY(QDir().mkpath(m_root) && QDir().mkpath(m_outside) && QDir().mkpath(m_src));
+}
+
+void TestKvFtpServer::cleanup()
+{
+    m_stop();
+    delete m_pDir;
+    m_pDir = nullptr;
+}
+
+int TestKvFtpServer::Start(ServerSetup s)
+{
+    if (s.root.isNull())
+        s.root = m_root;
+    int r = KV_FTP_LISTEN_FAILED;
+    for (int attempt = 0; attempt < 3 && r == KV_FTP_LISTEN_FAILED; ++attempt) {
+        m_port = s.port ? s.port : FreeTcpPort();
+        ServerSetup withPort = s;
+        withPort.port = m_port;
+        Records rec(withPort);
+        r = m_set(&rec.server, &rec.limits);
+        if (r == KV_FTP_OK)
+            r = m_start();
+        if (s.port)
+            break;
+    }
+    return r;
+}
+
+void TestKvFtpServer::uploadsKioskOrderFolder()
+{
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    const QString xml = m_src + QStringLiteral("/order.xml");
+    QFile f(xml);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("<?xml version=\"1.0\"?>\r\n<Order><Image>IMG_0001.jpg</Image><Image>IMG_0002.jpg</Image></Order>\r\n");
+    f.close();
+    QVERIFY(WriteFile(m_src + QStringLiteral("/IMG_0001.jpg"), 300 * 1024, 1));
+    QVERIFY(WriteFile(m_src + QStringLiteral("/IMG_0002.jpg"), 700 * 1024 + 13, 2));
+
+    const CurlResult r = RunCurl(CurlLogin() + QStringList{
+        QStringLiteral("--ftp-create-dirs"),
+        QStringLiteral("-T"), QStringLiteral("{%1/order.xml,%1/IMG_0001.jpg,%1/IMG_0002.jpg}").arg(m_src),
+        Url(m_port, QStringLiteral("/K01_20261216/"))});
+    QVERIFY2(r.iExitCode == 0, r.err.constData());
+
+    const QString order = m_root + QStringLiteral("/K01_20261216");
+    QCOMPARE(Entries(order), (QStringList{"IMG_0001.jpg", "IMG_0002.jpg", "order.xml"}));
+    for (const QString& name : Entries(order))
+        QCOMPARE(ReadAll(order + QLatin1Char('/') + name), ReadAll(m_src + QLatin1Char('/') + name));
+    QCOMPARE(Entries(m_root), QStringList{"K01_20261216"});
+}
+
+void TestKvFtpServer::refusesWrongLogin_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("wrong password") << "Kelv" << "9618" << true;
+    QTest::newRow("empty password") << "Kelv" << "" << true;
+    QTest::newRow("password prefix") << "Kelv" << "961" << true;
+    QTest::newRow("wrong user") << "kelv" << "9617" << true;
+    QTest::newRow("account disabled") << "Kelv" << "9617" << false;
+}
+
+void TestKvFtpServer::refusesWrongLogin()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, enabled);
+    ServerSetup s;
+    s.enabled = enabled;
+    QCOMPARE(Start(s), int(KV_FTP_OK));
+    QVERIFY(WriteFile(m_src + QStringLiteral("/a.jpg"), 1000));
+    const CurlResult r = RunCurl(CurlLogin(user, password) +
+                                 QStringList{QStringLiteral("-T"), m_src + QStringLiteral("/a.jpg"),
+                                             Url(m_port, QStringLiteral("/a.jpg"))});
+    QCOMPARE(r.iExitCode, 67); // curl: the log-in was denied
+    QVERIFY(Entries(m_root).isEmpty());
+}
+
+void TestKvFtpServer::endsSessionAfterTooManyFailedLogins()
+{
+    ServerSetup s;
+    s.failedLogins = 2;
+    QCOMPARE(Start(s), int(KV_FTP_OK));
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220 Welcome!!!"));
+    QVERIFY(c.Command("USER Kelv").startsWith("331"));
+    QVERIFY(c.Command("PASS 0000").startsWith("530"));
+    QVERIFY(c.Command("USER Kelv").startsWith("331"));
+    QVERIFY(c.Command("PASS 1111").startsWith("530"));
+    QVERIFY(c.WaitClosed(5000));
+}
+
+void TestKvFtpServer::refusesPathsOutsideRoot_data()
+{
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QString>("path");
+    const QStringList asIs{QStringLiteral("--path-as-is"), QStringLiteral("--ftp-create-dirs")};
+    const QStringList noCwd{QStringLiteral("--path-as-is"), QStringLiteral("--ftp-method"), QStringLiteral("nocwd")};
+    QTest::newRow("parent by CWD") << asIs << "/../x.txt";
+    QTest::newRow("parent in STOR") << noCwd << "/../x.txt";
+    QTest::newRow("parent of a sub-folder") << noCwd << "/sub/../../x.txt";
+    QTest::newRow("parent to outside") << noCwd << "/../outside/x.txt";
+    QTest::newRow("absolute path") << noCwd << "/%2F@OUTSIDE@/x.txt";
+    QTest::newRow("absolute path by CWD") << QStringList{QStringLiteral("--path-as-is")} << "/%2F@OUTSIDE@/x.txt";
+    QTest::newRow("link to a folder outside, CWD") << asIs << "/out/x.txt";
+    QTest::newRow("link to a folder outside, STOR") << noCwd << "/out/x.txt";
+    QTest::newRow("dangling link to outside") << noCwd << "/dangling";
+    QTest::newRow("link to a file outside") << noCwd << "/secret";
+}
+
+void TestKvFtpServer::refusesPathsOutsideRoot()
+{
+    QFETCH(QStringList, extra);
+    QFETCH(QString, path);
+    QVERIFY(QDir().mkpath(m_root + QStringLiteral("/sub")));
+    QVERIFY(QFile::link(m_outside, m_root + QStringLiteral("/out")));
+    QVERIFY(QFile::link(m_outside + QStringLiteral("/created-through-link"), m_root + QStringLiteral("/dangling")));
+    const QString secretFolder = m_pDir->filePath(QStringLiteral("secret"));
+    QVERIFY(QDir().mkpath(secretFolder));
+    QFile secret(secretFolder + QStringLiteral("/secret.txt"));
+    QVERIFY(secret.open(QIODevice::WriteOnly) && secret.write("keep") == 4);
+    secret.close();
+    QVERIFY(QFile::link(secret.fileName(), m_root + QStringLiteral("/secret")));
+    const QStringList before = Entries(m_root);
+
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    QVERIFY(WriteFile(m_src + QStringLiteral("/x.txt"), 5000));
+    path.replace(QStringLiteral("@OUTSIDE@"), m_outside.mid(1));
+    const CurlResult r = RunCurl(CurlLogin() + extra +
+                                 QStringList{QStringLiteral("-T"), m_src + QStringLiteral("/x.txt"), Url(m_port, path)});
+    QVERIFY2(r.iExitCode != 0, "the upload was taken");
+    QVERIFY(Entries(m_outside).isEmpty());
+    QCOMPARE(Entries(m_pDir->path()), (QStringList{"incoming", "outside", "secret", "src"}));
+    QCOMPARE(ReadAll(secret.fileName()), QByteArray("keep"));
+    QCOMPARE(Entries(m_root), before);
+    QVERIFY(Entries(m_root + QStringLiteral("/sub")).isEmpty());
+}
+
+void TestKvFtpServer::absolutePathsStayInsideRoot()
+{
+    // "/" is the root folder: a client that names a path of this machine
+    // only makes folders of that name inside the root.
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    QVERIFY(WriteFile(m_src + QStringLiteral("/x.txt"), 5000));
+    const CurlResult r = RunCurl(CurlLogin() + QStringList{QStringLiteral("--ftp-create-dirs"), QStringLiteral("-T"),
+                                                           m_src + QStringLiteral("/x.txt"),
+                                                           Url(m_port, QStringLiteral("/%2F") + m_outside.mid(1) +
+                                                                           QStringLiteral("/x.txt"))});
+    QVERIFY2(r.iExitCode == 0, r.err.constData());
+    QVERIFY(Entries(m_outside).isEmpty());
+    QCOMPARE(ReadAll(m_root + m_outside + QStringLiteral("/x.txt")), ReadAll(m_src + QStringLiteral("/x.txt")));
+}
+
+void TestKvFtpServer::killedUploadLeavesNoFile()
+{
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    QVERIFY(WriteFile(m_src + QStringLiteral("/big.jpg"), 4 * 1024 * 1024));
+    QProcess curl;
+    StartCurl(curl, CurlLogin() + QStringList{QStringLiteral("--limit-rate"), QStringLiteral("256k"),
+                                              QStringLiteral("-T"), m_src + QStringLiteral("/big.jpg"),
+                                              Url(m_port, QStringLiteral("/big.jpg"))});
+    // The upload is under way: its temporary file has data.
+    QTRY_VERIFY_WITH_TIMEOUT(!UploadTemporaries(m_root).isEmpty() &&
+                                 QFileInfo(UploadTemporaries(m_root).value(0)).size() > 0,
+                             10000);
+    QVERIFY(!QFile::exists(m_root + QStringLiteral("/big.jpg")));
+    curl.kill();
+    QVERIFY(curl.waitForFinished(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(UploadTemporaries(m_root).isEmpty(), 5000);
+    QVERIFY(Entries(m_root).isEmpty());
+}
+
+void TestKvFtpServer::abortedUploadLeavesNoFile_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("ABOR") << "abor";
+    QTest::newRow("control connection lost first") << "control";
+    QTest::newRow("finished normally") << "complete";
+}
+
+void TestKvFtpServer::abortedUploadLeavesNoFile()
+{
+    QFETCH(QString, how);
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    QVERIFY(c.Command("TYPE I").startsWith("200"));
+    QVERIFY(c.OpenData());
+    QVERIFY(c.Command("STOR part.jpg").startsWith("150"));
+    const QByteArray half(100000, 'x');
+    c.data->write(half);
+    QVERIFY(c.data->waitForBytesWritten(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!UploadTemporaries(m_root).isEmpty() &&
+                                 QFileInfo(UploadTemporaries(m_root).value(0)).size() == half.size(),
+                             5000);
+    QVERIFY(!QFile::exists(m_root + QStringLiteral("/part.jpg")));
+    if (how == QLatin1String("abor")) {
+        const QByteArray r = c.Command("ABOR");
+        QVERIFY2(r.startsWith("426") || r.startsWith("226"), r.constData());
+        if (r.startsWith("426"))
+            QVERIFY(c.ReadReply().startsWith("226"));
+        QVERIFY(c.Command("NOOP").startsWith("200"));
+    } else if (how == QLatin1String("control")) {
+        c.control.abort();
+        c.data->disconnectFromHost();
+    } else {
+        c.data->disconnectFromHost();
+        QVERIFY(c.ReadReply().startsWith("226"));
+        QCOMPARE(ReadAll(m_root + QStringLiteral("/part.jpg")), half);
+        QVERIFY(UploadTemporaries(m_root).isEmpty());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(UploadTemporaries(m_root).isEmpty(), 5000);
+    QVERIFY(Entries(m_root).isEmpty());
+}
+
+void TestKvFtpServer::appendKeepsFileWhole()
+{
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    QFile existing(m_root + QStringLiteral("/log.txt"));
+    QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("first;") == 6);
+    existing.close();
+    QFile more(m_src + QStringLiteral("/more.txt"));
+    QVERIFY(more.open(QIODevice::WriteOnly) && more.write("second") == 6);
+    more.close();
+    const CurlResult r = RunCurl(CurlLogin() + QStringList{QStringLiteral("-a"), QStringLiteral("-T"), more.fileName(),
+                                                           Url(m_port, QStringLiteral("/log.txt"))});
+    QVERIFY2(r.iExitCode == 0, r.err.constData());
+    QCOMPARE(ReadAll(existing.fileName()), QByteArray("first;second"));
+    QCOMPARE(Entries(m_root), QStringList{"log.txt"});
+}
+
+void TestKvFtpServer::twoKiosksAtOnce()
+{
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    QVERIFY(WriteFile(m_src + QStringLiteral("/slow.jpg"), 1536 * 1024, 3));
+    QVERIFY(WriteFile(m_src + QStringLiteral("/fast.jpg"), 1024 * 1024, 4));
+    QProcess slow;
+    StartCurl(slow, CurlLogin() + QStringList{QStringLiteral("--ftp-create-dirs"), QStringLiteral("--limit-rate"),
+                                              QStringLiteral("512k"), QStringLiteral("-T"), m_src + QStringLiteral("/slow.jpg"),
+                                              Url(m_port, QStringLiteral("/kioskA/slow.jpg"))});
+    QTRY_VERIFY_WITH_TIMEOUT(!UploadTemporaries(m_root).isEmpty(), 10000);
+    // The second kiosk uploads completely while the first is still sending.
+    const CurlResult fast = RunCurl(CurlLogin() + QStringList{QStringLiteral("--ftp-create-dirs"), QStringLiteral("-T"),
+                                                              m_src + QStringLiteral("/fast.jpg"),
+                                                              Url(m_port, QStringLiteral("/kioskB/fast.jpg"))});
+    QVERIFY2(fast.iExitCode == 0, fast.err.constData());
+    QVERIFY(slow.state() != QProcess::NotRunning);
+    QVERIFY(!QFile::exists(m_root + QStringLiteral("/kioskA/slow.jpg")));
+    QVERIFY(slow.waitForFinished(20000));
+    QCOMPARE(slow.exitCode(), 0);
+    QCOMPARE(ReadAll(m_root + QStringLiteral("/kioskA/slow.jpg")), ReadAll(m_src + QStringLiteral("/slow.jpg")));
+    QCOMPARE(ReadAll(m_root + QStringLiteral("/kioskB/fast.jpg")), ReadAll(m_src + QStringLiteral("/fast.jpg")));
+}
+
+void TestKvFtpServer::sessionLimits_data()
+{
+    QTest::addColumn<int>("maxSessions");
+    QTest::addColumn<int>("perAddress");
+    QTest::newRow("sessions of the server") << 2 << 5;
+    QTest::newRow("sessions from one address") << 10 << 2;
+}
+
+void TestKvFtpServer::sessionLimits()
+{
+    QFETCH(int, maxSessions);
+    QFETCH(int, perAddress);
+    ServerSetup s;
+    s.maxSessions = maxSessions;
+    s.perAddress = perAddress;
+    QCOMPARE(Start(s), int(KV_FTP_OK));
+    RawFtp a, b, c;
+    QVERIFY(a.Connect(m_port).startsWith("220"));
+    QVERIFY(b.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Connect(m_port).startsWith("421"));
+    QVERIFY(c.WaitClosed(5000));
+    // A session that ends frees its place.
+    QVERIFY(a.Command("QUIT").startsWith("221 Goodbye!!!"));
+    QVERIFY(a.WaitClosed(5000));
+    RawFtp d;
+    bool bAccepted = false;
+    auto tryOnce = [&] {
+        if (!bAccepted)
+            bAccepted = d.Connect(m_port).startsWith("220");
+        return bAccepted;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(tryOnce(), 5000);
+}
+
+void TestKvFtpServer::idleSessionIsClosed()
+{
+    ServerSetup s;
+    s.idleSeconds = 1;
+    QCOMPARE(Start(s), int(KV_FTP_OK));
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    QVERIFY(c.ReadReply(5000).startsWith("421"));
+    QVERIFY(c.WaitClosed(5000));
+}
+
+void TestKvFtpServer::commandsOfAnUploadSession()
+{
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Command("PWD").startsWith("530"));
+    QVERIFY(c.Command("MKD x").startsWith("530"));
+    QVERIFY(!QFile::exists(m_root + QStringLiteral("/x")));
+    QVERIFY(c.Command("PASS 9617").startsWith("503"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    QVERIFY(c.Command("SYST").startsWith("215"));
+    const QByteArray feat = c.Command("FEAT");
+    QVERIFY(feat.startsWith("211-") && feat.contains(" EPSV\r\n") && feat.contains(" PASV\r\n") &&
+            feat.contains(" SIZE\r\n") && feat.endsWith("211 End\r\n"));
+    QCOMPARE(c.Command("PWD"), QByteArray("257 \"/\" is the current directory\r\n"));
+    QVERIFY(c.Command("CDUP").startsWith("550"));
+    QVERIFY(c.Command("CWD ..").startsWith("550"));
+    QCOMPARE(c.Command("MKD order 1"), QByteArray("257 \"/order 1\" created\r\n"));
+    QVERIFY(c.Command("MKD order 1").startsWith("550"));
+    QVERIFY(c.Command("CWD order 1").startsWith("250"));
+    QCOMPARE(c.Command("PWD"), QByteArray("257 \"/order 1\" is the current directory\r\n"));
+    QVERIFY(c.Command("TYPE I").startsWith("200"));
+    QVERIFY(c.Command("TYPE X").startsWith("504"));
+    QVERIFY(c.Command("PORT 127,0,0,1,4,1").startsWith("502"));
+    QVERIFY(c.Command("STOR a.jpg").startsWith("425")); // no passive connection yet
+    QVERIFY(c.Store("a.jpg", QByteArray(1234, 'a')).startsWith("226"));
+    QVERIFY(c.Store("b.jpg", QByteArray()).startsWith("226"));
+    QCOMPARE(c.Command("SIZE a.jpg"), QByteArray("213 1234\r\n"));
+    QCOMPARE(c.Command("SIZE /order 1/b.jpg"), QByteArray("213 0\r\n"));
+    QVERIFY(c.Command("SIZE missing.jpg").startsWith("550"));
+    QVERIFY(c.Command("MDTM a.jpg").startsWith("213 2"));
+
+    // PASV works as well as EPSV.
+    const QByteArray pasv = c.Command("PASV");
+    QVERIFY2(pasv.startsWith("227 Entering Passive Mode (127,0,0,1,"), pasv.constData());
+    QVERIFY(c.Command("EPSV ALL").startsWith("200"));
+
+    QByteArray final;
+    QCOMPARE(c.DataCommand("NLST", &final), QByteArray("a.jpg\r\nb.jpg\r\n"));
+    QVERIFY(final.startsWith("226"));
+    const QByteArray list = c.DataCommand("LIST -la", &final);
+    QVERIFY(final.startsWith("226"));
+    QCOMPARE(list.count("\r\n"), 2);
+    QVERIFY(list.startsWith("-rw") && list.contains(" 1234 ") && list.contains(" a.jpg\r\n"));
+    QCOMPARE(c.DataCommand("NLST /", &final), QByteArray("order 1\r\n"));
+
+    QVERIFY(c.Command("RNTO c.jpg").startsWith("503"));
+    QVERIFY(c.Command("RNFR a.jpg").startsWith("350"));
+    QVERIFY(c.Command("RNTO ../../c.jpg").startsWith("553"));
+    QVERIFY(c.Command("RNFR a.jpg").startsWith("350"));
+    QVERIFY(c.Command("RNTO /c.jpg").startsWith("250"));
+    QCOMPARE(ReadAll(m_root + QStringLiteral("/c.jpg")), QByteArray(1234, 'a'));
+    QVERIFY(c.Command("DELE b.jpg").startsWith("250"));
+    QVERIFY(c.Command("DELE b.jpg").startsWith("550"));
+    QVERIFY(c.Command("CDUP").startsWith("250"));
+    QVERIFY(c.Command("RMD order 1").startsWith("250"));
+    QVERIFY(c.Command("NOOP").startsWith("200"));
+    QVERIFY(c.Command("OPTS UTF8 ON").startsWith("200"));
+    QVERIFY(c.Command("XYZZY").startsWith("502"));
+    QCOMPARE(c.Command("QUIT"), QByteArray("221 Goodbye!!!\r\n"));
+    QVERIFY(c.WaitClosed(5000));
+    QCOMPARE(Entries(m_root), QStringList{"c.jpg"});
+}
+
+void TestKvFtpServer::accountWithoutWriteRight()
+{
+    ServerSetup s;
+    s.mayWrite = false;
+    QCOMPARE(Start(s), int(KV_FTP_OK));
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    QVERIFY(c.Command("MKD a").startsWith("550"));
+    QVERIFY(c.OpenData());
+    QVERIFY(c.Command("STOR a.jpg").startsWith("550"));
+    QVERIFY(Entries(m_root).isEmpty());
+}
+
+void TestKvFtpServer::stopClosesThePort()
+{
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    QCOMPARE(m_start(), int(KV_FTP_OK)); // already running
+    QCOMPARE(m_stop(), int(KV_FTP_OK));
+    QVERIFY(c.WaitClosed(5000));
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, m_port);
+    QVERIFY(!probe.waitForConnected(5000));
+    QCOMPARE(probe.error(), QAbstractSocket::ConnectionRefusedError);
+    QCOMPARE(m_stop(), int(KV_FTP_NOT_RUNNING));
+    // It starts again with the configuration it was given.
+    QCOMPARE(m_start(), int(KV_FTP_OK));
+    RawFtp again;
+    QVERIFY(again.Connect(m_port).startsWith("220"));
+}
+
+void TestKvFtpServer::refusesBadSettings_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("setResult");
+    QTest::addColumn<int>("startResult");
+    QTest::newRow("empty root folder") << "empty root" << int(KV_FTP_BAD_SETTING) << int(KV_FTP_BAD_SETTING);
+    QTest::newRow("missing root folder") << "missing root" << int(KV_FTP_OK) << int(KV_FTP_BAD_SETTING);
+    QTest::newRow("root is a file") << "file root" << int(KV_FTP_OK) << int(KV_FTP_BAD_SETTING);
+    QTest::newRow("port 0") << "port 0" << int(KV_FTP_BAD_SETTING) << int(KV_FTP_BAD_SETTING);
+    QTest::newRow("empty user") << "empty user" << int(KV_FTP_BAD_SETTING) << int(KV_FTP_BAD_SETTING);
+    QTest::newRow("user without terminator") << "unterminated" << int(KV_FTP_BAD_SETTING) << int(KV_FTP_BAD_SETTING);
+    QTest::newRow("wrong record size") << "size" << int(KV_FTP_BAD_SETTING) << int(KV_FTP_BAD_SETTING);
+    QTest::newRow("no account record") << "no account" << int(KV_FTP_BAD_SETTING) << int(KV_FTP_BAD_SETTING);
+    QTest::newRow("bad listen address") << "listen" << int(KV_FTP_BAD_SETTING) << int(KV_FTP_BAD_SETTING);
+}
+
+void TestKvFtpServer::refusesBadSettings()
+{
+    QFETCH(QString, what);
+    QFETCH(int, setResult);
+    QFETCH(int, startResult);
+    ServerSetup s;
+    s.root = m_root;
+    s.port = FreeTcpPort();
+    if (what == QLatin1String("empty root"))
+        s.root = QString();
+    else if (what == QLatin1String("missing root"))
+        s.root = m_root + QStringLiteral("/not-there");
+    else if (what == QLatin1String("file root")) {
+        s.root = m_src + QStringLiteral("/file");
+        QVERIFY(WriteFile(s.root, 10));
+    }
+    else if (what == QLatin1String("port 0"))
+        s.port = 0;
+    else if (what == QLatin1String("empty user"))
+        s.user = QString();
+    else if (what == QLatin1String("listen"))
+        s.listen = QStringLiteral("not-an-address");
+    Records rec(s);
+    if (what == QLatin1String("port 0"))
+        rec.server.iPort = 0;
+    else if (what == QLatin1String("unterminated"))
+        std::memset(rec.account.szUser, 'k', sizeof rec.account.szUser);
+    else if (what == QLatin1String("size"))
+        rec.server.dwSize = 952;
+    else if (what == QLatin1String("no account"))
+        rec.server.qwAccount = 0;
+    QCOMPARE(m_set(&rec.server, &rec.limits), setResult);
+    QCOMPARE(m_set(&rec.server, nullptr), int(KV_FTP_BAD_SETTING));
+    QCOMPARE(m_set(&rec.server, &rec.limits), setResult);
+    QCOMPARE(m_start(), startResult);
+    QTcpSocket probe;
+    probe.connectToHost(QHostAddress::LocalHost, s.port);
+    QVERIFY(!probe.waitForConnected(3000));
+}
+
+void TestKvFtpServer::refusesBusyPort()
+{
+    QTcpServer busy;
+    QVERIFY(busy.listen(QHostAddress::LocalHost, 0));
+    ServerSetup s;
+    s.port = busy.serverPort();
+    QCOMPARE(Start(s), int(KV_FTP_LISTEN_FAILED));
+    QCOMPARE(m_stop(), int(KV_FTP_NOT_RUNNING));
+}
+
+QTEST_GUILESS_MAIN(TestKvFtpServer)
+#include "tst_kvftpserver.moc"
