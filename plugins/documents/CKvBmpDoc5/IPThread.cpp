@@ -220,6 +220,9 @@ bool CIPThread::RunPass()
         applied = iResult == 1;
         return applied;
     };
+    // Folding an adjustment into the tables changes no image: a failure
+    // ends the pass, but the next image step still reads where it would.
+    auto fold = [](int iResult) { return iResult == 1; };
 
     if (active(IP_ID_BACKGROUND_AUTOLEVEL)
         && !step(m_pCKVBR5->ID_Background_AutoLevel(input(), m_pDstImage, param[IP_ID_BACKGROUND_AUTOLEVEL])))
@@ -241,7 +244,7 @@ bool CIPThread::RunPass()
     if (boAuto || boLight) {
         if (boAuto) {
             static_cast<tagAUTOCOLORRZ7_PARAM*>(param[IP_AUTO_COLOR])->pSrcImage = m_pSrcImage;
-            if (!step(m_pKVTBMap5->SetTBMapParam(11, param[IP_AUTO_COLOR])))
+            if (!fold(m_pKVTBMap5->SetTBMapParam(11, param[IP_AUTO_COLOR])))
                 return false;
         }
         if (boLight && !step(m_pBIP->ApplyLightEnhanceImage(input(), m_pDstImage, param[IP_LIGHT_ENHANCE])))
@@ -251,7 +254,7 @@ bool CIPThread::RunPass()
             {IP_CONTRAST, 2}, {IP_BRIGHTNESS, 1}, {IP_CHANNEL_LEVEL_1, 3},
             {IP_CHANNEL_LEVEL_2, 3}, {IP_CHANNEL_LEVEL_3, 3}, {IP_GAMMA, 5}};
         for (const auto& e : s_table) {
-            if (active(e.id) && !step(m_pKVTBMap5->SetTBMapParam(e.type, param[e.id])))
+            if (active(e.id) && !fold(m_pKVTBMap5->SetTBMapParam(e.type, param[e.id])))
                 return false;
         }
     }
