@@ -11,7 +11,9 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <atomic>
 #include <cstdlib>
+#include <thread>
 #include <cstring>
 
 using tessel::test::MessageRecorderScope;
@@ -85,6 +87,7 @@ private slots:
     void categoriesRunInFixedOrder();
     void stopBeforeRunHasNoEffect();
     void presetStopLeavesDestination();
+    void stopFromAnotherThread();
     void pixelValues_data();
     void pixelValues();
     void rgb888UsesSameOffsets();
@@ -247,6 +250,30 @@ void TestMultiEffect::presetStopLeavesDestination()
     multieffect::DoBlackEffect(1, px, stop);
     multieffect::DoTintEffect(1, px, stop);
     QCOMPARE(Bytes(d), before);
+}
+
+void TestMultiEffect::stopFromAnotherThread()
+{
+    // StopEffect from another thread ends the running DoEffect with false,
+    // before the later categories ran.
+    CKVMultiEffect5 fx(reinterpret_cast<void*>(1));
+    QByteArray skin = MakeBlock(1), tint = MakeBlock(1);
+    fx.setDoEffect(5, skin.data());
+    fx.setDoEffect(2, tint.data());
+    QImage s = Gradient(400, 300), d = s.copy();
+    std::atomic<bool> boDone(false);
+    bool boResult = true;
+    std::thread worker([&] {
+        boResult = fx.DoEffect(&s, &d);
+        boDone = true;
+    });
+    while (!boDone)
+        fx.StopEffect();
+    worker.join();
+    QVERIFY(!boResult);
+    // The tint never ran: no pixel carries its reddish grey (green = blue).
+    QVERIFY(d.pixelColor(399, 299) == s.pixelColor(399, 299) || d.pixelColor(399, 299).green() !=
+                                                                     d.pixelColor(399, 299).blue());
 }
 
 void TestMultiEffect::pixelValues_data()

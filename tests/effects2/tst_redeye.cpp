@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <atomic>
 #include <thread>
 
 using tessel::test::MessageRecorderScope;
@@ -75,6 +76,7 @@ private slots:
     void wholePictureCorrection();
     void refusesOtherLayouts();
     void concurrentCorrections();
+    void stopEndsSegmentation();
     void recordSave();
     void recordLoad();
     void recordErrors();
@@ -372,6 +374,38 @@ void TestRedEye::concurrentCorrections()
     QCOMPARE(results.size(), 100);
     for (const QByteArray& r : results)
         QVERIFY(r == Bytes(reference));
+}
+
+void TestRedEye::stopEndsSegmentation()
+{
+    RedEyeEngine engine;
+    QImage img = Eye(40, 40, 20, 20, 5);
+    engine.Stop();
+    RedEyeEngine::Segmentation seg;
+    QVERIFY(!engine.SegmentRedRegion(img.constBits(), 40, 40, int(img.bytesPerLine()), 4, &seg));
+    // A circle operation clears the flag when it starts.
+    CKVRedEye5 re(reinterpret_cast<void*>(1));
+    re.StopProcess();
+    QImage dst = img.copy();
+    tagKV_RedEyePara c = Circle(20, 20, 10);
+    QCOMPARE(re.doRedEyeRemove(&img, &dst, &c), 1);
+    QCOMPARE(dst.pixelColor(21, 20), QColor(16, 16, 16));
+    // From another thread while whole-picture corrections run: each ends
+    // with 0 (stopped) or 1, and a stopped one leaves the destination alone.
+    QImage big = Eye(600, 400, 300, 200, 30), bigDst = big.copy();
+    tagKV_RedEyeDoc doc = {0, {0, 0, 0}};
+    std::atomic<bool> boDone(false);
+    int iResult = -1;
+    std::thread worker([&] {
+        iResult = re.doRedEyeRemove(&big, &bigDst, &doc);
+        boDone = true;
+    });
+    while (!boDone)
+        re.StopProcess();
+    worker.join();
+    QVERIFY(iResult == 0 || iResult == 1);
+    if (iResult == 0)
+        QCOMPARE(Bytes(bigDst), Bytes(big));
 }
 
 void TestRedEye::recordSave()
