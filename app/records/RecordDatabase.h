@@ -6,7 +6,10 @@
 // calls; every database is opened and closed within one operation through
 // the connection module (RecordsConnection.h).
 
+#include "RecordsPlatform.h"
 #include "SqlStatement.h"
+
+#include <functional>
 
 #include <QString>
 #include <QStringList>
@@ -114,6 +117,11 @@ bool CopyVerified(const QString& strSource, const QString& strTarget);
 // The MAC-address rule: all-zero addresses are refused and the smallest of
 // the rest (character codes compared) is taken. False when none is left.
 bool PickMacAddress(const QStringList& addresses, QString* pstrMacAddress);
+
+// Where GetMacAddress takes the machine's adapters from: the platform's
+// network interfaces, or (for tests) the function given; an empty
+// function restores the platform's.
+void SetNetworkAdapterSource(std::function<QList<tessel::NetworkAdapter>()> source);
 
 // True when the text can name one folder: not empty, no separator, not "."
 // or "..".

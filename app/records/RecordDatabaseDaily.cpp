@@ -76,11 +76,25 @@ bool PickMacAddress(const QStringList& addresses, QString* pstrMacAddress)
     return !found.isEmpty();
 }
 
+namespace {
+std::function<QList<tessel::NetworkAdapter>()>& AdapterSource()
+{
+    static std::function<QList<tessel::NetworkAdapter>()> s_source;
+    return s_source;
+}
+} // namespace
+
+void SetNetworkAdapterSource(std::function<QList<tessel::NetworkAdapter>()> source)
+{
+    AdapterSource() = std::move(source);
+}
+
 bool CRecordDatabase::GetMacAddress(QString* pstrMacAddress)
 {
     if (!pstrMacAddress)
         return false;
-    return PickMacAddress(tessel::WiredAdapterAddresses(tessel::NetworkAdapters()), pstrMacAddress);
+    const QList<tessel::NetworkAdapter> adapters = AdapterSource() ? AdapterSource()() : tessel::NetworkAdapters();
+    return PickMacAddress(tessel::WiredAdapterAddresses(adapters), pstrMacAddress);
 }
 
 bool CRecordDatabase::UpdateDb(QString strDbFile, QString strMacAddress, QString strStoreCode,

@@ -66,6 +66,11 @@ void CSavePicAgent::LoadHistory()
 {
     ClearTables();
     DeleteLogFiles();
+    LoadFolders();
+}
+
+void CSavePicAgent::LoadFolders()
+{
     if (m_strFolder.isEmpty())
         return;
     CKVTool5 tool;

@@ -21,6 +21,11 @@ public:
     void GetPictureFolder(const QString& strKey, QString& strFolder);
     void ClearSavedPictures(const QString& strKey);
 
+    // The part of LoadHistory after the logs are deleted: keeps the picture
+    // folders whose log names a key and an existing origin file, deletes the
+    // others, and reloads the history of the kept folders renumbered from 0.
+    void LoadFolders();
+
     void ClearTables();
     void DeleteLogFiles();
     void SaveHistory();

@@ -12,7 +12,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
 
 using tessel::records::ScopedClock;
 
@@ -180,8 +179,6 @@ private slots:
 
     void loadHistoryKeepsOnlyValidFolders()
     {
-        if (geteuid() == 0)
-            QSKIP("a log that survives deletion needs a folder the user cannot write into");
         const QString origin = m_dir->path() + "/photo.jpg";
         QVERIFY(fixture::WriteFile(origin, "jpg"));
         const auto makeLog = [&](const QString& name, const QString& key, const QString& originPath) {
@@ -189,24 +186,31 @@ private slots:
                                            "<Section Name=\"%1\"><Key data=\"%2\">OriginFilePath</Key></Section></Kelv>")
                                        .arg(key, originPath).toUtf8();
             QVERIFY(fixture::WriteFile(m_base + '/' + name + "/savePicLog.xml", xml));
-            QFile::setPermissions(m_base + '/' + name, QFile::ReadOwner | QFile::ExeOwner);
         };
         makeLog("good", "K1", origin);
         makeLog("gone", "K2", m_dir->path() + "/missing.jpg");
+        QVERIFY(QDir().mkpath(m_base + "/nolog"));
         {
             QSettings h(HistoryFile(), QSettings::IniFormat);
             h.setValue("History/3", "good");
             h.setValue("History/Sum", "4");
         }
-        QFile::setPermissions(HistoryFile(), QFile::ReadOwner);
+        // Logs that survived the deletion step.
         CSavePicAgent agent;
-        MakeAgent(agent);
+        agent.SetFolder(m_base);
+        agent.LoadFolders();
         QCOMPARE(agent.PictureFolderOf("K1"), QString("good"));
         QCOMPARE(agent.PictureFolderOf("K2"), QString());
+        QVERIFY(!QFileInfo::exists(m_base + "/gone"));
+        QVERIFY(!QFileInfo::exists(m_base + "/nolog"));
+        // The kept entry is renumbered to slot 0, so the next append takes slot 1.
         QCOMPARE(agent.History(), QStringList{"good"});
         QCOMPARE(agent.HistorySlot("good"), 0);
-        for (const char* n : {"good", "gone"})
-            QFile::setPermissions(m_base + '/' + n, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(Sum(), 1);
+        QCOMPARE(Slot(0), QString("good"));
+        const QString next = Folder(agent, "K3");
+        QCOMPARE(Slot(1), next);
+        QCOMPARE(Slot(0), QString("good"));
     }
 
     void removeFolderTree()
