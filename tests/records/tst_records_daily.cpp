@@ -259,6 +259,33 @@ private slots:
         QVERIFY(QFileInfo::exists(m_export + "/Database/S01M7/Daily_240316080001.ini"));
     }
 
+    void machineTypeChoosesTheDefault()
+    {
+        tessel::test::TemporaryPlaces places(true);
+        QVERIFY(fixture::WriteFile(places.programFolder() + "/Setting/Machine.xml",
+                                   "<?xml version=\"1.0\"?><Kelv><Machine><MachineType>1</MachineType></Machine></Kelv>"));
+        AddOrder(1, "10:00:00");
+        // Only the "Default" folder's copy serves machine type 1.
+        QVERIFY(!Export());
+        QVERIFY(DailyFiles().isEmpty());
+        QVERIFY(QDir().mkpath(m_defaults + "/Default"));
+        QVERIFY(QFile::rename(m_defaults + "/Daily_Default.sqlite", m_defaults + "/Default/Daily_Default.sqlite"));
+        QVERIFY(Export());
+        QCOMPARE(DailyFiles(), (QStringList{"Daily_240316080001.ini", "Daily_240316080001.sqlite"}));
+    }
+
+    void databaseIsPublishedBeforeItsMarker()
+    {
+        AddOrder(1, "10:00:00");
+        // The database cannot be published (its name is taken by a link that
+        // leads nowhere): its marker must not go out either.
+        QVERIFY(QDir().mkpath(m_export + "/Database/S01M7"));
+        QVERIFY(QFile::link(m_dir->path() + "/no/such/folder/x", m_export + "/Database/S01M7/Daily_240316080001.sqlite"));
+        QVERIFY(!Export());
+        QVERIFY(!QFileInfo::exists(m_export + "/Database/S01M7/Daily_240316080001.ini"));
+        QCOMPARE(fixture::Value(Source(), "SELECT Export FROM OrderTable").toInt(), 1);
+    }
+
     // ---- stamping ------------------------------------------------------
     void stamping()
     {
