@@ -280,6 +280,8 @@ private slots:
         QTest::newRow("unc") << "D:/orders" << "//server/a.jpg" << "//server/a.jpg";
         QTest::newRow("no folder") << "" << "a.jpg" << "a.jpg";
         QTest::newRow("no folder slash") << "" << "/a.jpg" << "/a.jpg";
+        QTest::newRow("backslash") << "D:/orders" << "\\sub\\a.jpg" << "D:/orders/sub/a.jpg";
+        QTest::newRow("out of the folder") << "D:/orders" << "../secret/a.jpg" << "";
     }
     void fullFilePath()
     {

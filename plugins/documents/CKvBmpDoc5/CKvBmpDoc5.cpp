@@ -2,6 +2,7 @@
 
 #include "IPThread.h"
 #include "KVTool5.h"
+#include "FilePaths.h"
 #include "TesselPlaces.h"
 
 #include <QCursor>
@@ -660,17 +661,13 @@ int CKvBmpDoc5::GetIPImage(unsigned long lIP_Filter, QImage* pIPImage, float fDo
     return 1;
 }
 
+// A stored image path resolved against the relative load folder (a kiosk
+// order folder, say): drive-letter and "//" names stay, "/a.jpg", "./a.jpg"
+// and "a.jpg" are joined to the folder; a name whose ".." components lead
+// out of the folder resolves to nothing.
 QString CKvBmpDoc5::GetFullFilePath(QString strPath)
 {
-    if (m_strRelativeFolder.isEmpty())
-        return strPath;
-    if ((strPath.size() > 1 && strPath.at(1) == QLatin1Char(':')) || strPath.startsWith(QLatin1String("//")))
-        return strPath;
-    if (strPath.startsWith(QLatin1Char('/')) || strPath.startsWith(QLatin1Char('\\')))
-        return m_strRelativeFolder + strPath;
-    if (strPath.startsWith(QLatin1String("./")) || strPath.startsWith(QLatin1String(".\\")))
-        return m_strRelativeFolder + strPath.mid(1);
-    return m_strRelativeFolder + QLatin1Char('/') + strPath;
+    return tessel::ResolveStoredFileName(m_strRelativeFolder, strPath);
 }
 
 void CKvBmpDoc5::WriteDebugTime(QString strText)
