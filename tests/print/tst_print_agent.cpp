@@ -423,6 +423,15 @@ void TestPrintAgent::pageRules()
     peer.clientProtocol()->sendTicketStatusNty(4243, KV_TICKET_STATUS_DELETED, 0);
     QTRY_VERIFY_WITH_TIMEOUT(a.ev.has("ticketStatusChanged 4243 2 0"), kWait);
     QVERIFY(!a.ev.hasPrefix("ticketStatusChanged 4242"));
+
+    // "Not supported", and an answer of an older protocol version, both reach the client as NoSupportRes.
+    const uint seqBefore = a->ticketSeqNumber(t);
+    sendKvPkg(peer.client(), PkgHeader{PKG_RES_NO_SUPPORT, 0, 3});
+    sendKvPkg(peer.client(), PkgHeader{PKG_RES_TICKET, 12, 2}, PkgResTicket{1, t, 5});
+    QTRY_COMPARE_WITH_TIMEOUT(a.ev.count(QString("NoSupportRes %1").arg(con)), 2, kWait);
+    QCOMPARE(a->ticketSeqNumber(t), seqBefore); // the older answer was not taken
+    QCOMPARE(a->ticketState(t), ACTIVED);
+    QVERIFY(!a.ev.hasPrefix("error"));
 }
 
 void TestPrintAgent::ticketIdentifiersCount()
