@@ -182,7 +182,7 @@ private slots:
     void framingFaultsStopReader_data();
     void framingFaultsStopReader();
     void jobFiles();
-    void jobProgressAndPieces();
+    void jobProgressAndChunks();
     void jobOf200000Bytes();
     void ticketAndHookBasics();
 };
@@ -560,7 +560,7 @@ void TestPrintProtocol::jobFiles()
     QCOMPARE(t.readFirstPackage(2, buf, sizeof(buf)), qint32(-1)); // no second file
 }
 
-void TestPrintProtocol::jobProgressAndPieces()
+void TestPrintProtocol::jobProgressAndChunks()
 {
     QTemporaryDir dir;
     const int kBuf = 65536;
@@ -582,7 +582,7 @@ void TestPrintProtocol::jobProgressAndPieces()
     QCOMPARE(buf.left(100), Pattern(2 * kBuf + 100).right(100));
     QCOMPARE(t.progress(), 99); // closed
     QCOMPARE(t.readNextPackage(1, buf.data(), kBuf), qint32(0));
-    // A file of exactly one buffer goes in one piece and is closed after it.
+    // A file of exactly one buffer goes in one chunk and is closed after it.
     QCOMPARE(t.readFirstPackage(2, buf.data(), kBuf), qint32(kBuf));
     QCOMPARE(t.readNextPackage(2, buf.data(), kBuf), qint32(0));
     QCOMPARE(t.readFirstPackage(2, buf.data(), kBuf), qint32(-1)); // closed

@@ -3,7 +3,7 @@
 
 // The objects of a connection's tables: hooks (a subscription to a printer's
 // status), tickets (a reservation of a printer for one page at a time) and the
-// job files a network ticket uploads piece by piece.
+// job files a network ticket uploads chunk by chunk.
 
 #include "KvPrintRecords5.h"
 
