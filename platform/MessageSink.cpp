@@ -5,6 +5,7 @@
 #include <QMutex>
 #include <QPointer>
 #include <QThread>
+#include <QVariant>
 #include <QtDebug>
 
 namespace tessel {
@@ -32,10 +33,46 @@ void ShowBox(MessageKind kind, const QString& strTitle, const QString& strText, 
 }
 } // namespace
 
-void SetMessageRecorder(MessageRecorder recorder)
+// Every plug-in library carries its own copy of this file, so a recorder
+// installed by a test in its program is also published on the application
+// object: the copies inside plug-ins hand their messages to it.
+using RecorderForward = void (*)(int, const QString&, const QString&);
+const char* const kRecorderProperty = "_tessel_message_recorder";
+
+void ForwardToRecorder(int iKind, const QString& strTitle, const QString& strText)
 {
     QMutexLocker lock(&RecorderMutex());
-    Recorder() = std::move(recorder);
+    if (Recorder())
+        Recorder()(static_cast<MessageKind>(iKind), strTitle, strText);
+}
+
+bool ForwardToPublishedRecorder(MessageKind kind, const QString& strTitle, const QString& strText)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return false;
+    const quintptr p = app->property(kRecorderProperty).value<quintptr>();
+    if (!p)
+        return false;
+    RecorderForward forward = reinterpret_cast<RecorderForward>(p);
+    if (forward == &ForwardToRecorder)
+        return false; // our own, and it is empty
+    forward(static_cast<int>(kind), strTitle, strText);
+    return true;
+}
+
+void SetMessageRecorder(MessageRecorder recorder)
+{
+    const bool boInstall = static_cast<bool>(recorder);
+    {
+        QMutexLocker lock(&RecorderMutex());
+        Recorder() = std::move(recorder);
+    }
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        const RecorderForward forward = &ForwardToRecorder;
+        app->setProperty(kRecorderProperty,
+                         QVariant::fromValue<quintptr>(boInstall ? reinterpret_cast<quintptr>(forward) : 0));
+    }
 }
 
 void ShowMessage(MessageKind kind, const QString& strTitle, const QString& strText, QWidget* pParent)
@@ -47,6 +84,8 @@ void ShowMessage(MessageKind kind, const QString& strTitle, const QString& strTe
             return;
         }
     }
+    if (ForwardToPublishedRecorder(kind, strTitle, strText))
+        return;
     QCoreApplication* app = QCoreApplication::instance();
     if (!qobject_cast<QApplication*>(app)) {
         // No widgets in this process: the log is all we have.
