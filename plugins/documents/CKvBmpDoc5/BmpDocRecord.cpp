@@ -273,14 +273,18 @@ qint64 RecordEnd(const CKvFileRecordReader& r, qint64 iStart, const QVector<qint
 
 } // namespace
 
+// The header as WriteTags writes it (WriteTags builds its header itself;
+// this one is for callers that write the record piece by piece).
 int CKvBmpDoc5::WriteFileHeader(QFile* pFile, bool boSaveImageSource)
 {
     bool boHasEffect = false;
     for (int i = 0; i < KV_IP_TYPE_COUNT; ++i)
         boHasEffect = boHasEffect || m_bHasEffect[i] || m_pKeptEffectRecord[i];
-    const bool boEmbed = boSaveImageSource || m_strImagePath.isEmpty();
-    const uint16_t sTag1 = uint16_t((m_strImagePath.isEmpty() || boSaveImageSource ? 0 : 2) + (boEmbed ? 2 : 0)
-                                    + (boHasEffect ? 3 : 0) + (m_bIPListCount[IP_LIST_RED_EYE] ? 3 : 0));
+    const bool boPath = !boSaveImageSource && !m_strImagePath.isEmpty();
+    const bool boEmbed = m_pOrgImage
+                         && (!boPath || (IsAbsoluteStoredPath(m_strImagePath) && !QFile::exists(m_strImagePath)));
+    const uint16_t sTag1 = uint16_t((boPath ? 2 : 0) + (boEmbed ? 2 : 0) + (boHasEffect ? 3 : 0)
+                                    + (m_bIPListCount[IP_LIST_RED_EYE] ? 3 : 0));
     return KvWriteFileHeader(pFile, KV_FILE_ID_BMP_DOC, sTag1, 1, BmpDocMessages());
 }
 

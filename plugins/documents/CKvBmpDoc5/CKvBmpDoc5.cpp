@@ -573,8 +573,18 @@ int CKvBmpDoc5::DoIP(bool boThread, QCursor* pCursor)
         QGuiApplication::setOverrideCursor(*pCursor);
         m_boSetCursor = true;
     }
-    if (!m_pOrgImage)
+    // A cursor set for a run that does not happen on the worker is given
+    // back before returning (a worker's run gives it back in IPFinish).
+    auto restoreCursor = [this]() {
+        if (m_boSetCursor && qGuiApp) {
+            QGuiApplication::restoreOverrideCursor();
+            m_boSetCursor = false;
+        }
+    };
+    if (!m_pOrgImage) {
+        restoreCursor();
         return -2;
+    }
 
     bool boAny = m_bIPListCount[IP_LIST_RED_EYE] > 0;
     for (int i = 0; i < KV_IP_TYPE_COUNT && !boAny; ++i)
@@ -587,6 +597,7 @@ int CKvBmpDoc5::DoIP(bool boThread, QCursor* pCursor)
             delete m_pOrgImageWithAlpha;
             m_pOrgImageWithAlpha = nullptr;
         }
+        restoreCursor();
         emit ImageChanged();
         return 1;
     }
@@ -603,11 +614,15 @@ int CKvBmpDoc5::DoIP(bool boThread, QCursor* pCursor)
             m_pIPThread->m_ProcessMutex.lock();
             const bool boGlue = CreateGlueImage();
             m_pIPThread->m_ProcessMutex.unlock();
-            if (!boGlue)
+            if (!boGlue) {
+                restoreCursor();
                 return -3;
+            }
         } else {
-            if (!CreateGlueImage())
+            if (!CreateGlueImage()) {
+                restoreCursor();
                 return -3;
+            }
             m_pIPThread = new CIPThread(this);
             m_pIPThread->SetWorkingFolder(m_strWorkingFolder);
             connect(m_pIPThread, &CIPThread::IPFinished, this, &CKvBmpDoc5::IPFinish);
@@ -623,13 +638,16 @@ int CKvBmpDoc5::DoIP(bool boThread, QCursor* pCursor)
         m_pIPThread->Stop();
         m_pIPThread->wait();
     }
-    if (!CreateGlueImage())
+    if (!CreateGlueImage()) {
+        restoreCursor();
         return -3;
+    }
     CIPThread pass(this);
     pass.SetWorkingFolder(m_strWorkingFolder);
     pass.SetParameter(PassSource(), m_pGlueImage, m_bHasEffect, ppParams, m_bIPListCount, ppList, 1.0f);
     connect(&pass, &CIPThread::IPFinished, this, &CKvBmpDoc5::IPFinish, Qt::DirectConnection);
     pass.DoIP();
+    restoreCursor();
     return 1;
 }
 
