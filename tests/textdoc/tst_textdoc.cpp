@@ -193,6 +193,32 @@ private slots:
         QVERIFY(KvRenderTextDoc(WithText(QString())).isNull());
     }
 
+    // The shadow is drawn in its own colour, offset by point size x 0.075.
+    void shadow()
+    {
+        auto redPixels = [](const QImage& img) {
+            int n = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QRgb c = img.pixel(x, y);
+                    n += (qAlpha(c) > 200 && qRed(c) > 200 && qGreen(c) < 40 && qBlue(c) < 40) ? 1 : 0;
+                }
+            return n;
+        };
+        for (int vertical = 0; vertical < 2; ++vertical) {
+            KV_TextDoc rec = WithText(QStringLiteral("WM"));
+            rec.bVertical = uint8_t(vertical);
+            rec.iPointSize = 40;
+            rec.clrShadow = QColor(255, 0, 0);
+            const QImage plain = KvRenderTextDoc(rec);
+            QCOMPARE(redPixels(plain), 0);
+            rec.iShadowDirection = 4;
+            const QImage shadowed = KvRenderTextDoc(rec);
+            QCOMPARE(shadowed.size(), plain.size());
+            QVERIFY(redPixels(shadowed) > 0);
+        }
+    }
+
     void verticalLayout()
     {
         const QFontMetrics fm(DefaultFont());
