@@ -325,7 +325,7 @@ int CLightEnhancement::Run(const KvBipImage& img)
     if (iBuild != 1)
         return iBuild;
 
-    ToneTables();
+    const Tables& tb = ToneTables();
 
     if (r < 0 || n >= W || n >= H)
         return -3;
@@ -377,9 +377,9 @@ int CLightEnhancement::Run(const KvBipImage& img)
             int u = static_cast<int>(255.0f - static_cast<float>(col[j]) * fInv);
             u = std::clamp(u, 0, 255);
             col[j] -= pOld[j];
-            o[0] = Blend(p[0], u, D);
-            o[1] = Blend(p[1], u, D);
-            o[2] = Blend(p[2], u, D);
+            o[0] = Blend(tb, p[0], u, D);
+            o[1] = Blend(tb, p[1], u, D);
+            o[2] = Blend(tb, p[2], u, D);
         }
         // The oldest ring row gives way to the box sums of row y + r + 1
         // (the last image row near the bottom).

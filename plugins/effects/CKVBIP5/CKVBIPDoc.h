@@ -83,9 +83,9 @@ public:
     static const Tables& ToneTables();
     // The new value of a colour byte v with the inverted local mean u and
     // the clamped edge detail D.
-    static uint8_t Blend(int v, int u, int D)
+    static uint8_t Blend(int v, int u, int D) { return Blend(ToneTables(), v, u, D); }
+    static uint8_t Blend(const Tables& tb, int v, int u, int D)
     {
-        const Tables& tb = ToneTables();
         const double t = v <= 128 ? static_cast<double>(tb.weight[v]) * tb.up[u]
                                   : 255.0 - static_cast<double>(tb.weight[v]) * tb.down[u];
         int ti = static_cast<int>(t);

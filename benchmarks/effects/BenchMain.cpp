@@ -1,0 +1,108 @@
+// The effect benchmark: every registered operation on the page sizes of the
+// print sizes 8x12 (3636 x 2464) and 4x6 (1844 x 1240), on one core.
+// Prints, per operation and size, the best of the timed runs in
+// milliseconds and the megapixels per second.
+//
+//   build/bench/bench_effects [runs] [filter]   (default 3 runs; filter: a
+//                                                part of the operation name)
+
+#include "BenchTable.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+std::vector<BenchOp>& BenchOps()
+{
+    static std::vector<BenchOp> s_ops;
+    return s_ops;
+}
+
+namespace {
+
+uint32_t s_seed = 1;
+int Noise(int n)
+{
+    s_seed = s_seed * 1103515245u + 12345u;
+    return int((s_seed >> 16) % uint32_t(n));
+}
+
+QImage MakePhoto(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    s_seed = 1;
+    for (int y = 0; y < h; ++y) {
+        QRgb* p = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int n = Noise(24);
+            int r = x * 200 / w + n, g = y * 180 / h + n, b = (x + y) * 120 / (w + h) + 60 + n;
+            if ((x / 97 + y / 89) % 7 == 0)
+                r = g = b = 230;
+            p[x] = qRgb(std::min(r, 255), std::min(g, 255), std::min(b, 255));
+        }
+    }
+    return img;
+}
+
+QImage MakeGreenScreen(int w, int h)
+{
+    QImage img(w, h, QImage::Format_ARGB32);
+    s_seed = 2;
+    const int cx = w / 2, cy = h * 2 / 5, rx = w / 6, ry = h / 5;
+    for (int y = 0; y < h; ++y) {
+        QRgb* p = reinterpret_cast<QRgb*>(img.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            const int n = Noise(12);
+            const double dx = double(x - cx) / rx, dy = double(y - cy) / ry;
+            const bool head = dx * dx + dy * dy <= 1.0;
+            const bool body = y > cy + ry && std::abs(x - cx) < w / 3;
+            if (head)
+                p[x] = qRgb(200 - n, 150 - n, 120 - n);
+            else if (body)
+                p[x] = qRgb(40 + n, 40 + n, 60 + n);
+            else
+                p[x] = qRgb(40 + n, 200 - n, 60 + n);
+        }
+    }
+    return img;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QSize sizes[] = {QSize(3636, 2464), QSize(1844, 1240)};
+
+    std::printf("%-44s %-11s %6s %10s %10s\n", "operation", "size", "result", "ms", "MP/s");
+    for (const QSize& size : sizes) {
+        const QImage photo = MakePhoto(size.width(), size.height());
+        const QImage green = MakeGreenScreen(size.width(), size.height());
+        const double mp = double(size.width()) * size.height() / 1e6;
+        for (const BenchOp& op : BenchOps()) {
+            if (!filter.isEmpty() && !op.strName.contains(filter, Qt::CaseInsensitive))
+                continue;
+            const QImage& base = op.picture == BenchPicture::GreenScreen ? green : photo;
+            double best = -1.0;
+            int result = 0;
+            for (int k = 0; k < runs; ++k) {
+                QImage src = base.copy();
+                QImage dst = base.copy();
+                QElapsedTimer t;
+                t.start();
+                result = op.run(&src, &dst);
+                const double ms = double(t.nsecsElapsed()) / 1e6;
+                if (best < 0 || ms < best)
+                    best = ms;
+            }
+            std::printf("%-44s %4dx%-6d %6d %10.1f %10.1f\n", qPrintable(op.strName), size.width(), size.height(),
+                        result, best, mp / (best / 1000.0));
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
