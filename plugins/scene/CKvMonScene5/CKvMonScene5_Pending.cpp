@@ -279,107 +279,6 @@ int CKvMonScene5::Load(QFile* pFile, uint32_t lLoadFlag)
     return -2;
 }
 
-unsigned char CKvMonScene5::GetReferenceLineNo()
-{
-    return 0;
-}
-
-int CKvMonScene5::AddReferenceLine(unsigned char bType, unsigned char bUnit, float fPos)
-{
-    (void)bType;
-    (void)bUnit;
-    (void)fPos;
-    return -2;
-}
-
-int CKvMonScene5::DeleteReferenceLine(unsigned char bIndex)
-{
-    (void)bIndex;
-    return -2;
-}
-
-int CKvMonScene5::ModifyReferenceLine(unsigned char bIndex, unsigned char bType, unsigned char bUnit, float fPos)
-{
-    (void)bIndex;
-    (void)bType;
-    (void)bUnit;
-    (void)fPos;
-    return -2;
-}
-
-int CKvMonScene5::GetReferenceLineInfo(unsigned char bIndex, unsigned char* pbType, unsigned char* pbUnit, float* pfPos)
-{
-    (void)bIndex;
-    (void)pbType;
-    (void)pbUnit;
-    (void)pfPos;
-    return -2;
-}
-
-int CKvMonScene5::DeleteAllReferenceLine()
-{
-    return -2;
-}
-
-unsigned char CKvMonScene5::GetReferenceConditionNo()
-{
-    return 0;
-}
-
-int CKvMonScene5::AddReferenceCondition(unsigned char bType, unsigned char bCondition, unsigned char bUnit, unsigned char bPriority, float fMaximum, float fMinimum)
-{
-    (void)bType;
-    (void)bCondition;
-    (void)bUnit;
-    (void)bPriority;
-    (void)fMaximum;
-    (void)fMinimum;
-    return -2;
-}
-
-int CKvMonScene5::DeleteReferenceCondition(unsigned char bIndex)
-{
-    (void)bIndex;
-    return -2;
-}
-
-int CKvMonScene5::ModifyReferenceCondition(unsigned char bIndex, unsigned char bType, unsigned char bCondition, unsigned char bUnit, unsigned char bPriority, float fMaximum, float fMinimum)
-{
-    (void)bIndex;
-    (void)bType;
-    (void)bCondition;
-    (void)bUnit;
-    (void)bPriority;
-    (void)fMaximum;
-    (void)fMinimum;
-    return -2;
-}
-
-int CKvMonScene5::GetReferenceConditionInfo(unsigned char bIndex, unsigned char* pbType, unsigned char* pbCondition, unsigned char* pbUnit, unsigned char* pbPriority, float* pfMaximum, float* pfMinimum)
-{
-    (void)bIndex;
-    (void)pbType;
-    (void)pbCondition;
-    (void)pbUnit;
-    (void)pbPriority;
-    (void)pfMaximum;
-    (void)pfMinimum;
-    return -2;
-}
-
-int CKvMonScene5::DeleteAllReferenceCondition()
-{
-    return -2;
-}
-
-int CKvMonScene5::GetReferenceCondition(unsigned char bType, unsigned char* pbCondition, int32_t* plMinimum, int32_t* plMaximum)
-{
-    (void)bType;
-    (void)pbCondition;
-    (void)plMinimum;
-    (void)plMaximum;
-    return -2;
-}
 
 
 
@@ -401,28 +300,19 @@ int CKvMonScene5::GetReferenceCondition(unsigned char bType, unsigned char* pbCo
 
 
 
-float CKvMonScene5::GetLengthPixel(float fResoultion, unsigned char bResolutionUnit, unsigned char bLengthType, float fLength)
-{
-    (void)fResoultion;
-    (void)bResolutionUnit;
-    (void)bLengthType;
-    (void)fLength;
-    return 0.0f;
-}
 
-int CKvMonScene5::Transfer4ChannelImageAsFrame(float fResoultion, unsigned char bResolutionUnit, double dMontWidth, double dMontHeight, unsigned char bWidthUnit, unsigned char bHeightUnit, QString strSourcImage, QString strDestFrameFile, uint32_t lThumbMaxWH)
-{
-    (void)fResoultion;
-    (void)bResolutionUnit;
-    (void)dMontWidth;
-    (void)dMontHeight;
-    (void)bWidthUnit;
-    (void)bHeightUnit;
-    (void)strSourcImage;
-    (void)strDestFrameFile;
-    (void)lThumbMaxWH;
-    return -2;
-}
+
+
+
+
+
+
+
+
+
+
+
+
 
 int CKvMonScene5::ApplyRedEye(void* pLayer, double dLeft, double dTop, double dWidth, double dHeight, void* pstRedEye)
 {
@@ -448,11 +338,6 @@ int CKvMonScene5::DeleteRedEyeLayer(void* pLayer)
     return -2;
 }
 
-int CKvMonScene5::SetFileRelativeFolder(QString strFolder)
-{
-    (void)strFolder;
-    return -2;
-}
 
 int CKvMonScene5::FastReadImageFile(void* pLayer, QString strImageFile, unsigned char bFitMode, int lMaxWidthHeight, unsigned char bScaleMode, float fAngle, uint32_t lLayerUIStyle, QString strLayerName, unsigned char bRibbonType)
 {
@@ -568,9 +453,5 @@ void CKvMonScene5::RefreshSubSceneIndexInfo()
 {
 }
 
-QString CKvMonScene5::GetFullFilePath(QString strFile)
-{
-    return strFile;
-}
 
 
