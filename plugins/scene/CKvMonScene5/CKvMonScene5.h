@@ -413,6 +413,13 @@ private:
     // ==== Private helpers of the save/load, rendering, reference-line,
     // ==== red-eye, fixed-layer, sub-scene layout and ID-photo operations.
     // ==== Only declarations of such helpers go below this line. ====
+    // Gives every sub-scene that shares a nested scene the scene of the
+    // first item with its index, after a whole scene record was read.
+    void JoinSharedSubScenes();
+    // The bitmap document of a layer item that takes effects, or null.
+    class CKvBmpDoc5* EffectDoc(void* pLayer);
+    // Draws one layer item's image into the montage picture.
+    void DrawLayerImage(QPainter* pPainter, CKvMonItem* pItem, const QImage& image, bool boBitmap);
 };
 
 #endif

@@ -107,98 +107,17 @@ int CKvMonScene5::ClearAllIP(void* pLayer)
     return -2;
 }
 
-int CKvMonScene5::SetLayerIP(void* pLayer, unsigned char bIPType, void* pIP_Param, uint32_t lParamBytes)
-{
-    (void)pLayer;
-    (void)bIPType;
-    (void)pIP_Param;
-    (void)lParamBytes;
-    return -2;
-}
 
-int CKvMonScene5::GetLayerIP(void* pLayer, unsigned char bIPType, void* pIP_Param, uint32_t lParamBytes)
-{
-    (void)pLayer;
-    (void)bIPType;
-    (void)pIP_Param;
-    (void)lParamBytes;
-    return -2;
-}
 
-int CKvMonScene5::HasLayerIP(void* pLayer, unsigned char bIPType, bool* pboHasIP)
-{
-    (void)pLayer;
-    (void)bIPType;
-    (void)pboHasIP;
-    return -2;
-}
 
-int CKvMonScene5::ClearLayerIP(void* pLayer, unsigned char bIPType)
-{
-    (void)pLayer;
-    (void)bIPType;
-    return -2;
-}
 
-int CKvMonScene5::AddLayerIPList(void* pLayer, unsigned char bIPType, void* pIP_Param, uint32_t lParamBytes)
-{
-    (void)pLayer;
-    (void)bIPType;
-    (void)pIP_Param;
-    (void)lParamBytes;
-    return -2;
-}
 
-int CKvMonScene5::GetLayerIPListCount(void* pLayer, unsigned char bIPType, unsigned char* pbIP_Count)
-{
-    (void)pLayer;
-    (void)bIPType;
-    (void)pbIP_Count;
-    return -2;
-}
 
-int CKvMonScene5::GetLayerIPListParam(void* pLayer, unsigned char bIPType, void* pIP_ParamArray, uint32_t lParamBytes)
-{
-    (void)pLayer;
-    (void)bIPType;
-    (void)pIP_ParamArray;
-    (void)lParamBytes;
-    return -2;
-}
 
-int CKvMonScene5::DeleteLayerIPList(void* pLayer, unsigned char bIPType)
-{
-    (void)pLayer;
-    (void)bIPType;
-    return -2;
-}
 
-int CKvMonScene5::DoLayerIP(void* pLayer, bool boThread, QCursor* pCursor)
-{
-    (void)pLayer;
-    (void)boThread;
-    (void)pCursor;
-    return -2;
-}
 
-QImage CKvMonScene5::GetMonImage()
-{
-    return QImage();
-}
 
-QPixmap CKvMonScene5::GetPixmap(QRectF rePixmap)
-{
-    (void)rePixmap;
-    return QPixmap();
-}
 
-QPixmap CKvMonScene5::GetImageLayerIPPixmap(void* pLayer, uint32_t lIP_Filter, uint32_t lMaxWH)
-{
-    (void)pLayer;
-    (void)lIP_Filter;
-    (void)lMaxWH;
-    return QPixmap();
-}
 
 
 
@@ -229,55 +148,6 @@ int CKvMonScene5::DeleteSubScene(int iIndex)
 
 
 
-int CKvMonScene5::HasThumbnail(QString strFile, bool* pboThumbnail)
-{
-    (void)strFile;
-    (void)pboThumbnail;
-    return -2;
-}
-
-int CKvMonScene5::GetThumbnail(QString strFile, QImage* pImage)
-{
-    (void)strFile;
-    (void)pImage;
-    return -2;
-}
-
-int CKvMonScene5::SaveFile(QString strFile, bool boThumbnail, unsigned char bThumbType, bool boSaveImageSource, bool boSaveUserData, uint32_t lThumbMaxWH)
-{
-    (void)strFile;
-    (void)boThumbnail;
-    (void)bThumbType;
-    (void)boSaveImageSource;
-    (void)boSaveUserData;
-    (void)lThumbMaxWH;
-    return -2;
-}
-
-int CKvMonScene5::LoadFile(QString strFile, uint32_t lLoadFlag)
-{
-    (void)strFile;
-    (void)lLoadFlag;
-    return -2;
-}
-
-int CKvMonScene5::Save(QFile* pFile, bool boThumbnail, unsigned char bThumbType, bool boSaveImageSource, bool boSaveUserData, uint32_t lThumbMaxWH)
-{
-    (void)pFile;
-    (void)boThumbnail;
-    (void)bThumbType;
-    (void)boSaveImageSource;
-    (void)boSaveUserData;
-    (void)lThumbMaxWH;
-    return -2;
-}
-
-int CKvMonScene5::Load(QFile* pFile, uint32_t lLoadFlag)
-{
-    (void)pFile;
-    (void)lLoadFlag;
-    return -2;
-}
 
 
 
@@ -314,29 +184,13 @@ int CKvMonScene5::Load(QFile* pFile, uint32_t lLoadFlag)
 
 
 
-int CKvMonScene5::ApplyRedEye(void* pLayer, double dLeft, double dTop, double dWidth, double dHeight, void* pstRedEye)
-{
-    (void)pLayer;
-    (void)dLeft;
-    (void)dTop;
-    (void)dWidth;
-    (void)dHeight;
-    (void)pstRedEye;
-    return -2;
-}
 
-int CKvMonScene5::GetRedEyeLayerCount(void* pLayer, unsigned char* pbCount)
-{
-    (void)pLayer;
-    (void)pbCount;
-    return -2;
-}
 
-int CKvMonScene5::DeleteRedEyeLayer(void* pLayer)
-{
-    (void)pLayer;
-    return -2;
-}
+
+
+
+
+
 
 
 int CKvMonScene5::FastReadImageFile(void* pLayer, QString strImageFile, unsigned char bFitMode, int lMaxWidthHeight, unsigned char bScaleMode, float fAngle, uint32_t lLayerUIStyle, QString strLayerName, unsigned char bRibbonType)
@@ -427,27 +281,9 @@ int CKvMonScene5::ScaleSubSceneMask(int iIndex)
 
 
 
-int CKvMonScene5::FastLoadFile(QString strFile, int iImageMaxWidthHeight)
-{
-    (void)strFile;
-    (void)iImageMaxWidthHeight;
-    return -2;
-}
 
-int CKvMonScene5::Load(QFile* pFile, uint32_t lLoadFlag, int iImageMaxWidthHeight)
-{
-    (void)pFile;
-    (void)lLoadFlag;
-    (void)iImageMaxWidthHeight;
-    return -2;
-}
 
 // Non-virtual members used by the built operations.
-int CKvMonScene5::DeleteRelativeLayer(void* pRefLayer)
-{
-    (void)pRefLayer;
-    return 0;
-}
 
 void CKvMonScene5::RefreshSubSceneIndexInfo()
 {
