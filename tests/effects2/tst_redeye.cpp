@@ -317,6 +317,15 @@ void TestRedEye::wholePictureCorrection()
     QCOMPARE(qRed(t), r);
     QCOMPARE(qBlue(t), b);
     QVERIFY(qBlue(t) > qRed(t));
+
+    // A picture large enough that the colour test is remembered per colour.
+    QImage large = Eye(400, 300, 200, 150, 12, QImage::Format_ARGB32), largeDst = large.copy();
+    doc.bColorMode = 0;
+    QCOMPARE(re.doRedEyeRemove(&large, &largeDst, &doc), 1);
+    QCOMPARE(qAlpha(largeDst.pixel(200, 150)), 255);
+    QCOMPARE(qRed(largeDst.pixel(200, 150)), RedEyeEngine::G2[15]);
+    QCOMPARE(qAlpha(largeDst.pixel(20, 20)), 0);
+    QCOMPARE(qRed(largeDst.pixel(20, 20)), kBackground.red());
 }
 
 void TestRedEye::refusesOtherLayouts()

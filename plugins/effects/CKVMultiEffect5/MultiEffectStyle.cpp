@@ -64,13 +64,19 @@ struct CImg
     const uint8_t* At(int x, int y) const { return p + size_t(y) * size_t(L) + size_t(x) * size_t(bpp); }
 };
 
+// Edge strength of one channel at an interior pixel, from the byte p of W:
+// L is the row length, b the pixel size.
+inline int EdgeAt(const uint8_t* p, int L, int b)
+{
+    const int e = std::abs(int(p[b - L]) - int(p[L - b])) + std::abs(int(p[b + L]) - int(p[-b - L])) +
+                  2 * (std::abs(int(p[L]) - int(p[-L])) + std::abs(int(p[b]) - int(p[-b])));
+    return e > 254 ? 255 : e;
+}
+
 // Edge strength of channel c of W at an interior pixel.
 inline int Edge(const CImg& W, int x, int y, int c)
 {
-    auto P = [&](int xx, int yy) { return int(W.At(xx, yy)[c]); };
-    int e = std::abs(P(x + 1, y - 1) - P(x - 1, y + 1)) + std::abs(P(x + 1, y + 1) - P(x - 1, y - 1)) +
-            2 * (std::abs(P(x, y + 1) - P(x, y - 1)) + std::abs(P(x + 1, y) - P(x - 1, y)));
-    return e > 254 ? 255 : e;
+    return EdgeAt(W.At(x, y) + c, W.L, W.bpp);
 }
 
 inline int Base(int s, int e)
@@ -78,7 +84,7 @@ inline int Base(int s, int e)
     return 255 - e * (255 - s) / 255;
 }
 
-inline int Overlay(int s, int base)
+inline int OverlayValue(int s, int base)
 {
     if (s < 128)
         return int(double(base * 2 * s) * (1.0 / 255.0));
@@ -91,7 +97,7 @@ inline float Unit(int byte)
     return float(byte / 255.0);
 }
 
-inline int SoftLight(int iLayer, int iBase)
+inline int SoftLightValue(int iLayer, int iBase)
 {
     const double a = Unit(iLayer);
     const double t = Unit(iBase);
@@ -101,6 +107,37 @@ inline int SoftLight(int iLayer, int iBase)
     else
         r = (a - a * a) * (2.0 * t - 1.0) + a;
     return Clamp(int(255.0 * r), 0, 255);
+}
+
+// Both blends depend on two bytes only: tables of all their values, made once.
+struct BlendTables
+{
+    uint8_t overlay[256][256]; // [s][base]
+    uint8_t softLight[256][256]; // [layer][base]
+    BlendTables()
+    {
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b) {
+                overlay[a][b] = uint8_t(Clamp(OverlayValue(a, b), 0, 255));
+                softLight[a][b] = uint8_t(SoftLightValue(a, b));
+            }
+    }
+};
+
+const BlendTables& Blends()
+{
+    static const BlendTables s_tables;
+    return s_tables;
+}
+
+inline int Overlay(int s, int base)
+{
+    return Blends().overlay[s][base];
+}
+
+inline int SoftLight(int iLayer, int iBase)
+{
+    return Blends().softLight[iLayer][iBase];
 }
 
 inline int Grey333(const uint8_t* p)
@@ -172,13 +209,20 @@ bool InteriorOverlay(const CImg& W, const Img* pD, const Img* pT, int w, int h, 
         for (int y = 1; y < h - 1; ++y) {
             if (Stopped(stop))
                 return false;
-            for (int x = 1; x < w - 1; ++x) {
-                const int s = W.At(x, y)[c];
-                const uint8_t v = uint8_t(Overlay(s, Base(s, Edge(W, x, y, c))));
-                if (pD)
-                    pD->At(x, y)[c] = v;
-                if (pT)
-                    pT->At(x, y)[c] = v;
+            const uint8_t* ps = W.At(1, y) + c;
+            uint8_t* pd = pD ? pD->At(1, y) + c : nullptr;
+            uint8_t* pt = pT ? pT->At(1, y) + c : nullptr;
+            for (int x = 1; x < w - 1; ++x, ps += W.bpp) {
+                const int s = *ps;
+                const uint8_t v = uint8_t(Overlay(s, Base(s, EdgeAt(ps, W.L, W.bpp))));
+                if (pd) {
+                    *pd = v;
+                    pd += W.bpp;
+                }
+                if (pt) {
+                    *pt = v;
+                    pt += W.bpp;
+                }
             }
         }
     }
@@ -568,9 +612,11 @@ void GreyJitter(int iType, const Pixels& px, const StopFlag& stop)
         if (Stopped(stop))
             return;
         for (int x = 1; x < w - 1; ++x) {
+            const uint8_t* ps = W.At(x, y);
+            uint8_t* pd = D.At(x, y);
             for (int c : kChannels) {
-                const int s = W.At(x, y)[c];
-                D.At(x, y)[c] = uint8_t(Overlay(s, Base(s, Edge(W, x, y, c))));
+                const int s = ps[c];
+                pd[c] = uint8_t(Overlay(s, Base(s, EdgeAt(ps + c, W.L, W.bpp))));
             }
             setGrey(x, y);
         }

@@ -83,9 +83,10 @@ void RedEyeEngine::ClearMask()
 
 namespace {
 
+// The cube root in double precision, rounded to single precision.
 inline float LabF(float t)
 {
-    return t > 0.008856f ? float(std::pow(double(t), 1.0 / 3.0)) : 7.787f * t + 0.137931f;
+    return t > 0.008856f ? float(std::cbrt(double(t))) : 7.787f * t + 0.137931f;
 }
 
 } // namespace
@@ -103,9 +104,20 @@ void RedEyeEngine::RGBtoLab(int R, int G, int B, float* L, float* a, float* b)
 
 bool RedEyeEngine::IsRed(int R, int G, int B)
 {
-    float L, a, b;
-    RGBtoLab(R, G, B, &L, &a, &b);
-    return L > 30.0f && a > 13.0f && a < 100.0f && b > -50.0f;
+    // The same values as RGBtoLab, each computed only when the tests
+    // before it passed.
+    const float Y = (0.212671f * R + 0.715160f * G + 0.072169f * B) / 255.0f;
+    const float fY = LabF(Y);
+    const float L = Y > 0.008856f ? 116.0f * fY - 16.0f + 0.5f : 903.3f * Y + 0.5f;
+    if (!(L > 30.0f))
+        return false;
+    const float X = (0.412453f * R + 0.357580f * G + 0.180423f * B) / 242.36628f;
+    const float a = 500.0f * (LabF(X) - fY) + 0.5f;
+    if (!(a > 13.0f && a < 100.0f))
+        return false;
+    const float Z = (0.019334f * R + 0.119193f * G + 0.950227f * B) / 277.63227f;
+    const float b = 200.0f * (fY - LabF(Z)) + 0.5f;
+    return b > -50.0f;
 }
 
 void RedEyeEngine::HSVtoRGBf(float H, float S, float V, int* r, int* g, int* b)
@@ -144,13 +156,26 @@ bool RedEyeEngine::SegmentRedRegion(const uint8_t* pBuffer, int w, int h, int iR
         return false;
     const size_t n = size_t(w) * size_t(h);
     std::vector<uint8_t> cls(n, 0);
+    // On large pictures the colour test is remembered per colour (0 not yet
+    // known, 1 not red, 2 red): photos repeat their colours many times.
+    std::vector<uint8_t> known;
+    if (n > (size_t(1) << 16))
+        known.assign(size_t(1) << 24, 0);
+    auto isRed = [&known](int R, int G, int B) {
+        if (known.empty())
+            return IsRed(R, G, B);
+        uint8_t& k = known[(size_t(R) << 16) | (size_t(G) << 8) | size_t(B)];
+        if (!k)
+            k = IsRed(R, G, B) ? 2 : 1;
+        return k == 2;
+    };
     int iRed = 0;
     for (int y = 0; y < h; ++y) {
         const uint8_t* pRow = pBuffer + size_t(y) * size_t(iRowBytes);
         uint8_t* pc = cls.data() + size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x) {
             const uint8_t* p = pRow + size_t(x) * size_t(iPixelBytes);
-            if (!IsRed(p[2], p[1], p[0])) {
+            if (!isRed(p[2], p[1], p[0])) {
                 if (pc[x] == 2)
                     continue;
                 pc[x] = 0;
