@@ -493,6 +493,17 @@ private slots:
         QCOMPARE(int(CLightEnhancement::Blend(v, u, D)), out);
     }
 
+    // The per-pixel look-up gives exactly the blend of the tone tables.
+    void fastBlendIsTheBlend()
+    {
+        const CLightEnhancement::BlendIndex& bi = CLightEnhancement::BlendIndices();
+        for (int u = 0; u < 256; ++u)
+            for (int v = 0; v < 256; ++v)
+                for (int D = -32; D <= 32; ++D)
+                    if (CLightEnhancement::FastBlend(bi, v, u, D) != CLightEnhancement::Blend(v, u, D))
+                        QFAIL(qPrintable(QString("u %1 v %2 D %3").arg(u).arg(v).arg(D)));
+    }
+
     void lightFlatImages_data()
     {
         QTest::addColumn<int>("value");

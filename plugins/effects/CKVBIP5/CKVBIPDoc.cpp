@@ -280,6 +280,24 @@ const CLightEnhancement::Tables& CLightEnhancement::ToneTables()
     return s_tables;
 }
 
+CLightEnhancement::BlendIndex::BlendIndex()
+{
+    const Tables& tb = ToneTables();
+    for (int u = 0; u < 256; ++u)
+        for (int v = 0; v < 256; ++v) {
+            const double t = v <= 128 ? static_cast<double>(tb.weight[v]) * tb.up[u]
+                                      : 255.0 - static_cast<double>(tb.weight[v]) * tb.down[u];
+            const int i = static_cast<int>(t);
+            ti[u][v] = static_cast<uint8_t>(i < 0 ? 0 : (i > 255 ? 255 : i));
+        }
+}
+
+const CLightEnhancement::BlendIndex& CLightEnhancement::BlendIndices()
+{
+    static const BlendIndex s_index;
+    return s_index;
+}
+
 int CLightEnhancement::Radius(int W, int H)
 {
     const int e = (W + H) / 8;
@@ -325,7 +343,7 @@ int CLightEnhancement::Run(const KvBipImage& img)
     if (iBuild != 1)
         return iBuild;
 
-    const Tables& tb = ToneTables();
+    const BlendIndex& bi = BlendIndices();
 
     if (r < 0 || n >= W || n >= H)
         return -3;
@@ -377,9 +395,9 @@ int CLightEnhancement::Run(const KvBipImage& img)
             int u = static_cast<int>(255.0f - static_cast<float>(col[j]) * fInv);
             u = std::clamp(u, 0, 255);
             col[j] -= pOld[j];
-            o[0] = Blend(tb, p[0], u, D);
-            o[1] = Blend(tb, p[1], u, D);
-            o[2] = Blend(tb, p[2], u, D);
+            o[0] = FastBlend(bi, p[0], u, D);
+            o[1] = FastBlend(bi, p[1], u, D);
+            o[2] = FastBlend(bi, p[2], u, D);
         }
         // The oldest ring row gives way to the box sums of row y + r + 1
         // (the last image row near the bottom).

@@ -84,6 +84,21 @@ public:
     // The new value of a colour byte v with the inverted local mean u and
     // the clamped edge detail D.
     static uint8_t Blend(int v, int u, int D) { return Blend(ToneTables(), v, u, D); }
+    // The blend without the detail: min(truncate(t), 255) for every u and v.
+    // Since the two halves are multiples of 0.5 and D is whole,
+    // truncate(half(ti) + D + half(v)) = (ti + v + 2 D) / 2 for a
+    // non-negative sum, so the per-pixel work is one look-up.
+    struct BlendIndex
+    {
+        uint8_t ti[256][256]; // [u][v]
+        BlendIndex();
+    };
+    static const BlendIndex& BlendIndices();
+    static uint8_t FastBlend(const BlendIndex& bi, int v, int u, int D)
+    {
+        const int s2 = bi.ti[u][v] + v + 2 * D;
+        return s2 < 0 ? 0 : (s2 >= 511 ? 255 : static_cast<uint8_t>(s2 >> 1));
+    }
     static uint8_t Blend(const Tables& tb, int v, int u, int D)
     {
         const double t = v <= 128 ? static_cast<double>(tb.weight[v]) * tb.up[u]

@@ -33,6 +33,8 @@ public:
         const int l_right = m_pCur[j + 1 < m_iWidth ? j + 1 : m_iWidth - 1];
         const int gx = 2 * l - l_right - l_left;
         const int gy = 2 * l - m_pUp[j] - m_pDown[j];
+        if (gx == 0 && gy == 0)
+            return 0;
         float m = static_cast<float>(std::sqrt(static_cast<double>(gx * gx + gy * gy)));
         if (m == 0.0f)
             m = 1.0f;
