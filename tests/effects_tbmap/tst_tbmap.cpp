@@ -252,6 +252,26 @@ private slots:
             QCOMPARE(int(t[inputs[k]]), outputs[k]);
     }
 
+    void levelsWithToe()
+    {
+        uint16_t t[256];
+        TBMapIdentity(t);
+        TBMapLevels(t, 0, 255, 0, 255, double(2.2f)); // e = 0.4545: the toe below 255 / 8 = 31
+        QCOMPARE(int(t[0]), 0);
+        QCOMPARE(int(t[1]), 4);
+        QCOMPARE(int(t[10]), 40);
+        QCOMPARE(int(t[30]), 97);
+        QCOMPARE(int(t[31]), 97);
+        QCOMPARE(int(t[100]), 166);
+        QCOMPARE(int(t[255]), 255);
+        // A gamma of 0 or below is refused and changes nothing.
+        CKVTBMap5 m(nullptr);
+        tagKVLEVELS_PARAM l = Levels(3, 0, 255, 0, 255, 0.0f);
+        QCOMPARE(m.SetTBMapParam(7, &l), -2);
+        QImage img(1, 1, QImage::Format_RGB32);
+        QCOMPARE(m.ApplyTBMap2Image(&img, &img), -3);
+    }
+
     // ---- The chain -----------------------------------------------------------------
 
     void negativeComesFirst()
