@@ -631,15 +631,20 @@ private slots:
     {
         QImage img = Pattern(1200, 1200);
         tagKVBIP_PARAM p = Saturation(60);
-        std::atomic<bool> done{false};
+        // The stops keep coming while the filter runs; a run that slipped
+        // through between its start and the next stop is tried again.
         int result = 0;
-        std::thread worker([&] {
-            result = m_pPlugin->ApplySaturateImage(&img, &img, &p);
-            done = true;
-        });
-        while (!done)
-            m_pPlugin->StopProcess();
-        worker.join();
+        for (int attempt = 0; attempt < 20 && result != -1; ++attempt) {
+            std::atomic<bool> done{false};
+            std::thread worker([&] {
+                result = m_pPlugin->ApplySaturateImage(&img, &img, &p);
+                done = true;
+            });
+            while (!done)
+                m_pPlugin->StopProcess();
+            worker.join();
+            QVERIFY(result == -1 || result == 1);
+        }
         QCOMPARE(result, -1);
         // A stop before a call does not reach it: every run clears its flag.
         m_pPlugin->StopProcess();

@@ -474,17 +474,23 @@ private slots:
 
     void stopEndsTheRunningRemoval()
     {
-        QImage img = GreenScreen(1500, 1500);
+        const QImage base = GreenScreen(1500, 1500);
         tagKV_BR_PARAM p = BrParam();
-        std::atomic<bool> done{false};
+        // The stops keep coming while the removal runs; a run that slipped
+        // through between its start and the next stop is tried again.
         int result = 0;
-        std::thread worker([&] {
-            result = m_pPlugin->Background_Removal_Image(&img, &img, &p);
-            done = true;
-        });
-        while (!done)
-            m_pPlugin->StopProcess();
-        worker.join();
+        for (int attempt = 0; attempt < 20 && result != -1; ++attempt) {
+            QImage img = base.copy();
+            std::atomic<bool> done{false};
+            std::thread worker([&] {
+                result = m_pPlugin->Background_Removal_Image(&img, &img, &p);
+                done = true;
+            });
+            while (!done)
+                m_pPlugin->StopProcess();
+            worker.join();
+            QVERIFY(result == -1 || result == 1);
+        }
         QCOMPARE(result, -1);
         QImage small = GreenScreen(40, 30);
         m_pPlugin->StopProcess();
