@@ -22,9 +22,14 @@ CKvMonScene5::~CKvMonScene5()
 {
     DeleteAllUserData();
     // Nodes go without their items; the graphics scene deletes the items.
-    ReleaseSceneLayer(m_pTopSceneLayer, false);
+    // The work layer is cleared (and announced) before the list is taken
+    // apart, so a slot on that signal only ever sees a whole list.
+    if (m_pWorkSceneLayer)
+        SetWorkLayer(nullptr);
+    tagKV_SCENE_LAYER* pList = m_pTopSceneLayer;
     m_pTopSceneLayer = nullptr;
     m_pWorkSceneLayer = nullptr;
+    ReleaseSceneLayer(pList, false);
 }
 
 int CKvMonScene5::SetWorkingFolder(QString strWorkingFolder)

@@ -121,6 +121,10 @@ void CKvMonScene5::AppendPreLayer(tagKV_SCENE_LAYER* pAppendLayer, tagKV_SCENE_L
 
 void CKvMonScene5::ReleaseSceneLayer(tagKV_SCENE_LAYER* pCurrentSceneLayer, bool boDeleteItem)
 {
+    // Clear the work layer before anything is freed: a slot on the signal
+    // must not meet half-freed nodes.
+    if (m_pWorkSceneLayer && CheckLayerExist(pCurrentSceneLayer, m_pWorkSceneLayer))
+        SetWorkLayer(nullptr);
     tagKV_SCENE_LAYER* p = pCurrentSceneLayer;
     while (p) {
         tagKV_SCENE_LAYER* pNext = p->pNext;
