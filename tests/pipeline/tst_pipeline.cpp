@@ -229,6 +229,17 @@ private slots:
         QCOMPARE(changed.count(), 0);
         QVERIFY(Log().isEmpty());
         QCOMPARE(messages.count(), 1);
+
+        // A new image is still announced once when its pass fails.
+        QImage img(32, 32, QImage::Format_RGB32);
+        img.fill(Qt::darkGreen);
+        QCOMPARE(doc->CreateBmapFromQImage(&img, 0, 0), 1);
+        QCOMPARE(changed.count(), 1);
+        // And once when the pass succeeds.
+        doc->ClearIP(18);
+        QCOMPARE(doc->CreateBmapFromQImage(&img, 0, 0), 1);
+        QCOMPARE(changed.count(), 2);
+        QCOMPARE(Log(), QStringList{"CKVBIP5::ApplySharpeImage in=src"});
     }
 
     // The ID-photo removal result is a customer's photo: kept only with

@@ -107,7 +107,8 @@ CKvBmpDoc5::CKvBmpDoc5(void* hDll)
       m_boSetCursor(false),
       m_strWorkingFolder(QStringLiteral(".")),
       m_fOrgDownScale(1.0f),
-      m_pOrgImageWithAlpha(nullptr)
+      m_pOrgImageWithAlpha(nullptr),
+      m_boAnnounced(false)
 {
     for (int i = 0; i < KV_IP_TYPE_COUNT; ++i) {
         m_bHasEffect[i] = 0;
@@ -221,8 +222,7 @@ int CKvBmpDoc5::ReadBmapFromImgFile(QString strImagePath, unsigned long lMaxWidt
     ReplaceBaseImage(pNew, true);
     m_fOrgDownScale = fScale;
     m_strImagePath = strImagePath;
-    if (DoIP(false, nullptr) != 1)
-        emit ImageChanged();
+    AnnounceNewImage();
     return 1;
 }
 
@@ -246,8 +246,7 @@ int CKvBmpDoc5::FastReadBmapFromImgFile(QString strImagePath, int lMaxWidthHeigh
     ReplaceBaseImage(pNew, true);
     m_fOrgDownScale = float(target.width()) / float(full.width());
     m_strImagePath = strImagePath;
-    if (DoIP(false, nullptr) != 1)
-        emit ImageChanged();
+    AnnounceNewImage();
     return 1;
 }
 
@@ -271,8 +270,7 @@ int CKvBmpDoc5::CreateBmapFromQImage(QImage* pclImage, unsigned long lMaxWidthHe
     ReplaceBaseImage(pNew, true);
     m_fOrgDownScale = fScale;
     m_strImagePath = QString();
-    if (DoIP(false, nullptr) != 1)
-        emit ImageChanged();
+    AnnounceNewImage();
     return 1;
 }
 
@@ -499,12 +497,23 @@ int CKvBmpDoc5::SetRelativeLoadFolder(QString strRelativeFolder)
     return 1;
 }
 
+// Applies the active effects to a new base image synchronously. The image
+// is announced once: by the pass when it applied something, otherwise here
+// (also when a pass failed, so that views never keep showing the old image).
+void CKvBmpDoc5::AnnounceNewImage()
+{
+    m_boAnnounced = false;
+    if (DoIP(false, nullptr) != 1 || !m_boAnnounced)
+        emit ImageChanged();
+}
+
 void CKvBmpDoc5::IPFinish()
 {
     if (m_boSetCursor && qGuiApp) {
         QGuiApplication::restoreOverrideCursor();
         m_boSetCursor = false;
     }
+    m_boAnnounced = true;
     emit ImageChanged();
 }
 
@@ -598,6 +607,7 @@ int CKvBmpDoc5::DoIP(bool boThread, QCursor* pCursor)
             m_pOrgImageWithAlpha = nullptr;
         }
         restoreCursor();
+        m_boAnnounced = true;
         emit ImageChanged();
         return 1;
     }

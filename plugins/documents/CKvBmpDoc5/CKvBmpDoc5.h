@@ -169,6 +169,11 @@ private:
     // Effect records of plug-ins that could not be loaded when the record
     // was read: kept byte for byte and written back unchanged.
     QByteArray* m_pKeptEffectRecord[KV_IP_TYPE_COUNT];
+    // Set whenever ImageChanged() is emitted; lets a new image be announced
+    // once even when the pass over it applied nothing.
+    bool m_boAnnounced;
+
+    void AnnounceNewImage();
 
     void FreeEffect(unsigned char bIPType);
     void FreeIPList(unsigned char bIPType);
