@@ -1,6 +1,7 @@
 // Layer items, sub-scene items and the barcode document: placement, masks
 // and their records.
 
+#include "CKVTextDoc5.h"
 #include "CKvMonItem.h"
 #include "CMyMonWidget.h"
 #include "KvFileFormat.h"
@@ -61,6 +62,7 @@ private slots:
     void itemRecordRoundTrip();
     void itemRecordLoadLimit();
     void itemRecordFailures();
+    void textLayerFollowsItsDocument();
     void barcodeDocument();
     void barcodeLayerRecord();
     void maskScales();
@@ -261,6 +263,53 @@ void TestSceneItems::itemRecordFailures()
     CKvMonItem back(nullptr);
     QCOMPARE(back.Load(&g, 1, 0, QString(), 0), -1);
     QCOMPARE(none.Save(nullptr, false, false), -2);
+}
+
+void TestSceneItems::textLayerFollowsItsDocument()
+{
+    CKVTool5 tool;
+    CKVTextDoc5* pText = static_cast<CKVTextDoc5*>(tool.CreateRZ7Class(ProgramFolder() + "/CKvTextDoc5"));
+    if (!pText)
+        QSKIP("the text document plug-in is not built");
+    KV_TextDoc props;
+    props.lFlags = KV_TEXTDOC_TEXT | KV_TEXTDOC_POINTSIZE;
+    props.strText = "Hi";
+    props.iPointSize = 20;
+    pText->setProperty(&props);
+    const QImage before = pText->getImage();
+    QVERIFY(!before.isNull());
+    CKvMonItem item(nullptr);
+    QCOMPARE(item.InitialMonLayer(200, 100, before.width() * 2.0, before.height() * 2.0, 0, 2, pText, 0, 0,
+                                  QString(), 0, 1),
+             1);
+    Release(pText);
+    const QPointF ptPos = item.pos();
+    QSignalSpy spy(&item, SIGNAL(OnPixmapChange()));
+    CKVTextDoc5* pDoc = static_cast<CKVTextDoc5*>(item.GetDoc());
+    props.lFlags = KV_TEXTDOC_TEXT;
+    props.strText = "Hi there, a longer text";
+    pDoc->setProperty(&props);
+    QCOMPARE(spy.count(), 1);
+    const QImage after = pDoc->getImage();
+    QVERIFY(after.width() > before.width());
+    double x, y, w, h;
+    item.GetLayerPosition(&x, &y, &w, &h, nullptr);
+    QVERIFY(qAbs(w - after.width() * 2.0) < 1e-6); // two scene units per pixel, as before
+    QCOMPARE(QPointF(x, y), QPointF(200, 100));    // the stored centre stays
+    QCOMPARE(item.pos(), ptPos);                    // and so does the item
+    // Its record nests the text document's.
+    QFile f(Path("text.kvs"));
+    QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+    QCOMPARE(item.Save(&f, false, false), 1);
+    f.seek(0);
+    CKvMonItem back(nullptr);
+    back.SetWorkingFolder(ProgramFolder());
+    QCOMPARE(back.Load(&f, 2, 0, QString(), 0), 1);
+    QCOMPARE(int(back.GetDocType()), 2);
+    KV_TextDoc got;
+    got.lFlags = KV_TEXTDOC_TEXT;
+    static_cast<CKVTextDoc5*>(back.GetDoc())->getProperty(&got);
+    QCOMPARE(got.strText, QString("Hi there, a longer text"));
 }
 
 void TestSceneItems::barcodeDocument()
