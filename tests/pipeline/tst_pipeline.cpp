@@ -392,6 +392,29 @@ private slots:
         QCOMPARE(stored, path);
         QCOMPARE(back.Save(nullptr, false), -2);
         QCOMPARE(back.Load(nullptr, 0, 0), -2);
+
+        // Its big-endian twin reads back the same.
+        QByteArray be = b;
+        CKVTool5 tool;
+        auto swap = [&](int at, int n) { tool.ByteSwap(reinterpret_cast<unsigned char*>(be.data() + at), n); };
+        be[0] = 'M';
+        be[1] = 'M';
+        for (int at : {4, 6, 8})
+            swap(at, 2);
+        for (int i = 0; i < 3; ++i) {
+            swap(10 + 8 * i, 2);
+            swap(12 + 8 * i, 2);
+            swap(14 + 8 * i, 4);
+        }
+        QFile g(m_dir.filePath(QStringLiteral("path_be.kvs")));
+        QVERIFY(g.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        g.write(be);
+        g.seek(0);
+        CKvBmpDoc5 twin(&g_dll);
+        QCOMPARE(twin.Load(&g, 0, 0), 1);
+        QCOMPARE(twin.GetImageWidth(), 20);
+        twin.GetImagePath(&stored);
+        QCOMPARE(stored, path);
     }
 
     void recordEmbedding()
