@@ -403,6 +403,12 @@ int CKvMonScene5::ReadTags(QFile* pFile, unsigned short sTag1Count, unsigned sho
     boLayers = boLayers && r.ReadByteArray(r.Tag1Value(14), lLayers, &layerTypes) &&
                r.ReadUInt32Array(r.Tag1Value(15), lLayers, &layerPositions);
 
+    // A count whose arrays are not in the file is a truncated or corrupt
+    // record: it fails before the scene is touched, not as a scene that
+    // silently lacks its layers.
+    if ((lUser && !boUser) || (lLines && !boLines) || (lConds && !boConds) || (lLayers && !boLayers))
+        return -1;
+
     // Rebuild the scene.
     DeleteAllLayer();
     DeleteAllReferenceLine();
