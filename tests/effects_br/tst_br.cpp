@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -468,6 +469,46 @@ private slots:
         tagKV_IDBR_PARAM eyes = Eyes(0, 0, 0, 0);
         QCOMPARE(m_pPlugin->ID_Background_Removal_Image(&src, &dst, &eyes), 1);
         QCOMPARE(qAlpha(dst.pixel(25, 59)), 255); // the subject, outside the per-pixel pass
+    }
+
+    // Blocks of any content give a result code and stay inside the images.
+    void anyBlockIsSafe()
+    {
+        std::srand(7);
+        auto fill = [](void* p, size_t n) {
+            uint8_t* b = static_cast<uint8_t*>(p);
+            for (size_t i = 0; i < n; ++i)
+                b[i] = uint8_t(std::rand());
+        };
+        const QImage pictures[] = {GreenScreen(41, 33), Flat(23, 9, qRgb(250, 250, 250)), Flat(5, 4, qRgb(9, 200, 9))};
+        for (const QImage& pic : pictures)
+            for (int k = 0; k < 150; ++k) {
+                QImage src = pic.copy(), dst = pic.copy();
+                tagKV_BR_PARAM br;
+                tagKV_IDBBI_PARAM face;
+                tagKV_IDBR_PARAM eyes;
+                fill(&br, sizeof(br));
+                fill(&face, sizeof(face));
+                fill(&eyes, sizeof(eyes));
+                if (k % 2) { // small values that land inside the picture
+                    face.Rect_Left = std::rand() % 50 - 5;
+                    face.Rect_Top = std::rand() % 50 - 5;
+                    face.Rect_Width = std::rand() % 50;
+                    face.Rect_Height = std::rand() % 50;
+                    eyes.left_eye_x = std::rand() % 45;
+                    eyes.left_eye_y = std::rand() % 35;
+                    eyes.right_eye_x = std::rand() % 45;
+                    eyes.right_eye_y = std::rand() % 35;
+                    br.Mode = uint8_t(k % 4);
+                    br.SampMode = uint8_t(k % 3);
+                }
+                const int r[] = {m_pPlugin->Background_Removal_Image(&src, &dst, &br),
+                                 m_pPlugin->ID_Background_Brightness_Image(&src, &dst, &face),
+                                 m_pPlugin->ID_Background_AutoLevel(&src, &dst, &face),
+                                 m_pPlugin->ID_Background_Removal_Image(&src, &dst, &eyes)};
+                for (int v : r)
+                    QVERIFY(v >= -2 && v <= 1);
+            }
     }
 
     // ---- Stop flag -------------------------------------------------------------------

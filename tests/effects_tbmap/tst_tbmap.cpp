@@ -11,6 +11,7 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -381,6 +382,29 @@ private slots:
         QCOMPARE(t.StopProcess(), 1);
         QCOMPARE(t.ResetAll(), 1);
         QCOMPARE(t.ApplyTBMap2Image(&img, &img), 1);
+    }
+
+    // Blocks of any content never take the tables outside 0 ... 255.
+    void anyBlockIsSafe()
+    {
+        std::srand(11);
+        CMapTable t;
+        QImage img = Ramp(31, 7);
+        for (int k = 0; k < 2000; ++k) {
+            uint8_t block[144];
+            for (uint8_t& b : block)
+                b = uint8_t(std::rand());
+            const int type = 1 + std::rand() % 10;
+            const int r = t.SetParam(uint8_t(type), block);
+            QVERIFY(r == 1 || r == -2);
+            if (k % 100 == 0)
+                t.ResetAll();
+            QVERIFY(t.Compose());
+            for (int c = 0; c < 3; ++c)
+                for (int i = 0; i < 256; ++i)
+                    QVERIFY(t.Output(c)[i] <= 255);
+        }
+        QCOMPARE(t.Apply(&img, &img), 1);
     }
 
     // ---- Automatic correction ------------------------------------------------------------

@@ -135,8 +135,10 @@ void TBMapLevels(uint16_t* t, int a, int b, int p, int q, double g)
 {
     if (b < a || !(g > 0.0))
         return;
-    q = std::min(q, 255);
-    p = std::max(p, 0);
+    // The outputs are limited to 0 ... 255 both ways, so that every entry
+    // stays an index of the tables that follow in the chain.
+    q = std::clamp(q, 0, 255);
+    p = std::clamp(p, 0, 255);
     b = std::min(b, 255);
     a = std::max(a, 0);
     const int span = b - a;
