@@ -108,6 +108,8 @@ private slots:
     void subSceneGrips();
     void changeLayerLevel();
     void attributesAndClips();
+    void drawOrderFollowsLevels();
+    void redEyeLayersFollowTheirImage();
 };
 
 void TestScene::initTestCase()
@@ -1084,6 +1086,72 @@ void TestScene::attributesAndClips()
     QCOMPARE(ui, 0x3u);
     Release(sub);
     Release(p);
+}
+
+void TestScene::drawOrderFollowsLevels()
+{
+    CKvMonScene5* p = NewScene(40, 20);
+    CKvBmpDoc5* red = NewBmp(20, 20, Qt::red);
+    CKvBmpDoc5* blue = NewBmp(20, 20, Qt::blue);
+    p->AddLayerDoc(20, 10, 20, 20, 0, 7, red, 8, 0, QString(), 0);
+    void* r = p->GetLayerFromLayerID(p->m_lLayerID);
+    p->AddLayerDoc(20, 10, 20, 20, 0, 7, blue, 8, 0, QString(), 0);
+    Release(red);
+    Release(blue);
+    auto draw = [p] {
+        QImage image(40, 20, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        p->DrawMontage(&painter);
+        painter.end();
+        return QColor(image.pixel(20, 10));
+    };
+    QCOMPARE(draw(), QColor(Qt::blue));
+    QCOMPARE(p->ChangeLayerLevel(r, true), 1);
+    QCOMPARE(draw(), QColor(Qt::red));
+    QCOMPARE(QColor(p->GetThumbnail(1, 40).pixel(20, 10)), QColor(Qt::red)); // the views' order too
+    Release(p);
+}
+
+void TestScene::redEyeLayersFollowTheirImage()
+{
+    CKvMonScene5 scene(reinterpret_cast<void*>(1));
+    scene.SetWorkingFolder(ProgramFolder());
+    scene.InitialMont(300, 0, 1000, 1000, 0, 0);
+    // A 100 x 100 photo shown at 200 x 200 around (500, 500); another layer above it.
+    void* photo = AddBmp(&scene, 7, 0, 8, 100, 100, 500, 500, 200, 200);
+    void* above = AddBmp(&scene, 5, 0, 8, 10, 10, 100, 100, 10, 10);
+    CKvBmpDoc5* patch = NewBmp(20, 20);
+    QCOMPARE(scene.AddLayer(static_cast<tagKV_SCENE_LAYER*>(photo), 520, 520, 20, 20, 0, 3, patch, 8, 0, QString(), 0), 1);
+    void* eye1 = scene.GetLayerFromLayerID(scene.m_lLayerID);
+    QCOMPARE(scene.AddLayer(static_cast<tagKV_SCENE_LAYER*>(photo), 480, 480, 20, 20, 0, 3, patch, 8, 0, QString(), 0), 1);
+    void* eye2 = scene.GetLayerFromLayerID(scene.m_lLayerID);
+    Release(patch);
+    // Directly above the photo, the newest on top, the garnish still above them.
+    QCOMPARE(Layers(&scene), (QList<tagKV_SCENE_LAYER*>{static_cast<tagKV_SCENE_LAYER*>(above),
+                                                        static_cast<tagKV_SCENE_LAYER*>(eye2),
+                                                        static_cast<tagKV_SCENE_LAYER*>(eye1),
+                                                        static_cast<tagKV_SCENE_LAYER*>(photo)}));
+    QVERIFY(Z(photo) < Z(eye1) && Z(eye1) < Z(eye2) && Z(eye2) < Z(above));
+    QCOMPARE(Name(&scene, eye1), QString("IP1"));
+    QCOMPARE(Name(&scene, eye2), QString("IP2"));
+    // Moving and doubling the photo carries the patches with it.
+    QCOMPARE(scene.SetLayerPosInfo(photo, 600, 500, 400, 400, 0), 1);
+    double x, y, w, h;
+    float f;
+    scene.GetLayerPosInfo(eye1, &x, &y, &w, &h, &f);
+    QVERIFY((QPointF(x, y) - QPointF(640, 540)).manhattanLength() < 1e-6);
+    QCOMPARE(QSizeF(w, h), QSizeF(40, 40));
+    scene.GetLayerPosInfo(eye2, &x, &y, &w, &h, &f);
+    QVERIFY((QPointF(x, y) - QPointF(560, 460)).manhattanLength() < 1e-6);
+    scene.GetLayerPosInfo(above, &x, &y, &w, &h, &f);
+    QCOMPARE(QPointF(x, y), QPointF(100, 100));
+    QCOMPARE(scene.RotateLayer(photo, 90, true), 1);
+    scene.GetLayerPosInfo(eye1, &x, &y, &w, &h, &f);
+    QCOMPARE(f, 90.0f);
+    // Deleting the photo takes its red-eye layers along.
+    QCOMPARE(scene.DeleteLayer(photo), 1);
+    QCOMPARE(Layers(&scene), (QList<tagKV_SCENE_LAYER*>{static_cast<tagKV_SCENE_LAYER*>(above)}));
 }
 
 QTEST_MAIN(TestScene)
