@@ -322,6 +322,7 @@ void TestKvFtpServer::abortedUploadLeavesNoFile_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("ABOR") << "abor";
     QTest::newRow("control connection lost first") << "control";
+    QTest::newRow("control connection lost right after the data") << "datafirst";
     QTest::newRow("finished normally") << "complete";
 }
 
@@ -351,6 +352,10 @@ void TestKvFtpServer::abortedUploadLeavesNoFile()
     } else if (how == QLatin1String("control")) {
         c.control.abort();
         c.data->disconnectFromHost();
+    } else if (how == QLatin1String("datafirst")) {
+        // What a killed client whose data socket is closed first looks like.
+        c.data->disconnectFromHost();
+        c.control.abort();
     } else {
         c.data->disconnectFromHost();
         QVERIFY(c.ReadReply().startsWith("226"));

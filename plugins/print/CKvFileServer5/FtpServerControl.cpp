@@ -141,8 +141,9 @@ bool FtpServerControl::Start(HWND hWnd, const tagKvServerBackendSetting* pSettin
         result = g_pfnStartFtpServer();
     if (result != KV_FTP_OK) {
         qWarning("CKvFileServer5: the FTP server did not start (%s)",
-                 result == KV_FTP_LISTEN_FAILED ? "the port cannot be opened"
-                                                : "the root folder is empty or missing, or a setting is invalid");
+                 result == KV_FTP_LISTEN_FAILED    ? "the port cannot be opened"
+                 : result == KV_FTP_NO_APPLICATION ? "no application object"
+                                                   : "the root folder is empty or missing, or a setting is invalid");
         UnloadFtpLibrary();
         return false;
     }

@@ -23,6 +23,11 @@ constexpr int kMaxLine = 8192;        // longest command line accepted
 constexpr int kMaxQueued = 64;        // commands queued behind a transfer
 constexpr int kFailedLoginDelayMs = 1000;
 constexpr qint64 kDataBuffer = 1 << 20;
+// A client that is killed or crashes closes its data and control connections
+// together, in either order, within a fraction of a millisecond. An upload
+// whose data connection ended is therefore kept under its temporary name
+// this long, and thrown away if the control connection ends meanwhile.
+constexpr int kCommitSettleMs = 10;
 
 QString Quoted(const QString& strPath)
 {
@@ -161,10 +166,18 @@ FtpSession::FtpSession(FtpServer* pServer, QTcpSocket* pControl)
     , m_peer(pControl->peerAddress())
     , m_pIdle(new QTimer(this))
     , m_pDataWait(new QTimer(this))
+    , m_pSettle(new QTimer(this))
 {
     pControl->setParent(this);
+    // Replies go out at once: the client waits for each of them, and a
+    // reply held back until the last one is acknowledged costs a delayed
+    // acknowledgement (tens of milliseconds) per file.
+    pControl->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     m_pIdle->setSingleShot(true);
     m_pDataWait->setSingleShot(true);
+    m_pSettle->setSingleShot(true);
+    m_pSettle->setInterval(kCommitSettleMs);
+    connect(m_pSettle, &QTimer::timeout, this, &FtpSession::FinishStore);
     connect(m_pIdle, &QTimer::timeout, this, [this] {
         Reply(421, QStringLiteral("Timeout, closing the connection."));
         DiscardUpload();
@@ -220,6 +233,7 @@ void FtpSession::OnControlDisconnected()
     m_bClosing = true;
     m_pIdle->stop();
     m_pDataWait->stop();
+    m_pSettle->stop();
     DiscardUpload();
     DropData();
     m_transfer = TransferKind::None;
@@ -781,7 +795,7 @@ void FtpSession::StartTransferIfReady()
     if (m_transfer == TransferKind::Store) {
         OnDataReadyRead();
         if (m_transfer == TransferKind::Store && m_bDataClosed)
-            FinishStore();
+            EndOfUpload();
         return;
     }
     if (m_bDataClosed)
@@ -813,7 +827,7 @@ void FtpSession::OnDataDisconnected()
     if (!m_bTransferStarted)
         return; // StartTransferIfReady sees the closed connection
     if (m_transfer == TransferKind::Store) {
-        FinishStore();
+        EndOfUpload();
     } else {
         Reply(226, QStringLiteral("Directory send OK."));
         EndTransfer();
@@ -842,15 +856,21 @@ bool FtpSession::ControlStillOpen() const
     return true;
 }
 
-void FtpSession::FinishStore()
+void FtpSession::EndOfUpload()
 {
     if (m_pData)
         OnDataReadyRead();
+    if (m_transfer == TransferKind::Store && m_pUpload && !m_pSettle->isActive())
+        m_pSettle->start();
+}
+
+void FtpSession::FinishStore()
+{
     if (m_transfer != TransferKind::Store || !m_pUpload)
         return;
     // The end of the data connection marks a complete file only while the
-    // client is still there: a client that was killed or lost its network
-    // closes both connections, and its upload is thrown away.
+    // client is still there: a client that was killed closes both
+    // connections, and its upload is thrown away.
     if (!ControlStillOpen()) {
         DiscardUpload();
         EndTransfer();
@@ -897,6 +917,7 @@ void FtpSession::EndTransfer()
     m_listing.clear();
     m_strUploadFinal.clear();
     m_pDataWait->stop();
+    m_pSettle->stop();
     DropData(); // every transfer has its own data connection
     RestartIdle();
     if (!m_deferred.isEmpty())

@@ -128,6 +128,7 @@ private:
     void OnDataReadyRead();
     void OnDataDisconnected();
     void OnDataWaitTimeout();
+    void EndOfUpload();
     void FinishStore();
     void FailTransfer(int iCode, const QString& strText);
     void DiscardUpload();
@@ -145,6 +146,7 @@ private:
     bool m_bProcessing = false;
     QTimer* m_pIdle;
     QTimer* m_pDataWait;
+    QTimer* m_pSettle;   // between the end of the data and the commit of an upload
 
     QString m_strUser;
     bool m_bUserGiven = false;

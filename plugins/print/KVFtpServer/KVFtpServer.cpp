@@ -4,6 +4,7 @@
 #include "FtpServer.h"
 #include "KVFtpServer.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QMutex>
 #include <QThread>
@@ -112,6 +113,10 @@ KV_FTP_EXPORT int StartFtpServer()
         return KV_FTP_OK;
     if (!g_bHasConfig)
         return KV_FTP_BAD_SETTING;
+    // The server's thread runs an event loop, which Qt allows only in a
+    // process with an application object.
+    if (!QCoreApplication::instance())
+        return KV_FTP_NO_APPLICATION;
     auto* pThread = new QThread;
     pThread->setObjectName(QStringLiteral("KVFtpServer"));
     pThread->start();

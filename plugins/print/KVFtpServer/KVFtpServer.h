@@ -119,7 +119,8 @@ enum {
     KV_FTP_OK = 1,          // done; the server listens (StartFtpServer)
     KV_FTP_NOT_RUNNING = 0, // StopFtpServer: nothing was running
     KV_FTP_LISTEN_FAILED = -1, // the port could not be opened (in use, needs privileges)
-    KV_FTP_BAD_SETTING = -2    // no or invalid records, root folder empty or missing
+    KV_FTP_BAD_SETTING = -2,   // no or invalid records, root folder empty or missing
+    KV_FTP_NO_APPLICATION = -3 // the host has no Qt application object to serve with
 };
 
 // The entries, resolved by name.

@@ -1,0 +1,208 @@
+// Upload throughput of the kiosk FTP server: one 50 MB file and 200 files of
+// 2 MB sent by curl over 127.0.0.1, beside the same files written by cp to
+// the same disk. Prints MB/s (1 MB = 1,000,000 bytes), the median of the runs.
+// The 200 files go once with one process per file (a curl session, or a cp,
+// per file) and once with one process for all of them (one curl session for
+// the folder, as a kiosk sends an order; one cp).
+//
+//   build/bench/bench_ftp_upload [runs] [work folder]
+//
+// The work folder (default: a new folder in the current one) holds the
+// source files, the FTP root and the cp destination, so all writes go to
+// the same disk. Nothing is synced to the disk in either case: both
+// measure writing through the page cache, as the station does.
+
+#include "KVFtpServer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLibrary>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr qint64 kBigBytes = 50LL * 1000 * 1000;
+constexpr qint64 kSmallBytes = 2LL * 1000 * 1000;
+constexpr int kSmallCount = 200;
+
+bool WriteFile(const QString& path, qint64 bytes, quint32 seed)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray block(1 << 20, Qt::Uninitialized);
+    quint32 x = seed * 2654435761u + 1;
+    for (qint64 left = bytes; left > 0;) {
+        for (int i = 0; i < block.size(); i += 4) {
+            x = x * 1664525u + 1013904223u;
+            std::memcpy(block.data() + i, &x, 4);
+        }
+        const qint64 n = std::min<qint64>(left, block.size());
+        if (f.write(block.constData(), n) != n)
+            return false;
+        left -= n;
+    }
+    return true;
+}
+
+double Run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed\n", qPrintable(program));
+        return -1;
+    }
+    return t.nsecsElapsed() / 1e9;
+}
+
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
+    QTemporaryDir work(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/ftp-bench-XXXXXX")
+                                : QDir::currentPath() + QStringLiteral("/ftp-bench-XXXXXX"));
+    if (!work.isValid()) {
+        std::fprintf(stderr, "cannot make the work folder\n");
+        return 1;
+    }
+    const QString src = work.filePath(QStringLiteral("src"));
+    const QString root = work.filePath(QStringLiteral("ftp"));
+    const QString cpDest = work.filePath(QStringLiteral("cp"));
+    QDir().mkpath(src + QStringLiteral("/small"));
+    QDir().mkpath(root);
+    QDir().mkpath(cpDest);
+    if (!WriteFile(src + QStringLiteral("/big.jpg"), kBigBytes, 1))
+        return 1;
+    QStringList smallFiles;
+    for (int i = 0; i < kSmallCount; ++i) {
+        const QString f = src + QStringLiteral("/small/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        if (!WriteFile(f, kSmallBytes, quint32(i + 2)))
+            return 1;
+        smallFiles << f;
+    }
+
+    QString bin = qEnvironmentVariable("TESSEL_PROGRAM_DIR");
+    if (bin.isEmpty())
+        bin = QStringLiteral(TESSEL_BENCH_BIN_DIR);
+    QLibrary lib(bin + QStringLiteral("/KVFtpServer.so"));
+    if (!lib.load()) {
+        std::fprintf(stderr, "%s\n", qPrintable(lib.errorString()));
+        return 1;
+    }
+    auto set = reinterpret_cast<PFN_KV_SET_FTP_DATA>(lib.resolve("SetFtpData"));
+    auto start = reinterpret_cast<PFN_KV_START_FTP_SERVER>(lib.resolve("StartFtpServer"));
+    auto stop = reinterpret_cast<PFN_KV_STOP_FTP_SERVER>(lib.resolve("StopFtpServer"));
+    if (!set || !start || !stop)
+        return 1;
+
+    quint16 port = 0;
+    {
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        port = probe.serverPort();
+    }
+    tagKV_FTP_ACCOUNT account;
+    tagKV_FTP_SERVER server;
+    std::memset(&account, 0, sizeof account);
+    std::memset(&server, 0, sizeof server);
+    account.dwSize = KV_FTP_ACCOUNT_RECORD_SIZE;
+    account.dwVersion = 1;
+    account.bOption0 = 1;
+    account.bOption4 = 1;
+    std::strcpy(account.szUser, "Kelv");
+    std::strcpy(account.szPassword, "bench");
+    const QByteArray rootUtf8 = root.toUtf8();
+    if (size_t(rootUtf8.size()) >= sizeof account.szRootFolder)
+        return 1;
+    std::memcpy(account.szRootFolder, rootUtf8.constData(), size_t(rootUtf8.size()));
+    server.dwSize = KV_FTP_SERVER_RECORD_SIZE;
+    server.dwVersion = 1;
+    server.iPort = port;
+    server.iMaxSessions = 10;
+    server.iIdleMinutes = 5;
+    server.iOne = 1;
+    std::strcpy(server.szListenAddress, "127.0.0.1");
+    std::strcpy(server.szGreeting, "Welcome!!!");
+    std::strcpy(server.szFarewell, "Goodbye!!!");
+    server.qwAccount = reinterpret_cast<uintptr_t>(&account);
+    const tagKV_FTP_LIMITS limits = {24, 1, 5, 5, 0, 0};
+    if (set(&server, &limits) != KV_FTP_OK || start() != KV_FTP_OK) {
+        std::fprintf(stderr, "the FTP server did not start\n");
+        return 1;
+    }
+
+    const QString url = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
+    const QStringList curlBase{QStringLiteral("-sS"), QStringLiteral("--noproxy"), QStringLiteral("*"),
+                               QStringLiteral("-u"), QStringLiteral("Kelv:bench"), QStringLiteral("--ftp-create-dirs")};
+    std::vector<double> ftpBig, ftpEach, ftpOne, cpBig, cpEach, cpOne;
+    for (int r = 0; r < runs; ++r) {
+        const QString tag = QString::number(r);
+        ftpBig.push_back(Run(QStringLiteral("curl"), curlBase + QStringList{QStringLiteral("-T"), src + QStringLiteral("/big.jpg"),
+                                                                            url + QStringLiteral("big") + tag + QStringLiteral("/")}));
+        cpBig.push_back(Run(QStringLiteral("cp"), {src + QStringLiteral("/big.jpg"), cpDest + QStringLiteral("/big") + tag + QStringLiteral(".jpg")}));
+
+        // One process per file: a session per file for curl.
+        QElapsedTimer t;
+        t.start();
+        for (const QString& f : smallFiles)
+            if (Run(QStringLiteral("curl"), curlBase + QStringList{QStringLiteral("-T"), f, url + QStringLiteral("each") + tag + QStringLiteral("/")}) < 0)
+                return 1;
+        ftpEach.push_back(t.nsecsElapsed() / 1e9);
+        QDir().mkpath(cpDest + QStringLiteral("/each") + tag);
+        t.restart();
+        for (const QString& f : smallFiles)
+            if (Run(QStringLiteral("cp"), {f, cpDest + QStringLiteral("/each") + tag + QLatin1Char('/')}) < 0)
+                return 1;
+        cpEach.push_back(t.nsecsElapsed() / 1e9);
+
+        // One process for the whole folder: one kiosk session for curl.
+        ftpOne.push_back(Run(QStringLiteral("curl"),
+                             curlBase + QStringList{QStringLiteral("-T"), QStringLiteral("{") + smallFiles.join(QLatin1Char(',')) + QStringLiteral("}"),
+                                                    url + QStringLiteral("one") + tag + QStringLiteral("/")}));
+        QDir().mkpath(cpDest + QStringLiteral("/one") + tag);
+        cpOne.push_back(Run(QStringLiteral("cp"), smallFiles + QStringList{cpDest + QStringLiteral("/one") + tag + QLatin1Char('/')}));
+        for (double d : {ftpBig.back(), cpBig.back(), ftpOne.back(), cpOne.back()})
+            if (d <= 0)
+                return 1;
+        // Keep the disk from filling up over the runs.
+        for (const char* folder : {"big", "each", "one"}) {
+            QDir(root + QLatin1Char('/') + QLatin1String(folder) + tag).removeRecursively();
+            QDir(cpDest + QLatin1Char('/') + QLatin1String(folder) + tag).removeRecursively();
+        }
+        QFile::remove(cpDest + QStringLiteral("/big") + tag + QStringLiteral(".jpg"));
+    }
+    stop();
+
+    const double bigMB = kBigBytes / 1e6;
+    const double smallMB = kSmallBytes * kSmallCount / 1e6;
+    std::printf("upload, median of %d runs, MB/s (1 MB = 10^6 bytes)\n", runs);
+    std::printf("%-44s %10s %10s\n", "", "curl+FTP", "cp");
+    std::printf("%-44s %10.1f %10.1f\n", "1 file of 50 MB", bigMB / Median(ftpBig), bigMB / Median(cpBig));
+    std::printf("%-44s %10.1f %10.1f\n", "200 files of 2 MB, one process per file", smallMB / Median(ftpEach),
+                smallMB / Median(cpEach));
+    std::printf("%-44s %10.1f %10.1f\n", "200 files of 2 MB, one process for all", smallMB / Median(ftpOne),
+                smallMB / Median(cpOne));
+    return 0;
+}
