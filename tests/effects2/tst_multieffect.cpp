@@ -95,7 +95,9 @@ private slots:
     void fishEye();
     void styleFlatPictures_data();
     void styleFlatPictures();
+    void vignetteCorners();
     void popArtDarkIsBlack();
+    void tinyPictures();
     void passCounts();
     void randomVariantsRepeatWithSeed_data();
     void randomVariantsRepeatWithSeed();
@@ -365,6 +367,9 @@ void TestMultiEffect::fishEye()
     QCOMPARE(d.pixelColor(10, 10), src.pixelColor(10, 10));
     QCOMPARE(d.pixelColor(150, 1), src.pixelColor(150, 1));
     QCOMPARE(d.pixelColor(50, 100), src.pixelColor(50, 100));
+    // The clamps give r = 98: a pixel at exactly r from the centre keeps its value.
+    QCOMPARE(d.pixelColor(150 + 98, 100), src.pixelColor(150 + 98, 100));
+    QCOMPARE(d.pixelColor(150, 100 - 98), src.pixelColor(150, 100 - 98));
     // The lens magnifies: a pixel between centre and rim comes from nearer the centre.
     QVERIFY(d.pixelColor(190, 100) != src.pixelColor(190, 100));
     // Too small a picture is only copied.
@@ -400,6 +405,17 @@ void TestMultiEffect::styleFlatPictures()
     QCOMPARE(qAlpha(d.pixel(20, 15)), 255);
 }
 
+void TestMultiEffect::vignetteCorners()
+{
+    // More than 5.8 times wider than high: the factor in the corners is
+    // negative and raised to 0, so the corners come out black.
+    QImage d = Run(4, 2, Flat(600, 100, QColor(200, 200, 200)));
+    QCOMPARE(d.pixelColor(0, 0), QColor(0, 0, 0));
+    QCOMPARE(d.pixelColor(599, 99), QColor(0, 0, 0));
+    QCOMPARE(d.pixelColor(300, 50), QColor(multieffect::g_VignetteLUT[200], multieffect::g_VignetteLUT[200],
+                                            multieffect::g_VignetteLUT[200]));
+}
+
 void TestMultiEffect::popArtDarkIsBlack()
 {
     QImage d = Run(4, 4, Flat(300, 300, QColor(40, 60, 50)));
@@ -412,6 +428,21 @@ void TestMultiEffect::popArtDarkIsBlack()
     const QColor mid = b.pixelColor(150, 150);
     const QColor tl = b.pixelColor(50, 50);
     QCOMPARE(tl, QColor(mid.red(), mid.blue(), mid.green()));
+}
+
+void TestMultiEffect::tinyPictures()
+{
+    // Every variant on pictures smaller than its windows and borders.
+    const QSize sizes[] = {QSize(1, 1), QSize(2, 3), QSize(3, 2), QSize(5, 5), QSize(1, 9)};
+    const int types[6] = {3, 6, 6, 6, 12, 6};
+    for (const QSize& size : sizes)
+        for (QImage::Format f : {QImage::Format_RGB32, QImage::Format_RGB888})
+            for (int c = 0; c < 6; ++c)
+                for (int t = 1; t <= types[c]; ++t) {
+                    std::srand(1);
+                    QImage d = Run(c, t, Gradient(size.width(), size.height(), f));
+                    QVERIFY2(!d.isNull() && d.size() == size, qPrintable(QString("%1 %2").arg(c).arg(t)));
+                }
 }
 
 void TestMultiEffect::passCounts()

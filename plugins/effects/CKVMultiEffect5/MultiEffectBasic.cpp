@@ -449,7 +449,6 @@ void DoFishEyeEffect(int iType, const Pixels& px, const StopFlag& stop)
     r = r - 1;
     if (r <= 0)
         return;
-    const double k = 1.0 / r;
     const int y0 = std::max(cy - r, 0), y1 = std::min(cy + r, h - 1);
     const int x0 = std::max(cx - r, 0), x1 = std::min(cx + r, w - 1);
     const int64_t lR02 = int64_t(R0) * R0;
@@ -469,7 +468,9 @@ void DoFishEyeEffect(int iType, const Pixels& px, const StopFlag& stop)
             if (int64_t(dx) * dx + int64_t(dy) * dy >= lR02)
                 continue;
             double d = std::sqrt(double(dx) * dx + double(dy) * dy);
-            const double p = std::pow(k * d, g);
+            // d / r rather than d x (1 / r): a pixel at exactly r then gets
+            // the factor 1 and keeps its value.
+            const double p = std::pow(d / r, g);
             if (d == 0.0)
                 d = 0.1;
             const double f = (r * p - d) / d;

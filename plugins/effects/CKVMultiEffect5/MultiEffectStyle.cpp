@@ -173,8 +173,6 @@ void ForBorder(int w, int h, F f)
 void BorderSat2(const CImg& W, const Img& D, const Img* pT, int w, int h)
 {
     for (int y : {0, h - 1}) {
-        if (y < 0 || (y == h - 1 && h == 1 && y != 0))
-            continue;
         const uint8_t* s = W.p + size_t(y) * size_t(W.L);
         uint8_t* d = D.p + size_t(y) * size_t(D.L);
         for (int i = 0; i < D.L; ++i) {
@@ -545,7 +543,6 @@ void PopArt(const Pixels& px, const StopFlag& stop)
                 }
         }
     }
-    (void)sh;
 }
 
 void Sketch(int iType, const Pixels& px, const StopFlag& stop)
