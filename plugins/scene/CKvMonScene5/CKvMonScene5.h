@@ -420,6 +420,11 @@ private:
     class CKvBmpDoc5* EffectDoc(void* pLayer);
     // Draws one layer item's image into the montage picture.
     void DrawLayerImage(QPainter* pPainter, CKvMonItem* pItem, const QImage& image, bool boBitmap);
+    // The existing layer that a background, foreground or frame template
+    // refills, or null.
+    tagKV_SCENE_LAYER* FixedLayerToRefill(unsigned char bDocType, uint32_t lLayerStyle);
+    // The sub-scene items with that index, from the head of the list down.
+    QList<CMyMonWidget*> SubSceneItems(int iIndex);
 };
 
 #endif
