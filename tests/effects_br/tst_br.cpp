@@ -756,7 +756,7 @@ private slots:
         QCOMPARE(rec.texts(), QStringList{"MonScene: Write KV_FILE_HEADER error!"});
         rec.clear();
         tagKV_IDBBI_PARAM face = Face(1, 2, 3, 4);
-        QCOMPARE(local.WriteTags(&ro, 2, &face), 1); // every entry tried, each with its message
+        QCOMPARE(local.WriteTags(&ro, 2, &face), -1); // every entry tried, each with its message, and the record fails
         QCOMPARE(rec.count(), 17);
         QCOMPARE(rec.texts().first(), QString("MonScene: Write KV_FILE_TAG1 error!"));
         QCOMPARE(rec.texts().last(), QString("MonScene: Write KV_FILE_TAG2 error!"));

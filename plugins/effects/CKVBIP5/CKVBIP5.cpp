@@ -121,8 +121,8 @@ int CKVBIP5::Save(QFile* pFile, unsigned char bType, void* pParam)
         return -2;
     if (WriteFileHeader(pFile, bType) != 1)
         return -1;
-    WriteTags(pFile, bType, pParam);
-    return 1;
+    // A failed entry makes the record fail.
+    return WriteTags(pFile, bType, pParam);
 }
 
 int CKVBIP5::Load(QFile* pFile, unsigned char bType, void* pParam)

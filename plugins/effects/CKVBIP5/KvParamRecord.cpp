@@ -119,21 +119,26 @@ void KvParamCounts(const KvParamRecordDesc& desc, uint8_t bBlock, uint16_t* psTa
 int KvParamWriteTags(QFile* pFile, const KvParamRecordDesc& desc, uint8_t bBlock, const void* pBlock,
                      const KvFileMessages& msg)
 {
+    // Every entry is written, as before, but one that fails makes the whole
+    // record fail: a truncated record must not pass for a good one.
     const uint8_t* p = static_cast<const uint8_t*>(pBlock);
+    int iResult = 1;
     for (int i = 0; i < desc.iFieldCount; ++i) {
         const KvParamField& f = desc.pFields[i];
-        if (f.bBlock == bBlock && f.sTagType != KV_TAG_FLOAT)
-            KvWriteTag1(pFile, f.sTagID, f.sTagType, FieldValue(f, p), msg);
+        if (f.bBlock == bBlock && f.sTagType != KV_TAG_FLOAT
+            && KvWriteTag1(pFile, f.sTagID, f.sTagType, FieldValue(f, p), msg) != 1)
+            iResult = -1;
     }
     for (int i = 0; i < desc.iFieldCount; ++i) {
         const KvParamField& f = desc.pFields[i];
         if (f.bBlock == bBlock && f.sTagType == KV_TAG_FLOAT) {
             float v;
             std::memcpy(&v, p + f.sOffset, 4);
-            KvWriteTag2(pFile, f.sTagID, KV_TAG_FLOAT, v, msg);
+            if (KvWriteTag2(pFile, f.sTagID, KV_TAG_FLOAT, v, msg) != 1)
+                iResult = -1;
         }
     }
-    return 1;
+    return iResult;
 }
 
 int KvParamReadTags(QFile* pFile, const KvParamRecordDesc& desc, uint16_t sTag1Count, uint16_t sTag2Count,
