@@ -580,6 +580,14 @@ void TestMultiEffect::recordErrors()
     QCOMPARE(fx.Load(&f, 6, block.data()), -2);
     QCOMPARE(fx.WriteTags(&f, 6, block.data()), -1);
     QCOMPARE(rec.count(), 0);
+    {
+        // Entries that cannot be written make the record fail.
+        QFile readOnly(f.fileName());
+        QVERIFY(readOnly.open(QIODevice::ReadOnly));
+        QCOMPARE(fx.WriteTags(&readOnly, 0, block.data()), -1);
+        QCOMPARE(rec.count(), 2);
+        rec.clear();
+    }
 
     // A short header.
     f.write("II");

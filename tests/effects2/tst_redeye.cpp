@@ -497,6 +497,10 @@ void TestRedEye::recordErrors()
     QCOMPARE(re.Load(&readOnly, &p), -1);
     QCOMPARE(rec.texts(), QStringList{"RedEye: Can't Read KV_FILE_HEADER!"});
     rec.clear();
+    // Entries that cannot be written make the record fail.
+    QCOMPARE(re.WriteTags(&readOnly, &p), -1);
+    QVERIFY(rec.count() > 0);
+    rec.clear();
 
     QTemporaryFile f;
     QVERIFY(f.open());

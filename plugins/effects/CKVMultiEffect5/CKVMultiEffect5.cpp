@@ -175,9 +175,10 @@ int CKVMultiEffect5::WriteTags(QFile* pFile, unsigned char bType, void* pBlock)
     } else {
         lType = p[4];
     }
-    WriteTag1(pFile, kVersionTag[bType], KV_TAG_ULONG, long(int32_t(lVersion)));
-    WriteTag1(pFile, kTypeTag[bType], KV_TAG_BYTE, long(lType));
-    return 1;
+    // Both entries are tried; one that fails makes the record fail.
+    const int iVersion = WriteTag1(pFile, kVersionTag[bType], KV_TAG_ULONG, long(int32_t(lVersion)));
+    const int iType = WriteTag1(pFile, kTypeTag[bType], KV_TAG_BYTE, long(lType));
+    return iVersion == 1 && iType == 1 ? 1 : -1;
 }
 
 int CKVMultiEffect5::Save(QFile* pFile, unsigned char bType, void* pBlock)
@@ -186,8 +187,7 @@ int CKVMultiEffect5::Save(QFile* pFile, unsigned char bType, void* pBlock)
         return -2;
     if (WriteFileHeader(pFile, bType) != 1)
         return -1;
-    WriteTags(pFile, bType, pBlock);
-    return 1;
+    return WriteTags(pFile, bType, pBlock);
 }
 
 int CKVMultiEffect5::ReadFileHeader(QFile* pFile, unsigned short* psTag1Count, unsigned short* psTag2Count,

@@ -159,9 +159,12 @@ int CKVRedEye5::WriteTags(QFile* pFile, void* pBlock)
         return -2;
     uint32_t aField[kFieldCount];
     std::memcpy(aField, pBlock, sizeof(aField));
+    // Every entry is tried; one that fails makes the record fail.
+    int iResult = 1;
     for (int i = 0; i < kFieldCount; ++i)
-        WriteTag1(pFile, uint16_t(i + 1), KV_TAG_ULONG, long(int32_t(aField[i])));
-    return 1;
+        if (WriteTag1(pFile, uint16_t(i + 1), KV_TAG_ULONG, long(int32_t(aField[i]))) != 1)
+            iResult = -1;
+    return iResult;
 }
 
 int CKVRedEye5::Save(QFile* pFile, void* pBlock)
@@ -170,8 +173,7 @@ int CKVRedEye5::Save(QFile* pFile, void* pBlock)
         return -2;
     if (WriteFileHeader(pFile) != 1)
         return -1;
-    WriteTags(pFile, pBlock);
-    return 1;
+    return WriteTags(pFile, pBlock);
 }
 
 int CKVRedEye5::ReadFileHeader(QFile* pFile, unsigned short* psTag1Count, unsigned short* psTag2Count, bool* pboSwap)
