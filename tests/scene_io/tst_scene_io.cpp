@@ -485,6 +485,108 @@ private slots:
         Release(p);
     }
 
+    // A scene record written on a big-endian host reads like its twin.
+    void bigEndianScene()
+    {
+        CKvMonScene5* p = NewScene(6, 4, 1);
+        p->SetMonName(QStringLiteral("Big"));
+        QCOMPARE(p->AddReferenceLine(0, 1, 1.5f), 1);
+        QCOMPARE(p->AddReferenceLine(1, 2, 2.25f), 1);
+        p->AddReferenceCondition(1, 3, 2, 1, 3.5f, 3.0f);
+        QByteArray user("abcdef");
+        QCOMPARE(p->SetUserData(4, uint32_t(user.size()), user.data(), true), 1);
+        p->SetWhiteBorder(0.5f, 2);
+        QCOMPARE(p->SaveFile(Path("le.kvs"), false, 0, false, true, 0), 1);
+        QByteArray data = ReadAll(Path("le.kvs"));
+
+        auto swap = [&data](int iPos, int iBytes) {
+            for (int i = 0, j = iBytes - 1; i < j; ++i, --j)
+                std::swap(data[iPos + i], data[iPos + j]);
+        };
+        auto u16 = [&data](int iPos) { return int(uchar(data.at(iPos))) | (int(uchar(data.at(iPos + 1))) << 8); };
+        auto i32 = [&data](int iPos) {
+            int32_t v;
+            std::memcpy(&v, data.constData() + iPos, 4);
+            return v;
+        };
+        const int n1 = u16(6), n2 = u16(8);
+        QMap<int, int32_t> tags;
+        for (int i = 0; i < n1; ++i)
+            tags[u16(10 + 8 * i)] = i32(10 + 8 * i + 4);
+        data[0] = data[1] = char(0x4D);
+        for (int pos : {4, 6, 8})
+            swap(pos, 2);
+        for (int i = 0; i < n1 + n2; ++i) {
+            swap(10 + 8 * i, 2);
+            swap(12 + 8 * i, 2);
+            swap(14 + 8 * i, 4);
+        }
+        auto swapArray = [&](int iTag, int iCount) {
+            for (int i = 0; i < iCount; ++i)
+                swap(tags.value(iTag) + 4 * i, 4);
+        };
+        swapArray(22, tags.value(20)); // user data sizes
+        swapArray(23, tags.value(20)); // user data positions
+        swapArray(27, tags.value(24)); // line positions
+        swapArray(33, tags.value(28)); // condition maxima
+        swapArray(34, tags.value(28)); // condition minima
+        WriteAll(Path("be.kvs"), data);
+
+        CKvMonScene5* q = NewScene(0, 0);
+        QCOMPARE(q->LoadFile(Path("be.kvs"), 0), 1);
+        QCOMPARE(q->GetMonName(), QStringLiteral("Big"));
+        QCOMPARE(q->sceneRect(), QRectF(0, 0, 1800, 1200));
+        float fPos = 0, fMax = 0, fMin = 0, fBorder = 0;
+        unsigned char bType = 0, bUnit = 0, bCond = 0, bPrio = 0;
+        QCOMPARE(q->GetReferenceLineInfo(1, &bType, &bUnit, &fPos), 1);
+        QCOMPARE(fPos, 2.25f);
+        QCOMPARE(int(bUnit), 2);
+        QCOMPARE(q->GetReferenceConditionInfo(0, &bType, &bCond, &bUnit, &bPrio, &fMax, &fMin), 1);
+        QCOMPARE(fMax, 3.5f);
+        QCOMPARE(fMin, 3.0f);
+        q->GetWhiteBorder(&fBorder, &bUnit);
+        QCOMPARE(fBorder, 0.5f);
+        uint32_t lSize = 0;
+        void* pData = nullptr;
+        bool boCopy = false;
+        QCOMPARE(q->GetUserData(4, &lSize, &pData, &boCopy), 1);
+        QCOMPARE(QByteArray(static_cast<const char*>(pData), int(lSize)), user);
+        // Saved again on this host: the little-endian bytes.
+        QCOMPARE(q->SaveFile(Path("le2.kvs"), false, 0, false, true, 0), 1);
+        QCOMPARE(ReadAll(Path("le2.kvs")), ReadAll(Path("le.kvs")));
+        Release(p);
+        Release(q);
+    }
+
+    // A stored thumbnail of size 0 counts as none and cannot be read.
+    void emptyThumbnail()
+    {
+        CKvMonScene5* p = NewScene(100, 100);
+        QCOMPARE(p->SaveFile(Path("t0.kvs"), true, 0, false, false, 50), 1);
+        QByteArray data = ReadAll(Path("t0.kvs"));
+        QCOMPARE(int(uchar(data.at(10))), 16); // the first entry is the size
+        std::memset(data.data() + 14, 0, 4);
+        WriteAll(Path("t0.kvs"), data);
+        bool boThumb = false;
+        QCOMPARE(p->HasThumbnail(Path("t0.kvs"), &boThumb), -1);
+        QVERIFY(!boThumb);
+        QImage image;
+        QCOMPARE(p->GetThumbnail(Path("t0.kvs"), &image), -1);
+        QCOMPARE(m_pRecorder->texts(), QStringList() << "MonScene: Can't Read Thumbnail!");
+        Release(p);
+    }
+
+    // Hidden layers are in the montage image, not in the view's pixmap.
+    void hiddenLayer()
+    {
+        CKvMonScene5* p = NewScene(400, 300);
+        QCOMPARE(AddDoc(p, NewBmp(100, 100, Qt::blue), 200, 150, 100, 100, 0, 7), 1);
+        QCOMPARE(p->ShowLayer(p->GetLayer(1), false), 1);
+        QCOMPARE(QColor(p->GetMonImage().pixel(200, 150)).blue(), 255);
+        QCOMPARE(p->GetPixmap(QRectF(0, 0, 400, 300)).toImage().pixel(200, 150), qRgb(255, 255, 255));
+        Release(p);
+    }
+
     // Names stored in scene files stay inside the relative folder.
     void relativeNames()
     {
