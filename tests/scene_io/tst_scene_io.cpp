@@ -10,7 +10,9 @@
 #include "KVTool5.h"
 #include "TestSupport.h"
 
+#include <QBitmap>
 #include <QDir>
+#include <QPainter>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -585,6 +587,59 @@ private slots:
         QCOMPARE(QColor(p->GetMonImage().pixel(200, 150)).blue(), 255);
         QCOMPARE(p->GetPixmap(QRectF(0, 0, 400, 300)).toImage().pixel(200, 150), qRgb(255, 255, 255));
         Release(p);
+    }
+
+    // A sub-scene with a mask shows its nested scene only through the mask.
+    void maskedSubSceneInMontageImage()
+    {
+        CKvMonScene5* p = NewScene(300, 200);
+        CKvMonScene5* pSub = NewScene(100, 100);
+        QCOMPARE(AddDoc(pSub, NewBmp(100, 100, Qt::red), 50, 50, 100, 100, 0, 7), 1);
+        QCOMPARE(p->AddSubScene(100, 50, 100, 100, pSub, 8, false), 1);
+        Release(pSub);
+        QImage before = p->GetMonImage();
+        QCOMPARE(QColor(before.pixel(125, 100)).red(), 255);
+        QCOMPARE(QColor(before.pixel(175, 100)).green() < 100, true);
+        QBitmap mask(100, 100);
+        mask.fill(Qt::color0);
+        {
+            QPainter painter(&mask);
+            painter.fillRect(0, 0, 50, 100, Qt::color1);
+        }
+        QCOMPARE(p->SetSubSceneMask(0, mask), 1);
+        const QImage image = p->GetMonImage();
+        QCOMPARE(QColor(image.pixel(125, 100)).red(), 255);
+        QCOMPARE(QColor(image.pixel(125, 100)).green() < 100, true);
+        QCOMPARE(image.pixel(175, 100), qRgb(255, 255, 255));
+        QCOMPARE(image.pixel(20, 20), qRgb(255, 255, 255));
+        Release(p);
+    }
+
+    // With load flag 1 a bitmap layer reads its photo at its displayed size.
+    void loadFlagReducesImages()
+    {
+        CKvMonScene5* p = NewScene(1800, 1200);
+        QImage photo(1200, 800, QImage::Format_RGB32);
+        photo.fill(Qt::gray);
+        QVERIFY(photo.save(Path("big.png")));
+        QCOMPARE(p->ReadImageFile(nullptr, Path("big.png"), 600, 400, 600, 400, 0, 0, 0, 8, QString(), 0), 1);
+        QCOMPARE(p->SaveFile(Path("big.kvs"), false, 0, false, false, 0), 1); // the photo by its path
+        CKvMonScene5* q = NewScene(0, 0);
+        auto readSide = [q]() {
+            void* pDoc = nullptr;
+            if (q->GetLayerDoc(q->GetLayer(1), &pDoc) != 1 || !pDoc)
+                return -1;
+            QImage* pImage = static_cast<CKvBmpDoc5*>(pDoc)->GetOriginalImage();
+            return pImage ? qMax(pImage->width(), pImage->height()) : -1;
+        };
+        QCOMPARE(q->LoadFile(Path("big.kvs"), 1), 1);
+        QCOMPARE(readSide(), 600);
+        QCOMPARE(q->LoadFile(Path("big.kvs"), 0), 1);
+        QCOMPARE(readSide(), 1200);
+        QCOMPARE(q->FastLoadFile(Path("big.kvs"), 300), 1);
+        QCOMPARE(readSide(), 300);
+        Release(p);
+        Release(q);
     }
 
     // Names stored in scene files stay inside the relative folder.
