@@ -12,13 +12,7 @@
 
 #include <cstring>
 
-#if __has_include("CKvMonScene5.h")
 #include "CKvMonScene5.h"
-#define KV_IMGRW_HAS_SCENE 1
-#else
-class CKvMonScene5;
-#define KV_IMGRW_HAS_SCENE 0
-#endif
 
 KV_DECLARE_PLUGIN(CKvImgRW5)
 
@@ -31,25 +25,19 @@ public:
     // Loads the scene plug-in from the working folder when it is not loaded yet.
     bool EnsureScene()
     {
-#if KV_IMGRW_HAS_SCENE
         if (!pScene) {
             CKVTool5 tool;
             pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strWorkingFolder + QStringLiteral("/CKvMonScene5")));
         }
         return pScene != nullptr;
-#else
-        return false;
-#endif
     }
 
     void ReleaseScene()
     {
-#if KV_IMGRW_HAS_SCENE
         if (pScene) {
             CKVTool5 tool;
             tool.ReleaseRZ7Class(&pScene);
         }
-#endif
     }
 };
 
@@ -143,13 +131,11 @@ bool CKvImgRW5::SetWorkingFolder(QString strFolder)
 bool CKvImgRW5::HasThumbnail(QString strFile)
 {
     if (IsSceneFile(strFile)) {
-#if KV_IMGRW_HAS_SCENE
         if (!m_pPrivate->EnsureScene())
             return false;
         bool boThumbnail = false;
         if (m_pPrivate->pScene->HasThumbnail(strFile, &boThumbnail) == 1)
             return boThumbnail;
-#endif
         return false;
     }
     ExifData* pData = LoadExifData(strFile);
@@ -164,11 +150,9 @@ QImage CKvImgRW5::GetThumbnail(QString strFile)
 {
     if (IsSceneFile(strFile)) {
         QImage image;
-#if KV_IMGRW_HAS_SCENE
         if (!m_pPrivate->EnsureScene())
             return QImage();
         m_pPrivate->pScene->GetThumbnail(strFile, &image);
-#endif
         return image;
     }
     ExifData* pData = LoadExifData(strFile);
