@@ -117,36 +117,21 @@ int CKVBIP5::ApplyLightEnhanceImage(QImage* pSrc, QImage* pDst, void* pParam)
 
 int CKVBIP5::Save(QFile* pFile, unsigned char bType, void* pParam)
 {
-    if (!pFile || !pParam || bType < 1 || bType > 3)
-        return -2;
-    if (WriteFileHeader(pFile, bType) != 1)
-        return -1;
-    // A failed entry makes the record fail.
-    return WriteTags(pFile, bType, pParam);
+    return KvParamSave(pFile, s_record, bType, pParam, Messages());
 }
 
 int CKVBIP5::Load(QFile* pFile, unsigned char bType, void* pParam)
 {
-    if (!pFile || !pParam || bType < 1 || bType > 3)
-        return -2;
-    unsigned short n1 = 0, n2 = 0;
-    bool boSwap = false;
-    if (ReadFileHeader(pFile, &n1, &n2, &boSwap) != 1)
-        return -1;
-    return ReadTags(pFile, n1, n2, boSwap, bType, pParam);
+    return KvParamLoad(pFile, s_record, bType, pParam, Messages());
 }
 
 int CKVBIP5::WriteFileHeader(QFile* pFile, unsigned char bType)
 {
-    uint16_t n1 = 0, n2 = 0;
-    KvParamCounts(s_record, bType, &n1, &n2);
-    return KvWriteFileHeader(pFile, KV_FILE_ID_BIP, n1, 0, Messages());
+    return KvParamWriteHeader(pFile, s_record, bType, Messages());
 }
 
 int CKVBIP5::WriteTags(QFile* pFile, unsigned char bType, void* pParam)
 {
-    if (!pFile || !pParam)
-        return -2;
     return KvParamWriteTags(pFile, s_record, bType, pParam, Messages());
 }
 
@@ -157,7 +142,7 @@ int CKVBIP5::WriteTag1(QFile* pFile, unsigned short sID, unsigned short sType, l
 
 int CKVBIP5::ReadFileHeader(QFile* pFile, unsigned short* psTag1Count, unsigned short* psTag2Count, bool* pboSwap)
 {
-    return KvReadFileHeader(pFile, KV_FILE_ID_BIP, psTag1Count, psTag2Count, pboSwap, Messages());
+    return KvParamReadHeader(pFile, s_record, psTag1Count, psTag2Count, pboSwap, Messages());
 }
 
 int CKVBIP5::ReadTags(QFile* pFile, unsigned short sTag1Count, unsigned short sTag2Count, bool boSwap,

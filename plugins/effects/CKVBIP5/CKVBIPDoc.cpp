@@ -1,5 +1,6 @@
 #include "CKVBIPDoc.h"
 #include "KvBlockDetail.h"
+#include "KvSliderLevel.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,24 +27,7 @@ int SharpenStrength(const tagKVSHARPEN_PARAM& param)
 
 int SaturationLevel(const tagKVBIP_PARAM& param)
 {
-    const int N = param.nOffsetN;
-    const int P = param.nOffsetP;
-    if (param.nMax <= param.nMin)
-        return 128;
-    const int lo = param.nMin > 0 ? 0 : param.nMin;
-    const int hi = param.nMax < 0 ? 0 : param.nMax;
-    const int spanBelow = (N >= 1 && N <= 127) ? N : 128;
-    const int spanAbove = (P >= 1 && P <= 126) ? P : 127;
-    const int v = std::clamp<int>(param.nVal, lo, hi);
-    int b;
-    if (v < 0) {
-        b = static_cast<int>(128.0f - (static_cast<float>(v) / static_cast<float>(lo) * spanBelow + 0.5f));
-    } else {
-        if (hi == 0)
-            return 128;
-        b = static_cast<int>(static_cast<float>(v) / static_cast<float>(hi) * spanAbove + 0.5f + 128.0f);
-    }
-    return b & 0xFF;
+    return KvSliderLevel(param.nOffsetN, param.nOffsetP, param.nMin, param.nMax, param.nVal);
 }
 
 // ---- Standard sharpening --------------------------------------------------------

@@ -119,6 +119,8 @@ void KvParamCounts(const KvParamRecordDesc& desc, uint8_t bBlock, uint16_t* psTa
 int KvParamWriteTags(QFile* pFile, const KvParamRecordDesc& desc, uint8_t bBlock, const void* pBlock,
                      const KvFileMessages& msg)
 {
+    if (!pFile || !pBlock)
+        return -2;
     // Every entry is written, as before, but one that fails makes the whole
     // record fail: a truncated record must not pass for a good one.
     const uint8_t* p = static_cast<const uint8_t*>(pBlock);
@@ -213,4 +215,40 @@ int KvParamReadTags(QFile* pFile, const KvParamRecordDesc& desc, uint16_t sTag1C
     if (b->boVersion && w[0] < bCallerVersion)
         return -1;
     return 1;
+}
+
+int KvParamWriteHeader(QFile* pFile, const KvParamRecordDesc& desc, uint8_t bBlock, const KvFileMessages& msg)
+{
+    uint16_t n1 = 0, n2 = 0;
+    KvParamCounts(desc, bBlock, &n1, &n2);
+    return KvWriteFileHeader(pFile, desc.sKind, n1, n2, msg);
+}
+
+int KvParamReadHeader(QFile* pFile, const KvParamRecordDesc& desc, uint16_t* psTag1Count, uint16_t* psTag2Count,
+                      bool* pboSwap, const KvFileMessages& msg)
+{
+    return KvReadFileHeader(pFile, desc.sKind, psTag1Count, psTag2Count, pboSwap, msg);
+}
+
+int KvParamSave(QFile* pFile, const KvParamRecordDesc& desc, uint8_t bBlock, const void* pBlock,
+                const KvFileMessages& msg)
+{
+    if (!pFile || !pBlock || !FindBlock(desc, bBlock))
+        return -2;
+    if (KvParamWriteHeader(pFile, desc, bBlock, msg) != 1)
+        return -1;
+    // A failed entry makes the record fail.
+    return KvParamWriteTags(pFile, desc, bBlock, pBlock, msg);
+}
+
+int KvParamLoad(QFile* pFile, const KvParamRecordDesc& desc, uint8_t bBlock, void* pBlock,
+                const KvFileMessages& msg)
+{
+    if (!pFile || !pBlock || !FindBlock(desc, bBlock))
+        return -2;
+    uint16_t n1 = 0, n2 = 0;
+    bool boSwap = false;
+    if (KvParamReadHeader(pFile, desc, &n1, &n2, &boSwap, msg) != 1)
+        return -1;
+    return KvParamReadTags(pFile, desc, n1, n2, boSwap, bBlock, pBlock, msg);
 }

@@ -47,9 +47,28 @@ void KvParamCounts(const KvParamRecordDesc& desc, uint8_t bBlock, uint16_t* psTa
 
 // Writes the TAG1 then the TAG2 entries of a block type in table order. An
 // entry that cannot be written shows its message and the others are still
-// written. 1.
+// written, but the result is then -1; -2 for a null file or block; else 1.
 int KvParamWriteTags(QFile* pFile, const KvParamRecordDesc& desc, uint8_t bBlock, const void* pBlock,
                      const KvFileMessages& msg);
+
+// The record header of a block type: its entry counts under the record's
+// kind. The result of KvWriteFileHeader.
+int KvParamWriteHeader(QFile* pFile, const KvParamRecordDesc& desc, uint8_t bBlock, const KvFileMessages& msg);
+
+// Reads a record header of the record's kind. The result of KvReadFileHeader.
+int KvParamReadHeader(QFile* pFile, const KvParamRecordDesc& desc, uint16_t* psTag1Count, uint16_t* psTag2Count,
+                      bool* pboSwap, const KvFileMessages& msg);
+
+// A whole record of one block: the header, then the entries. -2 for a null
+// file or block or a block type the record does not know; -1 when the
+// header cannot be written or an entry fails; else 1.
+int KvParamSave(QFile* pFile, const KvParamRecordDesc& desc, uint8_t bBlock, const void* pBlock,
+                const KvFileMessages& msg);
+
+// Reads a whole record into the caller's block: -2 as for KvParamSave; -1
+// when the header cannot be read; else the result of KvParamReadTags.
+int KvParamLoad(QFile* pFile, const KvParamRecordDesc& desc, uint8_t bBlock, void* pBlock,
+                const KvFileMessages& msg);
 
 // Reads the entry tables that follow a header and copies the block of the
 // requested type over the caller's block: 1; -1 when the stored version is

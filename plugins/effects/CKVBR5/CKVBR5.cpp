@@ -1,5 +1,6 @@
 #include "CKVBR5.h"
 #include "CKVBR.h"
+#include "KvEffectImage.h"
 #include "KvParamRecord.h"
 
 #include <QFile>
@@ -10,29 +11,11 @@
 
 namespace {
 
-bool FormatOk(QImage::Format f)
-{
-    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied;
-}
-
-// -2 when the images differ in format or size or are not 32-bit; else 1 and
-// the view of both. The destination is detached first, so that an image
-// sharing its buffer with the source never writes into the source.
+// -2 when the images differ in format or size, are empty or are not 32-bit;
+// else 1 and the view of both.
 int MakeView(QImage* pSrc, QImage* pDst, KvBrImage* pView)
 {
-    if (pSrc->format() != pDst->format() || !FormatOk(pSrc->format()))
-        return -2;
-    if (pSrc->width() != pDst->width() || pSrc->height() != pDst->height())
-        return -2;
-    if (pSrc->width() < 1 || pSrc->height() < 1)
-        return -2;
-    pView->pDst = pDst->bits();
-    pView->pSrc = pSrc == pDst ? pView->pDst : pSrc->constBits();
-    pView->iWidth = pSrc->width();
-    pView->iHeight = pSrc->height();
-    pView->iSrcBpl = int(pSrc->bytesPerLine());
-    pView->iDstBpl = int(pDst->bytesPerLine());
-    return 1;
+    return KvMakeImageView(pSrc, pDst, KvIs32BitFormat, pView);
 }
 
 // The kind-7 records of the background removal: one field per tag, in the
@@ -180,36 +163,21 @@ int CKVBR5::ID_Background_Removal_Image(QImage* pSrc, QImage* pDst, void* pParam
 
 int CKVBR5::Save(QFile* pFile, unsigned char bType, void* pParam)
 {
-    if (!pFile || !pParam || bType < 1 || bType > 3)
-        return -2;
-    if (WriteFileHeader(pFile, bType) != 1)
-        return -1;
-    // A failed entry makes the record fail.
-    return WriteTags(pFile, bType, pParam);
+    return KvParamSave(pFile, s_record, bType, pParam, Messages());
 }
 
 int CKVBR5::Load(QFile* pFile, unsigned char bType, void* pParam)
 {
-    if (!pFile || !pParam || bType < 1 || bType > 3)
-        return -2;
-    unsigned short n1 = 0, n2 = 0;
-    bool boSwap = false;
-    if (ReadFileHeader(pFile, &n1, &n2, &boSwap) != 1)
-        return -1;
-    return ReadTags(pFile, n1, n2, boSwap, bType, pParam);
+    return KvParamLoad(pFile, s_record, bType, pParam, Messages());
 }
 
 int CKVBR5::WriteFileHeader(QFile* pFile, unsigned char bType)
 {
-    uint16_t n1 = 0, n2 = 0;
-    KvParamCounts(s_record, bType, &n1, &n2);
-    return KvWriteFileHeader(pFile, KV_FILE_ID_BR_TBMAP, n1, n2, Messages());
+    return KvParamWriteHeader(pFile, s_record, bType, Messages());
 }
 
 int CKVBR5::WriteTags(QFile* pFile, unsigned char bType, void* pParam)
 {
-    if (!pFile || !pParam)
-        return -2;
     return KvParamWriteTags(pFile, s_record, bType, pParam, Messages());
 }
 
@@ -225,7 +193,7 @@ int CKVBR5::WriteTag2(QFile* pFile, unsigned short sID, unsigned short sType, fl
 
 int CKVBR5::ReadFileHeader(QFile* pFile, unsigned short* psTag1Count, unsigned short* psTag2Count, bool* pboSwap)
 {
-    return KvReadFileHeader(pFile, KV_FILE_ID_BR_TBMAP, psTag1Count, psTag2Count, pboSwap, Messages());
+    return KvParamReadHeader(pFile, s_record, psTag1Count, psTag2Count, pboSwap, Messages());
 }
 
 int CKVBR5::ReadTags(QFile* pFile, unsigned short sTag1Count, unsigned short sTag2Count, bool boSwap,

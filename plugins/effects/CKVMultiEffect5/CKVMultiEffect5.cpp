@@ -4,6 +4,7 @@
 #include "CKVMultiEffect5.h"
 
 #include "KVTool5.h"
+#include "KvEffectImage.h"
 #include "KvFileFormat.h"
 #include "MessageSink.h"
 #include "MultiEffectEngine.h"
@@ -25,12 +26,6 @@ const KvFileMessages& Messages()
 // Tag ids of the Version entry and the sub-type entry, by category.
 const uint16_t kVersionTag[CKVMultiEffect5::EFFECT_COUNT] = {0xAA01, 0xBB01, 0xCC01, 0xDD01, 0xEE01, 0xFF01};
 const uint16_t kTypeTag[CKVMultiEffect5::EFFECT_COUNT] = {0xAA02, 0xBB02, 0xCC02, 0xDD02, 0xEE02, 0xFF02};
-
-bool AcceptedFormat(QImage::Format f)
-{
-    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied ||
-           f == QImage::Format_RGB888;
-}
 
 } // namespace
 
@@ -94,7 +89,7 @@ bool CKVMultiEffect5::DoEffect(QImage* pSrc, QImage* pDst)
         return false;
     if (pSrc->width() != pDst->width() || pSrc->height() != pDst->height())
         return false;
-    if (!AcceptedFormat(pSrc->format()))
+    if (!KvEffectFormatOk(pSrc->format()))
         return false;
     // The filters write the destination with the source's layout: a
     // destination of another format or row length is refused untouched.

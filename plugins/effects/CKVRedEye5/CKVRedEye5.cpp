@@ -4,6 +4,7 @@
 #include "CKVRedEye5.h"
 
 #include "KVTool5.h"
+#include "KvEffectImage.h"
 #include "KvFileFormat.h"
 #include "MessageSink.h"
 #include "RedEyeEngine.h"
@@ -24,12 +25,6 @@ const KvFileMessages& Messages()
         return m;
     }();
     return msg;
-}
-
-bool AcceptedFormat(QImage::Format f)
-{
-    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied ||
-           f == QImage::Format_RGB888;
 }
 
 // The destination is written with the source's layout: it must have the
@@ -68,7 +63,7 @@ int CKVRedEye5::initial(QImage* pSrc, QImage* pDst, tagKV_RedEyeDoc* pDoc)
 {
     if (!m_pEngine || !pSrc || !pDst || !pDoc)
         return 0;
-    if (!AcceptedFormat(pSrc->format()) || !SameLayout(pSrc, pDst))
+    if (!KvEffectFormatOk(pSrc->format()) || !SameLayout(pSrc, pDst))
         return 0;
     Bind(m_pEngine, pSrc, pDst);
     m_pEngine->SetDocument(reinterpret_cast<const uint8_t*>(pDoc));
@@ -87,7 +82,7 @@ int CKVRedEye5::doRedEyeRemove(QImage* pSrc, QImage* pDst, tagKV_RedEyeDoc* pDoc
 {
     if (!m_pEngine || !pSrc || !pDst || !pDoc)
         return 0;
-    if (!AcceptedFormat(pSrc->format()) || !SameLayout(pSrc, pDst))
+    if (!KvEffectFormatOk(pSrc->format()) || !SameLayout(pSrc, pDst))
         return 0;
     Bind(m_pEngine, pSrc, pDst);
     m_pEngine->SetDocument(reinterpret_cast<const uint8_t*>(pDoc));
@@ -107,7 +102,7 @@ int CKVRedEye5::doRedEyeRemove(QImage* pSrc, QImage* pDst, tagKV_RedEyePara* pPa
         return 1;
     if (cx + r > pSrc->width() || cy + r > pSrc->height())
         return 1;
-    if (!AcceptedFormat(pSrc->format()) || !SameLayout(pSrc, pDst))
+    if (!KvEffectFormatOk(pSrc->format()) || !SameLayout(pSrc, pDst))
         return 0;
     Bind(m_pEngine, pSrc, pDst);
     // A centre outside the picture is a circle outside: nothing changes.

@@ -1,5 +1,6 @@
 #include "CKVTBMap5.h"
 #include "CTableMapDoc.h"
+#include "KvEffectImage.h"
 #include "KvParamRecord.h"
 
 #include <QFile>
@@ -8,12 +9,6 @@
 #include <new>
 
 namespace {
-
-bool FormatOk(QImage::Format f)
-{
-    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied ||
-           f == QImage::Format_RGB888;
-}
 
 #define KV_TBMAP_FIELDS(block, base)                                                   \
     {block, base + 1, 2, offsetof(tagKVTBMAP_PARAM, nVersion), 1, 1},                  \
@@ -99,7 +94,7 @@ int CKVTBMap5::ApplyTBMap2Image(QImage* pSrc, QImage* pDst)
         return -3;
     if (!pSrc || !pDst)
         return -2;
-    if (pSrc->format() != pDst->format() || !FormatOk(pDst->format()))
+    if (pSrc->format() != pDst->format() || !KvEffectFormatOk(pDst->format()))
         return -2;
     if (pSrc->width() != pDst->width() || pSrc->height() != pDst->height())
         return -2;
@@ -118,36 +113,21 @@ int CKVTBMap5::StopProcess()
 
 int CKVTBMap5::Save(QFile* pFile, unsigned char bType, void* pParam)
 {
-    if (!pFile || !pParam || bType < 1 || bType > 11)
-        return -2;
-    if (WriteFileHeader(pFile, bType) != 1)
-        return -1;
-    // A failed entry makes the record fail.
-    return WriteTags(pFile, bType, pParam);
+    return KvParamSave(pFile, s_record, bType, pParam, Messages());
 }
 
 int CKVTBMap5::Load(QFile* pFile, unsigned char bType, void* pParam)
 {
-    if (!pFile || !pParam || bType < 1 || bType > 11)
-        return -2;
-    unsigned short n1 = 0, n2 = 0;
-    bool boSwap = false;
-    if (ReadFileHeader(pFile, &n1, &n2, &boSwap) != 1)
-        return -1;
-    return ReadTags(pFile, n1, n2, boSwap, bType, pParam);
+    return KvParamLoad(pFile, s_record, bType, pParam, Messages());
 }
 
 int CKVTBMap5::WriteFileHeader(QFile* pFile, unsigned char bType)
 {
-    uint16_t n1 = 0, n2 = 0;
-    KvParamCounts(s_record, bType, &n1, &n2);
-    return KvWriteFileHeader(pFile, KV_FILE_ID_BR_TBMAP, n1, n2, Messages());
+    return KvParamWriteHeader(pFile, s_record, bType, Messages());
 }
 
 int CKVTBMap5::WriteTags(QFile* pFile, unsigned char bType, void* pParam)
 {
-    if (!pFile || !pParam)
-        return -2;
     return KvParamWriteTags(pFile, s_record, bType, pParam, Messages());
 }
 
@@ -163,7 +143,7 @@ int CKVTBMap5::WriteTag2(QFile* pFile, unsigned short sID, unsigned short sType,
 
 int CKVTBMap5::ReadFileHeader(QFile* pFile, unsigned short* psTag1Count, unsigned short* psTag2Count, bool* pboSwap)
 {
-    return KvReadFileHeader(pFile, KV_FILE_ID_BR_TBMAP, psTag1Count, psTag2Count, pboSwap, Messages());
+    return KvParamReadHeader(pFile, s_record, psTag1Count, psTag2Count, pboSwap, Messages());
 }
 
 int CKVTBMap5::ReadTags(QFile* pFile, unsigned short sTag1Count, unsigned short sTag2Count, bool boSwap,

@@ -1,4 +1,6 @@
 #include "CTableMapDoc.h"
+#include "KvEffectImage.h"
+#include "KvSliderLevel.h"
 
 #include <QImage>
 
@@ -7,12 +9,6 @@
 #include <cstring>
 
 namespace {
-
-bool FormatOk(QImage::Format f)
-{
-    return f == QImage::Format_RGB32 || f == QImage::Format_ARGB32 || f == QImage::Format_ARGB32_Premultiplied ||
-           f == QImage::Format_RGB888;
-}
 
 uint16_t Clamp255(long v)
 {
@@ -43,24 +39,7 @@ int ClipPoint(const uint32_t* h, uint64_t lCount)
 
 int TBMapLevel(const tagKVTBMAP_PARAM& param)
 {
-    const int N = param.nOffsetN;
-    const int P = param.nOffsetP;
-    if (param.nMax <= param.nMin)
-        return 128;
-    const int lo = param.nMin > 0 ? 0 : param.nMin;
-    const int hi = param.nMax < 0 ? 0 : param.nMax;
-    const int spanBelow = (N >= 1 && N <= 127) ? N : 128;
-    const int spanAbove = (P >= 1 && P <= 126) ? P : 127;
-    const int x = std::clamp<int>(param.nVal, lo, hi);
-    int v;
-    if (x < 0) {
-        v = static_cast<int>(128.0f - (static_cast<float>(x) / static_cast<float>(lo) * spanBelow + 0.5f));
-    } else {
-        if (hi == 0)
-            return 128;
-        v = static_cast<int>(static_cast<float>(x) / static_cast<float>(hi) * spanAbove + 0.5f + 128.0f);
-    }
-    return v & 0xFF;
+    return KvSliderLevel(param.nOffsetN, param.nOffsetP, param.nMin, param.nMax, param.nVal);
 }
 
 void TBMapIdentity(uint16_t* t)
@@ -268,7 +247,7 @@ int CMapTable::SetParam(unsigned char bType, void* pParam)
         return -2;
     if (bType == 11) {
         tagAUTOCOLORRZ7_PARAM* p = static_cast<tagAUTOCOLORRZ7_PARAM*>(pParam);
-        if (!p->pSrcImage || !FormatOk(p->pSrcImage->format()))
+        if (!p->pSrcImage || !KvEffectFormatOk(p->pSrcImage->format()))
             return -2;
     }
     if (bType == 5 || bType == 7) {
