@@ -642,6 +642,49 @@ private slots:
         Release(q);
     }
 
+    // A kiosk scene file names its photos relative to the order folder; a
+    // name that climbs out of it is refused, in nested scenes too.
+    void storedPhotoNamesStayInTheOrderFolder()
+    {
+        QDir(m_dir.path()).mkpath("kiosk/order");
+        const QString strOrder = Path("kiosk/order");
+        QImage photo(40, 30, QImage::Format_RGB32);
+        photo.fill(Qt::darkRed);
+        QVERIFY(photo.save(strOrder + "/a.png"));
+        QVERIFY(photo.save(Path("kiosk/secret.png")));
+
+        auto page = [&](const QString& strStored) {
+            CKvMonScene5* p = NewScene(400, 300);
+            CKvMonScene5* pSub = NewScene(200, 200);
+            CKvBmpDoc5* pDoc = Create<CKvBmpDoc5>("CKvBmpDoc5");
+            pDoc->ReadBmapFromImgFile(strOrder + "/a.png", 0, 0);
+            pDoc->SetImagePath(strStored);
+            AddDoc(pSub, pDoc, 100, 100, 40, 30, 0, 7);
+            p->AddSubScene(0, 0, 200, 200, pSub, 8, false);
+            Release(pSub);
+            const int iRet = p->SaveFile(Path("kiosk/page.kvs"), false, 0, false, false, 0);
+            Release(p);
+            return iRet;
+        };
+        QCOMPARE(page("a.png"), 1);
+        CKvMonScene5* q = NewScene(0, 0);
+        QCOMPARE(q->SetFileRelativeFolder(strOrder), 1);
+        QCOMPARE(q->LoadFile(Path("kiosk/page.kvs"), 0), 1);
+        CKvMonScene5* pNested = nullptr;
+        QCOMPARE(q->GetSubScene(0, &pNested), 1);
+        QVERIFY(pNested && pNested->GetLayer(1));
+
+        QCOMPARE(page("../secret.png"), 1);
+        CKvMonScene5* r = NewScene(0, 0);
+        QCOMPARE(r->SetFileRelativeFolder(strOrder), 1);
+        QVERIFY(r->LoadFile(Path("kiosk/page.kvs"), 0) != 1);
+        pNested = nullptr;
+        r->GetSubScene(0, &pNested);
+        QVERIFY(!pNested || !pNested->GetLayer(1));
+        Release(q);
+        Release(r);
+    }
+
     // Names stored in scene files stay inside the relative folder.
     void relativeNames()
     {
