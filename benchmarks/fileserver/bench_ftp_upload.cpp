@@ -1,11 +1,13 @@
 // Upload throughput of the kiosk FTP server: one 50 MB file and 200 files of
 // 2 MB sent by curl over 127.0.0.1, beside the same files written by cp to
 // the same disk. Prints MB/s (1 MB = 1,000,000 bytes), the median of the runs.
-// The 200 files go once with one process per file (a curl session, or a cp,
-// per file) and once with one process for all of them (one curl session for
-// the folder, as a kiosk sends an order; one cp).
+// The 200 files go with one process per file (a curl session, or a cp, per
+// file). With --session they also go with one process for all of them (one
+// curl session for the folder, as a kiosk sends an order; one cp). curl 7.88
+// waits a second before many of the data connections of a reused session,
+// whatever the server, so that row mostly measures curl's wait.
 //
-//   build/bench/bench_ftp_upload [runs] [work folder]
+//   build/bench/bench_ftp_upload [--session] [runs] [work folder]
 //
 // The work folder (default: a new folder in the current one) holds the
 // source files, the FTP root and the cp destination, so all writes go to
@@ -80,9 +82,11 @@ double Median(std::vector<double> v)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 3;
-    QTemporaryDir work(argc > 2 ? QString::fromLocal8Bit(argv[2]) + QStringLiteral("/ftp-bench-XXXXXX")
-                                : QDir::currentPath() + QStringLiteral("/ftp-bench-XXXXXX"));
+    QStringList args = app.arguments().mid(1);
+    const bool session = args.removeAll(QStringLiteral("--session")) > 0;
+    const int runs = args.size() > 0 ? std::max(1, args.at(0).toInt()) : 3;
+    QTemporaryDir work(args.size() > 1 ? args.at(1) + QStringLiteral("/ftp-bench-XXXXXX")
+                                       : QDir::currentPath() + QStringLiteral("/ftp-bench-XXXXXX"));
     if (!work.isValid()) {
         std::fprintf(stderr, "cannot make the work folder\n");
         return 1;
@@ -178,14 +182,19 @@ int main(int argc, char** argv)
         cpEach.push_back(t.nsecsElapsed() / 1e9);
 
         // One process for the whole folder: one kiosk session for curl.
-        ftpOne.push_back(Run(QStringLiteral("curl"),
-                             curlBase + QStringList{QStringLiteral("-T"), QStringLiteral("{") + smallFiles.join(QLatin1Char(',')) + QStringLiteral("}"),
-                                                    url + QStringLiteral("one") + tag + QStringLiteral("/")}));
-        QDir().mkpath(cpDest + QStringLiteral("/one") + tag);
-        cpOne.push_back(Run(QStringLiteral("cp"), smallFiles + QStringList{cpDest + QStringLiteral("/one") + tag + QLatin1Char('/')}));
-        for (double d : {ftpBig.back(), cpBig.back(), ftpOne.back(), cpOne.back()})
-            if (d <= 0)
+        if (session) {
+            const QString one = QStringLiteral("one") + tag;
+            ftpOne.push_back(Run(QStringLiteral("curl"),
+                                 curlBase + QStringList{QStringLiteral("-T"),
+                                                        QStringLiteral("{") + smallFiles.join(QLatin1Char(',')) + QStringLiteral("}"),
+                                                        url + one + QStringLiteral("/")}));
+            QDir().mkpath(cpDest + QLatin1Char('/') + one);
+            cpOne.push_back(Run(QStringLiteral("cp"), smallFiles + QStringList{cpDest + QLatin1Char('/') + one + QLatin1Char('/')}));
+            if (ftpOne.back() <= 0 || cpOne.back() <= 0)
                 return 1;
+        }
+        if (ftpBig.back() <= 0 || cpBig.back() <= 0)
+            return 1;
         // Keep the disk from filling up over the runs.
         for (const char* folder : {"big", "each", "one"}) {
             QDir(root + QLatin1Char('/') + QLatin1String(folder) + tag).removeRecursively();
@@ -202,7 +211,8 @@ int main(int argc, char** argv)
     std::printf("%-44s %10.1f %10.1f\n", "1 file of 50 MB", bigMB / Median(ftpBig), bigMB / Median(cpBig));
     std::printf("%-44s %10.1f %10.1f\n", "200 files of 2 MB, one process per file", smallMB / Median(ftpEach),
                 smallMB / Median(cpEach));
-    std::printf("%-44s %10.1f %10.1f\n", "200 files of 2 MB, one process for all", smallMB / Median(ftpOne),
-                smallMB / Median(cpOne));
+    if (session)
+        std::printf("%-44s %10.1f %10.1f\n", "200 files of 2 MB, one process for all", smallMB / Median(ftpOne),
+                    smallMB / Median(cpOne));
     return 0;
 }
