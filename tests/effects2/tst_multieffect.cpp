@@ -4,6 +4,7 @@
 #include "CKVMultiEffect5.h"
 #include "KVTool5.h"
 #include "MultiEffectEngine.h"
+#include "EffectsTestSupport.h"
 #include "TestSupport.h"
 
 #include <QColor>
@@ -16,7 +17,9 @@
 #include <thread>
 #include <cstring>
 
+using tessel::test::ImageBytes;
 using tessel::test::MessageRecorderScope;
+using tessel::test::OpenWithBytes;
 
 namespace {
 
@@ -56,11 +59,6 @@ QImage Run(int iCategory, int iType, const QImage& src, uint16_t sPageW = 0, uin
     if (!fx.DoEffect(&s, &d))
         return QImage();
     return d;
-}
-
-QByteArray Bytes(const QImage& img)
-{
-    return QByteArray(reinterpret_cast<const char*>(img.constBits()), int(img.sizeInBytes()));
 }
 
 QImage Gradient(int w, int h, QImage::Format f = QImage::Format_RGB32)
@@ -155,7 +153,7 @@ void TestMultiEffect::noCategoryCopiesEveryByte()
     QImage d(5, 4, QImage::Format_RGB888);
     d.fill(Qt::black);
     QVERIFY(fx.DoEffect(&s, &d));
-    QCOMPARE(Bytes(d), Bytes(s));
+    QCOMPARE(ImageBytes(d), ImageBytes(s));
 
     QImage a = Gradient(6, 3, QImage::Format_ARGB32);
     for (int y = 0; y < 3; ++y)
@@ -163,7 +161,7 @@ void TestMultiEffect::noCategoryCopiesEveryByte()
     QImage b(6, 3, QImage::Format_ARGB32);
     b.fill(Qt::white);
     QVERIFY(fx.DoEffect(&a, &b));
-    QCOMPARE(Bytes(b), Bytes(a));
+    QCOMPARE(ImageBytes(b), ImageBytes(a));
 }
 
 void TestMultiEffect::refusesBadImages()
@@ -172,7 +170,7 @@ void TestMultiEffect::refusesBadImages()
     QByteArray block = MakeBlock(1);
     fx.setDoEffect(1, block.data());
     QImage dst = Flat(4, 4, QColor(1, 2, 3));
-    const QByteArray before = Bytes(dst);
+    const QByteArray before = ImageBytes(dst);
 
     QImage indexed(4, 4, QImage::Format_Indexed8);
     indexed.fill(0);
@@ -189,7 +187,7 @@ void TestMultiEffect::refusesBadImages()
     QVERIFY(!fx.DoEffect(&argb, &dst));
     QVERIFY(!fx.DoEffect(nullptr, &dst));
     QVERIFY(!fx.DoEffect(&dst, nullptr));
-    QCOMPARE(Bytes(dst), before);
+    QCOMPARE(ImageBytes(dst), before);
 }
 
 void TestMultiEffect::sameImageAsSourceAndDestination()
@@ -202,7 +200,7 @@ void TestMultiEffect::sameImageAsSourceAndDestination()
     QImage refDst = img.copy();
     QVERIFY(fx.DoEffect(&ref, &refDst));
     QVERIFY(fx.DoEffect(&img, &img));
-    QCOMPARE(Bytes(img), Bytes(refDst));
+    QCOMPARE(ImageBytes(img), ImageBytes(refDst));
 }
 
 void TestMultiEffect::categoriesRunInFixedOrder()
@@ -218,8 +216,8 @@ void TestMultiEffect::categoriesRunInFixedOrder()
 
     QImage step = Run(5, 1, src);
     QImage expected = Run(0, 1, step);
-    QCOMPARE(Bytes(d), Bytes(expected));
-    QVERIFY(Bytes(d) != Bytes(Run(5, 1, Run(0, 1, src))));
+    QCOMPARE(ImageBytes(d), ImageBytes(expected));
+    QVERIFY(ImageBytes(d) != ImageBytes(Run(5, 1, Run(0, 1, src))));
 }
 
 void TestMultiEffect::stopBeforeRunHasNoEffect()
@@ -246,12 +244,12 @@ void TestMultiEffect::presetStopLeavesDestination()
     px.iHeight = 30;
     px.iRowBytes = int(w.bytesPerLine());
     px.iPixelBytes = 4;
-    const QByteArray before = Bytes(d);
+    const QByteArray before = ImageBytes(d);
     multieffect::DoSkinEffect(1, px, stop);
     multieffect::DoOldPhotoEffect(1, px, stop);
     multieffect::DoBlackEffect(1, px, stop);
     multieffect::DoTintEffect(1, px, stop);
-    QCOMPARE(Bytes(d), before);
+    QCOMPARE(ImageBytes(d), before);
 }
 
 void TestMultiEffect::stopFromAnotherThread()
@@ -374,7 +372,7 @@ void TestMultiEffect::fishEye()
     QVERIFY(d.pixelColor(190, 100) != src.pixelColor(190, 100));
     // Too small a picture is only copied.
     QImage tiny = Gradient(6, 4);
-    QCOMPARE(Bytes(Run(3, 4, tiny)), Bytes(tiny));
+    QCOMPARE(ImageBytes(Run(3, 4, tiny)), ImageBytes(tiny));
 }
 
 void TestMultiEffect::styleFlatPictures_data()
@@ -467,12 +465,12 @@ void TestMultiEffect::randomVariantsRepeatWithSeed()
     QFETCH(int, type);
     QImage src = Gradient(64, 48);
     std::srand(7);
-    const QByteArray a = Bytes(Run(4, type, src));
+    const QByteArray a = ImageBytes(Run(4, type, src));
     std::srand(7);
-    const QByteArray b = Bytes(Run(4, type, src));
+    const QByteArray b = ImageBytes(Run(4, type, src));
     QCOMPARE(a, b);
     std::srand(8);
-    const QByteArray c = Bytes(Run(4, type, src));
+    const QByteArray c = ImageBytes(Run(4, type, src));
     QVERIFY(a != c);
 }
 
@@ -554,11 +552,9 @@ void TestMultiEffect::recordBigEndian()
 {
     CKVMultiEffect5 fx(reinterpret_cast<void*>(1));
     QTemporaryFile f;
-    QVERIFY(f.open());
-    f.write(QByteArray::fromHex("4d4d" "4b56" "0009" "0002" "0000"
-                                "dd01" "0006" "000003e8"
-                                "dd02" "0002" "00000004"));
-    f.seek(0);
+    QVERIFY(OpenWithBytes(f, QByteArray::fromHex("4d4d" "4b56" "0009" "0002" "0000"
+                                                 "dd01" "0006" "000003e8"
+                                                 "dd02" "0002" "00000004")));
     QByteArray in = MakeBlock(0);
     QCOMPARE(fx.Load(&f, 3, in.data()), 1);
     uint32_t v;
@@ -598,27 +594,21 @@ void TestMultiEffect::recordErrors()
 
     // Another record kind.
     QTemporaryFile g;
-    QVERIFY(g.open());
-    g.write(QByteArray::fromHex("4949" "4b56" "0800" "0200" "0000"));
-    g.seek(0);
+    QVERIFY(OpenWithBytes(g, QByteArray::fromHex("4949" "4b56" "0800" "0200" "0000")));
     QCOMPARE(fx.Load(&g, 0, block.data()), -1);
     QCOMPARE(rec.texts(), QStringList{"MonScene: File format error!"});
     rec.clear();
 
     // Missing entries.
     QTemporaryFile h;
-    QVERIFY(h.open());
-    h.write(QByteArray::fromHex("4949" "4b56" "0900" "0200" "0000" "01aa0600"));
-    h.seek(0);
+    QVERIFY(OpenWithBytes(h, QByteArray::fromHex("4949" "4b56" "0900" "0200" "0000" "01aa0600")));
     QCOMPARE(fx.Load(&h, 0, block.data()), -1);
     QCOMPARE(rec.texts(), QStringList{"MonScene: Can't Read KV_FILE_TAG1!"});
     rec.clear();
 
     // An unknown tag ends the read without a message.
     QTemporaryFile k;
-    QVERIFY(k.open());
-    k.write(QByteArray::fromHex("4949" "4b56" "0900" "0200" "0000" "01aa0600e8030000" "0900020001000000"));
-    k.seek(0);
+    QVERIFY(OpenWithBytes(k, QByteArray::fromHex("4949" "4b56" "0900" "0200" "0000" "01aa0600e8030000" "0900020001000000")));
     QCOMPARE(fx.Load(&k, 0, block.data()), -1);
     QCOMPARE(rec.count(), 0);
 }

@@ -5,6 +5,7 @@
 #include "CKVRedEye5.h"
 #include "KVTool5.h"
 #include "RedEyeEngine.h"
+#include "EffectsTestSupport.h"
 #include "TestSupport.h"
 
 #include <QColor>
@@ -17,7 +18,9 @@
 #include <atomic>
 #include <thread>
 
+using tessel::test::ImageBytes;
 using tessel::test::MessageRecorderScope;
+using tessel::test::OpenWithBytes;
 
 namespace {
 
@@ -46,11 +49,6 @@ tagKV_RedEyePara Circle(int cx, int cy, int r, int iApply = 1)
     p.lRedEyeRadius = uint32_t(r);
     p.lApplyCount = uint32_t(iApply);
     return p;
-}
-
-QByteArray Bytes(const QImage& img)
-{
-    return QByteArray(reinterpret_cast<const char*>(img.constBits()), int(img.sizeInBytes()));
 }
 
 } // namespace
@@ -157,14 +155,14 @@ void TestRedEye::circleChecks()
 {
     CKVRedEye5 re(reinterpret_cast<void*>(1));
     QImage src = Eye(110, 300, 100, 100, 5), dst = src.copy();
-    const QByteArray before = Bytes(dst);
+    const QByteArray before = ImageBytes(dst);
     tagKV_RedEyePara c = Circle(100, 100, 20); // 100 + 20 > 110
     QCOMPARE(re.doRedEyeRemove(&src, &dst, &c), 1);
-    QCOMPARE(Bytes(dst), before);
+    QCOMPARE(ImageBytes(dst), before);
     tagKV_RedEyePara neg = Circle(50, 50, 10);
     neg.lRedEyeCenterX = uint32_t(-5);
     QCOMPARE(re.doRedEyeRemove(&src, &dst, &neg), 1);
-    QCOMPARE(Bytes(dst), before);
+    QCOMPARE(ImageBytes(dst), before);
     QImage small = src.copy(0, 0, 100, 300);
     QCOMPARE(re.doRedEyeRemove(&src, &small, &c), 0);
     QCOMPARE(re.doRedEyeRemove(nullptr, &dst, &c), 0);
@@ -189,10 +187,10 @@ void TestRedEye::nonRedCircleChangesNothing()
 {
     CKVRedEye5 re(reinterpret_cast<void*>(1));
     QImage src = Eye(80, 80, 10, 10, 3), dst = src.copy();
-    const QByteArray before = Bytes(dst);
+    const QByteArray before = ImageBytes(dst);
     tagKV_RedEyePara c = Circle(50, 50, 15);
     QCOMPARE(re.doRedEyeRemove(&src, &dst, &c), 1);
-    QCOMPARE(Bytes(dst), before);
+    QCOMPARE(ImageBytes(dst), before);
 }
 
 void TestRedEye::applyCountDoublesWeight()
@@ -333,24 +331,24 @@ void TestRedEye::refusesOtherLayouts()
     CKVRedEye5 re(reinterpret_cast<void*>(1));
     QImage src = Eye(60, 60, 30, 30, 5);
     QImage dst888 = src.convertToFormat(QImage::Format_RGB888);
-    const QByteArray before = Bytes(dst888);
+    const QByteArray before = ImageBytes(dst888);
     tagKV_RedEyePara c = Circle(30, 30, 12);
     QCOMPARE(re.doRedEyeRemove(&src, &dst888, &c), 0);
-    QCOMPARE(Bytes(dst888), before);
+    QCOMPARE(ImageBytes(dst888), before);
     tagKV_RedEyeDoc doc = {0, {0, 0, 0}};
     QCOMPARE(re.doRedEyeRemove(&src, &dst888, &doc), 0);
     QCOMPARE(re.initial(&src, &dst888, &doc), 0);
     QImage other(61, 60, QImage::Format_RGB32);
     QCOMPARE(re.initial(&src, &other, &doc), 0);
     QCOMPARE(re.initial(&src, &src, nullptr), 0);
-    QCOMPARE(Bytes(dst888), before);
+    QCOMPARE(ImageBytes(dst888), before);
     // The 3-byte layout: byte 2 is read as red, which is the image's blue byte.
     QImage s3 = src.rgbSwapped().convertToFormat(QImage::Format_RGB888), d3 = s3.copy();
     QCOMPARE(re.doRedEyeRemove(&s3, &d3, &c), 1);
     QCOMPARE(d3.pixelColor(31, 30), QColor(16, 16, 16));
     QImage n3 = src.convertToFormat(QImage::Format_RGB888), e3 = n3.copy();
     QCOMPARE(re.doRedEyeRemove(&n3, &e3, &c), 1);
-    QCOMPARE(Bytes(e3), Bytes(n3));
+    QCOMPARE(ImageBytes(e3), ImageBytes(n3));
 }
 
 void TestRedEye::concurrentCorrections()
@@ -374,7 +372,7 @@ void TestRedEye::concurrentCorrections()
                 QImage s = src.copy(), d = src.copy();
                 re.doRedEyeRemove(&s, &d, &c);
                 QMutexLocker lock(&mutex);
-                results << Bytes(d);
+                results << ImageBytes(d);
             }
         });
     }
@@ -382,7 +380,7 @@ void TestRedEye::concurrentCorrections()
         th.join();
     QCOMPARE(results.size(), 100);
     for (const QByteArray& r : results)
-        QVERIFY(r == Bytes(reference));
+        QVERIFY(r == ImageBytes(reference));
 }
 
 void TestRedEye::stopEndsSegmentation()
@@ -414,7 +412,7 @@ void TestRedEye::stopEndsSegmentation()
     worker.join();
     QVERIFY(iResult == 0 || iResult == 1);
     if (iResult == 0)
-        QCOMPARE(Bytes(bigDst), Bytes(big));
+        QCOMPARE(ImageBytes(bigDst), ImageBytes(big));
 }
 
 void TestRedEye::recordSave()
@@ -440,14 +438,12 @@ void TestRedEye::recordLoad()
 {
     CKVRedEye5 re(reinterpret_cast<void*>(1));
     QTemporaryFile f;
-    QVERIFY(f.open());
     // An entry with id 9 is skipped; written on a big-endian host.
-    f.write(QByteArray::fromHex("4d4d" "4b56" "0008" "0004" "0000"
-                                "0001" "0006" "00000002"
-                                "0009" "0006" "00000063"
-                                "0002" "0006" "00000140"
-                                "0004" "0006" "0000000f"));
-    f.seek(0);
+    QVERIFY(OpenWithBytes(f, QByteArray::fromHex("4d4d" "4b56" "0008" "0004" "0000"
+                                                 "0001" "0006" "00000002"
+                                                 "0009" "0006" "00000063"
+                                                 "0002" "0006" "00000140"
+                                                 "0004" "0006" "0000000f")));
     tagKV_RedEyePara p;
     std::memset(&p, 0xAB, sizeof(p));
     p.lVersion = 1;
@@ -503,17 +499,13 @@ void TestRedEye::recordErrors()
     rec.clear();
 
     QTemporaryFile f;
-    QVERIFY(f.open());
-    f.write(QByteArray::fromHex("4949" "4b56" "0900" "0700" "0000"));
-    f.seek(0);
+    QVERIFY(OpenWithBytes(f, QByteArray::fromHex("4949" "4b56" "0900" "0700" "0000")));
     QCOMPARE(re.Load(&f, &p), -1);
     QCOMPARE(rec.texts(), QStringList{"RedEye: File format error!"});
     rec.clear();
 
     QTemporaryFile g;
-    QVERIFY(g.open());
-    g.write(QByteArray::fromHex("4949" "4b56" "0800" "0700" "0000" "0100060001000000"));
-    g.seek(0);
+    QVERIFY(OpenWithBytes(g, QByteArray::fromHex("4949" "4b56" "0800" "0700" "0000" "0100060001000000")));
     QCOMPARE(re.Load(&g, &p), -1);
     QCOMPARE(rec.texts(), QStringList{"RedEye: Can't Read KV_FILE_TAG1!"});
 }

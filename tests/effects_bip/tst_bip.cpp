@@ -3,6 +3,7 @@
 
 #include "CKVBIP5.h"
 #include "CKVBIPDoc.h"
+#include "EffectsTestSupport.h"
 #include "KVTool5.h"
 #include "KvBlockDetail.h"
 #include "KvFileFormat.h"
@@ -18,12 +19,8 @@
 
 namespace {
 
-QImage Flat(int w, int h, QRgb c, QImage::Format f = QImage::Format_ARGB32)
-{
-    QImage img(w, h, f);
-    img.fill(QColor::fromRgba(c));
-    return img;
-}
+using tessel::test::FlatImage;
+using tessel::test::SamePixels;
 
 // A deterministic picture with every kind of local structure.
 QImage Pattern(int w, int h, QImage::Format f = QImage::Format_ARGB32)
@@ -69,16 +66,6 @@ tagKVLIGHT_ENH_PARAM Light(uint8_t mode)
     p.Version = 1;
     p.Mode = mode;
     return p;
-}
-
-bool SameBytes(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.format() != b.format())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.width() * a.depth() / 8)) != 0)
-            return false;
-    return true;
 }
 
 // The alpha bytes of two 32-bit images agree.
@@ -143,7 +130,7 @@ private slots:
         QCOMPARE(m_pPlugin->ApplySaturateImage(&src, &dst, &bp), expected);
         QCOMPARE(m_pPlugin->ApplyLightEnhanceImage(&src, &dst, &lp), expected);
         if (expected != 1)
-            QVERIFY(SameBytes(dst, before));
+            QVERIFY(SamePixels(dst, before));
     }
 
     void nullArguments()
@@ -162,11 +149,11 @@ private slots:
     void lightEnhancementOffTouchesNothing()
     {
         QImage src = Pattern(30, 30);
-        QImage dst = Flat(12, 7, 0xff102030);
+        QImage dst = FlatImage(12, 7, 0xff102030);
         const QImage before = dst;
         tagKVLIGHT_ENH_PARAM lp = Light(0);
         QCOMPARE(m_pPlugin->ApplyLightEnhanceImage(&src, &dst, &lp), 0);
-        QVERIFY(SameBytes(dst, before));
+        QVERIFY(SamePixels(dst, before));
     }
 
     // Images too small for a filter are refused and the destination stays.
@@ -191,7 +178,7 @@ private slots:
         QFETCH(QSize, size);
         QFETCH(int, expected);
         QImage src = Pattern(size.width(), size.height());
-        QImage dst = Flat(size.width(), size.height(), 0x80402010);
+        QImage dst = FlatImage(size.width(), size.height(), 0x80402010);
         const QImage before = dst;
         tagKVSHARPEN_PARAM sp = Sharpen(op == 1 ? 2 : 3, 100);
         tagKVLIGHT_ENH_PARAM lp = Light(1);
@@ -199,7 +186,7 @@ private slots:
                               : m_pPlugin->ApplySharpeImage(&src, &dst, &sp);
         QCOMPARE(r, expected);
         if (expected != 1)
-            QVERIFY(SameBytes(dst, before));
+            QVERIFY(SamePixels(dst, before));
     }
 
     // ---- Sharpening -----------------------------------------------------------------
@@ -243,14 +230,14 @@ private slots:
     void strengthZeroCopiesEverything()
     {
         QImage src = Pattern(16, 2);
-        QImage dst = Flat(16, 2, 0x00000000);
+        QImage dst = FlatImage(16, 2, 0x00000000);
         tagKVSHARPEN_PARAM sp = Sharpen(3, 0);
         QCOMPARE(m_pPlugin->ApplySharpeImage(&src, &dst, &sp), 1); // 2 rows are fine when nothing is done
-        QVERIFY(SameBytes(src, dst));
+        QVERIFY(SamePixels(src, dst));
         sp = Sharpen(2, 50, 0);
         dst.fill(0);
         QCOMPARE(m_pPlugin->ApplySharpeImage(&src, &dst, &sp), 1);
-        QVERIFY(SameBytes(src, dst));
+        QVERIFY(SamePixels(src, dst));
     }
 
     // A bright pixel (130) in a 5 x 5 field of 100, at full strength.
@@ -273,9 +260,9 @@ private slots:
         QFETCH(int, edgeNeighbour);
         QFETCH(int, cornerNeighbour);
         QFETCH(int, far);
-        QImage src = Flat(5, 5, qRgba(100, 100, 100, 7));
+        QImage src = FlatImage(5, 5, qRgba(100, 100, 100, 7));
         src.setPixel(2, 2, qRgba(130, 130, 130, 7));
-        QImage dst = Flat(5, 5, qRgba(0, 0, 0, 99));
+        QImage dst = FlatImage(5, 5, qRgba(0, 0, 0, 99));
         tagKVSHARPEN_PARAM sp = Sharpen(uint8_t(mode), 100);
         QCOMPARE(m_pPlugin->ApplySharpeImage(&src, &dst, &sp), 1);
         QCOMPARE(qRed(dst.pixel(2, 2)), centre);
@@ -297,11 +284,11 @@ private slots:
     void flatImagesStayFlat()
     {
         QFETCH(int, mode);
-        QImage src = Flat(40, 30, qRgba(90, 150, 200, 255));
-        QImage dst = Flat(40, 30, qRgba(0, 0, 0, 255));
+        QImage src = FlatImage(40, 30, qRgba(90, 150, 200, 255));
+        QImage dst = FlatImage(40, 30, qRgba(0, 0, 0, 255));
         tagKVSHARPEN_PARAM sp = Sharpen(uint8_t(mode), 100);
         QCOMPARE(m_pPlugin->ApplySharpeImage(&src, &dst, &sp), 1);
-        QVERIFY(SameBytes(src, dst));
+        QVERIFY(SamePixels(src, dst));
     }
 
     // Every filter gives the same result in place as into another image, and
@@ -341,7 +328,7 @@ private slots:
         };
         QImage srcCopy = src.copy();
         QCOMPARE(run(&srcCopy, &other), 1);
-        QVERIFY(SameBytes(srcCopy, src)); // the source is not changed
+        QVERIFY(SamePixels(srcCopy, src)); // the source is not changed
         QCOMPARE(run(&same, &same), 1);
         QImage a = other, b = same;
         if (format == QImage::Format_ARGB32) {
@@ -356,8 +343,8 @@ private slots:
                     p[3] = b.constScanLine(y)[4 * x + 3];
                 }
         }
-        QVERIFY(SameBytes(a, b));
-        QVERIFY(!SameBytes(b, src)); // the filter did something
+        QVERIFY(SamePixels(a, b));
+        QVERIFY(!SamePixels(b, src)); // the filter did something
     }
 
     // ---- Saturation -----------------------------------------------------------------
@@ -417,8 +404,8 @@ private slots:
         QFETCH(int, val);
         QFETCH(QRgb, in);
         QFETCH(QRgb, out);
-        QImage src = Flat(3, 2, qRgba(qRed(in), qGreen(in), qBlue(in), 33));
-        QImage dst = Flat(3, 2, qRgba(0, 0, 0, 44));
+        QImage src = FlatImage(3, 2, qRgba(qRed(in), qGreen(in), qBlue(in), 33));
+        QImage dst = FlatImage(3, 2, qRgba(0, 0, 0, 44));
         tagKVBIP_PARAM p = Saturation(int16_t(val));
         QCOMPARE(m_pPlugin->ApplySaturateImage(&src, &dst, &p), 1);
         const QRgb got = dst.pixel(1, 1);
@@ -431,14 +418,14 @@ private slots:
     void saturationNeutralCopies()
     {
         QImage src = Pattern(9, 5);
-        QImage dst = Flat(9, 5, 0);
+        QImage dst = FlatImage(9, 5, 0);
         tagKVBIP_PARAM p = Saturation(0);
         QCOMPARE(m_pPlugin->ApplySaturateImage(&src, &dst, &p), 1);
-        QVERIFY(SameBytes(src, dst)); // alpha included
+        QVERIFY(SamePixels(src, dst)); // alpha included
         p = Saturation(70, 5, 5);
         dst.fill(0);
         QCOMPARE(m_pPlugin->ApplySaturateImage(&src, &dst, &p), 1);
-        QVERIFY(SameBytes(src, dst));
+        QVERIFY(SamePixels(src, dst));
     }
 
     // ---- Light enhancement ----------------------------------------------------------
@@ -518,8 +505,8 @@ private slots:
     {
         QFETCH(int, value);
         QFETCH(QSize, size);
-        QImage src = Flat(size.width(), size.height(), qRgba(value, value, value, 255));
-        QImage dst = Flat(size.width(), size.height(), 0);
+        QImage src = FlatImage(size.width(), size.height(), qRgba(value, value, value, 255));
+        QImage dst = FlatImage(size.width(), size.height(), 0);
         tagKVLIGHT_ENH_PARAM lp = Light(1);
         QCOMPARE(m_pPlugin->ApplyLightEnhanceImage(&src, &dst, &lp), 1);
         for (int y = 0; y < size.height(); ++y)
@@ -530,7 +517,7 @@ private slots:
     void lightLiftsShadows()
     {
         // A dark field (mean 20) with a dark patch of 40 in its middle.
-        QImage src = Flat(200, 200, qRgba(20, 20, 20, 255));
+        QImage src = FlatImage(200, 200, qRgba(20, 20, 20, 255));
         for (int y = 95; y < 105; ++y)
             for (int x = 95; x < 105; ++x)
                 src.setPixel(x, y, qRgba(40, 40, 40, 255));
@@ -584,7 +571,7 @@ private slots:
     void blockGains()
     {
         // Left half black, right half white: blocks of 10 x 10.
-        QImage img = Flat(40, 20, qRgb(0, 0, 0));
+        QImage img = FlatImage(40, 20, qRgb(0, 0, 0));
         for (int y = 0; y < 20; ++y)
             for (int x = 20; x < 40; ++x)
                 img.setPixel(x, y, qRgb(255, 255, 255));
@@ -602,7 +589,7 @@ private slots:
 
     void detailOfALonePixel()
     {
-        QImage img = Flat(30, 30, qRgb(0, 0, 0));
+        QImage img = FlatImage(30, 30, qRgb(0, 0, 0));
         img.setPixel(15, 15, qRgb(255, 255, 255));
         KvBipImage view;
         view.pSrc = img.constBits();
@@ -733,25 +720,13 @@ private slots:
     // A record written on a big-endian host reads back to the same block.
     void bigEndianRecord()
     {
-        QByteArray b;
-        auto be16 = [&](uint16_t v) { b.append(char(v >> 8)).append(char(v & 0xff)); };
-        auto be32 = [&](int32_t v) { for (int s = 24; s >= 0; s -= 8) b.append(char((uint32_t(v) >> s) & 0xff)); };
-        be16(0x4D4D);
-        b.append('K').append('V');
-        be16(6);
-        be16(7);
-        be16(0);
+        tessel::test::BigEndianRecord r(6, 7, 0);
         const int32_t values[] = {1, 3, 20, 110, -60, 90, -12};
         const uint16_t types[] = {2, 2, 2, 2, 3, 3, 3};
-        for (int i = 0; i < 7; ++i) {
-            be16(uint16_t(0xBB01 + i));
-            be16(types[i]);
-            be32(values[i]);
-        }
+        for (int i = 0; i < 7; ++i)
+            r.Tag(uint16_t(0xBB01 + i), types[i], uint32_t(values[i]));
         QTemporaryFile file;
-        QVERIFY(file.open());
-        file.write(b);
-        file.seek(0);
+        QVERIFY(tessel::test::OpenWithBytes(file, r.Bytes()));
         tagKVBIP_PARAM p;
         std::memset(&p, 0, sizeof(p));
         QCOMPARE(m_pPlugin->Load(&file, 2, &p), 1);

@@ -3,6 +3,7 @@
 
 #include "CKVBR.h"
 #include "CKVBR5.h"
+#include "EffectsTestSupport.h"
 #include "KVTool5.h"
 #include "KvFileFormat.h"
 #include "TesselPlaces.h"
@@ -20,12 +21,8 @@
 
 namespace {
 
-QImage Flat(int w, int h, QRgb c, QImage::Format f = QImage::Format_ARGB32)
-{
-    QImage img(w, h, f);
-    img.fill(QColor::fromRgba(c));
-    return img;
-}
+using tessel::test::FlatImage;
+using tessel::test::SamePixels;
 
 tagKV_BR_PARAM BrParam(uint8_t tolerance = 35)
 {
@@ -65,21 +62,11 @@ tagKV_IDBR_PARAM Eyes(int lx, int ly, int rx, int ry)
     return p;
 }
 
-bool Same(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.format() != b.format())
-        return false;
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.constScanLine(y), b.constScanLine(y), size_t(a.width()) * 4) != 0)
-            return false;
-    return true;
-}
-
 // A green-screen picture: bright green all round, a skin-coloured subject
 // in the lower middle.
 QImage GreenScreen(int w, int h)
 {
-    QImage img = Flat(w, h, qRgb(40, 200, 60));
+    QImage img = FlatImage(w, h, qRgb(40, 200, 60));
     for (int y = h / 3; y < h; ++y)
         for (int x = w / 3; x < 2 * w / 3; ++x)
             img.setPixel(x, y, qRgb(200, 150, 120));
@@ -108,10 +95,10 @@ private slots:
 
     void argumentChecks()
     {
-        QImage a = Flat(20, 20, qRgb(1, 2, 3));
-        QImage rgb888 = Flat(20, 20, qRgb(1, 2, 3), QImage::Format_RGB888);
-        QImage taller = Flat(20, 21, qRgb(1, 2, 3));
-        QImage rgb32 = Flat(20, 20, qRgb(1, 2, 3), QImage::Format_RGB32);
+        QImage a = FlatImage(20, 20, qRgb(1, 2, 3));
+        QImage rgb888 = FlatImage(20, 20, qRgb(1, 2, 3), QImage::Format_RGB888);
+        QImage taller = FlatImage(20, 21, qRgb(1, 2, 3));
+        QImage rgb32 = FlatImage(20, 20, qRgb(1, 2, 3), QImage::Format_RGB32);
         tagKV_BR_PARAM br = BrParam();
         tagKV_IDBBI_PARAM face = Face(0, 0, 10, 10);
         tagKV_IDBR_PARAM eyes = Eyes(0, 0, 0, 0);
@@ -130,7 +117,7 @@ private slots:
         const QImage before = taller.copy();
         QCOMPARE(m_pPlugin->ID_Background_Brightness_Image(&a, &taller, &face), -2);
         QCOMPARE(m_pPlugin->ID_Background_AutoLevel(&a, &taller, &face), -2);
-        QVERIFY(Same(taller, before));
+        QVERIFY(SamePixels(taller, before));
     }
 
     void removalBlockChecks_data()
@@ -156,7 +143,7 @@ private slots:
         QFETCH(int, expected);
         QImage src = GreenScreen(20, 10);
         const QImage srcBefore = src.copy();
-        QImage dst = Flat(20, 10, qRgba(9, 9, 9, 9));
+        QImage dst = FlatImage(20, 10, qRgba(9, 9, 9, 9));
         const QImage dstBefore = dst.copy();
         tagKV_BR_PARAM p = BrParam();
         p.Mode = uint8_t(mode);
@@ -164,9 +151,9 @@ private slots:
         p.x = uint16_t(x);
         p.y = uint16_t(y);
         QCOMPARE(m_pPlugin->Background_Removal_Image(&src, &dst, &p), expected);
-        QVERIFY(Same(src, srcBefore));
+        QVERIFY(SamePixels(src, srcBefore));
         if (expected != 1)
-            QVERIFY(Same(dst, dstBefore));
+            QVERIFY(SamePixels(dst, dstBefore));
     }
 
     // ---- Colour model ---------------------------------------------------------------
@@ -210,34 +197,34 @@ private slots:
     // spill amount.
     void greenScreenValues()
     {
-        QImage src = Flat(20, 10, qRgba(50, 200, 50, 255));
+        QImage src = FlatImage(20, 10, qRgba(50, 200, 50, 255));
         src.setPixel(2, 5, qRgba(100, 110, 100, 255)); // h 120, c 10: grey with spill 5
         src.setPixel(3, 5, qRgba(200, 180, 100, 255)); // h 48, c 100, l 150
         const QImage srcBefore = src.copy();
-        QImage dst = Flat(20, 10, 0);
+        QImage dst = FlatImage(20, 10, 0);
         tagKV_BR_PARAM p = BrParam(35);
         QCOMPARE(m_pPlugin->Background_Removal_Image(&src, &dst, &p), 1);
         QCOMPARE(dst.pixel(0, 0), qRgba(49, 49, 49, 0));
         QCOMPARE(dst.pixel(2, 5), qRgba(100, 100, 100, 255));
         QCOMPARE(dst.pixel(3, 5), qRgba(186, 169, 116, 212));
         // The source is not changed, so a second pass gives the same result.
-        QVERIFY(Same(src, srcBefore));
-        QImage again = Flat(20, 10, 0);
+        QVERIFY(SamePixels(src, srcBefore));
+        QImage again = FlatImage(20, 10, 0);
         QCOMPARE(m_pPlugin->Background_Removal_Image(&src, &again, &p), 1);
-        QVERIFY(Same(again, dst));
+        QVERIFY(SamePixels(again, dst));
         // In place gives the same result.
         QImage same = src.copy();
         QCOMPARE(m_pPlugin->Background_Removal_Image(&same, &same, &p), 1);
-        QVERIFY(Same(same, dst));
+        QVERIFY(SamePixels(same, dst));
     }
 
     // Tolerance 0: the band wraps round and holds every hue.
     void toleranceZeroTakesEveryHue()
     {
-        QImage src = Flat(20, 20, qRgb(150, 50, 50)); // sample: h 0, c 100, thr 68
+        QImage src = FlatImage(20, 20, qRgb(150, 50, 50)); // sample: h 0, c 100, thr 68
         src.setPixel(3, 3, qRgb(20, 220, 90));         // c 200, h 141: background too
         src.setPixel(4, 4, qRgb(100, 105, 95));        // c 10: kept
-        QImage dst = Flat(20, 20, 0);
+        QImage dst = FlatImage(20, 20, 0);
         tagKV_BR_PARAM p = BrParam(0);
         QCOMPARE(m_pPlugin->Background_Removal_Image(&src, &dst, &p), 1);
         QCOMPARE(qAlpha(dst.pixel(0, 0)), 0);
@@ -249,7 +236,7 @@ private slots:
     // h0 = 350, T = 35: hi = 25, lo = 315.
     void wrappingBand()
     {
-        QImage src = Flat(20, 20, qRgb(255, 0, 43)); // h 350, c 255
+        QImage src = FlatImage(20, 20, qRgb(255, 0, 43)); // h 350, c 255
         src.setPixel(1, 1, qRgb(255, 0, 128));       // h 330: in the band
         src.setPixel(2, 2, qRgb(255, 43, 0));        // h 10: in the band
         src.setPixel(3, 3, qRgb(85, 255, 0));        // h 100: not in the band
@@ -267,7 +254,7 @@ private slots:
 
     void greySampleRemovesTheBand()
     {
-        QImage src = Flat(20, 20, qRgb(128, 128, 128)); // c0 = 0, thr = 0, band 325 ... 35
+        QImage src = FlatImage(20, 20, qRgb(128, 128, 128)); // c0 = 0, thr = 0, band 325 ... 35
         src.setPixel(5, 5, qRgb(200, 190, 180));        // h 30: in the band
         src.setPixel(6, 6, qRgb(20, 200, 20));          // h 120: outside
         QImage dst = src.copy();
@@ -281,7 +268,7 @@ private slots:
     // Pass B (a sample hue of 190 or more) lowers the threshold.
     void blueScreen()
     {
-        QImage src = Flat(20, 20, qRgb(30, 60, 230)); // h 231, c 200, thr 136 then 122
+        QImage src = FlatImage(20, 20, qRgb(30, 60, 230)); // h 231, c 200, thr 136 then 122
         src.setPixel(2, 2, qRgb(100, 110, 230));     // h 235, c 130: background in pass B
         src.setPixel(3, 3, qRgb(200, 120, 100));     // h 12: kept
         QImage dst = src.copy();
@@ -298,7 +285,7 @@ private slots:
     {
         // A flat skin colour: AvgY 161.53, so DiffY is limited to 5 while
         // Cb and Cr move all the way to 109 and 149.
-        QImage src = Flat(30, 30, qRgba(200, 150, 120, 77));
+        QImage src = FlatImage(30, 30, qRgba(200, 150, 120, 77));
         src.setPixel(0, 0, qRgba(30, 200, 30, 77)); // outside the face, not skin
         QImage dst = src.copy();
         tagKV_IDBBI_PARAM face = Face(5, 5, 20, 20);
@@ -330,7 +317,7 @@ private slots:
 
     void emptyFaceOrNoSkin()
     {
-        QImage src = Flat(30, 30, qRgb(30, 200, 30));
+        QImage src = FlatImage(30, 30, qRgb(30, 200, 30));
         QImage dst = src.copy();
         tagKV_IDBBI_PARAM empty = Face(40, 40, 5, 5);
         QCOMPARE(m_pPlugin->ID_Background_Brightness_Image(&src, &dst, &empty), 0);
@@ -338,7 +325,7 @@ private slots:
         tagKV_IDBBI_PARAM face = Face(5, 5, 10, 10);
         QCOMPARE(m_pPlugin->ID_Background_Brightness_Image(&src, &dst, &face), 1); // no skin: nothing done
         QCOMPARE(m_pPlugin->ID_Background_AutoLevel(&src, &dst, &face), 1);
-        QVERIFY(Same(src, dst));
+        QVERIFY(SamePixels(src, dst));
     }
 
     void autoLevelGamma_data()
@@ -360,7 +347,7 @@ private slots:
     void autoLevel()
     {
         // Dark skin (Y 89.68) under a grey top: brightened with g = 1.904.
-        QImage src = Flat(30, 30, qRgb(120, 80, 60));
+        QImage src = FlatImage(30, 30, qRgb(120, 80, 60));
         for (int x = 0; x < 30; ++x)
             for (int y = 0; y < 3; ++y)
                 src.setPixel(x, y, qRgb(150, 150, 150));
@@ -375,9 +362,9 @@ private slots:
                 src.setPixel(x, y, qRgb(255, 255, 255));
         dst = src.copy();
         QCOMPARE(m_pPlugin->ID_Background_AutoLevel(&src, &dst, &face), 1);
-        QVERIFY(Same(src, dst));
+        QVERIFY(SamePixels(src, dst));
         // Too few rows for the background test.
-        QImage low = Flat(30, 2, qRgb(120, 80, 60));
+        QImage low = FlatImage(30, 2, qRgb(120, 80, 60));
         tagKV_IDBBI_PARAM lowFace = Face(0, 0, 30, 2);
         QCOMPARE(m_pPlugin->ID_Background_AutoLevel(&low, &low, &lowFace), -2);
     }
@@ -386,7 +373,7 @@ private slots:
     {
         // Skin with Y above 130: g = 1, t[i] = i, so only the truncation of Y
         // and the YCbCr round trip remain.
-        QImage src = Flat(30, 30, qRgb(200, 150, 120));
+        QImage src = FlatImage(30, 30, qRgb(200, 150, 120));
         QImage dst = src.copy();
         tagKV_IDBBI_PARAM face = Face(0, 5, 30, 20);
         QCOMPARE(m_pPlugin->ID_Background_AutoLevel(&src, &dst, &face), 1);
@@ -413,7 +400,7 @@ private slots:
         // In place gives the same.
         QImage same = src.copy();
         QCOMPARE(m_pPlugin->ID_Background_Removal_Image(&same, &same, &eyes), 1);
-        QVERIFY(Same(same, dst));
+        QVERIFY(SamePixels(same, dst));
         // The eye region is raised: 2 x alpha + 128.
         QImage noEyes = src.copy();
         tagKV_IDBR_PARAM none = Eyes(0, 50, 60, 50);
@@ -425,7 +412,7 @@ private slots:
 
     void idRemovalEightRows()
     {
-        QImage src = Flat(40, 8, qRgb(40, 200, 60));
+        QImage src = FlatImage(40, 8, qRgb(40, 200, 60));
         QImage dst = src.copy();
         tagKV_IDBR_PARAM eyes = Eyes(0, 0, 0, 0);
         QCOMPARE(m_pPlugin->ID_Background_Removal_Image(&src, &dst, &eyes), 1);
@@ -439,7 +426,7 @@ private slots:
     {
         // White background with a dark head from row 30; the top is lightened
         // with the colour of the first clean band.
-        QImage src = Flat(100, 100, qRgb(250, 250, 250));
+        QImage src = FlatImage(100, 100, qRgb(250, 250, 250));
         for (int y = 30; y < 100; ++y)
             for (int x = 30; x < 70; ++x)
                 src.setPixel(x, y, qRgb(90, 60, 50));
@@ -454,11 +441,11 @@ private slots:
 
     void idRemovalGivesUp()
     {
-        QImage src = Flat(60, 60, qRgb(120, 110, 100)); // neither green nor white
+        QImage src = FlatImage(60, 60, qRgb(120, 110, 100)); // neither green nor white
         QImage dst = src.copy();
         tagKV_IDBR_PARAM eyes = Eyes(20, 20, 40, 20);
         QCOMPARE(m_pPlugin->ID_Background_Removal_Image(&src, &dst, &eyes), 0);
-        QVERIFY(Same(src, dst));
+        QVERIFY(SamePixels(src, dst));
     }
 
     void idRemovalMakesOpaque()
@@ -480,7 +467,7 @@ private slots:
             for (size_t i = 0; i < n; ++i)
                 b[i] = uint8_t(std::rand());
         };
-        const QImage pictures[] = {GreenScreen(41, 33), Flat(23, 9, qRgb(250, 250, 250)), Flat(5, 4, qRgb(9, 200, 9))};
+        const QImage pictures[] = {GreenScreen(41, 33), FlatImage(23, 9, qRgb(250, 250, 250)), FlatImage(5, 4, qRgb(9, 200, 9))};
         for (const QImage& pic : pictures)
             for (int k = 0; k < 150; ++k) {
                 QImage src = pic.copy(), dst = pic.copy();
@@ -671,24 +658,12 @@ private slots:
 
     void bigEndianRecord()
     {
-        QByteArray b;
-        auto be16 = [&](uint16_t v) { b.append(char(v >> 8)).append(char(v & 0xff)); };
-        auto be32 = [&](uint32_t v) { for (int s = 24; s >= 0; s -= 8) b.append(char((v >> s) & 0xff)); };
-        be16(0x4D4D);
-        b.append("KV", 2);
-        be16(7);
-        be16(12);
-        be16(0);
+        tessel::test::BigEndianRecord r(7, 12, 0);
         const uint32_t values[12] = {1, 3, 2, 10, 20, 30, 40, 50, 60, 1024, 768, uint32_t(-5)};
-        for (int i = 0; i < 12; ++i) {
-            be16(uint16_t(0xAA01 + i));
-            be16(i < 9 ? 2 : (i < 11 ? 4 : 3));
-            be32(values[i]);
-        }
+        for (int i = 0; i < 12; ++i)
+            r.Tag(uint16_t(0xAA01 + i), i < 9 ? 2 : (i < 11 ? 4 : 3), values[i]);
         QTemporaryFile file;
-        QVERIFY(file.open());
-        file.write(b);
-        file.seek(0);
+        QVERIFY(tessel::test::OpenWithBytes(file, r.Bytes()));
         tagKV_BR_PARAM p;
         std::memset(&p, 0, sizeof(p));
         QCOMPARE(m_pPlugin->Load(&file, 1, &p), 1);

@@ -3,6 +3,7 @@
 
 #include "CKVTBMap5.h"
 #include "CTableMapDoc.h"
+#include "EffectsTestSupport.h"
 #include "KVTool5.h"
 #include "KvFileFormat.h"
 #include "TestSupport.h"
@@ -666,29 +667,15 @@ private slots:
 
     void bigEndianMonochrome()
     {
-        QByteArray b;
-        auto be16 = [&](uint16_t v) { b.append(char(v >> 8)).append(char(v & 0xff)); };
-        auto be32 = [&](uint32_t v) { for (int s = 24; s >= 0; s -= 8) b.append(char((v >> s) & 0xff)); };
-        be16(0x4D4D);
-        b.append("KV", 2);
-        be16(7);
-        be16(3);
-        be16(3);
-        be16(0xCA01); be16(2); be32(1);
-        be16(0xCA02); be16(2); be32(3);
-        be16(0xCA03); be16(2); be32(77);
+        tessel::test::BigEndianRecord r(7, 3, 3);
+        r.Tag(0xCA01, 2, 1);
+        r.Tag(0xCA02, 2, 3);
+        r.Tag(0xCA03, 2, 77);
         const float fs[3] = {1.5f, -2.0f, 0.125f};
-        for (int i = 0; i < 3; ++i) {
-            uint32_t bits;
-            std::memcpy(&bits, &fs[i], 4);
-            be16(uint16_t(0xCA04 + i));
-            be16(7);
-            be32(bits);
-        }
+        for (int i = 0; i < 3; ++i)
+            r.TagFloat(uint16_t(0xCA04 + i), fs[i]);
         QTemporaryFile file;
-        QVERIFY(file.open());
-        file.write(b);
-        file.seek(0);
+        QVERIFY(tessel::test::OpenWithBytes(file, r.Bytes()));
         CKVTBMap5 t(nullptr);
         tagKVMONO_PARAM m;
         std::memset(&m, 0, sizeof(m));
