@@ -41,6 +41,19 @@ KvFileMessages Messages()
     return KvFileMessages::ForPrefix(QStringLiteral("MonScene"));
 }
 
+// -3 without the engine, -2 for a null argument or images the filters do
+// not take, else 1 and the view of both images.
+int CheckFilterArguments(const CKVBIPDoc* pDoc, QImage* pSrc, QImage* pDst, const void* pParam, KvBipImage* pImg)
+{
+    if (!pDoc)
+        return -3;
+    if (!pSrc || !pDst || !pParam)
+        return -2;
+    if (KvBipMakeView(pSrc, pDst, pImg) != 1)
+        return -2;
+    return 1;
+}
+
 } // namespace
 
 CKVBIP5::CKVBIP5(void* hDll) : CKvDllBase5(hDll), m_pDoc(new (std::nothrow) CKVBIPDoc) {}
@@ -59,13 +72,10 @@ int CKVBIP5::StopProcess()
 
 int CKVBIP5::ApplySharpeImage(QImage* pSrc, QImage* pDst, void* pParam)
 {
-    if (!m_pDoc)
-        return -3;
-    if (!pSrc || !pDst || !pParam)
-        return -2;
     KvBipImage img;
-    if (KvBipMakeView(pSrc, pDst, &img) != 1)
-        return -2;
+    const int iCheck = CheckFilterArguments(m_pDoc, pSrc, pDst, pParam, &img);
+    if (iCheck != 1)
+        return iCheck;
     const tagKVSHARPEN_PARAM& param = *static_cast<const tagKVSHARPEN_PARAM*>(pParam);
     const int s = SharpenStrength(param);
     if (s == 0) {
@@ -79,13 +89,10 @@ int CKVBIP5::ApplySharpeImage(QImage* pSrc, QImage* pDst, void* pParam)
 
 int CKVBIP5::ApplySaturateImage(QImage* pSrc, QImage* pDst, void* pParam)
 {
-    if (!m_pDoc)
-        return -3;
-    if (!pSrc || !pDst || !pParam)
-        return -2;
     KvBipImage img;
-    if (KvBipMakeView(pSrc, pDst, &img) != 1)
-        return -2;
+    const int iCheck = CheckFilterArguments(m_pDoc, pSrc, pDst, pParam, &img);
+    if (iCheck != 1)
+        return iCheck;
     const int b = SaturationLevel(*static_cast<const tagKVBIP_PARAM*>(pParam));
     if (b == 128) {
         img.CopyAll();

@@ -20,7 +20,8 @@ uint8_t Clamp8(long v)
 
 // The diagnostic logs hold customers' data: written only when diagnostics
 // are switched on, into the diagnostics folder.
-void AppendLog(const char* pszFixedPath, const QString& strText)
+// eMode: QIODevice::Append adds to the log, QIODevice::Truncate rewrites it.
+void WriteLog(const char* pszFixedPath, const QString& strText, QIODevice::OpenModeFlag eMode)
 {
     if (!tessel::DiagnosticsEnabled())
         return;
@@ -28,24 +29,20 @@ void AppendLog(const char* pszFixedPath, const QString& strText)
     if (strFile.isEmpty())
         return;
     QFile f(strFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!f.open(QIODevice::WriteOnly | eMode))
         return;
     f.write(strText.toLatin1());
     f.close();
 }
 
+void AppendLog(const char* pszFixedPath, const QString& strText)
+{
+    WriteLog(pszFixedPath, strText, QIODevice::Append);
+}
+
 void RewriteLog(const char* pszFixedPath, const QString& strText)
 {
-    if (!tessel::DiagnosticsEnabled())
-        return;
-    const QString strFile = tessel::DiagnosticsFile(QString::fromLatin1(pszFixedPath));
-    if (strFile.isEmpty())
-        return;
-    QFile f(strFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return;
-    f.write(strText.toLatin1());
-    f.close();
+    WriteLog(pszFixedPath, strText, QIODevice::Truncate);
 }
 
 const char* const kSkinLog = "D:\\Debug\\AutoSkin.txt";

@@ -18,6 +18,26 @@ int MakeView(QImage* pSrc, QImage* pDst, KvBrImage* pView)
     return KvMakeImageView(pSrc, pDst, KvIs32BitFormat, pView);
 }
 
+// The ID-photo corrections over the face rectangle of a tagKV_IDBBI_PARAM
+// block: -3 without an engine or a block, -2 for bad images, 0 when the
+// rectangle is empty, a negative result of the engine, else 1.
+int RunOnFace(CKVBR* pEngine, int (CKVBR::*pfnRun)(const KvBrImage&, int, int, int, int), QImage* pSrc,
+              QImage* pDst, void* pParam)
+{
+    if (!pEngine || !pParam)
+        return -3;
+    if (!pSrc || !pDst)
+        return -2;
+    KvBrImage img;
+    if (MakeView(pSrc, pDst, &img) != 1)
+        return -2;
+    int l = 0, t = 0, w = 0, h = 0;
+    if (!KvFaceRect(*static_cast<const tagKV_IDBBI_PARAM*>(pParam), img.iWidth, img.iHeight, &l, &t, &w, &h))
+        return 0;
+    const int r = (pEngine->*pfnRun)(img, l, t, w, h);
+    return r < 0 ? r : 1;
+}
+
 // The kind-7 records of the background removal: one field per tag, in the
 // order the tags are written.
 const KvParamField s_fields[] = {
@@ -117,34 +137,12 @@ int CKVBR5::Background_Removal_Image(QImage* pSrc, QImage* pDst, void* pParam)
 
 int CKVBR5::ID_Background_Brightness_Image(QImage* pSrc, QImage* pDst, void* pParam)
 {
-    if (!m_pEngine || !pParam)
-        return -3;
-    if (!pSrc || !pDst)
-        return -2;
-    KvBrImage img;
-    if (MakeView(pSrc, pDst, &img) != 1)
-        return -2;
-    int l = 0, t = 0, w = 0, h = 0;
-    if (!KvFaceRect(*static_cast<const tagKV_IDBBI_PARAM*>(pParam), img.iWidth, img.iHeight, &l, &t, &w, &h))
-        return 0;
-    const int r = m_pEngine->SkinTone(img, l, t, w, h);
-    return r < 0 ? r : 1;
+    return RunOnFace(m_pEngine, &CKVBR::SkinTone, pSrc, pDst, pParam);
 }
 
 int CKVBR5::ID_Background_AutoLevel(QImage* pSrc, QImage* pDst, void* pParam)
 {
-    if (!m_pEngine || !pParam)
-        return -3;
-    if (!pSrc || !pDst)
-        return -2;
-    KvBrImage img;
-    if (MakeView(pSrc, pDst, &img) != 1)
-        return -2;
-    int l = 0, t = 0, w = 0, h = 0;
-    if (!KvFaceRect(*static_cast<const tagKV_IDBBI_PARAM*>(pParam), img.iWidth, img.iHeight, &l, &t, &w, &h))
-        return 0;
-    const int r = m_pEngine->AutoLevel(img, l, t, w, h);
-    return r < 0 ? r : 1;
+    return RunOnFace(m_pEngine, &CKVBR::AutoLevel, pSrc, pDst, pParam);
 }
 
 int CKVBR5::ID_Background_Removal_Image(QImage* pSrc, QImage* pDst, void* pParam)

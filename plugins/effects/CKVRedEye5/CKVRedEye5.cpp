@@ -80,12 +80,8 @@ int CKVRedEye5::doRedEyeRemove()
 
 int CKVRedEye5::doRedEyeRemove(QImage* pSrc, QImage* pDst, tagKV_RedEyeDoc* pDoc)
 {
-    if (!m_pEngine || !pSrc || !pDst || !pDoc)
+    if (CKVRedEye5::initial(pSrc, pDst, pDoc) != 1)
         return 0;
-    if (!KvEffectFormatOk(pSrc->format()) || !SameLayout(pSrc, pDst))
-        return 0;
-    Bind(m_pEngine, pSrc, pDst);
-    m_pEngine->SetDocument(reinterpret_cast<const uint8_t*>(pDoc));
     return m_pEngine->RemoveRedEyeInImage();
 }
 
