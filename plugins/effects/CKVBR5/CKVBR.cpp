@@ -49,6 +49,33 @@ const char* const kSkinLog = "D:\\Debug\\AutoSkin.txt";
 const char* const kLevelLog = "D:\\Debug\\AutoAutoLevel.txt";
 const char* const kRemovalLog = "D:\\User\\IDBR.txt";
 
+// The mean Y, Cb and Cr of the skin pixels of a rectangle inside the
+// image; false when it holds none.
+bool SkinMean(const KvBrImage& img, int iLeft, int iTop, int iWidth, int iHeight, double* pY, double* pCb,
+              double* pCr)
+{
+    double sumY = 0, sumCb = 0, sumCr = 0;
+    long count = 0;
+    for (int y = iTop; y < iTop + iHeight; ++y)
+        for (int x = iLeft; x < iLeft + iWidth; ++x) {
+            const uint8_t* p = img.Src(x, y);
+            if (!KvIsSkin(p[2], p[1], p[0]))
+                continue;
+            double Y, Cb, Cr;
+            KvToYCbCr(p[2], p[1], p[0], &Y, &Cb, &Cr);
+            sumY += Y;
+            sumCb += Cb;
+            sumCr += Cr;
+            ++count;
+        }
+    if (count == 0)
+        return false;
+    *pY = sumY / count;
+    *pCb = sumCb / count;
+    *pCr = sumCr / count;
+    return true;
+}
+
 void RemovalLog(const KvHsl& s, int iCode)
 {
     RewriteLog(kRemovalLog, QString::asprintf("%d %d %d %d", s.h, s.c, s.l, iCode));
@@ -281,23 +308,9 @@ int CKVBR::BackgroundRemoval(const KvBrImage& img, const tagKV_BR_PARAM& param)
 
 int CKVBR::SkinTone(const KvBrImage& img, int iLeft, int iTop, int iWidth, int iHeight)
 {
-    double sumY = 0, sumCb = 0, sumCr = 0;
-    long count = 0;
-    for (int y = iTop; y < iTop + iHeight; ++y)
-        for (int x = iLeft; x < iLeft + iWidth; ++x) {
-            const uint8_t* p = img.Src(x, y);
-            if (!KvIsSkin(p[2], p[1], p[0]))
-                continue;
-            double Y, Cb, Cr;
-            KvToYCbCr(p[2], p[1], p[0], &Y, &Cb, &Cr);
-            sumY += Y;
-            sumCb += Cb;
-            sumCr += Cr;
-            ++count;
-        }
-    if (count == 0)
+    double avgY = 0, avgCb = 0, avgCr = 0;
+    if (!SkinMean(img, iLeft, iTop, iWidth, iHeight, &avgY, &avgCb, &avgCr))
         return 0;
-    const double avgY = sumY / count, avgCb = sumCb / count, avgCr = sumCr / count;
     const double diffY = std::clamp(avgY - 147.0, -5.0, 5.0);
     const double diffCb = avgCb - 109.0;
     const double diffCr = avgCr - 149.0;
@@ -358,21 +371,9 @@ int CKVBR::AutoLevel(const KvBrImage& img, int iLeft, int iTop, int iWidth, int 
                              QString::asprintf(" y=%d", iTop) + QString::asprintf(" W=%d", iWidth) +
                              QString::asprintf(" H=%d", iHeight));
 
-    double sumY = 0;
-    long count = 0;
-    for (int y = iTop; y < iTop + iHeight; ++y)
-        for (int x = iLeft; x < iLeft + iWidth; ++x) {
-            const uint8_t* p = img.Src(x, y);
-            if (!KvIsSkin(p[2], p[1], p[0]))
-                continue;
-            double Y, Cb, Cr;
-            KvToYCbCr(p[2], p[1], p[0], &Y, &Cb, &Cr);
-            sumY += Y;
-            ++count;
-        }
-    if (count == 0)
+    double avgY = 0, avgCb = 0, avgCr = 0;
+    if (!SkinMean(img, iLeft, iTop, iWidth, iHeight, &avgY, &avgCb, &avgCr))
         return 0;
-    const double avgY = sumY / count;
     AppendLog(kLevelLog, QString::asprintf(" dAvgY=%f   ", avgY));
     const double g = AutoLevelGamma(avgY);
     AppendLog(kLevelLog, QString::asprintf(" dgammaPara=%f \n", g));

@@ -18,6 +18,19 @@ int MakeView(QImage* pSrc, QImage* pDst, KvBrImage* pView)
     return KvMakeImageView(pSrc, pDst, KvIs32BitFormat, pView);
 }
 
+// -3 without the engine, -2 for a null argument or images the removals do
+// not take, else 1 and the view of both images.
+int CheckArguments(const CKVBR* pEngine, QImage* pSrc, QImage* pDst, const void* pParam, KvBrImage* pImg)
+{
+    if (!pEngine)
+        return -3;
+    if (!pSrc || !pDst || !pParam)
+        return -2;
+    if (MakeView(pSrc, pDst, pImg) != 1)
+        return -2;
+    return 1;
+}
+
 // The ID-photo corrections over the face rectangle of a tagKV_IDBBI_PARAM
 // block: -3 without an engine or a block, -2 for bad images, 0 when the
 // rectangle is empty, a negative result of the engine, else 1.
@@ -111,13 +124,10 @@ int CKVBR5::StopProcess()
 
 int CKVBR5::Background_Removal_Image(QImage* pSrc, QImage* pDst, void* pParam)
 {
-    if (!m_pEngine)
-        return -3;
-    if (!pSrc || !pDst || !pParam)
-        return -2;
     KvBrImage img;
-    if (MakeView(pSrc, pDst, &img) != 1)
-        return -2;
+    const int iCheck = CheckArguments(m_pEngine, pSrc, pDst, pParam, &img);
+    if (iCheck != 1)
+        return iCheck;
     const tagKV_BR_PARAM& param = *static_cast<const tagKV_BR_PARAM*>(pParam);
     if (param.Mode > 3 || param.SampMode > 2 ||
         (param.SampMode == 2 && (param.x > img.iWidth || param.y > img.iHeight)))
@@ -147,13 +157,10 @@ int CKVBR5::ID_Background_AutoLevel(QImage* pSrc, QImage* pDst, void* pParam)
 
 int CKVBR5::ID_Background_Removal_Image(QImage* pSrc, QImage* pDst, void* pParam)
 {
-    if (!m_pEngine)
-        return -3;
-    if (!pSrc || !pDst || !pParam)
-        return -2;
     KvBrImage img;
-    if (MakeView(pSrc, pDst, &img) != 1)
-        return -2;
+    const int iCheck = CheckArguments(m_pEngine, pSrc, pDst, pParam, &img);
+    if (iCheck != 1)
+        return iCheck;
     return m_pEngine->IDRemoval(img, *static_cast<const tagKV_IDBR_PARAM*>(pParam));
 }
 
