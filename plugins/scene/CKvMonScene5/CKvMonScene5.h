@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QCursor;
 class QFile;
@@ -407,6 +408,11 @@ private:
     void InsertOnTop(tagKV_SCENE_LAYER* pNode);
     void InsertBelow(tagKV_SCENE_LAYER* pAbove, tagKV_SCENE_LAYER* pNode);
     void RaiseZUpFrom(tagKV_SCENE_LAYER* pNode);
+    // Makes the item and node of a new ordinary layer (not yet linked or in
+    // the scene); 1, or the error of its initialisation (-3 out of memory).
+    int NewLayerNode(double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle,
+                     unsigned char bDocType, void* pDoc, uint32_t lLayerUIStyle, uint32_t lLayerStyle,
+                     const QString& strLayerName, unsigned char bRibbonType, tagKV_SCENE_LAYER** ppNode);
     int GetOriginalSize(unsigned char bDocType, void* pDoc, int* piWidth, int* piHeight);
     int LoopPasses(tagKV_SCENE_LAYER* pNode, uint32_t lFilterDocType);
 
@@ -425,6 +431,29 @@ private:
     tagKV_SCENE_LAYER* FixedLayerToRefill(unsigned char bDocType, uint32_t lLayerStyle);
     // The sub-scene items with that index, from the head of the list down.
     QList<CMyMonWidget*> SubSceneItems(int iIndex);
+    // Where ReadPhotoLayer puts a photo: fitted by a fit mode at an angle,
+    // or at a given centre and size.
+    struct PhotoPlace {
+        bool boFit;
+        unsigned char bFitMode;
+        double dCenterX, dCenterY, dWidth, dHeight;
+        float fAngle;
+        static PhotoPlace Fitted(unsigned char bFitMode, float fAngle)
+        {
+            return {true, bFitMode, 0, 0, 0, 0, fAngle};
+        }
+        static PhotoPlace At(double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle)
+        {
+            return {false, 0, dCenterX, dCenterY, dWidth, dHeight, fAngle};
+        }
+    };
+    // Reads a photo into the bottom photo layer when no layer is named and
+    // the scene has one, or else into a new photo layer (read is told which),
+    // and places that layer. A photo fitted into a new layer tells the owner
+    // of the sub-scene that its content changed.
+    int ReadPhotoLayer(void* pLayer, const std::function<int(class CKvBmpDoc5*, bool)>& read,
+                       const PhotoPlace& place, uint32_t lLayerUIStyle, const QString& strLayerName,
+                       unsigned char bRibbonType);
 };
 
 #endif

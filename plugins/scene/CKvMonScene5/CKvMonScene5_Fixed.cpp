@@ -195,36 +195,11 @@ int CKvMonScene5::FastReadImageFile(void* pLayer, QString strImageFile, unsigned
                                     QString strLayerName, unsigned char bRibbonType)
 {
     strImageFile = GetFullFilePath(strImageFile);
-    if (pLayer && !GetSceneLayer(pLayer))
-        return -2;
-    double dX = 0, dY = 0, dW = 0, dH = 0;
-    if (!pLayer) {
-        tagKV_SCENE_LAYER* pPhoto = GetBottomImageLayer();
-        if (CKvMonItem* pItem = NodeMonItem(pPhoto)) {
-            CKvBmpDoc5* pDoc = static_cast<CKvBmpDoc5*>(pItem->GetDoc());
-            if (!pDoc)
-                return -2;
-            const int iRet = pDoc->FastReadBmapFromImgFile(strImageFile, lMaxWidthHeight, bScaleMode);
-            if (iRet != 1)
-                return iRet;
-            GetFitValue(KV_DOC_PHOTO, pDoc, bFitMode, fAngle, &dX, &dY, &dW, &dH);
-            return SetLayerPosInfo(pPhoto, dX, dY, dW, dH, fAngle);
-        }
-    }
-    CKVTool5 tool;
-    CKvBmpDoc5* pDoc = static_cast<CKvBmpDoc5*>(tool.CreateRZ7Class(m_strWorkingFolder + QStringLiteral("/CKvBmpDoc5")));
-    if (!pDoc)
-        return -1;
-    int iRet = pDoc->FastReadBmapFromImgFile(strImageFile, lMaxWidthHeight, bScaleMode);
-    if (iRet != 1) {
-        tool.ReleaseRZ7Class(&pDoc);
-        return iRet;
-    }
-    GetFitValue(KV_DOC_PHOTO, pDoc, bFitMode, fAngle, &dX, &dY, &dW, &dH);
-    iRet = AddLayerDoc(dX, dY, dW, dH, fAngle, KV_DOC_PHOTO, pDoc, lLayerUIStyle, 0, strLayerName, bRibbonType);
-    tool.ReleaseRZ7Class(&pDoc);
-    emit SubSceneContentChanged(this);
-    return iRet;
+    const auto read = [&](CKvBmpDoc5* pDoc, bool) {
+        return pDoc->FastReadBmapFromImgFile(strImageFile, lMaxWidthHeight, bScaleMode);
+    };
+    return ReadPhotoLayer(pLayer, read, PhotoPlace::Fitted(bFitMode, fAngle), lLayerUIStyle, strLayerName,
+                          bRibbonType);
 }
 
 int CKvMonScene5::FastReadImageFile(void* pLayer, QString strImageFile, double dCenterX, double dCenterY,
@@ -233,33 +208,11 @@ int CKvMonScene5::FastReadImageFile(void* pLayer, QString strImageFile, double d
                                     unsigned char bRibbonType)
 {
     strImageFile = GetFullFilePath(strImageFile);
-    if (pLayer && !GetSceneLayer(pLayer))
-        return -2;
-    if (!pLayer) {
-        tagKV_SCENE_LAYER* pPhoto = GetBottomImageLayer();
-        if (CKvMonItem* pItem = NodeMonItem(pPhoto)) {
-            CKvBmpDoc5* pDoc = static_cast<CKvBmpDoc5*>(pItem->GetDoc());
-            if (!pDoc)
-                return -2;
-            const int iRet = pDoc->FastReadBmapFromImgFile(strImageFile, lMaxWidthHeight, bScaleMode);
-            if (iRet != 1)
-                return iRet;
-            return SetLayerPosInfo(pPhoto, dCenterX, dCenterY, dWidth, dHeight, fAngle);
-        }
-    }
-    CKVTool5 tool;
-    CKvBmpDoc5* pDoc = static_cast<CKvBmpDoc5*>(tool.CreateRZ7Class(m_strWorkingFolder + QStringLiteral("/CKvBmpDoc5")));
-    if (!pDoc)
-        return -1;
-    int iRet = pDoc->FastReadBmapFromImgFile(strImageFile, lMaxWidthHeight, bScaleMode);
-    if (iRet != 1) {
-        tool.ReleaseRZ7Class(&pDoc);
-        return iRet;
-    }
-    iRet = AddLayerDoc(dCenterX, dCenterY, dWidth, dHeight, fAngle, KV_DOC_PHOTO, pDoc, lLayerUIStyle, 0,
-                       strLayerName, bRibbonType);
-    tool.ReleaseRZ7Class(&pDoc);
-    return iRet;
+    const auto read = [&](CKvBmpDoc5* pDoc, bool) {
+        return pDoc->FastReadBmapFromImgFile(strImageFile, lMaxWidthHeight, bScaleMode);
+    };
+    return ReadPhotoLayer(pLayer, read, PhotoPlace::At(dCenterX, dCenterY, dWidth, dHeight, fAngle), lLayerUIStyle,
+                          strLayerName, bRibbonType);
 }
 
 int CKvMonScene5::ClearAllIP(void* pLayer)

@@ -14,6 +14,7 @@
 #include <QTransform>
 
 #include <cmath>
+#include <functional>
 #include <new>
 
 // ---- Node helpers -------------------------------------------------------------------------
@@ -203,21 +204,18 @@ void CKvMonScene5::InsertBelowFixed(tagKV_SCENE_LAYER* pNode, bool boAboveFrame)
 
 // ---- Adding layers -------------------------------------------------------------------------------
 
-int CKvMonScene5::AddLayerDoc(double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle,
-                              unsigned char bDocType, void* pDoc, uint32_t lLayerUIStyle, uint32_t lLayerStyle,
-                              QString strLayerName, unsigned char bRibbonType)
+int CKvMonScene5::NewLayerNode(double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle,
+                               unsigned char bDocType, void* pDoc, uint32_t lLayerUIStyle, uint32_t lLayerStyle,
+                               const QString& strLayerName, unsigned char bRibbonType, tagKV_SCENE_LAYER** ppNode)
 {
-    if (!(dWidth > 0) || !(dHeight > 0) || !pDoc || bDocType == 0 || bDocType == 4 || bDocType > 8 ||
-        bRibbonType > 2)
-        return -2;
     CKvMonItem* pItem = new (std::nothrow) CKvMonItem(nullptr);
     if (!pItem)
         return -3;
     connect(pItem, SIGNAL(OnPixmapChange()), this, SLOT(LayerPixmapChange()));
     pItem->SetWorkingFolder(m_strWorkingFolder);
     m_lLayerID++;
-    int iRet = pItem->InitialMonLayer(dCenterX, dCenterY, dWidth, dHeight, fAngle, bDocType, pDoc, lLayerUIStyle,
-                                      lLayerStyle, strLayerName, bRibbonType, m_lLayerID);
+    const int iRet = pItem->InitialMonLayer(dCenterX, dCenterY, dWidth, dHeight, fAngle, bDocType, pDoc,
+                                            lLayerUIStyle, lLayerStyle, strLayerName, bRibbonType, m_lLayerID);
     if (iRet != 1) {
         delete pItem;
         return iRet;
@@ -231,6 +229,23 @@ int CKvMonScene5::AddLayerDoc(double dCenterX, double dCenterY, double dWidth, d
     }
     pNode->bType = 0;
     pNode->pLayer = pItem;
+    *ppNode = pNode;
+    return 1;
+}
+
+int CKvMonScene5::AddLayerDoc(double dCenterX, double dCenterY, double dWidth, double dHeight, float fAngle,
+                              unsigned char bDocType, void* pDoc, uint32_t lLayerUIStyle, uint32_t lLayerStyle,
+                              QString strLayerName, unsigned char bRibbonType)
+{
+    if (!(dWidth > 0) || !(dHeight > 0) || !pDoc || bDocType == 0 || bDocType == 4 || bDocType > 8 ||
+        bRibbonType > 2)
+        return -2;
+    tagKV_SCENE_LAYER* pNode = nullptr;
+    const int iRet = NewLayerNode(dCenterX, dCenterY, dWidth, dHeight, fAngle, bDocType, pDoc, lLayerUIStyle,
+                                  lLayerStyle, strLayerName, bRibbonType, &pNode);
+    if (iRet != 1)
+        return iRet;
+    CKvMonItem* pItem = NodeMonItem(pNode);
 
     if (m_pTopSceneLayer) {
         if (lLayerStyle & KV_LAYER_STYLE_FOREGROUND) {
@@ -280,27 +295,12 @@ int CKvMonScene5::AddLayer(tagKV_SCENE_LAYER* pRefLayer, double dCenterX, double
     CKvMonItem* pRefItem = NodeMonItem(pRef);
     if (!pRefItem)
         return -2;
-    CKvMonItem* pItem = new (std::nothrow) CKvMonItem(nullptr);
-    if (!pItem)
-        return -3;
-    connect(pItem, SIGNAL(OnPixmapChange()), this, SLOT(LayerPixmapChange()));
-    pItem->SetWorkingFolder(m_strWorkingFolder);
-    m_lLayerID++;
-    int iRet = pItem->InitialMonLayer(dCenterX, dCenterY, dWidth, dHeight, fAngle, bDocType, pDoc, lLayerUIStyle,
-                                      lLayerStyle, strLayerName, bRibbonType, m_lLayerID);
-    if (iRet != 1) {
-        delete pItem;
+    tagKV_SCENE_LAYER* pNode = nullptr;
+    const int iRet = NewLayerNode(dCenterX, dCenterY, dWidth, dHeight, fAngle, bDocType, pDoc, lLayerUIStyle,
+                                  lLayerStyle, strLayerName, bRibbonType, &pNode);
+    if (iRet != 1)
         return iRet;
-    }
-    if (strLayerName.isEmpty())
-        AutoSetLayerName(pItem);
-    tagKV_SCENE_LAYER* pNode = new (std::nothrow) tagKV_SCENE_LAYER{};
-    if (!pNode) {
-        delete pItem;
-        return -3;
-    }
-    pNode->bType = 0;
-    pNode->pLayer = pItem;
+    CKvMonItem* pItem = NodeMonItem(pNode);
     if (bDocType == KV_DOC_REDEYE)
         pItem->SetReferencePoint(pRefItem->mapFromScene(pItem->sceneBoundingRect().center()));
 
@@ -521,41 +521,56 @@ void CKvMonScene5::GetFitValue(unsigned char bDocType, void* pDoc, unsigned char
 
 // ---- Photo layers from files ------------------------------------------------------------------------
 
-int CKvMonScene5::ReadImageFile(void* pLayer, QString strImageFile, unsigned char bFitMode,
-                                uint32_t lMaxWidthHeight, unsigned char bScaleMode, float fAngle,
-                                uint32_t lLayerUIStyle, QString strLayerName, unsigned char bRibbonType)
+int CKvMonScene5::ReadPhotoLayer(void* pLayer, const std::function<int(CKvBmpDoc5*, bool)>& read,
+                                 const PhotoPlace& place, uint32_t lLayerUIStyle, const QString& strLayerName,
+                                 unsigned char bRibbonType)
 {
-    strImageFile = GetFullFilePath(strImageFile);
     if (pLayer && !GetSceneLayer(pLayer))
         return -2;
-    double dX = 0, dY = 0, dW = 0, dH = 0;
+    double dX = place.dCenterX, dY = place.dCenterY, dW = place.dWidth, dH = place.dHeight;
     if (!pLayer) {
         tagKV_SCENE_LAYER* pPhoto = GetBottomImageLayer();
         if (CKvMonItem* pItem = NodeMonItem(pPhoto)) {
             CKvBmpDoc5* pDoc = static_cast<CKvBmpDoc5*>(pItem->GetDoc());
             if (!pDoc)
                 return -2;
-            const int iRet = pDoc->ReadBmapFromImgFile(strImageFile, lMaxWidthHeight, bScaleMode);
+            const int iRet = read(pDoc, false);
             if (iRet != 1)
                 return iRet;
-            GetFitValue(KV_DOC_PHOTO, pDoc, bFitMode, fAngle, &dX, &dY, &dW, &dH);
-            return SetLayerPosInfo(pPhoto, dX, dY, dW, dH, fAngle);
+            if (place.boFit)
+                GetFitValue(KV_DOC_PHOTO, pDoc, place.bFitMode, place.fAngle, &dX, &dY, &dW, &dH);
+            return SetLayerPosInfo(pPhoto, dX, dY, dW, dH, place.fAngle);
         }
     }
     CKVTool5 tool;
     CKvBmpDoc5* pDoc = static_cast<CKvBmpDoc5*>(tool.CreateRZ7Class(m_strWorkingFolder + QStringLiteral("/CKvBmpDoc5")));
     if (!pDoc)
         return -1;
-    int iRet = pDoc->ReadBmapFromImgFile(strImageFile, lMaxWidthHeight, bScaleMode);
+    int iRet = read(pDoc, true);
     if (iRet != 1) {
         tool.ReleaseRZ7Class(&pDoc);
         return iRet;
     }
-    GetFitValue(KV_DOC_PHOTO, pDoc, bFitMode, fAngle, &dX, &dY, &dW, &dH);
-    iRet = AddLayerDoc(dX, dY, dW, dH, fAngle, KV_DOC_PHOTO, pDoc, lLayerUIStyle, 0, strLayerName, bRibbonType);
+    if (place.boFit)
+        GetFitValue(KV_DOC_PHOTO, pDoc, place.bFitMode, place.fAngle, &dX, &dY, &dW, &dH);
+    iRet = AddLayerDoc(dX, dY, dW, dH, place.fAngle, KV_DOC_PHOTO, pDoc, lLayerUIStyle, 0, strLayerName,
+                       bRibbonType);
     tool.ReleaseRZ7Class(&pDoc);
-    emit SubSceneContentChanged(this);
+    if (place.boFit)
+        emit SubSceneContentChanged(this);
     return iRet;
+}
+
+int CKvMonScene5::ReadImageFile(void* pLayer, QString strImageFile, unsigned char bFitMode,
+                                uint32_t lMaxWidthHeight, unsigned char bScaleMode, float fAngle,
+                                uint32_t lLayerUIStyle, QString strLayerName, unsigned char bRibbonType)
+{
+    strImageFile = GetFullFilePath(strImageFile);
+    const auto read = [&](CKvBmpDoc5* pDoc, bool) {
+        return pDoc->ReadBmapFromImgFile(strImageFile, lMaxWidthHeight, bScaleMode);
+    };
+    return ReadPhotoLayer(pLayer, read, PhotoPlace::Fitted(bFitMode, fAngle), lLayerUIStyle, strLayerName,
+                          bRibbonType);
 }
 
 int CKvMonScene5::ReadImageFile(void* pLayer, QString strImageFile, double dCenterX, double dCenterY,
@@ -564,33 +579,13 @@ int CKvMonScene5::ReadImageFile(void* pLayer, QString strImageFile, double dCent
                                 unsigned char bRibbonType)
 {
     strImageFile = GetFullFilePath(strImageFile);
-    if (pLayer && !GetSceneLayer(pLayer))
-        return -2;
-    if (!pLayer) {
-        tagKV_SCENE_LAYER* pPhoto = GetBottomImageLayer();
-        if (CKvMonItem* pItem = NodeMonItem(pPhoto)) {
-            CKvBmpDoc5* pDoc = static_cast<CKvBmpDoc5*>(pItem->GetDoc());
-            if (!pDoc)
-                return -2;
-            const int iRet = pDoc->ReadBmapFromImgFile(strImageFile, lMaxWidthHeight, bScaleMode);
-            if (iRet != 1)
-                return iRet;
-            return SetLayerPosInfo(pPhoto, dCenterX, dCenterY, dWidth, dHeight, fAngle);
-        }
-    }
-    CKVTool5 tool;
-    CKvBmpDoc5* pDoc = static_cast<CKvBmpDoc5*>(tool.CreateRZ7Class(m_strWorkingFolder + QStringLiteral("/CKvBmpDoc5")));
-    if (!pDoc)
-        return -1;
-    int iRet = pDoc->FastReadBmapFromImgFile(strImageFile, int(lMaxWidthHeight), bScaleMode);
-    if (iRet != 1) {
-        tool.ReleaseRZ7Class(&pDoc);
-        return iRet;
-    }
-    iRet = AddLayerDoc(dCenterX, dCenterY, dWidth, dHeight, fAngle, KV_DOC_PHOTO, pDoc, lLayerUIStyle, 0,
-                       strLayerName, bRibbonType);
-    tool.ReleaseRZ7Class(&pDoc);
-    return iRet;
+    // A new layer reads the file quickly; the bottom photo layer reads it whole.
+    const auto read = [&](CKvBmpDoc5* pDoc, bool boNewLayer) {
+        return boNewLayer ? pDoc->FastReadBmapFromImgFile(strImageFile, int(lMaxWidthHeight), bScaleMode)
+                          : pDoc->ReadBmapFromImgFile(strImageFile, lMaxWidthHeight, bScaleMode);
+    };
+    return ReadPhotoLayer(pLayer, read, PhotoPlace::At(dCenterX, dCenterY, dWidth, dHeight, fAngle), lLayerUIStyle,
+                          strLayerName, bRibbonType);
 }
 
 // ---- Finding layers ------------------------------------------------------------------------------
