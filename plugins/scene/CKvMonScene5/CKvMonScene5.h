@@ -396,6 +396,9 @@ public:
 
 private:
     // Helpers of the layer tree, sub-scenes and handles.
+    // An unlinked node of a layer item (bType 0) or sub-scene item (1), or
+    // null when out of memory.
+    static tagKV_SCENE_LAYER* NewNode(unsigned char bType, void* pLayer);
     static QGraphicsItem* NodeItem(tagKV_SCENE_LAYER* pNode);
     static CKvMonItem* NodeMonItem(tagKV_SCENE_LAYER* pNode);
     static CMyMonWidget* NodeWidget(tagKV_SCENE_LAYER* pNode);
@@ -429,6 +432,8 @@ private:
     // The existing layer that a background, foreground or frame template
     // refills, or null.
     tagKV_SCENE_LAYER* FixedLayerToRefill(unsigned char bDocType, uint32_t lLayerStyle);
+    // The nodes of the sub-scene items, from the head of the list down.
+    QList<tagKV_SCENE_LAYER*> SubSceneNodes();
     // The sub-scene items with that index, from the head of the list down.
     QList<CMyMonWidget*> SubSceneItems(int iIndex);
     // Where ReadPhotoLayer puts a photo: fitted by a fit mode at an angle,

@@ -80,14 +80,10 @@ QImage CKvMonScene5::GetThumbnail(unsigned char bType, uint32_t lMaxWH)
             entry.first->setBackgroundBrush(entry.second);
     } else {
         QList<QRectF> areas;
-        tagKV_LAYER_INFO* pList = nullptr;
-        GetLayersInfo(0x08, &pList);
-        for (tagKV_LAYER_INFO* p = pList; p; p = p->pNextKV_LAYER_INFO) {
-            CMyMonWidget* pWidget = NodeWidget(static_cast<tagKV_SCENE_LAYER*>(p->pLayer));
-            if (!pWidget)
-                continue;
+        for (tagKV_SCENE_LAYER* pNode : SubSceneNodes()) {
+            CMyMonWidget* pWidget = NodeWidget(pNode);
             QRectF rc;
-            GetLayerBounding(p->pLayer, &rc);
+            GetLayerBounding(pNode, &rc);
             const QRectF area(rc.left() * s, rc.top() * s, rc.width() * s, rc.height() * s);
             areas.append(area);
             short sIndex = 0;
@@ -104,8 +100,6 @@ QImage CKvMonScene5::GetThumbnail(unsigned char bType, uint32_t lMaxWH)
             painter.fillRect(area, PaletteColor(sIndex));
             painter.restore();
         }
-        if (pList)
-            ReleaseLayersInfo(pList);
         painter.setPen(QPen(Qt::white));
         painter.setBrush(Qt::NoBrush);
         for (const QRectF& area : areas)
@@ -193,12 +187,8 @@ void CKvMonScene5::OnSubSceneContentChanged(CKvMonScene5* pSubScene)
 {
     bool boAny = false;
     double dLeft = 0, dTop = 0, dRight = 0, dBottom = 0;
-    tagKV_LAYER_INFO* pList = nullptr;
-    GetLayersInfo(0x08, &pList);
-    for (tagKV_LAYER_INFO* p = pList; p; p = p->pNextKV_LAYER_INFO) {
-        CMyMonWidget* pWidget = NodeWidget(static_cast<tagKV_SCENE_LAYER*>(p->pLayer));
-        if (!pWidget)
-            continue;
+    for (tagKV_SCENE_LAYER* pNode : SubSceneNodes()) {
+        CMyMonWidget* pWidget = NodeWidget(pNode);
         CKvMonScene5* pSub = nullptr;
         pWidget->GetSubSceneInfo(nullptr, nullptr, &pSub);
         if (pSub != pSubScene)
@@ -219,7 +209,5 @@ void CKvMonScene5::OnSubSceneContentChanged(CKvMonScene5* pSubScene)
             dBottom = qMax(dBottom, b);
         }
     }
-    if (pList)
-        ReleaseLayersInfo(pList);
     emit ContentChanged(QRectF(dLeft, dTop, dRight - dLeft, dBottom - dTop));
 }

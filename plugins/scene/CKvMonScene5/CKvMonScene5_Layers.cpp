@@ -17,7 +17,45 @@
 #include <functional>
 #include <new>
 
+namespace {
+
+// The bit of a layer's document type in a filter of document types; frame
+// templates have none.
+uint32_t DocTypeFilterBit(unsigned char bDocType)
+{
+    switch (bDocType) {
+    case KV_DOC_IMAGE:
+        return 0x01;
+    case KV_DOC_TEXT:
+        return 0x02;
+    case KV_DOC_REDEYE:
+        return 0x04;
+    case KV_DOC_SUBSCENE:
+        return 0x08;
+    case KV_DOC_GARNISH:
+        return 0x10;
+    case KV_DOC_PHOTO:
+        return 0x20;
+    case KV_DOC_BARCODE:
+        return 0x40;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
 // ---- Node helpers -------------------------------------------------------------------------
+
+tagKV_SCENE_LAYER* CKvMonScene5::NewNode(unsigned char bType, void* pLayer)
+{
+    tagKV_SCENE_LAYER* pNode = new (std::nothrow) tagKV_SCENE_LAYER{};
+    if (pNode) {
+        pNode->bType = bType;
+        pNode->pLayer = pLayer;
+    }
+    return pNode;
+}
 
 QGraphicsItem* CKvMonScene5::NodeItem(tagKV_SCENE_LAYER* pNode)
 {
@@ -222,13 +260,11 @@ int CKvMonScene5::NewLayerNode(double dCenterX, double dCenterY, double dWidth, 
     }
     if (strLayerName.isEmpty())
         AutoSetLayerName(pItem);
-    tagKV_SCENE_LAYER* pNode = new (std::nothrow) tagKV_SCENE_LAYER{};
+    tagKV_SCENE_LAYER* pNode = NewNode(0, pItem);
     if (!pNode) {
         delete pItem;
         return -3;
     }
-    pNode->bType = 0;
-    pNode->pLayer = pItem;
     *ppNode = pNode;
     return 1;
 }
@@ -776,27 +812,11 @@ int CKvMonScene5::LoopPasses(tagKV_SCENE_LAYER* pNode, uint32_t lFilterDocType)
         return 0;
     if (lFilterDocType == 0)
         return 1;
-    uint32_t lBit = 0;
-    switch (pItem->GetDocType()) {
-    case 1:
-        lBit = 0x01;
-        break;
-    case 2:
-        lBit = 0x02;
-        break;
-    case 5:
-        lBit = 0x10;
-        break;
-    case 7:
-        lBit = 0x20;
-        break;
-    case 8:
-        lBit = 0x40;
-        break;
-    default:
-        break;
-    }
-    return (lBit & lFilterDocType) ? 1 : 0;
+    // Red-eye and sub-scene layers never pass a filter here.
+    const unsigned char bType = pItem->GetDocType();
+    if (bType == KV_DOC_REDEYE || bType == KV_DOC_SUBSCENE)
+        return 0;
+    return (DocTypeFilterBit(bType) & lFilterDocType) ? 1 : 0;
 }
 
 int CKvMonScene5::LoopSetWorkLayer(bool boLoopDown, uint32_t lFilterDocType)
@@ -918,36 +938,8 @@ int CKvMonScene5::GetLayersInfo(uint32_t lFilterDocType, tagKV_LAYER_INFO** ppst
         if (!NodeItem(p))
             continue;
         const unsigned char bType = NodeDocType(p);
-        if (lFilterDocType != 0) {
-            uint32_t lBit = 0;
-            switch (bType) {
-            case 1:
-                lBit = 0x01;
-                break;
-            case 2:
-                lBit = 0x02;
-                break;
-            case 3:
-                lBit = 0x04;
-                break;
-            case 4:
-                lBit = 0x08;
-                break;
-            case 5:
-                lBit = 0x10;
-                break;
-            case 7:
-                lBit = 0x20;
-                break;
-            case 8:
-                lBit = 0x40;
-                break;
-            default:
-                break;
-            }
-            if (!(lBit & lFilterDocType))
-                continue;
-        }
+        if (lFilterDocType != 0 && !(DocTypeFilterBit(bType) & lFilterDocType))
+            continue;
         tagKV_LAYER_INFO* pInfo = new (std::nothrow) tagKV_LAYER_INFO{};
         if (!pInfo) {
             ReleaseLayersInfo(*ppstKV_LAYER_INFO);

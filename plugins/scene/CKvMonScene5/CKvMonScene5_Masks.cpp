@@ -19,18 +19,29 @@ short WidgetIndex(CMyMonWidget* pWidget)
 
 } // namespace
 
-QList<CMyMonWidget*> CKvMonScene5::SubSceneItems(int iIndex)
+QList<tagKV_SCENE_LAYER*> CKvMonScene5::SubSceneNodes()
 {
-    QList<CMyMonWidget*> items;
+    QList<tagKV_SCENE_LAYER*> nodes;
     tagKV_LAYER_INFO* pList = nullptr;
     GetLayersInfo(0x08, &pList);
     for (tagKV_LAYER_INFO* p = pList; p; p = p->pNextKV_LAYER_INFO) {
-        CMyMonWidget* pWidget = NodeWidget(static_cast<tagKV_SCENE_LAYER*>(p->pLayer));
-        if (pWidget && WidgetIndex(pWidget) == iIndex)
-            items.append(pWidget);
+        tagKV_SCENE_LAYER* pNode = static_cast<tagKV_SCENE_LAYER*>(p->pLayer);
+        if (NodeWidget(pNode))
+            nodes.append(pNode);
     }
     if (pList)
         ReleaseLayersInfo(pList);
+    return nodes;
+}
+
+QList<CMyMonWidget*> CKvMonScene5::SubSceneItems(int iIndex)
+{
+    QList<CMyMonWidget*> items;
+    for (tagKV_SCENE_LAYER* pNode : SubSceneNodes()) {
+        CMyMonWidget* pWidget = NodeWidget(pNode);
+        if (WidgetIndex(pWidget) == iIndex)
+            items.append(pWidget);
+    }
     return items;
 }
 
@@ -63,15 +74,10 @@ int CKvMonScene5::DeleteSubScene(int iIndex)
 {
     bool boDeleted = false;
     QList<tagKV_SCENE_LAYER*> nodes;
-    tagKV_LAYER_INFO* pList = nullptr;
-    GetLayersInfo(0x08, &pList);
-    for (tagKV_LAYER_INFO* p = pList; p; p = p->pNextKV_LAYER_INFO) {
-        CMyMonWidget* pWidget = NodeWidget(static_cast<tagKV_SCENE_LAYER*>(p->pLayer));
-        if (pWidget && WidgetIndex(pWidget) == iIndex)
-            nodes.append(static_cast<tagKV_SCENE_LAYER*>(p->pLayer));
+    for (tagKV_SCENE_LAYER* pNode : SubSceneNodes()) {
+        if (WidgetIndex(NodeWidget(pNode)) == iIndex)
+            nodes.append(pNode);
     }
-    if (pList)
-        ReleaseLayersInfo(pList);
     for (tagKV_SCENE_LAYER* pNode : nodes) {
         m_boRefreshSubSceneIndex = false;
         if (DeleteLayer(pNode) == 1)

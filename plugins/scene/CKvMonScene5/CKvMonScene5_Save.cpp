@@ -509,13 +509,11 @@ int CKvMonScene5::LoadAndAddItem(QFile* pFile, uint32_t lLoadFlag, int iImageMax
         delete pItem;
         return iRet;
     }
-    tagKV_SCENE_LAYER* pNode = new (std::nothrow) tagKV_SCENE_LAYER{};
+    tagKV_SCENE_LAYER* pNode = NewNode(0, pItem);
     if (!pNode) {
         delete pItem;
         return -3;
     }
-    pNode->bType = 0;
-    pNode->pLayer = pItem;
     InsertOnTop(pNode);
     addItem(pItem);
     m_pWorkSceneLayer = pNode;
@@ -540,12 +538,8 @@ int CKvMonScene5::LoadAndAddWidget(QFile* pFile, uint32_t lLoadFlag, int iImageM
     CKvMonScene5* pSub = nullptr;
     pWidget->GetSubSceneInfo(&boFirst, &sIndex, &pSub);
     if (!boFirst) {
-        tagKV_LAYER_INFO* pList = nullptr;
-        GetLayersInfo(0x08, &pList);
-        for (tagKV_LAYER_INFO* p = pList; p; p = p->pNextKV_LAYER_INFO) {
-            CMyMonWidget* pOther = NodeWidget(static_cast<tagKV_SCENE_LAYER*>(p->pLayer));
-            if (!pOther)
-                continue;
+        for (tagKV_SCENE_LAYER* pOtherNode : SubSceneNodes()) {
+            CMyMonWidget* pOther = NodeWidget(pOtherNode);
             short sOther = 0;
             pOther->GetSubSceneInfo(nullptr, &sOther, nullptr);
             if (sOther == sIndex) {
@@ -555,16 +549,12 @@ int CKvMonScene5::LoadAndAddWidget(QFile* pFile, uint32_t lLoadFlag, int iImageM
                 break;
             }
         }
-        if (pList)
-            ReleaseLayersInfo(pList);
     }
-    tagKV_SCENE_LAYER* pNode = new (std::nothrow) tagKV_SCENE_LAYER{};
+    tagKV_SCENE_LAYER* pNode = NewNode(1, pWidget);
     if (!pNode) {
         delete pWidget;
         return -3;
     }
-    pNode->bType = 1;
-    pNode->pLayer = pWidget;
     InsertOnTop(pNode);
     addItem(pWidget);
     m_pWorkSceneLayer = pNode;
@@ -576,11 +566,13 @@ int CKvMonScene5::LoadAndAddWidget(QFile* pFile, uint32_t lLoadFlag, int iImageM
 
 // ---- Stored thumbnails -------------------------------------------------------------------
 
-int CKvMonScene5::HasThumbnail(QString strFile, bool* pboThumbnail)
+namespace {
+
+// Opens a scene file, reads its header and first tag table and hands the
+// reader to use; -1 when the file does not open, else the reader's error.
+template <class Use>
+int ReadStoredTags(const QString& strPath, Use use)
 {
-    const QString strPath = GetFullFilePath(strFile);
-    if (!pboThumbnail)
-        return -2;
     QFile file(strPath);
     if (strPath.isEmpty() || !file.open(QIODevice::ReadOnly))
         return -1;
@@ -588,18 +580,28 @@ int CKvMonScene5::HasThumbnail(QString strFile, bool* pboThumbnail)
     int iRet = r.ReadHeader();
     if (iRet == 1)
         iRet = r.ReadTag1Table();
-    if (iRet != 1)
-        return iRet;
-    uint32_t lSize = 0;
-    for (const KV_FILE_TAG1& tag : r.Tag1Entries()) {
-        if (tag.sTagID == 16)
-            lSize = uint32_t(tag.lOffset);
-        else if (tag.sTagID == 17 && lSize != 0) {
-            *pboThumbnail = true;
-            return 1;
+    return iRet == 1 ? use(r) : iRet;
+}
+
+} // namespace
+
+int CKvMonScene5::HasThumbnail(QString strFile, bool* pboThumbnail)
+{
+    const QString strPath = GetFullFilePath(strFile);
+    if (!pboThumbnail)
+        return -2;
+    return ReadStoredTags(strPath, [&](CKvFileRecordReader& r) {
+        uint32_t lSize = 0;
+        for (const KV_FILE_TAG1& tag : r.Tag1Entries()) {
+            if (tag.sTagID == 16)
+                lSize = uint32_t(tag.lOffset);
+            else if (tag.sTagID == 17 && lSize != 0) {
+                *pboThumbnail = true;
+                return 1;
+            }
         }
-    }
-    return -1;
+        return -1;
+    });
 }
 
 int CKvMonScene5::GetThumbnail(QString strFile, QImage* pImage)
@@ -607,33 +609,26 @@ int CKvMonScene5::GetThumbnail(QString strFile, QImage* pImage)
     const QString strPath = GetFullFilePath(strFile);
     if (!pImage)
         return -2;
-    QFile file(strPath);
-    if (strPath.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return -1;
-    CKvFileRecordReader r(&file, KV_FILE_ID_MON_SCENE, KvFileMessages::MonScene());
-    int iRet = r.ReadHeader();
-    if (iRet == 1)
-        iRet = r.ReadTag1Table();
-    if (iRet != 1)
-        return iRet;
-    uint32_t lSize = 0;
-    for (const KV_FILE_TAG1& tag : r.Tag1Entries()) {
-        if (tag.sTagID == 16) {
-            lSize = uint32_t(tag.lOffset);
-        } else if (tag.sTagID == 17) {
-            QByteArray png;
-            if (lSize != 0 && !r.ReadBytes(tag.lOffset, lSize, &png)) {
-                tessel::ShowError(QLatin1String(kReadThumbnail));
-                return -1;
+    return ReadStoredTags(strPath, [&](CKvFileRecordReader& r) {
+        uint32_t lSize = 0;
+        for (const KV_FILE_TAG1& tag : r.Tag1Entries()) {
+            if (tag.sTagID == 16) {
+                lSize = uint32_t(tag.lOffset);
+            } else if (tag.sTagID == 17) {
+                QByteArray png;
+                if (lSize != 0 && !r.ReadBytes(tag.lOffset, lSize, &png)) {
+                    tessel::ShowError(QLatin1String(kReadThumbnail));
+                    return -1;
+                }
+                QImage image;
+                if (png.isEmpty() || !image.loadFromData(png)) {
+                    tessel::ShowError(QLatin1String(kReadThumbnail));
+                    return -1;
+                }
+                *pImage = image;
+                return 1;
             }
-            QImage image;
-            if (png.isEmpty() || !image.loadFromData(png)) {
-                tessel::ShowError(QLatin1String(kReadThumbnail));
-                return -1;
-            }
-            *pImage = image;
-            return 1;
         }
-    }
-    return -1;
+        return -1;
+    });
 }

@@ -23,12 +23,8 @@ int CKvMonScene5::AddSubScene(double dLeft, double dTop, double dWidth, double d
     bool boFirst = true;
     int iHighest = -1;
     short sIndex = 0;
-    tagKV_LAYER_INFO* pList = nullptr;
-    GetLayersInfo(0x08, &pList);
-    for (tagKV_LAYER_INFO* p = pList; p; p = p->pNextKV_LAYER_INFO) {
-        CMyMonWidget* pOther = NodeWidget(static_cast<tagKV_SCENE_LAYER*>(p->pLayer));
-        if (!pOther)
-            continue;
+    for (tagKV_SCENE_LAYER* pOtherNode : SubSceneNodes()) {
+        CMyMonWidget* pOther = NodeWidget(pOtherNode);
         short sOther = 0;
         CKvMonScene5* pOtherScene = nullptr;
         pOther->GetSubSceneInfo(nullptr, &sOther, &pOtherScene);
@@ -40,19 +36,15 @@ int CKvMonScene5::AddSubScene(double dLeft, double dTop, double dWidth, double d
         if (sOther > iHighest)
             iHighest = sOther;
     }
-    if (pList)
-        ReleaseLayersInfo(pList);
     if (boFirst)
         sIndex = short(iHighest + 1);
     pWidget->SetScene(pCKvMonScene, lLayerUIStyle, boFirst, sIndex);
 
-    tagKV_SCENE_LAYER* pNode = new (std::nothrow) tagKV_SCENE_LAYER{};
+    tagKV_SCENE_LAYER* pNode = NewNode(1, pWidget);
     if (!pNode) {
         delete pWidget;
         return -3;
     }
-    pNode->bType = 1;
-    pNode->pLayer = pWidget;
     InsertBelowFixed(pNode, boAboveGarnishTemplate);
     addItem(pWidget);
     connect(pCKvMonScene, SIGNAL(SubSceneContentChanged(CKvMonScene5*)), this,
