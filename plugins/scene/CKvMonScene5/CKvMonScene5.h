@@ -404,6 +404,10 @@ private:
     static CMyMonWidget* NodeWidget(tagKV_SCENE_LAYER* pNode);
     static uint32_t NodeStyle(tagKV_SCENE_LAYER* pNode);
     static unsigned char NodeDocType(tagKV_SCENE_LAYER* pNode);
+    // The layer ID of a layer or sub-scene item (0 for neither), and its
+    // document: a layer's document or a sub-scene item's scene.
+    static uint32_t NodeLayerID(tagKV_SCENE_LAYER* pNode);
+    static void* NodeDoc(tagKV_SCENE_LAYER* pNode);
     tagKV_SCENE_LAYER* LastNode();
     // Links a new node by the stacking rules of ordinary layers: below the
     // foreground and, unless boAboveFrame, below the frame template.
@@ -436,7 +440,7 @@ private:
     QList<tagKV_SCENE_LAYER*> SubSceneNodes();
     // The sub-scene items with that index, from the head of the list down.
     QList<CMyMonWidget*> SubSceneItems(int iIndex);
-    // Where ReadPhotoLayer puts a photo: fitted by a fit mode at an angle,
+    // Where a photo or image layer goes: fitted by a fit mode at an angle,
     // or at a given centre and size.
     struct PhotoPlace {
         bool boFit;
@@ -459,6 +463,10 @@ private:
     int ReadPhotoLayer(void* pLayer, const std::function<int(class CKvBmpDoc5*, bool)>& read,
                        const PhotoPlace& place, uint32_t lLayerUIStyle, const QString& strLayerName,
                        unsigned char bRibbonType);
+    // The two AddImage: refills the background, foreground or frame
+    // template the image is for, or else adds a new layer of it.
+    int AddImageAt(QString strFile, unsigned char bDocType, const PhotoPlace& place, uint32_t lLayerUIStyle,
+                   uint32_t lLayerStyle, bool boClearIP);
 };
 
 #endif

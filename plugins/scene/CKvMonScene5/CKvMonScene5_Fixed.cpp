@@ -44,38 +44,19 @@ tagKV_SCENE_LAYER* CKvMonScene5::FixedLayerToRefill(unsigned char bDocType, uint
 int CKvMonScene5::AddImage(QString strFile, unsigned char bDocType, unsigned char bFitMode, uint32_t lLayerUIStyle,
                            uint32_t lLayerStyle, bool boClearIP)
 {
-    strFile = GetFullFilePath(strFile);
-    if (tagKV_SCENE_LAYER* pNode = FixedLayerToRefill(bDocType, lLayerStyle)) {
-        CKvBmpDoc5* pDoc = nullptr;
-        if (GetLayerDoc(pNode, reinterpret_cast<void**>(&pDoc)) != 1 || !pDoc)
-            return -2;
-        if (boClearIP)
-            ClearEffects(pDoc);
-        const int iRet = pDoc->ReadBmapFromImgFile(strFile, 0, 0);
-        if (iRet != 1)
-            return iRet;
-        FitLayer(pNode, bFitMode);
-        return 1;
-    }
-    CKVTool5 tool;
-    CKvBmpDoc5* pDoc = static_cast<CKvBmpDoc5*>(tool.CreateRZ7Class(m_strWorkingFolder + QStringLiteral("/CKvBmpDoc5")));
-    if (!pDoc)
-        return -1;
-    int iRet = pDoc->ReadBmapFromImgFile(strFile, 0, 0);
-    if (iRet != 1) {
-        tool.ReleaseRZ7Class(&pDoc);
-        return iRet;
-    }
-    double dX = 0, dY = 0, dW = 0, dH = 0;
-    GetFitValue(bDocType, pDoc, bFitMode, 0.0f, &dX, &dY, &dW, &dH);
-    iRet = AddLayerDoc(dX, dY, dW, dH, 0.0f, bDocType, pDoc, lLayerUIStyle, lLayerStyle, QString(), 0);
-    tool.ReleaseRZ7Class(&pDoc);
-    return iRet;
+    return AddImageAt(strFile, bDocType, PhotoPlace::Fitted(bFitMode, 0.0f), lLayerUIStyle, lLayerStyle, boClearIP);
 }
 
 int CKvMonScene5::AddImage(QString strFile, unsigned char bDocType, double dCenterX, double dCenterY, double dWidth,
                            double dHeight, float fAngle, uint32_t lLayerUIStyle, uint32_t lLayerStyle,
                            bool boClearIP)
+{
+    return AddImageAt(strFile, bDocType, PhotoPlace::At(dCenterX, dCenterY, dWidth, dHeight, fAngle), lLayerUIStyle,
+                      lLayerStyle, boClearIP);
+}
+
+int CKvMonScene5::AddImageAt(QString strFile, unsigned char bDocType, const PhotoPlace& place,
+                             uint32_t lLayerUIStyle, uint32_t lLayerStyle, bool boClearIP)
 {
     strFile = GetFullFilePath(strFile);
     if (tagKV_SCENE_LAYER* pNode = FixedLayerToRefill(bDocType, lLayerStyle)) {
@@ -87,7 +68,11 @@ int CKvMonScene5::AddImage(QString strFile, unsigned char bDocType, double dCent
         const int iRet = pDoc->ReadBmapFromImgFile(strFile, 0, 0);
         if (iRet != 1)
             return iRet;
-        SetLayerPosInfo(pNode, dCenterX, dCenterY, dWidth, dHeight, fAngle);
+        // A refilled layer keeps its own angle when fitted.
+        if (place.boFit)
+            FitLayer(pNode, place.bFitMode);
+        else
+            SetLayerPosInfo(pNode, place.dCenterX, place.dCenterY, place.dWidth, place.dHeight, place.fAngle);
         return 1;
     }
     CKVTool5 tool;
@@ -99,8 +84,10 @@ int CKvMonScene5::AddImage(QString strFile, unsigned char bDocType, double dCent
         tool.ReleaseRZ7Class(&pDoc);
         return iRet;
     }
-    iRet = AddLayerDoc(dCenterX, dCenterY, dWidth, dHeight, fAngle, bDocType, pDoc, lLayerUIStyle, lLayerStyle,
-                       QString(), 0);
+    double dX = place.dCenterX, dY = place.dCenterY, dW = place.dWidth, dH = place.dHeight;
+    if (place.boFit)
+        GetFitValue(bDocType, pDoc, place.bFitMode, place.fAngle, &dX, &dY, &dW, &dH);
+    iRet = AddLayerDoc(dX, dY, dW, dH, place.fAngle, bDocType, pDoc, lLayerUIStyle, lLayerStyle, QString(), 0);
     tool.ReleaseRZ7Class(&pDoc);
     return iRet;
 }

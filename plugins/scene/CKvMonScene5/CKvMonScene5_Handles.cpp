@@ -227,13 +227,8 @@ void* CKvMonScene5::GetLayerFromLayerID(uint32_t lLayerID)
     if (lLayerID == 0)
         return nullptr;
     for (tagKV_SCENE_LAYER* p = m_pTopSceneLayer; p; p = p->pNext) {
-        if (CKvMonItem* pItem = NodeMonItem(p)) {
-            if (pItem->GetLayerID() == lLayerID)
-                return p;
-        } else if (CMyMonWidget* pWidget = NodeWidget(p)) {
-            if (pWidget->GetLayerID() == lLayerID)
-                return p;
-        }
+        if (NodeLayerID(p) == lLayerID)
+            return p;
     }
     return nullptr;
 }
@@ -243,15 +238,10 @@ int CKvMonScene5::GetLayerID(void* pLayer, uint32_t* plLayerID)
     if (!plLayerID)
         return -2;
     tagKV_SCENE_LAYER* pNode = GetSceneLayer(pLayer);
-    if (CKvMonItem* pItem = NodeMonItem(pNode)) {
-        *plLayerID = pItem->GetLayerID();
-        return 1;
-    }
-    if (CMyMonWidget* pWidget = NodeWidget(pNode)) {
-        *plLayerID = pWidget->GetLayerID();
-        return 1;
-    }
-    return -2;
+    if (!NodeItem(pNode))
+        return -2;
+    *plLayerID = NodeLayerID(pNode);
+    return 1;
 }
 
 int CKvMonScene5::SetLayerName(void* pLayer, QString strName)

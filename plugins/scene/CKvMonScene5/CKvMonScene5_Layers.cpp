@@ -84,6 +84,25 @@ uint32_t CKvMonScene5::NodeStyle(tagKV_SCENE_LAYER* pNode)
     return pItem ? pItem->GetLayerStyle() : 0;
 }
 
+uint32_t CKvMonScene5::NodeLayerID(tagKV_SCENE_LAYER* pNode)
+{
+    if (CKvMonItem* pItem = NodeMonItem(pNode))
+        return pItem->GetLayerID();
+    if (CMyMonWidget* pWidget = NodeWidget(pNode))
+        return pWidget->GetLayerID();
+    return 0;
+}
+
+void* CKvMonScene5::NodeDoc(tagKV_SCENE_LAYER* pNode)
+{
+    if (CKvMonItem* pItem = NodeMonItem(pNode))
+        return pItem->GetDoc();
+    CKvMonScene5* pSub = nullptr;
+    if (CMyMonWidget* pWidget = NodeWidget(pNode))
+        pWidget->GetSubSceneInfo(nullptr, nullptr, &pSub);
+    return pSub;
+}
+
 unsigned char CKvMonScene5::NodeDocType(tagKV_SCENE_LAYER* pNode)
 {
     if (CKvMonItem* pItem = NodeMonItem(pNode))
@@ -915,17 +934,10 @@ int CKvMonScene5::GetLayerDoc(void* pLayer, void** ppLayerDoc)
     if (!ppLayerDoc)
         return -2;
     tagKV_SCENE_LAYER* pNode = GetSceneLayer(pLayer);
-    if (CKvMonItem* pItem = NodeMonItem(pNode)) {
-        *ppLayerDoc = pItem->GetDoc();
-        return 1;
-    }
-    if (CMyMonWidget* pWidget = NodeWidget(pNode)) {
-        CKvMonScene5* pSub = nullptr;
-        pWidget->GetSubSceneInfo(nullptr, nullptr, &pSub);
-        *ppLayerDoc = pSub;
-        return 1;
-    }
-    return -2;
+    if (!NodeItem(pNode))
+        return -2;
+    *ppLayerDoc = NodeDoc(pNode);
+    return 1;
 }
 
 int CKvMonScene5::GetLayersInfo(uint32_t lFilterDocType, tagKV_LAYER_INFO** ppstKV_LAYER_INFO)
@@ -948,15 +960,8 @@ int CKvMonScene5::GetLayersInfo(uint32_t lFilterDocType, tagKV_LAYER_INFO** ppst
         }
         pInfo->bDocType = bType;
         pInfo->pLayer = p;
-        if (CKvMonItem* pItem = NodeMonItem(p)) {
-            pInfo->lLayerID = pItem->GetLayerID();
-            pInfo->pDoc = pItem->GetDoc();
-        } else if (CMyMonWidget* pWidget = NodeWidget(p)) {
-            pInfo->lLayerID = pWidget->GetLayerID();
-            CKvMonScene5* pSub = nullptr;
-            pWidget->GetSubSceneInfo(nullptr, nullptr, &pSub);
-            pInfo->pDoc = pSub;
-        }
+        pInfo->lLayerID = NodeLayerID(p);
+        pInfo->pDoc = NodeDoc(p);
         if (pLast)
             pLast->pNextKV_LAYER_INFO = pInfo;
         else
