@@ -73,6 +73,17 @@ const EffectRecordKind kEffectRecord[KV_IP_TYPE_COUNT] = {
     {PlugBR, 3, 20, 1},
 };
 
+// A stored image's size read at no more than lMaxWH on its longer side.
+QSize ReducedSize(const QSize& full, unsigned long lMaxWH)
+{
+    const qint64 lim = qint64(qMin<unsigned long>(lMaxWH, 0x7FFFFFFFUL));
+    if (full.height() < full.width() && full.width() > lim)
+        return QSize(int(lim), int(lim * full.height() / full.width()));
+    if (full.height() > lim)
+        return QSize(int(lim * full.width() / full.height()), int(lim));
+    return full;
+}
+
 const char* const kPluginName[PlugCount] = {"CKVBIP5", "CKVMultiEffect5", "CKVTBMap5", "CKVBR5", "CKVFaceSmooth5"};
 
 // The effect plug-ins of one save or one load: each created on first need
@@ -510,12 +521,7 @@ int CKvBmpDoc5::ReadTags(QFile* pFile, unsigned short, unsigned short, bool, uns
             QImageReader reader(strFull);
             const QSize full = reader.size();
             if (full.isValid() && !full.isEmpty()) {
-                const qint64 lim = qint64(qMin<unsigned long>(lMaxWH, 0x7FFFFFFFUL));
-                QSize target = full;
-                if (full.height() < full.width() && full.width() > lim)
-                    target = QSize(int(lim), int(lim * full.height() / full.width()));
-                else if (full.height() > lim)
-                    target = QSize(int(lim * full.width() / full.height()), int(lim));
+                const QSize target = ReducedSize(full, lMaxWH);
                 reader.setScaledSize(target);
                 reader.setQuality(49);
                 img = reader.read();
@@ -551,12 +557,7 @@ int CKvBmpDoc5::ReadTags(QFile* pFile, unsigned short, unsigned short, bool, uns
             const QSize full = reader.size();
             if (!full.isValid() || full.isEmpty())
                 return -2;
-            const qint64 lim = qint64(qMin<unsigned long>(lMaxWH, 0x7FFFFFFFUL));
-            QSize target = full;
-            if (full.height() < full.width() && full.width() > lim)
-                target = QSize(int(lim), int(lim * full.height() / full.width()));
-            else if (full.height() > lim)
-                target = QSize(int(lim * full.width() / full.height()), int(lim));
+            const QSize target = ReducedSize(full, lMaxWH);
             reader.setScaledSize(target);
             reader.setQuality(100);
             img = reader.read();

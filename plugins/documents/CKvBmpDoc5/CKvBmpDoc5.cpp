@@ -700,12 +700,5 @@ QString CKvBmpDoc5::GetFullFilePath(QString strPath)
 
 void CKvBmpDoc5::WriteDebugTime(QString strText)
 {
-    if (!tessel::DiagnosticsEnabled())
-        return;
-    QFile file(tessel::DiagnosticsFile(QStringLiteral("c:/OXM_Debug.txt")));
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    const QString line = strText + QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh:mm ss.zzz"))
-                         + QStringLiteral("\r\n");
-    file.write(line.toUtf8());
+    WriteBmpDocDebugTime(strText);
 }

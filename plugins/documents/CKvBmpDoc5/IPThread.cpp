@@ -106,7 +106,7 @@ bool CIPThread::HasSameRedEyePosition(void* pNode)
     return false;
 }
 
-void CIPThread::WriteDebugTime(QString strText)
+void WriteBmpDocDebugTime(const QString& strText)
 {
     if (!tessel::DiagnosticsEnabled())
         return;
@@ -116,6 +116,11 @@ void CIPThread::WriteDebugTime(QString strText)
     const QString line = strText + QDateTime::currentDateTime().toString(QStringLiteral("yyyy_MM_dd_hh:mm ss.zzz"))
                          + QStringLiteral("\r\n");
     file.write(line.toUtf8());
+}
+
+void CIPThread::WriteDebugTime(QString strText)
+{
+    WriteBmpDocDebugTime(strText);
 }
 
 bool CIPThread::DoIP()

@@ -18,6 +18,10 @@ class CKVRedEye5;
 class CKVBR5;
 class CKVFaceSmooth5;
 
+// Appends a line with the time to the diagnostics debug file, when
+// diagnostics are on.
+void WriteBmpDocDebugTime(const QString& strText);
+
 class CIPThread : public QThread
 {
     Q_OBJECT
