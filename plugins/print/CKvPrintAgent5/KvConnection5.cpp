@@ -10,6 +10,28 @@
 #include <cstring>
 #include <new>
 
+namespace {
+
+// Takes the entry with that ID out of the table, or every entry for ID 0;
+// false when there is no such entry.
+template <class T>
+bool takeEntries(QReadWriteLock& lock, QHash<uint, T*>& table, uint id, QList<T*>* pGone)
+{
+    QWriteLocker locker(&lock);
+    if (id == 0) {
+        *pGone = table.values();
+        table.clear();
+        return true;
+    }
+    T* p = table.take(id);
+    if (!p)
+        return false;
+    pGone->append(p);
+    return true;
+}
+
+} // namespace
+
 quint16 kvLocalServicePort()
 {
     const quint16 kDefault = 8929;
@@ -189,6 +211,16 @@ uint CConnection::hookBySN(const QString& serial, quint32 hookFields, int update
     return id;
 }
 
+void CConnection::closeConnection(QSslSocket* socket)
+{
+    deleteHook(0);
+    deleteTicket(0);
+    socket->flush();
+    socket->disconnect();
+    m_pSocket = nullptr;
+    delete socket;
+}
+
 void CConnection::sendHookReqBySN(uint hookID)
 {
     QReadLocker lock(&m_hooksLock);
@@ -200,18 +232,8 @@ void CConnection::sendHookReqBySN(uint hookID)
 bool CConnection::deleteHook(uint hookID)
 {
     QList<CNetHook*> gone;
-    {
-        QWriteLocker lock(&m_hooksLock);
-        if (hookID == 0) {
-            gone = m_hookHash.values();
-            m_hookHash.clear();
-        } else {
-            CNetHook* hook = m_hookHash.take(hookID);
-            if (!hook)
-                return false;
-            gone.append(hook);
-        }
-    }
+    if (!takeEntries(m_hooksLock, m_hookHash, hookID, &gone))
+        return false;
     const bool own = inOwnThread();
     for (CNetHook* hook : gone) {
         if (own)
@@ -345,18 +367,8 @@ void CConnection::sendTicketReqBySN(uint ticketID, QString serial)
 bool CConnection::deleteTicket(uint ticketID)
 {
     QList<CTicket*> gone;
-    {
-        QWriteLocker lock(&m_ticketLock);
-        if (ticketID == 0) {
-            gone = m_ticketHash.values();
-            m_ticketHash.clear();
-        } else {
-            CTicket* t = m_ticketHash.take(ticketID);
-            if (!t)
-                return false;
-            gone.append(t);
-        }
-    }
+    if (!takeEntries(m_ticketLock, m_ticketHash, ticketID, &gone))
+        return false;
     const bool own = inOwnThread();
     for (CTicket* t : gone) {
         if (own)
@@ -481,12 +493,7 @@ CLocalConnection::CLocalConnection(CKvPrintAgent5Private* d) : CConnection(d), m
 
 CLocalConnection::~CLocalConnection()
 {
-    deleteHook(0);
-    deleteTicket(0);
-    m_socket->flush();
-    m_socket->disconnect();
-    m_pSocket = nullptr;
-    delete m_socket;
+    closeConnection(m_socket);
 }
 
 void CLocalConnection::connectLocalKVService(const QString& name)
@@ -526,12 +533,7 @@ CNetConnection::CNetConnection(CKvPrintAgent5Private* d)
 
 CNetConnection::~CNetConnection()
 {
-    deleteHook(0);
-    deleteTicket(0);
-    m_socket->flush();
-    m_socket->disconnect();
-    m_pSocket = nullptr;
-    delete m_socket;
+    closeConnection(m_socket);
 }
 
 void CNetConnection::connectToKVService(QString hostName, quint16 port, bool encrypted)

@@ -83,6 +83,9 @@ protected:
     bool inOwnThread() const;
     // Connects the protocol's answers and notifications to the handlers.
     void wireProtocol();
+    // For the destructors: drops every hook and ticket, then flushes,
+    // disconnects and deletes the connection's socket.
+    void closeConnection(QSslSocket* socket);
 
     CKvPrintAgent5Private* m_agent5Priv;
     CKvProtocol5 m_kvProtocol;
