@@ -8,6 +8,7 @@
 #include "CKvImgRW5.h"
 #include "CKvMonScene5.h"
 #include "KVTool5.h"
+#include "SceneIoFixtures.h"
 #include "TestSupport.h"
 
 #include <QBitmap>
@@ -24,36 +25,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QString Folder()
-{
-    return tessel::test::BuiltProgramFolder();
-}
-
-template <class T>
-T* Create(const char* pName)
-{
-    CKVTool5 tool;
-    return static_cast<T*>(tool.CreateRZ7Class(Folder() + "/" + pName));
-}
-
-template <class T>
-void Release(T*& p)
-{
-    CKVTool5 tool;
-    tool.ReleaseRZ7Class(&p);
-}
-
-CKvMonScene5* NewScene(double dW, double dH, unsigned char bUnit = 0)
-{
-    CKvMonScene5* p = Create<CKvMonScene5>("CKvMonScene5");
-    if (p) {
-        p->SetWorkingFolder(Folder());
-        if (dW > 0)
-            p->InitialMont(300.0f, 0, dW, dH, bUnit, bUnit);
-    }
-    return p;
-}
 
 CKvBmpDoc5* NewBmp(int iW, int iH, QColor color)
 {
