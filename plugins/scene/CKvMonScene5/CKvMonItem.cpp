@@ -69,6 +69,25 @@ QObject* DocObject(int iKind, void* pDoc)
     }
 }
 
+// The size of a document's image; empty for no document.
+QSize DocSize(int iKind, void* pDoc)
+{
+    if (!pDoc)
+        return QSize(0, 0);
+    switch (iKind) {
+    case KIND_BITMAP: {
+        CKvBmpDoc5* pBmp = static_cast<CKvBmpDoc5*>(pDoc);
+        return QSize(pBmp->GetImageWidth(), pBmp->GetImageHeight());
+    }
+    case KIND_TEXT:
+        return static_cast<CKVTextDoc5*>(pDoc)->getImage().size();
+    case KIND_BARCODE:
+        return static_cast<CKVBarcode5*>(pDoc)->GetImage().size();
+    default:
+        return QSize(0, 0);
+    }
+}
+
 // Drops one reference on a document of the given kind.
 void ReleaseDocument(int iKind, void* pDoc)
 {
@@ -167,34 +186,12 @@ void CKvMonItem::paint(QPainter* painter, const QStyleOptionGraphicsItem* option
 
 int CKvMonItem::GetOrgWidth()
 {
-    if (!m_pDoc)
-        return 0;
-    switch (DocKind()) {
-    case KIND_BITMAP:
-        return static_cast<CKvBmpDoc5*>(m_pDoc)->GetImageWidth();
-    case KIND_TEXT:
-        return static_cast<CKVTextDoc5*>(m_pDoc)->getImage().width();
-    case KIND_BARCODE:
-        return static_cast<CKVBarcode5*>(m_pDoc)->GetImage().width();
-    default:
-        return 0;
-    }
+    return DocSize(DocKind(), m_pDoc).width();
 }
 
 int CKvMonItem::GetOrgHeight()
 {
-    if (!m_pDoc)
-        return 0;
-    switch (DocKind()) {
-    case KIND_BITMAP:
-        return static_cast<CKvBmpDoc5*>(m_pDoc)->GetImageHeight();
-    case KIND_TEXT:
-        return static_cast<CKVTextDoc5*>(m_pDoc)->getImage().height();
-    case KIND_BARCODE:
-        return static_cast<CKVBarcode5*>(m_pDoc)->GetImage().height();
-    default:
-        return 0;
-    }
+    return DocSize(DocKind(), m_pDoc).height();
 }
 
 QImage CKvMonItem::GetDocImage()

@@ -79,8 +79,7 @@ int CKvMonScene5::DeleteAllReferenceLine()
 {
     if (m_ReferenceLineList.isEmpty())
         return 0;
-    while (!m_ReferenceLineList.isEmpty())
-        m_ReferenceLineList.removeLast();
+    m_ReferenceLineList.clear();
     emit ReferenceLineChanged();
     return 1;
 }
@@ -98,14 +97,7 @@ int CKvMonScene5::AddReferenceCondition(unsigned char bType, unsigned char bCond
     for (const tagKV_REFERENCE_CONDITION_INFO& c : m_ReferenceCondition)
         if (c.bType == bType && c.bCondition == bCondition)
             return 0;
-    tagKV_REFERENCE_CONDITION_INFO c{};
-    c.bType = bType;
-    c.bCondition = bCondition;
-    c.bUnit = bUnit;
-    c.bPriority = bPriority;
-    c.fMaximum = fMaximum;
-    c.fMinimum = fMinimum;
-    m_ReferenceCondition.append(c);
+    m_ReferenceCondition.append({bType, bCondition, bUnit, bPriority, fMaximum, fMinimum});
     emit ReferenceConditionChanged();
     return CheckReferenceCondition();
 }
@@ -129,12 +121,7 @@ int CKvMonScene5::ModifyReferenceCondition(unsigned char bIndex, unsigned char b
     if (c.bType == bType && c.bCondition == bCondition && c.bUnit == bUnit && c.bPriority == bPriority &&
         c.fMaximum == fMaximum && c.fMinimum == fMinimum)
         return 0;
-    c.bType = bType;
-    c.bCondition = bCondition;
-    c.bUnit = bUnit;
-    c.bPriority = bPriority;
-    c.fMaximum = fMaximum;
-    c.fMinimum = fMinimum;
+    c = {bType, bCondition, bUnit, bPriority, fMaximum, fMinimum};
     emit ReferenceConditionChanged();
     return CheckReferenceCondition();
 }
@@ -160,8 +147,7 @@ int CKvMonScene5::DeleteAllReferenceCondition()
 {
     if (m_ReferenceCondition.isEmpty())
         return 0;
-    while (!m_ReferenceCondition.isEmpty())
-        m_ReferenceCondition.removeLast();
+    m_ReferenceCondition.clear();
     emit ReferenceConditionChanged();
     return 1;
 }
