@@ -301,7 +301,6 @@ int CKvMonScene5::AddLayerDoc(double dCenterX, double dCenterY, double dWidth, d
     if (iRet != 1)
         return iRet;
     CKvMonItem* pItem = NodeMonItem(pNode);
-
     if (m_pTopSceneLayer) {
         if (lLayerStyle & KV_LAYER_STYLE_FOREGROUND) {
             if (void* pOld = GetLayer(2))
