@@ -18,23 +18,42 @@ QString SchemaFolder() { return QStringLiteral(TESSEL_RECORDS_SCHEMA_DIR); }
 
 QString FixtureFolder() { return QStringLiteral(TESSEL_RECORDS_FIXTURE_DIR); }
 
-bool RunScript(const QString& strDbFile, const QString& strScriptFile)
+namespace {
+
+// The statements of a script, with those of the scripts it reads (".read
+// <file>" on a line of its own, beside the reading script) in their place.
+bool ReadStatements(const QString& strScriptFile, QStringList* pStatements, int iDepth = 0)
 {
     QFile f(strScriptFile);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (iDepth > 4 || !f.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    QStringList statements;
     QString current;
     for (const QString& rawLine : QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'))) {
         const QString line = rawLine.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1String("--")))
             continue;
+        if (current.isEmpty() && line.startsWith(QLatin1String(".read "))) {
+            const QString strRead = QFileInfo(strScriptFile).dir().filePath(line.mid(6).trimmed());
+            if (!ReadStatements(strRead, pStatements, iDepth + 1))
+                return false;
+            continue;
+        }
         current += rawLine + QLatin1Char('\n');
         if (line.endsWith(QLatin1Char(';'))) {
-            statements << current;
+            *pStatements << current;
             current.clear();
         }
     }
+    return true;
+}
+
+} // namespace
+
+bool RunScript(const QString& strDbFile, const QString& strScriptFile)
+{
+    QStringList statements;
+    if (!ReadStatements(strScriptFile, &statements))
+        return false;
     ScopedConnection conn(QStringLiteral("fixture"), strDbFile, ConnectionSettings::None);
     if (!conn.isOpen())
         return false;

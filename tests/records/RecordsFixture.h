@@ -16,7 +16,8 @@ QString SchemaFolder();
 QString FixtureFolder();
 
 // Runs an SQL script (statements ending in ";" at a line end, "--"
-// comments) on a database file, creating it. False on the first failure.
+// comments, ".read <file>" lines running a script beside it in their place)
+// on a database file, creating it. False on the first failure.
 bool RunScript(const QString& strDbFile, const QString& strScriptFile);
 
 // Makes strDbFile from a schema script of the station ("Record_Default.sql").
