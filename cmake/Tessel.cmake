@@ -22,6 +22,7 @@ function(tessel_add_plugin name)
 endfunction()
 
 # tessel_add_program(<name> SOURCES ... [LIBS ...] [FRAMEWORK variant])
+# A program linked with the framework (the full variant unless another is named).
 function(tessel_add_program name)
   cmake_parse_arguments(P "" "FRAMEWORK" "SOURCES;LIBS" ${ARGN})
   if(NOT P_FRAMEWORK)
@@ -32,21 +33,18 @@ function(tessel_add_program name)
 endfunction()
 
 # tessel_add_test(<name> SOURCES ... [LIBS ...] [FRAMEWORK variant] [ENV k=v ...]
-#                 [PLUGINS <Class> ...])
+#                 [PLUGINS <Class> ...] [TIMEOUT s])
 # A QtTest program run headless. Every place of the station points into a
 # fresh folder under the build tree, so no test touches the user's data.
 # PLUGINS names the plug-ins the test loads, so that building the test
 # brings them up to date (a full build builds every plug-in anyway).
 function(tessel_add_test name)
   cmake_parse_arguments(P "" "FRAMEWORK;TIMEOUT" "SOURCES;LIBS;ENV;PLUGINS" ${ARGN})
-  if(NOT P_FRAMEWORK)
-    set(P_FRAMEWORK tessel_framework)
-  endif()
   if(NOT P_TIMEOUT)
     set(P_TIMEOUT 300)
   endif()
-  add_executable(${name} ${P_SOURCES})
-  target_link_libraries(${name} PRIVATE ${P_FRAMEWORK} tessel_testsupport Qt6::Test ${P_LIBS})
+  tessel_add_program(${name} SOURCES ${P_SOURCES} FRAMEWORK ${P_FRAMEWORK}
+    LIBS tessel_testsupport Qt6::Test ${P_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   set(home ${CMAKE_BINARY_DIR}/tests/home/${name})
   add_test(NAME ${name} COMMAND ${name})
@@ -58,15 +56,12 @@ function(tessel_add_test name)
   endif()
 endfunction()
 
-# tessel_add_benchmark(<name> SOURCES ... [LIBS ...]) : a benchmark program in
-# build/bench, built with everything else and never run by CTest.
+# tessel_add_benchmark(<name> SOURCES ... [LIBS ...] [FRAMEWORK variant]): a
+# benchmark program in build/bench, built with everything else and never run
+# by CTest.
 function(tessel_add_benchmark name)
   cmake_parse_arguments(P "" "FRAMEWORK" "SOURCES;LIBS" ${ARGN})
-  if(NOT P_FRAMEWORK)
-    set(P_FRAMEWORK tessel_framework)
-  endif()
-  add_executable(${name} ${P_SOURCES})
-  target_link_libraries(${name} PRIVATE ${P_FRAMEWORK} ${P_LIBS})
+  tessel_add_program(${name} SOURCES ${P_SOURCES} FRAMEWORK ${P_FRAMEWORK} LIBS ${P_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
   if(TARGET tessel_all_plugins)
     add_dependencies(${name} tessel_all_plugins)
