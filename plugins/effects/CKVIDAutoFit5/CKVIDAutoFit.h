@@ -2,7 +2,7 @@
 #define CKV_ID_AUTOFIT_H
 
 // The auto-fit engine: keeps the three conditions of an ID-photo
-// specification, turns them into reference lines for a destination of a
+// standard, turns them into reference lines for a destination of a
 // given pixel size, and fits a photo to them by the face that the face
 // detector (loaded from the program folder) finds.
 
