@@ -9,7 +9,7 @@ PACKAGES=(
   libopencv-objdetect-dev libopencv-imgproc-dev opencv-data
   python-matplotlib-data
   libzint-dev
-  sqlite3 openssl curl
+  sqlite3 openssl curl fonts-dejavu-core
   libbenchmark-dev
 )
 missing=()
@@ -18,5 +18,5 @@ for p in "${PACKAGES[@]}"; do
 done
 if [ ${#missing[@]} -gt 0 ]; then
   apt-get update -q
-  apt-get install -y -q --no-install-recommends "${missing[@]}"
+  apt-get install -y -q "${missing[@]}"
 fi
