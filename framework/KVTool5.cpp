@@ -44,9 +44,8 @@ void* CKVTool5::CreateRZ7Class(QString strDllName)
         delete pLib;
         return nullptr;
     }
-    // The factory's result is only ever an opaque address of the complete
-    // object; callers convert it to the plug-in class they asked for.
-    void* pObject = reinterpret_cast<void* (*)(void*)>(pCreate)(pLib);
+    // Callers convert the opaque result to the plug-in class they asked for.
+    void* pObject = pCreate(pLib);
     if (!pObject) {
         tessel::UnloadPluginLibrary(pLib);
         delete pLib;

@@ -36,7 +36,9 @@ private:
     void SubRef() { --m_iCounter; }
 };
 
-typedef CKvDllBase5* (*CreateOneRZ7Class)(void* hDll);
+// The factory as the loader calls it: the result is the opaque address of
+// the complete object, exactly as CreateClassOnce returns it.
+typedef void* (*CreateOneRZ7Class)(void* hDll);
 
 #define KV_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
