@@ -1,6 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds everything into build/ (programs and plug-ins in build/bin).
+# With SANITIZE=address,undefined or SANITIZE=thread the same build goes into a
+# folder of its own with those sanitizers (see scripts/build-dir.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-Release}"
-cmake --build build -j"$(nproc)"
+source scripts/build-dir.sh
+cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-$DEFAULT_BUILD_TYPE}" \
+  -DTESSEL_SANITIZE="$SANITIZE"
+cmake --build "$BUILD_DIR" -j"$(nproc)"
