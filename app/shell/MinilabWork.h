@@ -146,6 +146,10 @@ struct MINILAB_WORK_INFO
 // and then the item list object itself, and nulls pItemList. Called by the
 // work's destructor first, because the records are reached through the list.
 void ReleaseWorkItemList(MINILAB_WORK_INFO* pWork);
+// The record attached to item index of the work's item list; null for a
+// null work, a work without list, an index outside the list or an item
+// without record.
+MINILAB_IMAGE_INFO* WorkItemRecord(MINILAB_WORK_INFO* pWork, int index);
 
 struct MINILAB_JOB_INFO
 {
