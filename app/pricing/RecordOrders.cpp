@@ -232,16 +232,17 @@ bool InsertOrder(QSqlQuery& q, const OrderValues& v, bool bWithOrderType, qint64
                           Money(v.fPriceWithoutTax),
                           Money(v.fAdjust),
                           Money(v.fTotalTax)};
-    QString strTemplate = QStringLiteral(
+    QString strColumns = QStringLiteral(
         "Insert Into OrderTable (PaymentId, Price, Year, Month, Day, Hour, Minute, Business_Year, Business_Month, "
-        "Business_Day, Tax1, Tax1Name, Tax2, Tax2Name, Tax3, Surcharge, PriceWithoutTax, Adjust, TotalTax%1) "
-        "Values(%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, '%12', %13, '%14', %15, %16, %17, %18, %19%2)");
+        "Business_Day, Tax1, Tax1Name, Tax2, Tax2Name, Tax3, Surcharge, PriceWithoutTax, Adjust, TotalTax");
+    QString strValues = QStringLiteral(
+        "Values(%1, %2, %3, %4, %5, %6, %7, %8, %9, %10, %11, '%12', %13, '%14', %15, %16, %17, %18, %19");
     if (bWithOrderType) {
-        strTemplate = strTemplate.arg(QStringLiteral(", OrderType"), QStringLiteral(", %20"));
+        strColumns += QStringLiteral(", OrderType");
+        strValues += QStringLiteral(", %20");
         args.append(SqlArg::I(3));
-    } else {
-        strTemplate = strTemplate.arg(QString(), QString());
     }
+    const QString strTemplate = strColumns + QStringLiteral(") ") + strValues + QStringLiteral(")");
     if (!RunStatement(q, BuildStatement(strTemplate, args)))
         return false;
     const QVariant id = q.lastInsertId();

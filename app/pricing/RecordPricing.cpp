@@ -210,8 +210,8 @@ void CRecordData::ComputeJobPrice(MINILAB_WORK_INFO* pWork)
                 // A count beyond the 16-bit quantity is held at its largest
                 // value rather than wrapped into a wrong or negative one.
                 const int n = counts[iCount];
-                shQuantity = static_cast<short>(qBound<int>(std::numeric_limits<short>::min(), n,
-                                                            std::numeric_limits<short>::max()));
+                shQuantity = static_cast<short>(qBound(int(std::numeric_limits<short>::min()), n,
+                                                       int(std::numeric_limits<short>::max())));
             }
             const float fUnitPrice = GetUnitPrice(byApplicationId, byPaperIndex, shQuantity);
             const float fPrice =

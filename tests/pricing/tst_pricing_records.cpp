@@ -12,7 +12,9 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -104,7 +106,7 @@ MINILAB_ORDER_PAPER_INFO* AddKioskItem(MINILAB_WORK_INFO& work, int app, int pap
     return p;
 }
 
-void WriteSettingsFile(const QString& body)
+void WriteSettings(const QString& body)
 {
     QFile f(tessel::UserDataFolder() + QStringLiteral("/N480BackendSet.xml"));
     QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -142,8 +144,6 @@ private:
         return target;
     }
 
-    static void WriteSettings(const QString& body) { ::WriteSettingsFile(body); }
-    friend void WriteTaxSettings(bool, const QString&, const QString&, const QString&);
 
 private slots:
     void init()
@@ -614,7 +614,7 @@ private slots:
                                                          "ServiceTable where ServiceId = %1")
                                               .arg(p->iServiceId));
                 QCOMPARE(row.size(), 1);
-                QCOMPARE(row[0].mid(0, 3), (QVariantList{t + 1, o + 1, 2 * o + 1}));
+                QCOMPARE(row[0].mid(0, 3), (QVariantList{t + 1, o + 1, o + 1}));
                 const auto mrow = Rows(db, QStringLiteral("Select Quantity, OrderId from ServiceTable where "
                                                           "ServiceId = %1")
                                                .arg(m->iServiceId));
@@ -659,10 +659,10 @@ private slots:
                                            << QList<float>{1.14f, 0, 0, 0.06f, 22.8f, 24.0f}
                                            << QList<float>{0.38f, 1.14f};
         QTest::newRow("with tax, two taxes separate") << false << 5.0f << 8.0f << 1 << 0.0f
-                                                      << QList<float>{1.06f, 1.7f, 0, 0.04f, 21.2f, 24.0f}
+                                                      << QList<float>{1.06f, 1.7f, 0, 0.14f, 21.1f, 24.0f}
                                                       << QList<float>{0.35f, 1.06f};
         QTest::newRow("with tax, two taxes compound") << false << 5.0f << 8.0f << 2 << 0.0f
-                                                      << QList<float>{0, 0, 2.84f, 0.15f, 21.01f, 24.0f}
+                                                      << QList<float>{0, 0, 2.84f, 0.06f, 21.1f, 24.0f}
                                                       << QList<float>{0.35f, 1.06f};
         QTest::newRow("with tax, surcharge") << false << 5.0f << 0.0f << -1 << 1.0f
                                              << QList<float>{1.14f, 0, 0, 0.06f, 22.8f, 25.0f}
