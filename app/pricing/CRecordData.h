@@ -120,7 +120,6 @@ public:
     C837MiniLab* const m_pOwner;
 
 private:
-    friend struct RecordDataAccess;
     // Guards the price lists and m_TaxInfo against a reload while a print
     // thread copies them.
     mutable QReadWriteLock m_settingsLock;

@@ -6,6 +6,7 @@
 #include "CStationTool.h"
 #include "CursorDisplay.h"
 #include "KVTool5.h"
+#include "PriceTiers.h"
 #include "TesselPlaces.h"
 
 #include <QDomDocument>
@@ -44,13 +45,6 @@ QTime TimeOfDay(const QString& value)
     if (h < 0 || h > 23 || m < 0 || m > 59)
         return QTime();
     return QTime(h, m, 0, 0);
-}
-
-double Decimal(const QString& value)
-{
-    bool ok = false;
-    const double d = value.toDouble(&ok);
-    return ok ? d : 0.0;
 }
 
 float DecimalF(const QString& value)
@@ -125,26 +119,22 @@ void CRecordData::ReadLogSettings(QDomDocument* pDoc)
 void CRecordData::LoadPriceSettings(QDomDocument* pDoc)
 {
     CKVTool5 tool;
-    static const char* const kSections[3] = {"PricePhoto", "PriceIdPhoto", "PriceFunPhotoFrame"};
-    static const char* const kPrefixes[5] = {"P4x6", "P5x7", "P6x8", "P6x9", "P35x5"};
+    // The three price lists, five paper sizes each, from the price sections
+    // of the application ids 1 (photo prints), 4 (ID photos) and 7 (fun
+    // photos), read by the records module's tier reader.
+    static const unsigned char kKinds[3] = {1, 4, 7};
     QList<MINILAB_PRICE_INFO> lists[3];
     for (int s = 0; s < 3; ++s) {
-        for (int i = 0; i < 5; ++i) {
-            const QByteArray prefix(kPrefixes[i]);
-            auto key = [&](const char* suffix) { return prefix + suffix; };
+        for (unsigned char size = 1; size <= 5; ++size) {
+            tessel::records::PriceTiers tiers;
+            tessel::records::ReadPriceTiers(kKinds[s], size, &tiers, pDoc);
             MINILAB_PRICE_INFO info;
-            info.iPaperIndex = i + 1;
-            info.dUnitPrice = Decimal(Read(tool, pDoc, kSections[s], key("UnitPrice").constData(), "0"));
-            info.dUnitPrice2 = Decimal(Read(tool, pDoc, kSections[s], key("UnitPrice_2").constData(), "0"));
-            info.dUnitPrice3 = Decimal(Read(tool, pDoc, kSections[s], key("UnitPrice_3").constData(), "0"));
-            if (Read(tool, pDoc, kSections[s], key("Check_2").constData(), "0") == QLatin1String("1"))
-                info.iQuantityMax = Number(Read(tool, pDoc, kSections[s], key("QuantityMax").constData(), "0"));
-            else
-                info.iQuantityMax = -1;
-            if (Read(tool, pDoc, kSections[s], key("Check_3").constData(), "0") == QLatin1String("1"))
-                info.iQuantityMax2 = Number(Read(tool, pDoc, kSections[s], key("QuantityMax_2").constData(), "0"));
-            else
-                info.iQuantityMax2 = -1;
+            info.iPaperIndex = size;
+            info.dUnitPrice = tiers.dPrice1;
+            info.iQuantityMax = tiers.iLimit1;
+            info.dUnitPrice2 = tiers.dPrice2;
+            info.iQuantityMax2 = tiers.iLimit2;
+            info.dUnitPrice3 = tiers.dPrice3;
             lists[s].append(info);
         }
     }

@@ -274,6 +274,44 @@ private slots:
         QCOMPARE(Rows(db, "Select count(*) from ImageTable")[0][0].toInt(), 0);
     }
 
+    void kioskServicesOnAnOpenQuery()
+    {
+        const QString db = FreshClientDb();
+        QVERIFY(Exec(db, "Insert Into OrderTable (OrderId, Price) Values(4, 1.0)"));
+        CRecordData rd(Owner());
+        MINILAB_WORK_INFO work;
+        work.strKioskName = QStringLiteral("K");
+        MINILAB_ORDER_PAPER_INFO* a = AddKioskItem(work, 1, 2, 3, 0.5f, 1.5f);
+        MINILAB_ORDER_PAPER_INFO* b = AddKioskItem(work, 1, 6, 1, 2.0f, 2.0f);
+        {
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kiosk"));
+            c.setDatabaseName(db);
+            QVERIFY(c.open());
+            QSqlQuery q(c);
+            QVERIFY(q.exec(QStringLiteral("Select OrderId from OrderTable")));
+            QVERIFY(rd.WriteKioskServices(&q, &work));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("kiosk"));
+        QCOMPARE(Rows(db, "Select ServiceId, OrderId, PaperId from ServiceTable Order By ServiceId"),
+                 (QList<QVariantList>{{a->iServiceId, 4, 2}, {b->iServiceId, 4, 6}}));
+    }
+
+    void stationCopyTakesTheChosenRow()
+    {
+        CRecordData rd(Owner());
+        MINILAB_WORK_INFO work;
+        work.iPaperCode = 14;
+        Jobs jobs;
+        MINILAB_JOB_INFO* plain = jobs.Add(work, 0, false, 2, 1.0f, 2.0f);
+        MINILAB_JOB_INFO* matte = jobs.Add(work, 2, true, 3, 1.0f, 3.0f);
+        QVERIFY(rd.WriteDatabase(true, &work));
+        QCOMPARE(Rows(RecordDb(), "Select count(*) from OrderTable")[0][0].toInt(), 1);
+        // The paper id is the slot plus one; no Matte is written.
+        QCOMPARE(Rows(RecordDb(), "Select ServiceId, PaperId, Quantity, Matte from ServiceTable"),
+                 (QList<QVariantList>{{matte->iServiceId, 3, 3, 0}}));
+        QCOMPARE(plain->iServiceId, -1);
+    }
+
     void kioskWorkWithoutItems()
     {
         const QString db = FreshClientDb();
