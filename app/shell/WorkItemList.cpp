@@ -1,11 +1,20 @@
-// The release of a work's item list (every picture's record goes with the
-// work, then the work's reference on the list) and the lookup of a
-// picture's record.
+// A work's item list: the record attached to one of its items, and the
+// release of the list with every picture's record.
 
 #include "MinilabWork.h"
 
 #include "CKvListItem5.h"
 #include "KVTool5.h"
+
+MINILAB_IMAGE_INFO* WorkItemRecord(MINILAB_WORK_INFO* pWork, int index)
+{
+    if (!pWork || !pWork->pItemList)
+        return nullptr;
+    void* pData = nullptr;
+    if (!pWork->pItemList->GetItemData(index, &pData))
+        return nullptr;
+    return static_cast<MINILAB_IMAGE_INFO*>(pData);
+}
 
 void ReleaseWorkItemList(MINILAB_WORK_INFO* pWork)
 {
@@ -27,14 +36,4 @@ void ReleaseWorkItemList(MINILAB_WORK_INFO* pWork)
     }
     CKVTool5 tool;
     tool.ReleaseRZ7Class(&pWork->pItemList);
-}
-
-MINILAB_IMAGE_INFO* WorkItemRecord(MINILAB_WORK_INFO* pWork, int index)
-{
-    if (!pWork || !pWork->pItemList || index < 0 || index >= pWork->pItemList->GetItemCnt())
-        return nullptr;
-    void* pData = nullptr;
-    if (!pWork->pItemList->GetItemData(index, &pData))
-        return nullptr;
-    return static_cast<MINILAB_IMAGE_INFO*>(pData);
 }

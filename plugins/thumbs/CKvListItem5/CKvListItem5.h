@@ -256,11 +256,6 @@ public:
     void RunReadThread();
     bool InsertFolderFiles(const QString& strPath, int iTypeMask, bool boRecursive, bool boThreaded);
 
-    // The JPEG quality estimate of a file from its quantisation tables: -1
-    // for a file that is not a JPEG or ends before its first table, 0 for
-    // one that ends inside a marker search.
-    static double EstimateJpegQuality(const QString& strFile, bool* pboOpened = nullptr);
-
 private:
     // Members in the order of the model.
     QStringList m_lstCaption;
