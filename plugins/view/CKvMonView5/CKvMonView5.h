@@ -20,6 +20,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QGraphicsView>
+#include <QHash>
 #include <QPointF>
 #include <QPolygonF>
 #include <QString>
@@ -231,6 +232,10 @@ public:
     static bool ResizeByHandle(unsigned char bHandle, QPointF c, double w, double h, float a, QPointF ptPointer,
                                double dRatio, bool boSymmetric, QPointF ptAnchor, double dMinSize,
                                QPointF* pNewCenter, double* pdNewWidth, double* pdNewHeight);
+    // The ruler's tick step for a unit of u scene pixels when one view pixel
+    // is p scene pixels: *pn units, *pd scene pixels (at least about 20 view
+    // pixels apart).
+    static void RulerTickStep(double u, double p, int* pn, double* pd);
     // The anchor corner of a one-sided resize by bHandle.
     static unsigned char AnchorCorner(unsigned char bHandle);
 
@@ -309,6 +314,12 @@ public:
     // so a missing library is reported once, not at every paint.
     CKVIDAutoFit5* m_pAutoFit;
     bool m_boAutoFitFailed;
+
+private:
+    // Positions of the fingers at the previous touch event, by point id.
+    QHash<int, QPointF> m_touchPositions;
+    // The overlays of the edit mode and the crop frame over the items.
+    void DrawEditOverlays(QPainter* painter);
 
 private:
     // Scene length of n view pixels along x, from the current transform.

@@ -67,7 +67,14 @@ void CKvMonView5::drawBackground(QPainter* painter, const QRectF& rect)
 void CKvMonView5::drawItems(QPainter* painter, int numItems, QGraphicsItem* items[],
                             const QStyleOptionGraphicsItem options[])
 {
+    // The graphics view calls this only when some item is exposed, so the
+    // edit overlays are drawn first thing in drawForeground instead: right
+    // after the items, in the same order, also over an empty page.
     QGraphicsView::drawItems(painter, numItems, items, options);
+}
+
+void CKvMonView5::DrawEditOverlays(QPainter* painter)
+{
     if (!m_pMonScene)
         return;
 
@@ -273,6 +280,8 @@ void CKvMonView5::drawItems(QPainter* painter, int numItems, QGraphicsItem* item
 
 void CKvMonView5::drawForeground(QPainter* painter, const QRectF& rect)
 {
+    DrawEditOverlays(painter);
+
     const QRectF& R = rect;
     const QRectF S = sceneRect();
     const double Rr = R.left() + R.width(), Rb = R.top() + R.height();
@@ -394,6 +403,16 @@ float CKvMonView5::GetLengthPixel(float fResoultion, unsigned char bResolutionUn
     return 0;
 }
 
+void CKvMonView5::RulerTickStep(double u, double p, int* pn, double* pd)
+{
+    *pn = 1;
+    *pd = u;
+    if (p > 0 && u / p < 20) {
+        *pn = int(20 * p / u);
+        *pd = u * *pn;
+    }
+}
+
 void CKvMonView5::drawRuler(QPainter* painter)
 {
     if (!m_pMonScene)
@@ -465,10 +484,7 @@ void CKvMonView5::drawRuler(QPainter* painter)
     }
     int n = 1;
     double d = u;
-    if (u / p < 20) {
-        n = int(20 * p / u);
-        d = u * n;
-    }
+    RulerTickStep(u, p, &n, &d);
     if (d <= 0) {
         painter->restore();
         return;

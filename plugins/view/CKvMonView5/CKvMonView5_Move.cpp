@@ -6,6 +6,7 @@
 
 #include "CKvMonScene5.h"
 
+#include <QHash>
 #include <QLineF>
 #include <QTouchEvent>
 
@@ -258,11 +259,19 @@ bool CKvMonView5::viewportEvent(QEvent* event)
 
     const QTouchEvent* pTouch = static_cast<QTouchEvent*>(event);
     const QList<QEventPoint>& points = pTouch->points();
+    // Each step is measured from the positions of the previous touch event
+    // of the same fingers (a finger lifted without moving has not moved,
+    // whatever its last position says).
+    QHash<int, QPointF> previous;
+    previous.swap(m_touchPositions);
+    if (type != QEvent::TouchEnd)
+        for (const QEventPoint& point : points)
+            m_touchPositions.insert(point.id(), point.position());
     if (points.size() == 2) {
         const QEventPoint& a = points.first();
         const QEventPoint& b = points.last();
         const QLineF now(a.position(), b.position());
-        const QLineF before(a.lastPosition(), b.lastPosition());
+        const QLineF before(previous.value(a.id(), a.lastPosition()), previous.value(b.id(), b.lastPosition()));
         // A pair that was on one spot has no scale; it only turns.
         const float fScale = before.length() > 0 ? float(now.length() / before.length()) : 0.0f;
         const float fAngle = float(now.angleTo(before));
