@@ -178,6 +178,8 @@ private slots:
     void displayModes_data();
     void displayModes();
     void showFlags();
+    void pluginLoadsAndReleases();
+    void mouseSignals();
 
     void lengthPixel_data();
     void lengthPixel();
@@ -186,6 +188,7 @@ private slots:
     void rulerDrawn();
     void referenceLinesDrawn();
     void referenceConditionsKeepAutoFit();
+    void missingAutoFitReportedOnce();
     void userDefinedLinesFollowCrop();
 
     void cursorForHandle_data();
@@ -200,6 +203,8 @@ private slots:
     void cropDrag_data();
     void cropDrag();
     void cropRotateByCorner();
+    void cropHoverCursor_data();
+    void cropHoverCursor();
     void cropOverlayPixels();
     void resizeKeepsAnchor_data();
     void resizeKeepsAnchor();
@@ -421,6 +426,51 @@ void TestMonView::showFlags()
     QCOMPARE(bUnit, uchar(0));
 }
 
+void TestMonView::pluginLoadsAndReleases()
+{
+    m_pScene = NewScene(600, 400);
+    QVERIFY(m_pScene);
+    CKVTool5 tool;
+    CKvMonView5* pView = static_cast<CKvMonView5*>(tool.CreateRZ7Class(ProgramFolder() + "/CKvMonView5"));
+    QVERIFY(pView);
+    QCOMPARE(RefCount(pView), 1);
+    QCOMPARE(pView->SetMonScene(m_pScene, 1, 1, 0), 1);
+    QCOMPARE(RefCount(m_pScene), 2);
+    tool.ReleaseRZ7Class(&pView);
+    QVERIFY(!pView);
+    QCOMPARE(RefCount(m_pScene), 1);
+}
+
+void TestMonView::mouseSignals()
+{
+    MakeView();
+    QSignalSpy right(m_pView, &CKvMonView5::MouseRightClick);
+    QSignalSpy left(m_pView, &CKvMonView5::MouseClick);
+    QSignalSpy moves(m_pView, &CKvMonView5::MouseMove);
+    QSignalSpy releases(m_pView, &CKvMonView5::MouseRelease);
+    QSignalSpy doubles(m_pView, &CKvMonView5::MouseDoubleClick);
+    QSignalSpy wheels(m_pView, &CKvMonView5::MouseWheel);
+    QTest::mouseClick(m_pView->viewport(), Qt::RightButton, {}, V(QPointF(100, 100)));
+    QCOMPARE(right.count(), 1);
+    QCOMPARE(left.count(), 0);
+    QTest::mousePress(m_pView->viewport(), Qt::LeftButton, {}, V(QPointF(100, 100)));
+    QTest::mouseMove(m_pView->viewport(), V(QPointF(120, 100)));
+    QTest::mouseRelease(m_pView->viewport(), Qt::LeftButton, {}, V(QPointF(120, 100)));
+    QCOMPARE(left.count(), 1);
+    QCOMPARE(moves.count(), 1);
+    QCOMPARE(releases.count(), 2);
+    QTest::mouseDClick(m_pView->viewport(), Qt::LeftButton, {}, V(QPointF(100, 100)));
+    QCOMPARE(doubles.count(), 1);
+    // The wheel is handed to the caller; it does not scroll the view.
+    m_pView->scale(4, 4);
+    const QPointF before = m_pView->mapToScene(QPoint(0, 0));
+    QWheelEvent wheel(QPointF(50, 50), m_pView->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(m_pView->viewport(), &wheel);
+    QCOMPARE(wheels.count(), 1);
+    QCOMPARE(m_pView->mapToScene(QPoint(0, 0)), before);
+}
+
 // ---- Rulers and reference lines ---------------------------------------------------
 
 void TestMonView::lengthPixel_data()
@@ -514,6 +564,22 @@ void TestMonView::referenceConditionsKeepAutoFit()
     Grab();
     QCOMPARE(m_pView->m_pAutoFit, pFirst); // kept between paints
     QCOMPARE(m_pMessages->count(), 0);
+}
+
+void TestMonView::missingAutoFitReportedOnce()
+{
+    MakeView();
+    QVERIFY(m_pScene->AddReferenceCondition(1, 1, 0, 0, 400, 200) >= 0);
+    QCOMPARE(m_pScene->AddReferenceLine(0, 0, 300.0f), 1);
+    tessel::test::TemporaryPlaces places(true); // a program folder without the plug-in
+    QCOMPARE(m_pView->ShowAdjustLine(true), 1);
+    QCOMPARE(m_pView->ShowReferenceLine(true), 1);
+    const QImage image = Grab();
+    Grab();
+    QVERIFY(!m_pView->m_pAutoFit);
+    QCOMPARE(m_pMessages->count(), 1);
+    // The rest of the foreground is still drawn.
+    CHECK_COLOR(PixelAt(image, QPointF(600, 300)), QColor(127, 255, 255), 3);
 }
 
 void TestMonView::userDefinedLinesFollowCrop()
@@ -803,6 +869,35 @@ void TestMonView::cropRotateByCorner()
     p = CropPos(m_pView);
     QCOMPARE(p.a, 0.0f);
     QVERIFY(p.w > 420);
+}
+
+void TestMonView::cropHoverCursor_data()
+{
+    QTest::addColumn<long>("lFlags");
+    QTest::addColumn<QPointF>("pt");
+    QTest::addColumn<int>("iShape");
+    QTest::newRow("flags 0 inside") << 0L << QPointF(500, 400) << int(Qt::SizeAllCursor);
+    QTest::newRow("flags 0 outside") << 0L << QPointF(100, 100) << int(Qt::ArrowCursor);
+    QTest::newRow("flags 0 on a corner") << 0L << QPointF(305, 255) << int(Qt::SizeAllCursor);
+    QTest::newRow("rotate: corner") << 4L << QPointF(305, 255) << int(Qt::PointingHandCursor);
+    QTest::newRow("rotate: edge moves") << 4L << QPointF(500, 255) << int(Qt::SizeAllCursor);
+    QTest::newRow("resize: corner") << 2L << QPointF(305, 255) << int(Qt::SizeFDiagCursor);
+    QTest::newRow("resize: edge") << 2L << QPointF(695, 400) << int(Qt::SizeHorCursor);
+}
+
+void TestMonView::cropHoverCursor()
+{
+    QFETCH(long, lFlags);
+    QFETCH(QPointF, pt);
+    QFETCH(int, iShape);
+    MakeView();
+    KV_CROP_PARAM crop{500, 400, 400, 300, 0, QColor(0, 0, 255)};
+    QCOMPARE(m_pView->SetEditMode(5, 0, lFlags, 0, &crop), 1);
+    Move(QPointF(990, 790)); // a move to where the pointer already is goes unseen
+    m_pView->setCursor(Qt::WaitCursor);
+    Move(pt);
+    QCOMPARE(int(m_pView->cursor().shape()), iShape);
+    QVERIFY(!m_pView->m_boDragging);
 }
 
 void TestMonView::cropOverlayPixels()

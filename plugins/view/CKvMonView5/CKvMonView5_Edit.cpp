@@ -60,6 +60,12 @@ int CKvMonView5::SetEditMode(unsigned char bEditMode, unsigned char bSubMode, lo
                              void* pParam)
 {
     setAttribute(Qt::WA_MouseTracking, bEditMode == KV_EDIT_ALBUM);
+    // Moves without a button reach the view through its viewport, which
+    // the graphics view leaves untracked while no item takes hover events:
+    // the modes that show a hover cursor track it there.
+    viewport()->setMouseTracking(bEditMode == KV_EDIT_MOVE || bEditMode == KV_EDIT_PAGE ||
+                                 bEditMode == KV_EDIT_CROP || bEditMode == KV_EDIT_ALBUM ||
+                                 bEditMode == KV_EDIT_GESTURE_MOVE);
     if ((bEditMode == KV_EDIT_RED_EYE || bEditMode == KV_EDIT_GARNISH || bEditMode == KV_EDIT_CROP) && !pParam)
         return -2;
 
