@@ -24,6 +24,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -1140,7 +1141,8 @@ void TestMonView::twoFingerGesture()
 {
     MakeView();
     AddPicture(m_pScene, 500, 400, 200, 200);
-    QPointingDevice* pDevice = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice* pDevice = device.get();
     QSignalSpy begin(m_pView, &CKvMonView5::TouchBegin);
     QSignalSpy update(m_pView, &CKvMonView5::TouchUpdate);
     QSignalSpy end(m_pView, &CKvMonView5::TouchEnd);
