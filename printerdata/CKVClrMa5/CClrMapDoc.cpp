@@ -45,6 +45,11 @@ bool CClrMapDoc::CMSetModelTypeMode(uint32_t Model, uint8_t MediaType, uint8_t U
         CMapColorPof.SetModelTypeMode(Model, MediaType, UserMode);
         break;
     case routeOldTable:
+        // These models convert with the older mapper, but their table
+        // versions are asked of the table mapper: it must know the model.
+        CMapColorOld.CMSetModelTypeMode(Model, MediaType, UserMode);
+        CMapColorPof.SetModelTypeMode(Model, MediaType, UserMode);
+        break;
     case routeOld:
         CMapColorOld.CMSetModelTypeMode(Model, MediaType, UserMode);
         break;
