@@ -2,6 +2,7 @@
 
 #include "CConvertP.h"
 #include "KVClrMaTypes.h"
+#include "KvColourCache.h"
 
 #include <cmath>
 #include <cstring>
@@ -157,6 +158,71 @@ void CMapColorKVOld::ModifySbyL(double Lh, double* pHSL) const
         pHSL[1] *= rate;
 }
 
+void CMapColorKVOld::MapPixel(const CConvertP& conv, uint8_t R, uint8_t G, uint8_t B, const uint8_t* pGamma,
+                              uint8_t* pRes) const
+{
+    const double rgb[3] = {R / 255.0, G / 255.0, B / 255.0};
+    double hsl[3];
+    conv.RGBtoHSL_CM(rgb, hsl);
+    double& H = hsl[0];
+    double& S = hsl[1];
+    double& L = hsl[2];
+    if (H > 60.0 && S > 0.0 && S < 1.0 && H < 300.0) {
+        double n, e;
+        if (H < 120.0) {
+            n = (H - 60.0) / 1200.0;
+            e = 1.0 + (H - 60.0) / 120.0;
+        } else if (H < 240.0) {
+            n = 0.05;
+            e = 1.5;
+        } else {
+            n = (300.0 - H) / 1200.0;
+            e = 1.0 + (300.0 - H) / 120.0;
+        }
+        const double m = 2.0 * n;
+        if (S < n)
+            S = S / 2.0;
+        else if (S < m)
+            S = 0.5 * n + 1.5 * (S - n);
+        else
+            S = m + (1.0 - m) * (1.0 - std::pow((1.0 - S) / (1.0 - m), e));
+    }
+    if (!(R == G && G == B)) {
+        const int k = static_cast<int>(H) / 60;
+        if (IfChange[k] == 1) {
+            double t = (H - 60.0 * k) / 60.0;
+            if (HueG[k].GammaMode == 1)
+                t = 1.0 - std::pow(1.0 - t, HueG[k].Gamma);
+            else if (HueG[k].GammaMode == 2)
+                t = std::pow(t, HueG[k].Gamma);
+            const int next = (k + 1) % 6;
+            double hs = HL[k].hue, he = HL[next].hue;
+            const double ls = HL[k].light, le = HL[next].light;
+            if (hs < 0.0)
+                hs += 360.0;
+            if (he < hs)
+                he += 360.0;
+            H = hs + (he - hs) * t;
+            if (H >= 360.0)
+                H -= 360.0;
+            const double Lh = ls + (le - ls) * t;
+            const double d = Lh - 0.5;
+            if (L > 0.5)
+                L = 1.0 - (1.0 - L) * (1.0 - 2.0 * S * d);
+            else
+                L = L * (1.0 + 2.0 * S * d);
+            ModifySbyL(Lh, hsl);
+        }
+        if (S > 0.9)
+            S = 0.9;
+    }
+    double out[3];
+    conv.HSLtoRGB_CM(hsl, out);
+    pRes[0] = pGamma[RoundByte(255.0 * out[0])];
+    pRes[1] = pGamma[RoundByte(255.0 * out[1])];
+    pRes[2] = pGamma[RoundByte(255.0 * out[2])];
+}
+
 bool CMapColorKVOld::CMConvert(const uint8_t* pOrgImage, uint8_t* pDstImage, uint32_t BytePerLine,
                                uint32_t ImageWidth, uint32_t ImageHeight, uint8_t DataMode)
 {
@@ -174,6 +240,7 @@ bool CMapColorKVOld::CMConvert(const uint8_t* pOrgImage, uint8_t* pDstImage, uin
         BuildGammaTable(gammaTable);
 
     const CConvertP conv;
+    kvclrma::ColourCache cache;
     uint8_t lastR = 255, lastG = 255, lastB = 255;
     uint8_t resR = 0, resG = 0, resB = 0;
     if (!IfNon)
@@ -206,66 +273,15 @@ bool CMapColorKVOld::CMConvert(const uint8_t* pOrgImage, uint8_t* pDstImage, uin
                 lastR = R;
                 lastG = G;
                 lastB = B;
-                const double rgb[3] = {R / 255.0, G / 255.0, B / 255.0};
-                double hsl[3];
-                conv.RGBtoHSL_CM(rgb, hsl);
-                double& H = hsl[0];
-                double& S = hsl[1];
-                double& L = hsl[2];
-                if (H > 60.0 && S > 0.0 && S < 1.0 && H < 300.0) {
-                    double n, e;
-                    if (H < 120.0) {
-                        n = (H - 60.0) / 1200.0;
-                        e = 1.0 + (H - 60.0) / 120.0;
-                    } else if (H < 240.0) {
-                        n = 0.05;
-                        e = 1.5;
-                    } else {
-                        n = (300.0 - H) / 1200.0;
-                        e = 1.0 + (300.0 - H) / 120.0;
-                    }
-                    const double m = 2.0 * n;
-                    if (S < n)
-                        S = S / 2.0;
-                    else if (S < m)
-                        S = 0.5 * n + 1.5 * (S - n);
-                    else
-                        S = m + (1.0 - m) * (1.0 - std::pow((1.0 - S) / (1.0 - m), e));
+                const uint32_t key = kvclrma::ColourCache::Key(R, G, B);
+                uint8_t res[3];
+                if (!cache.Find(key, res)) {
+                    MapPixel(conv, R, G, B, gammaTable, res);
+                    cache.Store(key, res);
                 }
-                if (!(R == G && G == B)) {
-                    const int k = static_cast<int>(H) / 60;
-                    if (IfChange[k] == 1) {
-                        double t = (H - 60.0 * k) / 60.0;
-                        if (HueG[k].GammaMode == 1)
-                            t = 1.0 - std::pow(1.0 - t, HueG[k].Gamma);
-                        else if (HueG[k].GammaMode == 2)
-                            t = std::pow(t, HueG[k].Gamma);
-                        const int next = (k + 1) % 6;
-                        double hs = HL[k].hue, he = HL[next].hue;
-                        const double ls = HL[k].light, le = HL[next].light;
-                        if (hs < 0.0)
-                            hs += 360.0;
-                        if (he < hs)
-                            he += 360.0;
-                        H = hs + (he - hs) * t;
-                        if (H >= 360.0)
-                            H -= 360.0;
-                        const double Lh = ls + (le - ls) * t;
-                        const double d = Lh - 0.5;
-                        if (L > 0.5)
-                            L = 1.0 - (1.0 - L) * (1.0 - 2.0 * S * d);
-                        else
-                            L = L * (1.0 + 2.0 * S * d);
-                        ModifySbyL(Lh, hsl);
-                    }
-                    if (S > 0.9)
-                        S = 0.9;
-                }
-                double out[3];
-                conv.HSLtoRGB_CM(hsl, out);
-                resR = gammaTable[RoundByte(255.0 * out[0])];
-                resG = gammaTable[RoundByte(255.0 * out[1])];
-                resB = gammaTable[RoundByte(255.0 * out[2])];
+                resR = res[0];
+                resG = res[1];
+                resB = res[2];
             }
             *dst0 = curve[resB];
             *dst1 = curve[resG];

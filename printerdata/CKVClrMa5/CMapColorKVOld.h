@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+class CConvertP;
+
 class CMapColorKVOld
 {
 public:
@@ -47,6 +49,12 @@ public:
     // The target-gamma table of a conversion (for the current DstGammaT).
     void BuildGammaTable(uint8_t* pTable) const;
     void BuildGrayTable(uint8_t* pTable) const;
+
+private:
+    // Results (red-, green-, blue-derived, before the output curve) of one
+    // colour pixel, through the target-gamma table pGamma.
+    void MapPixel(const CConvertP& conv, uint8_t R, uint8_t G, uint8_t B, const uint8_t* pGamma,
+                  uint8_t* pRes) const;
 };
 
 #endif

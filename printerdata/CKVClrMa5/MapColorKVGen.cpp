@@ -4,6 +4,7 @@
 
 #include "CConvertP.h"
 #include "KVClrMaTypes.h"
+#include "KvColourCache.h"
 
 #include <cmath>
 #include <cstring>
@@ -120,6 +121,7 @@ bool CMapColorKV::DoMC200209(const uint8_t* pOrgImage, uint8_t* pDstImage, uint3
     uint8_t Curve[256];
     kvclrma::FillOutputCurve(Curve, lay.bLightHigh);
     const CConvertP conv;
+    kvclrma::ColourCache cache;
     uint8_t OldRGB[3] = {255, 255, 255};
     uint8_t DstCMY[3] = {255, 255, 255};
 
@@ -148,18 +150,22 @@ bool CMapColorKV::DoMC200209(const uint8_t* pOrgImage, uint8_t* pDstImage, uint3
                 OldRGB[0] = R;
                 OldRGB[1] = G;
                 OldRGB[2] = B;
-                const double TmpRGB[3] = {TableInvsRGB[R], TableInvsRGB[G], TableInvsRGB[B]};
-                double TmpHSL[3];
-                conv.RGBtoHSL_CM(TmpRGB, TmpHSL);
-                if (!(R == G && G == B)) {
-                    const double RealHL = SectorWarp(TmpHSL);
-                    ModifySbyL(RealHL, TmpHSL);
-                    DoSomeVivid(TmpHSL);
+                const uint32_t key = kvclrma::ColourCache::Key(R, G, B);
+                if (!cache.Find(key, DstCMY)) {
+                    const double TmpRGB[3] = {TableInvsRGB[R], TableInvsRGB[G], TableInvsRGB[B]};
+                    double TmpHSL[3];
+                    conv.RGBtoHSL_CM(TmpRGB, TmpHSL);
+                    if (!(R == G && G == B)) {
+                        const double RealHL = SectorWarp(TmpHSL);
+                        ModifySbyL(RealHL, TmpHSL);
+                        DoSomeVivid(TmpHSL);
+                    }
+                    double DstRGB[3];
+                    conv.HSLtoRGB_CM(TmpHSL, DstRGB);
+                    for (int c = 0; c < 3; ++c)
+                        DstCMY[c] = TablesRGB[Trunc(DstRGB[c] * 4095.0 + 0.5)];
+                    cache.Store(key, DstCMY);
                 }
-                double DstRGB[3];
-                conv.HSLtoRGB_CM(TmpHSL, DstRGB);
-                for (int c = 0; c < 3; ++c)
-                    DstCMY[c] = TablesRGB[Trunc(DstRGB[c] * 4095.0 + 0.5)];
             }
             d0[0] = Curve[DstCMY[2]];
             d0[slot] = Curve[DstCMY[1]];
@@ -196,6 +202,7 @@ bool CMapColorKV::DoMC200302(const uint8_t* pOrgImage, uint8_t* pDstImage, uint3
         BuildLightCurve(ColorMode, LCurve);
 
     const CConvertP conv;
+    kvclrma::ColourCache cache;
     uint8_t OldRGB[3] = {255, 255, 255};
     uint8_t DstCMY[3] = {255, 255, 255};
 
@@ -224,37 +231,41 @@ bool CMapColorKV::DoMC200302(const uint8_t* pOrgImage, uint8_t* pDstImage, uint3
                 OldRGB[0] = R;
                 OldRGB[1] = G;
                 OldRGB[2] = B;
-                const double TmpRGB[3] = {TableInvsRGB[R], TableInvsRGB[G], TableInvsRGB[B]};
-                double TmpHSL[3];
-                conv.RGBtoHSL_CM(TmpRGB, TmpHSL);
-                if (!(R == G && G == B)) {
-                    DoSomeVivid(TmpHSL);
-                    const double RealHL = SectorWarp(TmpHSL);
-                    ModifySbyL200302(RealHL, TmpHSL);
-                }
-                double DstRGB[3];
-                conv.HSLtoRGB_CM(TmpHSL, DstRGB);
-                int res[3];
-                for (int c = 0; c < 3; ++c)
-                    res[c] = TablesRGB[Trunc(DstRGB[c] * 4095.0 + 0.5)];
-                const double L = TmpHSL[2];
-                if (darkEnd && res[0] <= 63 && L < 0.25) {
-                    const double w = L / 0.5;
-                    res[0] = int(Trunc((1.0 - w) * D[res[0]] + res[0] * w + 0.5));
-                }
-                if (lightCurve) {
-                    const double rgb2[3] = {res[0] / 255.0, res[1] / 255.0, res[2] / 255.0};
-                    double hsl2[3];
-                    conv.RGBtoHSL_CM(rgb2, hsl2);
-                    const long long e = Trunc(hsl2[2] * 1023.0 + 0.5);
-                    hsl2[2] = (1.0 - hsl2[1]) * LCurve[e] + hsl2[1] * hsl2[2];
-                    double out[3];
-                    conv.HSLtoRGB_CM(hsl2, out);
+                const uint32_t key = kvclrma::ColourCache::Key(R, G, B);
+                if (!cache.Find(key, DstCMY)) {
+                    const double TmpRGB[3] = {TableInvsRGB[R], TableInvsRGB[G], TableInvsRGB[B]};
+                    double TmpHSL[3];
+                    conv.RGBtoHSL_CM(TmpRGB, TmpHSL);
+                    if (!(R == G && G == B)) {
+                        DoSomeVivid(TmpHSL);
+                        const double RealHL = SectorWarp(TmpHSL);
+                        ModifySbyL200302(RealHL, TmpHSL);
+                    }
+                    double DstRGB[3];
+                    conv.HSLtoRGB_CM(TmpHSL, DstRGB);
+                    int res[3];
                     for (int c = 0; c < 3; ++c)
-                        res[c] = int(Trunc(out[c] * 255.0 + 0.5));
+                        res[c] = TablesRGB[Trunc(DstRGB[c] * 4095.0 + 0.5)];
+                    const double L = TmpHSL[2];
+                    if (darkEnd && res[0] <= 63 && L < 0.25) {
+                        const double w = L / 0.5;
+                        res[0] = int(Trunc((1.0 - w) * D[res[0]] + res[0] * w + 0.5));
+                    }
+                    if (lightCurve) {
+                        const double rgb2[3] = {res[0] / 255.0, res[1] / 255.0, res[2] / 255.0};
+                        double hsl2[3];
+                        conv.RGBtoHSL_CM(rgb2, hsl2);
+                        const long long e = Trunc(hsl2[2] * 1023.0 + 0.5);
+                        hsl2[2] = (1.0 - hsl2[1]) * LCurve[e] + hsl2[1] * hsl2[2];
+                        double out[3];
+                        conv.HSLtoRGB_CM(hsl2, out);
+                        for (int c = 0; c < 3; ++c)
+                            res[c] = int(Trunc(out[c] * 255.0 + 0.5));
+                    }
+                    for (int c = 0; c < 3; ++c)
+                        DstCMY[c] = static_cast<uint8_t>(res[c]);
+                    cache.Store(key, DstCMY);
                 }
-                for (int c = 0; c < 3; ++c)
-                    DstCMY[c] = static_cast<uint8_t>(res[c]);
             }
             d0[0] = Curve[DstCMY[2]];
             d0[slot] = CurveM[DstCMY[1]];

@@ -334,33 +334,34 @@ inline void OrderAxes(F f0, F f1, F f2, int& a, int& b, int& c)
 
 void CMapColorProfile::Interp33To256(uint8_t* DstRGB, const uint8_t* SrcRGB, const uint8_t* pTable) const
 {
+    // The axis orders of OrderAxes, indexed by the three comparisons
+    // (f0 >= f1, f1 >= f2, f0 >= f2), so that the per-pixel path has no
+    // branch on the fractions.
+    static const uint8_t s_order[8][3] = {{2, 1, 0}, {1, 0, 2}, {1, 2, 0}, {1, 0, 2},
+                                          {2, 0, 1}, {0, 2, 1}, {0, 1, 2}, {0, 1, 2}};
     uint32_t cell[3], frac[3];
     for (int n = 0; n < 3; ++n) {
         const uint32_t s = SrcRGB[n];
-        if (s == 255) {
-            cell[n] = 31;
-            frac[n] = 8;
-        } else {
-            cell[n] = s >> 3;
-            frac[n] = s & 7;
-        }
+        const uint32_t top = s == 255;
+        cell[n] = s >> 3; // 255 stays in cell 31, with the fraction 8
+        frac[n] = (s & 7) + top;
     }
-    int a, b, c;
-    OrderAxes(frac[0], frac[1], frac[2], a, b, c);
+    const uint8_t* ord = s_order[(frac[0] >= frac[1]) << 2 | (frac[1] >= frac[2]) << 1 | (frac[0] >= frac[2])];
+    const uint32_t a = ord[0], b = ord[1], c = ord[2];
     const uint32_t w1 = 8 - frac[a], w2 = frac[a] - frac[b], w3 = frac[b] - frac[c], w4 = frac[c];
 
-    uint32_t p[3] = {cell[0], cell[1], cell[2]};
-    const uint8_t* n1 = pTable + 3 * (pTB1089[p[2]] + pTB33[p[1]] + p[0]);
-    ++p[a];
-    const uint8_t* n2 = pTable + 3 * (pTB1089[p[2]] + pTB33[p[1]] + p[0]);
-    ++p[b];
-    const uint8_t* n3 = pTable + 3 * (pTB1089[p[2]] + pTB33[p[1]] + p[0]);
-    ++p[c];
-    const uint8_t* n4 = pTable + 3 * (pTB1089[p[2]] + pTB33[p[1]] + p[0]);
+    // Node steps along each axis, in bytes.
+    const uint32_t step[3] = {3, 3 * pTB33[1], 3 * pTB1089[1]};
+    const uint8_t* n1 = pTable + 3 * (pTB1089[cell[2]] + pTB33[cell[1]] + cell[0]);
+    const uint8_t* n2 = n1 + step[a];
+    const uint8_t* n3 = n2 + step[b];
+    const uint8_t* n4 = n3 + step[c];
+    const uint16_t* t1 = pTB_256_8[w1];
+    const uint16_t* t2 = pTB_256_8[w2];
+    const uint16_t* t3 = pTB_256_8[w3];
+    const uint16_t* t4 = pTB_256_8[w4];
     for (int k = 0; k < 3; ++k)
-        DstRGB[k] = static_cast<uint8_t>(
-            (uint32_t(pTB_256_8[w1][n1[k]]) + pTB_256_8[w2][n2[k]] + pTB_256_8[w3][n3[k]] + pTB_256_8[w4][n4[k]]) >>
-            3);
+        DstRGB[k] = static_cast<uint8_t>((uint32_t(t1[n1[k]]) + t2[n2[k]] + t3[n3[k]] + t4[n4[k]]) >> 3);
 }
 
 void CMapColorProfile::Interp17To256(uint8_t* DstRGB, const uint8_t* SrcRGB, const uint8_t* pTable) const

@@ -5,9 +5,11 @@
 
 #include "CConvertP.h"
 #include "KVClrMaTypes.h"
+#include "KvColourCache.h"
 #include "KvPrinterCodes.h"
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -140,6 +142,9 @@ bool CMapColorProfile::Convert(const uint8_t* pOrgImage, uint8_t* pDstImage, uns
     }
     const CConvertP conv;
     bool skinCached = false;
+    std::unique_ptr<kvclrma::ColourCache> cache;
+    if (skin)
+        cache = std::make_unique<kvclrma::ColourCache>();
 
     for (size_t r = 0; r < H; ++r) {
         const uint8_t* src = pOrgImage + r * BytePerLine;
@@ -153,23 +158,27 @@ bool CMapColorProfile::Convert(const uint8_t* pOrgImage, uint8_t* pDstImage, uns
                 y = CurveY[sb];
             } else if (skin) {
                 if (!skinCached || sr != OldRGB[0] || sg != OldRGB[1] || sb != OldRGB[2]) {
-                    const double rgb[3] = {unit[sr], unit[sg], unit[sb]};
-                    double hsl[3];
-                    conv.RGBtoHSL_CM(rgb, hsl);
-                    int hi = static_cast<int>(hsl[0] + 0.5);
-                    if (hi >= 360)
-                        hi = 0;
-                    hsl[0] = pSkin_H[hi];
-                    hsl[2] = pSkin_L[static_cast<int>(hsl[2] * 100.0 + 0.5)];
-                    double out[3];
-                    conv.HSLtoRGB_CM(hsl, out);
-                    const uint8_t adj[3] = {kvclrma::RoundByte(out[0] * 255.0), kvclrma::RoundByte(out[1] * 255.0),
-                                            kvclrma::RoundByte(out[2] * 255.0)};
-                    Interp33To256(DstCMY, adj, m_pTable);
                     OldRGB[0] = sr;
                     OldRGB[1] = sg;
                     OldRGB[2] = sb;
                     skinCached = true;
+                    const uint32_t key = kvclrma::ColourCache::Key(sr, sg, sb);
+                    if (!cache->Find(key, DstCMY)) {
+                        const double rgb[3] = {unit[sr], unit[sg], unit[sb]};
+                        double hsl[3];
+                        conv.RGBtoHSL_CM(rgb, hsl);
+                        int hi = static_cast<int>(hsl[0] + 0.5);
+                        if (hi >= 360)
+                            hi = 0;
+                        hsl[0] = pSkin_H[hi];
+                        hsl[2] = pSkin_L[static_cast<int>(hsl[2] * 100.0 + 0.5)];
+                        double out[3];
+                        conv.HSLtoRGB_CM(hsl, out);
+                        const uint8_t adj[3] = {kvclrma::RoundByte(out[0] * 255.0), kvclrma::RoundByte(out[1] * 255.0),
+                                                kvclrma::RoundByte(out[2] * 255.0)};
+                        Interp33To256(DstCMY, adj, m_pTable);
+                        cache->Store(key, DstCMY);
+                    }
                 }
                 c = CurveC[DstCMY[0]];
                 m = CurveM[DstCMY[1]];

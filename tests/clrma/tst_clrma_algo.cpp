@@ -80,6 +80,8 @@ private slots:
     void kvPassThroughLayouts();
     void kvRedishCurves();
     void kvRepeatedPixels();
+    void wholeRowMatchesSinglePixels_data();
+    void wholeRowMatchesSinglePixels();
     void kvGray_data();
     void kvGray();
     void kvSecondPlaneTables();
@@ -511,6 +513,46 @@ void TstClrMaAlgo::kvRepeatedPixels()
         const std::vector<Triple> got = ConvertRow(
             m, &CMapColorKV::Convert, {{30, 60, 200}, {30, 60, 200}, {200, 150, 100}, {30, 60, 200}, {30, 60, 200}}, 0);
         QCOMPARE(got, (std::vector<Triple>{a[0], a[0], b[0], a[0], a[0]}));
+    }
+}
+
+void TstClrMaAlgo::wholeRowMatchesSinglePixels_data()
+{
+    QTest::addColumn<bool>("older");
+    QTest::addColumn<int>("model");
+    QTest::addColumn<int>("colorMode");
+    QTest::newRow("older 5") << true << 5 << 0;
+    QTest::newRow("2002-09") << false << 4 << 1;
+    QTest::newRow("2003-02") << false << 3 << 1;
+    QTest::newRow("2003-02 lightness") << false << 9 << 2;
+}
+
+void TstClrMaAlgo::wholeRowMatchesSinglePixels()
+{
+    // A long row drawn from a palette, with runs, returns and colours that
+    // share memo slots: every pixel must come out as it does alone.
+    QFETCH(bool, older);
+    QFETCH(int, model);
+    QFETCH(int, colorMode);
+    std::vector<Rgb> palette;
+    uint32_t seed = 7;
+    auto next = [&seed]() { return seed = seed * 1103515245u + 12345u, uint8_t(seed >> 16); };
+    for (int i = 0; i < 600; ++i)
+        palette.push_back({next(), next(), next()});
+    std::vector<Rgb> row;
+    for (int i = 0; i < 5000; ++i)
+        row.push_back(palette[(next() % 7 == 0) ? row.size() % 3 : next() * 600u / 256u]);
+    CMapColorKVOld o;
+    CMapColorKV k;
+    o.CMSetModelTypeMode(uint32_t(model), 0, 5);
+    k.SetColorMode(uint16_t(colorMode));
+    k.SetModelTypeMode(uint32_t(model), 0, 5);
+    const std::vector<Triple> whole = older ? ConvertRow(o, &CMapColorKVOld::CMConvert, row, 0)
+                                            : ConvertRow(k, &CMapColorKV::Convert, row, 0);
+    for (size_t i = 0; i < row.size(); i += 7) {
+        const std::vector<Triple> one = older ? ConvertRow(o, &CMapColorKVOld::CMConvert, {row[i]}, 0)
+                                              : ConvertRow(k, &CMapColorKV::Convert, {row[i]}, 0);
+        QCOMPARE(whole[i], one[0]);
     }
 }
 
