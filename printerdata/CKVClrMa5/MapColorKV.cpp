@@ -144,8 +144,10 @@ void CMapColorKV::InitialMapColorDef()
         p.PrimaryLight[0] = 0.5;
     }
 
-    // 4. Media: the gray media use only the target gamma.
-    if (PrintMediaType == 2 || IfMug)
+    // 4. Media: the gray media use only the target gamma. A mug on a colour
+    // medium converts in colour, so it goes on to its own rates and tables
+    // (stopping here would leave those of an earlier configuration).
+    if (PrintMediaType == 2 || (IfMug && PrintMediaType == 3))
         return;
     if (PrintMediaType == 3) {
         switch (group) {

@@ -88,6 +88,7 @@ private slots:
     void kvSecondPlaneFillsSecondHalf_data();
     void kvSecondPlaneFillsSecondHalf();
     void kvFadingStoredOnly();
+    void kvMugColourHasItsOwnTables();
 };
 
 // --- older mapper -------------------------------------------------------------
@@ -679,6 +680,24 @@ void TstClrMaAlgo::kvFadingStoredOnly()
     const std::vector<Triple> before = ConvertRow(m, &CMapColorKV::Convert, kImage, 0);
     m.SetFadingLength(100, 100);
     QCOMPARE(ConvertRow(m, &CMapColorKV::Convert, kImage, 0), before);
+}
+
+void TstClrMaAlgo::kvMugColourHasItsOwnTables()
+{
+    // A mug job in colour after another model converts exactly as the same
+    // model without the mug flag (only the second plane set differs).
+    CMapColorKV plain, mug;
+    plain.SetModelTypeMode(6, 0, 5);
+    mug.SetModelTypeMode(4, 0, 2);
+    mug.SetModelTypeMode(6, 0x80, 5);
+    QVERIFY(mug.IfMug);
+    QCOMPARE(std::memcmp(mug.TablesRGB, plain.TablesRGB, sizeof plain.TablesRGB), 0);
+    QCOMPARE(std::memcmp(mug.TableInvsRGB, plain.TableInvsRGB, sizeof plain.TableInvsRGB), 0);
+    QCOMPARE(ConvertRow(mug, &CMapColorKV::Convert, kImage, 0), ConvertRow(plain, &CMapColorKV::Convert, kImage, 0));
+    // Gray media keep their gamma only: a mug on media 3 skips the media-3 step.
+    CMapColorKV kk;
+    kk.SetModelTypeMode(6, 0x83, 5);
+    QVERIFY(qAbs(kk.DstGammaT - 1.35) < 1e-12);
 }
 
 QTEST_GUILESS_MAIN(TstClrMaAlgo)
