@@ -49,6 +49,10 @@ public:
     // Sum of Len bytes modulo 256 against the complement of KeyCode; a
     // mismatch records error 13.
     bool CheckSum(const uint8_t* pData, uint32_t Len, uint8_t KeyCode);
+    // The key reserved for a colour mode's tables: the complement of the sum
+    // of its colour-mode code, plus the model index on the card printers.
+    // Tables are checked against the key byte they carry, not against this.
+    static uint8_t GetKeyCode(uint16_t nColorMode, uint32_t nPrinterModel);
     // Names of the current model, colour mode and media code, into buffers
     // of at least 39, 27 and 29 bytes.
     void GetPrintModeType(char* pPrinter, char* pColorMode, char* pMediaType) const;

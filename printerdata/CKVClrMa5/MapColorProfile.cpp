@@ -230,9 +230,14 @@ bool CMapColorProfile::SetColorMode(uint32_t Mode)
                 ReleaseTable();
                 result = false;
                 m_ErrorCode = kvErrData;
-            } else if (!CheckSum(m_pTable, kTableBytes, m_pTable[kKeyOffset])) {
-                ReleaseTable();
-                result = false;
+            } else {
+                // The table carries its own key byte, and that byte decides;
+                // the per-mode key is not required to match it.
+                (void)GetKeyCode(ColorMode, PrinterModel);
+                if (!CheckSum(m_pTable, kTableBytes, m_pTable[kKeyOffset])) {
+                    ReleaseTable();
+                    result = false;
+                }
             }
         }
     }
@@ -277,6 +282,16 @@ bool CMapColorProfile::CheckSum(const uint8_t* pData, uint32_t Len, uint8_t KeyC
         return true;
     m_ErrorCode = kvErrData;
     return false;
+}
+
+uint8_t CMapColorProfile::GetKeyCode(uint16_t nColorMode, uint32_t nPrinterModel)
+{
+    unsigned sum = 0;
+    for (const char* c = nColorMode == 0 ? "I" : ColorModeCode(nColorMode); *c; ++c)
+        sum += uint8_t(*c);
+    if (kvprinter::IsCardPrinterRow(nPrinterModel))
+        sum += nPrinterModel;
+    return static_cast<uint8_t>(~sum);
 }
 
 void CMapColorProfile::GetPrintModeType(char* pPrinter, char* pColorMode, char* pMediaType) const
