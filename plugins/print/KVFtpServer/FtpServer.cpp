@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -38,6 +39,7 @@ constexpr int kMaxAddressesKept = 4096;
 constexpr int kMaxWaitingFloor = 16;  // connections not logged in, at least
 constexpr qint64 kControlBuffer = 256 * 1024;
 constexpr size_t kDataBuffer = 1 << 20;
+constexpr int kDataRcvBuf = 4 << 20;
 constexpr qint64 kReadPerWake = 16 << 20; // bytes an upload takes before other sessions get a turn
 constexpr int kNameMax = NAME_MAX;    // bytes of one name
 constexpr int kPathMax = PATH_MAX - 1;
@@ -347,6 +349,8 @@ FtpSession::~FtpSession()
 {
     DiscardUpload();
     DropData();
+    CloseFd(m_pipe[0]);
+    CloseFd(m_pipe[1]);
 }
 
 void FtpSession::Abort()
@@ -376,6 +380,7 @@ void FtpSession::Reply(const QByteArray& line)
     if (m_pControl->state() != QAbstractSocket::ConnectedState)
         return;
     m_pControl->write(line + "\r\n");
+    m_pControl->flush(); // the client waits for it: no detour through the event loop
 }
 
 void FtpSession::Reply(int iCode, const QString& strText)
@@ -931,6 +936,12 @@ void FtpSession::OpenPassive(bool bExtended)
         m_pPassive = nullptr;
         return Reply(425, QStringLiteral("Cannot open a data port."));
     }
+    // A receive window that holds a whole photo from the first packet on:
+    // the client sends without waiting for the server to read, which a new
+    // connection's small starting window would make it do many times per
+    // file. Accepted connections take the size from the listening socket.
+    const int rcvbuf = kDataRcvBuf;
+    ::setsockopt(int(m_pPassive->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
     const quint16 port = m_pPassive->serverPort();
     if (bExtended)
         return Reply(229, QStringLiteral("Entering Extended Passive Mode (|||%1|)").arg(port));
@@ -1008,6 +1019,17 @@ void FtpSession::StartTransferIfReady()
         // data is a complete file, a reset or an error a failed transfer.
         if (m_buffer.empty())
             m_buffer.resize(kDataBuffer);
+        m_iWritten = 0;
+        // Appends go through the server: a file opened for appending takes
+        // no spliced data.
+        m_bSplice = !m_bAppendInPlace;
+        if (m_bSplice && m_pipe[0] < 0) {
+            if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) == 0)
+                ::fcntl(m_pipe[1], F_SETPIPE_SZ, int(kDataBuffer));
+            else
+                m_pipe[0] = m_pipe[1] = -1;
+        }
+        m_bSplice = m_bSplice && m_pipe[0] >= 0;
         m_pDataNotifier = new QSocketNotifier(m_iDataFd, QSocketNotifier::Read, this);
         connect(m_pDataNotifier, &QSocketNotifier::activated, this, &FtpSession::OnUploadReadable);
         OnUploadReadable();
@@ -1025,6 +1047,20 @@ void FtpSession::StartTransferIfReady()
     m_pData->disconnectFromHost(); // reports through OnListingDisconnected
 }
 
+bool FtpSession::WriteAll(const char* p, qint64 n)
+{
+    while (n > 0) {
+        const ssize_t w = ::write(m_iFileFd, p, size_t(n));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= w;
+    }
+    return true;
+}
+
 void FtpSession::OnUploadReadable()
 {
     if (m_transfer != TransferKind::Store || m_iDataFd < 0 || m_iFileFd < 0)
@@ -1032,20 +1068,49 @@ void FtpSession::OnUploadReadable()
     RestartIdle();
     qint64 taken = 0;
     while (taken < kReadPerWake) {
-        const ssize_t n = ::read(m_iDataFd, m_buffer.data(), m_buffer.size());
-        if (n > 0) {
-            taken += n;
-            const char* p = m_buffer.data();
-            for (ssize_t left = n; left > 0;) {
-                const ssize_t w = ::write(m_iFileFd, p, size_t(left));
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w <= 0)
-                    return FailTransfer(451, QStringLiteral("Could not write the file."));
-                p += w;
-                left -= w;
+        ssize_t n;
+        if (m_bSplice) {
+            // Straight from the connection into the file through a pipe,
+            // without copying the data through the server.
+            n = ::splice(m_iDataFd, nullptr, m_pipe[1], nullptr, kDataBuffer, SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+            if (n > 0) {
+                taken += n;
+                for (ssize_t left = n; left > 0;) {
+                    const ssize_t w = ::splice(m_pipe[0], nullptr, m_iFileFd, nullptr, size_t(left), SPLICE_F_MOVE);
+                    if (w < 0 && errno == EINTR)
+                        continue;
+                    if (w < 0 && errno == EINVAL && left == n && taken == n && m_iWritten == 0) {
+                        // The file does not take spliced data: copy what the
+                        // pipe holds and read on without the pipe.
+                        m_bSplice = false;
+                        while (left > 0) {
+                            const ssize_t r = ::read(m_pipe[0], m_buffer.data(), qMin<size_t>(m_buffer.size(), size_t(left)));
+                            if (r <= 0 || !WriteAll(m_buffer.data(), r))
+                                return FailTransfer(451, QStringLiteral("Could not write the file."));
+                            left -= r;
+                        }
+                        break;
+                    }
+                    if (w <= 0)
+                        return FailTransfer(451, QStringLiteral("Could not write the file."));
+                    left -= w;
+                }
+                m_iWritten += n;
+                continue;
             }
-            continue;
+            if (n < 0 && errno == EINVAL && m_iWritten == 0) {
+                m_bSplice = false;
+                continue;
+            }
+        } else {
+            n = ::read(m_iDataFd, m_buffer.data(), m_buffer.size());
+            if (n > 0) {
+                taken += n;
+                if (!WriteAll(m_buffer.data(), n))
+                    return FailTransfer(451, QStringLiteral("Could not write the file."));
+                m_iWritten += n;
+                continue;
+            }
         }
         if (n == 0)
             return FinishStore();
@@ -1132,6 +1197,12 @@ void FtpSession::DiscardUpload()
             qWarning("KVFtpServer: cannot cut a failed append back");
     }
     CloseFd(m_iFileFd);
+    // A pipe left holding data of a failed upload is not used again.
+    int pending = 0;
+    if (m_pipe[0] >= 0 && (::ioctl(m_pipe[0], FIONREAD, &pending) != 0 || pending != 0)) {
+        CloseFd(m_pipe[0]);
+        CloseFd(m_pipe[1]);
+    }
     if (!m_tmpName.isEmpty() && m_iDirFd >= 0)
         ::unlinkat(m_iDirFd, m_tmpName.constData(), 0);
     m_tmpName.clear();

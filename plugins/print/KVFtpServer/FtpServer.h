@@ -184,6 +184,7 @@ private:
     void BeginTransfer(TransferKind kind);
     void StartTransferIfReady();
     void OnUploadReadable();
+    bool WriteAll(const char* p, qint64 n);
     void OnListingDisconnected();
     void OnDataWaitTimeout();
     void FinishStore();
@@ -235,6 +236,9 @@ private:
     QByteArray m_finalName; // in m_iDirFd
     QString m_strWriter;    // the claim on the file
     std::vector<char> m_buffer;
+    int m_pipe[2] = {-1, -1}; // for splicing, kept for the session's uploads
+    bool m_bSplice = false;
+    qint64 m_iWritten = 0;
 };
 
 #endif
