@@ -327,7 +327,8 @@ void TestKvFtpServer::killedUploadLeavesNoFile()
     curl.kill();
     QVERIFY(curl.waitForFinished(5000));
     QTRY_VERIFY_WITH_TIMEOUT(UploadTemporaries(m_root).isEmpty(), 5000);
-    QVERIFY(Entries(m_root).isEmpty());
+    QVERIFY2(Entries(m_root).isEmpty(), qPrintable(Entries(m_root).join(QLatin1Char(',')) + QLatin1Char(' ') +
+                                                   QString::number(QFileInfo(m_root + QStringLiteral("/big.jpg")).size())));
 }
 
 void TestKvFtpServer::abortedUploadLeavesNoFile_data()

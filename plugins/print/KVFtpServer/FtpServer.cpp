@@ -40,6 +40,7 @@ constexpr int kMaxWaitingFloor = 16;  // connections not logged in, at least
 constexpr qint64 kControlBuffer = 256 * 1024;
 constexpr size_t kDataBuffer = 1 << 20;
 constexpr int kDataRcvBuf = 4 << 20;
+constexpr int kCommitSettleMs = 1;
 constexpr qint64 kReadPerWake = 16 << 20; // bytes an upload takes before other sessions get a turn
 constexpr int kNameMax = NAME_MAX;    // bytes of one name
 constexpr int kPathMax = PATH_MAX - 1;
@@ -1112,8 +1113,16 @@ void FtpSession::OnUploadReadable()
                 continue;
             }
         }
-        if (n == 0)
-            return FinishStore();
+        if (n == 0) {
+            // The end of the data. A client that is killed has its sockets
+            // released last one first: the data connection ends a moment
+            // before the control connection. The commit waits that moment
+            // (kCommitSettleMs), and a control connection that ends in it
+            // throws the upload away.
+            m_pDataNotifier->setEnabled(false);
+            QTimer::singleShot(kCommitSettleMs, Qt::PreciseTimer, this, &FtpSession::FinishStore);
+            return;
+        }
         if (errno == EINTR)
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK)
@@ -1159,8 +1168,7 @@ void FtpSession::FinishStore()
     if (m_transfer != TransferKind::Store || m_iFileFd < 0)
         return;
     // The data connection ended in order: the file is complete, and is
-    // committed at once, unless the client has gone meanwhile (a client that
-    // is killed closes its control connection first).
+    // committed at once, unless the client has gone meanwhile.
     if (!ControlStillOpen()) {
         DiscardUpload();
         EndTransfer();
