@@ -10,7 +10,6 @@
 #include <QThread>
 
 #include <cstring>
-#include <future>
 
 #define KV_FTP_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -91,20 +90,6 @@ void EndThread(QThread* pThread, QObject* pContext)
     delete pThread;
 }
 
-// Runs fn on the server's thread and waits until it has run. The hand-over
-// goes through a standard promise, whose ordering every checking tool sees.
-template <typename Fn>
-void RunOnServerThread(QObject* pContext, Fn fn)
-{
-    std::promise<void> done;
-    std::future<void> ran = done.get_future();
-    QMetaObject::invokeMethod(pContext, [&fn, &done] {
-        fn();
-        done.set_value();
-    }, Qt::QueuedConnection);
-    ran.wait();
-}
-
 } // namespace
 
 // Hands over the configuration; the records may go away after the call.
@@ -140,14 +125,17 @@ KV_FTP_EXPORT int StartFtpServer()
     FtpServer* pServer = nullptr;
     int result = KV_FTP_BAD_SETTING;
     const FtpConfig config = g_config;
-    RunOnServerThread(pContext, [&] {
-        pServer = new FtpServer(config);
-        result = pServer->Listen();
-        if (result != KV_FTP_OK) {
-            delete pServer;
-            pServer = nullptr;
-        }
-    });
+    QMetaObject::invokeMethod(
+        pContext,
+        [&] {
+            pServer = new FtpServer(config);
+            result = pServer->Listen();
+            if (result != KV_FTP_OK) {
+                delete pServer;
+                pServer = nullptr;
+            }
+        },
+        Qt::BlockingQueuedConnection);
     if (!pServer) {
         EndThread(pThread, pContext);
         return result;
@@ -165,7 +153,7 @@ KV_FTP_EXPORT int StopFtpServer()
     if (!g_pServer)
         return KV_FTP_NOT_RUNNING;
     FtpServer* pServer = g_pServer;
-    RunOnServerThread(g_pContext, [pServer] { delete pServer; });
+    QMetaObject::invokeMethod(g_pContext, [pServer] { delete pServer; }, Qt::BlockingQueuedConnection);
     // The thread's end also runs the deletions its objects had queued.
     EndThread(g_pThread, g_pContext);
     g_pServer = nullptr;
