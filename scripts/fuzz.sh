@@ -5,7 +5,9 @@
 #   scripts/fuzz.sh TARGET SECONDS [more libFuzzer options]
 # Findings land in build-fuzzer/findings/TARGET/; new inputs in
 # build-fuzzer/work-corpus/TARGET/ (the committed seeds stay as they are).
-# FUZZ_JOBS (default 2) parallel jobs share the time.
+# FUZZ_JOBS (default 2) processes share the time (CPU time is about
+# FUZZ_JOBS x SECONDS); FUZZ_NO_BUILD=1 runs
+# what is built (for several runs at once after one build).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [ $# -lt 2 ]; then
@@ -16,7 +18,9 @@ target=$1
 seconds=$2
 shift 2
 export SANITIZE=fuzzer
-bash scripts/build.sh
+if [ "${FUZZ_NO_BUILD:-}" != 1 ]; then
+  bash scripts/build.sh
+fi
 source scripts/build-dir.sh
 top=$(pwd)
 bin="$top/$BUILD_DIR/fuzz/$target"
@@ -32,5 +36,6 @@ export LSAN_OPTIONS="suppressions=$top/tests/sanitizers/lsan.supp:print_suppress
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$top/tests/sanitizers/ubsan.supp"
 jobs="${FUZZ_JOBS:-2}"
 cd "$findings"
-"$bin" -max_total_time="$seconds" -jobs="$jobs" -workers="$jobs" -rss_limit_mb=2048 -timeout=25 \
-  -artifact_prefix="$findings/" -print_final_stats=1 "$@" "$work"
+# Fork mode: a finding is kept and the run goes on for the whole time.
+"$bin" -max_total_time="$seconds" -fork="$jobs" -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
+  -rss_limit_mb=2048 -timeout=25 -artifact_prefix="$findings/" "$@" "$work"

@@ -43,13 +43,15 @@ void Initialise(int* argc, char*** argv)
     qputenv("TESSEL_DIAGNOSTICS", "0");
     // The engine's coverage counters live in the plug-in libraries.
     qputenv("TESSEL_TEST_KEEP_PLUGINS_LOADED", "1");
-    tessel::SetMessageRecorder([](MessageKind, const QString&, const QString&) {});
     static int s_argc = 1;
     static char s_name[] = "tessel-fuzz";
     static char* s_argv[] = {s_name, nullptr};
     (void)argc;
     (void)argv;
     new QApplication(s_argc, s_argv);
+    // Message boxes are dropped; the recorder is published on the
+    // application object, so the plug-ins' copies of the sink use it too.
+    tessel::SetMessageRecorder([](MessageKind, const QString&, const QString&) {});
 }
 
 QString WorkPath(const QString& strName)
