@@ -64,16 +64,21 @@ int BytesPerPixel(const QImage& img)
     }
 }
 
-// Interpolates byte iByte between the samples at floor(u) and the next one
-// (weights 1 - f and f); indices never pass the last sample.
-inline unsigned char Sample(const unsigned char* pLine, int iCount, int b, int iByte, double u)
+// Interpolates every byte of the pixel at u between the samples at floor(u)
+// and the next one (weights 1 - f and f); indices never pass the last
+// sample. Positions and weights are worked out once per pixel.
+inline void SamplePixel(const unsigned char* pLine, int iCount, int b, double u, unsigned char* pOut)
 {
     int i0 = int(std::floor(u));
     const double f = u - i0;
     i0 = std::clamp(i0, 0, iCount - 1);
     const int i1 = std::min(i0 + 1, iCount - 1);
-    const double v = 0.5 + (1.0 - f) * pLine[i0 * b + iByte] + f * pLine[i1 * b + iByte];
-    return static_cast<unsigned char>(std::clamp(int(std::floor(v)), 0, 255));
+    const unsigned char* p0 = pLine + qsizetype(i0) * b;
+    const unsigned char* p1 = pLine + qsizetype(i1) * b;
+    for (int c = 0; c < b; ++c) {
+        const double v = 0.5 + (1.0 - f) * p0[c] + f * p1[c];
+        pOut[c] = static_cast<unsigned char>(std::clamp(int(std::floor(v)), 0, 255));
+    }
 }
 
 } // namespace
@@ -218,9 +223,7 @@ bool TextArt::DrawShape(QImage* pSrc, QImage* pDst, QColor* pFill)
             const int x = m_rowLeft[y] + k;
             if (x < 0 || x >= W)
                 continue;
-            const double u = k * ratio;
-            for (int c = 0; c < b; ++c)
-                pRow[qsizetype(x) * b + c] = Sample(pLine, w, b, c, u);
+            SamplePixel(pLine, w, b, k * ratio, pRow + qsizetype(x) * b);
         }
     }
 
@@ -242,26 +245,28 @@ bool TextArt::DrawShape(QImage* pSrc, QImage* pDst, QColor* pFill)
             const int y = m_colTop[x] + k;
             if (y < 0 || y >= H)
                 continue;
-            const double u = k * ratio;
-            unsigned char* p = buf.data() + qsizetype(y) * stride + qsizetype(x) * b;
-            for (int c = 0; c < b; ++c)
-                p[c] = Sample(column.constData(), srcRows, b, c, u);
+            SamplePixel(column.constData(), srcRows, b, k * ratio,
+                        buf.data() + qsizetype(y) * stride + qsizetype(x) * b);
         }
     }
 
     // 4. Into the destination, resampled to its size when it differs.
     const int wD = pDst->width();
     const int hD = pDst->height();
+    // The source column of every destination column, the same in each row.
+    QVector<int> sourceX(wD);
+    for (int x = 0; x < wD; ++x) {
+        const int sx = (wD == W && hD == H) ? x
+                       : (wD > 1 ? int(std::floor(0.5 + double(x) * (W - 1) / (wD - 1))) : 0);
+        sourceX[x] = qBound(0, sx, W - 1);
+    }
     for (int y = 0; y < hD; ++y) {
         unsigned char* pOut = pDst->scanLine(y);
         const int sy = (wD == W && hD == H) ? y
                        : (hD > 1 ? int(std::floor(0.5 + double(y) * (H - 1) / (hD - 1))) : 0);
         const unsigned char* pIn = buf.constData() + qsizetype(qBound(0, sy, H - 1)) * stride;
-        for (int x = 0; x < wD; ++x) {
-            const int sx = (wD == W && hD == H) ? x
-                           : (wD > 1 ? int(std::floor(0.5 + double(x) * (W - 1) / (wD - 1))) : 0);
-            std::memcpy(pOut + qsizetype(x) * b, pIn + qsizetype(qBound(0, sx, W - 1)) * b, size_t(b));
-        }
+        for (int x = 0; x < wD; ++x)
+            std::memcpy(pOut + qsizetype(x) * b, pIn + qsizetype(sourceX[x]) * b, size_t(b));
     }
 
     // 5. Smoothing along the rows.

@@ -52,11 +52,11 @@ void PreparePainter(QPainter* pPainter)
     pPainter->setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-// The largest text picture: a side and a pixel count that rendering,
-// shaping and turning handle in well under a second; a text that would need
-// more renders as nothing.
+// The largest text picture: a side and a pixel count (about a whole 8x12
+// page at 300 dpi) that rendering, shaping and turning handle in a few
+// seconds at most; a text that would need more renders as nothing.
 constexpr qint64 kMaxTextSide = 30000;
-constexpr qint64 kMaxTextPixels = qint64(1) << 24;
+constexpr qint64 kMaxTextPixels = qint64(1) << 23;
 
 bool TextImageFits(qint64 w, qint64 h)
 {
