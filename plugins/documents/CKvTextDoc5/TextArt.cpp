@@ -67,14 +67,17 @@ int BytesPerPixel(const QImage& img)
 // Interpolates every byte of the pixel at u between the samples at floor(u)
 // and the next one (weights 1 - f and f); indices never pass the last
 // sample. Positions and weights are worked out once per pixel.
-inline void SamplePixel(const unsigned char* pLine, int iCount, int b, double u, unsigned char* pOut)
+// Consecutive samples lie iStep bytes apart (a pixel along a row, a row
+// along a column).
+inline void SamplePixel(const unsigned char* pLine, int iCount, int b, double u, unsigned char* pOut,
+                        qsizetype iStep)
 {
     int i0 = int(std::floor(u));
     const double f = u - i0;
     i0 = std::clamp(i0, 0, iCount - 1);
     const int i1 = std::min(i0 + 1, iCount - 1);
-    const unsigned char* p0 = pLine + qsizetype(i0) * b;
-    const unsigned char* p1 = pLine + qsizetype(i1) * b;
+    const unsigned char* p0 = pLine + qsizetype(i0) * iStep;
+    const unsigned char* p1 = pLine + qsizetype(i1) * iStep;
     for (int c = 0; c < b; ++c) {
         const double v = 0.5 + (1.0 - f) * p0[c] + f * p1[c];
         pOut[c] = static_cast<unsigned char>(std::clamp(int(std::floor(v)), 0, 255));
@@ -223,30 +226,36 @@ bool TextArt::DrawShape(QImage* pSrc, QImage* pDst, QColor* pFill)
             const int x = m_rowLeft[y] + k;
             if (x < 0 || x >= W)
                 continue;
-            SamplePixel(pLine, w, b, k * ratio, pRow + qsizetype(x) * b);
+            SamplePixel(pLine, w, b, k * ratio, pRow + qsizetype(x) * b, b);
         }
     }
 
     // 3. Column pass: each column's first h rows are moved into its envelope.
+    // The rows are read from a copy of them as the row pass left them, and
+    // the pass runs row by row (each column on its own, as before, but along
+    // the memory).
     const int colourBytes = b == 4 ? 3 : b;
     const int srcRows = qMin(h, H);
-    QVector<unsigned char> column(qsizetype(srcRows) * b);
-    for (int x = 0; x < W && srcRows > 0; ++x) {
+    if (srcRows > 0) {
+        const QVector<unsigned char> source(buf.constBegin(), buf.constBegin() + qsizetype(srcRows) * stride);
         for (int y = 0; y < srcRows; ++y) {
-            unsigned char* p = buf.data() + qsizetype(y) * stride + qsizetype(x) * b;
-            std::memcpy(column.data() + qsizetype(y) * b, p, size_t(b));
-            std::memcpy(p, fill, size_t(colourBytes));
+            unsigned char* p = buf.data() + qsizetype(y) * stride;
+            for (int x = 0; x < W; ++x)
+                std::memcpy(p + qsizetype(x) * b, fill, size_t(colourBytes));
         }
-        const int height = m_colHeight[x];
-        if (height <= 0)
-            continue;
-        const double ratio = double(h) / height;
-        for (int k = 0; k < height; ++k) {
-            const int y = m_colTop[x] + k;
-            if (y < 0 || y >= H)
-                continue;
-            SamplePixel(column.constData(), srcRows, b, k * ratio,
-                        buf.data() + qsizetype(y) * stride + qsizetype(x) * b);
+        QVector<double> ratio(W, 0.0);
+        for (int x = 0; x < W; ++x)
+            if (m_colHeight[x] > 0)
+                ratio[x] = double(h) / m_colHeight[x];
+        for (int y = 0; y < H; ++y) {
+            unsigned char* pRow = buf.data() + qsizetype(y) * stride;
+            for (int x = 0; x < W; ++x) {
+                const int k = y - m_colTop[x];
+                if (k < 0 || k >= m_colHeight[x])
+                    continue;
+                SamplePixel(source.constData() + qsizetype(x) * b, srcRows, b, k * ratio[x],
+                            pRow + qsizetype(x) * b, stride);
+            }
         }
     }
 
