@@ -225,7 +225,7 @@ int CKVIDAutoFit::SetFaceAreaRatioLine(int W, int H, tagKV_RefLine* pLines, int*
     int iCode = 0;
     if (R.lMin < 0 || R.lMin > 100 || R.lMax < 0 || R.lMax > 100)
         iCode = 5;
-    const int S = W * H;
+    const qint64 S = qint64(W) * H; // the target area, beyond int for the largest targets
     const float pMin = float(R.lMin) / 100.0f;
     const float pMax = float(R.lMax) / 100.0f;
     const int Mid = W / 2;
