@@ -17,7 +17,12 @@ function(tessel_add_plugin name)
     VISIBILITY_INLINES_HIDDEN ON
     LIBRARY_OUTPUT_DIRECTORY ${TESSEL_BIN_DIR})
   target_link_libraries(${name} PRIVATE ${P_FRAMEWORK} ${P_LIBS})
-  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+  if(TESSEL_FUZZ_ENGINE)
+    # clang leaves the sanitizer runtimes to the program that loads the plug-in.
+    target_link_options(${name} PRIVATE -Wl,--exclude-libs,ALL)
+  else()
+    target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+  endif()
   set_property(GLOBAL APPEND PROPERTY TESSEL_PLUGINS ${name})
 endfunction()
 

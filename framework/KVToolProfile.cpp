@@ -102,12 +102,24 @@ bool CKVTool5::SaveDocument(QDomDocument* pDoc, const QString& strFile, int iInd
             break;
         }
     }
+    // The saved form must parse again: a document whose text does not (a
+    // processing instruction or name that cannot be written back as read)
+    // is not written, so a good file is never replaced by one that every
+    // later read would have to drop.
+    QString strText;
+    {
+        QTextStream out(&strText);
+        pDoc->save(out, iIndent);
+    }
+    QDomDocument check;
+    if (!check.setContent(strText))
+        return false;
     QSaveFile f(strFile);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QTextStream out(&f);
     out.setEncoding(QStringConverter::Utf8);
-    pDoc->save(out, iIndent);
+    out << strText;
     out.flush();
     if (out.status() != QTextStream::Ok) {
         f.cancelWriting();

@@ -27,6 +27,12 @@ void UnloadPluginLibrary(QLibrary* pLib)
 {
     if (!pLib)
         return;
+    // Test-only: programs that watch the plug-ins' code from outside (the
+    // fuzz targets' coverage counters live in the mapped libraries) keep
+    // every library mapped for the life of the process.
+    static const bool boKeepLoaded = qEnvironmentVariableIntValue("TESSEL_TEST_KEEP_PLUGINS_LOADED") == 1;
+    if (boKeepLoaded)
+        return;
     pLib->unload();
     void* h = reinterpret_cast<void*>(pLib->property(kPin).value<quintptr>());
     pLib->setProperty(kPin, QVariant());

@@ -19,6 +19,8 @@ QString ResolvePluginPath(const QString& strDllName);
 // unmaps a library that other library objects still use (Qt's shared count
 // does not guarantee that when the objects are loaded one after another).
 bool LoadPluginLibrary(QLibrary* pLib);
+// With TESSEL_TEST_KEEP_PLUGINS_LOADED=1 in the environment (tests only)
+// UnloadPluginLibrary leaves every library mapped.
 void UnloadPluginLibrary(QLibrary* pLib);
 
 // The platform's suffix of a loadable library, with its dot (".so").

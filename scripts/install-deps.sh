@@ -12,6 +12,7 @@ PACKAGES=(
   sqlite3 openssl curl lftp python3 fonts-dejavu-core
   libbenchmark-dev
   libvips-tools
+  clang-14 libclang-rt-14-dev
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

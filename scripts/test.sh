@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is needed, builds, and runs the whole test suite headless.
 # SANITIZE=address,undefined or SANITIZE=thread runs it under those sanitizers,
-# in a build folder of their own.
+# in a build folder of their own; SANITIZE=fuzzer builds the fuzz targets with
+# the fuzzing engine and runs each over its corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -21,5 +22,7 @@ run=(ctest --output-on-failure -j"$(nproc)")
 if [ "$SANITIZE" = thread ]; then
   # ThreadSanitizer's shadow memory does not fit every randomised layout.
   run=(setarch "$(uname -m)" -R "${run[@]}")
+elif [ "$SANITIZE" = fuzzer ]; then
+  run+=(-L fuzz)
 fi
 "${run[@]}"

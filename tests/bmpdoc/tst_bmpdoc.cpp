@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -44,6 +45,38 @@ private:
         if (!img.save(path, format))
             return QString();
         return path;
+    }
+
+    QByteArray SavedRecord(CKvBmpDoc5* pDoc, bool boImageSource)
+    {
+        QFile f(m_dir.filePath(QStringLiteral("record.kvs")));
+        if (!f.open(QIODevice::ReadWrite | QIODevice::Truncate) || pDoc->Save(&f, boImageSource) != 1)
+            return QByteArray();
+        f.seek(0);
+        return f.readAll();
+    }
+    int LoadRecord(CKvBmpDoc5* pDoc, const QByteArray& bytes, unsigned long lMaxWH)
+    {
+        QFile f(m_dir.filePath(QStringLiteral("crafted.kvs")));
+        if (!f.open(QIODevice::ReadWrite | QIODevice::Truncate))
+            return -100;
+        f.write(bytes);
+        f.seek(0);
+        return pDoc->Load(&f, 0, lMaxWH);
+    }
+    // Sets the value of a TAG2 entry of the record at the start of bytes.
+    static void PatchTag2(QByteArray* pBytes, uint16_t sID, float fValue)
+    {
+        uint16_t n1 = 0, n2 = 0;
+        std::memcpy(&n1, pBytes->constData() + 6, 2);
+        std::memcpy(&n2, pBytes->constData() + 8, 2);
+        for (int i = 0; i < n2; ++i) {
+            const int at = 10 + 8 * (n1 + i);
+            uint16_t id = 0;
+            std::memcpy(&id, pBytes->constData() + at, 2);
+            if (id == sID)
+                std::memcpy(pBytes->data() + at + 4, &fValue, 4);
+        }
     }
 
 private slots:
@@ -295,6 +328,84 @@ private slots:
 
     // The library itself: created through the framework, used through its
     // virtual operations, released through the framework.
+    // The scale an image was saved at, as a crafted record may store it:
+    // the record does not load and the document keeps its image.
+    void savedScaleOutOfBounds_data()
+    {
+        QTest::addColumn<float>("fScale");
+        QTest::newRow("NaN") << std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("infinite") << std::numeric_limits<float>::infinity();
+        QTest::newRow("zero") << 0.0f;
+        QTest::newRow("negative") << -0.5f;
+        QTest::newRow("huge") << 1.0e9f;
+        QTest::newRow("scaled image beyond a side") << 5000.0f; // 40 x 5000 px wide
+    }
+    void savedScaleOutOfBounds()
+    {
+        QFETCH(float, fScale);
+        tessel::test::MessageRecorderScope messages;
+        const QString path = WriteImage(QStringLiteral("scale.png"), 40, 30, "PNG");
+        CKvBmpDoc5 doc(&g_dll);
+        doc.SetWorkingFolder(tessel::test::BuiltProgramFolder());
+        QCOMPARE(doc.ReadBmapFromImgFile(path, 0, 0), 1);
+        QByteArray bytes = SavedRecord(&doc, false);
+        PatchTag2(&bytes, 4, fScale);
+
+        CKvBmpDoc5 target(&g_dll);
+        QImage keep(7, 5, QImage::Format_RGB32);
+        keep.fill(Qt::blue);
+        QCOMPARE(target.CreateFromImage(&keep), 1);
+        QCOMPARE(LoadRecord(&target, bytes, 0), -1);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("CKvBmpDoc5: File format error!")});
+        QCOMPARE(target.GetImageWidth(), 7);
+        QString stored;
+        target.GetImagePath(&stored);
+        QVERIFY(stored.isEmpty());
+    }
+
+    // Eye points of the ID-photo removal follow an image read at another
+    // scale than it was saved at; points that no longer fit their type are
+    // not applied.
+    void scaledEyePoints_data()
+    {
+        QTest::addColumn<int32_t>("lEyeX");
+        QTest::addColumn<bool>("boApplied");
+        QTest::newRow("fits after scaling") << 30 << true;
+        QTest::newRow("overflows after scaling") << 3000000 << false;
+    }
+    void scaledEyePoints()
+    {
+        QFETCH(int32_t, lEyeX);
+        QFETCH(bool, boApplied);
+        tessel::test::MessageRecorderScope messages;
+        const QString path = WriteImage(QStringLiteral("eyes.png"), 40, 30, "PNG");
+        CKvBmpDoc5 doc(&g_dll);
+        doc.SetWorkingFolder(tessel::test::BuiltProgramFolder());
+        QCOMPARE(doc.ReadBmapFromImgFile(path, 0, 0), 1);
+        unsigned char idbr[20] = {1, 0};
+        const int32_t eyes[4] = {lEyeX, 10, 25, 10};
+        std::memcpy(idbr + 4, eyes, sizeof eyes);
+        QCOMPARE(doc.SetIP(IP_ID_BACKGROUND_REMOVAL, idbr, sizeof idbr), 1);
+        QByteArray bytes = SavedRecord(&doc, false);
+        // Saved at a thousandth: read whole, the points grow a thousandfold.
+        PatchTag2(&bytes, 4, 0.001f);
+
+        CKvBmpDoc5 target(&g_dll);
+        target.SetWorkingFolder(tessel::test::BuiltProgramFolder());
+        QCOMPARE(LoadRecord(&target, bytes, 100), 1);
+        bool boHas = !boApplied;
+        QCOMPARE(target.HasIP(IP_ID_BACKGROUND_REMOVAL, &boHas), 1);
+        QCOMPARE(boHas, boApplied);
+        if (boApplied) {
+            unsigned char back[20] = {};
+            QCOMPARE(target.GetIP(IP_ID_BACKGROUND_REMOVAL, back, sizeof back), 1);
+            int32_t x = 0;
+            std::memcpy(&x, back + 4, 4);
+            QVERIFY2(qAbs(x - lEyeX * 1000) <= 1, qPrintable(QString::number(x))); // single-precision ratio
+        }
+        QVERIFY(messages.texts().isEmpty());
+    }
+
     void throughFramework()
     {
         tessel::test::MessageRecorderScope messages;

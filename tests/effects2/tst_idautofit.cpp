@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 using tessel::test::MessageRecorderScope;
@@ -91,6 +92,8 @@ private slots:
     void resultCodes_data();
     void resultCodes();
     void codeIsNotReset();
+    void extremeLimits_data();
+    void extremeLimits();
     void conditionCopies();
     void drawRefLines();
     void coordinatesBeforeFit();
@@ -274,6 +277,41 @@ void TestIDAutoFit::resultCodes()
                       Cond(widthMax ? 1 : 0, widthMax ? 100 : 0, widthMax), 413, 531);
     QCOMPARE(r.iCode, code);
     QVERIFY(GuardUntouched(r));
+}
+
+// Limits at the ends of the integer range, as a crafted scene file can
+// store them, on targets up to the largest size: the lines are computed
+// without overflow (the sanitizer builds check the arithmetic) and within
+// their room.
+void TestIDAutoFit::extremeLimits_data()
+{
+    QTest::addColumn<int>("lo");
+    QTest::addColumn<int>("hi");
+    QTest::addColumn<int>("size");
+    const int kMin = std::numeric_limits<int>::min();
+    const int kMax = std::numeric_limits<int>::max();
+    QTest::newRow("whole range") << kMin << kMax << 531;
+    QTest::newRow("largest values") << kMax << kMax << 531;
+    QTest::newRow("smallest values") << kMin << kMin << 531;
+    QTest::newRow("largest values, largest target") << kMax - 1 << kMax << kMax;
+    QTest::newRow("whole range, smallest target") << kMin << kMax << kMin;
+}
+
+void TestIDAutoFit::extremeLimits()
+{
+    QFETCH(int, lo);
+    QFETCH(int, hi);
+    QFETCH(int, size);
+    for (int rel = 1; rel <= 6; ++rel) {
+        for (int abs = 0; abs <= 5; ++abs) {
+            CKVIDAutoFit fit;
+            const Lines r = Compute(fit, Cond(rel, lo, hi), Cond(abs, lo, hi), Cond(1, lo, hi), size, size);
+            QVERIFY2(GuardUntouched(r), qPrintable(QStringLiteral("rel %1 abs %2").arg(rel).arg(abs)));
+            // A negative limit is always reported.
+            if (lo < 0)
+                QVERIFY(r.iCode != 1);
+        }
+    }
 }
 
 void TestIDAutoFit::codeIsNotReset()

@@ -53,6 +53,8 @@ private slots:
     void writeSequenceSavesOneDocument();
     void elementNamedWrites();
     void initialProfilesOnMissingFiles();
+    void savedFormThatWouldNotParseIsNotWritten_data();
+    void savedFormThatWouldNotParseIsNotWritten();
 };
 
 void TestProfile::readingMissingFileCreatesNothing()
@@ -232,6 +234,48 @@ void TestProfile::initialProfilesOnMissingFiles()
     QVERIFY(!tool.InitialWriteProfile(nullptr, Path("x.xml"), &pFile));
     QVERIFY(!tool.WriteProfile(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("v"),
                                Path("no/such/folder/x.xml")));
+}
+
+// A write whose saved document would not parse again returns false and
+// leaves the good file as it was: a value with a character XML cannot hold,
+// an element name that cannot be written, a processing instruction whose
+// data would end it early.
+void TestProfile::savedFormThatWouldNotParseIsNotWritten_data()
+{
+    QTest::addColumn<int>("iCase");
+    QTest::newRow("control character in a value") << 0;
+    QTest::newRow("control character in an element text") << 1;
+    QTest::newRow("element name with a blank") << 2;
+    QTest::newRow("instruction data holding its end") << 3;
+}
+
+void TestProfile::savedFormThatWouldNotParseIsNotWritten()
+{
+    QFETCH(int, iCase);
+    CKVTool5 tool;
+    const QString file = Path("good.xml");
+    WriteAll(file, kNewFile);
+    const QString strControl(QChar(1));
+    if (iCase == 0) {
+        QVERIFY(!tool.WriteProfile(QStringLiteral("S"), QStringLiteral("K"), strControl, file));
+    } else {
+        QDomDocument doc;
+        QFile* pFile = nullptr;
+        QVERIFY(tool.InitialWriteProfile(&doc, file, &pFile));
+        if (iCase == 1)
+            QVERIFY(!tool.WriteProfile2(QStringLiteral("S"), QStringLiteral("K"), strControl, &doc, pFile, true));
+        else if (iCase == 2)
+            QVERIFY(!tool.WriteProfile2(QStringLiteral("S S"), QStringLiteral("K"), QStringLiteral("1"), &doc, pFile, true));
+        else {
+            doc.appendChild(doc.createProcessingInstruction(QStringLiteral("note"), QStringLiteral("a ?> b")));
+            QVERIFY(!tool.WriteProfile(QStringLiteral("S"), QStringLiteral("K"), QStringLiteral("1"), &doc, pFile, true));
+        }
+        QVERIFY(tool.EndWriteProfile(pFile));
+    }
+    QCOMPARE(ReadAll(file), kNewFile);
+    QString value;
+    QVERIFY(tool.ReadProfile(QStringLiteral("SystemInfo"), QStringLiteral("ProcessMaxDiskSpace"), value, QString(), file));
+    QCOMPARE(value, QStringLiteral("2048"));
 }
 
 QTEST_GUILESS_MAIN(TestProfile)

@@ -16,7 +16,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -550,6 +552,80 @@ private slots:
         QVERIFY(readOnly.open(QIODevice::ReadOnly));
         QCOMPARE(doc.save(&readOnly), -1);
         QCOMPARE(messages.texts().value(0), QStringLiteral("TextDoc: Write KV_FILE_HEADER error!"));
+    }
+
+    // Stored sizes beyond what a text can have: the record does not load
+    // and the document keeps its properties.
+    void recordBeyondLimits_data()
+    {
+        QTest::addColumn<int>("iPointSize");
+        QTest::addColumn<int>("iLetterSpacing");
+        QTest::addColumn<int>("iLineSpacing");
+        QTest::addColumn<double>("dAngle");
+        QTest::newRow("point size 1001") << 1001 << 0 << 0 << 0.0;
+        QTest::newRow("point size most negative") << std::numeric_limits<int>::min() << 0 << 0 << 0.0;
+        QTest::newRow("letter spacing largest") << 12 << std::numeric_limits<int>::max() << 0 << 0.0;
+        QTest::newRow("line spacing -5000") << 12 << 0 << -5000 << 0.0;
+        QTest::newRow("angle NaN") << 12 << 0 << 0 << std::nan("");
+        QTest::newRow("angle infinite") << 12 << 0 << 0 << HUGE_VAL;
+    }
+    void recordBeyondLimits()
+    {
+        QFETCH(int, iPointSize);
+        QFETCH(int, iLetterSpacing);
+        QFETCH(int, iLineSpacing);
+        QFETCH(double, dAngle);
+        tessel::test::MessageRecorderScope messages;
+        CKVTextDoc5 doc(&g_dll);
+        KV_TextDoc rec = WithText(QStringLiteral("big"));
+        rec.iPointSize = iPointSize;
+        rec.iLetterSpacing = iLetterSpacing;
+        rec.iLineSpacing = iLineSpacing;
+        rec.dAngle = dAngle;
+        doc.setProperty(&rec);
+        QFile file(m_dir.filePath(QStringLiteral("limits.kvs")));
+        QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        QCOMPARE(doc.save(&file), 1);
+        file.seek(0);
+        CKVTextDoc5 target(&g_dll);
+        KV_TextDoc before = WithText(QStringLiteral("unchanged"));
+        target.setProperty(&before);
+        QCOMPARE(target.load(&file), -1);
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("TextDoc: File format error!")});
+        KV_TextDoc out;
+        out.lFlags = KV_TEXTDOC_ALL;
+        target.getProperty(&out);
+        QCOMPARE(out.strText, QStringLiteral("unchanged"));
+        QCOMPARE(out.iPointSize, before.iPointSize);
+        // Set by a caller, the same values render nothing.
+        QVERIFY(KvRenderTextDoc(rec).isNull());
+    }
+
+    // The largest point size renders; a text whose picture would pass the
+    // picture budget renders nothing, plain, shaped or vertical.
+    void renderingBudget_data()
+    {
+        QTest::addColumn<int>("iChars");
+        QTest::addColumn<int>("iArtType");
+        QTest::addColumn<bool>("boVertical");
+        QTest::addColumn<bool>("boRenders");
+        QTest::newRow("one letter at 1000 pt") << 1 << 0 << false << true;
+        QTest::newRow("one letter shaped") << 1 << 7 << false << true;
+        QTest::newRow("a long line at 1000 pt") << 80 << 0 << false << false;
+        QTest::newRow("a long line shaped") << 80 << 12 << false << false;
+        QTest::newRow("a long column") << 80 << 0 << true << false;
+    }
+    void renderingBudget()
+    {
+        QFETCH(int, iChars);
+        QFETCH(int, iArtType);
+        QFETCH(bool, boVertical);
+        QFETCH(bool, boRenders);
+        KV_TextDoc rec = WithText(QString(iChars, QLatin1Char('W')));
+        rec.iPointSize = KV_TEXT_MAX_POINT_SIZE;
+        rec.iArtType = iArtType;
+        rec.bVertical = boVertical ? 1 : 0;
+        QCOMPARE(!KvRenderTextDoc(rec).isNull(), boRenders);
     }
 
     void throughFramework()

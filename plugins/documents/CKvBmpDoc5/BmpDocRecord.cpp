@@ -6,6 +6,7 @@
 
 #include "IPThread.h"
 #include "KVTool5.h"
+#include "KvCheckedNumbers.h"
 #include "KvFileFormat.h"
 #include "MessageSink.h"
 
@@ -21,6 +22,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -191,6 +193,35 @@ private:
     bool m_boTried = false;
     CKVRedEye5* m_p = nullptr;
 };
+
+// The face rectangle and eye points of the ID-photo records follow the
+// image when it was read at another scale than it was saved at. False
+// (the record is not applied) when a scaled value is no longer a number of
+// its type.
+bool ScaleStoredPoints(uint8_t id, char* pBlock, float fRatio)
+{
+    if (fRatio == 1.0f)
+        return true;
+    auto scaleInt = [fRatio](int32_t* pValue) { return kv::ToInt(float(*pValue) * fRatio, pValue); };
+    auto scaleFloat = [fRatio](float* pValue) {
+        const float f = *pValue * fRatio;
+        *pValue = f;
+        return std::isfinite(f);
+    };
+    if (id == IP_ID_BACKGROUND_BRIGHTNESS || id == IP_ID_BACKGROUND_AUTOLEVEL) {
+        tagKV_IDBBI_PARAM* p = reinterpret_cast<tagKV_IDBBI_PARAM*>(pBlock);
+        return scaleInt(&p->Rect_Left) && scaleInt(&p->Rect_Top) && scaleInt(&p->Rect_Width) &&
+               scaleInt(&p->Rect_Height) && scaleFloat(&p->FaceCoord_Face_fLeft) &&
+               scaleFloat(&p->FaceCoord_Face_fTop) && scaleFloat(&p->FaceCoord_Face_fWidth) &&
+               scaleFloat(&p->FaceCoord_Face_fHeight);
+    }
+    if (id == IP_ID_BACKGROUND_REMOVAL) {
+        tagKV_IDBR_PARAM* p = reinterpret_cast<tagKV_IDBR_PARAM*>(pBlock);
+        return scaleInt(&p->left_eye_x) && scaleInt(&p->left_eye_y) && scaleInt(&p->right_eye_x) &&
+               scaleInt(&p->right_eye_y);
+    }
+    return true;
+}
 
 // A drive letter or "//" as stored names have them, or a native absolute
 // path of this platform with a folder of its own ("/home/lab/a.jpg"; a bare
@@ -508,6 +539,16 @@ int CKvBmpDoc5::ReadTags(QFile* pFile, unsigned short, unsigned short, bool, uns
         }
     }
     const float fSavedScale = r.Tag2Value(4, 1.0f);
+    // The scale the image was saved at: a positive number that leaves the
+    // image, scaled by it, a size the scene can draw; the record fails
+    // before anything of it is applied otherwise.
+    const bool boScaleUsable = kv::FiniteIn(fSavedScale, 1.0 / kv::kMaxSide, kv::kMaxSide) &&
+                               (!pImage || kv::RenderableSize(pImage->width(), pImage->height()));
+    if (!boScaleUsable) {
+        delete pImage;
+        tessel::ShowError(BmpDocMessages().strFormat);
+        return -1;
+    }
 
     // The image: embedded, or read from the stored path.
     float fScale = fSavedScale;
@@ -532,8 +573,13 @@ int CKvBmpDoc5::ReadTags(QFile* pFile, unsigned short, unsigned short, bool, uns
         if (img.isNull() && img.load(strFull)) {
             if (!(lLoadFlag & 1)) {
                 if (fSavedScale != 1.0f) {
-                    img = img.scaled(int(img.width() * fSavedScale), int(img.height() * fSavedScale),
-                                     Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    const double dW = std::trunc(double(img.width()) * fSavedScale);
+                    const double dH = std::trunc(double(img.height()) * fSavedScale);
+                    if (!kv::RenderableSize(dW, dH)) {
+                        tessel::ShowError(BmpDocMessages().strFormat);
+                        return -1;
+                    }
+                    img = img.scaled(int(dW), int(dH), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
                 }
                 fScale = fSavedScale;
             } else {
@@ -598,7 +644,8 @@ int CKvBmpDoc5::ReadTags(QFile* pFile, unsigned short, unsigned short, bool, uns
             const EffectRecordKind& k = kEffectRecord[id];
             // With the plug-in there, its block is stored whatever its load
             // returned: a record of an older version comes back as -1 with
-            // its values filled in. Only a missing plug-in keeps the bytes.
+            // its values filled in. A missing plug-in, or stored points that
+            // cannot be rescaled into range, keep the bytes unapplied.
             bool boRead = false;
             if (plugins.Get(k.plugin) && pFile->seek(iPos)) {
                 QByteArray block(int(k.lBlockBytes), '\0');
@@ -609,27 +656,10 @@ int CKvBmpDoc5::ReadTags(QFile* pFile, unsigned short, unsigned short, bool, uns
                     std::memcpy(block.data(), &v, 4);
                 }
                 plugins.Load(k.plugin, pFile, k.bSubType, block.data());
-                if (fRatio != 1.0f) {
-                    if (id == IP_ID_BACKGROUND_BRIGHTNESS || id == IP_ID_BACKGROUND_AUTOLEVEL) {
-                        tagKV_IDBBI_PARAM* p = reinterpret_cast<tagKV_IDBBI_PARAM*>(block.data());
-                        p->Rect_Left = int32_t(p->Rect_Left * fRatio);
-                        p->Rect_Top = int32_t(p->Rect_Top * fRatio);
-                        p->Rect_Width = int32_t(p->Rect_Width * fRatio);
-                        p->Rect_Height = int32_t(p->Rect_Height * fRatio);
-                        p->FaceCoord_Face_fLeft *= fRatio;
-                        p->FaceCoord_Face_fTop *= fRatio;
-                        p->FaceCoord_Face_fWidth *= fRatio;
-                        p->FaceCoord_Face_fHeight *= fRatio;
-                    } else if (id == IP_ID_BACKGROUND_REMOVAL) {
-                        tagKV_IDBR_PARAM* p = reinterpret_cast<tagKV_IDBR_PARAM*>(block.data());
-                        p->left_eye_x = int32_t(p->left_eye_x * fRatio);
-                        p->left_eye_y = int32_t(p->left_eye_y * fRatio);
-                        p->right_eye_x = int32_t(p->right_eye_x * fRatio);
-                        p->right_eye_y = int32_t(p->right_eye_y * fRatio);
-                    }
+                if (ScaleStoredPoints(id, block.data(), fRatio)) {
+                    SetIP(id, block.data(), k.lBlockBytes);
+                    boRead = true;
                 }
-                SetIP(id, block.data(), k.lBlockBytes);
-                boRead = true;
             }
             if (!boRead) {
                 // Keep the record as it is, so that the next save writes the
@@ -664,11 +694,12 @@ int CKvBmpDoc5::ReadTags(QFile* pFile, unsigned short, unsigned short, bool, uns
             circle.lVersion = 1;
             if (pRedEye->Load(pFile, &circle) != 1)
                 continue;
-            if (fRatio != 1.0f) {
-                circle.lRedEyeCenterX = uint32_t(circle.lRedEyeCenterX * fRatio);
-                circle.lRedEyeCenterY = uint32_t(circle.lRedEyeCenterY * fRatio);
-                circle.lRedEyeRadius = uint32_t(circle.lRedEyeRadius * fRatio);
-            }
+            // A circle that does not scale to pixels is not applied.
+            if (fRatio != 1.0f &&
+                (!kv::ToInt(float(circle.lRedEyeCenterX) * fRatio, &circle.lRedEyeCenterX) ||
+                 !kv::ToInt(float(circle.lRedEyeCenterY) * fRatio, &circle.lRedEyeCenterY) ||
+                 !kv::ToInt(float(circle.lRedEyeRadius) * fRatio, &circle.lRedEyeRadius)))
+                continue;
             AddIPList(IP_LIST_RED_EYE, &circle, sizeof circle);
         }
         pFile->seek(iAfterTables);

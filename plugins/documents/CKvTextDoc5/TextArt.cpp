@@ -64,16 +64,24 @@ int BytesPerPixel(const QImage& img)
     }
 }
 
-// Interpolates byte iByte between the samples at floor(u) and the next one
-// (weights 1 - f and f); indices never pass the last sample.
-inline unsigned char Sample(const unsigned char* pLine, int iCount, int b, int iByte, double u)
+// Interpolates every byte of the pixel at u between the samples at floor(u)
+// and the next one (weights 1 - f and f); indices never pass the last
+// sample. Positions and weights are worked out once per pixel.
+// Consecutive samples lie iStep bytes apart (a pixel along a row, a row
+// along a column).
+inline void SamplePixel(const unsigned char* pLine, int iCount, int b, double u, unsigned char* pOut,
+                        qsizetype iStep)
 {
     int i0 = int(std::floor(u));
     const double f = u - i0;
     i0 = std::clamp(i0, 0, iCount - 1);
     const int i1 = std::min(i0 + 1, iCount - 1);
-    const double v = 0.5 + (1.0 - f) * pLine[i0 * b + iByte] + f * pLine[i1 * b + iByte];
-    return static_cast<unsigned char>(std::clamp(int(std::floor(v)), 0, 255));
+    const unsigned char* p0 = pLine + qsizetype(i0) * iStep;
+    const unsigned char* p1 = pLine + qsizetype(i1) * iStep;
+    for (int c = 0; c < b; ++c) {
+        const double v = 0.5 + (1.0 - f) * p0[c] + f * p1[c];
+        pOut[c] = static_cast<unsigned char>(std::clamp(int(std::floor(v)), 0, 255));
+    }
 }
 
 } // namespace
@@ -218,50 +226,56 @@ bool TextArt::DrawShape(QImage* pSrc, QImage* pDst, QColor* pFill)
             const int x = m_rowLeft[y] + k;
             if (x < 0 || x >= W)
                 continue;
-            const double u = k * ratio;
-            for (int c = 0; c < b; ++c)
-                pRow[qsizetype(x) * b + c] = Sample(pLine, w, b, c, u);
+            SamplePixel(pLine, w, b, k * ratio, pRow + qsizetype(x) * b, b);
         }
     }
 
     // 3. Column pass: each column's first h rows are moved into its envelope.
+    // The rows are read from a copy of them as the row pass left them, and
+    // the pass runs row by row (each column on its own, as before, but along
+    // the memory).
     const int colourBytes = b == 4 ? 3 : b;
     const int srcRows = qMin(h, H);
-    QVector<unsigned char> column(qsizetype(srcRows) * b);
-    for (int x = 0; x < W && srcRows > 0; ++x) {
+    if (srcRows > 0) {
+        const QVector<unsigned char> source(buf.constBegin(), buf.constBegin() + qsizetype(srcRows) * stride);
         for (int y = 0; y < srcRows; ++y) {
-            unsigned char* p = buf.data() + qsizetype(y) * stride + qsizetype(x) * b;
-            std::memcpy(column.data() + qsizetype(y) * b, p, size_t(b));
-            std::memcpy(p, fill, size_t(colourBytes));
+            unsigned char* p = buf.data() + qsizetype(y) * stride;
+            for (int x = 0; x < W; ++x)
+                std::memcpy(p + qsizetype(x) * b, fill, size_t(colourBytes));
         }
-        const int height = m_colHeight[x];
-        if (height <= 0)
-            continue;
-        const double ratio = double(h) / height;
-        for (int k = 0; k < height; ++k) {
-            const int y = m_colTop[x] + k;
-            if (y < 0 || y >= H)
-                continue;
-            const double u = k * ratio;
-            unsigned char* p = buf.data() + qsizetype(y) * stride + qsizetype(x) * b;
-            for (int c = 0; c < b; ++c)
-                p[c] = Sample(column.constData(), srcRows, b, c, u);
+        QVector<double> ratio(W, 0.0);
+        for (int x = 0; x < W; ++x)
+            if (m_colHeight[x] > 0)
+                ratio[x] = double(h) / m_colHeight[x];
+        for (int y = 0; y < H; ++y) {
+            unsigned char* pRow = buf.data() + qsizetype(y) * stride;
+            for (int x = 0; x < W; ++x) {
+                const int k = y - m_colTop[x];
+                if (k < 0 || k >= m_colHeight[x])
+                    continue;
+                SamplePixel(source.constData() + qsizetype(x) * b, srcRows, b, k * ratio[x],
+                            pRow + qsizetype(x) * b, stride);
+            }
         }
     }
 
     // 4. Into the destination, resampled to its size when it differs.
     const int wD = pDst->width();
     const int hD = pDst->height();
+    // The source column of every destination column, the same in each row.
+    QVector<int> sourceX(wD);
+    for (int x = 0; x < wD; ++x) {
+        const int sx = (wD == W && hD == H) ? x
+                       : (wD > 1 ? int(std::floor(0.5 + double(x) * (W - 1) / (wD - 1))) : 0);
+        sourceX[x] = qBound(0, sx, W - 1);
+    }
     for (int y = 0; y < hD; ++y) {
         unsigned char* pOut = pDst->scanLine(y);
         const int sy = (wD == W && hD == H) ? y
                        : (hD > 1 ? int(std::floor(0.5 + double(y) * (H - 1) / (hD - 1))) : 0);
         const unsigned char* pIn = buf.constData() + qsizetype(qBound(0, sy, H - 1)) * stride;
-        for (int x = 0; x < wD; ++x) {
-            const int sx = (wD == W && hD == H) ? x
-                           : (wD > 1 ? int(std::floor(0.5 + double(x) * (W - 1) / (wD - 1))) : 0);
-            std::memcpy(pOut + qsizetype(x) * b, pIn + qsizetype(qBound(0, sx, W - 1)) * b, size_t(b));
-        }
+        for (int x = 0; x < wD; ++x)
+            std::memcpy(pOut + qsizetype(x) * b, pIn + qsizetype(sourceX[x]) * b, size_t(b));
     }
 
     // 5. Smoothing along the rows.

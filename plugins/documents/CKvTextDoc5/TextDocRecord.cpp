@@ -165,6 +165,8 @@ int CKVTextDoc5::load(QFile* pFile)
         if (t.sTagID == 12)
             rec.dAngle = double(t.fData);
     }
+    if (!KvTextDocWithinLimits(rec))
+        return formatError();
     if (!KvTextDocApply(&m_pState->prop, rec, lFlags))
         return 0;
     m_pState->boChanged = true;

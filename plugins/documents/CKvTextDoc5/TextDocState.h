@@ -23,6 +23,15 @@ bool KvTextDocApply(KV_TextDoc* pDst, const KV_TextDoc& src, uint32_t lFlags);
 // empty text.
 QImage KvRenderTextDoc(const KV_TextDoc& prop);
 
+// The largest point size and the largest letter or line spacing (in
+// pixels, either sign) a text can have; a record beyond them does not load.
+#define KV_TEXT_MAX_POINT_SIZE 1000
+#define KV_TEXT_MAX_SPACING 1000
+
+// True when the point size and spacings are within those limits and the
+// angle is a number.
+bool KvTextDocWithinLimits(const KV_TextDoc& prop);
+
 // Maps a stored font weight (25, 50, 63, 75, 87; anything else is 50) onto
 // the toolkit's weight scale.
 int KvTextWeightToFontWeight(int iWeight);

@@ -8,6 +8,7 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -51,11 +52,22 @@ void PreparePainter(QPainter* pPainter)
     pPainter->setRenderHint(QPainter::TextAntialiasing, true);
 }
 
-QImage FilledImage(int w, int h, const QColor& fill)
+// The largest text picture: a side and a pixel count (about a whole 8x12
+// page at 300 dpi) that rendering, shaping and turning handle in a few
+// seconds at most; a text that would need more renders as nothing.
+constexpr qint64 kMaxTextSide = 30000;
+constexpr qint64 kMaxTextPixels = qint64(1) << 23;
+
+bool TextImageFits(qint64 w, qint64 h)
 {
-    if (w <= 0 || h <= 0)
+    return w > 0 && h > 0 && w <= kMaxTextSide && h <= kMaxTextSide && w * h <= kMaxTextPixels;
+}
+
+QImage FilledImage(qint64 w, qint64 h, const QColor& fill)
+{
+    if (!TextImageFits(w, h))
         return QImage();
-    QImage img(w, h, QImage::Format_ARGB32);
+    QImage img(int(w), int(h), QImage::Format_ARGB32);
     if (img.isNull())
         return img;
     img.fill(fill);
@@ -122,9 +134,12 @@ QImage RenderHorizontal(const KV_TextDoc& p, const QStringList& lines, const QCo
     QList<QImage> lineImages;
     int W = 0;
     for (const QString& line : lines) {
-        int w = fm.horizontalAdvance(line);
+        qint64 w = fm.horizontalAdvance(line);
         if (p.iStyle != 0)
             w += p.iPointSize / 2;
+        // A line wider than any text picture leaves the whole text empty.
+        if (w > kMaxTextSide)
+            return QImage();
         QImage img = FilledImage(w, H, fill);
         if (!img.isNull()) {
             QPainter painter(&img);
@@ -132,22 +147,22 @@ QImage RenderHorizontal(const KV_TextDoc& p, const QStringList& lines, const QCo
             painter.setFont(font);
             if (boShadow) {
                 painter.setPen(shadowColor);
-                painter.drawText(QRect(dx, dy, w, H), Qt::AlignLeft | Qt::AlignTop, line);
+                painter.drawText(QRect(dx, dy, int(w), H), Qt::AlignLeft | Qt::AlignTop, line);
             }
             painter.setPen(textColor);
-            painter.drawText(QRect(0, 0, w, H), Qt::AlignLeft | Qt::AlignTop, line);
+            painter.drawText(QRect(0, 0, int(w), H), Qt::AlignLeft | Qt::AlignTop, line);
         }
         // Drop the spacing after the last character.
-        const int cut = w - p.iLetterSpacing;
+        const qint64 cut = w - p.iLetterSpacing;
         if (!img.isNull() && cut > 0 && cut != w)
-            img = img.copy(0, 0, cut, H);
+            img = img.copy(0, 0, int(qMin<qint64>(cut, img.width())), H);
         else if (cut <= 0)
             img = QImage();
         W = qMax(W, img.isNull() ? 0 : img.width());
         lineImages.append(img);
     }
     const int n = int(lines.size());
-    QImage page = FilledImage(W, H * n + p.iLineSpacing * (n - 1), fill);
+    QImage page = FilledImage(W, qint64(H) * n + qint64(p.iLineSpacing) * (n - 1), fill);
     if (page.isNull())
         return page;
     {
@@ -168,7 +183,7 @@ QImage RenderHorizontal(const KV_TextDoc& p, const QStringList& lines, const QCo
     }
     if (p.iArtType != 0)
         ShapePage(&page, p);
-    if (p.dAngle != 0.0) {
+    if (p.dAngle != 0.0 && std::isfinite(p.dAngle)) {
         QTransform t;
         t.rotate(p.dAngle);
         page = page.transformed(t, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
@@ -193,25 +208,28 @@ QImage RenderVertical(const KV_TextDoc& p, const QStringList& lines, const QColo
     int N = 0;
     for (const QString& line : lines) {
         QVector<int> pos(line.size());
-        int x = 0;
+        qint64 x = 0;
         for (int k = 0; k < line.size(); ++k) {
             const QChar c = line.at(k);
             if (IsUpright(c.unicode())) {
-                pos[k] = x;
+                pos[k] = int(x);
                 x += H + ls;
             } else {
                 const int wc = fm.horizontalAdvance(c);
                 const int bc = fm.leftBearing(c);
                 if (k == 0 && bc < 0) {
                     pos[k] = -bc;
-                    x = wc + ls - bc;
+                    x = qint64(wc) + ls - bc;
                 } else {
-                    pos[k] = x;
-                    x += wc + ls;
+                    pos[k] = int(x);
+                    x += qint64(wc) + ls;
                 }
             }
         }
-        const int len = line.isEmpty() ? 0 : qMax(0, x - ls);
+        // A row longer than any text picture leaves the whole text empty.
+        if (x > kMaxTextSide || x < -kMaxTextSide)
+            return QImage();
+        const int len = line.isEmpty() ? 0 : int(qMax<qint64>(0, x - ls));
         positions.append(pos);
         lengths.append(len);
         N = qMax(N, len);
@@ -226,7 +244,7 @@ QImage RenderVertical(const KV_TextDoc& p, const QStringList& lines, const QColo
     if (p.iStyle != 0)
         N += p.iPointSize / 2;
 
-    QImage page = FilledImage(N, H * n + p.iLineSpacing * (n - 1), fill);
+    QImage page = FilledImage(N, qint64(H) * n + qint64(p.iLineSpacing) * (n - 1), fill);
     if (page.isNull())
         return page;
     {
@@ -293,6 +311,13 @@ QImage RenderVertical(const KV_TextDoc& p, const QStringList& lines, const QColo
 
 } // namespace
 
+bool KvTextDocWithinLimits(const KV_TextDoc& p)
+{
+    auto within = [](int v, int iLimit) { return v >= -iLimit && v <= iLimit; };
+    return within(p.iPointSize, KV_TEXT_MAX_POINT_SIZE) && within(p.iLetterSpacing, KV_TEXT_MAX_SPACING) &&
+           within(p.iLineSpacing, KV_TEXT_MAX_SPACING) && std::isfinite(p.dAngle);
+}
+
 int KvTextWeightToFontWeight(int iWeight)
 {
     switch (iWeight) {
@@ -311,7 +336,9 @@ int KvTextWeightToFontWeight(int iWeight)
 
 QImage KvRenderTextDoc(const KV_TextDoc& p)
 {
-    if (p.strText.isEmpty())
+    // Glyphs are rasterised at the point size: beyond the largest size a
+    // text can have, or with spacings beyond theirs, nothing is rendered.
+    if (p.strText.isEmpty() || !KvTextDocWithinLimits(p))
         return QImage();
     const int At = AlphaOnScale(p.iTextAlpha, p.iAlphaMax);
     const int Ab = AlphaOnScale(p.iBackgroundAlpha, p.iAlphaMax);

@@ -28,7 +28,44 @@ QString DebugImageFolder()
     return tessel::EnsureFolder(strFolder) ? strFolder : QString();
 }
 
+// Condition limits and target sizes come from scene files. The checks and
+// error codes see them as stored; the line and fit geometry works on values
+// held within +-2^24, where none of its sums, differences and halves can
+// overflow (a limit that far out has been reported already).
+constexpr int32_t kGeometryLimit = 1 << 24;
+
+int32_t Held(int32_t v)
+{
+    return std::clamp(v, -kGeometryLimit, kGeometryLimit);
+}
+
 } // namespace
+
+// Holds the three conditions within the geometry's range for its scope and
+// puts the stored values back afterwards.
+class CKVIDAutoFit::HeldConditions
+{
+public:
+    explicit HeldConditions(CKVIDAutoFit* p) : m_p(p), m_rel(p->m_CondRel), m_abs(p->m_CondAbs), m_width(p->m_CondWidth)
+    {
+        for (tagKV_Condition* c : {&p->m_CondRel, &p->m_CondAbs, &p->m_CondWidth}) {
+            c->lMin = Held(c->lMin);
+            c->lMax = Held(c->lMax);
+        }
+    }
+    ~HeldConditions()
+    {
+        m_p->m_CondRel = m_rel;
+        m_p->m_CondAbs = m_abs;
+        m_p->m_CondWidth = m_width;
+    }
+    HeldConditions(const HeldConditions&) = delete;
+    HeldConditions& operator=(const HeldConditions&) = delete;
+
+private:
+    CKVIDAutoFit* m_p;
+    tagKV_Condition m_rel, m_abs, m_width;
+};
 
 CKVIDAutoFit::CKVIDAutoFit()
     : m_RefLinesNum(0), m_iErrType(1), m_IsChgOffset(false), m_fTopMargin(0.0f), m_pCKVFaceDetect5(nullptr)
@@ -188,7 +225,7 @@ int CKVIDAutoFit::SetFaceAreaRatioLine(int W, int H, tagKV_RefLine* pLines, int*
     int iCode = 0;
     if (R.lMin < 0 || R.lMin > 100 || R.lMax < 0 || R.lMax > 100)
         iCode = 5;
-    const int S = W * H;
+    const qint64 S = qint64(W) * H; // the target area, beyond int for the largest targets
     const float pMin = float(R.lMin) / 100.0f;
     const float pMax = float(R.lMax) / 100.0f;
     const int Mid = W / 2;
@@ -246,14 +283,15 @@ int CKVIDAutoFit::GetRefLines(int DstWidth, int DstHeight, tagKV_RefLine* pRefLi
     const tagKV_Condition& A = m_CondAbs;
     const tagKV_Condition& R = m_CondRel;
     const tagKV_Condition& Wc = m_CondWidth;
-    const int W = DstWidth, H = DstHeight;
 
     if (A.lMin < 0 || A.lMax < 0 || R.lMin < 0 || R.lMax < 0 || Wc.lMin < 0 || Wc.lMax < 0)
         m_iErrType = 3;
-    if (H < A.lMax || H < R.lMax || W < Wc.lMax)
+    if (DstHeight < A.lMax || DstHeight < R.lMax || DstWidth < Wc.lMax)
         m_iErrType = 3;
     if (A.lMin > A.lMax || R.lMin > R.lMax || Wc.lMin > Wc.lMax)
         m_iErrType = 7;
+    const HeldConditions held(this);
+    const int W = Held(DstWidth), H = Held(DstHeight);
 
     int iPlace = 0;
     const bool boAbsCounted = !(A.lMin == 0 && A.lMax == 0);
@@ -372,6 +410,10 @@ int CKVIDAutoFit::AutoFit(QPixmap* pSrcImage, double dstWidth, double dstHeight,
     ReleaseDetector();
     if (!pSrcImage || pSrcImage->isNull() || !offsetX || !offsetY || !scaleRatio)
         return 0;
+    // A target that is not a number or beyond the geometry's range fits nothing.
+    if (!(std::fabs(dstWidth) <= kGeometryLimit) || !(std::fabs(dstHeight) <= kGeometryLimit))
+        return 0;
+    const HeldConditions held(this);
     // Only from the program folder, never through the library search path.
     CKVTool5 tool;
     m_pCKVFaceDetect5 =

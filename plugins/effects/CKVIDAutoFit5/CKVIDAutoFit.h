@@ -37,6 +37,7 @@ public:
     float TopMargin() const { return m_fTopMargin; }
 
 protected:
+    class HeldConditions;
     void AddHorizontal(tagKV_RefLine* pLines, int* piPlace, int W, float y, unsigned char bType);
     void AddVertical(tagKV_RefLine* pLines, int* piPlace, int H, float x, unsigned char bType);
     void ReleaseDetector();

@@ -7,7 +7,9 @@
 #include "CKVTextDoc5.h"
 #include "CKvBmpDoc5.h"
 #include "KVTool5.h"
+#include "KvCheckedNumbers.h"
 #include "KvFileFormat.h"
+#include "MessageSink.h"
 
 #include <QColor>
 #include <QFile>
@@ -527,6 +529,16 @@ int CKvMonItem::Load(QFile* pFile, uint32_t lLayerID, uint32_t lLoadFlag, QStrin
     h.dReferenceY = r.Tag2Value(10);
     if (h.dWidth == 0 || h.dHeight == 0)
         return -1;
+    // Place, size and angle within what the scene can draw; with load flag
+    // 1 the image is read at the larger side, which must be a pixel count.
+    uint32_t lMaxSide = 0;
+    const bool boSides = kv::RenderableSize(std::fabs(h.dWidth), std::fabs(h.dHeight));
+    if (!boSides || !kv::Coordinate(h.dCenterX) || !kv::Coordinate(h.dCenterY) || !std::isfinite(h.fAngle) ||
+        !kv::Coordinate(h.dReferenceX) || !kv::Coordinate(h.dReferenceY) ||
+        ((lLoadFlag & 1) && !kv::ToInt<uint32_t>(std::max(h.dWidth, h.dHeight), &lMaxSide))) {
+        tessel::ShowError(KvFileMessages::MonItem().strFormat);
+        return -1;
+    }
 
     const int iKind = KindOf(h.bDocType);
     if (iKind == KIND_NONE || !r.HasTag1(13) || !r.Seek(r.Tag1Value(13)))
@@ -540,7 +552,7 @@ int CKvMonItem::Load(QFile* pFile, uint32_t lLayerID, uint32_t lLoadFlag, QStrin
         CKvBmpDoc5* pBmp = static_cast<CKvBmpDoc5*>(pDoc);
         pBmp->SetRelativeLoadFolder(strRelativeFolder);
         if (lLoadFlag & 1)
-            iRet = pBmp->Load(pFile, 1, (unsigned long)(std::max(h.dWidth, h.dHeight)));
+            iRet = pBmp->Load(pFile, 1, lMaxSide);
         else
             iRet = pBmp->Load(pFile, 0, (unsigned long)(iImageMaxWidthHeight < 0 ? 0 : iImageMaxWidthHeight));
         break;

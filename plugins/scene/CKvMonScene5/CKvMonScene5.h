@@ -393,6 +393,11 @@ public:
     QList<tagKV_REFERENCE_CONDITION_INFO> m_ReferenceCondition;
     bool m_boRefreshSubSceneIndex;
     QString m_strRelativeFolder;
+    // While a scene file loads: the context shared with the nested scenes
+    // it loads (KvSceneLoadContext.h); null otherwise. A sub-scene item sets
+    // it on the nested scene it is about to load and clears it afterwards.
+    struct KvSceneLoadContext* m_pLoadContext = nullptr;
+    void SetLoadContext(KvSceneLoadContext* pContext) { m_pLoadContext = pContext; }
 
 private:
     // Helpers of the layer tree, sub-scenes and handles.

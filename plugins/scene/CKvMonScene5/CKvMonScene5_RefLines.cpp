@@ -8,12 +8,14 @@
 #include "CMyMonWidget.h"
 #include "FilePaths.h"
 #include "KVTool5.h"
+#include "KvCheckedNumbers.h"
 #include "TesselPlaces.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QImageReader>
 
+#include <cmath>
 #include <vector>
 
 // ---- Reference lines ---------------------------------------------------------------------
@@ -163,16 +165,21 @@ int CKvMonScene5::GetReferenceCondition(unsigned char bType, unsigned char* pbCo
         float fMax = 0, fMin = 0;
         if (GetReferenceConditionInfo(i, &bT, &bC, &bU, &bP, &fMax, &fMin) != 1 || bT != bType)
             continue;
-        *pbCondition = bC;
-        if (bT == 0 && bC == 6) {
-            *plMaximum = static_cast<int32_t>(fMax);
-            *plMinimum = static_cast<int32_t>(fMin);
-        } else {
+        // Limits become whole pixels (or ratio numbers); one that is not a
+        // number gives no condition, one beyond the integer range stays at
+        // its end, which the check reports as larger than any target.
+        float fPixMax = fMax, fPixMin = fMin;
+        if (!(bT == 0 && bC == 6)) {
             const float fRes = m_stMonDoc.fResoultion;
             const unsigned char bRes = m_stMonDoc.bResolutionUnit;
-            *plMaximum = static_cast<int32_t>(GetLengthPixel(fRes, bRes, bU, fMax));
-            *plMinimum = static_cast<int32_t>(GetLengthPixel(fRes, bRes, bU, fMin));
+            fPixMax = GetLengthPixel(fRes, bRes, bU, fMax);
+            fPixMin = GetLengthPixel(fRes, bRes, bU, fMin);
         }
+        if (std::isnan(fPixMax) || std::isnan(fPixMin))
+            return -2;
+        *pbCondition = bC;
+        *plMaximum = kv::Saturated<int32_t>(fPixMax);
+        *plMinimum = kv::Saturated<int32_t>(fPixMin);
         return 1;
     }
     return -2;
@@ -205,7 +212,13 @@ int CKvMonScene5::CheckReferenceCondition()
         return 2;
     }
     std::vector<tagKV_RefLine> lines(static_cast<size_t>(iLines));
-    const int iRet = pFit->GetRefLines(static_cast<int>(dW), static_cast<int>(dH), lines.data());
+    // A page the scene could not draw has no lines to check.
+    int iW = 0, iH = 0;
+    if (!kv::RenderableSize(dW, dH) || !kv::ToInt(dW, &iW) || !kv::ToInt(dH, &iH)) {
+        tool.ReleaseRZ7Class(&pFit);
+        return -2;
+    }
+    const int iRet = pFit->GetRefLines(iW, iH, lines.data());
     tool.ReleaseRZ7Class(&pFit);
     return iRet;
 }

@@ -9,6 +9,7 @@
 #include "CKvMonItem.h"
 #include "CMyMonWidget.h"
 #include "KVTool5.h"
+#include "KvCheckedNumbers.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -108,7 +109,7 @@ int CKvMonScene5::GetLayerIPListParam(void* pLayer, unsigned char bIPType, void*
 int CKvMonScene5::ApplyRedEye(void* pLayer, double dLeft, double dTop, double dWidth, double dHeight,
                               void* pstRedEye)
 {
-    if (dWidth == 0 || dHeight == 0 || !pstRedEye)
+    if (dWidth == 0 || dHeight == 0 || !pstRedEye || !kv::RenderableSize(std::fabs(dWidth), std::fabs(dHeight)))
         return -2;
     tagKV_SCENE_LAYER* pNode = GetSceneLayer(pLayer);
     CKvMonItem* pItem = NodeMonItem(pNode);
@@ -205,6 +206,10 @@ QImage CKvMonScene5::GetMonImage()
         dW = rc.width();
         dH = rc.height();
     }
+    // A page beyond what the scene can render (or not a number) has no
+    // picture.
+    if (!kv::RenderableSize(dW, dH))
+        return QImage();
     QImage image(int(dW), int(dH), QImage::Format_RGB888);
     if (image.isNull())
         return image;
@@ -236,7 +241,7 @@ void CKvMonScene5::DrawLayerImage(QPainter* pPainter, CKvMonItem* pItem, const Q
         pPainter->drawImage(QPointF(0, 0), image);
         return;
     }
-    if (int(dW) <= 0 || int(dH) <= 0)
+    if (!kv::RenderableSize(dW, dH) || int(dW) <= 0 || int(dH) <= 0)
         return;
     const QImage scaled = image.scaled(int(dW), int(dH), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     pPainter->setTransform(pItem->sceneTransform(), true);
@@ -287,6 +292,11 @@ void CKvMonScene5::GetMergeImage(QPainter* pPainter, tagKV_SCENE_LAYER* pSceneLa
 
 QPixmap CKvMonScene5::GetPixmap(QRectF rePixmap)
 {
+    if (!kv::RenderableSize(std::fabs(rePixmap.width()), std::fabs(rePixmap.height()))) {
+        QPixmap none(1, 1);
+        none.fill(Qt::white);
+        return none;
+    }
     QPixmap pixmap(qMax(1, int(rePixmap.width())), qMax(1, int(rePixmap.height())));
     if (int(rePixmap.width()) <= 0 || int(rePixmap.height()) <= 0) {
         pixmap.fill(Qt::white);

@@ -7,7 +7,9 @@
 
 #include "CKvMonItem.h"
 #include "CMyMonWidget.h"
+#include "KvCheckedNumbers.h"
 #include "KvFileFormat.h"
+#include "KvSceneLoadContext.h"
 #include "MessageSink.h"
 
 #include <QBuffer>
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cmath>
 #include <cstdio>
 #include <new>
 
@@ -316,14 +319,74 @@ int CKvMonScene5::Load(QFile* pFile, uint32_t lLoadFlag, int iImageMaxWidthHeigh
 {
     if (!pFile)
         return -2;
+    // The file's own scene starts the load's context; a nested scene gets
+    // its parent's from the sub-scene item that loads it.
+    KvSceneLoadContext own;
+    const bool boTop = !m_pLoadContext;
+    if (boTop)
+        m_pLoadContext = &own;
     unsigned short sTag1 = 0, sTag2 = 0;
     bool boConvert = false;
-    const int iRet = ReadFileHeader(pFile, &sTag1, &sTag2, &boConvert);
-    if (iRet != 1)
-        return iRet;
-    DeleteAllUserData();
-    return ReadTags(pFile, sTag1, sTag2, boConvert, lLoadFlag, iImageMaxWidthHeight);
+    int iRet = ReadFileHeader(pFile, &sTag1, &sTag2, &boConvert);
+    if (iRet == 1) {
+        DeleteAllUserData();
+        iRet = ReadTags(pFile, sTag1, sTag2, boConvert, lLoadFlag, iImageMaxWidthHeight);
+    }
+    if (boTop)
+        m_pLoadContext = nullptr;
+    return iRet;
 }
+
+namespace {
+
+// A length of the montage header in pixels, or NaN for a value that is not
+// finite.
+double HeaderPixels(double dLength, unsigned char bUnit, float fResolution, unsigned char bResolutionUnit)
+{
+    if (!std::isfinite(dLength) || !std::isfinite(fResolution))
+        return std::nan("");
+    switch (bUnit) {
+    case 0: return dLength;
+    case 1: return bResolutionUnit == 0 ? dLength * fResolution : dLength * 2.54 * fResolution;
+    case 2: return bResolutionUnit == 0 ? dLength / 2.54 * fResolution : dLength * fResolution;
+    default: return 0.0;
+    }
+}
+
+// The stored montage header, reference lines and conditions, within what
+// the scene can draw and convert: a page the scene would take (every value
+// positive, known units) must be renderable; lengths become pixels within a
+// page side; condition limits are finite and far inside the integer range.
+bool StoredSceneValuesUsable(const KV_MONTAGE_HEADER_V1& h, const QVector<uint8_t>& lineUnits,
+                             const QVector<float>& linePos, const QVector<float>& condMax,
+                             const QVector<float>& condMin)
+{
+    constexpr double kMaxResolution = 100000.0;
+    if (!std::isfinite(h.fResoultion) || std::fabs(h.fResoultion) > kMaxResolution)
+        return false;
+    const bool boPage = h.fResoultion > 0 && h.dMontWidth > 0 && h.dMontHeight > 0 && h.bResolutionUnit <= 1 &&
+                        h.bWidthUnit <= 2 && h.bHeightUnit <= 2;
+    if (boPage && !kv::RenderableSize(HeaderPixels(h.dMontWidth, h.bWidthUnit, h.fResoultion, h.bResolutionUnit),
+                                      HeaderPixels(h.dMontHeight, h.bHeightUnit, h.fResoultion, h.bResolutionUnit)))
+        return false;
+    if (!std::isfinite(h.dMontWidth) || !std::isfinite(h.dMontHeight))
+        return false;
+    auto length = [&](double v, unsigned char bUnit) {
+        return kv::FiniteIn(HeaderPixels(v, bUnit, h.fResoultion, h.bResolutionUnit), -kv::kMaxSide, kv::kMaxSide);
+    };
+    if (!length(h.fWhiteBorder, h.bWhiteBorderUnit) || !length(h.fIdInterval, h.bIdIntervalUnit))
+        return false;
+    for (int i = 0; i < linePos.size() && i < lineUnits.size(); ++i)
+        if (!length(linePos.at(i), lineUnits.at(i)))
+            return false;
+    for (const QVector<float>* v : {&condMax, &condMin})
+        for (float f : *v)
+            if (!kv::FiniteIn(f, -kv::kMaxCoordinate, kv::kMaxCoordinate))
+                return false;
+    return true;
+}
+
+} // namespace
 
 int CKvMonScene5::ReadTags(QFile* pFile, unsigned short sTag1Count, unsigned short sTag2Count, bool boEndianConvert,
                            uint32_t lLoadFlag, int iImageMaxWidthHeight)
@@ -343,6 +406,7 @@ int CKvMonScene5::ReadTags(QFile* pFile, unsigned short sTag1Count, unsigned sho
         iRet = r.ReadTag2Table();
     if (iRet != 1)
         return iRet;
+    const KvOpenRecord open(m_pLoadContext, r.RecordStart(), r.Tag1Count(), r.Tag2Count());
 
     KV_MONTAGE_HEADER_V1 h{};
     h.bResolutionUnit = uint8_t(r.Tag1Value(0));
@@ -408,6 +472,10 @@ int CKvMonScene5::ReadTags(QFile* pFile, unsigned short sTag1Count, unsigned sho
     // silently lacks its layers.
     if ((lUser && !boUser) || (lLines && !boLines) || (lConds && !boConds) || (lLayers && !boLayers))
         return -1;
+    if (!StoredSceneValuesUsable(h, lineUnits, linePos, condMax, condMin)) {
+        tessel::ShowError(KvFileMessages::MonScene().strFormat);
+        return -1;
+    }
 
     // Rebuild the scene.
     DeleteAllLayer();
@@ -528,7 +596,7 @@ int CKvMonScene5::LoadAndAddWidget(QFile* pFile, uint32_t lLoadFlag, int iImageM
     m_lLayerID++;
     pWidget->SetLayerID(m_lLayerID);
     pWidget->SetWorkingFolder(m_strWorkingFolder);
-    const int iRet = pWidget->Load(pFile, lLoadFlag, m_strRelativeFolder, iImageMaxWidthHeight);
+    const int iRet = pWidget->Load(pFile, lLoadFlag, m_strRelativeFolder, iImageMaxWidthHeight, m_pLoadContext);
     if (iRet != 1) {
         delete pWidget;
         return iRet;

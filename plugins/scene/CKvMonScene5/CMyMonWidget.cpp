@@ -5,9 +5,14 @@
 
 #include "CKvMonScene5.h"
 #include "KVTool5.h"
+#include "KvCheckedNumbers.h"
 #include "KvFileFormat.h"
+#include "KvSceneLoadContext.h"
+#include "MessageSink.h"
 
 #include <QBitmap>
+#include <algorithm>
+#include <cmath>
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
@@ -175,10 +180,15 @@ void CMyMonWidget::MakeRegion(const QBitmap& bitmap)
 
 namespace {
 
-QBitmap ScaledBitmap(const QBitmap& mask, int iWidth, int iHeight, Qt::TransformationMode mode)
+// The mask scaled to a size in pixels (truncated); a size the scene cannot
+// draw (not finite, too large) gives an empty mask instead of a huge bitmap.
+QBitmap ScaledBitmap(const QBitmap& mask, double dWidth, double dHeight, Qt::TransformationMode mode)
 {
-    const QImage image =
-        mask.toImage().scaled(qMax(iWidth, 0), qMax(iHeight, 0), Qt::IgnoreAspectRatio, mode);
+    const double w = std::isfinite(dWidth) ? std::max(0.0, std::trunc(dWidth)) : -1.0;
+    const double h = std::isfinite(dHeight) ? std::max(0.0, std::trunc(dHeight)) : -1.0;
+    if (!kv::RenderableSize(w, h))
+        return QBitmap();
+    const QImage image = mask.toImage().scaled(int(w), int(h), Qt::IgnoreAspectRatio, mode);
     return QBitmap::fromImage(image);
 }
 
@@ -210,8 +220,8 @@ int CMyMonWidget::SetMask(QBitmap biMask, float fXMaskScale, float fYMaskScale)
     if (fXMaskScale == 1.0f && fYMaskScale == 1.0f)
         MakeRegion(*m_pMaskBitmap);
     else
-        MakeRegion(ScaledBitmap(*m_pMaskBitmap, int(fXMaskScale * m_pMaskBitmap->width()),
-                                int(fYMaskScale * m_pMaskBitmap->height()), Qt::SmoothTransformation));
+        MakeRegion(ScaledBitmap(*m_pMaskBitmap, double(fXMaskScale) * m_pMaskBitmap->width(),
+                                double(fYMaskScale) * m_pMaskBitmap->height(), Qt::SmoothTransformation));
     update();
     return 1;
 }
@@ -248,7 +258,7 @@ int CMyMonWidget::ScaleMask()
     if (fX != m_fMaskXScale || fY != m_fMaskYScale) {
         m_fMaskXScale = fX;
         m_fMaskYScale = fY;
-        MakeRegion(ScaledBitmap(*m_pMaskBitmap, int(m_dWidth), int(m_dHeight), Qt::FastTransformation));
+        MakeRegion(ScaledBitmap(*m_pMaskBitmap, m_dWidth, m_dHeight, Qt::FastTransformation));
         update();
     }
     return 1;
@@ -326,19 +336,42 @@ int CMyMonWidget::Save(QFile* pFile, bool boSaveImageSource, bool boSaveUserData
     return w.Finish();
 }
 
-int CMyMonWidget::Load(QFile* pFile, uint32_t lLoadFlag, QString strRelativeFolder, int iImageMaxWidthHeight)
+int CMyMonWidget::Load(QFile* pFile, uint32_t lLoadFlag, QString strRelativeFolder, int iImageMaxWidthHeight,
+                       KvSceneLoadContext* pContext)
 {
     if (!pFile)
         return -2;
+    KvSceneLoadContext own;
+    if (!pContext)
+        pContext = &own;
     CKvFileRecordReader r(pFile, KV_FILE_ID_MON_WIDGET, KvFileMessages::MonWidget());
     int iRet = r.ReadRecord();
     if (iRet != 1)
         return iRet;
+    const KvOpenRecord open(pContext, r.RecordStart(), r.Tag1Count(), r.Tag2Count());
+    auto formatError = [] {
+        tessel::ShowError(KvFileMessages::MonWidget().strFormat);
+        return -1;
+    };
 
     const uint32_t lUIStyle = uint32_t(r.Tag1Value(0));
     const short sIndex = short(uint16_t(uint32_t(r.Tag1Value(1)) & 0xFFFF));
     const bool boFirst = r.HasTag1(2);
     const qint64 iScenePos = r.Tag1Value(2);
+    // The item's place and size, and the mask's scale, before anything is
+    // built from them.
+    const double dLeft = r.Tag2Value(3);
+    const double dTop = r.Tag2Value(4);
+    const double dWidth = r.Tag2Value(5);
+    const double dHeight = r.Tag2Value(6);
+    const float fMaskXScale = r.HasTag2(9) ? r.Tag2Value(9) : m_fMaskXScale;
+    const float fMaskYScale = r.HasTag2(10) ? r.Tag2Value(10) : m_fMaskYScale;
+    if (!kv::Coordinate(dLeft) || !kv::Coordinate(dTop) || !kv::RenderableSize(std::fabs(dWidth), std::fabs(dHeight)) ||
+        !kv::FiniteIn(fMaskXScale, 0.0, kv::kMaxSide) || !kv::FiniteIn(fMaskYScale, 0.0, kv::kMaxSide))
+        return formatError();
+    if (boFirst && (pContext->iDepth + 1 > kv::kMaxSceneDepth || pContext->Inside(iScenePos) ||
+                    pContext->nestedStarts.contains(iScenePos)))
+        return formatError();
     const uint32_t lMaskSize = uint32_t(r.Tag1Value(7));
     if (lMaskSize != 0 && r.CountBefore(7, 8)) {
         QByteArray png;
@@ -347,6 +380,10 @@ int CMyMonWidget::Load(QFile* pFile, uint32_t lLoadFlag, QString strRelativeFold
         QImage image;
         if (!image.loadFromData(png))
             return -1;
+        // The mask as stored and as scaled must be sizes the scene can draw.
+        if (!kv::RenderableSize(image.width(), image.height()) ||
+            !kv::RenderableSize(double(fMaskXScale) * image.width(), double(fMaskYScale) * image.height()))
+            return formatError();
         QBitmap bitmap = QBitmap::fromImage(image);
         if (bitmap.isNull())
             return -1;
@@ -354,19 +391,13 @@ int CMyMonWidget::Load(QFile* pFile, uint32_t lLoadFlag, QString strRelativeFold
         m_pMaskBitmap = new QBitmap(bitmap);
         MakeRegion(*m_pMaskBitmap);
     }
-    const double dLeft = r.Tag2Value(3);
-    const double dTop = r.Tag2Value(4);
-    const double dWidth = r.Tag2Value(5);
-    const double dHeight = r.Tag2Value(6);
-    if (r.HasTag2(9))
-        m_fMaskXScale = r.Tag2Value(9);
-    if (r.HasTag2(10))
-        m_fMaskYScale = r.Tag2Value(10);
+    m_fMaskXScale = fMaskXScale;
+    m_fMaskYScale = fMaskYScale;
     if (dWidth == 0 || dHeight == 0)
         return -1;
     if (m_pMaskBitmap && (m_fMaskXScale != 1.0f || m_fMaskYScale != 1.0f))
-        MakeRegion(ScaledBitmap(*m_pMaskBitmap, int(m_fMaskXScale * m_pMaskBitmap->width()),
-                                int(m_fMaskYScale * m_pMaskBitmap->height()), Qt::SmoothTransformation));
+        MakeRegion(ScaledBitmap(*m_pMaskBitmap, double(m_fMaskXScale) * m_pMaskBitmap->width(),
+                                double(m_fMaskYScale) * m_pMaskBitmap->height(), Qt::SmoothTransformation));
 
     SetScene(nullptr, lUIStyle, boFirst, sIndex);
     SetLayerPosition(dLeft + dWidth / 2, dTop + dHeight / 2, dWidth, dHeight);
@@ -383,7 +414,12 @@ int CMyMonWidget::Load(QFile* pFile, uint32_t lLoadFlag, QString strRelativeFold
             tool.ReleaseRZ7Class(&pScene);
             return -1;
         }
+        pContext->nestedStarts.insert(iScenePos);
+        pContext->iDepth++;
+        pScene->SetLoadContext(pContext);
         iRet = pScene->Load(pFile, lLoadFlag, iImageMaxWidthHeight);
+        pScene->SetLoadContext(nullptr);
+        pContext->iDepth--;
         if (iRet != 1) {
             tool.ReleaseRZ7Class(&pScene);
             return iRet;

@@ -55,7 +55,10 @@ public:
 
     // Record (kind 3).
     int Save(QFile* pFile, bool boSaveImageSource, bool boSaveUserData);
-    int Load(QFile* pFile, uint32_t lLoadFlag, QString strRelativeFolder, int iImageMaxWidthHeight);
+    // pContext: the load this record belongs to (KvSceneLoadContext.h); a
+    // record read on its own starts a context of its own.
+    int Load(QFile* pFile, uint32_t lLoadFlag, QString strRelativeFolder, int iImageMaxWidthHeight,
+             struct KvSceneLoadContext* pContext = nullptr);
     int WriteFileHeader(QFile* pFile);
     int ReadFileHeader(QFile* pFile, unsigned short* psTag1Count, unsigned short* psTag2Count,
                        bool* pboEndianConvert);
