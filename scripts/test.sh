@@ -14,7 +14,7 @@ export LSAN_OPTIONS="suppressions=$top/tests/sanitizers/lsan.supp:print_suppress
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$top/tests/sanitizers/ubsan.supp"
 # The system's Qt, OpenCV and GLib are not built with ThreadSanitizer: accesses
 # that their own code makes through the runtime's interceptors are not judged.
-export TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1:ignore_noninstrumented_modules=1:suppressions=$top/tests/sanitizers/tsan.supp"
+export TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1:ignore_noninstrumented_modules=1:die_after_fork=0:suppressions=$top/tests/sanitizers/tsan.supp"
 cd "$BUILD_DIR"
 run=(ctest --output-on-failure -j"$(nproc)")
 if [ "$SANITIZE" = thread ]; then
