@@ -9,10 +9,7 @@
 #include <QMutex>
 #include <QThread>
 
-#include <condition_variable>
 #include <cstring>
-#include <functional>
-#include <mutex>
 
 #define KV_FTP_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -85,28 +82,6 @@ int BuildConfig(const tagKV_FTP_SERVER* pServer, const tagKV_FTP_LIMITS* pLimits
     return KV_FTP_OK;
 }
 
-// Runs fn in the thread of pContext and waits until it has run. The wait is
-// a plain mutex and condition variable, so every tool that follows the
-// threads (the thread sanitizer included) sees that what fn did happens
-// before the caller goes on.
-void RunInThread(QObject* pContext, const std::function<void()>& fn)
-{
-    std::mutex mutex;
-    std::condition_variable done;
-    bool boDone = false;
-    QMetaObject::invokeMethod(
-        pContext,
-        [&] {
-            fn();
-            std::lock_guard<std::mutex> lock(mutex);
-            boDone = true;
-            done.notify_one();
-        },
-        Qt::QueuedConnection);
-    std::unique_lock<std::mutex> lock(mutex);
-    done.wait(lock, [&] { return boDone; });
-}
-
 void EndThread(QThread* pThread, QObject* pContext)
 {
     pThread->quit();
@@ -150,14 +125,17 @@ KV_FTP_EXPORT int StartFtpServer()
     FtpServer* pServer = nullptr;
     int result = KV_FTP_BAD_SETTING;
     const FtpConfig config = g_config;
-    RunInThread(pContext, [&] {
-        pServer = new FtpServer(config);
-        result = pServer->Listen();
-        if (result != KV_FTP_OK) {
-            delete pServer;
-            pServer = nullptr;
-        }
-    });
+    QMetaObject::invokeMethod(
+        pContext,
+        [&] {
+            pServer = new FtpServer(config);
+            result = pServer->Listen();
+            if (result != KV_FTP_OK) {
+                delete pServer;
+                pServer = nullptr;
+            }
+        },
+        Qt::BlockingQueuedConnection);
     if (!pServer) {
         EndThread(pThread, pContext);
         return result;
@@ -175,7 +153,7 @@ KV_FTP_EXPORT int StopFtpServer()
     if (!g_pServer)
         return KV_FTP_NOT_RUNNING;
     FtpServer* pServer = g_pServer;
-    RunInThread(g_pContext, [pServer] { delete pServer; });
+    QMetaObject::invokeMethod(g_pContext, [pServer] { delete pServer; }, Qt::BlockingQueuedConnection);
     // The thread's end also runs the deletions its objects had queued.
     EndThread(g_pThread, g_pContext);
     g_pServer = nullptr;
