@@ -47,10 +47,48 @@ function(tessel_add_test name)
     LIBS tessel_testsupport Qt6::Test ${P_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   set(home ${CMAKE_BINARY_DIR}/tests/home/${name})
+  set(places "XDG_DATA_HOME=${home}/data" "TESSEL_SHARED_DOCS=${home}/shared" "HOME=${home}"
+             "TESSEL_TEST_HOME=${home}")
+  set(defaults "QT_QPA_PLATFORM=offscreen" "TESSEL_PROGRAM_DIR=${TESSEL_BIN_DIR}" ${P_ENV})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${P_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSEL_PROGRAM_DIR=${TESSEL_BIN_DIR};XDG_DATA_HOME=${home}/data;TESSEL_SHARED_DOCS=${home}/shared;HOME=${home};TESSEL_TEST_HOME=${home};${P_ENV}")
+    ENVIRONMENT "${defaults};${places}")
+  # The same environment, built into the program, so that it also runs on
+  # its own from the build folder: the places always (no test touches the
+  # user's own files), the rest unless the caller has set it.
+  set(entries "")
+  foreach(pair IN LISTS places)
+    string(REPLACE "\\" "\\\\" pair "${pair}")
+    string(REPLACE "\"" "\\\"" pair "${pair}")
+    string(APPEND entries "    {\"${pair}\", 1},\n")
+  endforeach()
+  foreach(pair IN LISTS defaults)
+    string(REPLACE "\\" "\\\\" pair "${pair}")
+    string(REPLACE "\"" "\\\"" pair "${pair}")
+    string(APPEND entries "    {\"${pair}\", 0},\n")
+  endforeach()
+  set(envsrc ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cpp)
+  file(CONFIGURE OUTPUT ${envsrc} CONTENT
+"// Generated: the environment CTest gives ${name}.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+namespace {
+struct Entry { const char* pair; int overwrite; };
+const Entry kEntries[] = {
+${entries}};
+__attribute__((constructor)) void TesselTestEnvironment()
+{
+    for (const Entry& e : kEntries) {
+        const char* eq = std::strchr(e.pair, '=');
+        const std::string key(e.pair, size_t(eq - e.pair));
+        setenv(key.c_str(), eq + 1, e.overwrite);
+    }
+}
+} // namespace
+" @ONLY)
+  target_sources(${name} PRIVATE ${envsrc})
   if(P_PLUGINS)
     add_dependencies(${name} ${P_PLUGINS})
   endif()
@@ -66,4 +104,35 @@ function(tessel_add_benchmark name)
   if(TARGET tessel_all_plugins)
     add_dependencies(${name} tessel_all_plugins)
   endif()
+endfunction()
+
+# tessel_embed_version(<target>): gives a program the version block that the
+# version-information library (tools/verprobe) reads: the project version as
+# its file version, four numbers separated by commas ("5,0,0,0").
+function(tessel_embed_version target)
+  set(parts)
+  foreach(p MAJOR MINOR PATCH TWEAK)
+    if("${PROJECT_VERSION_${p}}" STREQUAL "")
+      list(APPEND parts 0)
+    else()
+      list(APPEND parts ${PROJECT_VERSION_${p}})
+    endif()
+  endforeach()
+  list(JOIN parts "," text)
+  string(LENGTH "${text}" n)
+  math(EXPR lo "${n} % 256")
+  math(EXPR hi "${n} / 256")
+  set(bytes "${lo}, ${hi},")
+  string(LENGTH "${text}" len)
+  math(EXPR last "${len} - 1")
+  foreach(i RANGE ${last})
+    string(SUBSTRING "${text}" ${i} 1 ch)
+    set(bytes "${bytes} '${ch}', 0,")
+  endforeach()
+  set(TESSEL_VERSION_TARGET ${target})
+  string(MAKE_C_IDENTIFIER ${target} TESSEL_VERSION_SYMBOL)
+  set(TESSEL_VERSION_BYTES ${bytes})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_block.cpp)
+  configure_file(${PROJECT_SOURCE_DIR}/tools/verprobe/VersionBlock.cpp.in ${out} @ONLY)
+  target_sources(${target} PRIVATE ${out})
 endfunction()

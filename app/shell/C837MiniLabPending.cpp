@@ -30,7 +30,6 @@ void C837MiniLab::changeJobTable(int, MINILAB_JOB_INFO*, int) {}
 void C837MiniLab::changePrinter(int, int, QString, bool) {}
 void C837MiniLab::pausePrinter(QString, int, int, int) {}
 void C837MiniLab::fileArrived(QString, QString) {}
-void C837MiniLab::defaultFillStruct(int) {}
 void C837MiniLab::copyFinish(QString, QString) {}
 void C837MiniLab::moveJob(int, QString, int, QString, int, QList<MINILAB_JOB_INFO*>) {}
 void C837MiniLab::editTask(MINILAB_WORK_INFO*) {}
