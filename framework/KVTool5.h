@@ -41,10 +41,19 @@ inline QMutex* Kelv_RZ7_Mutex()
         return s_pMutex.loadAcquire();
     }
     if (s_iRegistered.testAndSetOrdered(0, 1)) {
-        std::atexit([] {
-            s_iDestroyed.storeRelease(1);
-            delete s_pMutex.fetchAndStoreOrdered(nullptr);
-        });
+        // Destroyed with this module's other statics: at exit, or when the
+        // plug-in library that holds this copy is unloaded (a plain atexit
+        // handler could outlive the unloaded library).
+        struct Reaper
+        {
+            ~Reaper()
+            {
+                s_iDestroyed.storeRelease(1);
+                delete s_pMutex.fetchAndStoreOrdered(nullptr);
+            }
+        };
+        static Reaper s_reaper;
+        (void)s_reaper;
     }
     return pNew;
 }

@@ -16,7 +16,8 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$top/tests
 # Qt comes uninstrumented: its own hand-overs (the QtTest watchdog's wait
 # condition among them) are invisible to the sanitizer and would be reported
 # as races; only accesses made from the project's instrumented code count.
-export TSAN_OPTIONS="ignore_noninstrumented_modules=1:halt_on_error=0:second_deadlock_stack=1:suppressions=$top/tests/sanitizers/tsan.supp"
+# Tests that start programs from a multi-threaded process keep running.
+export TSAN_OPTIONS="ignore_noninstrumented_modules=1:die_after_fork=0:halt_on_error=0:second_deadlock_stack=1:suppressions=$top/tests/sanitizers/tsan.supp"
 cd "$BUILD_DIR"
 run=(ctest --output-on-failure -j"$(nproc)")
 if [ "$SANITIZE" = thread ]; then

@@ -31,8 +31,8 @@ void IPBroadcastThread::SetRunFlag(bool bRun)
 {
     m_bRunFlag.store(bRun);
     if (!bRun) {
-        QMutexLocker lock(&m_sleepMutex);
-        m_wake.wakeAll();
+        std::lock_guard<std::mutex> lock(m_sleepMutex);
+        m_wake.notify_all();
     }
 }
 
@@ -49,10 +49,8 @@ void IPBroadcastThread::run()
         } else {
             ++iTick;
         }
-        QDeadlineTimer deadline(m_iTickMs);
-        QMutexLocker lock(&m_sleepMutex);
-        while (m_bRunFlag.load() && !deadline.hasExpired())
-            m_wake.wait(&m_sleepMutex, deadline);
+        std::unique_lock<std::mutex> lock(m_sleepMutex);
+        m_wake.wait_for(lock, std::chrono::milliseconds(m_iTickMs), [this] { return !m_bRunFlag.load(); });
     }
     m_pSocket = nullptr;
 }

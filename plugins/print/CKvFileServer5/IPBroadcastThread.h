@@ -11,9 +11,10 @@
 #include <QMutex>
 #include <QString>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 class QUdpSocket;
 
@@ -48,8 +49,10 @@ private:
     QHostAddress m_destination = QHostAddress(QHostAddress::Broadcast);
     std::atomic<bool> m_bRunFlag{true};
     int m_iTickMs = 1000;
-    QMutex m_sleepMutex;
-    QWaitCondition m_wake;
+    // The sleep between ticks: a plain mutex and condition variable, whose
+    // waits every thread tool can follow.
+    std::mutex m_sleepMutex;
+    std::condition_variable m_wake;
 };
 
 #endif
