@@ -24,7 +24,8 @@ class QTreeWidgetItem;
 namespace {
 // One process-lifetime, non-recursive mutex per source file that includes
 // this header (internal linkage). Made on first use by compare-and-swap and
-// destroyed at exit; after that it is never made again.
+// destroyed at exit (or when the library that holds the source file is
+// unloaded); after that it is never made again.
 inline QMutex* Kelv_RZ7_Mutex()
 {
     static QAtomicPointer<QMutex> s_pMutex;
@@ -41,10 +42,20 @@ inline QMutex* Kelv_RZ7_Mutex()
         return s_pMutex.loadAcquire();
     }
     if (s_iRegistered.testAndSetOrdered(0, 1)) {
-        std::atexit([] {
-            s_iDestroyed.storeRelease(1);
-            delete s_pMutex.fetchAndStoreOrdered(nullptr);
-        });
+        // The exit handler is a static object's destructor: it belongs to the
+        // library that holds this source file, so it runs when that library
+        // is unloaded or the program ends (a plain atexit handler can outlive
+        // its library under the sanitizers' exit hooks).
+        struct ExitHandler
+        {
+            ~ExitHandler()
+            {
+                s_iDestroyed.storeRelease(1);
+                delete s_pMutex.fetchAndStoreOrdered(nullptr);
+            }
+        };
+        static ExitHandler s_exitHandler;
+        (void)s_exitHandler;
     }
     return pNew;
 }
