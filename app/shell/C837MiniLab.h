@@ -10,6 +10,7 @@
 // The slot order below is fixed; the dialogs and threads connect to these
 // slots by signature.
 
+#include "CRecordData.h"
 #include "MinilabPage.h"
 #include "MinilabPrinterSlot.h"
 #include "MinilabSetting.h"
@@ -145,6 +146,7 @@ protected:
     QString m_strRelinkUsbText;
     QStringList m_lstQuickAdjustNames;
     QHash<QString, bool> m_hashPrinterPaused;
+    CRecordData m_RecordData{this}; // the record and pricing object, owned by value
     CN480Thread* m_pN480Thread = nullptr;
     CReceiveWinEvent* m_pReceiveWinEvent = nullptr;
     std::atomic_bool m_boClosing{false};
