@@ -24,7 +24,8 @@ class QTreeWidgetItem;
 namespace {
 // One process-lifetime, non-recursive mutex per source file that includes
 // this header (internal linkage). Made on first use by compare-and-swap and
-// destroyed at exit; after that it is never made again.
+// destroyed at exit (or when the library that holds the source file is
+// unloaded); after that it is never made again.
 inline QMutex* Kelv_RZ7_Mutex()
 {
     static QAtomicPointer<QMutex> s_pMutex;

@@ -19,6 +19,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <mutex>
 
 using tessel::test::EncodeJpeg;
 using tessel::test::MakeExifJpeg;
@@ -27,8 +28,9 @@ using tessel::test::WriteBytes;
 
 namespace {
 
-// Records the list's signals in the order they arrive (in the test's
-// thread: queued when they come from a worker thread).
+// Records the list's signals in the order they are emitted. They are taken
+// on the emitting thread (direct connections) under a lock of its own, so
+// the test never depends on the toolkit's event queue between threads.
 class SignalLog : public QObject
 {
     Q_OBJECT
@@ -36,29 +38,65 @@ public:
     // Connected by signature, as other libraries connect to the list.
     explicit SignalLog(CKvListItem5* pList)
     {
-        connect(pList, SIGNAL(sendReadImageIndex(int)), this, SLOT(onRead(int)));
-        connect(pList, SIGNAL(itemPreChange(int)), this, SLOT(onPre(int)));
-        connect(pList, SIGNAL(itemAdd(int)), this, SLOT(onAdd(int)));
-        connect(pList, SIGNAL(itemDel(int)), this, SLOT(onDel(int)));
-        connect(pList, SIGNAL(itemModify(int)), this, SLOT(onModify(int)));
-        connect(pList, SIGNAL(insertFileStatus(int,int)), this, SLOT(onStatus(int,int)));
+        connect(pList, SIGNAL(sendReadImageIndex(int)), this, SLOT(onRead(int)), Qt::DirectConnection);
+        connect(pList, SIGNAL(itemPreChange(int)), this, SLOT(onPre(int)), Qt::DirectConnection);
+        connect(pList, SIGNAL(itemAdd(int)), this, SLOT(onAdd(int)), Qt::DirectConnection);
+        connect(pList, SIGNAL(itemDel(int)), this, SLOT(onDel(int)), Qt::DirectConnection);
+        connect(pList, SIGNAL(itemModify(int)), this, SLOT(onModify(int)), Qt::DirectConnection);
+        connect(pList, SIGNAL(insertFileStatus(int,int)), this, SLOT(onStatus(int,int)), Qt::DirectConnection);
     }
-    QList<QPair<QByteArray, int>> events;
-    QList<int> read;
-    QList<QPair<int, int>> status;
+    QList<QPair<QByteArray, int>> Events() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return Copy(m_events);
+    }
+    QList<int> Read() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return Copy(m_read);
+    }
+    QList<QPair<int, int>> Status() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return Copy(m_status);
+    }
     void clear()
     {
-        events.clear();
-        read.clear();
-        status.clear();
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_events.clear();
+        m_read.clear();
+        m_status.clear();
     }
 public slots:
-    void onRead(int i) { read.append(i); }
-    void onPre(int i) { events.append({"pre", i}); }
-    void onAdd(int i) { events.append({"add", i}); }
-    void onDel(int i) { events.append({"del", i}); }
-    void onModify(int i) { events.append({"mod", i}); }
-    void onStatus(int s, int p) { status.append(qMakePair(s, p)); }
+    void onRead(int i) { Add(m_read, i); }
+    void onPre(int i) { Add(m_events, qMakePair(QByteArray("pre"), i)); }
+    void onAdd(int i) { Add(m_events, qMakePair(QByteArray("add"), i)); }
+    void onDel(int i) { Add(m_events, qMakePair(QByteArray("del"), i)); }
+    void onModify(int i) { Add(m_events, qMakePair(QByteArray("mod"), i)); }
+    void onStatus(int s, int p) { Add(m_status, qMakePair(s, p)); }
+
+private:
+    // An element-wise copy: the caller's list shares no buffer with the
+    // recorder's, which the emitting thread goes on growing.
+    template <class T>
+    static QList<T> Copy(const QList<T>& from)
+    {
+        QList<T> to;
+        to.reserve(from.size());
+        for (const T& v : from)
+            to.append(v);
+        return to;
+    }
+    template <class T, class V>
+    void Add(QList<T>& list, const V& v)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        list.append(v);
+    }
+    mutable std::mutex m_mutex;
+    QList<QPair<QByteArray, int>> m_events;
+    QList<int> m_read;
+    QList<QPair<int, int>> m_status;
 };
 
 typedef QList<QPair<QByteArray, int>> Events;
@@ -129,7 +167,7 @@ private slots:
         QCOMPARE(p->GetItemCnt(), 1);
         SignalLog log(p);
         QVERIFY(!p->AddFile("C:/photos/a.txt"));
-        QVERIFY(log.events.isEmpty());
+        QVERIFY(log.Events().isEmpty());
         QVERIFY(p->SetListMode(2, nullptr));
         QCOMPARE(p->GetItemCnt(), 1); // root: the entry "photos"
         QCOMPARE(Attr(p, 0, ITEM_ATTRI_PATH), QString("photos"));
@@ -204,19 +242,19 @@ private slots:
         p->SetAutoReadThumb(false);
         SignalLog log(p);
         QVERIFY(!p->ClearAll());
-        QVERIFY(log.events.isEmpty());
+        QVERIFY(log.Events().isEmpty());
         p->AddFile("C:/x/a.jpg");
         p->AddFile("C:/x/b.jpg");
         p->AddFile("C:/x/c.jpg");
 
         log.clear();
         p->SwapItems(0, 99);
-        QCOMPARE(log.events, Events({{"pre", -1}}));
+        QCOMPARE(log.Events(), Events({{"pre", -1}}));
         QCOMPARE(Attr(p, 0, ITEM_ATTRI_PATH), QString("C:/x/a.jpg"));
 
         log.clear();
         p->SwapItems(0, 2);
-        QCOMPARE(log.events, Events({{"pre", -1}, {"mod", -1}}));
+        QCOMPARE(log.Events(), Events({{"pre", -1}, {"mod", -1}}));
         QCOMPARE(Attr(p, 0, ITEM_ATTRI_PATH), QString("C:/x/c.jpg"));
 
         // A refused write still brackets itself with both signals; keys 5
@@ -224,11 +262,11 @@ private slots:
         p->SetListMode(2, nullptr);
         log.clear();
         QVERIFY(!p->SetItemAttribute(0, ITEM_ATTRI_SELECT, true)); // the entry "x"
-        QCOMPARE(log.events, Events({{"pre", 0}, {"mod", 0}}));
+        QCOMPARE(log.Events(), Events({{"pre", 0}, {"mod", 0}}));
         log.clear();
         QVERIFY(!p->SetItemAttribute(0, ITEM_ATTRI_FILESIZE, 5));
         QVERIFY(!p->SetItemAttribute(0, ITEM_ATTRI_QUALITY, 5.0));
-        QVERIFY(log.events.isEmpty());
+        QVERIFY(log.Events().isEmpty());
         p->SetListMode(0, nullptr);
 
         QVariant v(QStringLiteral("unchanged"));
@@ -239,12 +277,12 @@ private slots:
         p->SetChangeNotify(false);
         log.clear();
         QVERIFY(p->Sort(1, true));
-        QCOMPARE(log.events, Events({{"pre", -1}, {"mod", -2}}));
+        QCOMPARE(log.Events(), Events({{"pre", -1}, {"mod", -2}}));
         p->SetChangeNotify(true);
 
         log.clear();
         QVERIFY(p->ClearAll());
-        QCOMPARE(log.events, Events({{"pre", -1}, {"del", -1}}));
+        QCOMPARE(log.Events(), Events({{"pre", -1}, {"del", -1}}));
         QCOMPARE(p->GetItemCnt(), 0);
         Release(p);
     }
@@ -464,9 +502,9 @@ private slots:
         const QPixmap pix = p->LoadItemThumb(0);
         QCOMPARE(pix.size(), thumb);
         QCOMPARE(Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble(), rotate);
-        QCOMPARE(log.read, QList<int>({0}));
+        QCOMPARE(log.Read(), QList<int>({0}));
         p->LoadItemThumb(0);
-        QCOMPARE(log.read, QList<int>({0}));
+        QCOMPARE(log.Read(), QList<int>({0}));
         // Only an embedded thumbnail gives way to one the owner supplies.
         QPixmap other(40, 40);
         other.fill(Qt::blue);
@@ -618,10 +656,10 @@ private slots:
         SignalLog log(p);
         p->SetReadStart(start);
         QVERIFY(p->StartReadThumb());
-        QTRY_COMPARE_WITH_TIMEOUT(log.read.size(), 10, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(log.Read().size(), 10, 20000);
         QVERIFY(p->StopReadThumb());
         // StartReadThumb clears the start flags; the pass begins at start.
-        QCOMPARE(log.read, order);
+        QCOMPARE(log.Read(), order);
         Release(p);
     }
 
@@ -638,8 +676,8 @@ private slots:
         p->SetAutoReadThumb(false);
         SignalLog log(p);
         QVERIFY(p->InsertFolder(folder, LIST_TYPE_ALL, false, false, true));
-        QTRY_VERIFY_WITH_TIMEOUT(log.status.size() == 4, 10000);
-        QCOMPARE(log.status, (QList<QPair<int, int>>{{1, 1}, {1, 2}, {1, 3}, {2, 3}}));
+        QTRY_VERIFY_WITH_TIMEOUT(log.Status().size() == 4, 10000);
+        QCOMPARE(log.Status(), (QList<QPair<int, int>>{{1, 1}, {1, 2}, {1, 3}, {2, 3}}));
         p->ResumeInsert();
         QCOMPARE(p->GetItemCnt(), 3);
         p->StopInsert();
@@ -680,8 +718,8 @@ private slots:
         QCOMPARE(sizes[1], 1200);
         SignalLog log(p);
         QVERIFY(p->InsertFolder(folder, LIST_TYPE_JPG, recursive, true, true));
-        QTRY_VERIFY_WITH_TIMEOUT(!log.status.isEmpty() && log.status.last().first == 2, 10000);
-        QCOMPARE(int(log.status.size()) - 1, reports);
+        QTRY_VERIFY_WITH_TIMEOUT(!log.Status().isEmpty() && log.Status().last().first == 2, 10000);
+        QCOMPARE(int(log.Status().size()) - 1, reports);
         QCOMPARE(p->GetItemCnt(), 1);
         QCOMPARE(QFileInfo(Attr(p, 0, ITEM_ATTRI_PATH)).fileName(), QString("big.jpg"));
         Release(p);
@@ -721,10 +759,13 @@ private slots:
             CKvMonScene5* pScene = static_cast<CKvMonScene5*>(
                 m_tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + "/CKvMonScene5"));
             QVERIFY(pScene);
-            QCOMPARE(pScene->InitialMont(300, 0, 600, 400, 0, 0), 1);
-            QImage photo = MakePicture(600, 400, Qt::yellow);
+            // Small pictures and a small stored thumbnail: the toolkit paints
+            // and scales larger ones on threads of its own, whose
+            // synchronisation the thread sanitizer cannot follow.
+            QCOMPARE(pScene->InitialMont(300, 0, 64, 48, 0, 0), 1);
+            QImage photo = MakePicture(64, 48, Qt::yellow);
             QVERIFY(pScene->CreateImageFromQImage(nullptr, &photo, 4, 0, 0, 0, 0x3F, QString(), 0) >= 0);
-            QCOMPARE(pScene->SaveFile(folder + "/page.kvs", true, 0, true, false, 160), 1);
+            QCOMPARE(pScene->SaveFile(folder + "/page.kvs", true, 0, true, false, 40), 1);
             m_tool.ReleaseRZ7Class(&pScene);
         }
 
@@ -734,10 +775,10 @@ private slots:
         SignalLog log(p);
         QVERIFY(p->StartReadThumb());
         QVERIFY(p->InsertFolder(folder, LIST_TYPE_ALL, true, false, true));
-        QTRY_VERIFY_WITH_TIMEOUT(!log.status.isEmpty() && log.status.last().first == 2, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(!log.Status().isEmpty() && log.Status().last().first == 2, 60000);
         QCOMPARE(p->GetItemCnt(), 201);
         QVERIFY(p->StartReadThumb());
-        QTRY_VERIFY_WITH_TIMEOUT(QSet<int>(log.read.begin(), log.read.end()).size() == 201, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT([&] { const QList<int> r = log.Read(); return QSet<int>(r.begin(), r.end()).size(); }() == 201, 60000);
         for (int i = 0; i < p->GetItemCnt(); ++i) {
             const QString path = Attr(p, i, ITEM_ATTRI_PATH);
             QVERIFY2(!p->GetItemThumb(i).isNull(), qPrintable(path));

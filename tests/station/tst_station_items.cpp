@@ -26,6 +26,7 @@
 #include "WorkPrintCounts.h"
 
 #include <QBuffer>
+#include <QHash>
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
@@ -34,6 +35,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -105,9 +107,10 @@ public:
     }
 };
 
-// A scene file of one photo layer of w x h, with a stored thumbnail and the
-// given effect blocks on the layer.
-bool MakeSceneFile(const QString& strPath, int w, int h, const QList<QPair<int, QByteArray>>& blocks = {})
+// A scene file of one photo layer of w x h, with a stored thumbnail. Pictures and the stored thumbnail stay
+// small: the toolkit paints and scales larger ones on threads of its own,
+// whose synchronisation the thread sanitizer cannot follow.
+bool MakeSceneFile(const QString& strPath, int w, int h)
 {
     CKvMonScene5* pScene = NewScene();
     if (!pScene)
@@ -116,14 +119,32 @@ bool MakeSceneFile(const QString& strPath, int w, int h, const QList<QPair<int, 
     QImage photo(w, h, QImage::Format_RGB32);
     photo.fill(Qt::darkYellow);
     pScene->CreateImageFromQImage(nullptr, &photo, 4, 0, 0, 0, 0x3F, QString(), 0);
-    for (const auto& b : blocks) {
-        QByteArray bytes = b.second;
-        pScene->SetLayerIP(pScene->GetLayer(1), uchar(b.first), bytes.data(), uint32_t(bytes.size()));
-    }
-    const int r = pScene->SaveFile(strPath, true, 0, true, false, 160);
+    const int r = pScene->SaveFile(strPath, true, 0, true, false, 40);
     ReleaseScene(pScene);
     return r == 1;
 }
+
+// A scene whose working layer carries given effect blocks: what the kiosk
+// reader asks of a loaded scene file, without painting anything.
+class EffectSceneStandIn : public CKvMonScene5
+{
+public:
+    EffectSceneStandIn() : CKvMonScene5(nullptr) {}
+    int LoadFile(QString strFile, uint32_t) override
+    {
+        m_strLoaded = strFile;
+        return 1;
+    }
+    int GetLayerIP(void* pLayer, unsigned char bIPType, void* pParam, uint32_t lBytes) override
+    {
+        if (pLayer || !m_blocks.contains(bIPType) || uint32_t(m_blocks[bIPType].size()) != lBytes)
+            return -2;
+        std::memcpy(pParam, m_blocks[bIPType].constData(), lBytes);
+        return 1;
+    }
+    QHash<int, QByteArray> m_blocks;
+    QString m_strLoaded;
+};
 
 QByteArray TbMapBlock(int iVal)
 {
@@ -215,13 +236,11 @@ private slots:
         InitImageProcessParam(&local);
         local.iMattePrintCount[3] = 7;
         bool bResult = true;
-        QThread* pThread = QThread::create([&] {
+        std::thread worker([&] {
             MINILAB_IMAGE_INFO* p = &local;
             bResult = GetItemImageInfo(&p, pWork, index);
         });
-        pThread->start();
-        QVERIFY(pThread->wait(20000));
-        delete pThread;
+        worker.join();
         QVERIFY(!bResult);
         for (int k = 0; k < 7; ++k) {
             QCOMPARE(local.iPrintCount[k], k == slot ? copies : 0);
@@ -408,15 +427,17 @@ private slots:
         QFETCH(QList<int>, circle1);
         const QString folder = m_dir.filePath("kiosk");
         QDir().mkpath(folder);
-        if (!QFile::exists(folder + "/3.kvs"))
-            QVERIFY(MakeSceneFile(folder + "/3.kvs", 300, 200, {{IP_BRIGHTNESS, TbMapBlock(-12)}}));
+        QVERIFY(tessel::test::WriteBytes(folder + "/3.kvs", "scene"));
         CKVTool5 tool;
         QVERIFY(tool.WriteProfile("Item3", "itemInfo", itemInfo, folder + "/item.xml"));
         MINILAB_IMAGE_INFO info;
         InitImageProcessParam(&info);
         SetImageEffectBlock(&info, IP_SATURATION);
-        CKvMonScene5* pScene = NewScene();
+        EffectSceneStandIn scene;
+        scene.m_blocks.insert(IP_BRIGHTNESS, TbMapBlock(-12));
+        CKvMonScene5* pScene = &scene;
         ReadKioskItemSettings(pScene, &info, folder, 3);
+        QCOMPARE(scene.m_strLoaded, folder + "/3.kvs");
         QVERIFY(!info.pIPParam[IP_SATURATION]);
         QVERIFY(info.pIPParam[IP_BRIGHTNESS]);
         QCOMPARE(info.iBrightness, -12);
@@ -434,7 +455,6 @@ private slots:
         info.iD = 99;
         ReadKioskItemSettings(pScene, &info, folder, 4);
         QCOMPARE(info.iD, 99);
-        ReleaseScene(pScene);
         ClearImageRecord(&info);
     }
 
@@ -445,7 +465,7 @@ private slots:
         const QString folder = m_dir.filePath("kvsitem");
         QDir().mkpath(folder);
         const QString scene = folder + "/IMG_7.KVS";
-        QVERIFY(MakeSceneFile(scene, 600, 400));
+        QVERIFY(MakeSceneFile(scene, 64, 48));
         const QString photo = folder + "/IMG_8.jpg";
         {
             QImage image(60, 40, QImage::Format_RGB32);
@@ -476,7 +496,7 @@ private slots:
         QVERIFY(!QFile::exists(folder + "/IMG_8_org.kvs"));
         QVariant v;
         QVERIFY(pList->GetItemUserData(0, ITEM_UDATA_SCENE_SIZE, &v));
-        QCOMPARE(v.toSize(), QSize(600, 400));
+        QCOMPARE(v.toSize(), QSize(64, 48));
         QVERIFY(pList->GetItemUserData(0, ITEM_UDATA_PLACEMENT_SET, &v));
         QVERIFY(v.toBool());
         QCOMPARE(pRecord->rc6x8, QRectF(10, 20, 400, 300));
@@ -493,18 +513,18 @@ private slots:
 
         // The default-setting action unsettles the item; the next build reads
         // the scene file and applies the string again.
-        QVERIFY(MakeSceneFile(copy, 500, 250));
+        QVERIFY(MakeSceneFile(copy, 60, 30));
         pRecord->szDownScale = QSize(1, 1);
         window.defaultFillStruct(0);
         QVERIFY(pList->GetItemUserData(0, ITEM_UDATA_PLACEMENT_SET, &v));
         QVERIFY(!v.toBool());
         QVERIFY(pList->GetItemUserData(0, ITEM_UDATA_SCENE_SIZE, &v));
-        QCOMPARE(v.toSize(), QSize(500, 250));
+        QCOMPARE(v.toSize(), QSize(60, 30));
         pList->ReleaseItemThumb(0);
         pList->LoadItemThumb(0);
         QCOMPARE(pRecord->szDownScale, QSize(800, 600));
         QVERIFY(pList->GetItemUserData(0, ITEM_UDATA_SCENE_SIZE, &v));
-        QCOMPARE(v.toSize(), QSize(600, 400));
+        QCOMPARE(v.toSize(), QSize(64, 48));
         // An index outside the works' list changes nothing.
         window.defaultFillStruct(9);
     }

@@ -2,6 +2,7 @@
 // and the operations that edit the list as a whole.
 
 #include "CKvListItem5.h"
+#include "ListItemPictures.h"
 #include "ListItemThreads.h"
 
 #include "CKvImgRW5.h"
@@ -13,8 +14,9 @@
 #include <QTransform>
 
 #include <algorithm>
+#include <chrono>
 
-typedef QMutexLocker<QRecursiveMutex> ListLocker;
+using listitem::ListLocker;
 
 void tagLIST_ITEM::Reset()
 {
@@ -220,7 +222,7 @@ void CKvListItem5::StopReadThreadAndWait()
     m_boReadIdle = true;
     WakeReadThread();
     if (QThread::currentThread() != m_pReadThread)
-        m_pReadThread->wait();
+        m_pReadThread->WaitEnded();
 }
 
 void CKvListItem5::RestartReadThread()
@@ -231,8 +233,8 @@ void CKvListItem5::RestartReadThread()
 
 void CKvListItem5::WakeReadThread()
 {
-    QMutexLocker<QMutex> locker(&m_readWakeLock);
-    m_readWake.wakeAll();
+    std::lock_guard<std::mutex> locker(m_readWakeLock);
+    m_readWake.notify_all();
 }
 
 void CKvListItem5::RunReadThread()
@@ -241,9 +243,9 @@ void CKvListItem5::RunReadThread()
         if (m_boReadIdle) {
             // The idle sleep: 200 ms, cut short when the list wakes or stops
             // the thread.
-            QMutexLocker<QMutex> locker(&m_readWakeLock);
+            std::unique_lock<std::mutex> locker(m_readWakeLock);
             if (m_boReadIdle && !m_boReadStop)
-                m_readWake.wait(&m_readWakeLock, 200);
+                m_readWake.wait_for(locker, std::chrono::milliseconds(200));
             continue;
         }
         const int s = m_iReadStart;

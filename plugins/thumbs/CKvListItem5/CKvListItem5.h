@@ -28,13 +28,14 @@
 #include <QMap>
 #include <QObject>
 #include <QPixmap>
-#include <QRecursiveMutex>
 #include <QSet>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 #include <atomic>
 
@@ -309,10 +310,11 @@ private:
     std::atomic<bool> m_boInsertDone;
 
     // The lock of the items, the folder tree and the per-item tables, and
-    // what the reading thread waits on while it is idle.
-    mutable QRecursiveMutex m_lock;
-    QWaitCondition m_readWake;
-    QMutex m_readWakeLock;
+    // what the reading thread waits on while it is idle (standard locks: the
+    // thread sanitizer follows them exactly).
+    mutable std::recursive_mutex m_lock;
+    std::condition_variable m_readWake;
+    std::mutex m_readWakeLock;
     // The default picture as an image, for the worker threads.
     QImage m_imgDefaultThumb;
     // Every item and entry that exists, so that an item pointer handed in
@@ -320,7 +322,7 @@ private:
     QSet<tagLIST_ITEM*> m_setLive;
     // Serialises the calls into the image reader, which the GUI thread and
     // the reading thread share.
-    QMutex m_imgRWLock;
+    std::mutex m_imgRWLock;
 
     // Helpers; "Locked" ones expect the caller to hold m_lock.
     QList<tagLIST_ITEM*>* CurrentListLocked();

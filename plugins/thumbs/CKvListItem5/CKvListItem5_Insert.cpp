@@ -13,7 +13,7 @@
 #include <QImageReader>
 #include <QMutexLocker>
 
-typedef QMutexLocker<QRecursiveMutex> ListLocker;
+using listitem::ListLocker;
 
 namespace {
 
@@ -304,7 +304,7 @@ bool CKvListItem5::InsertFolder(const QString& strPath, int iTypeMask, bool boRe
         if (m_pInsertThread && m_pInsertThread->isRunning()) {
             m_boInsertStop = true;
             m_boInsertPause = false;
-            m_pInsertThread->wait();
+            m_pInsertThread->WaitEnded();
         }
         m_boInsertDone = false;
         if (!m_pInsertThread)
@@ -469,7 +469,7 @@ void CKvListItem5::StopInsert()
         return;
     m_boInsertStop = true;
     m_boInsertPause = false;
-    m_pInsertThread->wait();
+    m_pInsertThread->WaitEnded();
     delete m_pInsertThread;
     m_pInsertThread = nullptr;
 }

@@ -21,7 +21,7 @@
 #include <cmath>
 #include <cstring>
 
-typedef QMutexLocker<QRecursiveMutex> ListLocker;
+using listitem::ListLocker;
 
 using listitem::FitImage;
 using listitem::IsScenePath;
@@ -146,7 +146,7 @@ bool CKvListItem5::Initial(const QString& strWorkDir, const QString& strImgRWPat
     }
     CKVTool5 tool;
     {
-        QMutexLocker<QMutex> rw(&m_imgRWLock);
+        std::lock_guard<std::mutex> rw(m_imgRWLock);
         if (!m_pImgRW)
             m_pImgRW = static_cast<CKvImgRW5*>(tool.CreateRZ7Class(ProgramPlugin(strImgRWPath)));
     }
@@ -256,7 +256,7 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
     QSize size(-1, -1);
     bool boEmbedded = false;
     {
-        QMutexLocker<QMutex> rw(&m_imgRWLock);
+        std::lock_guard<std::mutex> rw(m_imgRWLock);
         if (m_pImgRW && (boUseExif || boScene) && m_pImgRW->HasThumbnail(strPath)) {
             boEmbedded = true;
             P = m_pImgRW->GetThumbnail(strPath);
@@ -499,7 +499,7 @@ QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)
     double dAngle = 0;
     int iOrientation = -1;
     {
-        QMutexLocker<QMutex> rw(&m_imgRWLock);
+        std::lock_guard<std::mutex> rw(m_imgRWLock);
         if (boUseExif && m_pImgRW) {
             ExifRecord record;
             if (m_pImgRW->ReadExifInfo(strPath, record.info())) {
@@ -638,7 +638,7 @@ bool CKvListItem5::RefreshItemAt(int iIndex, tagLIST_ITEM* pItem)
     int iOrientation = -1;
     QSize size(-1, -1);
     {
-        QMutexLocker<QMutex> rw(&m_imgRWLock);
+        std::lock_guard<std::mutex> rw(m_imgRWLock);
         if (m_pImgRW && m_pImgRW->HasThumbnail(strPath)) {
             P = m_pImgRW->GetThumbnail(strPath);
             ExifRecord record;

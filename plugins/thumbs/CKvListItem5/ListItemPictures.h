@@ -7,7 +7,20 @@
 #include <QSize>
 #include <QString>
 
+#include <mutex>
+
 namespace listitem {
+
+// Holds the list's lock for a scope (and can let it go early).
+class ListLocker
+{
+public:
+    explicit ListLocker(std::recursive_mutex* pMutex) : m_lock(*pMutex) {}
+    void unlock() { m_lock.unlock(); }
+
+private:
+    std::unique_lock<std::recursive_mutex> m_lock;
+};
 
 inline bool IsScenePath(const QString& strPath)
 {
