@@ -7,8 +7,9 @@
 // effect to the faster of them (below 1: the effect is faster). Pin it to
 // one core: taskset -c N build/bench/bench_effects.
 //
-//   build/bench/bench_effects [runs] [filter]   (default 5 runs; filter: a
-//                                                part of the operation name)
+//   build/bench/bench_effects [runs] [filter] [size]
+//       runs: default 5; filter: a part of the operation name ("" for all);
+//       size: 8x12 or 4x6 for that page only (default both)
 
 #include "BenchPeers.h"
 #include "BenchTable.h"
@@ -92,7 +93,12 @@ int main(int argc, char** argv)
 {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    const QSize sizes[] = {QSize(3636, 2464), QSize(1844, 1240)};
+    const QString page = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    std::vector<QSize> sizes;
+    if (page.isEmpty() || page == QLatin1String("8x12"))
+        sizes.push_back(QSize(3636, 2464));
+    if (page.isEmpty() || page == QLatin1String("4x6"))
+        sizes.push_back(QSize(1844, 1240));
     BenchPeersInit();
 
     std::printf("%-44s %-11s %6s %9s %8s %10s %10s %7s\n", "operation", "size", "result", "ms", "/memcpy",
