@@ -3,6 +3,10 @@
 #include "KvSliderLevel.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <memory>
 #include <cstring>
 #include <new>
 
@@ -50,6 +54,60 @@ CDoSharp::Constants CDoSharp::For(int s, bool bSoft)
     return c;
 }
 
+namespace {
+
+// The correction of a pixel from its integer 3x3 value v, in double as the
+// filter defines it; false when the pixel is left as it is.
+bool SharpCorrection(int v, const CDoSharp::Constants& k, double* pd)
+{
+    double d = v * k.w;
+    if (-k.T < d && d < k.T)
+        return false;
+    if (d > 0)
+        d -= k.T;
+    else if (d < 0)
+        d += k.T;
+    d *= k.g;
+    if (d > k.L)
+        d = k.L;
+    else if (d < -k.L)
+        d = -k.L;
+    *pd = d;
+    return true;
+}
+
+// The byte of a channel byte c corrected by d: rounded, limited to 0 ... 255.
+inline uint8_t SharpByte(int c, double d)
+{
+    const double v = c + d;
+    return v > 255.0 ? 255 : (v < 0.0 ? 0 : static_cast<uint8_t>(v + 0.5));
+}
+
+// The 3x3 value 12 c - corners - 2 edges of three channel sums (each 0 to
+// 765) lies within +-12 x 765.
+constexpr int kSharpSpan = 12 * 765;
+// A table entry whose correction lies too near a half for an integer step:
+// such pixels take the double formula.
+constexpr int16_t kSharpExact = INT16_MIN;
+
+// The integer correction of every 3x3 value: SharpByte(c, d) equals
+// clamp(c + round(d)) whenever the fraction of d is not within a hair of a
+// half (then the sum c + d and its rounding cannot land on the other side).
+void SharpTable(const CDoSharp::Constants& k, int16_t* t)
+{
+    for (int v = -kSharpSpan; v <= kSharpSpan; ++v) {
+        double d = 0.0;
+        int16_t e = 0;
+        if (SharpCorrection(v, k, &d)) {
+            const double f = d - std::floor(d);
+            e = std::fabs(f - 0.5) < 1e-9 ? kSharpExact : static_cast<int16_t>(std::floor(d + 0.5));
+        }
+        t[v + kSharpSpan] = e;
+    }
+}
+
+} // namespace
+
 int CDoSharp::Run(const KvBipImage& img, int s, bool bSoft)
 {
     m_boStop.store(false, std::memory_order_relaxed);
@@ -61,13 +119,16 @@ int CDoSharp::Run(const KvBipImage& img, int s, bool bSoft)
     const int step = img.iStep;
 
     // Three rows of channel sums, each padded with a copy of its first and
-    // last value.
-    uint16_t* pBuf = new (std::nothrow) uint16_t[3 * (static_cast<size_t>(W) + 2)];
-    if (!pBuf)
+    // last value, and the correction table.
+    std::unique_ptr<uint16_t[]> buf(new (std::nothrow) uint16_t[3 * (static_cast<size_t>(W) + 2)]);
+    std::unique_ptr<int16_t[]> table(new (std::nothrow) int16_t[2 * kSharpSpan + 1]);
+    if (!buf || !table)
         return -3;
-    uint16_t* above = pBuf;
-    uint16_t* cur = pBuf + (W + 2);
-    uint16_t* below = pBuf + 2 * (W + 2);
+    SharpTable(k, table.get());
+    const int16_t* T = table.get() + kSharpSpan;
+    uint16_t* above = buf.get();
+    uint16_t* cur = above + (W + 2);
+    uint16_t* below = above + 2 * (W + 2);
     auto sums = [&](int y, uint16_t* out) {
         const uint8_t* p = img.SrcRow(y);
         for (int x = 0; x < W; ++x, p += step)
@@ -79,38 +140,37 @@ int CDoSharp::Run(const KvBipImage& img, int s, bool bSoft)
     std::memcpy(cur, below, (static_cast<size_t>(W) + 2) * sizeof(uint16_t));
     sums(H - 2, above);
 
+    // Channel byte plus correction, limited: c + e for c 0 ... 255 and e
+    // within the largest correction (below 64 for every strength).
+    uint8_t clampTable[256 + 2 * 64];
+    for (int i = 0; i < 256 + 2 * 64; ++i)
+        clampTable[i] = static_cast<uint8_t>(std::clamp(i - 64, 0, 255));
+    const uint8_t* C = clampTable + 64;
+
     for (int y = H - 1; y >= 0; --y) {
-        const uint8_t* s = img.SrcRow(y);
+        const uint8_t* sp = img.SrcRow(y);
         uint8_t* o = img.DstRow(y);
-        for (int x = 0; x < W; ++x, s += step, o += step) {
+        for (int x = 0; x < W; ++x, sp += step, o += step) {
             const int i = x + 1;
             const int corners = above[i - 1] + above[i + 1] + below[i - 1] + below[i + 1];
             const int edges = above[i] + cur[i - 1] + cur[i + 1] + below[i];
-            double d = (12 * cur[i] - corners - 2 * edges) * k.w;
-            if (-k.T < d && d < k.T) {
-                o[0] = s[0];
-                o[1] = s[1];
-                o[2] = s[2];
+            const int v = 12 * cur[i] - corners - 2 * edges;
+            const int e = T[v];
+            if (e == kSharpExact) {
+                double d = 0.0;
+                SharpCorrection(v, k, &d);
+                for (int c = 0; c < 3; ++c)
+                    o[c] = SharpByte(sp[c], d);
                 continue;
             }
-            if (d > 0)
-                d -= k.T;
-            else if (d < 0)
-                d += k.T;
-            d *= k.g;
-            if (d > k.L)
-                d = k.L;
-            else if (d < -k.L)
-                d = -k.L;
-            for (int c = 0; c < 3; ++c) {
-                const double v = s[c] + d;
-                o[c] = v > 255.0 ? 255 : (v < 0.0 ? 0 : static_cast<uint8_t>(v + 0.5));
-            }
+            const uint8_t* Ce = C + e;
+            const uint8_t b0 = Ce[sp[0]], b1 = Ce[sp[1]], b2 = Ce[sp[2]];
+            o[0] = b0;
+            o[1] = b1;
+            o[2] = b2;
         }
-        if (y >= 2 && m_boStop.load(std::memory_order_relaxed)) {
-            delete[] pBuf;
+        if (y >= 2 && m_boStop.load(std::memory_order_relaxed))
             return -1;
-        }
         if (y > 0) {
             // The sums of row y - 2 are taken before row y - 1 is written.
             uint16_t* t = below;
@@ -120,7 +180,6 @@ int CDoSharp::Run(const KvBipImage& img, int s, bool bSoft)
             sums(y >= 2 ? y - 2 : 0, above);
         }
     }
-    delete[] pBuf;
     return 1;
 }
 
