@@ -229,10 +229,52 @@ bool InteriorOverlay(const CImg& W, const Img* pD, const Img* pT, int w, int h, 
 
 // ---- Variants -------------------------------------------------------------
 
+// The screen blend of two bytes: 255 - (255 - a)(255 - b) / 255.
+inline uint8_t Screen(unsigned a, unsigned b)
+{
+    const unsigned x = (255u - a) * (255u - b);
+    return uint8_t(255u - ((x + 1u + (x >> 8)) >> 8)); // x / 255 exactly for x <= 65025
+}
+
+// A row of the glow: the screen of the source and its box means, alpha 255
+// (4-byte pixels), padding 0 (3-byte pixels).
+template <int B>
+void GlowRow(const uint8_t* s, const uint8_t* m, uint8_t* d, int w, int iRowBytes)
+{
+    if (B == 4) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = uint32_t(Screen(s[4 * x], m[4 * x])) |
+                               uint32_t(Screen(s[4 * x + 1], m[4 * x + 1])) << 8 |
+                               uint32_t(Screen(s[4 * x + 2], m[4 * x + 2])) << 16 | 0xFF000000u;
+            std::memcpy(d + 4 * x, &v, 4);
+        }
+    } else {
+        for (int i = 0; i < 3 * w; ++i)
+            d[i] = Screen(s[i], m[i]);
+        if (iRowBytes > 3 * w)
+            std::memset(d + 3 * w, 0, size_t(iRowBytes - 3 * w));
+    }
+}
+
 void Glow(const Pixels& px, const StopFlag& stop)
 {
     const int w = px.iWidth, h = px.iHeight, bpp = px.iPixelBytes;
-    BoxBlurImage(px.pD, 5, w, h, px.iRowBytes, bpp * 8, &stop);
+    const size_t L = size_t(px.iRowBytes);
+    // The destination holds the source on entry: each row of the blurred
+    // source is blended with the source row as it comes.
+    const int iBlur = BoxBlurImageRows(px.pW, 5, w, h, px.iRowBytes, bpp * 8, &stop,
+                                       [&](int y, const uint8_t* m) {
+                                           const uint8_t* s = px.pW + size_t(y) * L;
+                                           uint8_t* d = px.pD + size_t(y) * L;
+                                           if (bpp == 4)
+                                               GlowRow<4>(s, m, d, w, px.iRowBytes);
+                                           else
+                                               GlowRow<3>(s, m, d, w, px.iRowBytes);
+                                       });
+    if (iBlur != 0)
+        return;
+    // No blur (a window larger than the picture): the screen of the source
+    // with itself.
     CImg W{px.pW, px.iRowBytes, bpp};
     Img D{px.pD, px.iRowBytes, bpp};
     for (int y = 0; y < h; ++y) {
@@ -242,7 +284,7 @@ void Glow(const Pixels& px, const StopFlag& stop)
             const uint8_t* s = W.At(x, y);
             uint8_t* d = D.At(x, y);
             for (int c : kChannels)
-                d[c] = uint8_t(255 - (255 - s[c]) * (255 - d[c]) / 255);
+                d[c] = Screen(s[c], d[c]);
             if (bpp == 4)
                 d[3] = 255;
         }
@@ -284,8 +326,7 @@ void Vignette(const Pixels& px, const StopFlag& stop)
 void BlurredOverlay(const Pixels& px, const StopFlag& stop)
 {
     const int w = px.iWidth, h = px.iHeight, bpp = px.iPixelBytes;
-    std::memcpy(px.pD, px.pW, size_t(px.iRowBytes) * size_t(h));
-    BoxBlurImage(px.pD, ((h + w) / 300) * 2 + 2, w, h, px.iRowBytes, bpp * 8, &stop);
+    BoxBlurImageInto(px.pW, px.pD, ((h + w) / 300) * 2 + 2, w, h, px.iRowBytes, bpp * 8, &stop);
     CImg W{px.pW, px.iRowBytes, bpp};
     Img D{px.pD, px.iRowBytes, bpp};
     for (int y = 1; y < h - 1; ++y) {
@@ -381,8 +422,7 @@ void SoftLightEdges(const Pixels& px, const StopFlag& stop)
 void SoftFocus(const Pixels& px, int iPageWidth, int iPageHeight, const StopFlag& stop)
 {
     const int w = px.iWidth, h = px.iHeight, bpp = px.iPixelBytes;
-    std::memcpy(px.pD, px.pW, size_t(px.iRowBytes) * size_t(h));
-    BoxBlurImage(px.pD, ((iPageWidth + iPageHeight) / 400) * 2 + 2, w, h, px.iRowBytes, bpp * 8, &stop);
+    BoxBlurImageInto(px.pW, px.pD, ((iPageWidth + iPageHeight) / 400) * 2 + 2, w, h, px.iRowBytes, bpp * 8, &stop);
     uint8_t T[256];
     for (int i = 0; i < 256; ++i)
         T[i] = uint8_t(Clamp(int(std::pow(i / 255.0, 0.6) * 255.0), 0, 255));
@@ -423,8 +463,7 @@ void SoftFocus(const Pixels& px, int iPageWidth, int iPageHeight, const StopFlag
 void PopArt(const Pixels& px, const StopFlag& stop)
 {
     const int w = px.iWidth, h = px.iHeight, bpp = px.iPixelBytes;
-    std::memcpy(px.pD, px.pW, size_t(px.iRowBytes) * size_t(h));
-    BoxBlurImage(px.pD, ((h + w) / 300) * 2 + 4, w, h, px.iRowBytes, bpp * 8, &stop);
+    BoxBlurImageInto(px.pW, px.pD, ((h + w) / 300) * 2 + 4, w, h, px.iRowBytes, bpp * 8, &stop);
     if (Stopped(stop))
         return;
     CImg W{px.pW, px.iRowBytes, bpp};
@@ -654,8 +693,7 @@ void GreyJitter(int iType, const Pixels& px, const StopFlag& stop)
         }
         return;
     }
-    std::memcpy(px.pD, px.pW, size_t(px.iRowBytes) * size_t(h));
-    BoxBlurImage(px.pD, 5, w, h, px.iRowBytes, bpp * 8, &stop);
+    BoxBlurImageInto(px.pW, px.pD, 5, w, h, px.iRowBytes, bpp * 8, &stop);
     if (h < 3)
         return;
     for (int y = 1; y < h - 1; ++y) {
