@@ -16,6 +16,7 @@
 #include "CKVTBMap5.h"
 #include "EffectsTestSupport.h"
 #include "KvCpu.h"
+#include "LibcRandStream.h"
 
 #include <QCryptographicHash>
 #include <QImage>
@@ -369,6 +370,61 @@ private slots:
         }
         QVERIFY2(Expected().contains(key), key.constData());
         QCOMPARE(digest, Expected().value(key));
+    }
+
+    // The jitter styles draw rand()'s numbers without calling it: the same
+    // numbers, and rand() goes on after them as if it had given them, for
+    // the default generator and for a state of the caller's own.
+    void randStreamIsRand_data()
+    {
+        QTest::addColumn<unsigned>("uSeed");
+        QTest::addColumn<int>("iDraws");
+        QTest::addColumn<int>("iStateBytes"); // 0: the library's default state
+        QTest::newRow("seed 5, 1000 draws") << 5u << 1000 << 0;
+        QTest::newRow("seed 1, none") << 1u << 0 << 0;
+        QTest::newRow("seed 0, 31 draws (one turn)") << 0u << 31 << 0;
+        QTest::newRow("seed 4294967295, 100000 draws") << 4294967295u << 100000 << 0;
+        QTest::newRow("own 128-byte state (the default kind)") << 7u << 500 << 128;
+        QTest::newRow("own 8-byte state (another kind)") << 7u << 500 << 8;
+        QTest::newRow("own 256-byte state (another kind)") << 7u << 500 << 256;
+    }
+
+    void randStreamIsRand()
+    {
+        QFETCH(unsigned, uSeed);
+        QFETCH(int, iDraws);
+        QFETCH(int, iStateBytes);
+        alignas(8) char own[2][256];
+        char* pDefault = nullptr;
+        auto start = [&](int k) {
+            if (iStateBytes) {
+                char* pWas = initstate(uSeed, own[k], size_t(iStateBytes));
+                if (k == 0)
+                    pDefault = pWas; // given back at the end
+            }
+            else
+                std::srand(uSeed);
+        };
+        std::vector<int> expected;
+        start(0);
+        for (int i = 0; i < iDraws + 40; ++i)
+            expected.push_back(std::rand());
+
+        start(1);
+        std::vector<int> got;
+        {
+            LibcRandStream stream;
+#if defined(__GLIBC__)
+            QCOMPARE(stream.Owned(), iStateBytes == 0 || iStateBytes == 128);
+#endif
+            for (int i = 0; i < iDraws; ++i)
+                got.push_back(stream.Next());
+        }
+        for (int i = 0; i < 40; ++i)
+            got.push_back(std::rand());
+        if (pDefault)
+            setstate(pDefault);
+        QCOMPARE(got, expected);
     }
 };
 

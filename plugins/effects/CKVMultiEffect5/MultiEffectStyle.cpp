@@ -1,5 +1,6 @@
 // The twelve style variants of the multi-effect plug-in.
 
+#include "LibcRandStream.h"
 #include "MultiEffectEngine.h"
 
 #include <algorithm>
@@ -145,11 +146,12 @@ inline int Grey333(const uint8_t* p)
     return int(0.333 * (p[RED] + p[GREEN] + p[BLUE]));
 }
 
-// One jitter offset pair from two calls of rand: row first, then column.
-inline void JitterOffset(int* pdy, int* pdx)
+// One jitter offset pair from two numbers of the C library's rand()
+// sequence: row first, then column.
+inline void JitterOffset(LibcRandStream& rand, int* pdy, int* pdx)
 {
-    *pdy = std::rand() % 3 - 1;
-    *pdx = std::rand() % 3 - 1;
+    *pdy = rand.Next() % 3 - 1;
+    *pdx = rand.Next() % 3 - 1;
 }
 
 // The border: first and last row, first and last pixel of every row.
@@ -595,6 +597,7 @@ void Sketch(int iType, const Pixels& px, const StopFlag& stop)
     if (!InteriorOverlay(W, iType == 7 ? &D : nullptr, &T, w, h, stop))
         return;
     const int N = JitterPassCount(w, h);
+    LibcRandStream rand;
     for (int pass = 0; pass < N; ++pass) {
         for (int y = 1; y < h - 1; ++y) {
             if (Stopped(stop))
@@ -603,7 +606,7 @@ void Sketch(int iType, const Pixels& px, const StopFlag& stop)
                 uint8_t* p = T.At(x, y);
                 if (0.333 * (p[RED] + p[GREEN] + p[BLUE]) > 128.0) {
                     int dy, dx;
-                    JitterOffset(&dy, &dx);
+                    JitterOffset(rand, &dy, &dx);
                     const uint8_t* q = T.At(x + dx, y + dy);
                     p[RED] = q[RED];
                     p[GREEN] = q[GREEN];
@@ -658,6 +661,7 @@ void GreyJitter(int iType, const Pixels& px, const StopFlag& stop)
         }
     }
     const int N = JitterPassCount(w, h);
+    LibcRandStream rand;
     for (int pass = 0; pass < N; ++pass) {
         for (int y = 1; y < h - 1; ++y) {
             if (Stopped(stop))
@@ -666,7 +670,7 @@ void GreyJitter(int iType, const Pixels& px, const StopFlag& stop)
                 uint8_t* p = T.At(x, y);
                 if (p[0] >= 128) {
                     int dy, dx;
-                    JitterOffset(&dy, &dx);
+                    JitterOffset(rand, &dy, &dx);
                     const uint8_t g = T.At(x + dx, y + dy)[0];
                     p[0] = p[1] = p[2] = g;
                 }
@@ -754,13 +758,14 @@ void Mosaic(const Pixels& px, const StopFlag& stop)
             for (int x = std::max(cx - R, 0); x < w; ++x)
                 put(x, y, s);
     }
+    LibcRandStream rand;
     for (int p = 0; p < 2 * R; ++p) {
         for (int y = 1; y < h - 1; ++y) {
             if (Stopped(stop))
                 return;
             for (int x = 1; x < w - 1; ++x) {
                 int dy, dx;
-                JitterOffset(&dy, &dx);
+                JitterOffset(rand, &dy, &dx);
                 if (dx || dy)
                     put(x, y, D.At(x + dx, y + dy));
             }
