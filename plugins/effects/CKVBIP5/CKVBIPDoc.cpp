@@ -198,12 +198,19 @@ int CSmartSharpen::Run(const KvBipImage& img, int s)
     if (r != 1)
         return r;
     const int step = img.iStep;
+    std::vector<int> rowDetail;
+    try {
+        rowDetail.resize(static_cast<size_t>(W));
+    } catch (const std::bad_alloc&) {
+        return -3;
+    }
     for (int y = 0; y < H; ++y) {
         detail.SetRow(y);
+        detail.DetailRow(rowDetail.data());
         const uint8_t* p = img.SrcRow(y);
         uint8_t* o = img.DstRow(y);
         for (int j = 0; j < W; ++j, p += step, o += step) {
-            const int D = detail.Detail(j);
+            const int D = rowDetail[static_cast<size_t>(j)];
             for (int c = 0; c < 3; ++c)
                 o[c] = static_cast<uint8_t>(std::clamp(p[c] + D, 0, 255));
         }
@@ -391,64 +398,72 @@ int CLightEnhancement::Run(const KvBipImage& img)
     if (r < 0 || n >= W || n >= H)
         return -3;
 
-    // A ring of n rows of horizontal box sums and one row of column sums.
-    std::vector<int32_t> ring;
-    std::vector<int64_t> col;
+    // The window sums: per column the sum over the window's rows (edge rows
+    // repeated), then per row a running sum of those across the window's
+    // columns (edge columns repeated). In integers the order of the sums
+    // does not change them.
+    std::vector<uint32_t> col;
+    std::vector<uint64_t> box;
+    std::vector<int> rowDetail;
     try {
-        ring.assign(static_cast<size_t>(n) * W, 0);
         col.assign(static_cast<size_t>(W), 0);
+        box.resize(static_cast<size_t>(W));
+        rowDetail.resize(static_cast<size_t>(W));
     } catch (const std::bad_alloc&) {
         return -3;
     }
     const uint8_t* plane = detail.Plane();
-    auto boxRow = [&](int y, int32_t* out) {
-        const uint8_t* l = plane + static_cast<size_t>(y) * W;
-        int32_t s = (r + 1) * l[0];
+    auto planeRow = [&](int y) { return plane + static_cast<size_t>(std::clamp(y, 0, H - 1)) * W; };
+    for (int dy = -r; dy <= r; ++dy) {
+        const uint8_t* l = planeRow(dy);
+        for (int j = 0; j < W; ++j)
+            col[j] += l[j];
+    }
+    // One row of window sums from the column sums (r < W / 2).
+    auto boxRow = [&]() {
+        uint64_t s = static_cast<uint64_t>(r + 1) * col[0];
         for (int k = 1; k <= r; ++k)
-            s += l[std::min(k, W - 1)];
-        out[0] = s;
-        for (int j = 1; j < W; ++j) {
-            s += l[std::min(j + r, W - 1)];
-            s -= l[std::max(j - 1 - r, 0)];
-            out[j] = s;
+            s += col[k];
+        int j = 0;
+        for (; j <= r; ++j) {
+            box[j] = s;
+            s += col[j + r + 1];
+            s -= col[0];
+        }
+        for (; j < W - r - 1; ++j) {
+            box[j] = s;
+            s += col[j + r + 1];
+            s -= col[j - r];
+        }
+        for (; j < W; ++j) {
+            box[j] = s;
+            s += col[W - 1];
+            s -= col[j - r];
         }
     };
-    auto ringRow = [&](int k) { return ring.data() + static_cast<size_t>(k) * W; };
-    boxRow(0, ringRow(r));
-    for (int k = 0; k < r; ++k)
-        std::memcpy(ringRow(k), ringRow(r), static_cast<size_t>(W) * sizeof(int32_t));
-    for (int k = 1; k <= r; ++k)
-        boxRow(std::min(k, H - 1), ringRow(r + k));
-    for (int k = 0; k < n; ++k) {
-        const int32_t* p = ringRow(k);
-        for (int j = 0; j < W; ++j)
-            col[j] += p[j];
-    }
 
     const float fInv = 1.0f / static_cast<float>(n * n);
     const int step = img.iStep;
-    int oldest = 0;
     for (int y = 0; y < H; ++y) {
         detail.SetRow(y);
-        const int32_t* pOld = ringRow(oldest);
+        detail.DetailRow(rowDetail.data());
+        boxRow();
         const uint8_t* p = img.SrcRow(y);
         uint8_t* o = img.DstRow(y);
         for (int j = 0; j < W; ++j, p += step, o += step) {
-            const int D = std::clamp(detail.Detail(j), -32, 32);
-            int u = static_cast<int>(255.0f - static_cast<float>(col[j]) * fInv);
+            const int D = std::clamp(rowDetail[static_cast<size_t>(j)], -32, 32);
+            int u = static_cast<int>(255.0f - static_cast<float>(box[j]) * fInv);
             u = std::clamp(u, 0, 255);
-            col[j] -= pOld[j];
             o[0] = FastBlend(bi, p[0], u, D);
             o[1] = FastBlend(bi, p[1], u, D);
             o[2] = FastBlend(bi, p[2], u, D);
         }
-        // The oldest ring row gives way to the box sums of row y + r + 1
-        // (the last image row near the bottom).
-        int32_t* pNew = ringRow(oldest);
-        boxRow(std::min(y + r + 1, H - 1), pNew);
+        // The window moves down a row: row y + r + 1 comes in (the last row
+        // near the bottom), row y - r goes (the first row near the top).
+        const uint8_t* pAdd = planeRow(y + r + 1);
+        const uint8_t* pSub = planeRow(y - r);
         for (int j = 0; j < W; ++j)
-            col[j] += pNew[j];
-        oldest = (oldest + 1) % n;
+            col[j] = col[j] + pAdd[j] - pSub[j];
     }
     return 1;
 }
