@@ -1,7 +1,7 @@
 // The effect benchmark: every registered operation on the page sizes of the
 // print sizes 8x12 (3636 x 2464) and 4x6 (1844 x 1240), on one core.
 // Prints, per operation and size, the median of the timed runs in
-// milliseconds, the same as a multiple of a plain memcpy of the picture (the
+// milliseconds of processor time (BenchTimer), the same as a multiple of a plain memcpy of the picture (the
 // limit of a table pass), and, where the outside libraries are installed,
 // their comparable operation timed in the same runs and the ratio of the
 // effect to the faster of them (below 1: the effect is faster). Pin it to
@@ -14,7 +14,6 @@
 #include "BenchPeers.h"
 #include "BenchTable.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 
 #include <algorithm>
@@ -121,15 +120,15 @@ int main(int argc, char** argv)
             for (int k = 0; k < runs; ++k) {
                 QImage src = base.copy();
                 QImage dst = base.copy();
-                QElapsedTimer t;
+                BenchTimer t;
                 t.start();
                 result = op.run(&src, &dst);
-                ours.push_back(double(t.nsecsElapsed()) / 1e6);
+                ours.push_back(double(t.Nanoseconds()) / 1e6);
 
                 QImage to = base.copy();
                 t.start();
                 std::memcpy(to.bits(), src.constBits(), size_t(src.sizeInBytes()));
-                copies.push_back(double(t.nsecsElapsed()) / 1e6);
+                copies.push_back(double(t.Nanoseconds()) / 1e6);
 
                 for (size_t i = 0; i < peers.size(); ++i)
                     theirs[i].push_back(peers[i].run(base));

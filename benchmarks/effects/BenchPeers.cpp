@@ -12,7 +12,6 @@
 
 #include "BenchPeers.h"
 
-#include <QElapsedTimer>
 
 #include <cmath>
 #include <cstdlib>
@@ -42,10 +41,10 @@ BenchPeerOp Magick(const char* pszWhat, std::function<void(MagickWand*)> op)
                 const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
                 MagickConstituteImage(w, size_t(img.width()), size_t(img.height()), "BGRA", CharPixel,
                                       img.constBits());
-                QElapsedTimer t;
+                BenchTimer t;
                 t.start();
                 op(w);
-                const double ms = double(t.nsecsElapsed()) / 1e6;
+                const double ms = double(t.Nanoseconds()) / 1e6;
                 DestroyMagickWand(w);
                 return ms;
             }};
@@ -78,14 +77,14 @@ BenchPeerOp Vips(const char* pszWhat, std::function<int(VipsImage* in, VipsImage
                 const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
                 VipsImage* in = vips_image_new_from_memory(img.constBits(), size_t(img.sizeInBytes()), img.width(),
                                                            img.height(), 4, VIPS_FORMAT_UCHAR);
-                QElapsedTimer t;
+                BenchTimer t;
                 t.start();
                 VipsImage* out = nullptr;
                 double ms = -1.0;
                 if (op(in, &out) == 0) {
                     size_t n = 0;
                     void* p = vips_image_write_to_memory(out, &n);
-                    ms = double(t.nsecsElapsed()) / 1e6;
+                    ms = double(t.Nanoseconds()) / 1e6;
                     g_free(p);
                     g_object_unref(out);
                 }
@@ -147,6 +146,9 @@ PeerTable& Table()
 
 void BenchPeersInit()
 {
+    // TESSEL_BENCH_NO_PEERS set: the effects alone (for a profiler).
+    if (std::getenv("TESSEL_BENCH_NO_PEERS"))
+        return;
     // One thread each, set before the libraries start.
     setenv("MAGICK_THREAD_LIMIT", "1", 1);
     setenv("VIPS_CONCURRENCY", "1", 1);

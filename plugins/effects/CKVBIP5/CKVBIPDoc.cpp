@@ -1,5 +1,6 @@
 #include "CKVBIPDoc.h"
 #include "KvBlockDetail.h"
+#include "KvCpu.h"
 #include "KvSliderLevel.h"
 
 #include <algorithm>
@@ -9,6 +10,10 @@
 #include <memory>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#if KV_HAVE_AVX2_PATH
+#include <immintrin.h>
+#endif
 
 void CKVBIPDoc::Stop()
 {
@@ -193,7 +198,7 @@ int CSmartSharpen::Run(const KvBipImage& img, int s)
     const int H = img.iHeight;
     if (W < 9 || H < 9)
         return -2;
-    CBlockDetail detail;
+    CBlockDetail& detail = m_detail;
     const int r = detail.Build(img, H / 9, W / 9, k, m_boStop);
     if (r != 1)
         return r;
@@ -376,6 +381,30 @@ CLightEnhancement::Tables::Tables()
     }
 }
 
+namespace {
+
+#if KV_HAVE_AVX2_PATH
+// The inverted local means clamp(int(255 - float(B) x fInv), 0, 255) of the
+// first multiple of eight columns, eight a step (the same single-precision
+// products and differences, no multiply-add); returns the columns done.
+KV_TARGET_AVX2 int InvertedMeansAvx2(const int32_t* B, int W, float fInv, int32_t* U)
+{
+    const __m256 k = _mm256_set1_ps(fInv);
+    const __m256 top = _mm256_set1_ps(255.0f);
+    const __m256i lo = _mm256_setzero_si256();
+    const __m256i hi = _mm256_set1_epi32(255);
+    int j = 0;
+    for (; j + 8 <= W; j += 8) {
+        const __m256 b = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(B + j)));
+        const __m256i u = _mm256_cvttps_epi32(_mm256_sub_ps(top, _mm256_mul_ps(b, k)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(U + j), _mm256_min_epi32(_mm256_max_epi32(u, lo), hi));
+    }
+    return j;
+}
+#endif
+
+} // namespace
+
 int CLightEnhancement::Run(const KvBipImage& img)
 {
     const int W = img.iWidth;
@@ -386,7 +415,7 @@ int CLightEnhancement::Run(const KvBipImage& img)
     const int n = 2 * r + 1;
     m_boStop.store(false, std::memory_order_relaxed);
 
-    CBlockDetail detail;
+    CBlockDetail& detail = m_detail;
     int qH = 1, qW = 1;
     GridSteps(W, H, &qH, &qW);
     const int iBuild = detail.Build(img, qH, qW, 0.25f, m_boStop);
@@ -401,69 +430,98 @@ int CLightEnhancement::Run(const KvBipImage& img)
     // The window sums: per column the sum over the window's rows (edge rows
     // repeated), then per row a running sum of those across the window's
     // columns (edge columns repeated). In integers the order of the sums
-    // does not change them.
-    std::vector<uint32_t> col;
-    std::vector<uint64_t> box;
-    std::vector<int> rowDetail;
-    try {
-        col.assign(static_cast<size_t>(W), 0);
-        box.resize(static_cast<size_t>(W));
-        rowDetail.resize(static_cast<size_t>(W));
-    } catch (const std::bad_alloc&) {
-        return -3;
-    }
-    const uint8_t* plane = detail.Plane();
-    auto planeRow = [&](int y) { return plane + static_cast<size_t>(std::clamp(y, 0, H - 1)) * W; };
-    for (int dy = -r; dy <= r; ++dy) {
-        const uint8_t* l = planeRow(dy);
-        for (int j = 0; j < W; ++j)
-            col[j] += l[j];
-    }
-    // One row of window sums from the column sums (r < W / 2).
-    auto boxRow = [&]() {
-        uint64_t s = static_cast<uint64_t>(r + 1) * col[0];
-        for (int k = 1; k <= r; ++k)
-            s += col[k];
-        int j = 0;
-        for (; j <= r; ++j) {
-            box[j] = s;
-            s += col[j + r + 1];
-            s -= col[0];
+    // does not change them. They are kept in 32 bits where they fit
+    // (windows up to 2901 pixels square: 255 n^2), else in 64.
+    auto pass = [&](auto zero) -> int {
+        using S = decltype(zero);
+        std::vector<S> col;
+        std::vector<S> box;
+        std::vector<int32_t> rowU;
+        std::vector<int> rowDetail;
+        try {
+            col.assign(static_cast<size_t>(W), 0);
+            box.resize(static_cast<size_t>(W));
+            rowU.resize(static_cast<size_t>(W));
+            rowDetail.resize(static_cast<size_t>(W));
+        } catch (const std::bad_alloc&) {
+            return -3;
         }
-        for (; j < W - r - 1; ++j) {
-            box[j] = s;
-            s += col[j + r + 1];
-            s -= col[j - r];
+        const uint8_t* plane = detail.Plane();
+        auto planeRow = [&](int y) { return plane + static_cast<size_t>(std::clamp(y, 0, H - 1)) * W; };
+        for (int dy = -r; dy <= r; ++dy) {
+            const uint8_t* l = planeRow(dy);
+            for (int j = 0; j < W; ++j)
+                col[j] += l[j];
         }
-        for (; j < W; ++j) {
-            box[j] = s;
-            s += col[W - 1];
-            s -= col[j - r];
-        }
-    };
+        // One row of window sums from the column sums (r < W / 2).
+        auto boxRow = [&]() {
+            S s = static_cast<S>(r + 1) * col[0];
+            for (int k = 1; k <= r; ++k)
+                s += col[k];
+            int j = 0;
+            for (; j <= r; ++j) {
+                box[j] = s;
+                s += col[j + r + 1];
+                s -= col[0];
+            }
+            for (; j < W - r - 1; ++j) {
+                box[j] = s;
+                s += col[j + r + 1];
+                s -= col[j - r];
+            }
+            for (; j < W; ++j) {
+                box[j] = s;
+                s += col[W - 1];
+                s -= col[j - r];
+            }
+        };
 
-    const float fInv = 1.0f / static_cast<float>(n * n);
-    const int step = img.iStep;
-    for (int y = 0; y < H; ++y) {
-        detail.SetRow(y);
-        detail.DetailRow(rowDetail.data());
-        boxRow();
-        const uint8_t* p = img.SrcRow(y);
-        uint8_t* o = img.DstRow(y);
-        for (int j = 0; j < W; ++j, p += step, o += step) {
-            const int D = std::clamp(rowDetail[static_cast<size_t>(j)], -32, 32);
-            int u = static_cast<int>(255.0f - static_cast<float>(box[j]) * fInv);
-            u = std::clamp(u, 0, 255);
-            o[0] = FastBlend(bi, p[0], u, D);
-            o[1] = FastBlend(bi, p[1], u, D);
-            o[2] = FastBlend(bi, p[2], u, D);
+        const float fInv = 1.0f / static_cast<float>(n * n);
+        const int step = img.iStep;
+        // FastBlend after its table look-up: the halved sum s2 = ti + v + 2 D,
+        // limited to 0 ... 255, for every s2 from -64 to 574.
+        uint8_t halfTable[64 + 575];
+        for (int i = 0; i < 64 + 575; ++i) {
+            const int s2 = i - 64;
+            halfTable[i] = static_cast<uint8_t>(s2 < 0 ? 0 : (s2 >= 511 ? 255 : s2 >> 1));
         }
-        // The window moves down a row: row y + r + 1 comes in (the last row
-        // near the bottom), row y - r goes (the first row near the top).
-        const uint8_t* pAdd = planeRow(y + r + 1);
-        const uint8_t* pSub = planeRow(y - r);
-        for (int j = 0; j < W; ++j)
-            col[j] = col[j] + pAdd[j] - pSub[j];
-    }
-    return 1;
+        const uint8_t* half = halfTable + 64;
+        for (int y = 0; y < H; ++y) {
+            detail.SetRow(y);
+            detail.DetailRow(rowDetail.data());
+            boxRow();
+            // The inverted local mean of the row (a loop the compiler widens).
+            int32_t* U = rowU.data();
+            const S* B = box.data();
+            int j0 = 0;
+#if KV_HAVE_AVX2_PATH
+            if (std::is_same<S, int32_t>::value && KvUseAvx2())
+                j0 = InvertedMeansAvx2(reinterpret_cast<const int32_t*>(B), W, fInv, U);
+#endif
+            for (int j = j0; j < W; ++j) {
+                const int u = static_cast<int>(255.0f - static_cast<float>(B[j]) * fInv);
+                U[j] = u < 0 ? 0 : (u > 255 ? 255 : u);
+            }
+            const uint8_t* p = img.SrcRow(y);
+            uint8_t* o = img.DstRow(y);
+            for (int j = 0; j < W; ++j, p += step, o += step) {
+                const int D2 = 2 * std::clamp(rowDetail[static_cast<size_t>(j)], -32, 32);
+                const uint8_t* ti = bi.ti[U[j]];
+                const int v0 = p[0], v1 = p[1], v2 = p[2];
+                o[0] = half[ti[v0] + v0 + D2];
+                o[1] = half[ti[v1] + v1 + D2];
+                o[2] = half[ti[v2] + v2 + D2];
+            }
+            // The window moves down a row: row y + r + 1 comes in (the last row
+            // near the bottom), row y - r goes (the first row near the top).
+            const uint8_t* pAdd = planeRow(y + r + 1);
+            const uint8_t* pSub = planeRow(y - r);
+            for (int j = 0; j < W; ++j)
+                col[j] = col[j] + pAdd[j] - pSub[j];
+        }
+        return 1;
+    };
+    if (static_cast<int64_t>(n) * n * 255 <= INT32_MAX)
+        return pass(int32_t(0));
+    return pass(int64_t(0));
 }

@@ -62,6 +62,7 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
         return 0;
     m_iWidth = W;
     m_iHeight = H;
+    m_pRowGainOf = nullptr;
     m_qH = qH;
     m_qW = qW;
     m_nBy = H / qH;
@@ -74,7 +75,8 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
         return 0;
 
     try {
-        m_vPlane.assign(static_cast<size_t>(W) * H, 0);
+        // Every byte of the plane is written below.
+        m_vPlane.resize(static_cast<size_t>(W) * H);
         m_vGain.assign(static_cast<size_t>(m_nBy) * m_nBx, 0.0f);
         m_vColBlock.resize(static_cast<size_t>(W));
     } catch (const std::bad_alloc&) {
@@ -205,10 +207,14 @@ KV_TARGET_AVX2 void DetailSpanAvx2(const uint8_t* up, const uint8_t* cur, const 
 void CBlockDetail::DetailRow(int* pOut)
 {
     const int W = m_iWidth;
-    // The gain of every column of the row.
-    m_vRowGain.resize(static_cast<size_t>(W));
-    for (int j = 0; j < W; ++j)
-        m_vRowGain[static_cast<size_t>(j)] = m_pGainRow[m_vColBlock[static_cast<size_t>(j)]];
+    // The gain of every column of the row (the same for every row of a
+    // block row).
+    if (m_pRowGainOf != m_pGainRow || m_vRowGain.size() != static_cast<size_t>(W)) {
+        m_vRowGain.resize(static_cast<size_t>(W));
+        for (int j = 0; j < W; ++j)
+            m_vRowGain[static_cast<size_t>(j)] = m_pGainRow[m_vColBlock[static_cast<size_t>(j)]];
+        m_pRowGainOf = m_pGainRow;
+    }
     pOut[0] = Detail(0);
     if (W > 1)
         pOut[W - 1] = Detail(W - 1);

@@ -66,6 +66,7 @@ private:
     std::vector<float> m_vGain;
     std::vector<int> m_vColBlock; // block column of each pixel column
     std::vector<float> m_vRowGain; // the gain of each column of the current row
+    const float* m_pRowGainOf = nullptr; // the block row m_vRowGain was made for
     const uint8_t* m_pUp = nullptr;
     const uint8_t* m_pCur = nullptr;
     const uint8_t* m_pDown = nullptr;
