@@ -493,18 +493,16 @@ MapKind KindOf(const uint8_t (&map)[3][256])
 }
 
 // One row of 4-byte pixels: the colour bytes 0, 1, 2 from the tables, byte 3
-// of the destination kept. The pixels are moved as 32-bit words (bytes 0 to 3
-// as bits 0 to 31).
+// of the destination kept. The identity and the inversion move whole pixels
+// as 32-bit words (bytes 0 to 3 as bits 0 to 31); other tables go byte by
+// byte, which is the faster way for three look-ups.
 void MapRow32(const uint8_t* s, uint8_t* d, int w, MapKind kind, const uint8_t (&map)[3][256])
 {
     if (kind == MapKind::General) {
         for (int x = 0; x < w; ++x, s += 4, d += 4) {
-            uint32_t ps, pd;
-            std::memcpy(&ps, s, 4);
-            std::memcpy(&pd, d, 4);
-            pd = (pd & 0xFF000000u) | uint32_t(map[0][(ps >> 16) & 0xFF]) << 16 |
-                 uint32_t(map[1][(ps >> 8) & 0xFF]) << 8 | map[2][ps & 0xFF];
-            std::memcpy(d, &pd, 4);
+            d[2] = map[0][s[2]];
+            d[1] = map[1][s[1]];
+            d[0] = map[2][s[0]];
         }
         return;
     }
