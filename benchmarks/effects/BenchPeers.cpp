@@ -146,22 +146,28 @@ PeerTable& Table()
 
 void BenchPeersInit()
 {
-    // TESSEL_BENCH_NO_PEERS set: the effects alone (for a profiler).
+    // TESSEL_BENCH_NO_PEERS set: the effects alone (for a profiler);
+    // TESSEL_BENCH_PEERS=magick or vips: that library only.
     if (std::getenv("TESSEL_BENCH_NO_PEERS"))
         return;
+    const char* pszOnly = std::getenv("TESSEL_BENCH_PEERS");
+    const QString only = pszOnly ? QString::fromLocal8Bit(pszOnly) : QString();
+    (void)only;
     // One thread each, set before the libraries start.
     setenv("MAGICK_THREAD_LIMIT", "1", 1);
     setenv("VIPS_CONCURRENCY", "1", 1);
 #if TESSEL_BENCH_HAVE_MAGICK
     MagickWandGenesis();
     MagickSetResourceLimit(ThreadResource, 1);
-    AddMagick(Table());
+    if (only.isEmpty() || only == QLatin1String("magick"))
+        AddMagick(Table());
 #endif
 #if TESSEL_BENCH_HAVE_VIPS
     if (VIPS_INIT("bench_effects") == 0) {
         vips_concurrency_set(1);
         vips_cache_set_max(0);
-        AddVips(Table());
+        if (only.isEmpty() || only == QLatin1String("vips"))
+            AddVips(Table());
     }
 #endif
 }
