@@ -98,26 +98,48 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
     // The block gains from the histograms of the plane.
     const float fN = static_cast<float>(bh * bw);
     uint32_t hist[256];
+    // Four part histograms, so that runs of one value do not wait on each
+    // other's increments.
+    uint32_t part[4][256];
     for (int by = 0; by < m_nBy; ++by) {
         for (int bx = 0; bx < m_nBx; ++bx) {
             if (boStop.load(std::memory_order_relaxed))
                 return -1;
-            std::memset(hist, 0, sizeof(hist));
+            std::memset(part, 0, sizeof(part));
             for (int y = by * bh; y < by * bh + bh; ++y) {
                 const uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W + static_cast<size_t>(bx) * bw;
-                for (int x = 0; x < bw; ++x)
-                    ++hist[l[x]];
+                int x = 0;
+                for (; x + 4 <= bw; x += 4) {
+                    ++part[0][l[x]];
+                    ++part[1][l[x + 1]];
+                    ++part[2][l[x + 2]];
+                    ++part[3][l[x + 3]];
+                }
+                for (; x < bw; ++x)
+                    ++part[0][l[x]];
+            }
+            for (int i = 0; i < 256; ++i)
+                hist[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
+            // Mean and variance over the values that occur: an empty bin
+            // adds exactly +0 to either sum, so leaving it out changes
+            // nothing.
+            int used[256];
+            int nUsed = 0;
+            for (int i = 0; i < 256; ++i) {
+                used[nUsed] = i;
+                nUsed += hist[i] != 0;
             }
             float p[256];
             double mu = 0.0;
-            for (int i = 0; i < 256; ++i) {
-                p[i] = static_cast<float>(hist[i]) / fN;
-                mu += i * static_cast<double>(p[i]);
+            for (int k = 0; k < nUsed; ++k) {
+                const int i = used[k];
+                p[k] = static_cast<float>(hist[i]) / fN;
+                mu += i * static_cast<double>(p[k]);
             }
             double var = 0.0;
-            for (int i = 0; i < 256; ++i) {
-                const double d = i - mu;
-                var += d * d * static_cast<double>(p[i]);
+            for (int k = 0; k < nUsed; ++k) {
+                const double d = used[k] - mu;
+                var += d * d * static_cast<double>(p[k]);
             }
             const float sigma = static_cast<float>(std::sqrt(var));
             m_vGain[static_cast<size_t>(by) * m_nBx + bx] =
