@@ -1,16 +1,14 @@
 #include "CKVBIPDoc.h"
 #include "KvBlockDetail.h"
 #include "KvCpu.h"
-
-#include <QtGlobal>
 #include "KvSliderLevel.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <type_traits>
 #if KV_HAVE_AVX2_PATH
@@ -507,28 +505,13 @@ int CLightEnhancement::Run(const KvBipImage& img)
             const uint8_t* p = img.SrcRow(y);
             uint8_t* o = img.DstRow(y);
             const int* Dr = rowDetail.data();
-            if (step == 4 && Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-                // Whole pixels as 32-bit words, byte 3 of the destination kept.
-                for (int j = 0; j < W; ++j) {
-                    const int D2 = 2 * std::clamp(Dr[j], -32, 32);
-                    const uint8_t* ti = bi.ti[U[j]];
-                    uint32_t ps, pd;
-                    std::memcpy(&ps, p + 4 * j, 4);
-                    std::memcpy(&pd, o + 4 * j, 4);
-                    const int v0 = ps & 0xFF, v1 = (ps >> 8) & 0xFF, v2 = (ps >> 16) & 0xFF;
-                    pd = (pd & 0xFF000000u) | uint32_t(half[ti[v0] + v0 + D2]) |
-                         uint32_t(half[ti[v1] + v1 + D2]) << 8 | uint32_t(half[ti[v2] + v2 + D2]) << 16;
-                    std::memcpy(o + 4 * j, &pd, 4);
-                }
-            } else {
-                for (int j = 0; j < W; ++j, p += step, o += step) {
-                    const int D2 = 2 * std::clamp(Dr[j], -32, 32);
-                    const uint8_t* ti = bi.ti[U[j]];
-                    const int v0 = p[0], v1 = p[1], v2 = p[2];
-                    o[0] = half[ti[v0] + v0 + D2];
-                    o[1] = half[ti[v1] + v1 + D2];
-                    o[2] = half[ti[v2] + v2 + D2];
-                }
+            for (int j = 0; j < W; ++j, p += step, o += step) {
+                const int D2 = 2 * std::clamp(Dr[j], -32, 32);
+                const uint8_t* ti = bi.ti[U[j]];
+                const int v0 = p[0], v1 = p[1], v2 = p[2];
+                o[0] = half[ti[v0] + v0 + D2];
+                o[1] = half[ti[v1] + v1 + D2];
+                o[2] = half[ti[v2] + v2 + D2];
             }
             // The window moves down a row: row y + r + 1 comes in (the last row
             // near the bottom), row y - r goes (the first row near the top).
