@@ -11,6 +11,7 @@ PACKAGES=(
   libzint-dev
   sqlite3 openssl curl fonts-dejavu-core
   libbenchmark-dev
+  libvips-tools
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -17,6 +17,8 @@ public:
     ~CSavePicAgent() override;
 
     void SetFolder(const QString& strFolder);
+    // The saved-picture folder that holds the picture folders.
+    const QString& Folder() const { return m_strFolder; }
     void LoadHistory();
     void GetPictureFolder(const QString& strKey, QString& strFolder);
     void ClearSavedPictures(const QString& strKey);

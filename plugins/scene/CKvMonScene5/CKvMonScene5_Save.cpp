@@ -558,9 +558,10 @@ int CKvMonScene5::LoadAndAddWidget(QFile* pFile, uint32_t lLoadFlag, int iImageM
     InsertOnTop(pNode);
     addItem(pWidget);
     m_pWorkSceneLayer = pNode;
+    // Connected by member, not by signature (see AddSubScene).
     if (boFirst && pSub)
-        connect(pSub, SIGNAL(SubSceneContentChanged(CKvMonScene5*)), this,
-                SLOT(OnSubSceneContentChanged(CKvMonScene5*)), Qt::UniqueConnection);
+        connect(pSub, &CKvMonScene5::SubSceneContentChanged, this, &CKvMonScene5::OnSubSceneContentChanged,
+                Qt::UniqueConnection);
     return 1;
 }
 

@@ -47,8 +47,11 @@ int CKvMonScene5::AddSubScene(double dLeft, double dTop, double dWidth, double d
     }
     InsertBelowFixed(pNode, boAboveGarnishTemplate);
     addItem(pWidget);
-    connect(pCKvMonScene, SIGNAL(SubSceneContentChanged(CKvMonScene5*)), this,
-            SLOT(OnSubSceneContentChanged(CKvMonScene5*)), Qt::UniqueConnection);
+    // Connected by member, not by signature: a signature lookup registers
+    // the type CKvMonScene5* with the toolkit from this library's data, which
+    // goes away when the library is unloaded after its last object.
+    connect(pCKvMonScene, &CKvMonScene5::SubSceneContentChanged, this, &CKvMonScene5::OnSubSceneContentChanged,
+            Qt::UniqueConnection);
     if (lLayerUIStyle & KV_UI_STYLE_SELECTABLE)
         SetWorkLayer(pNode);
     return 1;

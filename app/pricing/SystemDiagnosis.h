@@ -1,0 +1,29 @@
+#ifndef TESSEL_SYSTEM_DIAGNOSIS_H
+#define TESSEL_SYSTEM_DIAGNOSIS_H
+
+// System events in the station's records database: a Diagnosis_Table row
+// of type 2 stamped with the local time to the minute, and its
+// System_Diagnosis_Table row with the event's code and note, written
+// together or not at all. Usable from any thread: every call opens and
+// removes a connection of its own.
+
+#include <QString>
+
+// System codes of the events that the station records.
+enum SystemDiagnosisCode
+{
+    kSystemCodeTransactionLogExported = 1005,
+    kSystemCodeOldRecordsPurged = 1006,
+    kSystemCodeOldExportFilesRemoved = 1007,
+    // A kiosk order whose numbers cannot be recorded (not finite, or out of
+    // range): the note names the kiosk and the value.
+    kSystemCodeKioskOrderRefused = 1020,
+    kSystemCodePrintError = 2007,
+};
+
+// Writes one system event into strRecordFolder + "/Record.sqlite". False
+// when the database is missing, does not open, or a statement fails; then
+// nothing is written.
+bool InsertSystemDiagnosis(const QString& strRecordFolder, int iSystemCode, const QString& strNote);
+
+#endif

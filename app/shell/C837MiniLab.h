@@ -1,0 +1,166 @@
+#ifndef C837_MINILAB_H
+#define C837_MINILAB_H
+
+// The main window and the one controller object of the station. It owns the
+// station and back-end settings, the printer table, the works and the jobs,
+// the four printer slots, the worker threads, the timers, the plug-in objects
+// and the records handed to its three dialogs. It shows nothing of its own:
+// one of its dialogs covers it.
+//
+// The slot order below is fixed; the dialogs and threads connect to these
+// slots by signature.
+
+#include "CRecordData.h"
+#include "MinilabPage.h"
+#include "MinilabPrinterSlot.h"
+#include "MinilabSetting.h"
+#include "MinilabWarning.h"
+#include "MinilabWork.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QList>
+#include <QReadWriteLock>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <atomic>
+
+class CMonitorThread;
+class CCopyThread;
+class CMoveFileThread;
+class CKvPrintAgent5;
+class CN480Thread;
+class CReceiveWinEvent;
+class CSavePicAgent;
+class CImageProcessDialog5;
+class CMainCtrlDialog;
+class CKVWorkImageDlg5;
+class QMessageBox;
+
+class C837MiniLab : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // iRunMode 0 normal, 1 "-Edit", 2 "-Job", with the number and text that
+    // followed the option on the command line.
+    C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText, QWidget* parent = nullptr,
+                Qt::WindowFlags f = Qt::WindowFlags());
+    ~C837MiniLab() override;
+
+    // The handler of the messages that the print threads post and send to
+    // the main window's message sink, in the GUI thread; true when handled.
+    bool winEvent(uint uiMessage, quintptr wParam, quintptr lParam, qintptr* pResult);
+
+    // Printer-slot accessors; the printer index is 0 to 3 (not tested).
+    bool PrintThreadControl(int iPrinterIndex, int iOp);
+    bool TakePrinterWake(int iPrinterIndex);
+    void SetPrinterSlotFlag1(int iPrinterIndex, bool bValue);
+    bool IsPrinterSlotFlag1(int iPrinterIndex);
+    void SetPrinterSlotFlag2(int iPrinterIndex, bool bValue);
+    bool IsPrinterSlotFlag2(int iPrinterIndex);
+    void SetPrinterSlotValue(int iPrinterIndex, int iPageIndex);
+    int GetLastPageIndex(int iPrinterIndex);
+    int LookupPageIndex(int iPrinterIndex);
+    void CountJobAttempt(int iPrinterIndex, MINILAB_JOB_INFO* pJob, bool bUnitDone);
+    void CountPrinterAttempt(int iPrinterIndex, bool bUnitDone);
+    void AdvanceJobPosition(int iPrinterIndex, MINILAB_JOB_INFO* pJob, bool bNextImage);
+    void AdvanceSavedPosition(int iPrinterIndex, bool bNextImage);
+
+    MINILAB_PRINTER_SLOT& PrinterSlot(int iPrinterIndex) { return m_printerSlot[iPrinterIndex]; }
+
+public slots:
+    void loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder);
+    void loadFiles(QStringList lstFiles, bool bScanSubFolder, int iWorkInfoIndex, QString strTemplatePath);
+    void loadFiles(QStringList lstFiles, QList<MINILAB_SELECT_PRINTER_INFO> lstPrinters, bool bScanSubFolder);
+    void loadOXM(QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> lstFolder, int iJobAttribute);
+    void priorityPrint(bool bPriority, MINILAB_WORK_INFO* pWorkInfo);
+    void closeWorkImageDialog();
+    void nextWorkImageDialog(int iItemIndex);
+    void showCWorkImageDialog();
+    void changeJobTable(int iPrinterIndex, MINILAB_JOB_INFO* pJobInfo, int iNewRibbonType);
+    void changePrinter(int iPrinterIndex, int iRibbonType, QString strPrinterName, bool bPausePrinter);
+    void pausePrinter(QString strPrinterName, int iPrinerIndex, int iPrinterStatus, int iRibbonType);
+    void fileArrived(QString strFileFolder, QString strFileFullPath);
+    void defaultFillStruct(int itemIndex);
+    void copyFinish(QString strXMLFile, QString strReceiveFile);
+    void moveJob(int iPrinterIndex, QString strPrinterName, int iMoveToPrinter, QString strMoveToPrinter,
+                 int iThreadIndex, QList<MINILAB_JOB_INFO*> lstJobs);
+    void editTask(MINILAB_WORK_INFO* pWorkInfo);
+    void loadBackendSetting();
+    void quitAPForButton();
+    void quitAP();
+    void reprintItem(int iPrinterIndex, MINILAB_JOB_INFO* pJobInfo);
+    void closeCurrentJob(int iWorkIndex);
+    void moveFileFinish(QString strXMLFile);
+    void moveXmlToFolder(QString strXmlFile, QString strMoveToFolder, bool bSavePNG);
+    void destroyedPriorityPrinterMenu(MINILAB_JOB_INFO* pJobInfo, bool bEditTask);
+    void preShowPriorityPrinterMenu(MINILAB_JOB_INFO* pJobInfo);
+    void resolutionTimer();
+    void quitAPTimer();
+    void showImageDlg();
+    void CheckPrintJobTimer();
+    void serviceProtocolVerRes(uint conID, uint uiVersion);
+    void disconnected(uint conID);
+    void ticketRes(uint ticketID, bool ret);
+    void LaunchQuery(uint conID);
+    void checkQuery(uint conID, bool ret);
+    void tcpError(uint conID, int error);
+    void ticketStatusChanged(uint ticketID, uint status, uint info);
+
+protected:
+    int m_iScreenWidth = 0;
+    int m_iScreenHeight = 0;
+    QTimer m_checkPrintJobTimer;
+    QTimer m_resolutionTimer;
+    QTimer m_quitTimer;
+    QTimer m_dialogTimer;
+    int m_iPendingDialog = -1;
+    bool m_boReconnected = false;
+    CMonitorThread* m_pMonitorThread = nullptr;
+    QStringList m_lstWaitOrderXml;
+    QStringList m_lstWaitOrderFolder;
+    CCopyThread* m_pCopyThread = nullptr;
+    CMoveFileThread* m_pMoveThread = nullptr;
+    QList<MINILAB_WORK_INFO*> m_lstEditWorks;  // works open for editing
+    QList<MINILAB_WORK_INFO*> m_lstPrintWorks; // works sent to the printers
+    int m_iPriorityCounter = 0;
+    int m_iCurrentWork = 0;
+    int m_iEditCounter = 0;
+    MINILAB_PRINTER_SLOT m_printerSlot[MINILAB_PRINTER_SLOTS];
+    int m_iPageCounter = 0;              // running page number of all printers
+    QList<MINILAB_PAGE_INFO*> m_lstPages; // handed-over pages, index = number - 1
+    QReadWriteLock m_pageLock;           // m_lstPages and m_iPageCounter
+    uint m_uiAgentProtocolVer = 0;
+    CKvPrintAgent5* m_pPrintAgent = nullptr;
+    QHash<uint, uint> m_hashConnections;
+    MINILAB_SETTING_INFO m_setting;
+    QString m_strSaveEditFolder;
+    unsigned char m_byLanguage = 1;
+    QString m_strAppFolder;
+    QString m_strDataFolder;
+    QString m_strLocalDataFolder;
+    QString m_strHomeFolder;
+    QString m_strRelinkUsbText;
+    QStringList m_lstQuickAdjustNames;
+    QHash<QString, bool> m_hashPrinterPaused;
+    CRecordData m_RecordData{this}; // the record and pricing object, owned by value
+    CN480Thread* m_pN480Thread = nullptr;
+    CReceiveWinEvent* m_pReceiveWinEvent = nullptr;
+    std::atomic_bool m_boClosing{false};
+    CKvMonScene5* m_pMonScene = nullptr;
+    CSavePicAgent* m_pSavePicAgent = nullptr;
+    CImageProcessDialog5* m_pImageDialog = nullptr;
+    CMainCtrlDialog* m_pMainCtrlDialog = nullptr;
+    CKVWorkImageDlg5* m_pWorkDialog = nullptr;
+    QMessageBox* m_pEditModeMessage = nullptr;
+    int m_iRunMode = 0;
+    int m_iRunNumber = 0;
+    QString m_strRunText;
+    QString m_strCommonDocFolder;
+    MINILAB_WARNING_INFO m_warningInfo;
+};
+
+#endif

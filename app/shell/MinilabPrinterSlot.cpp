@@ -1,0 +1,144 @@
+#include "MinilabPrinterSlot.h"
+
+#include "MinilabWork.h"
+
+#include <QMutexLocker>
+#include <QReadLocker>
+#include <QWriteLocker>
+
+#include <cstring>
+
+MINILAB_PRINTER_SLOT::MINILAB_PRINTER_SLOT()
+{
+    std::memset(&jobProperty, 0, sizeof(jobProperty));
+    jobProperty.dwSize = 4096;
+    jobProperty.dwSplEventId = 999;
+    jobProperty.shCopies = 1;
+}
+
+bool PrinterSlotControl(MINILAB_PRINTER_SLOT& slot, int iOp)
+{
+    QMutexLocker locker(&slot.controlMutex);
+    switch (iOp) {
+    case 0:
+        slot.boStopRequest = true;
+        return true;
+    case 1:
+        return slot.boStopRequest;
+    case 2:
+        slot.boHoldRequest = true;
+        return true;
+    case 3:
+        return slot.boHoldRequest;
+    case 4:
+        slot.boStopRequest = false;
+        slot.boHoldRequest = false;
+        slot.boWakeRequest = true;
+        return true;
+    default:
+        return true;
+    }
+}
+
+bool TakePrinterSlotWake(MINILAB_PRINTER_SLOT& slot)
+{
+    QMutexLocker locker(&slot.controlMutex);
+    const bool woken = slot.boWakeRequest;
+    slot.boWakeRequest = false;
+    return woken;
+}
+
+void SetPrinterSlotFlag1(MINILAB_PRINTER_SLOT& slot, bool bValue)
+{
+    QWriteLocker locker(&slot.stateLock);
+    slot.boUnitPending = bValue;
+}
+
+bool IsPrinterSlotFlag1(MINILAB_PRINTER_SLOT& slot)
+{
+    QReadLocker locker(&slot.stateLock);
+    return slot.boUnitPending;
+}
+
+void SetPrinterSlotFlag2(MINILAB_PRINTER_SLOT& slot, bool bValue)
+{
+    QWriteLocker locker(&slot.stateLock);
+    slot.boReadyForUnit = bValue;
+}
+
+bool IsPrinterSlotFlag2(MINILAB_PRINTER_SLOT& slot)
+{
+    QReadLocker locker(&slot.stateLock);
+    return slot.boReadyForUnit;
+}
+
+void SetPrinterSlotValue(MINILAB_PRINTER_SLOT& slot, int iPageIndex)
+{
+    QWriteLocker locker(&slot.stateLock);
+    slot.iLastPageIndex = iPageIndex;
+}
+
+int GetLastPageIndex(MINILAB_PRINTER_SLOT& slot)
+{
+    QReadLocker locker(&slot.stateLock);
+    return slot.iLastPageIndex;
+}
+
+int LookupPageIndex(MINILAB_PRINTER_SLOT& slot)
+{
+    QReadLocker stateLocker(&slot.stateLock);
+    if (!slot.pCurrentJob)
+        return -1;
+    const int printed = slot.pCurrentJob->iPrinted;
+    QReadLocker hashLocker(&slot.hashLock);
+    const auto it = slot.hashJobMap.constFind(printed);
+    return it == slot.hashJobMap.constEnd() ? -1 : it.value();
+}
+
+void CountJobAttempt(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, bool bUnitDone)
+{
+    if (!pJob)
+        return;
+    QWriteLocker locker(&slot.jobCountLock);
+    if (bUnitDone) {
+        ++pJob->iUnitsDone;
+        pJob->iPagesInUnit = 0;
+    } else {
+        ++pJob->iPagesInUnit;
+    }
+}
+
+void CountPrinterAttempt(MINILAB_PRINTER_SLOT& slot, bool bUnitDone)
+{
+    QWriteLocker locker(&slot.progressLock);
+    if (bUnitDone) {
+        ++slot.iUnitsDone;
+        slot.iPagesInUnit = 0;
+    } else {
+        ++slot.iPagesInUnit;
+    }
+}
+
+void AdvanceJobPosition(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, bool bNextImage)
+{
+    if (!pJob)
+        return;
+    QWriteLocker locker(&slot.positionLock);
+    if (bNextImage) {
+        ++pJob->iImageIndex;
+        pJob->iCopyIndex = 0;
+    } else {
+        ++pJob->iCopyIndex;
+    }
+}
+
+void AdvanceSavedPosition(MINILAB_PRINTER_SLOT& slot, bool bNextImage)
+{
+    QWriteLocker locker(&slot.savedPositionLock);
+    if (bNextImage) {
+        ++slot.iSavedImageIndex;
+        slot.iSavedCopyIndex = 0;
+    } else {
+        ++slot.iSavedCopyIndex;
+    }
+}

@@ -1,0 +1,105 @@
+#include "MinilabWork.h"
+
+#include "KvIDPhotoRecords.h"
+
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+const char* SizeClassName(int iIndex)
+{
+    static const char* const names[MINILAB_SIZE_CLASSES] = {"4x6", "5x7", "6x8", "6x9", "8x10", "8x12", "6xN"};
+    return iIndex >= 0 && iIndex < MINILAB_SIZE_CLASSES ? names[iIndex] : "";
+}
+
+int SizeClassOfCode(int iSizeCode)
+{
+    for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
+        if (iSizeCode == 1 << k)
+            return k;
+    }
+    return -1;
+}
+
+MINILAB_WORK_INFO::~MINILAB_WORK_INFO()
+{
+    // The pictures' records are reached through the item list, so they go
+    // before the list itself.
+    ReleaseWorkItemList(this);
+    if (pHoldParam) {
+        ClearImageRecord(pHoldParam);
+        delete pHoldParam;
+        pHoldParam = nullptr;
+    }
+    for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
+        iCopies[k] = 0;
+        pJobs[k] = nullptr;
+        pMatteJobs[k] = nullptr;
+    }
+    for (MINILAB_IDPHOTO_INFO* photo : lstIDPhotos) {
+        photo->iLineCount = 0;
+        delete[] photo->pLines;
+        delete[] photo->pViewLines;
+        delete photo;
+    }
+    lstIDPhotos.clear();
+    qDeleteAll(lstOrderPapers);
+    lstOrderPapers.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Job ids: a process-wide table of the live jobs. Ids count up from 1,
+// skip 0 when they wrap and skip every id still in use, so no two live jobs
+// share an id and a message that outlives its job resolves to nothing.
+
+namespace {
+
+struct JobIdTable
+{
+    QMutex mutex;
+    uint32_t next = 1;
+    QHash<uint32_t, MINILAB_JOB_INFO*> live;
+};
+
+JobIdTable& Jobs()
+{
+    static JobIdTable table;
+    return table;
+}
+
+uint32_t TakeJobId()
+{
+    JobIdTable& table = Jobs();
+    QMutexLocker locker(&table.mutex);
+    uint32_t id = table.next;
+    while (id == 0 || table.live.contains(id))
+        ++id;
+    table.next = id + 1;
+    table.live.insert(id, nullptr);
+    return id;
+}
+
+} // namespace
+
+MINILAB_JOB_INFO::MINILAB_JOB_INFO() : uiJobId(TakeJobId())
+{
+    JobIdTable& table = Jobs();
+    QMutexLocker locker(&table.mutex);
+    table.live.insert(uiJobId, this);
+}
+
+MINILAB_JOB_INFO::~MINILAB_JOB_INFO()
+{
+    JobIdTable& table = Jobs();
+    QMutexLocker locker(&table.mutex);
+    table.live.remove(uiJobId);
+}
+
+MINILAB_JOB_INFO* FindJobById(uint32_t uiJobId)
+{
+    if (uiJobId == 0)
+        return nullptr;
+    JobIdTable& table = Jobs();
+    QMutexLocker locker(&table.mutex);
+    return table.live.value(uiJobId, nullptr);
+}

@@ -1,0 +1,726 @@
+// Thumbnails and display images of the item list, the JPEG quality
+// estimate, and the plug-ins that read embedded thumbnails and scene files.
+
+#include "CKvListItem5.h"
+
+#include "CKvImgRW5.h"
+#include "CKvMonScene5.h"
+#include "FileAttributes.h"
+#include "KVTool5.h"
+#include "JpegQuality.h"
+#include "ListItemPictures.h"
+#include "TesselPlaces.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMutexLocker>
+#include <QPainter>
+#include <QTransform>
+
+#include <cmath>
+#include <cstring>
+
+typedef QMutexLocker<QRecursiveMutex> ListLocker;
+
+using listitem::FitImage;
+using listitem::IsScenePath;
+
+namespace {
+
+void RotateImage(QImage& image, double dAngle, Qt::TransformationMode mode = Qt::SmoothTransformation)
+{
+    if (!image.isNull())
+        image = image.transformed(QTransform().rotate(dAngle), mode);
+}
+
+bool NotWholeTurn(double dRotate) { return int(dRotate) % 360 != 0; }
+
+// EXIF orientation to a clockwise turn; false for 1 (no turn at all).
+bool OrientationAngle(int iOrientation, double* pdAngle)
+{
+    switch (iOrientation) {
+    case 1:
+        return false;
+    case 3:
+        *pdAngle = 180;
+        return true;
+    case 6:
+        *pdAngle = 90;
+        return true;
+    case 8:
+        *pdAngle = 270;
+        return true;
+    default:
+        *pdAngle = 0;
+        return true;
+    }
+}
+
+// Removes the bars of an embedded thumbnail whose shape differs from the
+// picture's.
+QImage CropToPicture(const QImage& thumb, qint64 D, qint64 E)
+{
+    const qint64 w = thumb.width(), h = thumb.height();
+    if ((w - h) * (D - E) < 0)
+        std::swap(D, E);
+    if (D < 1 || E < 1)
+        return thumb;
+    if (h * D < w * E) {
+        const qint64 w2 = D * h / E;
+        return thumb.copy(int((w - w2) / 2), 0, int(w2), int(h));
+    }
+    const qint64 h2 = E * w / D;
+    return thumb.copy(0, int((h - h2) / 2), int(w), int(h2));
+}
+
+// Reads a whole picture file. With a box, a format that can decode at a
+// reduced size (JPEG) is decoded at twice the size that fits the box, which
+// the fit then brings down; *pFullSize receives the picture's own size.
+QImage ReadPicture(const QString& strPath, const QSize& box, QSize* pFullSize, bool boKeepAspect = false)
+{
+    QImageReader reader(strPath);
+    reader.setAutoTransform(false);
+    const QSize full = reader.size();
+    if (full.isValid() && full.width() > 0 && full.height() > 0 && box.isValid() &&
+        reader.supportsOption(QImageIOHandler::ScaledSize)) {
+        QSize target;
+        if (boKeepAspect) {
+            target = full.scaled(box, Qt::KeepAspectRatio);
+        } else {
+            const QSize twice = box * 2;
+            target = full.scaled(twice, Qt::KeepAspectRatio);
+        }
+        if (target.width() >= 1 && target.height() >= 1 && target.width() < full.width() &&
+            target.height() < full.height())
+            reader.setScaledSize(target);
+    }
+    QImage image = reader.read();
+    if (!image.isNull() && pFullSize)
+        *pFullSize = (reader.scaledSize().isValid() && full.isValid()) ? full : image.size();
+    return image;
+}
+
+// The orientation of the caller's EXIF record: a 32-bit field whose upper
+// half the reader leaves 0.
+int ExifOrientation(const unsigned char* pRecord)
+{
+    quint32 v = 0;
+    std::memcpy(&v, pRecord + CKvImgRW5::kExifInfoOrientationOffset, sizeof(v));
+    return int(v);
+}
+
+struct ExifRecord
+{
+    alignas(8) unsigned char bytes[CKvImgRW5::kExifInfoSize];
+    ExifRecord() { std::memset(bytes, 0, sizeof(bytes)); }
+    tagIMAGE_EXIF_INFO* info() { return reinterpret_cast<tagIMAGE_EXIF_INFO*>(bytes); }
+};
+
+// Plug-ins of the item list come from the program folder whatever folder
+// the caller names: the name is kept, the folder is the program's.
+QString ProgramPlugin(const QString& strPath)
+{
+    QString name = strPath;
+    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    name = name.mid(name.lastIndexOf(QLatin1Char('/')) + 1);
+    return tessel::ProgramFolder() + QLatin1Char('/') + name;
+}
+
+} // namespace
+
+// ---- Set-up -----------------------------------------------------------------------
+
+void CKvListItem5::SetThumbSize(int iWidth, int iHeight)
+{
+    ListLocker locker(&m_lock);
+    m_iThumbWidth = qAbs(iWidth);
+    m_iThumbHeight = qAbs(iHeight);
+}
+
+bool CKvListItem5::Initial(const QString& strWorkDir, const QString& strImgRWPath)
+{
+    {
+        ListLocker locker(&m_lock);
+        m_strWorkDir = strWorkDir;
+    }
+    CKVTool5 tool;
+    {
+        QMutexLocker<QMutex> rw(&m_imgRWLock);
+        if (!m_pImgRW)
+            m_pImgRW = static_cast<CKvImgRW5*>(tool.CreateRZ7Class(ProgramPlugin(strImgRWPath)));
+    }
+    if (!m_pMonScene)
+        m_pMonScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(ProgramPlugin(QStringLiteral("CKvMonScene5"))));
+    return true;
+}
+
+bool CKvListItem5::SetDefaultThumb(const QString& strFile)
+{
+    QImage image;
+    const bool boLoaded = image.load(strFile);
+    ListLocker locker(&m_lock);
+    m_imgDefaultThumb = image;
+    if (IsOnGuiThread())
+        m_pixDefaultThumb = boLoaded ? QPixmap::fromImage(image) : QPixmap();
+    return boLoaded;
+}
+
+void CKvListItem5::SetThumbCallback(ThumbCallback pfnCallback)
+{
+    ListLocker locker(&m_lock);
+    m_pfnThumbCallback = pfnCallback;
+}
+
+void CKvListItem5::SetFullImageThumb(bool boFull)
+{
+    ListLocker locker(&m_lock);
+    m_boFullImageThumb = boFull;
+}
+
+void CKvListItem5::SetUseExif(bool boUse)
+{
+    ListLocker locker(&m_lock);
+    m_boUseExif = boUse;
+}
+
+void CKvListItem5::SetAutoRotate(bool boLandscape, int iWidth, int iHeight)
+{
+    ListLocker locker(&m_lock);
+    m_boAutoRotate = boLandscape;
+    m_iAutoRotateWidth = boLandscape ? 0 : iWidth;
+    m_iAutoRotateHeight = boLandscape ? 0 : iHeight;
+}
+
+QImage CKvListItem5::BlankThumb() const
+{
+    if (!m_imgDefaultThumb.isNull())
+        return m_imgDefaultThumb;
+    QImage blank(qMax(1, m_iThumbWidth), qMax(1, m_iThumbHeight), QImage::Format_RGB32);
+    blank.fill(QColor(224, 224, 224));
+    return blank;
+}
+
+// ---- Thumbnails -------------------------------------------------------------------
+
+QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
+{
+    *pboMade = false;
+    QString strPath;
+    double dRotate = 0;
+    bool boUseExif, boAutoRotate, boFull;
+    int iBoxW, iBoxH;
+    double dMinQuality;
+    ThumbCallback pfnCallback;
+    QSize printSize(-1, -1);
+    tagLIST_ITEM* pItem = nullptr;
+    {
+        ListLocker locker(&m_lock);
+        pItem = ItemAtLocked(iIndex);
+        if (!IndexValidLocked(iIndex))
+            return QImage();
+        if (!m_mapItemToPos.isEmpty() && !m_mapItemToPos.contains(iIndex))
+            return QImage();
+        if (!pItem)
+            return QImage();
+        strPath = pItem->strPath;
+        dRotate = pItem->dRotate;
+        boFull = m_boFullImageThumb;
+        if (!boFull && !pItem->imgThumb.isNull()) {
+            return pItem->imgThumb;
+        }
+        boUseExif = m_boUseExif;
+        boAutoRotate = m_boAutoRotate;
+        iBoxW = m_iThumbWidth;
+        iBoxH = m_iThumbHeight;
+        dMinQuality = m_dMinQuality;
+        pfnCallback = m_pfnThumbCallback;
+        if (iIndex < m_lstPrintSize.size())
+            printSize = *m_lstPrintSize.at(iIndex);
+    }
+
+    if (boFull) {
+        QImage image = ReadPicture(strPath, QSize(), nullptr);
+        if (NotWholeTurn(dRotate))
+            RotateImage(image, dRotate, Qt::FastTransformation);
+        return image;
+    }
+
+    // Decoding runs without the lock.
+    const bool boScene = IsScenePath(strPath);
+    QImage P;
+    bool boTemp = false;
+    bool boAngle = false;
+    double dAngle = 0;
+    int iOrientation = -1;
+    QSize size(-1, -1);
+    bool boEmbedded = false;
+    {
+        QMutexLocker<QMutex> rw(&m_imgRWLock);
+        if (m_pImgRW && (boUseExif || boScene) && m_pImgRW->HasThumbnail(strPath)) {
+            boEmbedded = true;
+            P = m_pImgRW->GetThumbnail(strPath);
+            boTemp = !P.isNull();
+        }
+        if (boEmbedded && !P.isNull() && !boScene && boUseExif) {
+            ExifRecord record;
+            if (m_pImgRW->ReadExifInfo(strPath, record.info())) {
+                iOrientation = ExifOrientation(record.bytes);
+                const QSize announced = QImageReader(strPath).size();
+                size = announced.isValid() ? announced : QSize(0, 0);
+                if (size.width() >= 1 && size.height() >= 1) {
+                    P = CropToPicture(P, size.width(), size.height());
+                    boAngle = OrientationAngle(iOrientation, &dAngle);
+                    if (boAngle)
+                        RotateImage(P, dAngle);
+                    FitImage(P, iBoxW, iBoxH);
+                }
+            }
+        }
+    }
+    if (boEmbedded && boScene && !P.isNull()) {
+        size = P.size();
+        FitImage(P, iBoxW, iBoxH);
+    }
+    if (P.isNull()) {
+        boTemp = false;
+        QSize full;
+        P = ReadPicture(strPath, QSize(iBoxW, iBoxH), &full);
+        if (!P.isNull()) {
+            size = full;
+            FitImage(P, iBoxW, iBoxH);
+        }
+    }
+
+    bool boQuality = false;
+    double dQuality = -1;
+    bool boBlank = false;
+    if (!P.isNull()) {
+        if (dMinQuality > -1) {
+            bool boOpened = false;
+            const double d = listitem::EstimateJpegQuality(strPath, &boOpened);
+            if (boOpened) {
+                boQuality = true;
+                dQuality = d;
+            }
+        }
+        if (pfnCallback) {
+            QString strCopy = strPath;
+            pfnCallback(&strCopy, pItem, this, &P, iIndex);
+        }
+        if (NotWholeTurn(dRotate))
+            RotateImage(P, dRotate);
+        if (boAngle)
+            dRotate = dAngle;
+        const bool boPortrait = P.width() < P.height();
+        if (boAutoRotate && boPortrait) {
+            dRotate = double(float(90 + dRotate));
+            RotateImage(P, dRotate);
+        } else if (!boAutoRotate && printSize.width() >= 0 &&
+                   qint64(P.width() - P.height()) * (printSize.width() - printSize.height()) < 0) {
+            dRotate = double(float(90 + dRotate));
+            RotateImage(P, dRotate);
+        }
+    } else {
+        // An unreadable or vanished file gets the blank thumbnail, so that
+        // the reading thread does not try it again on every pass.
+        P = BlankThumb();
+        boBlank = true;
+    }
+
+    bool boHadThumb = false;
+    {
+        ListLocker locker(&m_lock);
+        if (!m_setLive.contains(pItem))
+            return QImage();
+        boHadThumb = !pItem->imgThumb.isNull();
+        if (!boHadThumb) {
+            if (boBlank) {
+                pItem->iWidth = 0;
+                pItem->iHeight = 0;
+                const tessel::FileAttr attr = tessel::fileAttributes(strPath);
+                if (!attr.valid) {
+                    pItem->dtFile = QDate();
+                    pItem->llFileSize = 0;
+                }
+                pItem->boBlankThumb = true;
+            } else {
+                if (iOrientation >= 0)
+                    pItem->iOrientation = iOrientation;
+                if (size.isValid())
+                    pItem->iWidth = size.width(), pItem->iHeight = size.height();
+                if (boQuality)
+                    pItem->dQuality = dQuality;
+                pItem->dRotate = dRotate;
+                pItem->boTempThumb = boTemp;
+                pItem->boBlankThumb = false;
+            }
+            pItem->imgThumb = P;
+            *pboMade = true;
+        }
+        P = pItem->imgThumb;
+    }
+    if (m_boReadNotify && !boHadThumb)
+        emit sendReadImageIndex(iIndex);
+    return P;
+}
+
+QPixmap CKvListItem5::LoadItemThumb(int iIndex)
+{
+    bool boMade = false;
+    const QImage image = LoadItemThumbImage(iIndex, &boMade);
+    if (image.isNull() || !IsOnGuiThread())
+        return QPixmap();
+    bool boFull;
+    {
+        ListLocker locker(&m_lock);
+        boFull = m_boFullImageThumb;
+        if (!boFull) {
+            tagLIST_ITEM* pItem = ItemAtLocked(iIndex);
+            if (pItem && pItem->imgThumb.cacheKey() == image.cacheKey())
+                return ThumbPixmap(pItem);
+        }
+    }
+    return QPixmap::fromImage(image);
+}
+
+QPixmap CKvListItem5::GetItemThumb(int iIndex)
+{
+    ListLocker locker(&m_lock);
+    return ThumbPixmap(ItemAtLocked(iIndex));
+}
+
+QImage CKvListItem5::GetItemThumbImage(int iIndex)
+{
+    ListLocker locker(&m_lock);
+    tagLIST_ITEM* pItem = ItemAtLocked(iIndex);
+    return pItem ? pItem->imgThumb : QImage();
+}
+
+bool CKvListItem5::ReleaseItemThumb(int iIndex)
+{
+    ListLocker locker(&m_lock);
+    if (iIndex >= 0) {
+        tagLIST_ITEM* pItem = ItemAtLocked(iIndex);
+        if (!IndexValidLocked(iIndex))
+            return false;
+        if (pItem) {
+            pItem->imgThumb = QImage();
+            pItem->boBlankThumb = false;
+            ThumbPixmap(pItem);
+        }
+        return true;
+    }
+    if (iIndex != -1 && iIndex != -2)
+        return false;
+    for (tagLIST_ITEM* pItem : m_lstItem) {
+        pItem->imgImage = QImage();
+        ImagePixmap(pItem);
+        if (iIndex == -2) {
+            pItem->imgThumb = QImage();
+            pItem->boBlankThumb = false;
+            ThumbPixmap(pItem);
+        }
+    }
+    return true;
+}
+
+bool CKvListItem5::ReleaseItemImage(int iIndex)
+{
+    ListLocker locker(&m_lock);
+    if (iIndex >= 0) {
+        tagLIST_ITEM* pItem = ItemAtLocked(iIndex);
+        if (!IndexValidLocked(iIndex))
+            return false;
+        if (pItem) {
+            pItem->imgImage = QImage();
+            ImagePixmap(pItem);
+        }
+        return true;
+    }
+    if (iIndex != -1)
+        return false;
+    for (tagLIST_ITEM* pItem : m_lstItem) {
+        pItem->imgImage = QImage();
+        ImagePixmap(pItem);
+    }
+    return true;
+}
+
+bool CKvListItem5::SetItemThumb(int iIndex, const QPixmap& pixThumb)
+{
+    ListLocker locker(&m_lock);
+    if (!IndexValidLocked(iIndex))
+        return false;
+    tagLIST_ITEM* pItem = ItemAtLocked(iIndex);
+    if (!pItem || !pItem->boTempThumb)
+        return true;
+    QImage image = pixThumb.toImage();
+    FitImage(image, m_iThumbWidth, m_iThumbHeight);
+    pItem->imgThumb = image;
+    pItem->boTempThumb = false;
+    pItem->boBlankThumb = false;
+    ThumbPixmap(pItem);
+    return true;
+}
+
+// ---- Display images ---------------------------------------------------------------
+
+QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)
+{
+    QString strPath;
+    bool boUseExif, boAutoRotate, boHasThumb;
+    int iBoxW, iBoxH;
+    double dMinQuality, dRotate;
+    ThumbCallback pfnCallback;
+    QSize printSize(-1, -1);
+    tagLIST_ITEM* pItem = nullptr;
+    {
+        ListLocker locker(&m_lock);
+        pItem = ItemAtLocked(iIndex);
+        if (!pItem)
+            return QImage();
+        if (!pItem->imgImage.isNull())
+            return pItem->imgImage;
+        strPath = pItem->strPath;
+        boUseExif = m_boUseExif;
+        boAutoRotate = m_boAutoRotate;
+        boHasThumb = !pItem->imgThumb.isNull() && !pItem->boBlankThumb;
+        iBoxW = m_iThumbWidth;
+        iBoxH = m_iThumbHeight;
+        dMinQuality = m_dMinQuality;
+        dRotate = pItem->dRotate;
+        pfnCallback = m_pfnThumbCallback;
+        if (iIndex < m_lstPrintSize.size())
+            printSize = *m_lstPrintSize.at(iIndex);
+    }
+
+    bool boAngle = false;
+    double dAngle = 0;
+    int iOrientation = -1;
+    {
+        QMutexLocker<QMutex> rw(&m_imgRWLock);
+        if (boUseExif && m_pImgRW) {
+            ExifRecord record;
+            if (m_pImgRW->ReadExifInfo(strPath, record.info())) {
+                iOrientation = ExifOrientation(record.bytes);
+                boAngle = OrientationAngle(iOrientation, &dAngle);
+            }
+        }
+    }
+
+    QImage C;
+    QSize full;
+    // A scene object belongs to the thread that made it: the GUI thread uses
+    // the list's own, any other thread one of its own for this call.
+    CKvMonScene5* pScene = nullptr;
+    bool boOwnScene = false;
+    if (IsScenePath(strPath)) {
+        if (IsOnGuiThread()) {
+            pScene = m_pMonScene;
+        } else {
+            CKVTool5 tool;
+            pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(ProgramPlugin(QStringLiteral("CKvMonScene5"))));
+            boOwnScene = true;
+        }
+        if (pScene) {
+            pScene->LoadFile(strPath, 0);
+            C = pScene->GetMonImage();
+            full = C.size();
+        }
+    } else {
+        C = ReadPicture(strPath, size, &full, true);
+    }
+    if (!C.isNull()) {
+        if (size.isValid() && !size.isEmpty() && C.size() != full.scaled(size, Qt::KeepAspectRatio))
+            C = C.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+
+    QImage thumb;
+    bool boQuality = false;
+    double dQuality = -1;
+    if (!C.isNull()) {
+        if (dMinQuality > -1) {
+            bool boOpened = false;
+            const double d = listitem::EstimateJpegQuality(strPath, &boOpened);
+            if (boOpened) {
+                boQuality = true;
+                dQuality = d;
+            }
+        }
+        const bool boPrintTurn =
+            printSize.width() >= 0 && qint64(C.width() - C.height()) * (printSize.width() - printSize.height()) < 0;
+        if (!boHasThumb) {
+            if (boAngle)
+                dRotate = dAngle;
+            if (boAutoRotate && C.width() < C.height()) {
+                dRotate = dRotate + 90;
+                RotateImage(C, dRotate);
+            } else if (!boAutoRotate && boPrintTurn) {
+                dRotate = double(float(90 + dRotate));
+                RotateImage(C, dRotate);
+            }
+            if (pfnCallback) {
+                QString strCopy = strPath;
+                pfnCallback(&strCopy, pItem, this, pScene, iIndex);
+            }
+            thumb = C.scaled(QSize(qMax(1, iBoxW), qMax(1, iBoxH)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        } else if ((boAutoRotate && C.width() < C.height()) || (!boAutoRotate && boPrintTurn)) {
+            RotateImage(C, dRotate);
+        }
+    }
+    if (boOwnScene) {
+        CKVTool5 tool;
+        tool.ReleaseRZ7Class(&pScene);
+    }
+
+    ListLocker locker(&m_lock);
+    if (!m_setLive.contains(pItem) || C.isNull())
+        return QImage();
+    if (iOrientation >= 0)
+        pItem->iOrientation = iOrientation;
+    pItem->iWidth = full.width();
+    pItem->iHeight = full.height();
+    if (boQuality)
+        pItem->dQuality = dQuality;
+    if (!thumb.isNull()) {
+        pItem->dRotate = dRotate;
+        pItem->imgThumb = thumb;
+        pItem->boTempThumb = false;
+        pItem->boBlankThumb = false;
+    }
+    pItem->imgImage = C;
+    return C;
+}
+
+QPixmap CKvListItem5::GetItemImage(int iIndex, const QSize& size)
+{
+    if (!IsOnGuiThread())
+        return QPixmap();
+    const QImage image = MakeDisplayImage(iIndex, size);
+    if (image.isNull())
+        return QPixmap();
+    ListLocker locker(&m_lock);
+    tagLIST_ITEM* pItem = ItemAtLocked(iIndex);
+    if (pItem && pItem->imgImage.cacheKey() == image.cacheKey())
+        return ImagePixmap(pItem);
+    return QPixmap::fromImage(image);
+}
+
+QImage CKvListItem5::GetItemImageAsImage(int iIndex, const QSize& size) { return MakeDisplayImage(iIndex, size); }
+
+// ---- Refresh ----------------------------------------------------------------------
+
+bool CKvListItem5::RefreshItemAt(int iIndex, tagLIST_ITEM* pItem)
+{
+    QString strPath;
+    qint64 llStored;
+    int iBoxW, iBoxH;
+    double dRotate;
+    {
+        ListLocker locker(&m_lock);
+        if (!m_setLive.contains(pItem))
+            return false;
+        strPath = pItem->strPath;
+        llStored = pItem->llFileSize;
+        iBoxW = m_iThumbWidth;
+        iBoxH = m_iThumbHeight;
+        dRotate = pItem->dRotate;
+    }
+    const tessel::FileAttr attr = tessel::fileAttributes(strPath);
+    const qint64 llNow = qint64(attr.size & 0xFFFFFFFFu);
+    if (!(llStored < (qint64(1) << 32) && llStored < llNow))
+        return true;
+
+    QImage P;
+    bool boAngle = false;
+    double dAngle = 0;
+    int iOrientation = -1;
+    QSize size(-1, -1);
+    {
+        QMutexLocker<QMutex> rw(&m_imgRWLock);
+        if (m_pImgRW && m_pImgRW->HasThumbnail(strPath)) {
+            P = m_pImgRW->GetThumbnail(strPath);
+            ExifRecord record;
+            if (!P.isNull() && m_pImgRW->ReadExifInfo(strPath, record.info())) {
+                iOrientation = ExifOrientation(record.bytes);
+                const QSize announced = QImageReader(strPath).size();
+                size = announced;
+                boAngle = OrientationAngle(iOrientation, &dAngle);
+                if (boAngle)
+                    RotateImage(P, dAngle);
+                FitImage(P, iBoxW, iBoxH);
+            }
+        }
+    }
+    if (P.isNull()) {
+        QSize full;
+        P = ReadPicture(strPath, QSize(iBoxW, iBoxH), &full);
+        if (!P.isNull()) {
+            size = full;
+            FitImage(P, iBoxW, iBoxH);
+        }
+    }
+    if (!P.isNull()) {
+        if (NotWholeTurn(dRotate))
+            RotateImage(P, dRotate);
+        if (boAngle)
+            dRotate = dAngle;
+    }
+    {
+        ListLocker locker(&m_lock);
+        if (!m_setLive.contains(pItem))
+            return false;
+        if (!P.isNull()) {
+            pItem->imgThumb = P;
+            pItem->boBlankThumb = false;
+            if (iOrientation >= 0)
+                pItem->iOrientation = iOrientation;
+            if (size.isValid())
+                pItem->iWidth = size.width(), pItem->iHeight = size.height();
+            pItem->dRotate = dRotate;
+        }
+        pItem->llFileSize = llNow;
+    }
+    if (m_boReadNotify)
+        emit sendReadImageIndex(iIndex);
+    return true;
+}
+
+bool CKvListItem5::RefreshItem(int iIndex)
+{
+    tagLIST_ITEM* pItem;
+    {
+        ListLocker locker(&m_lock);
+        if (!IndexValidLocked(iIndex))
+            return false;
+        pItem = ItemAtLocked(iIndex);
+        if (!pItem)
+            return true;
+    }
+    return RefreshItemAt(iIndex, pItem);
+}
+
+bool CKvListItem5::RefreshItem(tagLIST_ITEM* pItem)
+{
+    int iPos = -1;
+    bool boHasThumb = false;
+    {
+        ListLocker locker(&m_lock);
+        if (!pItem || IsRootHandle(pItem) || !m_setLive.contains(pItem))
+            return false;
+        boHasThumb = !pItem->imgThumb.isNull();
+        QList<tagLIST_ITEM*>* pList = CurrentListLocked();
+        if (pList)
+            iPos = int(pList->indexOf(pItem));
+    }
+    if (boHasThumb)
+        RefreshItemAt(iPos, pItem);
+    if (iPos >= 0) {
+        SetReadStart(iPos);
+        if (m_boReadNotify)
+            emit sendReadImageIndex(iPos);
+    }
+    return true;
+}
+

@@ -1,0 +1,3 @@
+#include "CKvListItem5.h"
+
+KV_DECLARE_PLUGIN(CKvListItem5)

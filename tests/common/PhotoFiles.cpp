@@ -1,0 +1,78 @@
+#include "PhotoFiles.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QPainter>
+
+#include <libexif/exif-data.h>
+#include <libexif/exif-utils.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace tessel::test {
+
+QImage MakePicture(int iWidth, int iHeight, QColor color)
+{
+    QImage image(iWidth, iHeight, QImage::Format_RGB32);
+    image.fill(color);
+    QPainter painter(&image);
+    for (int i = 0; i < 24; ++i)
+        painter.fillRect((i * 37) % qMax(1, iWidth), (i * 53) % qMax(1, iHeight), qMax(1, iWidth / 8),
+                         qMax(1, iHeight / 8), QColor((i * 41) & 255, (i * 97) & 255, (i * 13) & 255));
+    return image;
+}
+
+QByteArray EncodeJpeg(const QImage& image, int iQuality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", iQuality);
+    return bytes;
+}
+
+QByteArray MakeExifJpeg(const QImage& image, int iOrientation, const QImage& thumb, int iQuality)
+{
+    ExifData* pData = exif_data_new();
+    exif_data_unset_option(pData, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    const ExifByteOrder order = EXIF_BYTE_ORDER_INTEL;
+    exif_data_set_byte_order(pData, order);
+    if (iOrientation) {
+        ExifEntry* pEntry = exif_entry_new();
+        exif_content_add_entry(pData->ifd[EXIF_IFD_0], pEntry);
+        exif_entry_initialize(pEntry, EXIF_TAG_ORIENTATION);
+        exif_set_short(pEntry->data, order, ExifShort(iOrientation));
+        exif_entry_unref(pEntry);
+    }
+    if (!thumb.isNull()) {
+        const QByteArray t = EncodeJpeg(thumb, 80);
+        pData->data = static_cast<unsigned char*>(std::malloc(size_t(t.size())));
+        std::memcpy(pData->data, t.constData(), size_t(t.size()));
+        pData->size = unsigned(t.size());
+    }
+    unsigned char* pBlock = nullptr;
+    unsigned int uSize = 0;
+    exif_data_save_data(pData, &pBlock, &uSize);
+    exif_data_unref(pData);
+
+    const QByteArray jpeg = EncodeJpeg(image, iQuality);
+    QByteArray out = jpeg.left(2);
+    out.append(char(0xFF)).append(char(0xE1));
+    const int iLength = int(uSize) + 2;
+    out.append(char((iLength >> 8) & 0xFF)).append(char(iLength & 0xFF));
+    out.append(reinterpret_cast<const char*>(pBlock), int(uSize));
+    out.append(jpeg.mid(2));
+    std::free(pBlock);
+    return out;
+}
+
+bool WriteBytes(const QString& strPath, const QByteArray& bytes)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    return file.write(bytes) == bytes.size();
+}
+
+} // namespace tessel::test

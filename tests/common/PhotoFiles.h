@@ -1,0 +1,27 @@
+#ifndef TESSEL_PHOTO_FILES_H
+#define TESSEL_PHOTO_FILES_H
+
+// Photo files made on the spot for tests and benchmarks: JPEGs with and
+// without an EXIF block (orientation, embedded thumbnail).
+
+#include <QByteArray>
+#include <QColor>
+#include <QImage>
+#include <QString>
+
+namespace tessel::test {
+
+// A picture with some structure, so that JPEG sizes are realistic.
+QImage MakePicture(int iWidth, int iHeight, QColor color);
+
+QByteArray EncodeJpeg(const QImage& image, int iQuality = 90);
+
+// A JPEG of the image with an EXIF block: the orientation (0: none) and,
+// when thumb is not null, that picture as the embedded thumbnail.
+QByteArray MakeExifJpeg(const QImage& image, int iOrientation, const QImage& thumb, int iQuality = 90);
+
+bool WriteBytes(const QString& strPath, const QByteArray& bytes);
+
+} // namespace tessel::test
+
+#endif
