@@ -372,6 +372,34 @@ private slots:
         QCOMPARE(digest, Expected().value(key));
     }
 
+    // Two images over one pixel buffer are treated as one image in place:
+    // the filters still read the source as it was.
+    void multiEffectOnSharedBuffer_data()
+    {
+        QTest::addColumn<int>("iCategory");
+        QTest::addColumn<int>("iType");
+        QTest::newRow("glow") << 4 << 1;
+        QTest::newRow("blurred overlay") << 4 << 3;
+        QTest::newRow("soft light edges") << 4 << 10;
+        QTest::newRow("old photo") << 0 << 1;
+        QTest::newRow("fish-eye") << 3 << 2;
+    }
+
+    void multiEffectOnSharedBuffer()
+    {
+        QFETCH(int, iCategory);
+        QFETCH(int, iType);
+        const Effect fx = Multi({{iCategory, iType}});
+        const QImage picture = Picture(211, 157, QImage::Format_ARGB32);
+        QImage inPlace = picture.copy();
+        QCOMPARE(fx(&inPlace, &inPlace), 1);
+        QImage owner = picture.copy();
+        QImage alias(owner.bits(), owner.width(), owner.height(), owner.bytesPerLine(), owner.format());
+        QVERIFY(alias.constBits() == owner.constBits());
+        QCOMPARE(fx(&owner, &alias), 1);
+        QCOMPARE(ImageBytes(owner), ImageBytes(inPlace));
+    }
+
     // The jitter styles draw rand()'s numbers without calling it: the same
     // numbers, and rand() goes on after them as if it had given them, for
     // the default generator and for a state of the caller's own.

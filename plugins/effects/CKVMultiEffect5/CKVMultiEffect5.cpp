@@ -103,7 +103,7 @@ bool CKVMultiEffect5::DoEffect(QImage* pSrc, QImage* pDst)
     const size_t iBytes = size_t(iRowBytes) * size_t(h);
     // Every filter reads a source W and writes the destination D, which
     // holds W on entry. The first filter reads the caller's source itself
-    // when it is another image; a working copy is made only when the source
+    // when it is another buffer; a working copy is made only when the source
     // is the destination, or for the filters that follow the first.
     uint8_t* pD = pDst->bits();
     std::unique_ptr<uint8_t[]> work;
@@ -116,7 +116,8 @@ bool CKVMultiEffect5::DoEffect(QImage* pSrc, QImage* pDst)
         return work.get();
     };
     const uint8_t* pW = nullptr;
-    if (pSrc == pDst) {
+    // Two images over the same pixel memory count as one.
+    if (pSrc == pDst || pSrc->constBits() == pD) {
         pW = copyOfD();
     } else {
         pW = pSrc->constBits();
