@@ -1,19 +1,26 @@
 // The effect benchmark: every registered operation on the page sizes of the
 // print sizes 8x12 (3636 x 2464) and 4x6 (1844 x 1240), on one core.
-// Prints, per operation and size, the best of the timed runs in
-// milliseconds and the megapixels per second.
+// Prints, per operation and size, the median of the timed runs in
+// milliseconds of processor time (BenchTimer), the same as a multiple of a plain memcpy of the picture (the
+// limit of a table pass), and, where the outside libraries are installed,
+// their comparable operation timed in the same runs and the ratio of the
+// effect to the faster of them (below 1: the effect is faster). Pin it to
+// one core: taskset -c N build/bench/bench_effects.
 //
-//   build/bench/bench_effects [runs] [filter]   (default 3 runs; filter: a
-//                                                part of the operation name)
+//   build/bench/bench_effects [runs] [filter] [size]
+//       runs: default 5; filter: a part of the operation name ("" for all);
+//       size: 8x12 or 4x6 for that page only (default both)
 
+#include "BenchPeers.h"
 #include "BenchTable.h"
 
-#include <QElapsedTimer>
 #include <QImage>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
 std::vector<BenchOp>& BenchOps()
 {
@@ -70,37 +77,75 @@ QImage MakeGreenScreen(int w, int h)
     return img;
 }
 
+double Median(std::vector<double> v)
+{
+    if (v.empty())
+        return -1.0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    const QSize sizes[] = {QSize(3636, 2464), QSize(1844, 1240)};
+    const QString page = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+    std::vector<QSize> sizes;
+    if (page.isEmpty() || page == QLatin1String("8x12"))
+        sizes.push_back(QSize(3636, 2464));
+    if (page.isEmpty() || page == QLatin1String("4x6"))
+        sizes.push_back(QSize(1844, 1240));
+    BenchPeersInit();
 
-    std::printf("%-44s %-11s %6s %10s %10s\n", "operation", "size", "result", "ms", "MP/s");
+    std::printf("%-44s %-11s %6s %9s %8s %10s %10s %7s\n", "operation", "size", "result", "ms", "/memcpy",
+                "magick ms", "vips ms", "ratio");
     for (const QSize& size : sizes) {
         const QImage photo = MakePhoto(size.width(), size.height());
         const QImage green = MakeGreenScreen(size.width(), size.height());
-        const double mp = double(size.width()) * size.height() / 1e6;
         for (const BenchOp& op : BenchOps()) {
             if (!filter.isEmpty() && !op.strName.contains(filter, Qt::CaseInsensitive))
                 continue;
             const QImage& base = op.picture == BenchPicture::GreenScreen ? green : photo;
-            double best = -1.0;
+            const std::vector<BenchPeerOp> peers = op.strPeer.isEmpty() ? std::vector<BenchPeerOp>()
+                                                                        : BenchPeersFor(op.strPeer);
+            // Every run times the effect, a plain copy of the picture and
+            // each peer one after the other, so that the load of the
+            // machine falls on all of them alike.
+            std::vector<double> ours, copies;
+            std::vector<std::vector<double>> theirs(peers.size());
             int result = 0;
             for (int k = 0; k < runs; ++k) {
                 QImage src = base.copy();
                 QImage dst = base.copy();
-                QElapsedTimer t;
+                BenchTimer t;
                 t.start();
                 result = op.run(&src, &dst);
-                const double ms = double(t.nsecsElapsed()) / 1e6;
-                if (best < 0 || ms < best)
-                    best = ms;
+                ours.push_back(double(t.Nanoseconds()) / 1e6);
+
+                QImage to = base.copy();
+                t.start();
+                std::memcpy(to.bits(), src.constBits(), size_t(src.sizeInBytes()));
+                copies.push_back(double(t.Nanoseconds()) / 1e6);
+
+                for (size_t i = 0; i < peers.size(); ++i)
+                    theirs[i].push_back(peers[i].run(base));
             }
-            std::printf("%-44s %4dx%-6d %6d %10.1f %10.1f\n", qPrintable(op.strName), size.width(), size.height(),
-                        result, best, mp / (best / 1000.0));
+            const double ms = Median(ours);
+            double magick = -1.0, vips = -1.0;
+            for (size_t i = 0; i < peers.size(); ++i)
+                (peers[i].strLibrary == QLatin1String("magick") ? magick : vips) = Median(theirs[i]);
+            double best = -1.0;
+            for (double v : {magick, vips})
+                if (v > 0 && (best < 0 || v < best))
+                    best = v;
+            char peerText[64] = "";
+            if (best > 0)
+                std::snprintf(peerText, sizeof(peerText), "%10.1f %10.1f %7.2f", magick, vips, ms / best);
+            std::printf("%-44s %4dx%-6d %6d %9.1f %8.1f %s\n", qPrintable(op.strName), size.width(),
+                        size.height(), result, ms, ms / Median(copies), peerText);
             std::fflush(stdout);
         }
     }

@@ -10,6 +10,9 @@
 // The function gets a source and a destination of the page size, both
 // holding the same picture (the destination a copy of the source, as the
 // bitmap document hands them over), and returns the operation's result code.
+//
+// TESSEL_BENCH_OP_PEER names, in addition, the comparable operation of the
+// outside image libraries (BenchPeers.h) timed beside it in the same run.
 
 #include <QImage>
 #include <QString>
@@ -27,15 +30,17 @@ struct BenchOp
     QString strName;
     BenchPicture picture;
     std::function<int(QImage* pSrc, QImage* pDst)> run;
+    QString strPeer; // a key of BenchPeers.h, or empty
 };
 
 std::vector<BenchOp>& BenchOps();
 
 struct BenchRegistrar
 {
-    BenchRegistrar(const char* pszName, BenchPicture picture, std::function<int(QImage*, QImage*)> run)
+    BenchRegistrar(const char* pszName, BenchPicture picture, std::function<int(QImage*, QImage*)> run,
+                   const char* pszPeer = "")
     {
-        BenchOps().push_back({QString::fromUtf8(pszName), picture, std::move(run)});
+        BenchOps().push_back({QString::fromUtf8(pszName), picture, std::move(run), QString::fromUtf8(pszPeer)});
     }
 };
 
@@ -43,5 +48,7 @@ struct BenchRegistrar
 #define TESSEL_BENCH_CAT(a, b) TESSEL_BENCH_CAT2(a, b)
 #define TESSEL_BENCH_OP(name, picture, ...) \
     static const BenchRegistrar TESSEL_BENCH_CAT(s_benchOp, __LINE__)(name, picture, __VA_ARGS__)
+#define TESSEL_BENCH_OP_PEER(name, picture, peer, ...) \
+    static const BenchRegistrar TESSEL_BENCH_CAT(s_benchOp, __LINE__)(name, picture, __VA_ARGS__, peer)
 
 #endif

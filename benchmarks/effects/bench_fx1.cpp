@@ -72,23 +72,23 @@ int Sharp(uint8_t mode, QImage* s, QImage* d)
 
 } // namespace
 
-TESSEL_BENCH_OP("CKVBIP5 sharpen soft (mode 1)", BenchPicture::Photo,
+TESSEL_BENCH_OP_PEER("CKVBIP5 sharpen soft (mode 1)", BenchPicture::Photo, "sharpen",
                 [](QImage* s, QImage* d) { return Sharp(1, s, d); });
-TESSEL_BENCH_OP("CKVBIP5 sharpen strong (mode 3)", BenchPicture::Photo,
+TESSEL_BENCH_OP_PEER("CKVBIP5 sharpen strong (mode 3)", BenchPicture::Photo, "sharpen",
                 [](QImage* s, QImage* d) { return Sharp(3, s, d); });
-TESSEL_BENCH_OP("CKVBIP5 sharpen adaptive (mode 2)", BenchPicture::Photo,
+TESSEL_BENCH_OP_PEER("CKVBIP5 sharpen adaptive (mode 2)", BenchPicture::Photo, "sharpen",
                 [](QImage* s, QImage* d) { return Sharp(2, s, d); });
-TESSEL_BENCH_OP("CKVBIP5 sharpen soft, in place", BenchPicture::Photo,
+TESSEL_BENCH_OP_PEER("CKVBIP5 sharpen soft, in place", BenchPicture::Photo, "sharpen",
                 [](QImage*, QImage* d) { return Sharp(1, d, d); });
-TESSEL_BENCH_OP("CKVBIP5 saturation +50", BenchPicture::Photo, [](QImage* s, QImage* d) {
+TESSEL_BENCH_OP_PEER("CKVBIP5 saturation +50", BenchPicture::Photo, "saturation", [](QImage* s, QImage* d) {
     tagKVBIP_PARAM p = Saturation(50);
     return Object<CKVBIP5>()->ApplySaturateImage(s, d, &p);
 });
-TESSEL_BENCH_OP("CKVBIP5 saturation -50", BenchPicture::Photo, [](QImage* s, QImage* d) {
+TESSEL_BENCH_OP_PEER("CKVBIP5 saturation -50", BenchPicture::Photo, "saturation", [](QImage* s, QImage* d) {
     tagKVBIP_PARAM p = Saturation(-50);
     return Object<CKVBIP5>()->ApplySaturateImage(s, d, &p);
 });
-TESSEL_BENCH_OP("CKVBIP5 light enhancement", BenchPicture::Photo, [](QImage* s, QImage* d) {
+TESSEL_BENCH_OP_PEER("CKVBIP5 light enhancement", BenchPicture::Photo, "sharpen", [](QImage* s, QImage* d) {
     tagKVLIGHT_ENH_PARAM p;
     std::memset(&p, 0, sizeof(p));
     p.Version = 1;
@@ -96,7 +96,7 @@ TESSEL_BENCH_OP("CKVBIP5 light enhancement", BenchPicture::Photo, [](QImage* s, 
     return Object<CKVBIP5>()->ApplyLightEnhanceImage(s, d, &p);
 });
 
-TESSEL_BENCH_OP("CKVTBMap5 brightness+contrast+gamma", BenchPicture::Photo, [](QImage* s, QImage* d) {
+TESSEL_BENCH_OP_PEER("CKVTBMap5 brightness+contrast+gamma", BenchPicture::Photo, "brightness-contrast", [](QImage* s, QImage* d) {
     CKVTBMap5* t = Object<CKVTBMap5>();
     t->ResetAll();
     tagKVTBMAP_PARAM b = Level(30), c = Level(-20);
@@ -104,6 +104,28 @@ TESSEL_BENCH_OP("CKVTBMap5 brightness+contrast+gamma", BenchPicture::Photo, [](Q
     t->SetTBMapParam(1, &b);
     t->SetTBMapParam(2, &c);
     t->SetTBMapParam(5, &g);
+    return t->ApplyTBMap2Image(s, d);
+});
+TESSEL_BENCH_OP_PEER("CKVTBMap5 brightness+contrast", BenchPicture::Photo, "brightness-contrast", [](QImage* s, QImage* d) {
+    CKVTBMap5* t = Object<CKVTBMap5>();
+    t->ResetAll();
+    tagKVTBMAP_PARAM b = Level(30), c = Level(-20);
+    t->SetTBMapParam(1, &b);
+    t->SetTBMapParam(2, &c);
+    return t->ApplyTBMap2Image(s, d);
+});
+TESSEL_BENCH_OP_PEER("CKVTBMap5 gamma 1.8", BenchPicture::Photo, "gamma", [](QImage* s, QImage* d) {
+    CKVTBMap5* t = Object<CKVTBMap5>();
+    t->ResetAll();
+    tagKVGAMMA_PARAM g = {1.8f};
+    t->SetTBMapParam(5, &g);
+    return t->ApplyTBMap2Image(s, d);
+});
+TESSEL_BENCH_OP_PEER("CKVTBMap5 negative", BenchPicture::Photo, "negate", [](QImage* s, QImage* d) {
+    CKVTBMap5* t = Object<CKVTBMap5>();
+    t->ResetAll();
+    tagKVTBMAP_PARAM n = Level(0);
+    t->SetTBMapParam(9, &n);
     return t->ApplyTBMap2Image(s, d);
 });
 TESSEL_BENCH_OP("CKVTBMap5 auto colour (measure + map)", BenchPicture::Photo, [](QImage* s, QImage* d) {
@@ -125,7 +147,7 @@ TESSEL_BENCH_OP("CKVTBMap5 equalisation (measure + map)", BenchPicture::Photo, [
     t->SetTBMapParam(11, &a);
     return t->ApplyTBMap2Image(s, d);
 });
-TESSEL_BENCH_OP("CKVTBMap5 levels", BenchPicture::Photo, [](QImage* s, QImage* d) {
+TESSEL_BENCH_OP_PEER("CKVTBMap5 levels", BenchPicture::Photo, "levels", [](QImage* s, QImage* d) {
     CKVTBMap5* t = Object<CKVTBMap5>();
     t->ResetAll();
     tagKVLEVELS_PARAM l;
@@ -138,7 +160,7 @@ TESSEL_BENCH_OP("CKVTBMap5 levels", BenchPicture::Photo, [](QImage* s, QImage* d
     t->SetTBMapParam(7, &l);
     return t->ApplyTBMap2Image(s, d);
 });
-TESSEL_BENCH_OP("CKVTBMap5 monochrome (warm)", BenchPicture::Photo, [](QImage* s, QImage* d) {
+TESSEL_BENCH_OP_PEER("CKVTBMap5 monochrome (warm)", BenchPicture::Photo, "grey", [](QImage* s, QImage* d) {
     CKVTBMap5* t = Object<CKVTBMap5>();
     t->ResetAll();
     tagKVMONO_PARAM m;

@@ -59,8 +59,16 @@ struct MultiOps
             for (int t = 1; t <= c.iTypes; ++t) {
                 const QByteArray name = QString("CKVMultiEffect5 %1 %2").arg(c.pName).arg(t).toUtf8();
                 const int iCategory = c.iCategory;
+                // The old photo beside a sepia tone, the glow and the soft
+                // focus beside a blur of the same spread.
+                const char* pszPeer = iCategory == 0 ? "sepia" : "";
+                if (iCategory == 4 && t == 1)
+                    pszPeer = "glow";
+                else if (iCategory == 4 && t == 11)
+                    pszPeer = "softfocus";
                 BenchRegistrar(name.constData(), BenchPicture::Photo,
-                               [iCategory, t](QImage* pSrc, QImage* pDst) { return RunMulti(iCategory, t, pSrc, pDst); });
+                               [iCategory, t](QImage* pSrc, QImage* pDst) { return RunMulti(iCategory, t, pSrc, pDst); },
+                               pszPeer);
             }
     }
 };

@@ -1,10 +1,19 @@
 #include "CKVBIPDoc.h"
 #include "KvBlockDetail.h"
+#include "KvCpu.h"
 #include "KvSliderLevel.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <type_traits>
+#if KV_HAVE_AVX2_PATH
+#include <immintrin.h>
+#endif
 
 void CKVBIPDoc::Stop()
 {
@@ -50,6 +59,60 @@ CDoSharp::Constants CDoSharp::For(int s, bool bSoft)
     return c;
 }
 
+namespace {
+
+// The correction of a pixel from its integer 3x3 value v, in double as the
+// filter defines it; false when the pixel is left as it is.
+bool SharpCorrection(int v, const CDoSharp::Constants& k, double* pd)
+{
+    double d = v * k.w;
+    if (-k.T < d && d < k.T)
+        return false;
+    if (d > 0)
+        d -= k.T;
+    else if (d < 0)
+        d += k.T;
+    d *= k.g;
+    if (d > k.L)
+        d = k.L;
+    else if (d < -k.L)
+        d = -k.L;
+    *pd = d;
+    return true;
+}
+
+// The byte of a channel byte c corrected by d: rounded, limited to 0 ... 255.
+inline uint8_t SharpByte(int c, double d)
+{
+    const double v = c + d;
+    return v > 255.0 ? 255 : (v < 0.0 ? 0 : static_cast<uint8_t>(v + 0.5));
+}
+
+// The 3x3 value 12 c - corners - 2 edges of three channel sums (each 0 to
+// 765) lies within +-12 x 765.
+constexpr int kSharpSpan = 12 * 765;
+// A table entry whose correction lies too near a half for an integer step:
+// such pixels take the double formula.
+constexpr int16_t kSharpExact = INT16_MIN;
+
+// The integer correction of every 3x3 value: SharpByte(c, d) equals
+// clamp(c + round(d)) whenever the fraction of d is not within a hair of a
+// half (then the sum c + d and its rounding cannot land on the other side).
+void SharpTable(const CDoSharp::Constants& k, int16_t* t)
+{
+    for (int v = -kSharpSpan; v <= kSharpSpan; ++v) {
+        double d = 0.0;
+        int16_t e = 0;
+        if (SharpCorrection(v, k, &d)) {
+            const double f = d - std::floor(d);
+            e = std::fabs(f - 0.5) < 1e-9 ? kSharpExact : static_cast<int16_t>(std::floor(d + 0.5));
+        }
+        t[v + kSharpSpan] = e;
+    }
+}
+
+} // namespace
+
 int CDoSharp::Run(const KvBipImage& img, int s, bool bSoft)
 {
     m_boStop.store(false, std::memory_order_relaxed);
@@ -61,13 +124,16 @@ int CDoSharp::Run(const KvBipImage& img, int s, bool bSoft)
     const int step = img.iStep;
 
     // Three rows of channel sums, each padded with a copy of its first and
-    // last value.
-    uint16_t* pBuf = new (std::nothrow) uint16_t[3 * (static_cast<size_t>(W) + 2)];
-    if (!pBuf)
+    // last value, and the correction table.
+    std::unique_ptr<uint16_t[]> buf(new (std::nothrow) uint16_t[3 * (static_cast<size_t>(W) + 2)]);
+    std::unique_ptr<int16_t[]> table(new (std::nothrow) int16_t[2 * kSharpSpan + 1]);
+    if (!buf || !table)
         return -3;
-    uint16_t* above = pBuf;
-    uint16_t* cur = pBuf + (W + 2);
-    uint16_t* below = pBuf + 2 * (W + 2);
+    SharpTable(k, table.get());
+    const int16_t* T = table.get() + kSharpSpan;
+    uint16_t* above = buf.get();
+    uint16_t* cur = above + (W + 2);
+    uint16_t* below = above + 2 * (W + 2);
     auto sums = [&](int y, uint16_t* out) {
         const uint8_t* p = img.SrcRow(y);
         for (int x = 0; x < W; ++x, p += step)
@@ -79,38 +145,37 @@ int CDoSharp::Run(const KvBipImage& img, int s, bool bSoft)
     std::memcpy(cur, below, (static_cast<size_t>(W) + 2) * sizeof(uint16_t));
     sums(H - 2, above);
 
+    // Channel byte plus correction, limited: c + e for c 0 ... 255 and e
+    // within the largest correction (below 64 for every strength).
+    uint8_t clampTable[256 + 2 * 64];
+    for (int i = 0; i < 256 + 2 * 64; ++i)
+        clampTable[i] = static_cast<uint8_t>(std::clamp(i - 64, 0, 255));
+    const uint8_t* C = clampTable + 64;
+
     for (int y = H - 1; y >= 0; --y) {
-        const uint8_t* s = img.SrcRow(y);
+        const uint8_t* sp = img.SrcRow(y);
         uint8_t* o = img.DstRow(y);
-        for (int x = 0; x < W; ++x, s += step, o += step) {
+        for (int x = 0; x < W; ++x, sp += step, o += step) {
             const int i = x + 1;
             const int corners = above[i - 1] + above[i + 1] + below[i - 1] + below[i + 1];
             const int edges = above[i] + cur[i - 1] + cur[i + 1] + below[i];
-            double d = (12 * cur[i] - corners - 2 * edges) * k.w;
-            if (-k.T < d && d < k.T) {
-                o[0] = s[0];
-                o[1] = s[1];
-                o[2] = s[2];
+            const int v = 12 * cur[i] - corners - 2 * edges;
+            const int e = T[v];
+            if (e == kSharpExact) {
+                double d = 0.0;
+                SharpCorrection(v, k, &d);
+                for (int c = 0; c < 3; ++c)
+                    o[c] = SharpByte(sp[c], d);
                 continue;
             }
-            if (d > 0)
-                d -= k.T;
-            else if (d < 0)
-                d += k.T;
-            d *= k.g;
-            if (d > k.L)
-                d = k.L;
-            else if (d < -k.L)
-                d = -k.L;
-            for (int c = 0; c < 3; ++c) {
-                const double v = s[c] + d;
-                o[c] = v > 255.0 ? 255 : (v < 0.0 ? 0 : static_cast<uint8_t>(v + 0.5));
-            }
+            const uint8_t* Ce = C + e;
+            const uint8_t b0 = Ce[sp[0]], b1 = Ce[sp[1]], b2 = Ce[sp[2]];
+            o[0] = b0;
+            o[1] = b1;
+            o[2] = b2;
         }
-        if (y >= 2 && m_boStop.load(std::memory_order_relaxed)) {
-            delete[] pBuf;
+        if (y >= 2 && m_boStop.load(std::memory_order_relaxed))
             return -1;
-        }
         if (y > 0) {
             // The sums of row y - 2 are taken before row y - 1 is written.
             uint16_t* t = below;
@@ -120,7 +185,6 @@ int CDoSharp::Run(const KvBipImage& img, int s, bool bSoft)
             sums(y >= 2 ? y - 2 : 0, above);
         }
     }
-    delete[] pBuf;
     return 1;
 }
 
@@ -134,17 +198,24 @@ int CSmartSharpen::Run(const KvBipImage& img, int s)
     const int H = img.iHeight;
     if (W < 9 || H < 9)
         return -2;
-    CBlockDetail detail;
+    CBlockDetail& detail = m_detail;
     const int r = detail.Build(img, H / 9, W / 9, k, m_boStop);
     if (r != 1)
         return r;
     const int step = img.iStep;
+    std::vector<int> rowDetail;
+    try {
+        rowDetail.resize(static_cast<size_t>(W));
+    } catch (const std::bad_alloc&) {
+        return -3;
+    }
     for (int y = 0; y < H; ++y) {
         detail.SetRow(y);
+        detail.DetailRow(rowDetail.data());
         const uint8_t* p = img.SrcRow(y);
         uint8_t* o = img.DstRow(y);
         for (int j = 0; j < W; ++j, p += step, o += step) {
-            const int D = detail.Detail(j);
+            const int D = rowDetail[static_cast<size_t>(j)];
             for (int c = 0; c < 3; ++c)
                 o[c] = static_cast<uint8_t>(std::clamp(p[c] + D, 0, 255));
         }
@@ -310,6 +381,30 @@ CLightEnhancement::Tables::Tables()
     }
 }
 
+namespace {
+
+#if KV_HAVE_AVX2_PATH
+// The inverted local means clamp(int(255 - float(B) x fInv), 0, 255) of the
+// first multiple of eight columns, eight a step (the same single-precision
+// products and differences, no multiply-add); returns the columns done.
+KV_TARGET_AVX2 int InvertedMeansAvx2(const int32_t* B, int W, float fInv, int32_t* U)
+{
+    const __m256 k = _mm256_set1_ps(fInv);
+    const __m256 top = _mm256_set1_ps(255.0f);
+    const __m256i lo = _mm256_setzero_si256();
+    const __m256i hi = _mm256_set1_epi32(255);
+    int j = 0;
+    for (; j + 8 <= W; j += 8) {
+        const __m256 b = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(B + j)));
+        const __m256i u = _mm256_cvttps_epi32(_mm256_sub_ps(top, _mm256_mul_ps(b, k)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(U + j), _mm256_min_epi32(_mm256_max_epi32(u, lo), hi));
+    }
+    return j;
+}
+#endif
+
+} // namespace
+
 int CLightEnhancement::Run(const KvBipImage& img)
 {
     const int W = img.iWidth;
@@ -320,7 +415,7 @@ int CLightEnhancement::Run(const KvBipImage& img)
     const int n = 2 * r + 1;
     m_boStop.store(false, std::memory_order_relaxed);
 
-    CBlockDetail detail;
+    CBlockDetail& detail = m_detail;
     int qH = 1, qW = 1;
     GridSteps(W, H, &qH, &qW);
     const int iBuild = detail.Build(img, qH, qW, 0.25f, m_boStop);
@@ -332,64 +427,102 @@ int CLightEnhancement::Run(const KvBipImage& img)
     if (r < 0 || n >= W || n >= H)
         return -3;
 
-    // A ring of n rows of horizontal box sums and one row of column sums.
-    std::vector<int32_t> ring;
-    std::vector<int64_t> col;
-    try {
-        ring.assign(static_cast<size_t>(n) * W, 0);
-        col.assign(static_cast<size_t>(W), 0);
-    } catch (const std::bad_alloc&) {
-        return -3;
-    }
-    const uint8_t* plane = detail.Plane();
-    auto boxRow = [&](int y, int32_t* out) {
-        const uint8_t* l = plane + static_cast<size_t>(y) * W;
-        int32_t s = (r + 1) * l[0];
-        for (int k = 1; k <= r; ++k)
-            s += l[std::min(k, W - 1)];
-        out[0] = s;
-        for (int j = 1; j < W; ++j) {
-            s += l[std::min(j + r, W - 1)];
-            s -= l[std::max(j - 1 - r, 0)];
-            out[j] = s;
+    // The window sums: per column the sum over the window's rows (edge rows
+    // repeated), then per row a running sum of those across the window's
+    // columns (edge columns repeated). In integers the order of the sums
+    // does not change them. They are kept in 32 bits where they fit
+    // (windows up to 2901 pixels square: 255 n^2), else in 64.
+    auto pass = [&](auto zero) -> int {
+        using S = decltype(zero);
+        std::vector<S> col;
+        std::vector<S> box;
+        std::vector<int32_t> rowU;
+        std::vector<int> rowDetail;
+        try {
+            col.assign(static_cast<size_t>(W), 0);
+            box.resize(static_cast<size_t>(W));
+            rowU.resize(static_cast<size_t>(W));
+            rowDetail.resize(static_cast<size_t>(W));
+        } catch (const std::bad_alloc&) {
+            return -3;
         }
-    };
-    auto ringRow = [&](int k) { return ring.data() + static_cast<size_t>(k) * W; };
-    boxRow(0, ringRow(r));
-    for (int k = 0; k < r; ++k)
-        std::memcpy(ringRow(k), ringRow(r), static_cast<size_t>(W) * sizeof(int32_t));
-    for (int k = 1; k <= r; ++k)
-        boxRow(std::min(k, H - 1), ringRow(r + k));
-    for (int k = 0; k < n; ++k) {
-        const int32_t* p = ringRow(k);
-        for (int j = 0; j < W; ++j)
-            col[j] += p[j];
-    }
+        const uint8_t* plane = detail.Plane();
+        auto planeRow = [&](int y) { return plane + static_cast<size_t>(std::clamp(y, 0, H - 1)) * W; };
+        for (int dy = -r; dy <= r; ++dy) {
+            const uint8_t* l = planeRow(dy);
+            for (int j = 0; j < W; ++j)
+                col[j] += l[j];
+        }
+        // One row of window sums from the column sums (r < W / 2).
+        auto boxRow = [&]() {
+            S s = static_cast<S>(r + 1) * col[0];
+            for (int k = 1; k <= r; ++k)
+                s += col[k];
+            int j = 0;
+            for (; j <= r; ++j) {
+                box[j] = s;
+                s += col[j + r + 1];
+                s -= col[0];
+            }
+            for (; j < W - r - 1; ++j) {
+                box[j] = s;
+                s += col[j + r + 1];
+                s -= col[j - r];
+            }
+            for (; j < W; ++j) {
+                box[j] = s;
+                s += col[W - 1];
+                s -= col[j - r];
+            }
+        };
 
-    const float fInv = 1.0f / static_cast<float>(n * n);
-    const int step = img.iStep;
-    int oldest = 0;
-    for (int y = 0; y < H; ++y) {
-        detail.SetRow(y);
-        const int32_t* pOld = ringRow(oldest);
-        const uint8_t* p = img.SrcRow(y);
-        uint8_t* o = img.DstRow(y);
-        for (int j = 0; j < W; ++j, p += step, o += step) {
-            const int D = std::clamp(detail.Detail(j), -32, 32);
-            int u = static_cast<int>(255.0f - static_cast<float>(col[j]) * fInv);
-            u = std::clamp(u, 0, 255);
-            col[j] -= pOld[j];
-            o[0] = FastBlend(bi, p[0], u, D);
-            o[1] = FastBlend(bi, p[1], u, D);
-            o[2] = FastBlend(bi, p[2], u, D);
+        const float fInv = 1.0f / static_cast<float>(n * n);
+        const int step = img.iStep;
+        // FastBlend after its table look-up: the halved sum s2 = ti + v + 2 D,
+        // limited to 0 ... 255, for every s2 from -64 to 574.
+        uint8_t halfTable[64 + 575];
+        for (int i = 0; i < 64 + 575; ++i) {
+            const int s2 = i - 64;
+            halfTable[i] = static_cast<uint8_t>(s2 < 0 ? 0 : (s2 >= 511 ? 255 : s2 >> 1));
         }
-        // The oldest ring row gives way to the box sums of row y + r + 1
-        // (the last image row near the bottom).
-        int32_t* pNew = ringRow(oldest);
-        boxRow(std::min(y + r + 1, H - 1), pNew);
-        for (int j = 0; j < W; ++j)
-            col[j] += pNew[j];
-        oldest = (oldest + 1) % n;
-    }
-    return 1;
+        const uint8_t* half = halfTable + 64;
+        for (int y = 0; y < H; ++y) {
+            detail.SetRow(y);
+            detail.DetailRow(rowDetail.data());
+            boxRow();
+            // The inverted local mean of the row (a loop the compiler widens).
+            int32_t* U = rowU.data();
+            const S* B = box.data();
+            int j0 = 0;
+#if KV_HAVE_AVX2_PATH
+            if (std::is_same<S, int32_t>::value && KvUseAvx2())
+                j0 = InvertedMeansAvx2(reinterpret_cast<const int32_t*>(B), W, fInv, U);
+#endif
+            for (int j = j0; j < W; ++j) {
+                const int u = static_cast<int>(255.0f - static_cast<float>(B[j]) * fInv);
+                U[j] = u < 0 ? 0 : (u > 255 ? 255 : u);
+            }
+            const uint8_t* p = img.SrcRow(y);
+            uint8_t* o = img.DstRow(y);
+            const int* Dr = rowDetail.data();
+            for (int j = 0; j < W; ++j, p += step, o += step) {
+                const int D2 = 2 * std::clamp(Dr[j], -32, 32);
+                const uint8_t* ti = bi.ti[U[j]];
+                const int v0 = p[0], v1 = p[1], v2 = p[2];
+                o[0] = half[ti[v0] + v0 + D2];
+                o[1] = half[ti[v1] + v1 + D2];
+                o[2] = half[ti[v2] + v2 + D2];
+            }
+            // The window moves down a row: row y + r + 1 comes in (the last row
+            // near the bottom), row y - r goes (the first row near the top).
+            const uint8_t* pAdd = planeRow(y + r + 1);
+            const uint8_t* pSub = planeRow(y - r);
+            for (int j = 0; j < W; ++j)
+                col[j] = col[j] + pAdd[j] - pSub[j];
+        }
+        return 1;
+    };
+    if (static_cast<int64_t>(n) * n * 255 <= INT32_MAX)
+        return pass(int32_t(0));
+    return pass(int64_t(0));
 }

@@ -7,6 +7,7 @@
 
 #include "CKVBIP5.h"
 #include "KvBipImage.h"
+#include "KvBlockDetail.h"
 
 #include <atomic>
 #include <vector>
@@ -42,6 +43,9 @@ public:
     virtual ~CSmartSharpen() {}
     int Run(const KvBipImage& img, int s);
     std::atomic<bool> m_boStop{false};
+
+private:
+    CBlockDetail m_detail; // its buffers are reused from call to call
 };
 
 // Saturation in the hue-saturation-lightness model.
@@ -70,6 +74,10 @@ public:
     int Run(const KvBipImage& img);
     std::atomic<bool> m_boStop{false};
 
+private:
+    CBlockDetail m_detail; // its buffers are reused from call to call
+
+public:
     // The window radius for an image size.
     static int Radius(int W, int H);
     // The row and column steps of the block grid for an image size (both

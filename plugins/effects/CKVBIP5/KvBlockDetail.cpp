@@ -1,6 +1,12 @@
 #include "KvBlockDetail.h"
 
+#include "KvCpu.h"
+
 #include <algorithm>
+#if KV_HAVE_AVX2_PATH
+#include <immintrin.h>
+#endif
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -9,10 +15,16 @@ namespace {
 struct ThirdTable
 {
     float v[256];
+    // The same thirds as whole multiples of 2^-25: every single-precision
+    // third of 0 ... 255 is one (the smallest, 1/3, has steps of 2^-25), so
+    // the sum of three and its truncation are exact in integers.
+    int64_t fixed[256];
     ThirdTable()
     {
-        for (int i = 0; i < 256; ++i)
+        for (int i = 0; i < 256; ++i) {
             v[i] = static_cast<float>(i) / 3.0f;
+            fixed[i] = static_cast<int64_t>(std::ldexp(static_cast<double>(v[i]), 25));
+        }
     }
 };
 
@@ -50,6 +62,7 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
         return 0;
     m_iWidth = W;
     m_iHeight = H;
+    m_pRowGainOf = nullptr;
     m_qH = qH;
     m_qW = qW;
     m_nBy = H / qH;
@@ -62,7 +75,8 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
         return 0;
 
     try {
-        m_vPlane.assign(static_cast<size_t>(W) * H, 0);
+        // Every byte of the plane is written below.
+        m_vPlane.resize(static_cast<size_t>(W) * H);
         m_vGain.assign(static_cast<size_t>(m_nBy) * m_nBx, 0.0f);
         m_vColBlock.resize(static_cast<size_t>(W));
     } catch (const std::bad_alloc&) {
@@ -71,55 +85,66 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
     for (int j = 0; j < W; ++j)
         m_vColBlock[j] = std::min((j + 1) / qW, m_nBx - 1);
 
+    // The luminance plane, row by row.
     const int step = img.iStep;
+    const int64_t* T = Third().fixed;
+    for (int y = 0; y < H; ++y) {
+        const uint8_t* sp = img.SrcRow(y);
+        uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W;
+        for (int x = 0; x < W; ++x, sp += step)
+            l[x] = static_cast<uint8_t>((T[sp[2]] + T[sp[1]] + T[sp[0]]) >> 25);
+    }
+
+    // The block gains from the histograms of the plane.
     const float fN = static_cast<float>(bh * bw);
     uint32_t hist[256];
+    // Four part histograms, so that runs of one value do not wait on each
+    // other's increments.
+    uint32_t part[4][256];
     for (int by = 0; by < m_nBy; ++by) {
         for (int bx = 0; bx < m_nBx; ++bx) {
             if (boStop.load(std::memory_order_relaxed))
                 return -1;
-            std::memset(hist, 0, sizeof(hist));
+            std::memset(part, 0, sizeof(part));
             for (int y = by * bh; y < by * bh + bh; ++y) {
-                const uint8_t* s = img.SrcRow(y) + static_cast<intptr_t>(bx) * bw * step;
-                uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W + static_cast<size_t>(bx) * bw;
-                for (int x = 0; x < bw; ++x, s += step) {
-                    const int v = Luminance(s);
-                    l[x] = static_cast<uint8_t>(v);
-                    ++hist[v];
+                const uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W + static_cast<size_t>(bx) * bw;
+                int x = 0;
+                for (; x + 4 <= bw; x += 4) {
+                    ++part[0][l[x]];
+                    ++part[1][l[x + 1]];
+                    ++part[2][l[x + 2]];
+                    ++part[3][l[x + 3]];
                 }
+                for (; x < bw; ++x)
+                    ++part[0][l[x]];
+            }
+            for (int i = 0; i < 256; ++i)
+                hist[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
+            // Mean and variance over the values that occur: an empty bin
+            // adds exactly +0 to either sum, so leaving it out changes
+            // nothing.
+            int used[256];
+            int nUsed = 0;
+            for (int i = 0; i < 256; ++i) {
+                used[nUsed] = i;
+                nUsed += hist[i] != 0;
             }
             float p[256];
             double mu = 0.0;
-            for (int i = 0; i < 256; ++i) {
-                p[i] = static_cast<float>(hist[i]) / fN;
-                mu += i * static_cast<double>(p[i]);
+            for (int k = 0; k < nUsed; ++k) {
+                const int i = used[k];
+                p[k] = static_cast<float>(hist[i]) / fN;
+                mu += i * static_cast<double>(p[k]);
             }
             double var = 0.0;
-            for (int i = 0; i < 256; ++i) {
-                const double d = i - mu;
-                var += d * d * static_cast<double>(p[i]);
+            for (int k = 0; k < nUsed; ++k) {
+                const double d = used[k] - mu;
+                var += d * d * static_cast<double>(p[k]);
             }
             const float sigma = static_cast<float>(std::sqrt(var));
             m_vGain[static_cast<size_t>(by) * m_nBx + bx] =
                 static_cast<float>(static_cast<double>(fC) * (static_cast<double>(sigma) + 1.0) / (mu + 1.0));
         }
-    }
-
-    // The pixels outside every block: the right-hand columns of every row,
-    // then the bottom rows left of them.
-    const int xEnd = m_nBx * bw;
-    const int yEnd = m_nBy * bh;
-    for (int y = 0; y < H; ++y) {
-        const uint8_t* s = img.SrcRow(y) + static_cast<intptr_t>(xEnd) * step;
-        uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W;
-        for (int x = xEnd; x < W; ++x, s += step)
-            l[x] = static_cast<uint8_t>(Luminance(s));
-    }
-    for (int y = yEnd; y < H; ++y) {
-        const uint8_t* s = img.SrcRow(y);
-        uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W;
-        for (int x = 0; x < xEnd; ++x, s += step)
-            l[x] = static_cast<uint8_t>(Luminance(s));
     }
     return 1;
 }
@@ -133,4 +158,95 @@ void CBlockDetail::SetRow(int y)
     m_pDown = plane + static_cast<size_t>(y + 1 < m_iHeight ? y + 1 : m_iHeight - 1) * W;
     const int by = std::min(y / m_qH, m_nBy - 1);
     m_pGainRow = m_vGain.data() + static_cast<size_t>(by) * m_nBx;
+}
+
+namespace {
+
+// The detail of columns j0 ... j1 - 1 (each with both neighbours inside the
+// row): the formula of Detail, branch-free.
+KV_ALWAYS_INLINE void DetailSpan(const uint8_t* up, const uint8_t* cur, const uint8_t* down, const float* gain,
+                                 int j0, int j1, int* out)
+{
+    for (int j = j0; j < j1; ++j) {
+        const int l = cur[j];
+        const int gx = 2 * l - cur[j + 1] - cur[j - 1];
+        const int gy = 2 * l - up[j] - down[j];
+        const int q = gx * gx + gy * gy;
+        // q = 0 means gx = gy = 0, a detail of 0 whatever the divisor.
+        const double dm = q == 0 ? 1.0 : static_cast<double>(static_cast<float>(std::sqrt(static_cast<double>(q))));
+        const double E = std::fabs(gy / dm) * gy + std::fabs(gx / dm) * gx;
+        out[j] = static_cast<int>(E * static_cast<double>(gain[j]));
+    }
+}
+
+void DetailSpanBaseline(const uint8_t* up, const uint8_t* cur, const uint8_t* down, const float* gain, int j0,
+                        int j1, int* out)
+{
+    DetailSpan(up, cur, down, gain, j0, j1, out);
+}
+
+#if KV_HAVE_AVX2_PATH
+// Four doubles a step: square root, division, multiplication, addition and
+// the conversions round lane by lane as the scalar ones do (and nothing is
+// fused into a multiply-add).
+KV_TARGET_AVX2 inline __m128i Load4(const uint8_t* p)
+{
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return _mm_cvtepu8_epi32(_mm_cvtsi32_si128(v));
+}
+
+KV_TARGET_AVX2 void DetailSpanAvx2(const uint8_t* up, const uint8_t* cur, const uint8_t* down, const float* gain,
+                                   int j0, int j1, int* out)
+{
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d absMask = _mm256_castsi256_pd(_mm256_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+    int j = j0;
+    for (; j + 4 <= j1; j += 4) {
+        const __m128i l = Load4(cur + j);
+        const __m128i l2 = _mm_add_epi32(l, l);
+        const __m128i gx = _mm_sub_epi32(_mm_sub_epi32(l2, Load4(cur + j + 1)), Load4(cur + j - 1));
+        const __m128i gy = _mm_sub_epi32(_mm_sub_epi32(l2, Load4(up + j)), Load4(down + j));
+        const __m128i q = _mm_add_epi32(_mm_mullo_epi32(gx, gx), _mm_mullo_epi32(gy, gy));
+        const __m256d root = _mm256_sqrt_pd(_mm256_cvtepi32_pd(q));
+        const __m256d dm0 = _mm256_cvtps_pd(_mm256_cvtpd_ps(root));
+        const __m256d zero = _mm256_castsi256_pd(_mm256_cvtepi32_epi64(_mm_cmpeq_epi32(q, _mm_setzero_si128())));
+        const __m256d dm = _mm256_blendv_pd(dm0, one, zero);
+        const __m256d dgx = _mm256_cvtepi32_pd(gx);
+        const __m256d dgy = _mm256_cvtepi32_pd(gy);
+        const __m256d ey = _mm256_mul_pd(_mm256_and_pd(_mm256_div_pd(dgy, dm), absMask), dgy);
+        const __m256d ex = _mm256_mul_pd(_mm256_and_pd(_mm256_div_pd(dgx, dm), absMask), dgx);
+        const __m256d e = _mm256_add_pd(ey, ex);
+        const __m256d g = _mm256_cvtps_pd(_mm_loadu_ps(gain + j));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + j), _mm256_cvttpd_epi32(_mm256_mul_pd(e, g)));
+    }
+    DetailSpan(up, cur, down, gain, j, j1, out);
+}
+#endif
+
+} // namespace
+
+void CBlockDetail::DetailRow(int* pOut)
+{
+    const int W = m_iWidth;
+    // The gain of every column of the row (the same for every row of a
+    // block row).
+    if (m_pRowGainOf != m_pGainRow || m_vRowGain.size() != static_cast<size_t>(W)) {
+        m_vRowGain.resize(static_cast<size_t>(W));
+        for (int j = 0; j < W; ++j)
+            m_vRowGain[static_cast<size_t>(j)] = m_pGainRow[m_vColBlock[static_cast<size_t>(j)]];
+        m_pRowGainOf = m_pGainRow;
+    }
+    pOut[0] = Detail(0);
+    if (W > 1)
+        pOut[W - 1] = Detail(W - 1);
+    if (W <= 2)
+        return;
+#if KV_HAVE_AVX2_PATH
+    if (KvUseAvx2()) {
+        DetailSpanAvx2(m_pUp, m_pCur, m_pDown, m_vRowGain.data(), 1, W - 1, pOut);
+        return;
+    }
+#endif
+    DetailSpanBaseline(m_pUp, m_pCur, m_pDown, m_vRowGain.data(), 1, W - 1, pOut);
 }

@@ -43,6 +43,10 @@ public:
         return static_cast<int>(E * static_cast<double>(m_pGainRow[m_vColBlock[j]]));
     }
 
+    // Detail(j) of every column of the row set by SetRow, into pOut (the
+    // row's width).
+    void DetailRow(int* pOut);
+
     int BlockRows() const { return m_nBy; }
     int BlockCols() const { return m_nBx; }
     float Gain(int by, int bx) const { return m_vGain[static_cast<size_t>(by) * m_nBx + bx]; }
@@ -61,6 +65,8 @@ private:
     std::vector<uint8_t> m_vPlane;
     std::vector<float> m_vGain;
     std::vector<int> m_vColBlock; // block column of each pixel column
+    std::vector<float> m_vRowGain; // the gain of each column of the current row
+    const float* m_pRowGainOf = nullptr; // the block row m_vRowGain was made for
     const uint8_t* m_pUp = nullptr;
     const uint8_t* m_pCur = nullptr;
     const uint8_t* m_pDown = nullptr;

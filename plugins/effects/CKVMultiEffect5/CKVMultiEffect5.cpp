@@ -13,6 +13,8 @@
 #include <QImage>
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace {
@@ -99,13 +101,33 @@ bool CKVMultiEffect5::DoEffect(QImage* pSrc, QImage* pDst)
     const int iRowBytes = int(pSrc->bytesPerLine());
     const int h = pSrc->height();
     const size_t iBytes = size_t(iRowBytes) * size_t(h);
-    std::vector<uint8_t> work(iBytes);
-    std::memcpy(work.data(), pSrc->constBits(), iBytes);
+    // Every filter reads a source W and writes the destination D, which
+    // holds W on entry. The first filter reads the caller's source itself
+    // when it is another buffer; a working copy is made only when the source
+    // is the destination, or for the filters that follow the first.
     uint8_t* pD = pDst->bits();
-    std::memcpy(pD, work.data(), iBytes);
+    std::unique_ptr<uint8_t[]> work;
+    auto copyOfD = [&]() -> const uint8_t* {
+        if (!work)
+            work.reset(new (std::nothrow) uint8_t[iBytes]);
+        if (!work)
+            return nullptr;
+        std::memcpy(work.get(), pD, iBytes);
+        return work.get();
+    };
+    const uint8_t* pW = nullptr;
+    // Two images over the same pixel memory count as one.
+    if (pSrc == pDst || pSrc->constBits() == pD) {
+        pW = copyOfD();
+    } else {
+        pW = pSrc->constBits();
+        std::memcpy(pD, pW, iBytes);
+    }
+    if (!pW)
+        return false;
 
     multieffect::Pixels px;
-    px.pW = work.data();
+    px.pW = pW;
     px.pD = pD;
     px.iWidth = pSrc->width();
     px.iHeight = h;
@@ -113,10 +135,17 @@ bool CKVMultiEffect5::DoEffect(QImage* pSrc, QImage* pDst)
     px.iPixelBytes = pSrc->format() == QImage::Format_RGB888 ? 3 : 4;
 
     static const int kOrder[EFFECT_COUNT] = {5, 0, 1, 2, 3, 4};
+    bool boFirst = true;
     for (int iCategory : kOrder) {
         const int iType = m_bDoEffectType[iCategory];
         if (!iType)
             continue;
+        if (!boFirst) {
+            px.pW = copyOfD();
+            if (!px.pW)
+                return false;
+        }
+        boFirst = false;
         switch (iCategory) {
         case 5: multieffect::DoSkinEffect(iType, px, m_bStop); break;
         case 0: multieffect::DoOldPhotoEffect(iType, px, m_bStop); break;
@@ -132,7 +161,6 @@ bool CKVMultiEffect5::DoEffect(QImage* pSrc, QImage* pDst)
         }
         if (m_bStop.load())
             return false;
-        std::memcpy(work.data(), pD, iBytes);
     }
     return true;
 }

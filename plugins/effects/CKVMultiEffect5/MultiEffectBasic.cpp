@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace multieffect {
@@ -23,84 +24,134 @@ inline int Clamp(int v, int lo, int hi)
 }
 
 // The rounded mean of a window of n x n values: int(sum / n^2 + 0.5). n^2 is
-// odd, so the exact half never occurs and integer arithmetic gives the same.
-inline uint8_t BoxMean(uint32_t sum, uint32_t n2)
+// odd, so the exact half never occurs and integer arithmetic gives the same:
+// (2 sum + n^2) / (2 n^2). The division by the constant 2 n^2 is a multiply
+// by m = ceil(2^40 / D) and a shift: for x = 2 sum + n^2 <= 511 n^2 the error
+// x (m - 2^40 / D) / 2^40 stays below 1 / D as long as D < 65536, so the
+// quotient is exact; larger windows divide.
+class BoxDivider
 {
-    return uint8_t((2u * sum + n2) / (2u * n2));
+public:
+    explicit BoxDivider(uint32_t n2)
+        : m_n2(n2), m_d(2u * n2), m_m(((uint64_t(1) << 40) + m_d - 1) / m_d), m_boShift(m_d < 65536u)
+    {
+    }
+    uint8_t operator()(uint32_t sum) const
+    {
+        const uint64_t x = 2u * uint64_t(sum) + m_n2;
+        return uint8_t(m_boShift ? (x * m_m) >> 40 : x / m_d);
+    }
+
+private:
+    uint32_t m_n2;
+    uint32_t m_d;
+    uint64_t m_m;
+    bool m_boShift;
+};
+
+// One row of means from the column sums of a window: col holds, for every
+// byte of a row of B-byte pixels, the sum of that byte over the window's
+// rows; the means of bytes 0 ... C - 1 of each pixel go to out (same
+// layout). Edge pixels repeat.
+template <int B, int C>
+void MeanRow(const uint32_t* col, int w, int r, const BoxDivider& div, uint8_t* out)
+{
+    uint32_t sum[C];
+    for (int c = 0; c < C; ++c) {
+        uint32_t v = 0;
+        for (int dx = -r; dx <= r; ++dx)
+            v += col[Clamp(dx, 0, w - 1) * B + c];
+        sum[c] = v;
+    }
+    // Left edge, middle (no clamping), right edge.
+    const int xMid0 = std::min(r, w);
+    const int xMid1 = std::max(xMid0, w - r - 1);
+    int x = 0;
+    auto step = [&](int xAdd, int xSub) {
+        for (int c = 0; c < C; ++c) {
+            out[x * B + c] = div(sum[c]);
+            sum[c] += col[xAdd * B + c];
+            sum[c] -= col[xSub * B + c];
+        }
+    };
+    for (; x < xMid0; ++x)
+        step(std::min(x + r + 1, w - 1), 0);
+    for (; x < xMid1; ++x)
+        step(x + r + 1, x - r);
+    for (; x < w; ++x)
+        step(w - 1, std::max(x - r, 0));
 }
 
-// The box filter on the channels listed in aChannels of an interleaved buffer,
-// in place. Vertical window sums are kept per column; the rows of the window
-// are kept as they were before this pass in a ring of n + 1 rows, so that the
-// result equals an out-of-place filter with edge replication. When
-// boZeroOthers is set every other byte of each written row becomes 0.
-void BoxBlur(uint8_t* pBuf, int w, int h, int iRowBytes, int iPixelBytes, const int* aChannels, int iChannels,
-             int iRadius, bool boZeroOthers, const StopFlag* pStop)
+// col[i] += add[i] - sub[i] over a row of bytes.
+void SlideCols(uint32_t* col, const uint8_t* add, const uint8_t* sub, int n)
+{
+    for (int i = 0; i < n; ++i)
+        col[i] = col[i] + add[i] - sub[i];
+}
+
+// The box filter of the bytes 0 ... C - 1 of each B-byte pixel of src, into
+// dst (another buffer of the same layout) row by row: each row of means goes
+// to emit(y, means), which writes it. Edge replication at every border.
+// False when stopped before the last row.
+template <int B, int C, class Emit>
+bool BoxBlurInto(const uint8_t* src, int w, int h, int iRowBytes, int iRadius, const StopFlag* pStop, Emit emit)
 {
     const int n = 2 * iRadius + 1;
-    if (iRadius < 0 || n > w || n > h)
-        return;
     const uint32_t n2 = uint32_t(n) * uint32_t(n);
-    const int iRing = n + 1;
-    const int iPacked = w * iChannels;
-    std::vector<uint8_t> ring(size_t(iRing) * size_t(iPacked));
-    std::vector<uint32_t> col(size_t(iPacked), 0);
-    std::vector<uint8_t> out(static_cast<size_t>(iPacked));
-
-    auto load = [&](int y) {
-        const uint8_t* pRow = pBuf + size_t(y) * size_t(iRowBytes);
-        uint8_t* pDst = ring.data() + size_t(y % iRing) * size_t(iPacked);
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < iChannels; ++c)
-                pDst[x * iChannels + c] = pRow[x * iPixelBytes + aChannels[c]];
-    };
-    auto ringRow = [&](int y) { return ring.data() + size_t(y % iRing) * size_t(iPacked); };
-
-    const int iFirst = std::min(iRadius + 1, h - 1);
-    for (int y = 0; y <= iFirst; ++y)
-        load(y);
+    const BoxDivider div(n2);
+    const int iBytes = w * B;
+    std::vector<uint32_t> col(size_t(iBytes), 0);
+    std::vector<uint8_t> out(size_t(iBytes), 0);
+    auto row = [&](int y) { return src + size_t(Clamp(y, 0, h - 1)) * size_t(iRowBytes); };
     for (int dy = -iRadius; dy <= iRadius; ++dy) {
-        const uint8_t* p = ringRow(Clamp(dy, 0, h - 1));
-        for (int i = 0; i < iPacked; ++i)
+        const uint8_t* p = row(dy);
+        for (int i = 0; i < iBytes; ++i)
             col[size_t(i)] += p[i];
     }
-
-    std::vector<uint32_t> sum(static_cast<size_t>(iChannels));
     for (int y = 0; y < h; ++y) {
         if (pStop && Stopped(*pStop))
-            return;
-        for (int c = 0; c < iChannels; ++c) {
-            uint32_t s = 0;
-            for (int dx = -iRadius; dx <= iRadius; ++dx)
-                s += col[size_t(Clamp(dx, 0, w - 1) * iChannels + c)];
-            sum[size_t(c)] = s;
-        }
-        for (int x = 0; x < w; ++x) {
-            const int xAdd = std::min(x + iRadius + 1, w - 1);
-            const int xSub = std::max(x - iRadius, 0);
-            for (int c = 0; c < iChannels; ++c) {
-                out[size_t(x * iChannels + c)] = BoxMean(sum[size_t(c)], n2);
-                sum[size_t(c)] += col[size_t(xAdd * iChannels + c)];
-                sum[size_t(c)] -= col[size_t(xSub * iChannels + c)];
-            }
-        }
-        uint8_t* pRow = pBuf + size_t(y) * size_t(iRowBytes);
-        if (boZeroOthers)
-            std::memset(pRow, 0, size_t(iRowBytes));
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < iChannels; ++c)
-                pRow[x * iPixelBytes + aChannels[c]] = out[size_t(x * iChannels + c)];
-        // Slide the window down one row.
-        if (y + 1 < h) {
-            const int yAdd = std::min(y + iRadius + 1, h - 1);
-            if (y + iRadius + 1 <= h - 1 && y + iRadius + 1 > iFirst)
-                load(y + iRadius + 1);
-            const uint8_t* pAdd = ringRow(yAdd);
-            const uint8_t* pSub = ringRow(std::max(y - iRadius, 0));
-            for (int i = 0; i < iPacked; ++i)
-                col[size_t(i)] = col[size_t(i)] + pAdd[i] - pSub[i];
-        }
+            return false;
+        MeanRow<B, C>(col.data(), w, iRadius, div, out.data());
+        emit(y, static_cast<const uint8_t*>(out.data()));
+        if (y + 1 < h)
+            SlideCols(col.data(), row(y + iRadius + 1), row(y - iRadius), iBytes);
     }
+    return true;
+}
+
+// The window fits the image.
+inline bool BoxFits(int w, int h, int iRadius)
+{
+    const int n = 2 * iRadius + 1;
+    return iRadius >= 0 && n <= w && n <= h;
+}
+
+// The colour means of a row into a destination row, every other byte 0.
+template <int B>
+void PutMeans(uint8_t* d, const uint8_t* means, int w, int iRowBytes)
+{
+    if (B == 4) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = uint32_t(means[4 * x]) | uint32_t(means[4 * x + 1]) << 8 |
+                               uint32_t(means[4 * x + 2]) << 16;
+            std::memcpy(d + 4 * x, &v, 4);
+        }
+        if (iRowBytes > 4 * w)
+            std::memset(d + 4 * w, 0, size_t(iRowBytes - 4 * w));
+    } else {
+        std::memcpy(d, means, size_t(3 * w));
+        if (iRowBytes > 3 * w)
+            std::memset(d + 3 * w, 0, size_t(iRowBytes - 3 * w));
+    }
+}
+
+template <int B>
+bool BoxBlurImageInto(const uint8_t* pSrc, uint8_t* pDst, int iRadius, int w, int h, int iRowBytes,
+                      const StopFlag* pStop)
+{
+    return BoxBlurInto<B, 3>(pSrc, w, h, iRowBytes, iRadius, pStop, [&](int y, const uint8_t* means) {
+        PutMeans<B>(pDst + size_t(y) * size_t(iRowBytes), means, w, iRowBytes);
+    });
 }
 
 } // namespace
@@ -163,17 +214,44 @@ void HSVtoRGB(double h, double s, double v, double* r, double* g, double* b)
 
 void BoxBlurPlane(uint8_t* pPlane, int iWidth, int iHeight, int iRadius)
 {
-    static const int aOne[1] = {0};
-    BoxBlur(pPlane, iWidth, iHeight, iWidth, 1, aOne, 1, iRadius, false, nullptr);
+    if (!BoxFits(iWidth, iHeight, iRadius))
+        return;
+    const std::vector<uint8_t> copy(pPlane, pPlane + size_t(iWidth) * size_t(iHeight));
+    BoxBlurInto<1, 1>(copy.data(), iWidth, iHeight, iWidth, iRadius, nullptr, [&](int y, const uint8_t* means) {
+        std::memcpy(pPlane + size_t(y) * size_t(iWidth), means, size_t(iWidth));
+    });
+}
+
+bool BoxBlurImageInto(const uint8_t* pSrc, uint8_t* pDst, int iRadius, int iWidth, int iHeight, int iRowBytes,
+                      int iBitsPerPixel, const StopFlag* pStop)
+{
+    if ((iBitsPerPixel != 32 && iBitsPerPixel != 24) || !BoxFits(iWidth, iHeight, iRadius)) {
+        if (pSrc != pDst)
+            std::memcpy(pDst, pSrc, size_t(iRowBytes) * size_t(iHeight));
+        return true;
+    }
+    if (iBitsPerPixel == 32)
+        return BoxBlurImageInto<4>(pSrc, pDst, iRadius, iWidth, iHeight, iRowBytes, pStop);
+    return BoxBlurImageInto<3>(pSrc, pDst, iRadius, iWidth, iHeight, iRowBytes, pStop);
+}
+
+int BoxBlurImageRows(const uint8_t* pSrc, int iRadius, int iWidth, int iHeight, int iRowBytes, int iBitsPerPixel,
+                     const StopFlag* pStop, const std::function<void(int y, const uint8_t* pMeans)>& emit)
+{
+    if ((iBitsPerPixel != 32 && iBitsPerPixel != 24) || !BoxFits(iWidth, iHeight, iRadius))
+        return 0;
+    const bool ok = iBitsPerPixel == 32 ? BoxBlurInto<4, 3>(pSrc, iWidth, iHeight, iRowBytes, iRadius, pStop, emit)
+                                        : BoxBlurInto<3, 3>(pSrc, iWidth, iHeight, iRowBytes, iRadius, pStop, emit);
+    return ok ? 1 : -1;
 }
 
 void BoxBlurImage(uint8_t* pBuffer, int iRadius, int iWidth, int iHeight, int iRowBytes, int iBitsPerPixel,
                   const StopFlag* pStop)
 {
-    if (iBitsPerPixel != 32 && iBitsPerPixel != 24)
+    if ((iBitsPerPixel != 32 && iBitsPerPixel != 24) || !BoxFits(iWidth, iHeight, iRadius))
         return;
-    static const int aRGB[3] = {RED, GREEN, BLUE};
-    BoxBlur(pBuffer, iWidth, iHeight, iRowBytes, iBitsPerPixel / 8, aRGB, 3, iRadius, true, pStop);
+    const std::vector<uint8_t> copy(pBuffer, pBuffer + size_t(iRowBytes) * size_t(iHeight));
+    BoxBlurImageInto(copy.data(), pBuffer, iRadius, iWidth, iHeight, iRowBytes, iBitsPerPixel, pStop);
 }
 
 // ---- Skin tone ----------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 
 namespace multieffect {
 
@@ -34,6 +35,18 @@ void BoxBlurPlane(uint8_t* pPlane, int iWidth, int iHeight, int iRadius);
 // the window is larger than the image.
 void BoxBlurImage(uint8_t* pBuffer, int iRadius, int iWidth, int iHeight, int iRowBytes, int iBitsPerPixel,
                   const StopFlag* pStop);
+// The same from pSrc into pDst (another buffer of the same layout): every
+// byte of pDst is written, a copy of pSrc when the window is larger than
+// the image or the pixel size is neither. False when stopped, with the rows
+// not reached left as they were.
+bool BoxBlurImageInto(const uint8_t* pSrc, uint8_t* pDst, int iRadius, int iWidth, int iHeight, int iRowBytes,
+                      int iBitsPerPixel, const StopFlag* pStop);
+// The same filter handing each row of means to emit (bytes 0, 1, 2 of each
+// pixel; the layout of a row without its padding). 1 done; 0 nothing done
+// (the window is larger than the image or the pixel size is neither);
+// -1 stopped.
+int BoxBlurImageRows(const uint8_t* pSrc, int iRadius, int iWidth, int iHeight, int iRowBytes, int iBitsPerPixel,
+                     const StopFlag* pStop, const std::function<void(int y, const uint8_t* pMeans)>& emit);
 
 // The fixed contrast curve of the vignette.
 extern const uint8_t g_VignetteLUT[256];

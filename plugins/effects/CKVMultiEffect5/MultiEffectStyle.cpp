@@ -1,5 +1,6 @@
 // The twelve style variants of the multi-effect plug-in.
 
+#include "LibcRandStream.h"
 #include "MultiEffectEngine.h"
 
 #include <algorithm>
@@ -145,11 +146,12 @@ inline int Grey333(const uint8_t* p)
     return int(0.333 * (p[RED] + p[GREEN] + p[BLUE]));
 }
 
-// One jitter offset pair from two calls of rand: row first, then column.
-inline void JitterOffset(int* pdy, int* pdx)
+// One jitter offset pair from two numbers of the C library's rand()
+// sequence: row first, then column.
+inline void JitterOffset(LibcRandStream& rand, int* pdy, int* pdx)
 {
-    *pdy = std::rand() % 3 - 1;
-    *pdx = std::rand() % 3 - 1;
+    *pdy = rand.Next() % 3 - 1;
+    *pdx = rand.Next() % 3 - 1;
 }
 
 // The border: first and last row, first and last pixel of every row.
@@ -229,10 +231,52 @@ bool InteriorOverlay(const CImg& W, const Img* pD, const Img* pT, int w, int h, 
 
 // ---- Variants -------------------------------------------------------------
 
+// The screen blend of two bytes: 255 - (255 - a)(255 - b) / 255.
+inline uint8_t Screen(unsigned a, unsigned b)
+{
+    const unsigned x = (255u - a) * (255u - b);
+    return uint8_t(255u - ((x + 1u + (x >> 8)) >> 8)); // x / 255 exactly for x <= 65025
+}
+
+// A row of the glow: the screen of the source and its box means, alpha 255
+// (4-byte pixels), padding 0 (3-byte pixels).
+template <int B>
+void GlowRow(const uint8_t* s, const uint8_t* m, uint8_t* d, int w, int iRowBytes)
+{
+    if (B == 4) {
+        for (int x = 0; x < w; ++x) {
+            const uint32_t v = uint32_t(Screen(s[4 * x], m[4 * x])) |
+                               uint32_t(Screen(s[4 * x + 1], m[4 * x + 1])) << 8 |
+                               uint32_t(Screen(s[4 * x + 2], m[4 * x + 2])) << 16 | 0xFF000000u;
+            std::memcpy(d + 4 * x, &v, 4);
+        }
+    } else {
+        for (int i = 0; i < 3 * w; ++i)
+            d[i] = Screen(s[i], m[i]);
+        if (iRowBytes > 3 * w)
+            std::memset(d + 3 * w, 0, size_t(iRowBytes - 3 * w));
+    }
+}
+
 void Glow(const Pixels& px, const StopFlag& stop)
 {
     const int w = px.iWidth, h = px.iHeight, bpp = px.iPixelBytes;
-    BoxBlurImage(px.pD, 5, w, h, px.iRowBytes, bpp * 8, &stop);
+    const size_t L = size_t(px.iRowBytes);
+    // The destination holds the source on entry: each row of the blurred
+    // source is blended with the source row as it comes.
+    const int iBlur = BoxBlurImageRows(px.pW, 5, w, h, px.iRowBytes, bpp * 8, &stop,
+                                       [&](int y, const uint8_t* m) {
+                                           const uint8_t* s = px.pW + size_t(y) * L;
+                                           uint8_t* d = px.pD + size_t(y) * L;
+                                           if (bpp == 4)
+                                               GlowRow<4>(s, m, d, w, px.iRowBytes);
+                                           else
+                                               GlowRow<3>(s, m, d, w, px.iRowBytes);
+                                       });
+    if (iBlur != 0)
+        return;
+    // No blur (a window larger than the picture): the screen of the source
+    // with itself.
     CImg W{px.pW, px.iRowBytes, bpp};
     Img D{px.pD, px.iRowBytes, bpp};
     for (int y = 0; y < h; ++y) {
@@ -242,7 +286,7 @@ void Glow(const Pixels& px, const StopFlag& stop)
             const uint8_t* s = W.At(x, y);
             uint8_t* d = D.At(x, y);
             for (int c : kChannels)
-                d[c] = uint8_t(255 - (255 - s[c]) * (255 - d[c]) / 255);
+                d[c] = Screen(s[c], d[c]);
             if (bpp == 4)
                 d[3] = 255;
         }
@@ -284,8 +328,7 @@ void Vignette(const Pixels& px, const StopFlag& stop)
 void BlurredOverlay(const Pixels& px, const StopFlag& stop)
 {
     const int w = px.iWidth, h = px.iHeight, bpp = px.iPixelBytes;
-    std::memcpy(px.pD, px.pW, size_t(px.iRowBytes) * size_t(h));
-    BoxBlurImage(px.pD, ((h + w) / 300) * 2 + 2, w, h, px.iRowBytes, bpp * 8, &stop);
+    BoxBlurImageInto(px.pW, px.pD, ((h + w) / 300) * 2 + 2, w, h, px.iRowBytes, bpp * 8, &stop);
     CImg W{px.pW, px.iRowBytes, bpp};
     Img D{px.pD, px.iRowBytes, bpp};
     for (int y = 1; y < h - 1; ++y) {
@@ -381,8 +424,7 @@ void SoftLightEdges(const Pixels& px, const StopFlag& stop)
 void SoftFocus(const Pixels& px, int iPageWidth, int iPageHeight, const StopFlag& stop)
 {
     const int w = px.iWidth, h = px.iHeight, bpp = px.iPixelBytes;
-    std::memcpy(px.pD, px.pW, size_t(px.iRowBytes) * size_t(h));
-    BoxBlurImage(px.pD, ((iPageWidth + iPageHeight) / 400) * 2 + 2, w, h, px.iRowBytes, bpp * 8, &stop);
+    BoxBlurImageInto(px.pW, px.pD, ((iPageWidth + iPageHeight) / 400) * 2 + 2, w, h, px.iRowBytes, bpp * 8, &stop);
     uint8_t T[256];
     for (int i = 0; i < 256; ++i)
         T[i] = uint8_t(Clamp(int(std::pow(i / 255.0, 0.6) * 255.0), 0, 255));
@@ -423,8 +465,7 @@ void SoftFocus(const Pixels& px, int iPageWidth, int iPageHeight, const StopFlag
 void PopArt(const Pixels& px, const StopFlag& stop)
 {
     const int w = px.iWidth, h = px.iHeight, bpp = px.iPixelBytes;
-    std::memcpy(px.pD, px.pW, size_t(px.iRowBytes) * size_t(h));
-    BoxBlurImage(px.pD, ((h + w) / 300) * 2 + 4, w, h, px.iRowBytes, bpp * 8, &stop);
+    BoxBlurImageInto(px.pW, px.pD, ((h + w) / 300) * 2 + 4, w, h, px.iRowBytes, bpp * 8, &stop);
     if (Stopped(stop))
         return;
     CImg W{px.pW, px.iRowBytes, bpp};
@@ -556,6 +597,7 @@ void Sketch(int iType, const Pixels& px, const StopFlag& stop)
     if (!InteriorOverlay(W, iType == 7 ? &D : nullptr, &T, w, h, stop))
         return;
     const int N = JitterPassCount(w, h);
+    LibcRandStream rand;
     for (int pass = 0; pass < N; ++pass) {
         for (int y = 1; y < h - 1; ++y) {
             if (Stopped(stop))
@@ -564,7 +606,7 @@ void Sketch(int iType, const Pixels& px, const StopFlag& stop)
                 uint8_t* p = T.At(x, y);
                 if (0.333 * (p[RED] + p[GREEN] + p[BLUE]) > 128.0) {
                     int dy, dx;
-                    JitterOffset(&dy, &dx);
+                    JitterOffset(rand, &dy, &dx);
                     const uint8_t* q = T.At(x + dx, y + dy);
                     p[RED] = q[RED];
                     p[GREEN] = q[GREEN];
@@ -619,6 +661,7 @@ void GreyJitter(int iType, const Pixels& px, const StopFlag& stop)
         }
     }
     const int N = JitterPassCount(w, h);
+    LibcRandStream rand;
     for (int pass = 0; pass < N; ++pass) {
         for (int y = 1; y < h - 1; ++y) {
             if (Stopped(stop))
@@ -627,7 +670,7 @@ void GreyJitter(int iType, const Pixels& px, const StopFlag& stop)
                 uint8_t* p = T.At(x, y);
                 if (p[0] >= 128) {
                     int dy, dx;
-                    JitterOffset(&dy, &dx);
+                    JitterOffset(rand, &dy, &dx);
                     const uint8_t g = T.At(x + dx, y + dy)[0];
                     p[0] = p[1] = p[2] = g;
                 }
@@ -654,8 +697,7 @@ void GreyJitter(int iType, const Pixels& px, const StopFlag& stop)
         }
         return;
     }
-    std::memcpy(px.pD, px.pW, size_t(px.iRowBytes) * size_t(h));
-    BoxBlurImage(px.pD, 5, w, h, px.iRowBytes, bpp * 8, &stop);
+    BoxBlurImageInto(px.pW, px.pD, 5, w, h, px.iRowBytes, bpp * 8, &stop);
     if (h < 3)
         return;
     for (int y = 1; y < h - 1; ++y) {
@@ -716,13 +758,14 @@ void Mosaic(const Pixels& px, const StopFlag& stop)
             for (int x = std::max(cx - R, 0); x < w; ++x)
                 put(x, y, s);
     }
+    LibcRandStream rand;
     for (int p = 0; p < 2 * R; ++p) {
         for (int y = 1; y < h - 1; ++y) {
             if (Stopped(stop))
                 return;
             for (int x = 1; x < w - 1; ++x) {
                 int dy, dx;
-                JitterOffset(&dy, &dx);
+                JitterOffset(rand, &dy, &dx);
                 if (dx || dy)
                     put(x, y, D.At(x + dx, y + dy));
             }

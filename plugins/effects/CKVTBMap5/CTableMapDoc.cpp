@@ -475,6 +475,66 @@ bool CMapTable::Compose()
     return true;
 }
 
+namespace {
+
+// How the three output tables map: every channel unchanged, every channel
+// inverted, or anything else.
+enum class MapKind { Identity, Negative, General };
+
+MapKind KindOf(const uint8_t (&map)[3][256])
+{
+    bool boIdentity = true, boNegative = true;
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 256; ++i) {
+            boIdentity = boIdentity && map[c][i] == i;
+            boNegative = boNegative && map[c][i] == 255 - i;
+        }
+    return boIdentity ? MapKind::Identity : (boNegative ? MapKind::Negative : MapKind::General);
+}
+
+// One row of 4-byte pixels: the colour bytes 0, 1, 2 from the tables, byte 3
+// of the destination kept. The identity and the inversion move whole pixels
+// as 32-bit words (bytes 0 to 3 as bits 0 to 31); other tables go byte by
+// byte, which is the faster way for three look-ups.
+void MapRow32(const uint8_t* s, uint8_t* d, int w, MapKind kind, const uint8_t (&map)[3][256])
+{
+    if (kind == MapKind::General) {
+        for (int x = 0; x < w; ++x, s += 4, d += 4) {
+            d[2] = map[0][s[2]];
+            d[1] = map[1][s[1]];
+            d[0] = map[2][s[0]];
+        }
+        return;
+    }
+    // The identity and the inversion are a mask and an exclusive or.
+    const uint32_t flip = kind == MapKind::Negative ? 0x00FFFFFFu : 0u;
+    for (int x = 0; x < w; ++x) {
+        uint32_t ps, pd;
+        std::memcpy(&ps, s + 4 * x, 4);
+        std::memcpy(&pd, d + 4 * x, 4);
+        pd = (pd & 0xFF000000u) | ((ps ^ flip) & 0x00FFFFFFu);
+        std::memcpy(d + 4 * x, &pd, 4);
+    }
+}
+
+// One row of 3-byte pixels.
+void MapRow24(const uint8_t* s, uint8_t* d, int w, MapKind kind, const uint8_t (&map)[3][256])
+{
+    if (kind == MapKind::General) {
+        for (int x = 0; x < w; ++x, s += 3, d += 3) {
+            d[2] = map[0][s[2]];
+            d[1] = map[1][s[1]];
+            d[0] = map[2][s[0]];
+        }
+        return;
+    }
+    const uint8_t flip = kind == MapKind::Negative ? 0xFF : 0;
+    for (int i = 0; i < 3 * w; ++i)
+        d[i] = uint8_t(s[i] ^ flip);
+}
+
+} // namespace
+
 int CMapTable::Apply(QImage* pSrc, QImage* pDst)
 {
     if (!Compose())
@@ -491,6 +551,7 @@ int CMapTable::Apply(QImage* pSrc, QImage* pDst)
     for (int c = 0; c < 3; ++c)
         for (int i = 0; i < 256; ++i)
             map[c][i] = static_cast<uint8_t>(m_out[c][i]);
+    const MapKind kind = KindOf(map);
     for (int y = 0; y < H; ++y) {
         const uint8_t* s = pSrcBits + y * srcBpl;
         uint8_t* d = pDstBits + y * dstBpl;
@@ -502,6 +563,10 @@ int CMapTable::Apply(QImage* pSrc, QImage* pDst)
                 d[1] = map[1][l];
                 d[0] = map[2][l];
             }
+        } else if (step == 4 && Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+            MapRow32(s, d, W, kind, map);
+        } else if (step == 3) {
+            MapRow24(s, d, W, kind, map);
         } else {
             for (int x = 0; x < W; ++x, s += step, d += step) {
                 d[2] = map[0][s[2]];
