@@ -9,7 +9,9 @@
 #include "DateImprint.h"
 #include "KVTool5.h"
 #include "MinilabImageInfo.h"
+#include "ItemSavePaths.h"
 #include "MinilabWork.h"
+#include "OrderItemWriteBack.h"
 #include "PageComposition.h"
 #include "PhotoFiles.h"
 #include "PrintWork.h"
@@ -93,6 +95,9 @@ private slots:
     void renderWorkItemKinds();
     void renderWorkItemCanvas();
     void renderWorkItemPreviewBorder();
+    void orderItemWriteBack_data();
+    void orderItemWriteBack();
+    void jobNames();
 
 private:
     QTemporaryDir m_dir;
@@ -515,6 +520,129 @@ void TestStationPages::renderWorkItemPreviewBorder()
         QCOMPARE(page.pixel(p), qRgb(255, 255, 255));
     QVERIFY(qAbs(qRed(page.pixel(900, 620)) - 128) < 8);
     Release(pList);
+}
+
+void TestStationPages::orderItemWriteBack_data()
+{
+    QTest::addColumn<QString>("kiosk");
+    QTest::addColumn<int>("application");
+    QTest::addColumn<bool>("keys");
+    QTest::addColumn<QString>("sceneName"); // relative to the order folder; "../" leaves it
+    QTest::addColumn<int>("copies");         // 0: none; 1: 5x7 matte only; 2: 4x6 and 8x10
+    QTest::addColumn<QString>("saveKvs");
+    QTest::addColumn<QString>("copyValue");
+    QTest::addColumn<bool>("sceneWritten");
+    QTest::newRow("5x7 matte copies")
+        << "K1" << 1 << true << "IMG_2.kvs" << 1
+        << "1;1070;774;2140;1426.67;90;12.5;0;1e+06;-2.5e-05;3000;2000" << "3" << true;
+    QTest::newRow("4x6 before 8x10")
+        << "K1" << 2 << true << "IMG_2.kvs" << 2 << "1;922;620;1844;1229.33;0;0;0;3000;2000;3000;2000" << "2"
+        << true;
+    QTest::newRow("no copies") << "K1" << 1 << true << "IMG_2.kvs" << 0 << "1;0;0;0;0;0;;3000;2000" << "0"
+                               << true;
+    QTest::newRow("application 3: copies only") << "K1" << 3 << true << "IMG_2.kvs" << 1 << QString() << "3"
+                                                << false;
+    QTest::newRow("not a kiosk work") << QString() << 1 << true << "IMG_2.kvs" << 1 << QString() << QString()
+                                      << false;
+    QTest::newRow("added by the operator") << "K1" << 1 << false << "IMG_2.kvs" << 1 << QString() << QString()
+                                           << false;
+    QTest::newRow("scene outside the order folder")
+        << "K1" << 1 << true << "../outside.kvs" << 1
+        << "1;1070;774;2140;1426.67;90;12.5;0;1e+06;-2.5e-05;3000;2000" << "3" << false;
+}
+
+void TestStationPages::orderItemWriteBack()
+{
+    QFETCH(QString, kiosk);
+    QFETCH(int, application);
+    QFETCH(bool, keys);
+    QFETCH(QString, sceneName);
+    QFETCH(int, copies);
+    QFETCH(QString, saveKvs);
+    QFETCH(QString, copyValue);
+    QFETCH(bool, sceneWritten);
+    QTemporaryDir root;
+    QDir(root.path()).mkdir(QStringLiteral("order"));
+    const QString folder = root.filePath(QStringLiteral("order")) + QLatin1Char('/');
+    const QString xml = folder + QStringLiteral("order.xml");
+    QVERIFY(CKVTool5().WriteProfile(QStringLiteral("Job1"), QStringLiteral("Order_Copy2"), QStringLiteral("1"), xml));
+    MINILAB_WORK_INFO work;
+    work.strKioskName = kiosk;
+    work.strOrderFolder = folder;
+    work.strOrderXml = xml;
+    work.boSize[0] = true;
+    work.boSize[1] = true; // 8x10 copies are not counted: that size is not used
+    work.pItemList = NewList();
+    QVERIFY(work.pItemList);
+    work.pItemList->AddFile(m_small);
+    work.pItemList->AddFile(m_small);
+    if (keys) {
+        work.pItemList->SetItemUserData(1, 81, QStringLiteral("Job1"));
+        work.pItemList->SetItemUserData(1, 82, QStringLiteral("Order_Copy2"));
+    }
+    work.pItemList->SetItemUserData(1, 39, application);
+    const QString scenePath = QDir::cleanPath(folder + sceneName);
+    work.pItemList->SetItemUserData(1, 33, scenePath);
+    MINILAB_IMAGE_INFO* pInfo = new MINILAB_IMAGE_INFO;
+    InitImageProcessParam(pInfo);
+    work.pItemList->SetItemData(1, pInfo);
+    pInfo->szDownScale = QSize(3000, 2000);
+    pInfo->stImageRegion[0] = {922, 620, 1844, 2000.0 * 1844 / 3000, 0.0f};
+    pInfo->rc4x6 = QRectF(0, 0, 3000, 2000);
+    pInfo->stImageRegion[1] = {1070, 774, 2140, 2000.0 * 2140 / 3000, 90.0f};
+    pInfo->rc5x7 = QRectF(12.5, 0, 1e6, -2.5e-5);
+    if (copies == 1)
+        pInfo->iMattePrintCount[1] = 3;
+    if (copies == 2) {
+        pInfo->iPrintCount[0] = 2;
+        pInfo->iPrintCount[4] = 4;
+    }
+    SetImageEffectBlock(pInfo, IP_GAMMA); // never written into the scene file
+    CKvMonScene5* pScene = NewScene();
+    QVERIFY(pScene);
+    QVERIFY(!QFile::exists(scenePath));
+    WriteOrderItemSettings(pScene, &work, 1);
+    WriteOrderItemCopies(&work, 1);
+    CKVTool5 tool;
+    QString value;
+    tool.ReadProfile(QStringLiteral("Job1"), QStringLiteral("SaveKVS2"), value, QString(), xml);
+    QCOMPARE(value, saveKvs);
+    tool.ReadProfile(QStringLiteral("Job1"), QStringLiteral("Order_Copy2"), value, QString(), xml);
+    QCOMPARE(value, copyValue.isNull() ? QStringLiteral("1") : copyValue);
+    QCOMPARE(QFile::exists(scenePath), sceneWritten);
+    if (sceneWritten) {
+        CKvMonScene5* pCheck = NewScene();
+        QCOMPARE(pCheck->LoadFile(scenePath, 0), 1);
+        QCOMPARE(SceneSize(pCheck), QSize(3000, 2000));
+        Release(pCheck);
+    }
+    // The first item has no keys: nothing of it is written.
+    WriteOrderItemSettings(pScene, &work, 0);
+    tool.ReadProfile(QStringLiteral("Job1"), QStringLiteral("SaveKVS1"), value, QStringLiteral("none"), xml);
+    QCOMPARE(value, QStringLiteral("none"));
+    Release(pScene);
+}
+
+void TestStationPages::jobNames()
+{
+    MINILAB_WORK_INFO work;
+    work.pItemList = NewList();
+    QVERIFY(work.pItemList);
+    work.pItemList->AddFile(m_small);
+    MINILAB_FUN_TEMPLATE range;
+    range.iLastItem = 5;
+    range.strTemplatePath = QStringLiteral("C:/a/b/c/d/e/f.kvs");
+    work.lstFunTemplates << range;
+    // The path argument stands for the item's template: the same key as
+    // the saved-picture logs' rule.
+    QCOMPARE(BuildJobName(&work, 0, QStringLiteral("C:/a/b/c/d/e/f.kvs")), m_small + QStringLiteral("/c_d_e_f.kvs"));
+    QCOMPARE(BuildJobName(&work, 0, QStringLiteral("C:/a/b/c/d/e/f.kvs")), BuildItemPath(&work, 0));
+    QCOMPARE(BuildJobName(&work, 0, QStringLiteral("C:\\a\\b\\c\\d\\e\\f.kvs")), BuildItemPath(&work, 0));
+    QCOMPARE(BuildJobName(&work, 0, QStringLiteral("a/b/c/d/e/f")), m_small);
+    work.lstFunTemplates.clear();
+    work.strIDTemplate = QStringLiteral("/s/t/u/v/w/x/y/z.kvs");
+    QCOMPARE(BuildJobName(&work, 0, QString()), m_small + QStringLiteral("/v_w_x_y_z.kvs"));
+    QVERIFY(BuildJobName(nullptr, 0, QString()).isEmpty());
 }
 
 QTEST_MAIN(TestStationPages)
