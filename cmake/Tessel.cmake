@@ -47,10 +47,48 @@ function(tessel_add_test name)
     LIBS tessel_testsupport Qt6::Test ${P_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
   set(home ${CMAKE_BINARY_DIR}/tests/home/${name})
+  set(places "XDG_DATA_HOME=${home}/data" "TESSEL_SHARED_DOCS=${home}/shared" "HOME=${home}"
+             "TESSEL_TEST_HOME=${home}")
+  set(defaults "QT_QPA_PLATFORM=offscreen" "TESSEL_PROGRAM_DIR=${TESSEL_BIN_DIR}" ${P_ENV})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${P_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;TESSEL_PROGRAM_DIR=${TESSEL_BIN_DIR};XDG_DATA_HOME=${home}/data;TESSEL_SHARED_DOCS=${home}/shared;HOME=${home};TESSEL_TEST_HOME=${home};${P_ENV}")
+    ENVIRONMENT "${defaults};${places}")
+  # The same environment, built into the program, so that it also runs on
+  # its own from the build folder: the places always (no test touches the
+  # user's own files), the rest unless the caller has set it.
+  set(entries "")
+  foreach(pair IN LISTS places)
+    string(REPLACE "\\" "\\\\" pair "${pair}")
+    string(REPLACE "\"" "\\\"" pair "${pair}")
+    string(APPEND entries "    {\"${pair}\", 1},\n")
+  endforeach()
+  foreach(pair IN LISTS defaults)
+    string(REPLACE "\\" "\\\\" pair "${pair}")
+    string(REPLACE "\"" "\\\"" pair "${pair}")
+    string(APPEND entries "    {\"${pair}\", 0},\n")
+  endforeach()
+  set(envsrc ${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cpp)
+  file(CONFIGURE OUTPUT ${envsrc} CONTENT
+"// Generated: the environment CTest gives ${name}.
+#include <cstdlib>
+#include <cstring>
+#include <string>
+namespace {
+struct Entry { const char* pair; int overwrite; };
+const Entry kEntries[] = {
+${entries}};
+__attribute__((constructor)) void TesselTestEnvironment()
+{
+    for (const Entry& e : kEntries) {
+        const char* eq = std::strchr(e.pair, '=');
+        const std::string key(e.pair, size_t(eq - e.pair));
+        setenv(key.c_str(), eq + 1, e.overwrite);
+    }
+}
+} // namespace
+" @ONLY)
+  target_sources(${name} PRIVATE ${envsrc})
   if(P_PLUGINS)
     add_dependencies(${name} ${P_PLUGINS})
   endif()

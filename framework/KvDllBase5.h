@@ -6,6 +6,7 @@
 // library exports exactly one factory, CreateClassOnce.
 
 #include <cstdint>
+#include <new>
 
 class CKvDllBase5
 {
@@ -43,12 +44,13 @@ typedef void* (*CreateOneRZ7Class)(void* hDll);
 #define KV_PLUGIN_EXPORT extern "C" __attribute__((visibility("default")))
 
 // States a library's factory in one line:  KV_DECLARE_PLUGIN(CKvMonScene5)
+// The object is allocated without throwing: null when that fails.
 #define KV_DECLARE_PLUGIN(ClassName)                                 \
     KV_PLUGIN_EXPORT void* CreateClassOnce(void* hDll)               \
     {                                                                \
         if (!hDll)                                                   \
             return nullptr;                                          \
-        return static_cast<void*>(new ClassName(hDll));              \
+        return static_cast<void*>(new (std::nothrow) ClassName(hDll)); \
     }
 
 #endif

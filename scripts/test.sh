@@ -12,7 +12,10 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:suppressions=$top/tests/sanitizers/asan.supp"
 export LSAN_OPTIONS="suppressions=$top/tests/sanitizers/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$top/tests/sanitizers/ubsan.supp"
-export TSAN_OPTIONS="halt_on_error=0:second_deadlock_stack=1:suppressions=$top/tests/sanitizers/tsan.supp"
+# Qt comes uninstrumented: its own hand-overs (the QtTest watchdog's wait
+# condition among them) are invisible to the sanitizer and would be reported
+# as races; only accesses made from the project's instrumented code count.
+export TSAN_OPTIONS="ignore_noninstrumented_modules=1:halt_on_error=0:second_deadlock_stack=1:suppressions=$top/tests/sanitizers/tsan.supp"
 cd "$BUILD_DIR"
 run=(ctest --output-on-failure -j"$(nproc)")
 if [ "$SANITIZE" = thread ]; then

@@ -45,6 +45,10 @@ enum class BatchMode
 {
     EachAlone,    // a statement that fails is skipped; the rest commits
     AllOrNothing, // the first failure rolls the whole batch back
+    // A statement that the target refuses for one of its constraints (an
+    // identifier it already holds) fails alone; any other failure rolls
+    // the whole batch back.
+    RefusedRowsAlone,
 };
 
 class CRecordDatabase
@@ -65,7 +69,9 @@ public:
     // Runs the statements in list order in one transaction. False when the
     // file is missing or does not open, when any statement fails or when the
     // commit fails; true at once for an empty list on an existing file. With
-    // AllOrNothing the first failure rolls everything back.
+    // AllOrNothing the first failure rolls everything back; with
+    // RefusedRowsAlone refused rows are skipped and the result is true when
+    // nothing else failed.
     bool ExecSqlStatements(QString strDbFile, const SqlStatementList& statements,
                            BatchMode mode = BatchMode::EachAlone);
 

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace tessel::records {
@@ -25,6 +26,14 @@ QByteArray FileHash(const QString& strFile)
     if (!hash.addData(&f))
         return QByteArray();
     return hash.result();
+}
+// SQLite's result for a row that a constraint refuses (primary key, unique,
+// not null, check); extended codes carry it in their low byte.
+bool IsConstraintRefusal(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    return ok && (code & 0xFF) == 19;
 }
 } // namespace
 
@@ -96,17 +105,22 @@ bool CRecordDatabase::ExecSqlStatements(QString strDbFile, const SqlStatementLis
     if (!conn.db().transaction())
         return false;
     bool bAllRan = true;
+    bool bRollBack = false;
     {
         QSqlQuery query(conn.db());
         for (const SqlStatement& s : statements) {
             if (RunStatement(query, s))
                 continue;
+            if (mode == BatchMode::RefusedRowsAlone && IsConstraintRefusal(query.lastError()))
+                continue;
             bAllRan = false;
-            if (mode == BatchMode::AllOrNothing)
+            if (mode != BatchMode::EachAlone) {
+                bRollBack = true;
                 break;
+            }
         }
     }
-    if (!bAllRan && mode == BatchMode::AllOrNothing) {
+    if (bRollBack) {
         conn.db().rollback();
         return false;
     }

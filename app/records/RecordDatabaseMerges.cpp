@@ -270,12 +270,17 @@ bool CRecordDatabase::RecordInsert(QString strSrcDb, SqlStatementList& list)
             QList<SqlArg> args;
             for (int i = 0; i < t.kinds.size(); ++i) {
                 QVariant v = ValueAt(query, i);
-                // An item id that is an empty text or a whole real keeps its
-                // meaning without a float detour.
-                if (t.kinds.at(i) == K && v.typeId() == QMetaType::Double) {
-                    const double d = v.toDouble();
-                    if (d == double(qint64(d)))
-                        v = QVariant::fromValue<qint64>(qint64(d));
+                // An item id that is a whole real keeps its meaning without a
+                // float detour; an empty one (NULL or blank) is 0 like every
+                // other empty number.
+                if (t.kinds.at(i) == K) {
+                    if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) {
+                        v = QVariant::fromValue<qint64>(0);
+                    } else if (v.typeId() == QMetaType::Double) {
+                        const double d = v.toDouble();
+                        if (d == double(qint64(d)))
+                            v = QVariant::fromValue<qint64>(qint64(d));
+                    }
                 }
                 args.append({t.kinds.at(i), v});
             }

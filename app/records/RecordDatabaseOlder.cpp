@@ -200,8 +200,9 @@ bool CRecordDatabase::UpgradeOldDatabases(QString strDefaultBackendSet, QString 
                     bBuilt = eFrameInsert(strDefaultSettingDb, list, iLast, folder.value(7), def.value(7));
                 else
                     bBuilt = IndexPhotoInsert(strDefaultSettingDb, list, iLast, folder.value(3), def.value(3));
-                // The version is raised only together with every row.
-                if (!bBuilt || !ExecSqlStatements(settingDb, list, BatchMode::AllOrNothing))
+                // The version is raised together with every row the target
+                // takes; a row refused for an identifier it holds fails alone.
+                if (!bBuilt || !ExecSqlStatements(settingDb, list, BatchMode::RefusedRowsAlone))
                     bComplete = false;
             }
         }

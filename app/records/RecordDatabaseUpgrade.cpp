@@ -290,8 +290,9 @@ bool CRecordDatabase::UpgradeDatabases(QString strDefaultFolder, QString strData
                                                   user.at(id), def.at(id), VersionRow::CurrentLayout);
                             break;
                         }
-                        // The version is raised only together with every row.
-                        if (!bBuilt || !ExecSqlStatements(target, list, BatchMode::AllOrNothing))
+                        // The version is raised together with every row the target
+                // takes; a row refused for an identifier it holds fails alone.
+                        if (!bBuilt || !ExecSqlStatements(target, list, BatchMode::RefusedRowsAlone))
                             bComplete = false;
                     }
                 }

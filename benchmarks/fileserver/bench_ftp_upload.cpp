@@ -1,13 +1,17 @@
-// Upload throughput of the kiosk FTP server: one 50 MB file and 200 files of
-// 2 MB sent by curl over 127.0.0.1, beside the same files written by cp to
-// the same disk. Prints MB/s (1 MB = 1,000,000 bytes), the median of the runs.
-// The 200 files go with one process per file (a curl session, or a cp, per
-// file). With --session they also go with one process for all of them (one
-// curl session for the folder, as a kiosk sends an order; one cp). curl 7.88
-// waits a second before many of the data connections of a reused session,
-// whatever the server, so that row mostly measures curl's wait.
+// Upload throughput of the kiosk FTP server over 127.0.0.1, beside cp of the
+// same files to the same disk. Prints MB/s (1 MB = 1,000,000 bytes), the
+// median of the runs:
+//   - one file of 1 GB, sent by curl, beside one cp;
+//   - 500 files of 1 MB in one session (lftp's mput, as a kiosk sends an
+//     order; Python's ftplib where lftp is missing), beside one cp of the
+//     500 files;
+//   - with --each also the 500 files with one curl process (one session) per
+//     file, beside one cp per file.
+// curl is not used for the session row: curl 7.88 waits a second before
+// many of the data connections of a reused session, whatever the server.
 //
-//   build/bench/bench_ftp_upload [--session] [runs] [work folder]
+//   build/bench/bench_ftp_upload [--each] [runs] [work folder]
+//   build/bench/bench_ftp_upload --serve 1 [work folder]   (only serves, until ended)
 //
 // The work folder (default: a new folder in the current one) holds the
 // source files, the FTP root and the cp destination, so all writes go to
@@ -22,6 +26,7 @@
 #include <QFile>
 #include <QLibrary>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
 
@@ -32,9 +37,24 @@
 
 namespace {
 
-constexpr qint64 kBigBytes = 50LL * 1000 * 1000;
-constexpr qint64 kSmallBytes = 2LL * 1000 * 1000;
-constexpr int kSmallCount = 200;
+constexpr qint64 kBigBytes = 1000LL * 1000 * 1000;
+constexpr qint64 kSmallBytes = 1000LL * 1000;
+constexpr int kSmallCount = 500;
+
+// One session, every file of a folder: argv host port user password folder target.
+const char* const kSessionScript = R"(
+import ftplib, os, sys
+host, port, user, password, folder, target = sys.argv[1:7]
+ftp = ftplib.FTP()
+ftp.connect(host, int(port))
+ftp.login(user, password)
+ftp.mkd(target)
+ftp.cwd(target)
+for name in sorted(os.listdir(folder)):
+    with open(os.path.join(folder, name), 'rb') as f:
+        ftp.storbinary('STOR ' + name, f, blocksize=1 << 20)
+ftp.quit()
+)";
 
 bool WriteFile(const QString& path, qint64 bytes, quint32 seed)
 {
@@ -83,7 +103,8 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
-    const bool session = args.removeAll(QStringLiteral("--session")) > 0;
+    const bool each = args.removeAll(QStringLiteral("--each")) > 0;
+    const bool serve = args.removeAll(QStringLiteral("--serve")) > 0;
     const int runs = args.size() > 0 ? std::max(1, args.at(0).toInt()) : 3;
     QTemporaryDir work(args.size() > 1 ? args.at(1) + QStringLiteral("/ftp-bench-XXXXXX")
                                        : QDir::currentPath() + QStringLiteral("/ftp-bench-XXXXXX"));
@@ -157,62 +178,79 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    if (serve) {
+        // Serves the work folder's "ftp" folder (user Kelv, password bench)
+        // until the process is ended, for trying other clients by hand.
+        std::printf("serving %s on 127.0.0.1:%u\n", qPrintable(root), unsigned(port));
+        std::fflush(stdout);
+        return app.exec();
+    }
     const QString url = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
     const QStringList curlBase{QStringLiteral("-sS"), QStringLiteral("--noproxy"), QStringLiteral("*"),
                                QStringLiteral("-u"), QStringLiteral("Kelv:bench"), QStringLiteral("--ftp-create-dirs")};
+    const bool haveLftp = !QStandardPaths::findExecutable(QStringLiteral("lftp")).isEmpty();
     std::vector<double> ftpBig, ftpEach, ftpOne, cpBig, cpEach, cpOne;
     for (int r = 0; r < runs; ++r) {
         const QString tag = QString::number(r);
         ftpBig.push_back(Run(QStringLiteral("curl"), curlBase + QStringList{QStringLiteral("-T"), src + QStringLiteral("/big.jpg"),
                                                                             url + QStringLiteral("big") + tag + QStringLiteral("/")}));
         cpBig.push_back(Run(QStringLiteral("cp"), {src + QStringLiteral("/big.jpg"), cpDest + QStringLiteral("/big") + tag + QStringLiteral(".jpg")}));
+        QDir(root + QStringLiteral("/big") + tag).removeRecursively();
+        QFile::remove(cpDest + QStringLiteral("/big") + tag + QStringLiteral(".jpg"));
+
+        // One session for the whole folder, as a kiosk sends an order; one cp.
+        const QString one = QStringLiteral("one") + tag;
+        if (haveLftp)
+            ftpOne.push_back(Run(QStringLiteral("lftp"),
+                                 {QStringLiteral("-u"), QStringLiteral("Kelv,bench"), QStringLiteral("-p"), QString::number(port),
+                                  QStringLiteral("-e"),
+                                  QStringLiteral("set cmd:fail-exit yes; set net:max-retries 1; mkdir %1; cd %1; mput %2; quit")
+                                      .arg(one, smallFiles.join(QLatin1Char(' '))),
+                                  QStringLiteral("127.0.0.1")}));
+        else
+            ftpOne.push_back(Run(QStringLiteral("python3"),
+                                 {QStringLiteral("-c"), QString::fromUtf8(kSessionScript), QStringLiteral("127.0.0.1"),
+                                  QString::number(port), QStringLiteral("Kelv"), QStringLiteral("bench"),
+                                  src + QStringLiteral("/small"), one}));
+        QDir().mkpath(cpDest + QLatin1Char('/') + one);
+        cpOne.push_back(Run(QStringLiteral("cp"), smallFiles + QStringList{cpDest + QLatin1Char('/') + one + QLatin1Char('/')}));
 
         // One process per file: a session per file for curl.
-        QElapsedTimer t;
-        t.start();
-        for (const QString& f : smallFiles)
-            if (Run(QStringLiteral("curl"), curlBase + QStringList{QStringLiteral("-T"), f, url + QStringLiteral("each") + tag + QStringLiteral("/")}) < 0)
-                return 1;
-        ftpEach.push_back(t.nsecsElapsed() / 1e9);
-        QDir().mkpath(cpDest + QStringLiteral("/each") + tag);
-        t.restart();
-        for (const QString& f : smallFiles)
-            if (Run(QStringLiteral("cp"), {f, cpDest + QStringLiteral("/each") + tag + QLatin1Char('/')}) < 0)
-                return 1;
-        cpEach.push_back(t.nsecsElapsed() / 1e9);
-
-        // One process for the whole folder: one kiosk session for curl.
-        if (session) {
-            const QString one = QStringLiteral("one") + tag;
-            ftpOne.push_back(Run(QStringLiteral("curl"),
-                                 curlBase + QStringList{QStringLiteral("-T"),
-                                                        QStringLiteral("{") + smallFiles.join(QLatin1Char(',')) + QStringLiteral("}"),
-                                                        url + one + QStringLiteral("/")}));
-            QDir().mkpath(cpDest + QLatin1Char('/') + one);
-            cpOne.push_back(Run(QStringLiteral("cp"), smallFiles + QStringList{cpDest + QLatin1Char('/') + one + QLatin1Char('/')}));
-            if (ftpOne.back() <= 0 || cpOne.back() <= 0)
-                return 1;
+        if (each) {
+            QElapsedTimer t;
+            t.start();
+            for (const QString& f : smallFiles)
+                if (Run(QStringLiteral("curl"), curlBase + QStringList{QStringLiteral("-T"), f, url + QStringLiteral("each") + tag + QStringLiteral("/")}) < 0)
+                    return 1;
+            ftpEach.push_back(t.nsecsElapsed() / 1e9);
+            QDir().mkpath(cpDest + QStringLiteral("/each") + tag);
+            t.restart();
+            for (const QString& f : smallFiles)
+                if (Run(QStringLiteral("cp"), {f, cpDest + QStringLiteral("/each") + tag + QLatin1Char('/')}) < 0)
+                    return 1;
+            cpEach.push_back(t.nsecsElapsed() / 1e9);
         }
-        if (ftpBig.back() <= 0 || cpBig.back() <= 0)
+        if (ftpBig.back() <= 0 || cpBig.back() <= 0 || ftpOne.back() <= 0 || cpOne.back() <= 0)
             return 1;
         // Keep the disk from filling up over the runs.
-        for (const char* folder : {"big", "each", "one"}) {
+        for (const char* folder : {"each", "one"}) {
             QDir(root + QLatin1Char('/') + QLatin1String(folder) + tag).removeRecursively();
             QDir(cpDest + QLatin1Char('/') + QLatin1String(folder) + tag).removeRecursively();
         }
-        QFile::remove(cpDest + QStringLiteral("/big") + tag + QStringLiteral(".jpg"));
     }
     stop();
 
     const double bigMB = kBigBytes / 1e6;
     const double smallMB = kSmallBytes * kSmallCount / 1e6;
     std::printf("upload, median of %d runs, MB/s (1 MB = 10^6 bytes)\n", runs);
-    std::printf("%-44s %10s %10s\n", "", "curl+FTP", "cp");
-    std::printf("%-44s %10.1f %10.1f\n", "1 file of 50 MB", bigMB / Median(ftpBig), bigMB / Median(cpBig));
-    std::printf("%-44s %10.1f %10.1f\n", "200 files of 2 MB, one process per file", smallMB / Median(ftpEach),
-                smallMB / Median(cpEach));
-    if (session)
-        std::printf("%-44s %10.1f %10.1f\n", "200 files of 2 MB, one process for all", smallMB / Median(ftpOne),
-                    smallMB / Median(cpOne));
+    std::printf("%-44s %10s %10s %8s\n", "", "FTP", "cp", "FTP/cp");
+    auto row = [](const char* label, double mb, double ftp, double cp) {
+        std::printf("%-44s %10.1f %10.1f %7.0f%%\n", label, mb / ftp, mb / cp, 100.0 * cp / ftp);
+    };
+    row("1 file of 1 GB (curl)", bigMB, Median(ftpBig), Median(cpBig));
+    row(haveLftp ? "500 files of 1 MB, one session (lftp)" : "500 files of 1 MB, one session (ftplib)", smallMB,
+        Median(ftpOne), Median(cpOne));
+    if (each)
+        row("500 files of 1 MB, one curl per file", smallMB, Median(ftpEach), Median(cpEach));
     return 0;
 }

@@ -60,7 +60,7 @@ bool MakeCert(const QString& dir, QSslCertificate* cert, QSslKey* key)
 {
     QProcess p;
     p.start("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                        "-days", "1", "-subj", "/CN=localhost", "-addext", "subjectAltName=IP:127.0.0.1",
+                        "-days", "1", "-subj", "/CN=localhost", "-addext", "subjectAltName=DNS:localhost",
                         "-keyout", dir + "/k.pem", "-out", dir + "/c.pem"});
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
         return false;

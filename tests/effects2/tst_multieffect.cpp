@@ -255,22 +255,30 @@ void TestMultiEffect::presetStopLeavesDestination()
 void TestMultiEffect::stopFromAnotherThread()
 {
     // StopEffect from another thread ends the running DoEffect with false,
-    // before the later categories ran.
+    // before the later categories ran. A run can end on its own before a
+    // stop reaches it (the stop of a run that has not begun is cleared when
+    // it begins), so the pass is repeated until one was stopped.
     CKVMultiEffect5 fx(reinterpret_cast<void*>(1));
     QByteArray skin = MakeBlock(1), tint = MakeBlock(1);
     fx.setDoEffect(5, skin.data());
     fx.setDoEffect(2, tint.data());
-    QImage s = Gradient(400, 300), d = s.copy();
-    std::atomic<bool> boDone(false);
-    bool boResult = true;
-    std::thread worker([&] {
-        boResult = fx.DoEffect(&s, &d);
-        boDone = true;
-    });
-    while (!boDone)
-        fx.StopEffect();
-    worker.join();
-    QVERIFY(!boResult);
+    const QImage s = Gradient(400, 300);
+    QImage d;
+    auto stoppedRun = [&] {
+        QImage src = s;
+        d = s.copy();
+        std::atomic<bool> boDone(false);
+        bool boResult = true;
+        std::thread worker([&] {
+            boResult = fx.DoEffect(&src, &d);
+            boDone = true;
+        });
+        while (!boDone)
+            fx.StopEffect();
+        worker.join();
+        return !boResult;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(stoppedRun(), 30000);
     // The tint never ran: no pixel carries its reddish grey (green = blue).
     QVERIFY(d.pixelColor(399, 299) == s.pixelColor(399, 299) || d.pixelColor(399, 299).green() !=
                                                                      d.pixelColor(399, 299).blue());

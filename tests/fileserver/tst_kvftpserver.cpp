@@ -15,6 +15,8 @@
 #include <QtTest>
 
 #include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
 
 using namespace ftptest;
 
@@ -97,6 +99,17 @@ private slots:
     void abortedUploadLeavesNoFile_data();
     void abortedUploadLeavesNoFile();
     void appendKeepsFileWhole();
+    void secondWriterOfAFileWaits();
+    void refusedNames_data();
+    void refusedNames();
+    void overlongLines_data();
+    void overlongLines();
+    void manyCommandsInOneRead();
+    void folderRenamedDuringUpload();
+    void startRemovesLeftTemporaries();
+    void idleConnectionsDoNotKeepKiosksOut();
+    void loginTimeLimit();
+    void failedLoginsCountPerAddress();
     void twoKiosksAtOnce();
     void sessionLimits_data();
     void sessionLimits();
@@ -314,7 +327,8 @@ void TestKvFtpServer::killedUploadLeavesNoFile()
     curl.kill();
     QVERIFY(curl.waitForFinished(5000));
     QTRY_VERIFY_WITH_TIMEOUT(UploadTemporaries(m_root).isEmpty(), 5000);
-    QVERIFY(Entries(m_root).isEmpty());
+    QVERIFY2(Entries(m_root).isEmpty(), qPrintable(Entries(m_root).join(QLatin1Char(',')) + QLatin1Char(' ') +
+                                                   QString::number(QFileInfo(m_root + QStringLiteral("/big.jpg")).size())));
 }
 
 void TestKvFtpServer::abortedUploadLeavesNoFile_data()
@@ -322,7 +336,7 @@ void TestKvFtpServer::abortedUploadLeavesNoFile_data()
     QTest::addColumn<QString>("how");
     QTest::newRow("ABOR") << "abor";
     QTest::newRow("control connection lost first") << "control";
-    QTest::newRow("control connection lost right after the data") << "datafirst";
+    QTest::newRow("data connection reset") << "reset";
     QTest::newRow("finished normally") << "complete";
 }
 
@@ -352,10 +366,15 @@ void TestKvFtpServer::abortedUploadLeavesNoFile()
     } else if (how == QLatin1String("control")) {
         c.control.abort();
         c.data->disconnectFromHost();
-    } else if (how == QLatin1String("datafirst")) {
-        // What a killed client whose data socket is closed first looks like.
-        c.data->disconnectFromHost();
-        c.control.abort();
+    } else if (how == QLatin1String("reset")) {
+        // The data connection ends with a reset while the client stays: a
+        // failed transfer, not a short file.
+        const struct linger hard = {1, 0};
+        QVERIFY(::setsockopt(int(c.data->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard) == 0);
+        c.data->abort();
+        const QByteArray r = c.ReadReply();
+        QVERIFY2(r.startsWith("426") || r.startsWith("451"), r.constData());
+        QVERIFY(c.Command("NOOP").startsWith("200"));
     } else {
         c.data->disconnectFromHost();
         QVERIFY(c.ReadReply().startsWith("226"));
@@ -381,6 +400,219 @@ void TestKvFtpServer::appendKeepsFileWhole()
     QVERIFY2(r.iExitCode == 0, r.err.constData());
     QCOMPARE(ReadAll(existing.fileName()), QByteArray("first;second"));
     QCOMPARE(Entries(m_root), QStringList{"log.txt"});
+    // Appended in place: the same file, not a copy put over it, so nothing
+    // that grows with the file's size runs while the other sessions wait.
+    struct stat before, after;
+    QVERIFY(::stat(QFile::encodeName(existing.fileName()).constData(), &before) == 0);
+    QVERIFY(RunCurl(CurlLogin() + QStringList{QStringLiteral("-a"), QStringLiteral("-T"), more.fileName(),
+                                              Url(m_port, QStringLiteral("/log.txt"))}).iExitCode == 0);
+    QVERIFY(::stat(QFile::encodeName(existing.fileName()).constData(), &after) == 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(ReadAll(existing.fileName()), QByteArray("first;secondsecond"));
+}
+
+void TestKvFtpServer::secondWriterOfAFileWaits()
+{
+    // Two appends to one file at once: the second writer is told to come
+    // back, and no append is lost.
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    QFile existing(m_root + QStringLiteral("/log.txt"));
+    QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("first;") == 6);
+    existing.close();
+    RawFtp a, b;
+    QVERIFY(a.Connect(m_port).startsWith("220") && a.Login("Kelv", "9617"));
+    QVERIFY(b.Connect(m_port).startsWith("220") && b.Login("Kelv", "9617"));
+    QVERIFY(a.OpenData());
+    QVERIFY(a.Command("APPE log.txt").startsWith("150"));
+    a.data->write("A-part;");
+    QVERIFY(a.data->waitForBytesWritten(5000));
+    QVERIFY(b.OpenData());
+    QVERIFY(b.Command("APPE log.txt").startsWith("450"));
+    QVERIFY(b.OpenData());
+    QVERIFY(b.Command("STOR log.txt").startsWith("450"));
+    a.data->disconnectFromHost();
+    QVERIFY(a.ReadReply().startsWith("226"));
+    QVERIFY(b.OpenData());
+    QVERIFY(b.Command("APPE log.txt").startsWith("150"));
+    b.data->write("B-part");
+    QVERIFY(b.data->waitForBytesWritten(5000));
+    b.data->disconnectFromHost();
+    QVERIFY(b.ReadReply().startsWith("226"));
+    QCOMPARE(ReadAll(existing.fileName()), QByteArray("first;A-part;B-part"));
+    QVERIFY(UploadTemporaries(m_root).isEmpty());
+}
+
+void TestKvFtpServer::refusedNames_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("STOR, not UTF-8") << QByteArray("STOR caf\xe9.jpg") << QByteArray("553");
+    QTest::newRow("APPE, not UTF-8") << QByteArray("APPE caf\xe8.jpg") << QByteArray("553");
+    QTest::newRow("MKD, not UTF-8") << QByteArray("MKD caf\xe9") << QByteArray("553");
+    QTest::newRow("STOR, CR in the name") << QByteArray("STOR a\rb.jpg") << QByteArray("553");
+    QTest::newRow("MKD, CR in the name") << QByteArray("MKD a\r226 b") << QByteArray("553");
+    QTest::newRow("STOR, name too long") << "STOR " + QByteArray(300, 'n') + ".jpg" << QByteArray("553");
+    QTest::newRow("STOR, long name of long characters") << "STOR " + QString(130, QChar(0x00E9)).toUtf8() + ".jpg"
+                                                        << QByteArray("553");
+    QTest::newRow("MKD, name too long") << "MKD " + QByteArray(300, 'n') << QByteArray("550");
+}
+
+void TestKvFtpServer::refusedNames()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, reply);
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    QVERIFY(WriteFile(m_root + QStringLiteral("/caf\u00e9.jpg"), 100));
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    QVERIFY(c.OpenData());
+    // Refused before any data is taken.
+    const QByteArray r = c.Command(command);
+    QVERIFY2(r.startsWith(reply), r.constData());
+    QVERIFY(!r.contains('\r') || r.indexOf('\r') == r.size() - 2);
+    QCOMPARE(Entries(m_root), QStringList{QString::fromUtf8("caf\u00e9.jpg")});
+    QVERIFY(c.Command("NOOP").startsWith("200"));
+}
+
+void TestKvFtpServer::overlongLines_data()
+{
+    QTest::addColumn<bool>("login");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("64 KiB USER") << false << "USER " + QByteArray(64 * 1024, 'u');
+    QTest::newRow("60 KB CWD") << true << "CWD " + QByteArray(60000, 'd');
+    QTest::newRow("9000 byte MKD") << true << "MKD " + QByteArray(9000, 'm');
+}
+
+void TestKvFtpServer::overlongLines()
+{
+    QFETCH(bool, login);
+    QFETCH(QByteArray, line);
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    if (login)
+        QVERIFY(c.Login("Kelv", "9617"));
+    // One write holding the whole line and the next command.
+    const QByteArray r = c.Command(line + "\r\nNOOP");
+    QVERIFY2(r.startsWith("500"), r.left(80).constData());
+    QVERIFY(c.WaitClosed(5000));
+    QVERIFY(Entries(m_root).isEmpty());
+}
+
+void TestKvFtpServer::manyCommandsInOneRead()
+{
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    QByteArray burst;
+    for (int i = 0; i < 200; ++i)
+        burst += "NOOP\r\n";
+    burst += "PWD";
+    const QByteArray first = c.Command(burst);
+    QVERIFY2(first.startsWith("200"), first.constData());
+    for (int i = 1; i < 200; ++i)
+        QVERIFY(c.ReadReply().startsWith("200"));
+    QVERIFY(c.ReadReply().startsWith("257"));
+}
+
+void TestKvFtpServer::folderRenamedDuringUpload()
+{
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    RawFtp a, b;
+    QVERIFY(a.Connect(m_port).startsWith("220") && a.Login("Kelv", "9617"));
+    QVERIFY(b.Connect(m_port).startsWith("220") && b.Login("Kelv", "9617"));
+    QVERIFY(a.Command("MKD order").startsWith("257"));
+    QVERIFY(a.OpenData());
+    QVERIFY(a.Command("STOR order/a.jpg").startsWith("150"));
+    const QByteArray bytes(50000, 'z');
+    a.data->write(bytes);
+    QVERIFY(a.data->waitForBytesWritten(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(!UploadTemporaries(m_root).isEmpty(), 5000);
+    QVERIFY(b.Command("RNFR order").startsWith("350"));
+    QVERIFY(b.Command("RNTO renamed").startsWith("250"));
+    a.data->disconnectFromHost();
+    // The upload follows its folder and leaves nothing hidden behind.
+    QVERIFY(a.ReadReply().startsWith("226"));
+    QCOMPARE(ReadAll(m_root + QStringLiteral("/renamed/a.jpg")), bytes);
+    QVERIFY(UploadTemporaries(m_root).isEmpty());
+    QCOMPARE(Entries(m_root), QStringList{"renamed"});
+}
+
+void TestKvFtpServer::startRemovesLeftTemporaries()
+{
+    // What a server killed during two uploads leaves behind.
+    QVERIFY(QDir().mkpath(m_root + QStringLiteral("/order")));
+    QVERIFY(WriteFile(m_root + QStringLiteral("/.a.jpg.0123abcd.part"), 10));
+    QVERIFY(WriteFile(m_root + QStringLiteral("/order/.b.jpg.fedc4321.part"), 10));
+    QVERIFY(WriteFile(m_root + QStringLiteral("/order/.kept"), 10));
+    QVERIFY(WriteFile(m_root + QStringLiteral("/order/c.jpg.0123abcd.part"), 10));
+    QVERIFY(WriteFile(m_outside + QStringLiteral("/.d.jpg.0123abcd.part"), 10));
+    QVERIFY(QFile::link(m_outside, m_root + QStringLiteral("/out")));
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    QVERIFY(UploadTemporaries(m_root).isEmpty());
+    QCOMPARE(Entries(m_root + QStringLiteral("/order")), (QStringList{".kept", "c.jpg.0123abcd.part"}));
+    // Nothing outside the root is touched, not even through a link.
+    QCOMPARE(Entries(m_outside), QStringList{".d.jpg.0123abcd.part"});
+}
+
+void TestKvFtpServer::idleConnectionsDoNotKeepKiosksOut()
+{
+    ServerSetup s;
+    s.maxSessions = 2;
+    s.perAddress = 0;
+    QCOMPARE(Start(s), int(KV_FTP_OK));
+    QList<RawFtp*> idle;
+    for (int i = 0; i < 10; ++i) {
+        idle << new RawFtp;
+        idle.last()->Connect(m_port);
+    }
+    QVERIFY(WriteFile(m_src + QStringLiteral("/a.jpg"), 1000));
+    const CurlResult r = RunCurl(CurlLogin() + QStringList{QStringLiteral("-T"), m_src + QStringLiteral("/a.jpg"),
+                                                           Url(m_port, QStringLiteral("/a.jpg"))});
+    qDeleteAll(idle);
+    QVERIFY2(r.iExitCode == 0, r.err.constData());
+    QCOMPARE(ReadAll(m_root + QStringLiteral("/a.jpg")), ReadAll(m_src + QStringLiteral("/a.jpg")));
+}
+
+void TestKvFtpServer::loginTimeLimit()
+{
+    // A connection that never logs in is closed after its log-in time, even
+    // while it keeps sending commands.
+    ServerSetup s;
+    s.idleSeconds = 2;
+    QCOMPARE(Start(s), int(KV_FTP_OK));
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QTRY_VERIFY_WITH_TIMEOUT(c.WaitClosed(0) || c.Command("NOOP").startsWith("421"), 15000);
+}
+
+void TestKvFtpServer::failedLoginsCountPerAddress()
+{
+    ServerSetup s;
+    s.failedLogins = 2;
+    QCOMPARE(Start(s), int(KV_FTP_OK));
+    RawFtp a;
+    QVERIFY(a.Connect(m_port).startsWith("220"));
+    QVERIFY(a.Command("USER Kelv").startsWith("331"));
+    QVERIFY(a.Command("PASS 0000").startsWith("530"));
+    // A new session does not start the count again.
+    RawFtp b;
+    QVERIFY(b.Connect(m_port).startsWith("220"));
+    QVERIFY(b.Command("USER Kelv").startsWith("331"));
+    QVERIFY(b.Command("PASS 1111").startsWith("530"));
+    QVERIFY(b.WaitClosed(5000));
+    // The address is refused for a while, the right password included.
+    RawFtp c;
+    const QByteArray refused = c.Connect(m_port);
+    QVERIFY2(refused.startsWith("421"), refused.constData());
+    QVERIFY(a.Command("USER Kelv").startsWith("331"));
+    QVERIFY(a.Command("PASS 9617").startsWith("530"));
+    // Then it may try again, and a log-in clears the count.
+    RawFtp d;
+    QTRY_VERIFY_WITH_TIMEOUT(d.Connect(m_port).startsWith("220"), 15000);
+    QVERIFY(d.Login("Kelv", "9617"));
 }
 
 void TestKvFtpServer::twoKiosksAtOnce()
@@ -410,7 +642,7 @@ void TestKvFtpServer::sessionLimits_data()
 {
     QTest::addColumn<int>("maxSessions");
     QTest::addColumn<int>("perAddress");
-    QTest::newRow("sessions of the server") << 2 << 5;
+    QTest::newRow("logged-in sessions of the server") << 2 << 5;
     QTest::newRow("sessions from one address") << 10 << 2;
 }
 
@@ -422,10 +654,19 @@ void TestKvFtpServer::sessionLimits()
     s.maxSessions = maxSessions;
     s.perAddress = perAddress;
     QCOMPARE(Start(s), int(KV_FTP_OK));
+    const bool atLogin = maxSessions == 2;
     RawFtp a, b, c;
     QVERIFY(a.Connect(m_port).startsWith("220"));
     QVERIFY(b.Connect(m_port).startsWith("220"));
-    QVERIFY(c.Connect(m_port).startsWith("421"));
+    if (atLogin) {
+        // The server's limit counts sessions that have logged in.
+        QVERIFY(a.Login("Kelv", "9617") && b.Login("Kelv", "9617"));
+        QVERIFY(c.Connect(m_port).startsWith("220"));
+        QVERIFY(c.Command("USER Kelv").startsWith("331"));
+        QVERIFY(c.Command("PASS 9617").startsWith("421"));
+    } else {
+        QVERIFY(c.Connect(m_port).startsWith("421"));
+    }
     QVERIFY(c.WaitClosed(5000));
     // A session that ends frees its place.
     QVERIFY(a.Command("QUIT").startsWith("221 Goodbye!!!"));
@@ -434,7 +675,7 @@ void TestKvFtpServer::sessionLimits()
     bool bAccepted = false;
     auto tryOnce = [&] {
         if (!bAccepted)
-            bAccepted = d.Connect(m_port).startsWith("220");
+            bAccepted = d.Connect(m_port).startsWith("220") && (!atLogin || d.Login("Kelv", "9617"));
         return bAccepted;
     };
     QTRY_VERIFY_WITH_TIMEOUT(tryOnce(), 5000);

@@ -41,6 +41,7 @@ private slots:
     void missingLibraryShowsErrorThenValidLoads();
     void libraryWithoutFactory();
     void factoryReturningNull();
+    void factoryOutOfMemory();
     void independentObjectsShareTheLibrary();
     void sharedObjectSurvivesFirstRelease();
     void releaseOfNullDoesNothing();
@@ -92,6 +93,14 @@ void TestLoader::factoryReturningNull()
     QVERIFY(!tool.CreateRZ7Class(PluginDir() + QStringLiteral("/TestNullFactory")));
     QCOMPARE(rec.count(), 0);
     QVERIFY(!IsMapped(PluginDir() + QStringLiteral("/TestNullFactory.so")));
+}
+
+void TestLoader::factoryOutOfMemory()
+{
+    MessageRecorderScope rec;
+    CKVTool5 tool;
+    QVERIFY(!tool.CreateRZ7Class(PluginDir() + QStringLiteral("/TestNoMemory")));
+    QVERIFY(!IsMapped(PluginDir() + QStringLiteral("/TestNoMemory.so")));
 }
 
 void TestLoader::independentObjectsShareTheLibrary()

@@ -153,6 +153,35 @@ private slots:
         // The loaded document ran its pass.
         QVERIFY(back.GetImage() != back.GetOriginalImage());
     }
+
+    void olderRecordIsApplied()
+    {
+        // A record written by an older version of the plug-in comes back from
+        // its load as "older" with the values filled in: the effect is kept.
+        tessel::test::MessageRecorderScope messages;
+        CKvBmpDoc5 doc(&g_dll);
+        QImage img = Portrait();
+        QCOMPARE(doc.CreateFromImage(&img), 1);
+        tagKVTBMAP_PARAM bright;
+        std::memset(&bright, 0, sizeof bright);
+        bright.nVersion = 0;
+        bright.nMin = -100;
+        bright.nMax = 100;
+        bright.nVal = 40;
+        QCOMPARE(doc.SetIP(IP_BRIGHTNESS, &bright, sizeof bright), 1);
+        QFile f(m_dir.filePath(QStringLiteral("older.kvs")));
+        QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Truncate));
+        QCOMPARE(doc.Save(&f, false), 1);
+
+        CKvBmpDoc5 back(&g_dll);
+        f.seek(0);
+        QCOMPARE(back.Load(&f, 0, 0), 1);
+        tagKVTBMAP_PARAM got;
+        std::memset(&got, 0, sizeof got);
+        QCOMPARE(back.GetIP(IP_BRIGHTNESS, &got, sizeof got), 1);
+        QCOMPARE(int(got.nVal), 40);
+        QVERIFY(back.GetImage() != back.GetOriginalImage());
+    }
 };
 
 QTEST_MAIN(TestPipelineReal)

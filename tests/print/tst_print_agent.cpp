@@ -156,7 +156,8 @@ private slots:
     void wholeCourse();
     void pageRules();
     void ticketIdentifiersCount();
-    void tlsChecksTheHostConnectedTo();
+    void tlsPeerName_data();
+    void tlsPeerName();
     void localConnection();
     void localPortFromProfile();
     void localRefused();
@@ -189,7 +190,7 @@ void TestPrintAgent::initTestCase()
     QVERIFY(m_dir.isValid());
     QVERIFY(!tessel::test::BuiltProgramFolder().isEmpty());
     qunsetenv("TESSEL_PRINT_SERVICE_PORT");
-    if (!QSslSocket::supportsSsl() || !makeCert("localhost", "DNS:localhost,IP:127.0.0.1") ||
+    if (!QSslSocket::supportsSsl() || !makeCert("localhost", "DNS:localhost") ||
         !makeCert("printservice.invalid", "DNS:printservice.invalid"))
         return;
     auto load = [this](const QString& name, QSslCertificate* cert, QSslKey* key) {
@@ -443,35 +444,62 @@ void TestPrintAgent::ticketIdentifiersCount()
     Agent a;
     const uint con = a->connectToKVService("127.0.0.1", peer.port(), false);
     QTRY_VERIFY_WITH_TIMEOUT(a.ev.has(QString("connected %1").arg(con)), kWait);
-    QVERIFY(con < 1000); // identifiers come from a counter, not from addresses
+    // Connections and hooks have a range of their own, so no ticket
+    // identifier can ever name one of them.
+    const uint hook = a->hookBySN(con, QStringLiteral("SN-A"), 0, 0);
+    QVERIFY(con >= 0x80000000u && hook >= 0x80000000u && hook != con);
     QList<uint> ids;
-    uint last = 0;
-    while (last <= con + 1) {
-        last = a->requestTicketBySN(con, QStringLiteral("SN-A"));
-        QVERIFY(last != 0);
-        ids << last;
+    for (int i = 0; i < 5; ++i) {
+        ids << a->requestTicketBySN(con, QStringLiteral("SN-A"));
+        QCOMPARE(ids.last(), uint(i + 1));
     }
-    for (int i = 0; i < ids.size(); ++i) {
-        const uint expected = uint(i + 1) < con ? uint(i + 1) : uint(i + 2);
-        QCOMPARE(ids[i], expected);
-    }
-    QVERIFY(!ids.contains(con));
+    QVERIFY(!ids.contains(con) && !ids.contains(hook));
     QTRY_COMPARE_WITH_TIMEOUT(peer.ticketRequests.size(), ids.size(), kWait);
 }
 
-void TestPrintAgent::tlsChecksTheHostConnectedTo()
+void TestPrintAgent::tlsPeerName_data()
 {
+    QTest::addColumn<bool>("wrongCert");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("peerName"); // null: no key in the profile
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("localhost by default") << false << "127.0.0.1" << QString() << true;
+    QTest::newRow("other name by default") << true << "127.0.0.1" << QString() << false;
+    QTest::newRow("name from the profile") << true << "127.0.0.1" << "printservice.invalid" << true;
+    QTest::newRow("profile name, other certificate") << false << "127.0.0.1" << "printservice.invalid" << false;
+    QTest::newRow("empty: the host connected to") << false << "localhost" << "" << true;
+    QTest::newRow("empty: an address is not the name") << false << "127.0.0.1" << "" << false;
+}
+
+void TestPrintAgent::tlsPeerName()
+{
+    QFETCH(bool, wrongCert);
+    QFETCH(QString, host);
+    QFETCH(QString, peerName);
+    QFETCH(bool, accepted);
     if (!m_haveTls)
         QSKIP("no TLS here");
+    const QString profile = tessel::UserDataFolder() + QStringLiteral("/837MiniLab.xml");
+    QFile::remove(profile);
+    if (!peerName.isNull()) {
+        QVERIFY(tessel::EnsureFolder(tessel::UserDataFolder()));
+        QVERIFY(CKVTool5().WriteProfile("PrintService", "PeerName", peerName, profile));
+    }
     KvTestPrintService peer;
     Serve(peer);
-    QVERIFY(peer.startTls(m_wrongCert, m_wrongKey));
+    QVERIFY(wrongCert ? peer.startTls(m_wrongCert, m_wrongKey) : peer.startTls(m_goodCert, m_goodKey));
     Agent a;
-    const uint con = a->connectToKVService("127.0.0.1", peer.port(), true);
-    QTRY_VERIFY_WITH_TIMEOUT(a.ev.hasPrefix(QString("error %1 ").arg(con)), kWait);
-    QVERIFY(a.ev.has(QString("error %1 %2").arg(con).arg(int(QAbstractSocket::SslHandshakeFailedError))));
-    QVERIFY(!a.ev.has(QString("connected %1").arg(con)));
+    const uint con = a->connectToKVService(host, peer.port(), true);
+    if (accepted) {
+        QTRY_VERIFY_WITH_TIMEOUT(a.ev.has(QString("connected %1").arg(con)), kWait);
+        QVERIFY(!a.ev.hasPrefix(QString("error %1 ").arg(con)));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(a.ev.hasPrefix(QString("error %1 ").arg(con)), kWait);
+        QVERIFY(a.ev.has(QString("error %1 %2").arg(con).arg(int(QAbstractSocket::SslHandshakeFailedError))));
+        QVERIFY(!a.ev.has(QString("connected %1").arg(con)));
+    }
     QVERIFY(a->deleteConnection(con));
+    QFile::remove(profile);
 }
 
 void TestPrintAgent::localConnection()

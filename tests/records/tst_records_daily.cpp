@@ -305,6 +305,20 @@ private slots:
         QVERIFY(rdb.UpdateDb(db, "001A2B3C4D5E", "X", "Y", "Z"));
         QCOMPARE(fixture::ReadFile(db), once);
 
+        // A store code with a leading zero: the prefix stays text everywhere.
+        const QString zero = m_dir->path() + "/stamp_zero.sqlite";
+        QVERIFY(QFile::copy(m_defaults + "/Daily_Default.sqlite", zero));
+        QVERIFY(fixture::Exec(zero, "INSERT INTO OrderTable (OrderId) VALUES (517)"));
+        QVERIFY(fixture::Exec(zero, "INSERT INTO ServiceTable (OrderId) VALUES ('517')"));
+        QVERIFY(fixture::Exec(zero, "INSERT INTO Diagnosis_Table (DiagnosisId) VALUES (3)"));
+        QVERIFY(fixture::Exec(zero, "INSERT INTO System_Diagnosis_Table (DiagnosisId) VALUES ('3')"));
+        QVERIFY(rdb.UpdateDb(zero, "001A2B3C4D5E", "01", "7", "9"));
+        QCOMPARE(fixture::Value(zero, "SELECT OrderId FROM OrderTable").toString(), QString("0179517"));
+        QCOMPARE(fixture::Value(zero, "SELECT OrderId FROM ServiceTable").toString(), QString("0179517"));
+        QCOMPARE(fixture::Value(zero, "SELECT DiagnosisId FROM Diagnosis_Table").toString(), QString("01793"));
+        QCOMPARE(fixture::Value(zero, "SELECT DiagnosisId FROM System_Diagnosis_Table").toString(), QString("01793"));
+        QCOMPARE(fixture::Value(zero, "SELECT count(*) FROM OrderTable o JOIN ServiceTable s ON s.OrderId = o.OrderId").toInt(), 1);
+
         const QString noOps = m_dir->path() + "/noops.sqlite";
         QVERIFY(QFile::copy(m_defaults + "/Daily_Default.sqlite", noOps));
         QVERIFY(fixture::Exec(noOps, "INSERT INTO OrderTable (OrderId) VALUES (1)"));

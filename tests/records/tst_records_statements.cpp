@@ -193,6 +193,28 @@ private slots:
         QCOMPARE(fixture::Value(db, "SELECT count(*) FROM FunctionTable").toInt(), 2);
     }
 
+    void execStatementsRefusedRowsAlone()
+    {
+        CRecordDatabase rdb;
+        const QString db = FreshSetting("refused.sqlite");
+        QVERIFY(fixture::Exec(db, "INSERT INTO FunctionTable (FunctionID, FunctionName) Values(4, 'mine')"));
+        const SqlStatement version = PlainStatement("Update DBVersion Set Version = 7 where TableID = 1");
+        const SqlStatement kept = PlainStatement("Insert Into FunctionTable (FunctionID, FunctionName) Values(4, 'theirs')");
+        const SqlStatement fresh = PlainStatement("Insert Into FunctionTable (FunctionID, FunctionName) Values(5, 'new')");
+        // A row the target refuses for an identifier it holds fails alone.
+        QVERIFY(rdb.ExecSqlStatements(db, {version, kept, fresh}, BatchMode::RefusedRowsAlone));
+        QCOMPARE(fixture::Value(db, "SELECT group_concat(FunctionID || FunctionName) FROM (SELECT * FROM FunctionTable ORDER BY FunctionID)").toString(),
+                 QString("4mine,5new"));
+        QCOMPARE(fixture::Value(db, "SELECT Version FROM DBVersion WHERE TableID = 1").toInt(), 7);
+        // Any other failure rolls the batch back.
+        const SqlStatement again = PlainStatement("Update DBVersion Set Version = 8 where TableID = 1");
+        const SqlStatement six = PlainStatement("Insert Into FunctionTable (FunctionID, FunctionName) Values(6, 'x')");
+        QVERIFY(!rdb.ExecSqlStatements(db, {again, six, PlainStatement("Insert Into NoSuchTable (x) Values(1)")},
+                                       BatchMode::RefusedRowsAlone));
+        QCOMPARE(fixture::Value(db, "SELECT Version FROM DBVersion WHERE TableID = 1").toInt(), 7);
+        QCOMPARE(fixture::Value(db, "SELECT count(*) FROM FunctionTable WHERE FunctionID = 6").toInt(), 0);
+    }
+
     void mergeMissingSource()
     {
         CRecordDatabase rdb;
@@ -317,6 +339,8 @@ private slots:
         QVERIFY(fixture::Exec(src, "UPDATE OrderTable SET Tax1Name = NULL, Price = NULL WHERE OrderId = 5"));
         QVERIFY(fixture::Exec(src, "INSERT INTO OrderTable (OrderId, Price, Tax1Name) VALUES (6, 12.50, 'Kid''s tax')"));
         QVERIFY(fixture::Exec(src, "INSERT INTO ServiceTable (ServiceId, OrderId, Price, ItemID) VALUES (9, 6, 19.99, 12345678901)"));
+        QVERIFY(fixture::Exec(src, "INSERT INTO ServiceTable (ServiceId, OrderId, ItemID) VALUES (10, 6, NULL)"));
+        QVERIFY(fixture::Exec(src, "INSERT INTO ServiceTable (ServiceId, OrderId, ItemID) VALUES (11, 6, '')"));
         QVERIFY(fixture::Exec(src, "INSERT INTO Diagnosis_Table (DiagnosisId, DiagnosisTypeId) VALUES (57, 2)"));
         QVERIFY(fixture::Exec(src, "INSERT INTO System_Diagnosis_Table (SystemDiagnosisId, DiagnosisId, SystemCodeId, Note) VALUES (1, 57, 1010, 'a %2 b')"));
         QVERIFY(fixture::Exec(src, "INSERT INTO Print_Diagnosis_Table (PrintErrorId, DiagnosisId, ServiceId) VALUES (2, 57, 9)"));
@@ -325,15 +349,16 @@ private slots:
         CRecordDatabase rdb;
         SqlStatementList list{PlainStatement("SELECT 1")};
         QVERIFY(rdb.RecordInsert(src, list));
-        QCOMPARE(list.size(), 1 + 7);
+        QCOMPARE(list.size(), 1 + 9);
         QCOMPARE(list[0].strText, QString("SELECT 1"));
         QVERIFY(list[1].strText.startsWith("Insert Into OrderTable"));
         QVERIFY(list[2].strText.startsWith("Insert Into OrderTable"));
         QVERIFY(list[3].strText.startsWith("Insert Into ServiceTable"));
-        QVERIFY(list[4].strText.startsWith("Insert Into Diagnosis_Table"));
-        QVERIFY(list[5].strText.startsWith("Insert Into Print_Diagnosis_Table"));
-        QVERIFY(list[6].strText.startsWith("Insert Into System_Diagnosis_Table"));
-        QVERIFY(list[7].strText.startsWith("Insert Into OperationTable"));
+        QVERIFY(list[5].strText.startsWith("Insert Into ServiceTable"));
+        QVERIFY(list[6].strText.startsWith("Insert Into Diagnosis_Table"));
+        QVERIFY(list[7].strText.startsWith("Insert Into Print_Diagnosis_Table"));
+        QVERIFY(list[8].strText.startsWith("Insert Into System_Diagnosis_Table"));
+        QVERIFY(list[9].strText.startsWith("Insert Into OperationTable"));
         list.removeFirst();
 
         const QString dst = FreshRecord("rc_dst.sqlite");
@@ -342,7 +367,10 @@ private slots:
                  (QVariantList{0.0, "", 0, 1}));
         QCOMPARE(fixture::Value(dst, "SELECT Tax1Name FROM OrderTable WHERE OrderId = 6").toString(), QString("Kid's tax"));
         QCOMPARE(fixture::Value(dst, "SELECT Price FROM OrderTable WHERE OrderId = 6").toDouble(), 12.5);
-        QCOMPARE(fixture::Rows(dst, "SELECT Price, ItemID FROM ServiceTable").value(0), (QVariantList{19.99, qint64(12345678901)}));
+        QCOMPARE(fixture::Rows(dst, "SELECT Price, ItemID FROM ServiceTable WHERE ServiceId = 9").value(0), (QVariantList{19.99, qint64(12345678901)}));
+        // An item id that is NULL or empty arrives as 0.
+        QCOMPARE(fixture::Value(dst, "SELECT group_concat(quote(ItemID)) FROM (SELECT ItemID FROM ServiceTable WHERE ServiceId IN (10, 11) ORDER BY ServiceId)").toString(),
+                 QString("0,0"));
         QCOMPARE(fixture::Value(dst, "SELECT d.DiagnosisId FROM Diagnosis_Table d JOIN System_Diagnosis_Table s ON s.DiagnosisId = d.DiagnosisId").toInt(), 57);
         QCOMPARE(fixture::Value(dst, "SELECT Note FROM System_Diagnosis_Table").toString(), QString("a %2 b"));
         QCOMPARE(fixture::Value(dst, "SELECT Operation FROM OperationTable").toString(), QString("100%1"));

@@ -199,6 +199,25 @@ private slots:
         QVERIFY(Backups().isEmpty());
     }
 
+    void mergeKeepsRefusedIdentifier()
+    {
+        // The user's table holds an identifier that the default brings again:
+        // that row fails alone, the others arrive and the version rises.
+        QVERIFY(QDir().mkpath(m_data));
+        QVERIFY(fixture::MakeFromSchema(U("Setting.sqlite"), "Setting_Default.sql"));
+        const QString def = P("Setting_Default.sqlite");
+        QVERIFY(fixture::Exec(def, "UPDATE DBVersion SET Version = 3 WHERE TableID = 1"));
+        QVERIFY(fixture::Exec(def, "INSERT INTO FunctionTable (FunctionID, FunctionName, Version) VALUES (4, 'new four', 3)"));
+        QVERIFY(fixture::Exec(def, "INSERT INTO FunctionTable (FunctionID, FunctionName, Version) VALUES (5, 'five', 3)"));
+        const QString user = U("Setting.sqlite");
+        QVERIFY(fixture::Exec(user, "UPDATE DBVersion SET Version = 1 WHERE TableID = 1"));
+        QVERIFY(fixture::Exec(user, "INSERT INTO FunctionTable (FunctionID, FunctionName, Version) VALUES (4, 'mine', 1)"));
+        QVERIFY(Upgrade());
+        QCOMPARE(fixture::Value(user, "SELECT group_concat(FunctionID || ':' || FunctionName, ';') FROM (SELECT * FROM FunctionTable ORDER BY FunctionID)").toString(),
+                 QString("4:mine;5:five"));
+        QCOMPARE(fixture::Value(user, "SELECT Version FROM DBVersion WHERE TableID = 1").toInt(), 3);
+    }
+
     void recordServiceColumn()
     {
         QVERIFY(QDir().mkpath(m_data));

@@ -68,14 +68,16 @@ void TestResetSettings::programEndsByItself()
     QProcess process;
     process.start(tessel::test::BuiltProgramFolder() + QStringLiteral("/ResetSettings"), {});
     QVERIFY(process.waitForStarted(2000));
-    QVERIFY2(process.waitForFinished(4000), "the utility did not end within 4 s");
+    // It ends by itself three seconds after it starts; the wait leaves room
+    // for slow start-ups (sanitizer builds, a loaded machine).
+    QVERIFY2(process.waitForFinished(15000), "the utility did not end by itself");
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QVERIFY(!QFile::exists(strFile));
 
     // Without the file it behaves the same, silently.
     process.start(tessel::test::BuiltProgramFolder() + QStringLiteral("/ResetSettings"), {});
-    QVERIFY(process.waitForFinished(4000));
+    QVERIFY(process.waitForFinished(15000));
     QCOMPARE(process.exitCode(), 0);
 }
 

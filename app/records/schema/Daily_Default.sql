@@ -1,8 +1,11 @@
 -- Daily database: a self-contained copy of one export run's records. Dates
 -- are texts, order identifiers are made from the order's time, and the
--- identity columns are filled once by the record stamping.
+-- identity columns are filled once by the record stamping. The stamped
+-- identifiers are texts (prefix and former value), so the order and
+-- diagnosis identifiers are texts everywhere: a store code with a leading
+-- zero keeps it.
 CREATE TABLE OrderTable (
-    OrderId INTEGER,
+    OrderId TEXT,
     PaymentId INTEGER DEFAULT 0,
     Price REAL DEFAULT 0,
     Tax1 REAL DEFAULT 0,
@@ -74,7 +77,7 @@ CREATE TABLE AdvertisementTable (
 );
 
 CREATE TABLE Diagnosis_Table (
-    DiagnosisId INTEGER,
+    DiagnosisId TEXT,
     DiagnosisTypeId INTEGER DEFAULT 0,
     Year INTEGER DEFAULT 0,
     Month INTEGER DEFAULT 0,

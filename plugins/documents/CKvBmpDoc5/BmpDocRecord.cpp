@@ -596,6 +596,9 @@ int CKvBmpDoc5::ReadTags(QFile* pFile, unsigned short, unsigned short, bool, uns
                 continue;
             const qint64 iPos = effectPos[int(i)];
             const EffectRecordKind& k = kEffectRecord[id];
+            // With the plug-in there, its block is stored whatever its load
+            // returned: a record of an older version comes back as -1 with
+            // its values filled in. Only a missing plug-in keeps the bytes.
             bool boRead = false;
             if (plugins.Get(k.plugin) && pFile->seek(iPos)) {
                 QByteArray block(int(k.lBlockBytes), '\0');
@@ -605,29 +608,28 @@ int CKvBmpDoc5::ReadTags(QFile* pFile, unsigned short, unsigned short, bool, uns
                     const int32_t v = 1000;
                     std::memcpy(block.data(), &v, 4);
                 }
-                if (plugins.Load(k.plugin, pFile, k.bSubType, block.data()) == 1) {
-                    if (fRatio != 1.0f) {
-                        if (id == IP_ID_BACKGROUND_BRIGHTNESS || id == IP_ID_BACKGROUND_AUTOLEVEL) {
-                            tagKV_IDBBI_PARAM* p = reinterpret_cast<tagKV_IDBBI_PARAM*>(block.data());
-                            p->Rect_Left = int32_t(p->Rect_Left * fRatio);
-                            p->Rect_Top = int32_t(p->Rect_Top * fRatio);
-                            p->Rect_Width = int32_t(p->Rect_Width * fRatio);
-                            p->Rect_Height = int32_t(p->Rect_Height * fRatio);
-                            p->FaceCoord_Face_fLeft *= fRatio;
-                            p->FaceCoord_Face_fTop *= fRatio;
-                            p->FaceCoord_Face_fWidth *= fRatio;
-                            p->FaceCoord_Face_fHeight *= fRatio;
-                        } else if (id == IP_ID_BACKGROUND_REMOVAL) {
-                            tagKV_IDBR_PARAM* p = reinterpret_cast<tagKV_IDBR_PARAM*>(block.data());
-                            p->left_eye_x = int32_t(p->left_eye_x * fRatio);
-                            p->left_eye_y = int32_t(p->left_eye_y * fRatio);
-                            p->right_eye_x = int32_t(p->right_eye_x * fRatio);
-                            p->right_eye_y = int32_t(p->right_eye_y * fRatio);
-                        }
+                plugins.Load(k.plugin, pFile, k.bSubType, block.data());
+                if (fRatio != 1.0f) {
+                    if (id == IP_ID_BACKGROUND_BRIGHTNESS || id == IP_ID_BACKGROUND_AUTOLEVEL) {
+                        tagKV_IDBBI_PARAM* p = reinterpret_cast<tagKV_IDBBI_PARAM*>(block.data());
+                        p->Rect_Left = int32_t(p->Rect_Left * fRatio);
+                        p->Rect_Top = int32_t(p->Rect_Top * fRatio);
+                        p->Rect_Width = int32_t(p->Rect_Width * fRatio);
+                        p->Rect_Height = int32_t(p->Rect_Height * fRatio);
+                        p->FaceCoord_Face_fLeft *= fRatio;
+                        p->FaceCoord_Face_fTop *= fRatio;
+                        p->FaceCoord_Face_fWidth *= fRatio;
+                        p->FaceCoord_Face_fHeight *= fRatio;
+                    } else if (id == IP_ID_BACKGROUND_REMOVAL) {
+                        tagKV_IDBR_PARAM* p = reinterpret_cast<tagKV_IDBR_PARAM*>(block.data());
+                        p->left_eye_x = int32_t(p->left_eye_x * fRatio);
+                        p->left_eye_y = int32_t(p->left_eye_y * fRatio);
+                        p->right_eye_x = int32_t(p->right_eye_x * fRatio);
+                        p->right_eye_y = int32_t(p->right_eye_y * fRatio);
                     }
-                    SetIP(id, block.data(), k.lBlockBytes);
-                    boRead = true;
                 }
+                SetIP(id, block.data(), k.lBlockBytes);
+                boRead = true;
             }
             if (!boRead) {
                 // Keep the record as it is, so that the next save writes the

@@ -20,9 +20,9 @@
 //    network connection (receivers in the GUI thread get them queued).
 //  - identifiers are 32-bit numbers; 0 names no object, or every object for
 //    deleteHook, pauseHook, resumeHook, deleteTicket and deleteConnection.
-//    Connection and hook identifiers are drawn from a counter; ticket
-//    identifiers count 1, 2, 3, ... per agent, skipping values that name an
-//    open connection.
+//    Connection and hook identifiers are drawn from a counter from
+//    0x80000000 up; ticket identifiers count 1, 2, 3, ... per agent below
+//    that, so no identifier of one kind equals one of another.
 //
 // The local service: connectLocalKVService() connects to 127.0.0.1 on port
 // 8929 by default. The port is a setting: the environment variable
@@ -31,8 +31,11 @@
 // is used when present and valid.
 //
 // TLS: an encrypted network connection verifies the service's certificate
-// against the host name it connects to, with the default CA store of the
-// process; certificate errors are never ignored and end as error().
+// for the peer name "localhost", which print services present, with the
+// default CA store of the process; certificate errors are never ignored and
+// end as error(). The peer name is a setting: the key "PeerName" of the
+// section "PrintService" in the user's 837MiniLab.xml; an empty value checks
+// the host connected to.
 
 #include "KvDllBase5.h"
 #include "KvPrintRecords5.h"

@@ -362,10 +362,14 @@ void CKvPrintAgent5Private::releaseHookInfo5(uint hookID)
 uint CKvPrintAgent5Private::nextTckID()
 {
     QWriteLocker lock(&m_tckIDLock);
+    // Tickets count in the lower half of the identifiers; connections and
+    // hooks have the upper half (kvNextObjectID).
     auto take = [this] {
         uint v = m_nextTckID++;
-        if (v == 0)
-            v = m_nextTckID++;
+        if (v == 0 || v >= kKvObjectIdFirst) {
+            v = 1;
+            m_nextTckID = 2;
+        }
         return v;
     };
     uint id = take();

@@ -56,6 +56,16 @@ quint16 kvLocalServicePort()
     return kDefault;
 }
 
+QString kvServicePeerName()
+{
+    CKVTool5 tool;
+    QString value;
+    if (tool.ReadProfile(QStringLiteral("PrintService"), QStringLiteral("PeerName"), value,
+                         QStringLiteral("localhost"), tessel::UserDataFolder() + QStringLiteral("/837MiniLab.xml")))
+        return value.trimmed();
+    return QStringLiteral("localhost");
+}
+
 // ---- CConnection ----
 
 CConnection::CConnection(CKvPrintAgent5Private* d)
@@ -546,9 +556,14 @@ void CNetConnection::connectToKVService(QString hostName, quint16 port, bool enc
     m_encrypted = encrypted;
     if (encrypted) {
         connect(m_socket, &QSslSocket::encrypted, this, &CNetConnection::connected);
-        // The service's certificate is verified against the host connected
-        // to, with the default CA store; certificate errors are not ignored.
-        m_socket->connectToHostEncrypted(hostName, port, QIODevice::ReadWrite);
+        // The service's certificate is verified against the peer name
+        // (kvServicePeerName, "localhost" unless set otherwise), with the
+        // default CA store; certificate errors are not ignored.
+        const QString peerName = kvServicePeerName();
+        if (peerName.isEmpty())
+            m_socket->connectToHostEncrypted(hostName, port, QIODevice::ReadWrite);
+        else
+            m_socket->connectToHostEncrypted(hostName, port, peerName, QIODevice::ReadWrite);
     } else {
         connect(m_socket, &QAbstractSocket::connected, this, &CNetConnection::connected);
         m_socket->connectToHost(hostName, port, QIODevice::ReadWrite);

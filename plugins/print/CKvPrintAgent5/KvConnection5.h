@@ -25,6 +25,11 @@ class QSslSocket;
 // "PrintService" in the user's 837MiniLab.xml, else 8929.
 quint16 kvLocalServicePort();
 
+// The name that a network service's TLS certificate must carry: the key
+// "PeerName" of the section "PrintService" in the user's 837MiniLab.xml,
+// "localhost" when it is missing; empty means the host connected to.
+QString kvServicePeerName();
+
 class CConnection : public CMetaObject
 {
     Q_OBJECT

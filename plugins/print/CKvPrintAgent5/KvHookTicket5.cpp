@@ -6,12 +6,10 @@
 
 uint kvNextObjectID()
 {
+    // The upper half of the identifiers: ticket identifiers count up from 1
+    // in the lower half, so the three kinds never meet.
     static QAtomicInteger<quint32> s_next(0);
-    for (;;) {
-        const quint32 v = s_next.fetchAndAddOrdered(1) + 1;
-        if (v != 0)
-            return v;
-    }
+    return kKvObjectIdFirst | (s_next.fetchAndAddOrdered(1) & ~kKvObjectIdFirst);
 }
 
 // ---- CHook ----

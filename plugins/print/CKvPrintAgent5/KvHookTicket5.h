@@ -12,8 +12,10 @@
 #include <QReadWriteLock>
 #include <QString>
 
-// Identifiers of connections and hooks: drawn from one process-wide counter,
-// never 0, unique while the 32-bit counter does not wrap (and a wrap skips 0).
+// Identifiers of connections and hooks: drawn from one process-wide counter
+// in a range of their own, from 0x80000000 up (never 0, never a ticket
+// identifier); after 2^31 identifiers the range starts again.
+constexpr quint32 kKvObjectIdFirst = 0x80000000u;
 uint kvNextObjectID();
 
 class CHook

@@ -3,31 +3,47 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr int kMaxLine = 8192;        // longest command line accepted
-constexpr int kMaxQueued = 64;        // commands queued behind a transfer
+constexpr int kMaxQueued = 64;        // commands read ahead behind a transfer
 constexpr int kFailedLoginDelayMs = 1000;
-constexpr qint64 kDataBuffer = 1 << 20;
-// A client that is killed or crashes closes its data and control connections
-// together, in either order, within a fraction of a millisecond. An upload
-// whose data connection ended is therefore kept under its temporary name
-// this long, and thrown away if the control connection ends meanwhile.
-constexpr int kCommitSettleMs = 10;
+constexpr int kLoginMs = 30000;       // time to log in (shorter when sessions idle out sooner)
+constexpr qint64 kFirstWaitMs = 5000; // an address that failed too often waits this, doubled each time
+constexpr qint64 kLongestWaitMs = 3600 * 1000;
+constexpr qint64 kForgetFailuresMs = 24LL * 3600 * 1000;
+constexpr int kMaxAddressesKept = 4096;
+constexpr int kMaxWaitingFloor = 16;  // connections not logged in, at least
+constexpr qint64 kControlBuffer = 256 * 1024;
+constexpr size_t kDataBuffer = 1 << 20;
+constexpr int kDataRcvBuf = 4 << 20;
+constexpr int kCommitSettleMs = 1;
+constexpr qint64 kReadPerWake = 16 << 20; // bytes an upload takes before other sessions get a turn
+constexpr int kNameMax = NAME_MAX;    // bytes of one name
+constexpr int kPathMax = PATH_MAX - 1;
 
 QString Quoted(const QString& strPath)
 {
@@ -39,6 +55,21 @@ QString Quoted(const QString& strPath)
 bool SameHost(const QHostAddress& a, const QHostAddress& b)
 {
     return a.isEqual(b, QHostAddress::TolerantConversion);
+}
+
+bool ValidUtf8(const QByteArray& bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    Q_UNUSED(text);
+    return !decoder.hasError();
+}
+
+void CloseFd(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
 }
 
 // Password check that takes the same time wherever the first difference is.
@@ -83,6 +114,17 @@ QByteArray ListLine(const QFileInfo& fi)
 } // namespace
 
 // ---------------------------------------------------------------------------
+// FtpDataListener
+
+void FtpDataListener::incomingConnection(qintptr fd)
+{
+    if (onAccepted)
+        onAccepted(fd);
+    else
+        ::close(int(fd));
+}
+
+// ---------------------------------------------------------------------------
 // FtpServer
 
 FtpServer::FtpServer(const FtpConfig& config, QObject* pParent)
@@ -120,8 +162,105 @@ int FtpServer::Listen()
                  qPrintable(m_pServer->errorString()));
         return KV_FTP_LISTEN_FAILED;
     }
+    RemoveLeftTemporaries();
     connect(m_pServer, &QTcpServer::newConnection, this, &FtpServer::OnNewConnection);
     return KV_FTP_OK;
+}
+
+void FtpServer::RemoveLeftTemporaries()
+{
+    // Only while no session runs: every temporary found is one that no
+    // upload of this server writes. Links are not followed.
+    QDirIterator it(m_strRoot, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo fi = it.fileInfo();
+        if (fi.isSymLink() || !FtpServer::IsUploadTemporary(fi.fileName()))
+            continue;
+        QFile::remove(fi.filePath());
+    }
+}
+
+int FtpServer::LoginMs() const
+{
+    return m_config.idleMs > 0 ? qMin(m_config.idleMs, kLoginMs) : kLoginMs;
+}
+
+bool FtpServer::ClaimWriter(const QString& strReal)
+{
+    if (m_writers.contains(strReal))
+        return false;
+    m_writers.insert(strReal);
+    return true;
+}
+
+void FtpServer::ReleaseWriter(const QString& strReal) { m_writers.remove(strReal); }
+
+bool FtpServer::MayLogIn(const FtpSession* pSession) const
+{
+    if (m_config.maxSessions <= 0)
+        return true;
+    int n = 0;
+    for (const FtpSession* s : m_sessions)
+        if (s != pSession && s->LoggedIn())
+            ++n;
+    return n < m_config.maxSessions;
+}
+
+QString FtpServer::AddressKey(const QHostAddress& a)
+{
+    bool isV4 = false;
+    const quint32 v4 = a.toIPv4Address(&isV4);
+    return isV4 ? QHostAddress(v4).toString() : a.toString();
+}
+
+bool FtpServer::NoteFailedLogin(const QHostAddress& peer)
+{
+    if (m_config.maxFailedLogins <= 0)
+        return false;
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (m_failures.size() >= kMaxAddressesKept) {
+        // Forget addresses that neither wait nor failed lately, then the
+        // oldest, so that the table stays small.
+        for (auto it = m_failures.begin(); it != m_failures.end();) {
+            if (it->iWaitUntil <= now && now - it->iLast > kForgetFailuresMs)
+                it = m_failures.erase(it);
+            else
+                ++it;
+        }
+        while (m_failures.size() >= kMaxAddressesKept) {
+            auto oldest = m_failures.begin();
+            for (auto it = m_failures.begin(); it != m_failures.end(); ++it)
+                if (it->iLast < oldest->iLast)
+                    oldest = it;
+            m_failures.erase(oldest);
+        }
+    }
+    Failures& f = m_failures[AddressKey(peer)];
+    if (now - f.iLast > kForgetFailuresMs && f.iWaitUntil <= now)
+        f = Failures();
+    f.iLast = now;
+    if (++f.iCount < m_config.maxFailedLogins)
+        return false;
+    const int shift = qMin(f.iRounds, 20);
+    f.iWaitUntil = now + qMin(kFirstWaitMs << shift, kLongestWaitMs);
+    ++f.iRounds;
+    f.iCount = 0;
+    return true;
+}
+
+void FtpServer::NoteLogin(const QHostAddress& peer) { m_failures.remove(AddressKey(peer)); }
+
+bool FtpServer::IsWaiting(const QHostAddress& peer) const
+{
+    const auto it = m_failures.constFind(AddressKey(peer));
+    return it != m_failures.constEnd() && it->iWaitUntil > QDateTime::currentMSecsSinceEpoch();
+}
+
+bool FtpServer::IsUploadTemporary(const QString& strName)
+{
+    static const QRegularExpression re(QStringLiteral("^\\..*\\.[0-9a-f]{8}\\.part$"));
+    return re.match(strName).hasMatch();
 }
 
 void FtpServer::OnNewConnection()
@@ -130,19 +269,30 @@ void FtpServer::OnNewConnection()
         QTcpSocket* s = m_pServer->nextPendingConnection();
         const QHostAddress peer = s->peerAddress();
         int fromPeer = 0;
-        for (const FtpSession* other : qAsConst(m_sessions)) {
+        QList<FtpSession*> waiting; // not logged in, oldest first
+        for (FtpSession* other : qAsConst(m_sessions)) {
             if (SameHost(other->PeerAddress(), peer))
                 ++fromPeer;
+            if (!other->LoggedIn())
+                waiting.append(other);
         }
-        const bool tooMany = m_config.maxSessions > 0 && m_sessions.size() >= m_config.maxSessions;
-        const bool tooManyHere = m_config.maxPerAddress > 0 && fromPeer >= m_config.maxPerAddress;
-        if (tooMany || tooManyHere) {
-            s->write(tooMany ? "421 Too many users, try again later.\r\n"
-                             : "421 Too many connections from your address.\r\n");
+        const char* refusal = nullptr;
+        if (IsWaiting(peer))
+            refusal = "421 Too many failed log-ins from your address, try again later.\r\n";
+        else if (m_config.maxPerAddress > 0 && fromPeer >= m_config.maxPerAddress)
+            refusal = "421 Too many connections from your address.\r\n";
+        if (refusal) {
+            s->write(refusal);
             connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             s->disconnectFromHost();
             continue;
         }
+        // Connections that have not logged in have places of their own; when
+        // they are all taken the oldest one makes room, so connections that
+        // never log in cannot keep a kiosk out.
+        const int maxWaiting = qMax(kMaxWaitingFloor, 2 * m_config.maxSessions);
+        if (waiting.size() >= maxWaiting)
+            waiting.first()->CloseWith(421, QStringLiteral("Timeout, closing the connection."));
         FtpSession* session = new FtpSession(this, s);
         connect(session, &FtpSession::Finished, this, &FtpServer::OnSessionFinished);
         m_sessions.append(session);
@@ -165,32 +315,44 @@ FtpSession::FtpSession(FtpServer* pServer, QTcpSocket* pControl)
     , m_pControl(pControl)
     , m_peer(pControl->peerAddress())
     , m_pIdle(new QTimer(this))
+    , m_pLogin(new QTimer(this))
     , m_pDataWait(new QTimer(this))
-    , m_pSettle(new QTimer(this))
 {
     pControl->setParent(this);
     // Replies go out at once: the client waits for each of them, and a
     // reply held back until the last one is acknowledged costs a delayed
     // acknowledgement (tens of milliseconds) per file.
     pControl->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // What the session has not read yet stays with the client's side.
+    pControl->setReadBufferSize(kControlBuffer);
     m_pIdle->setSingleShot(true);
+    m_pLogin->setSingleShot(true);
     m_pDataWait->setSingleShot(true);
-    m_pSettle->setSingleShot(true);
-    m_pSettle->setInterval(kCommitSettleMs);
-    connect(m_pSettle, &QTimer::timeout, this, &FtpSession::FinishStore);
     connect(m_pIdle, &QTimer::timeout, this, [this] {
         Reply(421, QStringLiteral("Timeout, closing the connection."));
         DiscardUpload();
         Close();
     });
+    // A connection that does not log in in time is closed, whatever it sends.
+    connect(m_pLogin, &QTimer::timeout, this, [this] {
+        if (!m_bLoggedIn)
+            CloseWith(421, QStringLiteral("Login time exceeded, closing the connection."));
+    });
     connect(m_pDataWait, &QTimer::timeout, this, &FtpSession::OnDataWaitTimeout);
     connect(m_pControl, &QTcpSocket::readyRead, this, &FtpSession::OnControlReadyRead);
     connect(m_pControl, &QTcpSocket::disconnected, this, &FtpSession::OnControlDisconnected);
     Reply(220, m_config.greeting.isEmpty() ? QStringLiteral("Ready.") : m_config.greeting);
+    m_pLogin->start(m_pServer->LoginMs());
     RestartIdle();
 }
 
-FtpSession::~FtpSession() { DiscardUpload(); }
+FtpSession::~FtpSession()
+{
+    DiscardUpload();
+    DropData();
+    CloseFd(m_pipe[0]);
+    CloseFd(m_pipe[1]);
+}
 
 void FtpSession::Abort()
 {
@@ -199,6 +361,13 @@ void FtpSession::Abort()
     DropData();
     disconnect(m_pControl, nullptr, this, nullptr);
     m_pControl->abort();
+}
+
+void FtpSession::CloseWith(int iCode, const QString& strText)
+{
+    Reply(iCode, strText);
+    DiscardUpload();
+    Close();
 }
 
 void FtpSession::RestartIdle()
@@ -212,6 +381,7 @@ void FtpSession::Reply(const QByteArray& line)
     if (m_pControl->state() != QAbstractSocket::ConnectedState)
         return;
     m_pControl->write(line + "\r\n");
+    m_pControl->flush(); // the client waits for it: no detour through the event loop
 }
 
 void FtpSession::Reply(int iCode, const QString& strText)
@@ -225,6 +395,7 @@ void FtpSession::Close()
         return;
     m_bClosing = true;
     m_pIdle->stop();
+    m_pLogin->stop();
     m_pControl->disconnectFromHost();
 }
 
@@ -232,8 +403,8 @@ void FtpSession::OnControlDisconnected()
 {
     m_bClosing = true;
     m_pIdle->stop();
+    m_pLogin->stop();
     m_pDataWait->stop();
-    m_pSettle->stop();
     DiscardUpload();
     DropData();
     m_transfer = TransferKind::None;
@@ -246,13 +417,62 @@ void FtpSession::OnControlReadyRead()
         m_pControl->readAll();
         return;
     }
-    m_input += m_pControl->readAll();
-    int nl;
-    while ((nl = m_input.indexOf('\n')) >= 0) {
-        QByteArray line = m_input.left(nl);
-        m_input.remove(0, nl + 1);
-        if (line.endsWith('\r'))
-            line.chop(1);
+    Pump();
+}
+
+bool FtpSession::TakeLine(QByteArray* pLine)
+{
+    for (;;) {
+        const int nl = m_input.indexOf('\n');
+        if (nl > kMaxLine + 1 || (nl < 0 && m_input.size() > kMaxLine + 1)) {
+            // Every line, not only an unfinished one, has the limit.
+            Reply(500, QStringLiteral("Command line too long."));
+            DiscardUpload();
+            Close();
+            return false;
+        }
+        if (nl >= 0) {
+            *pLine = m_input.left(nl);
+            m_input.remove(0, nl + 1);
+            if (pLine->endsWith('\r'))
+                pLine->chop(1);
+            return true;
+        }
+        if (m_pControl->bytesAvailable() <= 0)
+            return false;
+        m_input += m_pControl->read(kMaxLine + 2 - m_input.size());
+    }
+}
+
+void FtpSession::Pump()
+{
+    if (m_bProcessing)
+        return;
+    m_bProcessing = true;
+    while (!m_bClosing) {
+        if (!m_bHold && m_transfer == TransferKind::None && !m_deferred.isEmpty()) {
+            const QByteArray line = m_deferred.takeFirst();
+            const int sp = line.indexOf(' ');
+            const QByteArray cmd = (sp < 0 ? line : line.left(sp)).toUpper();
+            const QByteArray rawArg = sp < 0 ? QByteArray() : line.mid(sp + 1);
+            RestartIdle();
+            // A name must be valid UTF-8 and hold no line break: anything
+            // else would be changed on the way to the disk (two names could
+            // become one) or echoed raw into replies.
+            if (cmd != "PASS" && (rawArg.contains('\r') || !ValidUtf8(rawArg))) {
+                Reply(553, QStringLiteral("Name not allowed: not UTF-8, or a line break in it."));
+                continue;
+            }
+            Execute(cmd, QString::fromUtf8(rawArg));
+            continue;
+        }
+        // Read on while there is room; behind a transfer only ABOR is run
+        // at once, the rest waits its turn.
+        if (m_deferred.size() >= kMaxQueued)
+            break;
+        QByteArray line;
+        if (!TakeLine(&line))
+            break;
         // Telnet commands that some clients put before ABOR.
         for (int i = 0; i < line.size();) {
             if (uchar(line.at(i)) == 0xFF)
@@ -267,34 +487,6 @@ void FtpSession::OnControlReadyRead()
             continue;
         }
         m_deferred.append(line);
-        if (m_deferred.size() > kMaxQueued) {
-            Reply(421, QStringLiteral("Too many commands."));
-            DiscardUpload();
-            Close();
-            return;
-        }
-    }
-    if (m_input.size() > kMaxLine) {
-        Reply(500, QStringLiteral("Command line too long."));
-        DiscardUpload();
-        Close();
-        return;
-    }
-    ProcessLines();
-}
-
-void FtpSession::ProcessLines()
-{
-    if (m_bProcessing)
-        return;
-    m_bProcessing = true;
-    while (!m_bClosing && !m_bHold && m_transfer == TransferKind::None && !m_deferred.isEmpty()) {
-        const QByteArray line = m_deferred.takeFirst();
-        const int sp = line.indexOf(' ');
-        const QByteArray cmd = (sp < 0 ? line : line.left(sp)).toUpper();
-        const QString arg = sp < 0 ? QString() : QString::fromUtf8(line.mid(sp + 1));
-        RestartIdle();
-        Execute(cmd, arg);
     }
     m_bProcessing = false;
 }
@@ -402,24 +594,35 @@ void FtpSession::CmdPass(const QString& arg)
     if (!m_bUserGiven)
         return Reply(503, QStringLiteral("Login with USER first."));
     m_bUserGiven = false;
-    const bool ok = m_config.accountEnabled && !m_config.user.isEmpty() && m_strUser == m_config.user &&
+    // An address that failed too often waits, whatever it tries meanwhile.
+    const bool waiting = m_pServer->IsWaiting(m_peer);
+    const bool ok = !waiting && m_config.accountEnabled && !m_config.user.isEmpty() && m_strUser == m_config.user &&
                     SameSecret(arg.toUtf8(), m_config.password);
     if (ok) {
+        if (!m_pServer->MayLogIn(this)) {
+            Reply(421, QStringLiteral("Too many users, try again later."));
+            Close();
+            return;
+        }
         m_bLoggedIn = true;
+        m_pLogin->stop();
+        m_pServer->NoteLogin(m_peer);
         m_strCwd = QStringLiteral("/");
         return Reply(230, QStringLiteral("Login successful."));
     }
-    // A refused log-in is answered after a pause, and the session ends after
-    // too many of them, so that a short password cannot be tried quickly.
-    ++m_iFailedLogins;
+    // A refused log-in is answered after a pause. Failures are counted per
+    // client address across sessions: when there are too many, the session
+    // ends and the address waits a time that doubles each time, so that a
+    // short password cannot be tried quickly from new sessions either.
+    const bool bNowWaiting = !waiting && m_pServer->NoteFailedLogin(m_peer);
     m_bHold = true;
-    QTimer::singleShot(kFailedLoginDelayMs, this, [this] {
+    QTimer::singleShot(kFailedLoginDelayMs, this, [this, bNowWaiting] {
         m_bHold = false;
         Reply(530, QStringLiteral("Login incorrect."));
-        if (m_config.maxFailedLogins > 0 && m_iFailedLogins >= m_config.maxFailedLogins)
+        if (bNowWaiting)
             Close();
         else
-            ProcessLines();
+            Pump();
     });
 }
 
@@ -440,7 +643,7 @@ void FtpSession::CmdMkd(const QString& arg)
         return Reply(550, QStringLiteral("Permission denied."));
     QString v, real;
     if (arg.isEmpty() || !Resolve(arg, &v, &real) || !NewInside(real) ||
-        IsUploadTemporary(QFileInfo(real).fileName()) || !QDir().mkdir(real))
+        FtpServer::IsUploadTemporary(QFileInfo(real).fileName()) || !QDir().mkdir(real))
         return Reply(550, QStringLiteral("Create directory operation failed."));
     Reply(257, Quoted(v) + QStringLiteral(" created"));
 }
@@ -489,7 +692,7 @@ void FtpSession::CmdStore(const QString& arg, bool bAppend)
         return Reply(550, QStringLiteral("Permission denied."));
     if (arg.isEmpty())
         return Reply(501, QStringLiteral("No file name given."));
-    if (!m_pPassive && !m_pData)
+    if (!m_pPassive && m_iDataFd < 0)
         return Reply(425, QStringLiteral("Use PASV or EPSV first."));
     QString v, real;
     if (!Resolve(arg, &v, &real) || v == QLatin1String("/"))
@@ -498,43 +701,53 @@ void FtpSession::CmdStore(const QString& arg, bool bAppend)
     const bool exists = fi.exists() || fi.isSymLink();
     if (exists ? (!ExistingInside(real) || !fi.isFile()) : !NewInside(real))
         return Reply(553, QStringLiteral("Could not create file."));
-    if (IsUploadTemporary(fi.fileName()))
+    if (FtpServer::IsUploadTemporary(fi.fileName()))
         return Reply(553, QStringLiteral("Could not create file."));
+    // One writer per file: a second one would lose an append or replace a
+    // file while it is being appended to.
+    const QString writer = exists ? fi.canonicalFilePath()
+                                  : QFileInfo(fi.absolutePath()).canonicalFilePath() + QLatin1Char('/') + fi.fileName();
+    if (!m_pServer->ClaimWriter(writer))
+        return Reply(450, QStringLiteral("The file is being written by another session; try again later."));
+    m_strWriter = writer;
 
-    // The upload is written under a hidden temporary name in the same folder
-    // and renamed to its final name only once it is complete, so a file under
-    // its final name is always whole.
-    const QString folder = fi.absolutePath();
-    QFile* pFile = nullptr;
-    for (int attempt = 0; attempt < 8 && !pFile; ++attempt) {
-        const QString tmp = QStringLiteral("%1/.%2.%3.part")
-                                .arg(folder, fi.fileName().left(100))
-                                .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
-        auto* f = new QFile(tmp, this);
-        if (f->open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            pFile = f;
-        else
-            delete f;
-    }
-    if (!pFile)
-        return Reply(553, QStringLiteral("Could not create file."));
     if (bAppend && exists) {
-        QFile old(real);
-        bool ok = old.open(QIODevice::ReadOnly);
-        while (ok && !old.atEnd()) {
-            const QByteArray chunk = old.read(kDataBuffer);
-            ok = !chunk.isEmpty() && pFile->write(chunk) == chunk.size();
+        // In place, at the end of the file: nothing is copied.
+        m_iFileFd = ::open(QFile::encodeName(writer).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        struct stat st;
+        if (m_iFileFd < 0 || ::fstat(m_iFileFd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            DiscardUpload();
+            return Reply(553, QStringLiteral("Could not open the file."));
         }
-        if (!ok) {
-            const QString tmp = pFile->fileName();
-            pFile->close();
-            QFile::remove(tmp);
-            delete pFile;
-            return Reply(451, QStringLiteral("Could not read the existing file."));
+        m_bAppendInPlace = true;
+        m_iAppendFrom = st.st_size;
+    } else {
+        // The upload is written under a hidden temporary name in the same
+        // folder and renamed to its final name only once it is complete, so
+        // a file under its final name is always whole.
+        m_iDirFd = ::open(QFile::encodeName(fi.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (m_iDirFd < 0) {
+            DiscardUpload();
+            return Reply(553, QStringLiteral("Could not create file."));
+        }
+        m_finalName = QFile::encodeName(fi.fileName());
+        QString stem = fi.fileName().left(40);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+        for (int attempt = 0; attempt < 8 && m_iFileFd < 0; ++attempt) {
+            m_tmpName = QFile::encodeName(QStringLiteral(".%1.%2.part")
+                                              .arg(stem)
+                                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            m_iFileFd = ::openat(m_iDirFd, m_tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (m_iFileFd < 0 && errno != EEXIST)
+                break;
+        }
+        if (m_iFileFd < 0) {
+            m_tmpName.clear();
+            DiscardUpload();
+            return Reply(553, QStringLiteral("Could not create file."));
         }
     }
-    m_pUpload = pFile;
-    m_strUploadFinal = real;
     BeginTransfer(TransferKind::Store);
 }
 
@@ -546,7 +759,7 @@ void FtpSession::CmdList(const QString& arg, bool bNamesOnly)
         const int sp = a.indexOf(QLatin1Char(' '));
         a = sp < 0 ? QString() : a.mid(sp + 1).trimmed();
     }
-    if (!m_pPassive && !m_pData)
+    if (!m_pPassive && m_iDataFd < 0)
         return Reply(425, QStringLiteral("Use PASV or EPSV first."));
     QString v, real;
     if (!Resolve(a.isEmpty() ? QStringLiteral(".") : a, &v, &real) || !ExistingInside(real))
@@ -560,7 +773,7 @@ void FtpSession::CmdList(const QString& arg, bool bNamesOnly)
             dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         for (const QFileInfo& e : all) {
             // Links that lead out of the root and uploads in progress are not shown.
-            if (IsUploadTemporary(e.fileName()) || !ExistingInside(e.absoluteFilePath()))
+            if (FtpServer::IsUploadTemporary(e.fileName()) || !ExistingInside(e.absoluteFilePath()))
                 continue;
             entries.append(e);
         }
@@ -594,7 +807,7 @@ void FtpSession::CmdDele(const QString& arg)
         return Reply(550, QStringLiteral("Permission denied."));
     QString v, real;
     if (arg.isEmpty() || !Resolve(arg, &v, &real) || !ExistingInside(real) || QFileInfo(real).isDir() ||
-        IsUploadTemporary(QFileInfo(real).fileName()) || !QFile::remove(real))
+        FtpServer::IsUploadTemporary(QFileInfo(real).fileName()) || !QFile::remove(real))
         return Reply(550, QStringLiteral("Delete operation failed."));
     Reply(250, QStringLiteral("Delete operation successful."));
 }
@@ -605,7 +818,7 @@ void FtpSession::CmdRnfr(const QString& arg)
         return Reply(550, QStringLiteral("Permission denied."));
     QString v, real;
     if (arg.isEmpty() || !Resolve(arg, &v, &real) || v == QLatin1String("/") || !ExistingInside(real) ||
-        IsUploadTemporary(QFileInfo(real).fileName()))
+        FtpServer::IsUploadTemporary(QFileInfo(real).fileName()))
         return Reply(550, QStringLiteral("RNFR command failed."));
     m_strRenameFrom = real;
     m_bRenamePending = true;
@@ -625,7 +838,7 @@ void FtpSession::CmdRnto(const QString& arg)
     // An existing file may be replaced by a file; nothing else is overwritten.
     const bool ok = exists ? (ExistingInside(real) && to.isFile() && QFileInfo(m_strRenameFrom).isFile())
                            : NewInside(real);
-    if (!ok || IsUploadTemporary(to.fileName()) ||
+    if (!ok || FtpServer::IsUploadTemporary(to.fileName()) ||
         ::rename(QFile::encodeName(m_strRenameFrom).constData(), QFile::encodeName(real).constData()) != 0)
         return Reply(553, QStringLiteral("Rename failed."));
     Reply(250, QStringLiteral("Rename successful."));
@@ -661,13 +874,18 @@ bool FtpSession::Resolve(const QString& strArg, QString* pVirtual, QString* pRea
         }
         stack.append(part);
     }
+    // A name the file system cannot hold is refused here, before any data
+    // of an upload is taken.
+    for (const QString& part : qAsConst(stack))
+        if (QFile::encodeName(part).size() > kNameMax)
+            return false;
     *pVirtual = QLatin1Char('/') + stack.join(QLatin1Char('/'));
     const QString& root = m_pServer->CanonicalRoot();
     if (stack.isEmpty())
         *pReal = root;
     else
         *pReal = (root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')) + stack.join(QLatin1Char('/'));
-    return true;
+    return QFile::encodeName(*pReal).size() <= kPathMax;
 }
 
 bool FtpSession::Within(const QString& strCanonical) const
@@ -697,11 +915,6 @@ bool FtpSession::NewInside(const QString& strReal) const
     return parent.isDir() && Within(parent.canonicalFilePath());
 }
 
-bool FtpSession::IsUploadTemporary(const QString& strName)
-{
-    static const QRegularExpression re(QStringLiteral("^\\..*\\.[0-9a-f]{8}\\.part$"));
-    return re.match(strName).hasMatch();
-}
 
 // ---------------------------------------------------------------------------
 // Data connection
@@ -716,14 +929,20 @@ void FtpSession::OpenPassive(bool bExtended)
         local = QHostAddress(v4);
     if (!bExtended && !isV4)
         return Reply(425, QStringLiteral("Use EPSV on this connection."));
-    m_pPassive = new QTcpServer(this);
+    m_pPassive = new FtpDataListener(this);
     m_pPassive->setMaxPendingConnections(1);
+    m_pPassive->onAccepted = [this](qintptr fd) { OnDataAccepted(fd); };
     if (!m_pPassive->listen(local, 0)) {
         delete m_pPassive;
         m_pPassive = nullptr;
         return Reply(425, QStringLiteral("Cannot open a data port."));
     }
-    connect(m_pPassive, &QTcpServer::newConnection, this, &FtpSession::OnPassiveConnection);
+    // A receive window that holds a whole photo from the first packet on:
+    // the client sends without waiting for the server to read, which a new
+    // connection's small starting window would make it do many times per
+    // file. Accepted connections take the size from the listening socket.
+    const int rcvbuf = kDataRcvBuf;
+    ::setsockopt(int(m_pPassive->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
     const quint16 port = m_pPassive->serverPort();
     if (bExtended)
         return Reply(229, QStringLiteral("Entering Extended Passive Mode (|||%1|)").arg(port));
@@ -738,39 +957,43 @@ void FtpSession::OpenPassive(bool bExtended)
 
 void FtpSession::DropData()
 {
+    if (m_pDataNotifier) {
+        // Possibly inside its own signal: disabled now, deleted later.
+        m_pDataNotifier->setEnabled(false);
+        m_pDataNotifier->deleteLater();
+        m_pDataNotifier = nullptr;
+    }
+    CloseFd(m_iDataFd);
     if (m_pData) {
         disconnect(m_pData, nullptr, this, nullptr);
         m_pData->abort();
         m_pData->deleteLater();
         m_pData = nullptr;
     }
-    m_bDataClosed = false;
     if (m_pPassive) {
-        disconnect(m_pPassive, nullptr, this, nullptr);
+        m_pPassive->onAccepted = nullptr;
         m_pPassive->close();
         m_pPassive->deleteLater();
         m_pPassive = nullptr;
     }
 }
 
-void FtpSession::OnPassiveConnection()
+void FtpSession::OnDataAccepted(qintptr fd)
 {
-    while (m_pPassive && m_pPassive->hasPendingConnections()) {
-        QTcpSocket* s = m_pPassive->nextPendingConnection();
-        // Only the client of this session may use its data port.
-        if (m_pData || !SameHost(s->peerAddress(), m_peer)) {
-            s->abort();
-            s->deleteLater();
-            continue;
-        }
-        s->setParent(this);
-        s->setReadBufferSize(kDataBuffer);
-        m_pData = s;
-        m_bDataClosed = s->state() != QAbstractSocket::ConnectedState;
-        connect(s, &QTcpSocket::readyRead, this, &FtpSession::OnDataReadyRead);
-        connect(s, &QTcpSocket::disconnected, this, &FtpSession::OnDataDisconnected);
+    // Only the client of this session may use its data port, once.
+    sockaddr_storage addr;
+    socklen_t len = sizeof addr;
+    QHostAddress peer;
+    if (::getpeername(int(fd), reinterpret_cast<sockaddr*>(&addr), &len) == 0)
+        peer.setAddress(reinterpret_cast<const sockaddr*>(&addr));
+    if (m_iDataFd >= 0 || m_pData || peer.isNull() || !SameHost(peer, m_peer)) {
+        ::close(int(fd));
+        return;
     }
-    if (m_pData && m_pPassive)
+    const int flags = ::fcntl(int(fd), F_GETFL);
+    ::fcntl(int(fd), F_SETFL, flags | O_NONBLOCK);
+    m_iDataFd = int(fd);
+    if (m_pPassive)
         m_pPassive->close();
     StartTransferIfReady();
 }
@@ -788,50 +1011,134 @@ void FtpSession::BeginTransfer(TransferKind kind)
 
 void FtpSession::StartTransferIfReady()
 {
-    if (m_transfer == TransferKind::None || m_bTransferStarted || !m_pData)
+    if (m_transfer == TransferKind::None || m_bTransferStarted || m_iDataFd < 0)
         return;
     m_bTransferStarted = true;
     m_pDataWait->stop();
     if (m_transfer == TransferKind::Store) {
-        OnDataReadyRead();
-        if (m_transfer == TransferKind::Store && m_bDataClosed)
-            EndOfUpload();
+        // The upload reads the connection itself: an orderly end of the
+        // data is a complete file, a reset or an error a failed transfer.
+        if (m_buffer.empty())
+            m_buffer.resize(kDataBuffer);
+        m_iWritten = 0;
+        // Appends go through the server: a file opened for appending takes
+        // no spliced data.
+        m_bSplice = !m_bAppendInPlace;
+        if (m_bSplice && m_pipe[0] < 0) {
+            if (::pipe2(m_pipe, O_CLOEXEC | O_NONBLOCK) == 0)
+                ::fcntl(m_pipe[1], F_SETPIPE_SZ, int(kDataBuffer));
+            else
+                m_pipe[0] = m_pipe[1] = -1;
+        }
+        m_bSplice = m_bSplice && m_pipe[0] >= 0;
+        m_pDataNotifier = new QSocketNotifier(m_iDataFd, QSocketNotifier::Read, this);
+        connect(m_pDataNotifier, &QSocketNotifier::activated, this, &FtpSession::OnUploadReadable);
+        OnUploadReadable();
         return;
     }
-    if (m_bDataClosed)
+    m_pData = new QTcpSocket(this);
+    if (!m_pData->setSocketDescriptor(m_iDataFd)) {
+        delete m_pData;
+        m_pData = nullptr;
         return FailTransfer(426, QStringLiteral("Data connection closed."));
+    }
+    m_iDataFd = -1; // the socket owns it now
+    connect(m_pData, &QTcpSocket::disconnected, this, &FtpSession::OnListingDisconnected);
     m_pData->write(m_listing);
-    m_pData->disconnectFromHost(); // reports through OnDataDisconnected
+    m_pData->disconnectFromHost(); // reports through OnListingDisconnected
 }
 
-void FtpSession::OnDataReadyRead()
+bool FtpSession::WriteAll(const char* p, qint64 n)
 {
-    if (!m_pData)
+    while (n > 0) {
+        const ssize_t w = ::write(m_iFileFd, p, size_t(n));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= w;
+    }
+    return true;
+}
+
+void FtpSession::OnUploadReadable()
+{
+    if (m_transfer != TransferKind::Store || m_iDataFd < 0 || m_iFileFd < 0)
         return;
-    if (m_transfer != TransferKind::Store || !m_bTransferStarted || !m_pUpload)
-        return; // kept in the socket until the transfer starts
     RestartIdle();
-    const QByteArray chunk = m_pData->readAll();
-    if (!chunk.isEmpty() && m_pUpload->write(chunk) != chunk.size())
-        FailTransfer(451, QStringLiteral("Could not write the file."));
+    qint64 taken = 0;
+    while (taken < kReadPerWake) {
+        ssize_t n;
+        if (m_bSplice) {
+            // Straight from the connection into the file through a pipe,
+            // without copying the data through the server.
+            n = ::splice(m_iDataFd, nullptr, m_pipe[1], nullptr, kDataBuffer, SPLICE_F_MOVE | SPLICE_F_NONBLOCK);
+            if (n > 0) {
+                taken += n;
+                for (ssize_t left = n; left > 0;) {
+                    const ssize_t w = ::splice(m_pipe[0], nullptr, m_iFileFd, nullptr, size_t(left), SPLICE_F_MOVE);
+                    if (w < 0 && errno == EINTR)
+                        continue;
+                    if (w < 0 && errno == EINVAL && left == n && taken == n && m_iWritten == 0) {
+                        // The file does not take spliced data: copy what the
+                        // pipe holds and read on without the pipe.
+                        m_bSplice = false;
+                        while (left > 0) {
+                            const ssize_t r = ::read(m_pipe[0], m_buffer.data(), qMin<size_t>(m_buffer.size(), size_t(left)));
+                            if (r <= 0 || !WriteAll(m_buffer.data(), r))
+                                return FailTransfer(451, QStringLiteral("Could not write the file."));
+                            left -= r;
+                        }
+                        break;
+                    }
+                    if (w <= 0)
+                        return FailTransfer(451, QStringLiteral("Could not write the file."));
+                    left -= w;
+                }
+                m_iWritten += n;
+                continue;
+            }
+            if (n < 0 && errno == EINVAL && m_iWritten == 0) {
+                m_bSplice = false;
+                continue;
+            }
+        } else {
+            n = ::read(m_iDataFd, m_buffer.data(), m_buffer.size());
+            if (n > 0) {
+                taken += n;
+                if (!WriteAll(m_buffer.data(), n))
+                    return FailTransfer(451, QStringLiteral("Could not write the file."));
+                m_iWritten += n;
+                continue;
+            }
+        }
+        if (n == 0) {
+            // The end of the data. A client that is killed has its sockets
+            // released last one first: the data connection ends a moment
+            // before the control connection. The commit waits that moment
+            // (kCommitSettleMs), and a control connection that ends in it
+            // throws the upload away.
+            m_pDataNotifier->setEnabled(false);
+            QTimer::singleShot(kCommitSettleMs, Qt::PreciseTimer, this, &FtpSession::FinishStore);
+            return;
+        }
+        if (errno == EINTR)
+            continue;
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            return;
+        // A reset, or any other error of the data connection.
+        return FailTransfer(426, QStringLiteral("Connection closed; transfer aborted."));
+    }
+    // More is waiting: the other sessions get their turn first.
 }
 
-void FtpSession::OnDataDisconnected()
+void FtpSession::OnListingDisconnected()
 {
-    m_bDataClosed = true;
-    if (m_transfer == TransferKind::None) {
-        if (m_pData && m_pData->bytesAvailable() == 0)
-            DropData();
+    if (m_transfer != TransferKind::Listing)
         return;
-    }
-    if (!m_bTransferStarted)
-        return; // StartTransferIfReady sees the closed connection
-    if (m_transfer == TransferKind::Store) {
-        EndOfUpload();
-    } else {
-        Reply(226, QStringLiteral("Directory send OK."));
-        EndTransfer();
-    }
+    Reply(226, QStringLiteral("Directory send OK."));
+    EndTransfer();
 }
 
 void FtpSession::OnDataWaitTimeout()
@@ -856,37 +1163,28 @@ bool FtpSession::ControlStillOpen() const
     return true;
 }
 
-void FtpSession::EndOfUpload()
-{
-    if (m_pData)
-        OnDataReadyRead();
-    if (m_transfer == TransferKind::Store && m_pUpload && !m_pSettle->isActive())
-        m_pSettle->start();
-}
-
 void FtpSession::FinishStore()
 {
-    if (m_transfer != TransferKind::Store || !m_pUpload)
+    if (m_transfer != TransferKind::Store || m_iFileFd < 0)
         return;
-    // The end of the data connection marks a complete file only while the
-    // client is still there: a client that was killed closes both
-    // connections, and its upload is thrown away.
+    // The data connection ended in order: the file is complete, and is
+    // committed at once, unless the client has gone meanwhile.
     if (!ControlStillOpen()) {
         DiscardUpload();
         EndTransfer();
         return;
     }
-    const QString tmp = m_pUpload->fileName();
-    const bool flushed = m_pUpload->flush();
-    m_pUpload->close();
-    const bool written = flushed && m_pUpload->error() == QFileDevice::NoError;
-    delete m_pUpload;
-    m_pUpload = nullptr;
-    if (!written ||
-        ::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(m_strUploadFinal).constData()) != 0) {
-        QFile::remove(tmp);
+    const bool closed = ::close(m_iFileFd) == 0;
+    m_iFileFd = -1;
+    bool stored = closed;
+    if (stored && !m_bAppendInPlace)
+        stored = ::renameat(m_iDirFd, m_tmpName.constData(), m_iDirFd, m_finalName.constData()) == 0;
+    if (!stored) {
+        DiscardUpload();
         Reply(451, QStringLiteral("Could not store the file."));
     } else {
+        m_tmpName.clear();
+        DiscardUpload(); // releases what is left: the folder and the claim
         Reply(226, QStringLiteral("Transfer complete."));
     }
     EndTransfer();
@@ -901,13 +1199,29 @@ void FtpSession::FailTransfer(int iCode, const QString& strText)
 
 void FtpSession::DiscardUpload()
 {
-    if (!m_pUpload)
-        return;
-    const QString tmp = m_pUpload->fileName();
-    m_pUpload->close();
-    QFile::remove(tmp);
-    delete m_pUpload;
-    m_pUpload = nullptr;
+    if (m_bAppendInPlace && m_iFileFd >= 0) {
+        // A failed append leaves the file as it was.
+        if (::ftruncate(m_iFileFd, m_iAppendFrom) != 0)
+            qWarning("KVFtpServer: cannot cut a failed append back");
+    }
+    CloseFd(m_iFileFd);
+    // A pipe left holding data of a failed upload is not used again.
+    int pending = 0;
+    if (m_pipe[0] >= 0 && (::ioctl(m_pipe[0], FIONREAD, &pending) != 0 || pending != 0)) {
+        CloseFd(m_pipe[0]);
+        CloseFd(m_pipe[1]);
+    }
+    if (!m_tmpName.isEmpty() && m_iDirFd >= 0)
+        ::unlinkat(m_iDirFd, m_tmpName.constData(), 0);
+    m_tmpName.clear();
+    m_finalName.clear();
+    CloseFd(m_iDirFd);
+    m_bAppendInPlace = false;
+    m_iAppendFrom = 0;
+    if (!m_strWriter.isEmpty()) {
+        m_pServer->ReleaseWriter(m_strWriter);
+        m_strWriter.clear();
+    }
 }
 
 void FtpSession::EndTransfer()
@@ -915,11 +1229,9 @@ void FtpSession::EndTransfer()
     m_transfer = TransferKind::None;
     m_bTransferStarted = false;
     m_listing.clear();
-    m_strUploadFinal.clear();
     m_pDataWait->stop();
-    m_pSettle->stop();
     DropData(); // every transfer has its own data connection
     RestartIdle();
-    if (!m_deferred.isEmpty())
-        QTimer::singleShot(0, this, &FtpSession::ProcessLines);
+    if (!m_deferred.isEmpty() || !m_input.isEmpty() || m_pControl->bytesAvailable() > 0)
+        QTimer::singleShot(0, this, &FtpSession::Pump);
 }

@@ -3,18 +3,25 @@
 
 // The FTP server behind the library's entries. It lives on the library's own
 // thread: the server, its sessions and their sockets are all made, used and
-// destroyed there.
+// destroyed there. Nothing on that thread takes time that grows with the size
+// of a file: uploads are written as their data arrives, appends go to the end
+// of the file in place.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTcpServer>
 
-class QFile;
-class QTcpServer;
+#include <functional>
+#include <vector>
+
+class QSocketNotifier;
 class QTcpSocket;
 class QTimer;
 
@@ -22,9 +29,9 @@ struct FtpConfig
 {
     quint16 port = 21;
     QHostAddress listenAddress = QHostAddress(QHostAddress::Any);
-    int maxSessions = 0;        // 0: no limit
-    int maxPerAddress = 0;      // 0: no limit
-    int maxFailedLogins = 0;    // 0: no limit
+    int maxSessions = 0;        // logged-in sessions; 0: no limit
+    int maxPerAddress = 0;      // connections from one address; 0: no limit
+    int maxFailedLogins = 0;    // failed log-ins of one address before it waits; 0: no limit
     int idleMs = 0;             // 0: sessions never time out
     int dataWaitMs = 30000;
     QString greeting;
@@ -38,6 +45,19 @@ struct FtpConfig
 
 class FtpSession;
 
+// A listening socket that hands over each accepted connection as a plain
+// descriptor, so that an upload reads the connection itself and sees how it
+// ended (an orderly close or a reset).
+class FtpDataListener : public QTcpServer
+{
+public:
+    using QTcpServer::QTcpServer;
+    std::function<void(qintptr)> onAccepted;
+
+protected:
+    void incomingConnection(qintptr fd) override;
+};
+
 class FtpServer : public QObject
 {
     Q_OBJECT
@@ -47,19 +67,50 @@ public:
     ~FtpServer() override;
 
     // Opens the port; KV_FTP_OK, KV_FTP_LISTEN_FAILED or KV_FTP_BAD_SETTING.
+    // Removes the server's own upload temporaries that a server which did
+    // not end in order left under the root.
     int Listen();
 
     const FtpConfig& Config() const { return m_config; }
     const QString& CanonicalRoot() const { return m_strRoot; }
+    // The time a connection has to log in.
+    int LoginMs() const;
+
+    // One writer per file: false when another session writes it now.
+    bool ClaimWriter(const QString& strReal);
+    void ReleaseWriter(const QString& strReal);
+
+    // A session logs in: false when the logged-in sessions are at the limit.
+    bool MayLogIn(const FtpSession* pSession) const;
+    // Failed log-ins counted per client address across sessions. True when
+    // this failure made the address wait.
+    bool NoteFailedLogin(const QHostAddress& peer);
+    void NoteLogin(const QHostAddress& peer);
+    bool IsWaiting(const QHostAddress& peer) const;
+
+    // Names of the server's own upload temporaries.
+    static bool IsUploadTemporary(const QString& strName);
 
 private:
+    struct Failures
+    {
+        int iCount = 0;       // since the last wait
+        int iRounds = 0;      // waits so far; each one is twice as long
+        qint64 iWaitUntil = 0; // ms since the epoch
+        qint64 iLast = 0;
+    };
+
     void OnNewConnection();
     void OnSessionFinished(FtpSession* pSession);
+    void RemoveLeftTemporaries();
+    static QString AddressKey(const QHostAddress& a);
 
     FtpConfig m_config;
     QString m_strRoot;
     QTcpServer* m_pServer = nullptr;
     QList<FtpSession*> m_sessions;
+    QSet<QString> m_writers;
+    QHash<QString, Failures> m_failures;
 };
 
 class FtpSession : public QObject
@@ -71,8 +122,11 @@ public:
     ~FtpSession() override;
 
     QHostAddress PeerAddress() const { return m_peer; }
+    bool LoggedIn() const { return m_bLoggedIn; }
     // Ends the session at once; a transfer in progress is discarded.
     void Abort();
+    // Ends the session with a reply (a connection that must make room).
+    void CloseWith(int iCode, const QString& strText);
 
 signals:
     void Finished(FtpSession* pSession);
@@ -83,7 +137,11 @@ private:
     // Control connection
     void OnControlReadyRead();
     void OnControlDisconnected();
-    void ProcessLines();
+    // Takes complete lines from the control connection and runs them, one
+    // at a time; lines queue behind a transfer (and then wait in the
+    // socket, so that a client that sends more is slowed down).
+    void Pump();
+    bool TakeLine(QByteArray* pLine);
     void Reply(const QByteArray& line);
     void Reply(int iCode, const QString& strText);
     void Close();
@@ -110,6 +168,7 @@ private:
 
     // Paths: a client's path becomes a virtual path under "/" (no "..",
     // which may not climb above "/") and the real path below the root.
+    // False as well for a name the file system cannot hold.
     bool Resolve(const QString& strArg, QString* pVirtual, QString* pReal) const;
     bool Within(const QString& strCanonical) const;
     // The path exists and is (after every symbolic link) inside the root.
@@ -117,18 +176,17 @@ private:
     // The path does not exist (not even as a dangling link) and its folder
     // exists inside the root.
     bool NewInside(const QString& strReal) const;
-    static bool IsUploadTemporary(const QString& strName);
 
     // Data connection
     void OpenPassive(bool bExtended);
     void DropData();
-    void OnPassiveConnection();
+    void OnDataAccepted(qintptr fd);
     void BeginTransfer(TransferKind kind);
     void StartTransferIfReady();
-    void OnDataReadyRead();
-    void OnDataDisconnected();
+    void OnUploadReadable();
+    bool WriteAll(const char* p, qint64 n);
+    void OnListingDisconnected();
     void OnDataWaitTimeout();
-    void EndOfUpload();
     void FinishStore();
     void FailTransfer(int iCode, const QString& strText);
     void DiscardUpload();
@@ -145,27 +203,42 @@ private:
     bool m_bClosing = false;
     bool m_bProcessing = false;
     QTimer* m_pIdle;
+    QTimer* m_pLogin;
     QTimer* m_pDataWait;
-    QTimer* m_pSettle;   // between the end of the data and the commit of an upload
 
     QString m_strUser;
     bool m_bUserGiven = false;
     bool m_bLoggedIn = false;
-    int m_iFailedLogins = 0;
     QString m_strCwd = QStringLiteral("/");
     QString m_strRenameFrom; // real path
     bool m_bRenamePending = false;
     bool m_bBinary = true;
 
-    QTcpServer* m_pPassive = nullptr;
-    QTcpSocket* m_pData = nullptr;
-    bool m_bDataClosed = false;
+    FtpDataListener* m_pPassive = nullptr;
+    int m_iDataFd = -1;                       // accepted, not yet wrapped
+    QSocketNotifier* m_pDataNotifier = nullptr; // upload: the data connection is readable
+    QTcpSocket* m_pData = nullptr;            // listing
 
     TransferKind m_transfer = TransferKind::None;
     bool m_bTransferStarted = false;
-    QFile* m_pUpload = nullptr;
-    QString m_strUploadFinal;
     QByteArray m_listing;
+
+    // The upload in progress: written to a hidden temporary in the target's
+    // folder (held open by m_iDirFd, so that it lands even when the folder
+    // is renamed meanwhile) and renamed to its name when complete; an
+    // append writes at the end of the file itself and is cut back to its
+    // old length when it fails.
+    int m_iFileFd = -1;
+    int m_iDirFd = -1;
+    bool m_bAppendInPlace = false;
+    qint64 m_iAppendFrom = 0;
+    QByteArray m_tmpName;   // in m_iDirFd
+    QByteArray m_finalName; // in m_iDirFd
+    QString m_strWriter;    // the claim on the file
+    std::vector<char> m_buffer;
+    int m_pipe[2] = {-1, -1}; // for splicing, kept for the session's uploads
+    bool m_bSplice = false;
+    qint64 m_iWritten = 0;
 };
 
 #endif

@@ -11,7 +11,7 @@
 // Server record, 960 bytes
 //   0    4   record size (960)          4    4   version (1)
 //   8    8   window handle of the host (kept, not used)
-//   16   4   TCP port                   20   4   most sessions at once (value 1)
+//   16   4   TCP port                   20   4   most logged-in sessions at once (value 1)
 //   24   4   idle minutes of a session (value 2)
 //   28   4   1
 //   32   64  listen address as text; empty: every address of the machine
@@ -30,10 +30,14 @@
 //   1064 404 zero
 //
 // Limits record, 24 bytes: six 32-bit integers
-//   record size (24), version (1), most sessions from one client address,
-//   most failed log-ins of one session, idle seconds of a session (0: the
-//   server record's idle minutes), seconds to wait for a passive data
-//   connection (0: 30).
+//   record size (24), version (1), most connections from one client
+//   address, most failed log-ins of one client address (across sessions;
+//   then the address waits 5 s, twice as long each further time, at most an
+//   hour), idle seconds of a session (0: the server record's idle minutes),
+//   seconds to wait for a passive data connection (0: 30).
+//   A connection has 30 s to log in (less when sessions idle out sooner);
+//   connections that have not logged in do not count against the logged-in
+//   sessions, and when too many of them wait the oldest one is closed.
 //
 // Strings are UTF-8, zero-terminated, in zero-filled fields; a field without
 // a terminator makes the record invalid.

@@ -1,0 +1,5 @@
+// The plug-in's one export.
+
+#include "CKvMonView5.h"
+
+KV_DECLARE_PLUGIN(CKvMonView5)
