@@ -67,6 +67,36 @@ QByteArray MakeExifJpeg(const QImage& image, int iOrientation, const QImage& thu
     return out;
 }
 
+QByteArray MakeDatedJpeg(const QImage& image, const QString& strDateTime, int iQuality)
+{
+    ExifData* pData = exif_data_new();
+    exif_data_unset_option(pData, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
+    exif_data_set_byte_order(pData, EXIF_BYTE_ORDER_INTEL);
+    const QByteArray text = strDateTime.toLatin1();
+    ExifEntry* pEntry = exif_entry_new();
+    exif_content_add_entry(pData->ifd[EXIF_IFD_EXIF], pEntry);
+    exif_entry_initialize(pEntry, EXIF_TAG_DATE_TIME_ORIGINAL);
+    // exif_entry_initialize gives a 20-byte buffer; the text plus its end.
+    const unsigned int uSize = unsigned(qMin<int>(text.size(), 19));
+    std::memset(pEntry->data, 0, pEntry->size);
+    std::memcpy(pEntry->data, text.constData(), uSize);
+    exif_entry_unref(pEntry);
+    unsigned char* pBlock = nullptr;
+    unsigned int uBlock = 0;
+    exif_data_save_data(pData, &pBlock, &uBlock);
+    exif_data_unref(pData);
+
+    const QByteArray jpeg = EncodeJpeg(image, iQuality);
+    QByteArray out = jpeg.left(2);
+    out.append(char(0xFF)).append(char(0xE1));
+    const int iLength = int(uBlock) + 2;
+    out.append(char((iLength >> 8) & 0xFF)).append(char(iLength & 0xFF));
+    out.append(reinterpret_cast<const char*>(pBlock), int(uBlock));
+    out.append(jpeg.mid(2));
+    std::free(pBlock);
+    return out;
+}
+
 bool WriteBytes(const QString& strPath, const QByteArray& bytes)
 {
     QFile file(strPath);

@@ -20,6 +20,10 @@ QByteArray EncodeJpeg(const QImage& image, int iQuality = 90);
 // when thumb is not null, that picture as the embedded thumbnail.
 QByteArray MakeExifJpeg(const QImage& image, int iOrientation, const QImage& thumb, int iQuality = 90);
 
+// A JPEG of the image whose EXIF block holds only the capture date
+// (DateTimeOriginal, "YYYY:MM:DD HH:MM:SS").
+QByteArray MakeDatedJpeg(const QImage& image, const QString& strDateTime, int iQuality = 90);
+
 bool WriteBytes(const QString& strPath, const QByteArray& bytes);
 
 } // namespace tessel::test

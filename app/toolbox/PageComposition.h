@@ -1,0 +1,52 @@
+#ifndef TESSEL_PAGE_COMPOSITION_H
+#define TESSEL_PAGE_COMPOSITION_H
+
+// Pieces of the print units' composition: rotated rectangles, the order of
+// a printer's job queue, the printer's colour settings on a page, the item
+// image rendering through a montage scene, and the picture key of an item.
+
+#include <QImage>
+#include <QList>
+#include <QPointF>
+#include <QRectF>
+#include <QString>
+
+class CKvMonScene5;
+class CKVTextDoc5;
+struct MINILAB_IMAGE_INFO;
+struct MINILAB_JOB_INFO;
+struct MINILAB_PRINTER_PROPERTY;
+struct MINILAB_PRINTER_SLOT;
+struct MINILAB_WORK_INFO;
+
+// Corners top-left, top-right, bottom-right, bottom-left of a width x height
+// rectangle about centre turned by angle degrees (offsets made whole first).
+void RotatedRectCorners(float fAngle, float fWidth, float fHeight, QPointF ptCenter, QPointF corners[4]);
+QRectF BoundingRectOfTransformedRect(float fWidth, float fHeight, QPointF ptCenter, float fAngle);
+
+// Stable in-place sort by ascending iPriority (equal priorities keep their
+// order), without a buffer.
+void SortJobPointers(QList<MINILAB_JOB_INFO*>& lstJobs);
+
+// The printer's colour settings applied to a page through the slot's
+// basic-processing and tone-table objects (saturation, tone table,
+// sharpening); neutral settings touch nothing.
+void FillPageParameters(QImage* pPage, const MINILAB_PRINTER_PROPERTY* pSettings, MINILAB_PRINTER_SLOT* pSlot);
+
+// The picture key of a work's item: the one rule of BuildItemPath, the
+// path argument standing for the item's template.
+QString BuildJobName(MINILAB_WORK_INFO* pWork, int iItemIndex, const QString& strPath);
+
+// The record's effects (fixed order) and red-eye circles on the scene's
+// working layer, the pipeline run, and the frame laid over the paper.
+void ApplyItemEffects(CKvMonScene5* pScene, const MINILAB_IMAGE_INFO* pInfo, int iPictureWidth, int iPictureHeight,
+                      const QString& strFrame, QRectF rcPaper, int iOnlyEffect);
+
+// The item rendered at a print size: places the bottom image layer, writes
+// the paper rectangle into *pTarget, applies the record, adds the text
+// items and returns the rendered montage.
+QImage RenderItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPictureWidth, int iPictureHeight,
+                       const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork, int iIndex,
+                       CKVTextDoc5* pTextDoc, int iOnlyEffect);
+
+#endif
