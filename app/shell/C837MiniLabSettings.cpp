@@ -207,7 +207,7 @@ void C837MiniLab::LoadPrinterTable()
         // Rows in the table's own order: the order decides the slots, so it
         // must not be left to the hash.
         QList<QString> lstOrder;
-        if (query.exec(QStringLiteral("SELECT * FROM Printer WHERE Enable='1' ORDER BY rowid"))) {
+        if (query.exec(QStringLiteral("SELECT * FROM Printer WHERE Enable='1'"))) {
             const QSqlRecord rec = query.record();
             const bool bVidPid = rec.indexOf(QStringLiteral("VidPid")) >= 0;
             const bool bPrintMode = rec.indexOf(QStringLiteral("PrintMode")) >= 0;
