@@ -76,6 +76,7 @@ public:
     void PrepareDataFolders();
     static QString TranslateText(unsigned char bLanguage, QString strAppFolder, QString strText);
     void LoadStationSettings();
+    void SaveStationSettings();
     void ReadBackendSettings();
     void LoadPrinterTable();
     void StartPrinterSlot(int iPrinterIndex, QString strSerial);

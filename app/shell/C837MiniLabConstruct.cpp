@@ -148,6 +148,15 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
 
 C837MiniLab::~C837MiniLab()
 {
+    // Producers see the flag first and stop messaging the window.
+    m_boClosing = true;
+    SaveStationSettings();
+    // Kiosk orders still open for editing are marked as left unprinted.
+    CKVTool5 tool;
+    for (const MINILAB_WORK_INFO* pWork : qAsConst(m_lstEditWorks))
+        if (pWork && !pWork->strKioskName.isEmpty())
+            tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("JobAttributeType"), QStringLiteral("3"),
+                              pWork->strOrderXml);
     ReleaseAndReset();
     // The message window outlives every producer: they are gone by now.
     delete m_pReceiveWinEvent;

@@ -3,6 +3,12 @@
 
 #include "C837MiniLab.h"
 #include "KVTool5.h"
+#include "CKVBIP5.h"
+#include "CKVTBMap5.h"
+#include "CKVTextDoc5.h"
+#include "CKvImgRW5.h"
+#include "CKvMonScene5.h"
+#include "CKvPrintAgent5.h"
 #include "SystemDiagnosis.h"
 #include "TesselPlaces.h"
 
@@ -312,26 +318,114 @@ void C837MiniLab::StartBusinessDayThread()
     // is started until then.
 }
 
+void C837MiniLab::SaveStationSettings()
+{
+    // The operator console's working copy is taken over here once the console
+    // exists; until then the settings record is what the operator has.
+    QDir().mkpath(m_strDataFolder);
+    QString strKeyMap;
+    for (uint32_t uiKey : m_setting.m_uiKeyMap)
+        strKeyMap += QString::number(uiKey) + QLatin1Char(',');
+    const QString strStation = StationSettingsFile();
+    const QString strBackend = m_strDataFolder + QStringLiteral("/N480BackendSet.xml");
+    CKVTool5 tool;
+    auto write = [&](const QString& strFile, const QString& strSection, const QString& strKey, const QString& strValue) {
+        tool.WriteProfile(strSection, strKey, strValue, strFile);
+    };
+    auto setting = [&](const char* pszKey, const QString& strValue) {
+        write(strStation, QStringLiteral("Setting"), QString::fromLatin1(pszKey), strValue);
+    };
+    const MINILAB_SETTING_INFO& s = m_setting;
+    setting("DefaultPrint", QString::number(s.m_byDefaultPrint));
+    setting("IndexSplite", QString::number(int(s.m_boIndexSplite)));
+    setting("AutoAssign", QString::number(int(s.m_boAutoAssign)));
+    setting("KeyMap", strKeyMap);
+    write(strBackend, QStringLiteral("SystemInfo"), QStringLiteral("IncomeImgFolder"), s.m_strIncomeImgFolder);
+    if (m_iRunMode == 0)
+        write(strBackend, QStringLiteral("SystemInfo"), QStringLiteral("WaitImgFolder"), s.m_strPrintJobTempFolder);
+    write(strBackend, QStringLiteral("SystemInfo"), QStringLiteral("ProcessImgFolder"), s.m_strProcessImgFolder);
+    setting("FunTemplate", s.m_strFunTemplate);
+    setting("IDTemplate", s.m_strIDTemplate);
+    setting("UseTemplate", QString::number(s.m_byUseTemplate));
+    setting("OpenFilePath", s.m_strOpenFilePath);
+    setting("AutoSelectPrinter", QString::number(int(s.m_boAutoSelectPrinter)));
+    setting("ScanSubFolder", QString::number(int(s.m_boScanSubFolder)));
+    setting("SaveShareFolderJPG", QString::number(int(s.m_boSaveShareFolderJPG)));
+    setting("DatePrint", QString::number(int(s.m_boDatePrint)));
+    auto writeList = [&](const char* pszSection, const char* pszSumKey, const char* pszItemKey,
+                         const QStringList& lst) {
+        const QString strSection = QString::fromLatin1(pszSection);
+        write(strStation, strSection, QString::fromLatin1(pszSumKey), QString::number(lst.size()));
+        for (int k = 0; k < lst.size(); ++k)
+            write(strStation, strSection, QString::fromLatin1(pszItemKey).arg(k + 1), lst.at(k));
+    };
+    writeList("FunTemplate", "RecentlySum", "Recently%1", s.m_lstFunTemplateRecent);
+    writeList("IDTemplate", "RecentlySum", "Recently%1", s.m_lstIDTemplateRecent);
+    write(strStation, QStringLiteral("Printer"), QStringLiteral("PrinterSum"), QString::number(s.m_hashPrinters.size()));
+    const char* const kPrintValues[MINILAB_PRINT_VALUES] = {"PrintValue4x6", "PrintValue5x7", "PrintValue6x8",
+                                                             "PrintValue6x9", "PrintValue8x10", "PrintValue8x12"};
+    for (int i = 0; i < MINILAB_PRINT_VALUES; ++i)
+        setting(kPrintValues[i], QString::number(s.m_iPrintValue[i]));
+    if (!s.m_boAutoSelectPrinter)
+        writeList("SelectPrinter", "Sum", "P%1", s.m_lstSelectPrinter);
+    const QString strButtons = QStringLiteral("FunctionButton");
+    for (int n = 1; n <= MINILAB_FUNCTION_BUTTONS; ++n) {
+        const MINILAB_FUNCTION_BUTTON_INFO& button = s.m_functionButton[n - 1];
+        if (button.iIndex < 0) {
+            write(strStation, strButtons, QStringLiteral("F%1Index").arg(n), QString());
+            continue;
+        }
+        write(strStation, strButtons, QStringLiteral("F%1Index").arg(n), QString::number(button.iIndex));
+        write(strStation, strButtons, QStringLiteral("F%1Text").arg(n), button.strText);
+        write(strStation, strButtons, QStringLiteral("F%1KeyMap").arg(n), QString::number(button.uiKeyMap));
+        write(strStation, strButtons, QStringLiteral("F%1QuickKey").arg(n), QString::number(int(button.boQuickKey)));
+    }
+    for (auto it = s.m_hashPrinters.cbegin(); it != s.m_hashPrinters.cend(); ++it)
+        write(strStation, it.key(), QStringLiteral("ApplyMatte"), it->boApplyMatte ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
 void C837MiniLab::ReleaseAndReset()
 {
-    // Closing: messages of the producers no longer wait on this thread.
-    m_boClosing = true;
+    // 1: start values.
     m_iPendingDialog = -1;
+    m_iPageCounter = 0;
     m_byLanguage = 1;
-    m_setting.m_dResolutionFactor = 0.5;
+    m_iPriorityCounter = 0;
+    m_iCurrentWork = 0;
+    m_iEditCounter = 0;
     m_setting.m_byDefaultPrint = 0;
-    m_setting.m_boIndexSplite = false;
-    std::fill(std::begin(m_setting.m_uiKeyMap), std::end(m_setting.m_uiKeyMap), 0u);
     std::fill(std::begin(m_setting.m_iPrintValue), std::end(m_setting.m_iPrintValue), 0);
-    m_setting.m_lstFunTemplateRecent.clear();
-    m_setting.m_lstIDTemplateRecent.clear();
-    m_setting.m_lstSelectPrinter.clear();
-    for (MINILAB_FUNCTION_BUTTON_INFO& button : m_setting.m_functionButton)
-        button = MINILAB_FUNCTION_BUTTON_INFO();
+    m_setting.m_boIndexSplite = false;
+    m_setting.m_dResolutionFactor = 0.5;
+    std::fill(std::begin(m_setting.m_uiKeyMap), std::end(m_setting.m_uiKeyMap), 0u);
+    // 2: the dialogs come with their own classes.
+    // 3: each slot's print thread is stopped before its plug-in objects go
+    // (the print threads come with the print production); then the slot's
+    // plug-in objects, in declaration order.
+    CKVTool5 tool;
     for (MINILAB_PRINTER_SLOT& slot : m_printerSlot) {
-        QMutexLocker locker(&slot.controlMutex);
-        slot.boStopRequest = false;
-        slot.boHoldRequest = false;
+        tool.ReleaseRZ7Class(&slot.pImgRW);
+        tool.ReleaseRZ7Class(&slot.pTextDoc);
+        tool.ReleaseRZ7Class(&slot.pMonScene);
+        tool.ReleaseRZ7Class(&slot.pTBMap);
+        tool.ReleaseRZ7Class(&slot.pBIP);
     }
-    m_boClosing = false;
+    // 4
+    tool.ReleaseRZ7Class(&m_pPrintAgent);
+    tool.ReleaseRZ7Class(&m_pMonScene);
+    // 5: no producer runs any more, so the works can go.
+    for (QList<MINILAB_WORK_INFO*>* pList : {&m_lstEditWorks, &m_lstPrintWorks}) {
+        for (MINILAB_WORK_INFO*& pWork : *pList) {
+            delete pWork;
+            pWork = nullptr;
+        }
+        pList->clear();
+    }
+    // 6: the watcher, copy, move and business-day threads come with the job
+    // intake and the record logs.
+    // 7
+    m_hashConnections.clear();
+    m_uiAgentProtocolVer = 0;
+    m_boReconnected = false;
+    // 8: the saved-picture agent comes with the member that holds it.
 }

@@ -84,6 +84,8 @@ private slots:
     void settingsFileCases_data();
     void settingsFileCases();
     void fivePrintersBindFourSlotsInRowOrder();
+    void saveLoadsBackByteStable();
+    void editModeKeepsPrintJobFolderKey();
 
 private:
     std::unique_ptr<tessel::test::TemporaryPlaces> m_places;
@@ -376,6 +378,70 @@ void TestStationStart::fivePrintersBindFourSlotsInRowOrder()
     QVERIFY(RunSql(d + QStringLiteral("/Record.sqlite"),
                    {QStringLiteral("SELECT Note FROM System_Diagnosis_Table WHERE SystemCodeId = 1021")}, &note));
     QVERIFY2(note.toString().contains(QStringLiteral("S-C")), qPrintable(note.toString()));
+}
+
+void TestStationStart::saveLoadsBackByteStable()
+{
+    const QString strFile = DataFolder() + QStringLiteral("/837MiniLab.xml");
+    QDir().mkpath(DataFolder());
+    CKVTool5 tool;
+    const QList<QStringList> keys{
+        {"Setting", "DefaultPrint", "5"}, {"Setting", "IndexSplite", "1"}, {"Setting", "KeyMap", "4294967295,7,"},
+        {"Setting", "PrintValue6x8", "-3"}, {"Setting", "UseTemplate", "2"}, {"Setting", "OpenFilePath", "/pics"},
+        {"FunTemplate", "RecentlySum", "2"}, {"FunTemplate", "Recently1", "/t/a.kvs"},
+        {"FunTemplate", "Recently2", "/t/b.kvs"}, {"FunTemplate", "Recently3", "/t/left.kvs"},
+        {"SelectPrinter", "Sum", "1"}, {"SelectPrinter", "P1", "S-1"},
+        {"FunctionButton", "F2Index", "11"}, {"FunctionButton", "F2Text", "Brightness -"},
+        {"FunctionButton", "F2KeyMap", "4294967295"}, {"FunctionButton", "F2QuickKey", "1"},
+        {"FunctionButton", "F4Text", "kept"}};
+    for (const QStringList& key : keys)
+        QVERIFY(tool.WriteProfile(key.at(0), key.at(1), key.at(2), strFile));
+
+    auto runOnce = [&] {
+        C837MiniLab window(0, 0, QString());
+        return window.Setting().m_functionButton[1].uiKeyMap;
+    };
+    QCOMPARE(runOnce(), 4294967295u);
+    QFile first(strFile);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    const QByteArray firstBytes = first.readAll();
+    first.close();
+    QCOMPARE(runOnce(), 4294967295u);
+    QFile second(strFile);
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    QCOMPARE(second.readAll(), firstBytes);
+
+    QCOMPARE(Profile("Setting", "AutoAssign", strFile), QStringLiteral("0"));
+    QCOMPARE(Profile("Setting", "PrintValue6x8", strFile), QStringLiteral("-3"));
+    const QStringList lstKeyMap = Profile("Setting", "KeyMap", strFile).split(QLatin1Char(','));
+    QCOMPARE(lstKeyMap.size(), 257); // 256 numbers, each followed by a comma
+    QCOMPARE(lstKeyMap.first(), QStringLiteral("4294967295"));
+    QCOMPARE(lstKeyMap.last(), QString());
+    QCOMPARE(Profile("FunTemplate", "RecentlySum", strFile), QStringLiteral("2"));
+    QCOMPARE(Profile("FunTemplate", "Recently3", strFile), QStringLiteral("/t/left.kvs"));
+    QCOMPARE(Profile("SelectPrinter", "P1", strFile), QStringLiteral("S-1"));
+    QCOMPARE(Profile("FunctionButton", "F2KeyMap", strFile), QStringLiteral("4294967295"));
+    // A button without action gets an empty index; its other keys stay.
+    bool bFound = false;
+    QCOMPARE(Profile("FunctionButton", "F4Index", strFile, &bFound), QString());
+    QVERIFY(bFound);
+    QCOMPARE(Profile("FunctionButton", "F4Text", strFile), QStringLiteral("kept"));
+    QCOMPARE(Profile("Printer", "PrinterSum", strFile), QStringLiteral("0"));
+}
+
+void TestStationStart::editModeKeepsPrintJobFolderKey()
+{
+    const QString strBackend = DataFolder() + QStringLiteral("/N480BackendSet.xml");
+    {
+        C837MiniLab window(0, 0, QString());
+    }
+    const QString strNormal = Profile("SystemInfo", "WaitImgFolder", strBackend);
+    QVERIFY(!strNormal.isEmpty());
+    {
+        C837MiniLab window(2, 3, QStringLiteral("/orders/x"));
+    }
+    QCOMPARE(Profile("SystemInfo", "WaitImgFolder", strBackend), strNormal);
+    QVERIFY(!Profile("SystemInfo", "IncomeImgFolder", strBackend).isEmpty());
 }
 
 QTEST_MAIN(TestStationStart)
