@@ -16,6 +16,13 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+CReceiveWinEvent::CReceiveWinEvent(QObject* parent) : QObject(parent)
+{
+    m_sink.setHandler([this](uint uiMessage, quintptr w, quintptr l, qintptr* pResult) {
+        return winEvent(uiMessage, w, l, pResult);
+    });
+}
+
 bool CReceiveWinEvent::winEvent(uint uiMessage, quintptr wParam, quintptr lParam, qintptr* pResult)
 {
     if (!m_pOwner)
@@ -103,10 +110,12 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
                            m_strDataFolder + QStringLiteral("/N480BackendSet.xml"));
     // 15: taken in the starting language, whatever the settings choose.
     m_strRelinkUsbText = TranslateText(m_byLanguage, m_strAppFolder, QStringLiteral("Try to relink USB!"));
-    // 16: the hidden message window, created once and kept for the
-    // program's life.
+    // 16: the message window, in the GUI thread.
     m_pReceiveWinEvent = new CReceiveWinEvent(nullptr);
     m_pReceiveWinEvent->SetOwner(this);
+    // The Escape key never reaches the window or the dialogs it hosts.
+    if (QCoreApplication::instance())
+        QCoreApplication::instance()->installEventFilter(new tessel::EscapeFilter(this, this));
     // 17: the databases. The virtualised copies of the other platform do
     // not exist here, so there is nothing to clean before the copy.
     for (const char* pszName : {"Parameter", "Printer", "Record", "Setting"}) {
@@ -131,7 +140,7 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
         MINILAB_PRINTER_SLOT& slot = m_printerSlot[i];
         slot.strQueueFolder = strProcess + QStringLiteral("/Queue%1").arg(i + 1);
         tessel::EnsureFolder(slot.strQueueFolder);
-        slot.jobProperty.dwWindowID = static_cast<quint32>(m_pReceiveWinEvent->winId());
+        slot.jobProperty.dwWindowID = m_pReceiveWinEvent->SinkId();
         ClearQueueFolder(i);
     }
     // 26: the operator console is shown here (ShowDialogOfMode with mode 0);
@@ -148,8 +157,11 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
 
 C837MiniLab::~C837MiniLab()
 {
-    // Producers see the flag first and stop messaging the window.
+    // Producers see the flag first and stop messaging the window; a sender
+    // already waiting is let go.
     m_boClosing = true;
+    if (m_pReceiveWinEvent)
+        m_pReceiveWinEvent->Close();
     SaveStationSettings();
     // Kiosk orders still open for editing are marked as left unprinted.
     CKVTool5 tool;
@@ -158,7 +170,7 @@ C837MiniLab::~C837MiniLab()
             tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("JobAttributeType"), QStringLiteral("3"),
                               pWork->strOrderXml);
     ReleaseAndReset();
-    // The message window outlives every producer: they are gone by now.
+    // No producer runs any more; the message window goes with the window.
     delete m_pReceiveWinEvent;
     m_pReceiveWinEvent = nullptr;
 }
