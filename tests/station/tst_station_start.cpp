@@ -85,6 +85,8 @@ private slots:
     void settingsFileCases();
     void fivePrintersBindFourSlotsInRowOrder();
     void saveLoadsBackByteStable();
+    void translateText_data();
+    void translateText();
     void editModeKeepsPrintJobFolderKey();
 
 private:
@@ -442,6 +444,30 @@ void TestStationStart::editModeKeepsPrintJobFolderKey()
     }
     QCOMPARE(Profile("SystemInfo", "WaitImgFolder", strBackend), strNormal);
     QVERIFY(!Profile("SystemInfo", "IncomeImgFolder", strBackend).isEmpty());
+}
+
+void TestStationStart::translateText_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("translated") << 1 << "Gamma +" << QString::fromUtf8("Gamma \u2191");
+    QTest::newRow("not in the document") << 1 << "Contrast +" << "Contrast +";
+    QTest::newRow("other section only") << 1 << "Warning" << "Warning";
+    QTest::newRow("no document of that language") << 2 << "Gamma +" << "Gamma +";
+}
+
+void TestStationStart::translateText()
+{
+    QFETCH(int, language);
+    QFETCH(QString, text);
+    QTemporaryDir app;
+    WriteFile(app.filePath(QStringLiteral("Translate/Zelvio_Minilab_eng.xml")),
+              QString::fromUtf8("<?xml version=\"1.0\"?><Kelv><Section Name=\"CMainCtrlDialog\">"
+                                "<Key data=\"Gamma \u2191\">Gamma +</Key></Section>"
+                                "<Section Name=\"CPrintErrorDialog\"><Key data=\"W\">Warning</Key></Section></Kelv>")
+                  .toUtf8());
+    QTEST(C837MiniLab::TranslateText(static_cast<unsigned char>(language), app.path(), text), "expected");
 }
 
 QTEST_MAIN(TestStationStart)
