@@ -82,6 +82,8 @@ int RunStation(const QStringList& lstArguments)
                                Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowMinimizeButtonHint);
         mainWindow.setWindowTitle(QStringLiteral("Tessel"));
+        // Covers the screen also where no window manager maximises it.
+        mainWindow.setGeometry(tessel::PrimaryScreenGeometry());
         mainWindow.showMaximized();
         iResult = QApplication::exec();
     }
