@@ -18,6 +18,8 @@ enum SystemDiagnosisCode
     // A kiosk order whose numbers cannot be recorded (not finite, or out of
     // range): the note names the kiosk and the value.
     kSystemCodeKioskOrderRefused = 1020,
+    // An enabled printer beyond the four printer slots: the note names it.
+    kSystemCodePrinterNotBound = 1021,
     kSystemCodePrintError = 2007,
 };
 

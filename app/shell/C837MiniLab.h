@@ -71,6 +71,25 @@ public:
 
     MINILAB_PRINTER_SLOT& PrinterSlot(int iPrinterIndex) { return m_printerSlot[iPrinterIndex]; }
 
+    // Construction helpers, settings and shutdown.
+    void ClearQueueFolder(int iPrinterIndex);
+    void PrepareDataFolders();
+    static QString TranslateText(unsigned char bLanguage, QString strAppFolder, QString strText);
+    void LoadStationSettings();
+    void SaveStationSettings();
+    void ReadBackendSettings();
+    void LoadPrinterTable();
+    void StartPrinterSlot(int iPrinterIndex, QString strSerial);
+    void StartBusinessDayThread();
+    void ReleaseAndReset();
+    static QStringList QuickAdjustNames(unsigned char bLanguage, const QString& strAppFolder);
+
+    // Read access for the station's own checks.
+    const MINILAB_SETTING_INFO& Setting() const { return m_setting; }
+    QString DataFolder() const { return m_strDataFolder; }
+    QString RunText() const { return m_strRunText; }
+    QString StationSettingsFile() const { return m_strDataFolder + QStringLiteral("/837MiniLab.xml"); }
+
 public slots:
     void loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder);
     void loadFiles(QStringList lstFiles, bool bScanSubFolder, int iWorkInfoIndex, QString strTemplatePath);

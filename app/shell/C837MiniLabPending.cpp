@@ -8,14 +8,6 @@
 
 #include "C837MiniLab.h"
 
-C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText, QWidget* parent,
-                         Qt::WindowFlags f)
-    : QDialog(parent, f), m_iRunMode(iRunMode), m_iRunNumber(iRunNumber), m_strRunText(strRunText)
-{
-}
-
-C837MiniLab::~C837MiniLab() {}
-
 bool C837MiniLab::winEvent(uint, quintptr, quintptr, qintptr*) { return false; }
 
 void C837MiniLab::loadFiles_Edit_Mode(QStringList, bool) {}

@@ -69,9 +69,11 @@ struct MINILAB_PRINTER_SLOT
     MINILAB_PRINTER_SLOT(const MINILAB_PRINTER_SLOT&) = delete;
     MINILAB_PRINTER_SLOT& operator=(const MINILAB_PRINTER_SLOT&) = delete;
 
-    bool boStopRequest = false;  // the print thread is to end
-    bool boHoldRequest = false;  // the print thread is to pause
-    bool boWakeRequest = false;  // set when the printer is resumed; taken once
+    // Changed under controlMutex; atomic so that a print thread's own check
+    // between two steps never reads a torn or stale value.
+    std::atomic_bool boStopRequest{false}; // the print thread is to end
+    std::atomic_bool boHoldRequest{false}; // the print thread is to pause
+    std::atomic_bool boWakeRequest{false}; // set when the printer is resumed; taken once
     bool boJobStarted = false;   // the producer started the slot's current job
     bool boTicketGranted = false;
     bool boJobFlag = false;

@@ -357,8 +357,8 @@ void TestStationRecords::printThreadControl()
     }
     QCOMPARE(PrinterSlotControl(slot, 1), stop);
     QCOMPARE(PrinterSlotControl(slot, 3), hold);
-    QCOMPARE(slot.boStopRequest, stop);
-    QCOMPARE(slot.boHoldRequest, hold);
+    QCOMPARE(slot.boStopRequest.load(), stop);
+    QCOMPARE(slot.boHoldRequest.load(), hold);
 }
 
 void TestStationRecords::resumeMarksWake()

@@ -1,0 +1,431 @@
+// The station settings file "837MiniLab.xml", the back-end settings, the
+// printer table with its slots, and the main window's reset routine.
+
+#include "C837MiniLab.h"
+#include "KVTool5.h"
+#include "CKVBIP5.h"
+#include "CKVTBMap5.h"
+#include "CKVTextDoc5.h"
+#include "CKvImgRW5.h"
+#include "CKvMonScene5.h"
+#include "CKvPrintAgent5.h"
+#include "SystemDiagnosis.h"
+#include "TesselPlaces.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace {
+
+const char* const kQuickAdjustNames[] = {
+    "Sharpness +1", "Sharpness -1", "Sharpness +", "Sharpness -", "Saturation +1", "Saturation -1",
+    "Saturation +", "Saturation -", "Brightness +1", "Brightness -1", "Brightness +", "Brightness -",
+    "Contrast +1", "Contrast -1", "Contrast +", "Contrast -", "Gamma +0.01", "Gamma -0.01",
+    "Gamma +", "Gamma -", "Y +1", "Y -1", "Y +", "Y -",
+    "M +1", "M -1", "M +", "M -", "C +1", "C -1",
+    "C +", "C -", "None"};
+
+// Writes a text into a fixed 16-bit field, cut to leave room for the
+// terminating zero, the rest of the field zero.
+template <size_t N>
+void WriteField(char16_t (&field)[N], const QString& strText)
+{
+    std::memset(field, 0, sizeof(field));
+    const int iLen = qMin<int>(strText.size(), int(N) - 1);
+    std::memcpy(field, strText.utf16(), size_t(iLen) * sizeof(char16_t));
+}
+
+QString Read(CKVTool5& tool, const QString& strFile, const char* pszSection, const QString& strKey,
+             const QString& strDefault, bool* pbFound = nullptr)
+{
+    QString strValue;
+    const bool bFound = tool.ReadProfile(QString::fromLatin1(pszSection), strKey, strValue, strDefault, strFile);
+    if (pbFound)
+        *pbFound = bFound;
+    return strValue;
+}
+
+} // namespace
+
+QStringList C837MiniLab::QuickAdjustNames(unsigned char bLanguage, const QString& strAppFolder)
+{
+    QStringList lst;
+    for (const char* pszName : kQuickAdjustNames)
+        lst << TranslateText(bLanguage, strAppFolder, QString::fromLatin1(pszName));
+    return lst;
+}
+
+void C837MiniLab::LoadStationSettings()
+{
+    CKVTool5 tool;
+    const QString strFile = StationSettingsFile();
+    auto number = [&](const char* pszKey, const char* pszDefault) {
+        return Read(tool, strFile, "Setting", QString::fromLatin1(pszKey), QString::fromLatin1(pszDefault)).toInt();
+    };
+    // 1
+    m_setting.m_byDefaultPrint = static_cast<uint8_t>(number("DefaultPrint", "0"));
+    m_setting.m_boIndexSplite = number("IndexSplite", "0") != 0;
+    m_setting.m_boAutoAssign = number("AutoAssign", "0") != 0;
+    m_setting.m_boAutoSelectPrinter = number("AutoSelectPrinter", "0") != 0;
+    m_setting.m_boScanSubFolder = number("ScanSubFolder", "0") != 0;
+    // 2-4: parts beyond the 256 entries of the key table are ignored.
+    const QStringList lstKeys = Read(tool, strFile, "Setting", QStringLiteral("KeyMap"), QStringLiteral("0"))
+                                    .split(QLatin1Char(','), Qt::SkipEmptyParts);
+    m_setting.m_boSaveShareFolderJPG = number("SaveShareFolderJPG", "0") != 0;
+    for (int i = 0; i < lstKeys.size() && i < MINILAB_KEYMAP_SIZE; ++i)
+        m_setting.m_uiKeyMap[i] = lstKeys.at(i).toUInt();
+    // 5
+    const char* const kPrintValues[MINILAB_PRINT_VALUES] = {"PrintValue4x6", "PrintValue5x7", "PrintValue6x8",
+                                                             "PrintValue6x9", "PrintValue8x10", "PrintValue8x12"};
+    for (int i = 0; i < MINILAB_PRINT_VALUES; ++i)
+        m_setting.m_iPrintValue[i] = number(kPrintValues[i], "0");
+    // 6
+    ReadBackendSettings();
+    // 7-10
+    m_setting.m_strFunTemplate = Read(tool, strFile, "Setting", QStringLiteral("FunTemplate"), QString());
+    m_setting.m_strIDTemplate = Read(tool, strFile, "Setting", QStringLiteral("IDTemplate"), QString());
+    m_setting.m_byUseTemplate = static_cast<uint8_t>(number("UseTemplate", ""));
+    m_setting.m_strOpenFilePath = Read(tool, strFile, "Setting", QStringLiteral("OpenFilePath"), QString());
+    m_setting.m_boDatePrint = number("DatePrint", "") != 0;
+    // 11: at most three recent templates of each kind.
+    auto readRecent = [&](const char* pszSection, QStringList& lst) {
+        lst.clear();
+        const int n = qMin(3, Read(tool, strFile, pszSection, QStringLiteral("RecentlySum"), QString()).toInt());
+        for (int k = 1; k <= n; ++k) {
+            bool bFound = false;
+            const QString strPath =
+                Read(tool, strFile, pszSection, QStringLiteral("Recently%1").arg(k), QString(), &bFound);
+            if (bFound && !strPath.isEmpty())
+                lst << strPath;
+        }
+    };
+    readRecent("FunTemplate", m_setting.m_lstFunTemplateRecent);
+    readRecent("IDTemplate", m_setting.m_lstIDTemplateRecent);
+    // 12
+    m_setting.m_lstSelectPrinter.clear();
+    const QString strSum = Read(tool, strFile, "SelectPrinter", QStringLiteral("Sum"), QString());
+    for (int k = 1, n = strSum.toInt(); !strSum.isEmpty() && k <= n; ++k) {
+        bool bFound = false;
+        const QString strPrinter = Read(tool, strFile, "SelectPrinter", QStringLiteral("P%1").arg(k), QString(), &bFound);
+        if (bFound && !strPrinter.isEmpty())
+            m_setting.m_lstSelectPrinter << strPrinter;
+    }
+    // 13.1: is any button in the file?
+    bool bAnyButton = false;
+    for (int n = 1; n <= MINILAB_FUNCTION_BUTTONS && !bAnyButton; ++n)
+        Read(tool, strFile, "FunctionButton", QStringLiteral("F%1Index").arg(n), QString(), &bAnyButton);
+    // 13.2: first start: the nine default buttons.
+    if (!bAnyButton) {
+        static const int kDefaultActions[MINILAB_FUNCTION_BUTTONS] = {2, 3, 6, 7, 10, 11, 14, 15, 18};
+        const int iUnit = m_setting.m_iQuickAdjustUnit;
+        for (int n = 1; n <= MINILAB_FUNCTION_BUTTONS; ++n) {
+            const int iAction = kDefaultActions[n - 1];
+            const QString strName = iAction < m_lstQuickAdjustNames.size() ? m_lstQuickAdjustNames.at(iAction)
+                                                                           : QString();
+            const QString strUnit = n == MINILAB_FUNCTION_BUTTONS ? QString::number(iUnit / 100.0, 'g', 6)
+                                                                  : QString::number(iUnit);
+            tool.WriteProfile(QStringLiteral("FunctionButton"), QStringLiteral("F%1Index").arg(n),
+                              QString::number(iAction), strFile);
+            tool.WriteProfile(QStringLiteral("FunctionButton"), QStringLiteral("F%1Text").arg(n), strName + strUnit,
+                              strFile);
+        }
+    }
+    // 13.3
+    for (int n = 1; n <= MINILAB_FUNCTION_BUTTONS; ++n) {
+        MINILAB_FUNCTION_BUTTON_INFO& button = m_setting.m_functionButton[n - 1];
+        bool bFound = false;
+        const QString strIndex =
+            Read(tool, strFile, "FunctionButton", QStringLiteral("F%1Index").arg(n), QString(), &bFound);
+        if (!bFound || strIndex.isEmpty())
+            continue;
+        button.iIndex = strIndex.toInt();
+        button.strText = Read(tool, strFile, "FunctionButton", QStringLiteral("F%1Text").arg(n), QString());
+        button.uiKeyMap = Read(tool, strFile, "FunctionButton", QStringLiteral("F%1KeyMap").arg(n), QString()).toUInt();
+        button.boQuickKey =
+            Read(tool, strFile, "FunctionButton", QStringLiteral("F%1QuickKey").arg(n), QString()).toInt() != 0;
+    }
+}
+
+void C837MiniLab::ReadBackendSettings()
+{
+    CKVTool5 tool;
+    const QString strFile = m_strDataFolder + QStringLiteral("/N480BackendSet.xml");
+    // 2, 4: the incoming and processing folders.
+    m_setting.m_strIncomeImgFolder =
+        Read(tool, strFile, "SystemInfo", QStringLiteral("IncomeImgFolder"), m_setting.m_strIncomeImgFolder);
+    m_setting.m_strProcessImgFolder =
+        Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessImgFolder"), m_setting.m_strProcessImgFolder);
+    // 5: the language comes from the default file beside the program.
+    QString strLanguage;
+    tool.ReadProfile(QStringLiteral("GeneralDlg"), QStringLiteral("SelectLanguage"), strLanguage,
+                     QStringLiteral("1"), m_strAppFolder + QStringLiteral("/N480BackendSet_Default.xml"));
+    m_byLanguage = static_cast<unsigned char>(strLanguage.toInt() & 0xff);
+    // 7
+    if (Read(tool, strFile, "SystemInfo", QStringLiteral("EnableQuickAdjustUnit"), QStringLiteral("0")).toInt() == 1)
+        m_setting.m_iQuickAdjustUnit =
+            Read(tool, strFile, "SystemInfo", QStringLiteral("QuickAdjustUnit"), QStringLiteral("1")).toInt();
+    else
+        m_setting.m_iQuickAdjustUnit = 0;
+    // 8
+    m_lstQuickAdjustNames = QuickAdjustNames(m_byLanguage, m_strAppFolder);
+    // 9
+    m_setting.m_llMaxProcessDiskSpace =
+        Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessMaxDiskSpace"), QStringLiteral("2048")).toLongLong()
+        << 20;
+    const QString strEnable = Read(tool, strFile, "SystemInfo", QStringLiteral("EnableProcessMaxDiskSpace"), QString());
+    if (strEnable.isEmpty() || strEnable == QLatin1String("0"))
+        m_setting.m_llMaxProcessDiskSpace = 0;
+    // 10
+    const QString& strIncome = m_setting.m_strIncomeImgFolder;
+    const QString& strJobs = m_setting.m_strPrintJobTempFolder;
+    const QString& strProcess = m_setting.m_strProcessImgFolder;
+    for (const QString& strFolder :
+         {strIncome, strJobs, strProcess, strIncome + QStringLiteral("/xml"), strJobs + QStringLiteral("/xml"),
+          strJobs + QStringLiteral("/Restore"), strProcess + QStringLiteral("/BackupJobPrinted/xml"),
+          strProcess + QStringLiteral("/BackupJobClose/xml")})
+        if (!strFolder.isEmpty())
+            tessel::EnsureFolder(strFolder);
+    // 12
+    m_RecordData.LoadBackendSettings();
+    // 13
+    LoadPrinterTable();
+    // 14
+    StartBusinessDayThread();
+}
+
+void C837MiniLab::LoadPrinterTable()
+{
+    const QString strConnection = QStringLiteral("loadbackendsetting");
+    {
+        QSqlDatabase db = QSqlDatabase::contains(strConnection)
+                              ? QSqlDatabase::database(strConnection, false)
+                              : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), strConnection);
+        db.setDatabaseName(m_strDataFolder + QStringLiteral("/Printer.sqlite"));
+        db.open();
+        m_setting.m_hashPrinters.clear();
+        QSqlQuery query(db);
+        // Rows in the table's own order: the order decides the slots, so it
+        // must not be left to the hash.
+        QList<QString> lstOrder;
+        if (query.exec(QStringLiteral("SELECT * FROM Printer WHERE Enable='1'"))) {
+            const QSqlRecord rec = query.record();
+            const bool bVidPid = rec.indexOf(QStringLiteral("VidPid")) >= 0;
+            const bool bPrintMode = rec.indexOf(QStringLiteral("PrintMode")) >= 0;
+            auto integer = [&](const char* pszColumn) { return query.value(QString::fromLatin1(pszColumn)).toInt(); };
+            while (query.next()) {
+                MINILAB_PRINTER_INFO info;
+                MINILAB_PRINTER_PROPERTY& prop = info.property;
+                prop.byRibbonType = static_cast<uint8_t>(integer("RibbonType") & 0xff);
+                prop.boEdgeSharp = query.value(QStringLiteral("EdgeSharpEnable")).toString() == QLatin1String("1");
+                prop.iBrightness = integer("Brightness");
+                prop.iContrast = integer("Contrast");
+                prop.iSharpness = integer("Sharpness");
+                prop.iSaturation = integer("Saturation");
+                prop.iCyan = integer("Cyan");
+                prop.iMagenta = integer("Magenta");
+                prop.iYellow = integer("Yellow");
+                prop.fGamma = query.value(QStringLiteral("Gamma")).toFloat();
+                static const struct { const char* pszColumn; int iCode; } kSizes[] = {
+                    {"P4x6", 1}, {"P5x7", 2}, {"P6x8", 3}, {"P6x9", 4}, {"P35x5", 5}, {"P8x10", 12}, {"P8x12", 13}};
+                for (const auto& size : kSizes)
+                    if (integer(size.pszColumn) == 1)
+                        prop.lstPaperSizes << size.iCode;
+                prop.strPrinterName = query.value(QStringLiteral("PrinterName")).toString();
+                prop.strSerial = query.value(QStringLiteral("SerialNum_40")).toString();
+                prop.boPrintMode2 = bPrintMode && integer("PrintMode") == 2;
+                info.strName = prop.strPrinterName;
+                if (bVidPid)
+                    info.kvPrinterInfo5.dwVidPid = query.value(QStringLiteral("VidPid")).toUInt();
+                WriteField(info.kvPrinterInfo5.szSerial, prop.strSerial);
+                WriteField(info.kvPrinterInfo5.szPrinterName, prop.strPrinterName);
+                if (!m_setting.m_hashPrinters.contains(prop.strSerial))
+                    lstOrder << prop.strSerial;
+                m_setting.m_hashPrinters.insert(prop.strSerial, info);
+            }
+            // Bind at most four printers, in row order; the slot index is
+            // also the printer's number on the print road.
+            const QString strStationFile = StationSettingsFile();
+            CKVTool5 tool;
+            for (int i = 0; i < lstOrder.size(); ++i) {
+                const QString& strSerial = lstOrder.at(i);
+                MINILAB_PRINTER_INFO& info = m_setting.m_hashPrinters[strSerial];
+                if (i >= MINILAB_PRINTER_SLOTS) {
+                    info.iSlotIndex = -1;
+                    info.iPrinterIndex = -1;
+                    InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrinterNotBound,
+                                          QStringLiteral("Printer %1 (%2) is enabled but all four printer slots "
+                                                         "are taken; it gets no slot.")
+                                              .arg(info.strName, strSerial));
+                    continue;
+                }
+                MINILAB_PRINTER_SLOT& slot = m_printerSlot[i];
+                slot.strQueueFolder = m_setting.m_strProcessImgFolder + QStringLiteral("/Queue%1").arg(i + 1);
+                QDir().mkpath(slot.strQueueFolder);
+                info.iSlotIndex = i;
+                info.iPrinterIndex = i;
+                StartPrinterSlot(i, strSerial);
+                {
+                    QWriteLocker locker(&slot.pauseLock);
+                    slot.hashPaused.clear();
+                }
+                if (m_hashPrinterPaused.contains(strSerial))
+                    info.boPaused = m_hashPrinterPaused.value(strSerial);
+                QString strMatte;
+                tool.ReadProfile(strSerial, QStringLiteral("ApplyMatte"), strMatte, QStringLiteral("0"), strStationFile);
+                info.boApplyMatte = strMatte.toInt() == 1;
+            }
+        }
+        m_hashPrinterPaused.clear();
+        for (auto it = m_setting.m_hashPrinters.cbegin(); it != m_setting.m_hashPrinters.cend(); ++it)
+            m_hashPrinterPaused.insert(it.key(), it->boPaused);
+        query.clear();
+        db.close();
+    }
+}
+
+void C837MiniLab::StartPrinterSlot(int iPrinterIndex, QString strSerial)
+{
+    if (iPrinterIndex < 0 || iPrinterIndex >= MINILAB_PRINTER_SLOTS)
+        return;
+    MINILAB_PRINTER_SLOT& slot = m_printerSlot[iPrinterIndex];
+    // The slot's print thread is created and started here once the print
+    // production exists; until then the slot is prepared only.
+    WriteField(slot.jobProperty.szWorkDir, m_strAppFolder);
+    WriteField(slot.jobProperty.szTableDir, m_strAppFolder + QStringLiteral("/Table"));
+    WriteField(slot.jobProperty.szQueueDir, slot.strQueueFolder);
+    slot.strSerial = strSerial;
+    {
+        QMutexLocker locker(&slot.controlMutex);
+        slot.boStopRequest = false;
+        slot.boHoldRequest = false;
+    }
+    {
+        QWriteLocker locker(&slot.stateLock);
+        slot.pCurrentJob = nullptr;
+    }
+    slot.iPrinterIndex = iPrinterIndex;
+}
+
+void C837MiniLab::StartBusinessDayThread()
+{
+    // The business-day thread comes with the record logs' export; nothing
+    // is started until then.
+}
+
+void C837MiniLab::SaveStationSettings()
+{
+    // The operator console's working copy is taken over here once the console
+    // exists; until then the settings record is what the operator has.
+    QDir().mkpath(m_strDataFolder);
+    QString strKeyMap;
+    for (uint32_t uiKey : m_setting.m_uiKeyMap)
+        strKeyMap += QString::number(uiKey) + QLatin1Char(',');
+    const QString strStation = StationSettingsFile();
+    const QString strBackend = m_strDataFolder + QStringLiteral("/N480BackendSet.xml");
+    CKVTool5 tool;
+    auto write = [&](const QString& strFile, const QString& strSection, const QString& strKey, const QString& strValue) {
+        tool.WriteProfile(strSection, strKey, strValue, strFile);
+    };
+    auto setting = [&](const char* pszKey, const QString& strValue) {
+        write(strStation, QStringLiteral("Setting"), QString::fromLatin1(pszKey), strValue);
+    };
+    const MINILAB_SETTING_INFO& s = m_setting;
+    setting("DefaultPrint", QString::number(s.m_byDefaultPrint));
+    setting("IndexSplite", QString::number(int(s.m_boIndexSplite)));
+    setting("AutoAssign", QString::number(int(s.m_boAutoAssign)));
+    setting("KeyMap", strKeyMap);
+    write(strBackend, QStringLiteral("SystemInfo"), QStringLiteral("IncomeImgFolder"), s.m_strIncomeImgFolder);
+    if (m_iRunMode == 0)
+        write(strBackend, QStringLiteral("SystemInfo"), QStringLiteral("WaitImgFolder"), s.m_strPrintJobTempFolder);
+    write(strBackend, QStringLiteral("SystemInfo"), QStringLiteral("ProcessImgFolder"), s.m_strProcessImgFolder);
+    setting("FunTemplate", s.m_strFunTemplate);
+    setting("IDTemplate", s.m_strIDTemplate);
+    setting("UseTemplate", QString::number(s.m_byUseTemplate));
+    setting("OpenFilePath", s.m_strOpenFilePath);
+    setting("AutoSelectPrinter", QString::number(int(s.m_boAutoSelectPrinter)));
+    setting("ScanSubFolder", QString::number(int(s.m_boScanSubFolder)));
+    setting("SaveShareFolderJPG", QString::number(int(s.m_boSaveShareFolderJPG)));
+    setting("DatePrint", QString::number(int(s.m_boDatePrint)));
+    auto writeList = [&](const char* pszSection, const char* pszSumKey, const char* pszItemKey,
+                         const QStringList& lst) {
+        const QString strSection = QString::fromLatin1(pszSection);
+        write(strStation, strSection, QString::fromLatin1(pszSumKey), QString::number(lst.size()));
+        for (int k = 0; k < lst.size(); ++k)
+            write(strStation, strSection, QString::fromLatin1(pszItemKey).arg(k + 1), lst.at(k));
+    };
+    writeList("FunTemplate", "RecentlySum", "Recently%1", s.m_lstFunTemplateRecent);
+    writeList("IDTemplate", "RecentlySum", "Recently%1", s.m_lstIDTemplateRecent);
+    write(strStation, QStringLiteral("Printer"), QStringLiteral("PrinterSum"), QString::number(s.m_hashPrinters.size()));
+    const char* const kPrintValues[MINILAB_PRINT_VALUES] = {"PrintValue4x6", "PrintValue5x7", "PrintValue6x8",
+                                                             "PrintValue6x9", "PrintValue8x10", "PrintValue8x12"};
+    for (int i = 0; i < MINILAB_PRINT_VALUES; ++i)
+        setting(kPrintValues[i], QString::number(s.m_iPrintValue[i]));
+    if (!s.m_boAutoSelectPrinter)
+        writeList("SelectPrinter", "Sum", "P%1", s.m_lstSelectPrinter);
+    const QString strButtons = QStringLiteral("FunctionButton");
+    for (int n = 1; n <= MINILAB_FUNCTION_BUTTONS; ++n) {
+        const MINILAB_FUNCTION_BUTTON_INFO& button = s.m_functionButton[n - 1];
+        if (button.iIndex < 0) {
+            write(strStation, strButtons, QStringLiteral("F%1Index").arg(n), QString());
+            continue;
+        }
+        write(strStation, strButtons, QStringLiteral("F%1Index").arg(n), QString::number(button.iIndex));
+        write(strStation, strButtons, QStringLiteral("F%1Text").arg(n), button.strText);
+        write(strStation, strButtons, QStringLiteral("F%1KeyMap").arg(n), QString::number(button.uiKeyMap));
+        write(strStation, strButtons, QStringLiteral("F%1QuickKey").arg(n), QString::number(int(button.boQuickKey)));
+    }
+    for (auto it = s.m_hashPrinters.cbegin(); it != s.m_hashPrinters.cend(); ++it)
+        write(strStation, it.key(), QStringLiteral("ApplyMatte"), it->boApplyMatte ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void C837MiniLab::ReleaseAndReset()
+{
+    // 1: start values.
+    m_iPendingDialog = -1;
+    m_iPageCounter = 0;
+    m_byLanguage = 1;
+    m_iPriorityCounter = 0;
+    m_iCurrentWork = 0;
+    m_iEditCounter = 0;
+    m_setting.m_byDefaultPrint = 0;
+    std::fill(std::begin(m_setting.m_iPrintValue), std::end(m_setting.m_iPrintValue), 0);
+    m_setting.m_boIndexSplite = false;
+    m_setting.m_dResolutionFactor = 0.5;
+    std::fill(std::begin(m_setting.m_uiKeyMap), std::end(m_setting.m_uiKeyMap), 0u);
+    // 2: the dialogs come with their own classes.
+    // 3: each slot's print thread is stopped before its plug-in objects go
+    // (the print threads come with the print production); then the slot's
+    // plug-in objects, in declaration order.
+    CKVTool5 tool;
+    for (MINILAB_PRINTER_SLOT& slot : m_printerSlot) {
+        tool.ReleaseRZ7Class(&slot.pImgRW);
+        tool.ReleaseRZ7Class(&slot.pTextDoc);
+        tool.ReleaseRZ7Class(&slot.pMonScene);
+        tool.ReleaseRZ7Class(&slot.pTBMap);
+        tool.ReleaseRZ7Class(&slot.pBIP);
+    }
+    // 4
+    tool.ReleaseRZ7Class(&m_pPrintAgent);
+    tool.ReleaseRZ7Class(&m_pMonScene);
+    // 5: no producer runs any more, so the works can go.
+    for (QList<MINILAB_WORK_INFO*>* pList : {&m_lstEditWorks, &m_lstPrintWorks}) {
+        for (MINILAB_WORK_INFO*& pWork : *pList) {
+            delete pWork;
+            pWork = nullptr;
+        }
+        pList->clear();
+    }
+    // 6: the watcher, copy, move and business-day threads come with the job
+    // intake and the record logs.
+    // 7
+    m_hashConnections.clear();
+    m_uiAgentProtocolVer = 0;
+    m_boReconnected = false;
+    // 8: the saved-picture agent comes with the member that holds it.
+}

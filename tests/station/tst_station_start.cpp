@@ -1,0 +1,474 @@
+// The station's start: the command line, the single-instance lock, the
+// screen check, and what the main window's construction leaves behind (data
+// tree, default copies, station settings, printer slots).
+
+#include "C837MiniLab.h"
+#include "KVTool5.h"
+#include "ProgramStart.h"
+#include "StationStart.h"
+#include "TestSupport.h"
+#include "TesselPlaces.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+void WriteFile(const QString& strPath, const QByteArray& data = "x")
+{
+    QDir().mkpath(QFileInfo(strPath).absolutePath());
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+QString Profile(const QString& strSection, const QString& strKey, const QString& strFile, bool* pbFound = nullptr)
+{
+    CKVTool5 tool;
+    QString strValue;
+    const bool bFound = tool.ReadProfile(strSection, strKey, strValue, QString(), strFile);
+    if (pbFound)
+        *pbFound = bFound;
+    return strValue;
+}
+
+// Runs statements on a database file through a connection of its own.
+bool RunSql(const QString& strFile, const QStringList& lstStatements, QVariant* pFirstValue = nullptr)
+{
+    bool bOk = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_start"));
+        db.setDatabaseName(strFile);
+        bOk = db.open();
+        for (const QString& strSql : lstStatements) {
+            QSqlQuery query(db);
+            bOk = bOk && query.exec(strSql);
+            if (pFirstValue && query.next())
+                *pFirstValue = query.value(0);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tst_start"));
+    return bOk;
+}
+
+} // namespace
+
+class TestStationStart : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void runOptions_data();
+    void runOptions();
+    void screenSize_data();
+    void screenSize();
+    void secondInstanceRefused();
+    void staleLockTakenOver();
+
+    void firstStartBuildsDataTree();
+    void existingFilesKeptLeftoversCleared();
+    void editModeRunTextUsesSlashes();
+    void firstStartWritesDefaultButtons();
+    void settingsFileCases_data();
+    void settingsFileCases();
+    void fivePrintersBindFourSlotsInRowOrder();
+    void saveLoadsBackByteStable();
+    void translateText_data();
+    void translateText();
+    void editModeKeepsPrintJobFolderKey();
+
+private:
+    std::unique_ptr<tessel::test::TemporaryPlaces> m_places;
+    std::unique_ptr<tessel::test::MessageRecorderScope> m_messages;
+    QString DataFolder() const { return tessel::UserDataFolder(); }
+};
+
+void TestStationStart::init()
+{
+    m_places = std::make_unique<tessel::test::TemporaryPlaces>();
+    m_messages = std::make_unique<tessel::test::MessageRecorderScope>();
+}
+
+void TestStationStart::cleanup()
+{
+    m_messages.reset();
+    m_places.reset();
+}
+
+void TestStationStart::runOptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("none") << QStringList() << 0 << 0 << QString();
+    QTest::newRow("edit") << QStringList{"-Edit", "12", "C:\\Orders\\A"} << 1 << 12 << "C:\\Orders\\A";
+    QTest::newRow("job, no number") << QStringList{"-Job", "word", "text"} << 2 << 0 << "text";
+    QTest::newRow("lower case is no option") << QStringList{"-edit", "3", "x"} << 0 << 0 << QString();
+    QTest::newRow("later option wins") << QStringList{"-Edit", "5", "-Job", "7", "word"} << 2 << 7 << "word";
+    QTest::newRow("option last") << QStringList{"-Job"} << 2 << 0 << QString();
+    QTest::newRow("option second to last") << QStringList{"-Edit", "4"} << 1 << 4 << QString();
+}
+
+void TestStationStart::runOptions()
+{
+    QFETCH(QStringList, args);
+    args.prepend(QStringLiteral("Tessel"));
+    const MINILAB_RUN_OPTIONS options = ParseRunOptions(args);
+    QTEST(options.iRunMode, "mode");
+    QTEST(options.iRunNumber, "number");
+    QTEST(options.strRunText, "text");
+}
+
+void TestStationStart::screenSize_data()
+{
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<bool>("large");
+    QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << true;
+    QTest::newRow("1023x768") << QRect(0, 0, 1023, 768) << false;
+    QTest::newRow("1024x767") << QRect(0, 0, 1024, 767) << false;
+    QTest::newRow("offscreen default") << QRect(0, 0, 800, 800) << false;
+    QTest::newRow("offset wide") << QRect(-1680, 0, 1680, 1050) << true;
+    QTest::newRow("no screen") << QRect() << false;
+}
+
+void TestStationStart::screenSize()
+{
+    QFETCH(QRect, screen);
+    QTEST(tessel::ScreenLargeEnough(screen), "large");
+}
+
+void TestStationStart::secondInstanceRefused()
+{
+    QTemporaryDir dir;
+    tessel::SingleInstanceLock first(QStringLiteral("Tessel"), dir.path());
+    QVERIFY(first.tryLock());
+    tessel::SingleInstanceLock second(QStringLiteral("Tessel"), dir.path());
+    QVERIFY(!second.tryLock());
+    QVERIFY(first.isLocked());
+    // Another process of the same user is refused as well.
+    QLockFile other(first.filePath());
+    QVERIFY(!other.tryLock(0));
+}
+
+void TestStationStart::staleLockTakenOver()
+{
+    // A lock file naming a process that has ended, as a crash leaves it.
+    QTemporaryDir dir;
+    QProcess process;
+    process.start(QStringLiteral("true"));
+    QVERIFY(process.waitForStarted());
+    const qint64 pid = process.processId();
+    QVERIFY(process.waitForFinished());
+    const QString strFile = dir.filePath(QStringLiteral("Tessel.lock"));
+    WriteFile(strFile, QByteArray::number(pid) + "\nTessel\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    tessel::SingleInstanceLock lock(QStringLiteral("Tessel"), dir.path());
+    QVERIFY(lock.tryLock());
+}
+
+void TestStationStart::firstStartBuildsDataTree()
+{
+    {
+        C837MiniLab window(0, 0, QString());
+        const QString d = DataFolder();
+        for (const char* pszPath :
+             {"ReceiverFile/xml", "WaitProcess/xml", "WaitProcess/Restore", "ProcessOver/BackupJobPrinted/png",
+              "ProcessOver/BackupJobPrinted/xml", "ProcessOver/BackupJobClose/xml", "ProcessOver/PrintedInfo",
+              "ProcessOver/Queue1", "ProcessOver/Queue4", "SaveEdit", "SavePic"})
+            QVERIFY2(QFileInfo(d + QLatin1Char('/') + QLatin1String(pszPath)).isDir(), pszPath);
+        for (const char* pszFile :
+             {"N480BackendSet.xml", "Parameter.sqlite", "Printer.sqlite", "Record.sqlite", "Setting.sqlite"})
+            QVERIFY2(QFileInfo(d + QLatin1Char('/') + QLatin1String(pszFile)).isFile(), pszFile);
+        // The folder keys written into the user's back-end settings.
+        const QString strBackend = d + QStringLiteral("/N480BackendSet.xml");
+        QCOMPARE(Profile("SystemInfo", "TempDiskFolder", strBackend), d);
+        QCOMPARE(Profile("LogData", "ExportFolder", strBackend), d + QStringLiteral("/log"));
+        // No printer enabled in the default database: no slot is bound.
+        QVERIFY(window.Setting().m_hashPrinters.isEmpty());
+        QCOMPARE(window.PrinterSlot(0).iPrinterIndex, -1);
+    }
+    QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestStationStart::existingFilesKeptLeftoversCleared()
+{
+    const QString d = DataFolder();
+    WriteFile(d + QStringLiteral("/Printer.sqlite"), "mine");
+    WriteFile(d + QStringLiteral("/SaveEdit/.hidden.jpg"));
+    WriteFile(d + QStringLiteral("/SaveEdit/page1.jpg"));
+    WriteFile(d + QStringLiteral("/SaveEdit/sub/keep.jpg"));
+    WriteFile(d + QStringLiteral("/ProcessOver/PrintedInfo/old.xml"));
+    WriteFile(d + QStringLiteral("/ProcessOver/Queue2/job.bmp"));
+    WriteFile(d + QStringLiteral("/ProcessOver/Queue2/sub/keep.bmp"));
+    {
+        C837MiniLab window(0, 0, QString());
+    }
+    QFile printer(d + QStringLiteral("/Printer.sqlite"));
+    QVERIFY(printer.open(QIODevice::ReadOnly));
+    QCOMPARE(printer.readAll(), QByteArray("mine"));
+    QVERIFY(QFileInfo::exists(d + QStringLiteral("/Record.sqlite")));
+    for (const char* pszGone : {"SaveEdit/.hidden.jpg", "SaveEdit/page1.jpg", "ProcessOver/PrintedInfo/old.xml",
+                                "ProcessOver/Queue2/job.bmp"})
+        QVERIFY2(!QFileInfo::exists(d + QLatin1Char('/') + QLatin1String(pszGone)), pszGone);
+    for (const char* pszKept : {"SaveEdit/sub/keep.jpg", "ProcessOver/Queue2/sub/keep.bmp"})
+        QVERIFY2(QFileInfo::exists(d + QLatin1Char('/') + QLatin1String(pszKept)), pszKept);
+}
+
+void TestStationStart::editModeRunTextUsesSlashes()
+{
+    C837MiniLab window(1, 12, QStringLiteral("C:\\Orders\\A"));
+    QCOMPARE(window.RunText(), QStringLiteral("C:/Orders/A"));
+}
+
+void TestStationStart::firstStartWritesDefaultButtons()
+{
+    const QString d = DataFolder();
+    // A quick adjustment step of 5.
+    QDir().mkpath(d);
+    QVERIFY(QFile::copy(tessel::ProgramFolder() + QStringLiteral("/N480BackendSet_Default.xml"),
+                        d + QStringLiteral("/N480BackendSet.xml")));
+    QFile::setPermissions(d + QStringLiteral("/N480BackendSet.xml"), QFile::ReadOwner | QFile::WriteOwner);
+    CKVTool5 tool;
+    QVERIFY(tool.WriteProfile("SystemInfo", "EnableQuickAdjustUnit", "1", d + QStringLiteral("/N480BackendSet.xml")));
+    QVERIFY(tool.WriteProfile("SystemInfo", "QuickAdjustUnit", "5", d + QStringLiteral("/N480BackendSet.xml")));
+
+    C837MiniLab window(0, 0, QString());
+    const MINILAB_SETTING_INFO& s = window.Setting();
+    const int kActions[] = {2, 3, 6, 7, 10, 11, 14, 15, 18};
+    const char* const kTexts[] = {"Sharpness +5", "Sharpness -5", "Saturation +5", "Saturation -5", "Brightness +5",
+                                  "Brightness -5", "Contrast +5", "Contrast -5", "Gamma +0.05"};
+    for (int i = 0; i < MINILAB_FUNCTION_BUTTONS; ++i) {
+        QCOMPARE(s.m_functionButton[i].iIndex, kActions[i]);
+        QCOMPARE(s.m_functionButton[i].strText, QString::fromLatin1(kTexts[i]));
+        QCOMPARE(s.m_functionButton[i].uiKeyMap, 0u);
+        QCOMPARE(s.m_functionButton[i].boQuickKey, false);
+    }
+    QCOMPARE(s.m_byDefaultPrint, 0);
+    QCOMPARE(s.m_uiKeyMap[0], 0u);
+    QVERIFY(s.m_lstFunTemplateRecent.isEmpty());
+    // The file holds the buttons and nothing of the other sections.
+    bool bFound = true;
+    Profile("Setting", "DefaultPrint", window.StationSettingsFile(), &bFound);
+    QVERIFY(!bFound);
+    QCOMPARE(Profile("FunctionButton", "F9Text", window.StationSettingsFile()), QStringLiteral("Gamma +0.05"));
+}
+
+using Keys = QList<QStringList>; // section, key, value
+
+void TestStationStart::settingsFileCases_data()
+{
+    QTest::addColumn<Keys>("keys");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    const QStringList f5Empty{"FunctionButton", "F5Index", ""};
+    QTest::newRow("empty F5Index: no defaults")
+        << Keys{f5Empty} << "buttons" << "-1,-1,-1,-1,-1,-1,-1,-1,-1";
+    QTest::newRow("recent list cut to three")
+        << Keys{f5Empty, {"FunTemplate", "RecentlySum", "5"}, {"FunTemplate", "Recently1", "a"},
+                {"FunTemplate", "Recently2", "b"}, {"FunTemplate", "Recently3", "c"},
+                {"FunTemplate", "Recently4", "d"}, {"FunTemplate", "Recently5", "e"}}
+        << "funRecent" << "a|b|c";
+    QTest::newRow("recent list skips empty")
+        << Keys{f5Empty, {"IDTemplate", "RecentlySum", "3"}, {"IDTemplate", "Recently1", "a"},
+                {"IDTemplate", "Recently2", ""}, {"IDTemplate", "Recently3", "c"}}
+        << "idRecent" << "a|c";
+    QTest::newRow("key map parts") << Keys{f5Empty, {"Setting", "KeyMap", "1,,2,x,"}} << "keyMap" << "1,2,0,0";
+    QTest::newRow("select printers, sum -1")
+        << Keys{f5Empty, {"SelectPrinter", "Sum", "-1"}, {"SelectPrinter", "P1", "A"}} << "select" << "";
+    QTest::newRow("select printers, one of two")
+        << Keys{f5Empty, {"SelectPrinter", "Sum", "2"}, {"SelectPrinter", "P1", "A"}} << "select" << "A";
+    QTest::newRow("button without text")
+        << Keys{{"FunctionButton", "F3Index", "7"}} << "button3" << "7||0|0";
+    QTest::newRow("button index no number")
+        << Keys{{"FunctionButton", "F1Index", "abc"}, {"FunctionButton", "F1QuickKey", "1"},
+                {"FunctionButton", "F1KeyMap", "67108929"}}
+        << "button1" << "0||67108929|1";
+    QTest::newRow("use template 255")
+        << Keys{f5Empty, {"Setting", "UseTemplate", "255"}, {"Setting", "DatePrint", ""}} << "template" << "255,0";
+}
+
+void TestStationStart::settingsFileCases()
+{
+    QFETCH(Keys, keys);
+    QFETCH(QString, field);
+    const QString strFile = DataFolder() + QStringLiteral("/837MiniLab.xml");
+    QDir().mkpath(DataFolder());
+    CKVTool5 tool;
+    for (const QStringList& key : keys)
+        QVERIFY(tool.WriteProfile(key.at(0), key.at(1), key.at(2), strFile));
+
+    C837MiniLab window(0, 0, QString());
+    const MINILAB_SETTING_INFO& s = window.Setting();
+    auto button = [&](int i) {
+        const MINILAB_FUNCTION_BUTTON_INFO& b = s.m_functionButton[i];
+        return QStringLiteral("%1|%2|%3|%4").arg(b.iIndex).arg(b.strText).arg(b.uiKeyMap).arg(int(b.boQuickKey));
+    };
+    QString strActual;
+    if (field == QLatin1String("buttons")) {
+        QStringList lst;
+        for (const MINILAB_FUNCTION_BUTTON_INFO& b : s.m_functionButton)
+            lst << QString::number(b.iIndex);
+        strActual = lst.join(QLatin1Char(','));
+    } else if (field == QLatin1String("funRecent")) {
+        strActual = s.m_lstFunTemplateRecent.join(QLatin1Char('|'));
+    } else if (field == QLatin1String("idRecent")) {
+        strActual = s.m_lstIDTemplateRecent.join(QLatin1Char('|'));
+    } else if (field == QLatin1String("keyMap")) {
+        strActual = QStringLiteral("%1,%2,%3,%4").arg(s.m_uiKeyMap[0]).arg(s.m_uiKeyMap[1]).arg(s.m_uiKeyMap[2]).arg(s.m_uiKeyMap[255]);
+    } else if (field == QLatin1String("select")) {
+        strActual = s.m_lstSelectPrinter.join(QLatin1Char('|'));
+    } else if (field == QLatin1String("button3")) {
+        strActual = button(2);
+    } else if (field == QLatin1String("button1")) {
+        strActual = button(0);
+    } else if (field == QLatin1String("template")) {
+        strActual = QStringLiteral("%1,%2").arg(s.m_byUseTemplate).arg(int(s.m_boDatePrint));
+    }
+    QTEST(strActual, "expected");
+}
+
+void TestStationStart::fivePrintersBindFourSlotsInRowOrder()
+{
+    const QString d = DataFolder();
+    QDir().mkpath(d);
+    const QString strPrinters = d + QStringLiteral("/Printer.sqlite");
+    QVERIFY(QFile::copy(tessel::ProgramFolder() + QStringLiteral("/Printer_Default.sqlite"), strPrinters));
+    QFile::setPermissions(strPrinters, QFile::ReadOwner | QFile::WriteOwner);
+    // Serial numbers chosen so that a hash would not keep the row order.
+    const QStringList lstSerials{"S-E", "S-A", "S-D", "S-B", "S-C"};
+    QStringList lstSql{QStringLiteral("DELETE FROM Printer")};
+    for (int i = 0; i < lstSerials.size(); ++i)
+        lstSql << QStringLiteral("INSERT INTO Printer (PrinterName, Enable, SerialNum_40, P4x6, P8x10) "
+                                 "VALUES ('Printer %1', 1, '%2', 1, 1)")
+                      .arg(i + 1)
+                      .arg(lstSerials.at(i));
+    lstSql << QStringLiteral("INSERT INTO Printer (PrinterName, Enable, SerialNum_40) VALUES ('Off', 0, 'S-OFF')");
+    QVERIFY(RunSql(strPrinters, lstSql));
+
+    C837MiniLab window(0, 0, QString());
+    const auto& printers = window.Setting().m_hashPrinters;
+    QCOMPARE(printers.size(), 5);
+    for (int i = 0; i < 4; ++i) {
+        const MINILAB_PRINTER_INFO& info = printers.value(lstSerials.at(i));
+        QCOMPARE(info.iSlotIndex, i);
+        QCOMPARE(info.iPrinterIndex, i);
+        QCOMPARE(info.property.lstPaperSizes, (QList<int>{1, 12}));
+        QCOMPARE(QString::fromUtf16(info.kvPrinterInfo5.szSerial), lstSerials.at(i));
+        MINILAB_PRINTER_SLOT& slot = window.PrinterSlot(i);
+        QCOMPARE(slot.strSerial, lstSerials.at(i));
+        QCOMPARE(slot.iPrinterIndex, i);
+        QCOMPARE(QString::fromUtf16(slot.jobProperty.szQueueDir),
+                 d + QStringLiteral("/ProcessOver/Queue%1").arg(i + 1));
+        QCOMPARE(QString::fromUtf16(slot.jobProperty.szTableDir), tessel::ProgramFolder() + QStringLiteral("/Table"));
+    }
+    const MINILAB_PRINTER_INFO& fifth = printers.value(QStringLiteral("S-C"));
+    QCOMPARE(fifth.iSlotIndex, -1);
+    QCOMPARE(fifth.iPrinterIndex, -1);
+    QVariant note;
+    QVERIFY(RunSql(d + QStringLiteral("/Record.sqlite"),
+                   {QStringLiteral("SELECT Note FROM System_Diagnosis_Table WHERE SystemCodeId = 1021")}, &note));
+    QVERIFY2(note.toString().contains(QStringLiteral("S-C")), qPrintable(note.toString()));
+}
+
+void TestStationStart::saveLoadsBackByteStable()
+{
+    const QString strFile = DataFolder() + QStringLiteral("/837MiniLab.xml");
+    QDir().mkpath(DataFolder());
+    CKVTool5 tool;
+    const QList<QStringList> keys{
+        {"Setting", "DefaultPrint", "5"}, {"Setting", "IndexSplite", "1"}, {"Setting", "KeyMap", "4294967295,7,"},
+        {"Setting", "PrintValue6x8", "-3"}, {"Setting", "UseTemplate", "2"}, {"Setting", "OpenFilePath", "/pics"},
+        {"FunTemplate", "RecentlySum", "2"}, {"FunTemplate", "Recently1", "/t/a.kvs"},
+        {"FunTemplate", "Recently2", "/t/b.kvs"}, {"FunTemplate", "Recently3", "/t/left.kvs"},
+        {"SelectPrinter", "Sum", "1"}, {"SelectPrinter", "P1", "S-1"},
+        {"FunctionButton", "F2Index", "11"}, {"FunctionButton", "F2Text", "Brightness -"},
+        {"FunctionButton", "F2KeyMap", "4294967295"}, {"FunctionButton", "F2QuickKey", "1"},
+        {"FunctionButton", "F4Text", "kept"}};
+    for (const QStringList& key : keys)
+        QVERIFY(tool.WriteProfile(key.at(0), key.at(1), key.at(2), strFile));
+
+    auto runOnce = [&] {
+        C837MiniLab window(0, 0, QString());
+        return window.Setting().m_functionButton[1].uiKeyMap;
+    };
+    QCOMPARE(runOnce(), 4294967295u);
+    QFile first(strFile);
+    QVERIFY(first.open(QIODevice::ReadOnly));
+    const QByteArray firstBytes = first.readAll();
+    first.close();
+    QCOMPARE(runOnce(), 4294967295u);
+    QFile second(strFile);
+    QVERIFY(second.open(QIODevice::ReadOnly));
+    QCOMPARE(second.readAll(), firstBytes);
+
+    QCOMPARE(Profile("Setting", "AutoAssign", strFile), QStringLiteral("0"));
+    QCOMPARE(Profile("Setting", "PrintValue6x8", strFile), QStringLiteral("-3"));
+    const QStringList lstKeyMap = Profile("Setting", "KeyMap", strFile).split(QLatin1Char(','));
+    QCOMPARE(lstKeyMap.size(), 257); // 256 numbers, each followed by a comma
+    QCOMPARE(lstKeyMap.first(), QStringLiteral("4294967295"));
+    QCOMPARE(lstKeyMap.last(), QString());
+    QCOMPARE(Profile("FunTemplate", "RecentlySum", strFile), QStringLiteral("2"));
+    QCOMPARE(Profile("FunTemplate", "Recently3", strFile), QStringLiteral("/t/left.kvs"));
+    QCOMPARE(Profile("SelectPrinter", "P1", strFile), QStringLiteral("S-1"));
+    QCOMPARE(Profile("FunctionButton", "F2KeyMap", strFile), QStringLiteral("4294967295"));
+    // A button without action gets an empty index; its other keys stay.
+    bool bFound = false;
+    QCOMPARE(Profile("FunctionButton", "F4Index", strFile, &bFound), QString());
+    QVERIFY(bFound);
+    QCOMPARE(Profile("FunctionButton", "F4Text", strFile), QStringLiteral("kept"));
+    QCOMPARE(Profile("Printer", "PrinterSum", strFile), QStringLiteral("0"));
+}
+
+void TestStationStart::editModeKeepsPrintJobFolderKey()
+{
+    const QString strBackend = DataFolder() + QStringLiteral("/N480BackendSet.xml");
+    {
+        C837MiniLab window(0, 0, QString());
+    }
+    const QString strNormal = Profile("SystemInfo", "WaitImgFolder", strBackend);
+    QVERIFY(!strNormal.isEmpty());
+    {
+        C837MiniLab window(2, 3, QStringLiteral("/orders/x"));
+    }
+    QCOMPARE(Profile("SystemInfo", "WaitImgFolder", strBackend), strNormal);
+    QVERIFY(!Profile("SystemInfo", "IncomeImgFolder", strBackend).isEmpty());
+}
+
+void TestStationStart::translateText_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("translated") << 1 << "Gamma +" << QString::fromUtf8("Gamma \u2191");
+    QTest::newRow("not in the document") << 1 << "Contrast +" << "Contrast +";
+    QTest::newRow("other section only") << 1 << "Warning" << "Warning";
+    QTest::newRow("no document of that language") << 2 << "Gamma +" << "Gamma +";
+}
+
+void TestStationStart::translateText()
+{
+    QFETCH(int, language);
+    QFETCH(QString, text);
+    QTemporaryDir app;
+    WriteFile(app.filePath(QStringLiteral("Translate/Zelvio_Minilab_eng.xml")),
+              QString::fromUtf8("<?xml version=\"1.0\"?><Kelv><Section Name=\"CMainCtrlDialog\">"
+                                "<Key data=\"Gamma \u2191\">Gamma +</Key></Section>"
+                                "<Section Name=\"CPrintErrorDialog\"><Key data=\"W\">Warning</Key></Section></Kelv>")
+                  .toUtf8());
+    QTEST(C837MiniLab::TranslateText(static_cast<unsigned char>(language), app.path(), text), "expected");
+}
+
+QTEST_MAIN(TestStationStart)
+#include "tst_station_start.moc"
