@@ -94,7 +94,9 @@ public:
     MainWindowProbe() : C837MiniLab(0, 0, QString()) {}
     ~MainWindowProbe() override
     {
+        // The works go before the window, which must not see them again.
         qDeleteAll(m_lstEditWorks);
+        m_lstEditWorks.clear();
         CKVTool5 tool;
         tool.ReleaseRZ7Class(&m_pMonScene);
     }
