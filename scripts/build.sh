@@ -8,4 +8,4 @@ cd "$(dirname "$0")/.."
 source scripts/build-dir.sh
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-$DEFAULT_BUILD_TYPE}" \
   -DTESSEL_SANITIZE="$SANITIZE" "${CMAKE_COMPILERS[@]}"
-cmake --build "$BUILD_DIR" -j"$(nproc)" "${BUILD_TARGETS[@]}"
+cmake --build "$BUILD_DIR" -j"${JOBS:-$(nproc)}" "${BUILD_TARGETS[@]}"

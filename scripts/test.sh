@@ -19,7 +19,7 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:suppressions=$top/tests
 # Tests that start programs from a multi-threaded process keep running.
 export TSAN_OPTIONS="ignore_noninstrumented_modules=1:die_after_fork=0:halt_on_error=0:second_deadlock_stack=1:suppressions=$top/tests/sanitizers/tsan.supp"
 cd "$BUILD_DIR"
-run=(ctest --output-on-failure -j"$(nproc)")
+run=(ctest --output-on-failure -j"${JOBS:-$(nproc)}")
 if [ "$SANITIZE" = thread ]; then
   # ThreadSanitizer's shadow memory does not fit every randomised layout.
   run=(setarch "$(uname -m)" -R "${run[@]}")
