@@ -401,6 +401,50 @@ KV_TARGET_AVX2 int InvertedMeansAvx2(const int32_t* B, int W, float fInv, int32_
     }
     return j;
 }
+
+// min(max(t + v + d2, 0), 511) / 2, lane by lane: FastBlend's halving and
+// clamping.
+KV_TARGET_AVX2 inline __m256i HalvedSum(__m256i t, __m256i v, __m256i d2)
+{
+    const __m256i s = _mm256_add_epi32(_mm256_add_epi32(t, v), d2);
+    return _mm256_srli_epi32(_mm256_min_epi32(_mm256_max_epi32(s, _mm256_setzero_si256()), _mm256_set1_epi32(511)),
+                             1);
+}
+
+// The blend of the first multiple of eight pixels of a row of four-byte
+// pixels, eight a step: for each colour byte v the entry ti[u][v] (read four
+// bytes wide at u * 256 + v, low byte kept; the index's padding makes the
+// last entry readable that way), then FastBlend's halving and clamping.
+// Byte 3 of the destination is kept. Returns the pixels done.
+KV_TARGET_AVX2 int BlendRowAvx2(const CLightEnhancement::BlendIndex& bi, const uint8_t* p, uint8_t* o, int W,
+                                const int32_t* U, const int* Dr)
+{
+    const int* base = reinterpret_cast<const int*>(&bi.ti[0][0]);
+    const __m256i byte = _mm256_set1_epi32(0xFF);
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int j = 0;
+    for (; j + 8 <= W; j += 8) {
+        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j));
+        const __m256i row = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(U + j)), 8);
+        const __m256i d = _mm256_min_epi32(
+            _mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Dr + j)), _mm256_set1_epi32(-32)),
+            _mm256_set1_epi32(32));
+        const __m256i d2 = _mm256_add_epi32(d, d);
+        const __m256i v0 = _mm256_and_si256(px, byte);
+        const __m256i v1 = _mm256_and_si256(_mm256_srli_epi32(px, 8), byte);
+        const __m256i v2 = _mm256_and_si256(_mm256_srli_epi32(px, 16), byte);
+        const __m256i t0 = _mm256_and_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(row, v0), 1), byte);
+        const __m256i t1 = _mm256_and_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(row, v1), 1), byte);
+        const __m256i t2 = _mm256_and_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(row, v2), 1), byte);
+        const __m256i o0 = HalvedSum(t0, v0, d2);
+        const __m256i o1 = _mm256_slli_epi32(HalvedSum(t1, v1, d2), 8);
+        const __m256i o2 = _mm256_slli_epi32(HalvedSum(t2, v2, d2), 16);
+        const __m256i a = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + 4 * j)), keep);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 4 * j),
+                            _mm256_or_si256(_mm256_or_si256(o0, o1), _mm256_or_si256(o2, a)));
+    }
+    return j;
+}
 #endif
 
 } // namespace
@@ -505,7 +549,15 @@ int CLightEnhancement::Run(const KvBipImage& img)
             const uint8_t* p = img.SrcRow(y);
             uint8_t* o = img.DstRow(y);
             const int* Dr = rowDetail.data();
-            for (int j = 0; j < W; ++j, p += step, o += step) {
+            int jb = 0;
+#if KV_HAVE_AVX2_PATH
+            if (step == 4 && KvUseAvx2()) {
+                jb = BlendRowAvx2(bi, p, o, W, U, Dr);
+                p += 4 * jb;
+                o += 4 * jb;
+            }
+#endif
+            for (int j = jb; j < W; ++j, p += step, o += step) {
                 const int D2 = 2 * std::clamp(Dr[j], -32, 32);
                 const uint8_t* ti = bi.ti[U[j]];
                 const int v0 = p[0], v1 = p[1], v2 = p[2];

@@ -99,6 +99,9 @@ public:
     struct BlendIndex
     {
         uint8_t ti[256][256]; // [u][v]
+        // Lets a four-byte read start at any entry of ti (the wide blend
+        // reads entries that way and keeps the low byte).
+        uint8_t pad[4] = {};
         BlendIndex();
     };
     static const BlendIndex& BlendIndices();

@@ -222,6 +222,62 @@ KV_TARGET_AVX2 void DetailSpanAvx2(const uint8_t* up, const uint8_t* cur, const 
     }
     DetailSpan(up, cur, down, gain, j, j1, out);
 }
+
+KV_TARGET_AVX2 inline __m256i Load8(const uint8_t* p)
+{
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+// The detail eight columns a step in single precision, where that gives the
+// same whole numbers as the double formula. Both use the same divisor
+// dm = float(sqrt(q)) (the single-precision square root of q rounds as the
+// double one rounded to single does for every q up to 2 x 510^2; the tests
+// check all of them) and the same operations, so the single-precision value
+// x of E x gain lies within 2^-20 (S x gain + |x|) of the double one, S being
+// |ey| + |ex| (three roundings of 2^-24 each on the terms, one on the
+// product, with room to spare). Where x is within that of a whole number
+// other than 0, the eight columns take the double formula; else both
+// truncate to the same number.
+KV_TARGET_AVX2 void DetailSpanFastAvx2(const uint8_t* up, const uint8_t* cur, const uint8_t* down, const float* gain,
+                                       int j0, int j1, int* out)
+{
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 half = _mm256_set1_ps(0.5f);
+    const __m256 margin = _mm256_set1_ps(1.0f / 1048576.0f);
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    int j = j0;
+    for (; j + 8 <= j1; j += 8) {
+        const __m256i l = Load8(cur + j);
+        const __m256i l2 = _mm256_add_epi32(l, l);
+        const __m256i gx = _mm256_sub_epi32(_mm256_sub_epi32(l2, Load8(cur + j + 1)), Load8(cur + j - 1));
+        const __m256i gy = _mm256_sub_epi32(_mm256_sub_epi32(l2, Load8(up + j)), Load8(down + j));
+        // gx^2 + gy^2 from the two as 16-bit halves of one lane (|g| <= 510).
+        const __m256i gxy = _mm256_or_si256(_mm256_and_si256(gx, low16), _mm256_slli_epi32(gy, 16));
+        const __m256i q = _mm256_madd_epi16(gxy, gxy);
+        // q = 0 means gx = gy = 0: a detail of 0 whatever the divisor; for
+        // q >= 1 the root is at least 1.
+        const __m256 dm = _mm256_max_ps(_mm256_sqrt_ps(_mm256_cvtepi32_ps(q)), one);
+        const __m256 fgx = _mm256_cvtepi32_ps(gx);
+        const __m256 fgy = _mm256_cvtepi32_ps(gy);
+        const __m256 ey = _mm256_mul_ps(_mm256_and_ps(_mm256_div_ps(fgy, dm), absMask), fgy);
+        const __m256 ex = _mm256_mul_ps(_mm256_and_ps(_mm256_div_ps(fgx, dm), absMask), fgx);
+        const __m256 g = _mm256_loadu_ps(gain + j);
+        const __m256 x = _mm256_mul_ps(_mm256_add_ps(ey, ex), g);
+        const __m256 s = _mm256_mul_ps(_mm256_add_ps(_mm256_and_ps(ey, absMask), _mm256_and_ps(ex, absMask)),
+                                       _mm256_and_ps(g, absMask));
+        const __m256 ax = _mm256_and_ps(x, absMask);
+        const __m256 bound = _mm256_mul_ps(_mm256_add_ps(s, ax), margin);
+        const __m256 nearest = _mm256_round_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const __m256 dist = _mm256_and_ps(_mm256_sub_ps(x, nearest), absMask);
+        const __m256 sure = _mm256_or_ps(_mm256_cmp_ps(dist, bound, _CMP_GT_OQ), _mm256_cmp_ps(ax, half, _CMP_LT_OQ));
+        if (_mm256_movemask_ps(sure) == 0xFF)
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_cvttps_epi32(x));
+        else
+            DetailSpanAvx2(up, cur, down, gain, j, j + 8, out);
+    }
+    DetailSpanAvx2(up, cur, down, gain, j, j1, out);
+}
 #endif
 
 } // namespace
@@ -244,7 +300,7 @@ void CBlockDetail::DetailRow(int* pOut)
         return;
 #if KV_HAVE_AVX2_PATH
     if (KvUseAvx2()) {
-        DetailSpanAvx2(m_pUp, m_pCur, m_pDown, m_vRowGain.data(), 1, W - 1, pOut);
+        DetailSpanFastAvx2(m_pUp, m_pCur, m_pDown, m_vRowGain.data(), 1, W - 1, pOut);
         return;
     }
 #endif
