@@ -6,6 +6,7 @@
 #include "EffectsTestSupport.h"
 #include "KVTool5.h"
 #include "KvBlockDetail.h"
+#include "KvCpu.h"
 #include "KvFileFormat.h"
 #include "TestSupport.h"
 
@@ -14,6 +15,8 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -610,6 +613,79 @@ private slots:
         QVERIFY(d.Detail(15) < 0);
         d.SetRow(3);
         QCOMPARE(d.Detail(3), 0);
+    }
+
+    // The single-precision square root of every q the detail can meet
+    // (gx^2 + gy^2 with |g| <= 510) rounds as the double one rounded to
+    // single does; the wide detail relies on it.
+    void singleRootIsDoubleRootRounded()
+    {
+        for (int q = 0; q <= 2 * 510 * 510; ++q)
+            if (std::sqrt(float(q)) != float(std::sqrt(double(q))))
+                QFAIL(qPrintable(QString("q %1").arg(q)));
+    }
+
+    // A whole row's detail, on the wide and on the baseline path, is the
+    // per-column formula, for pictures whose gradients and gains span the
+    // whole range (noise, fine noise on grey, hard edges) and widths that
+    // leave a remainder after eight columns a step.
+    void detailRowIsDetail_data()
+    {
+        QTest::addColumn<bool>("baseline");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<float>("constant");
+        for (bool baseline : {false, true}) {
+            const char* path = baseline ? "baseline" : "best";
+            QTest::addRow("%s: noise, gain 0.25", path) << baseline << 0 << 517 << 0.25f;
+            QTest::addRow("%s: noise, gain 40", path) << baseline << 0 << 256 << 40.0f;
+            QTest::addRow("%s: fine noise on grey, gain 3", path) << baseline << 1 << 301 << 3.0f;
+            QTest::addRow("%s: fine noise on grey, gain 0.01", path) << baseline << 1 << 64 << 0.01f;
+            QTest::addRow("%s: edges, gain 1", path) << baseline << 2 << 123 << 1.0f;
+        }
+    }
+    void detailRowIsDetail()
+    {
+        QFETCH(bool, baseline);
+        QFETCH(int, kind);
+        QFETCH(int, width);
+        QFETCH(float, constant);
+        const int height = 60;
+        QImage img(width, height, QImage::Format_ARGB32);
+        uint32_t seed = 12345u + uint32_t(kind);
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return int(seed >> 24);
+        };
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int v = next();
+                if (kind == 1)
+                    v = 120 + v % 9;
+                else if (kind == 2)
+                    v = ((x / 5 + y / 3) % 2) * 255;
+                img.setPixel(x, y, qRgb(v, kind == 0 ? next() : v, kind == 0 ? next() : v));
+            }
+        KvBipImage view;
+        view.pSrc = img.constBits();
+        view.iWidth = width;
+        view.iHeight = height;
+        view.iSrcBpl = int(img.bytesPerLine());
+        CBlockDetail d;
+        std::atomic<bool> stop{false};
+        QCOMPARE(d.Build(view, 7, 9, constant, stop), 1);
+        KvForceBaseline(baseline);
+        std::vector<int> row(size_t(width), INT_MIN);
+        for (int y = 0; y < height; ++y) {
+            d.SetRow(y);
+            d.DetailRow(row.data());
+            for (int j = 0; j < width; ++j)
+                if (row[size_t(j)] != d.Detail(j)) {
+                    KvForceBaseline(false);
+                    QFAIL(qPrintable(QString("row %1 column %2: %3, not %4").arg(y).arg(j).arg(row[size_t(j)]).arg(d.Detail(j))));
+                }
+        }
+        KvForceBaseline(false);
     }
 
     // ---- Stop flag --------------------------------------------------------------------
