@@ -69,18 +69,22 @@ int BytesPerPixel(const QImage& img)
 // sample. Positions and weights are worked out once per pixel.
 // Consecutive samples lie iStep bytes apart (a pixel along a row, a row
 // along a column).
+// u is never negative (a column or row index times a positive ratio) and
+// neither is any interpolated value plus 0.5, so the truncating conversions
+// give the floors (and cost far less than floor's rounding).
 inline void SamplePixel(const unsigned char* pLine, int iCount, int b, double u, unsigned char* pOut,
                         qsizetype iStep)
 {
-    int i0 = int(std::floor(u));
+    int i0 = int(u);
     const double f = u - i0;
     i0 = std::clamp(i0, 0, iCount - 1);
     const int i1 = std::min(i0 + 1, iCount - 1);
     const unsigned char* p0 = pLine + qsizetype(i0) * iStep;
     const unsigned char* p1 = pLine + qsizetype(i1) * iStep;
+    const double g = 1.0 - f;
     for (int c = 0; c < b; ++c) {
-        const double v = 0.5 + (1.0 - f) * p0[c] + f * p1[c];
-        pOut[c] = static_cast<unsigned char>(std::clamp(int(std::floor(v)), 0, 255));
+        const double v = 0.5 + g * p0[c] + f * p1[c];
+        pOut[c] = static_cast<unsigned char>(std::min(int(v), 255));
     }
 }
 
@@ -283,10 +287,9 @@ bool TextArt::DrawShape(QImage* pSrc, QImage* pDst, QColor* pFill)
     for (int y = 0; y < hD && wD > 2; ++y) {
         unsigned char* pOut = pDst->scanLine(y);
         std::memcpy(line.data(), pOut, size_t(line.size()));
-        for (int x = 1; x < wD - 1; ++x)
-            for (int c = 0; c < b; ++c)
-                pOut[x * b + c] = static_cast<unsigned char>(
-                    (line[(x - 1) * b + c] + 2 * line[x * b + c] + line[(x + 1) * b + c]) / 4);
+        const unsigned char* pLine = line.constData();
+        for (int i = b; i < (wD - 1) * b; ++i)
+            pOut[i] = static_cast<unsigned char>((pLine[i - b] + 2 * pLine[i] + pLine[i + b]) / 4);
     }
     return true;
 }
