@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace facesmooth {
 
@@ -28,6 +31,72 @@ bool Is32Bit(const QImage& img)
 inline int Luma(QRgb c)
 {
     return (77 * qRed(c) + 150 * qGreen(c) + 29 * qBlue(c)) >> 8;
+}
+
+// The sums of the colour bytes and the number of the pixels of a window
+// (rows rows of span pixels, the first at plane index at, rows w apart)
+// whose lightness lies within threshold of l. Integer sums: the order of the
+// additions does not matter.
+void WindowSums(const uint8_t* pLuma, const uint8_t* pRed, const uint8_t* pGreen, const uint8_t* pBlue, size_t at,
+                size_t w, int rows, int span, int l, int threshold, int* pR, int* pG, int* pB, int* pN)
+{
+#if defined(__SSE2__)
+    // Sixteen pixels a step: |L - l| from two saturating differences,
+    // kept where it is at most the threshold and the pixel lies in the
+    // span; the kept bytes summed with the sum of absolute differences
+    // from zero.
+    alignas(16) static const uint8_t kIota[32] = {0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10,
+                                                  11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                                                  22, 23, 24, 25, 26, 27, 28, 29, 30, 31};
+    const __m128i vSpan = _mm_set1_epi8(static_cast<char>(span));
+    const __m128i inSpan[2] = {
+        _mm_cmplt_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(kIota)), vSpan),
+        _mm_cmplt_epi8(_mm_load_si128(reinterpret_cast<const __m128i*>(kIota + 16)), vSpan)};
+    const int halves = span > 16 ? 2 : 1;
+    const __m128i vl = _mm_set1_epi8(static_cast<char>(l));
+    const __m128i vt = _mm_set1_epi8(static_cast<char>(threshold));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i one = _mm_set1_epi8(1);
+    __m128i accR = zero, accG = zero, accB = zero, accN = zero;
+    for (int r = 0; r < rows; ++r, at += w) {
+        for (int k = 0; k < halves; ++k) {
+            const size_t i = at + size_t(16 * k);
+            const __m128i L = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pLuma + i));
+            const __m128i d = _mm_or_si128(_mm_subs_epu8(L, vl), _mm_subs_epu8(vl, L));
+            const __m128i keep = _mm_and_si128(_mm_cmpeq_epi8(_mm_max_epu8(d, vt), vt), inSpan[k]);
+            const auto sum = [&](const uint8_t* p) {
+                return _mm_sad_epu8(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), keep),
+                                    zero);
+            };
+            accR = _mm_add_epi64(accR, sum(pRed));
+            accG = _mm_add_epi64(accG, sum(pGreen));
+            accB = _mm_add_epi64(accB, sum(pBlue));
+            accN = _mm_add_epi64(accN, _mm_sad_epu8(_mm_and_si128(keep, one), zero));
+        }
+    }
+    const auto total = [](__m128i v) {
+        return int(_mm_cvtsi128_si32(v)) + int(_mm_cvtsi128_si32(_mm_unpackhi_epi64(v, v)));
+    };
+    *pR = total(accR);
+    *pG = total(accG);
+    *pB = total(accB);
+    *pN = total(accN);
+#else
+    int sr = 0, sg = 0, sb = 0, n = 0;
+    for (int r = 0; r < rows; ++r, at += w)
+        for (int i = 0; i < span; ++i) {
+            if (std::abs(int(pLuma[at + i]) - l) > threshold)
+                continue;
+            sr += pRed[at + i];
+            sg += pGreen[at + i];
+            sb += pBlue[at + i];
+            ++n;
+        }
+    *pR = sr;
+    *pG = sg;
+    *pB = sb;
+    *pN = n;
+#endif
 }
 
 } // namespace
@@ -74,11 +143,21 @@ int Smooth(const QImage* pSrc, QImage* pDst, const tagKV_FaceSmooth_PARAM& param
     if (area.isEmpty())
         return 1;
 
-    std::vector<uint8_t> luma(size_t(w) * h);
+    // The lightness and the colour bytes as planes of their own, so that
+    // the window sums below run over plain bytes.
+    // The window sums read up to 32 bytes from a window row's first column;
+    // the planes carry that much more at their end.
+    const size_t planeSize = size_t(w) * h + 32;
+    std::vector<uint8_t> luma(planeSize), red(planeSize), green(planeSize), blue(planeSize);
     for (int y = 0; y < h; ++y) {
         const QRgb* p = reinterpret_cast<const QRgb*>(in.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            luma[size_t(y) * w + x] = uint8_t(Luma(p[x]));
+        const size_t row = size_t(y) * w;
+        for (int x = 0; x < w; ++x) {
+            luma[row + x] = uint8_t(Luma(p[x]));
+            red[row + x] = uint8_t(qRed(p[x]));
+            green[row + x] = uint8_t(qGreen(p[x]));
+            blue[row + x] = uint8_t(qBlue(p[x]));
+        }
     }
 
     for (int y = area.top(); y <= area.bottom(); ++y) {
@@ -97,21 +176,10 @@ int Smooth(const QImage* pSrc, QImage* pDst, const tagKV_FaceSmooth_PARAM& param
             // that edges stay sharp.
             const int l = luma[size_t(y) * w + x];
             const int x0 = std::max(0, x - radius);
-            const int x1 = std::min(w - 1, x + radius);
+            const int span = std::min(w - 1, x + radius) - x0 + 1; // at most 31
             int sr = 0, sg = 0, sb = 0, n = 0;
-            for (int yy = y0; yy <= y1; ++yy) {
-                const QRgb* pRow = reinterpret_cast<const QRgb*>(in.constScanLine(yy));
-                const uint8_t* pL = luma.data() + size_t(yy) * w;
-                for (int xx = x0; xx <= x1; ++xx) {
-                    if (std::abs(int(pL[xx]) - l) > threshold)
-                        continue;
-                    const QRgb q = pRow[xx];
-                    sr += qRed(q);
-                    sg += qGreen(q);
-                    sb += qBlue(q);
-                    ++n;
-                }
-            }
+            WindowSums(luma.data(), red.data(), green.data(), blue.data(), size_t(y0) * w + x0, size_t(w), y1 - y0 + 1,
+                       span, l, threshold, &sr, &sg, &sb, &n);
             const int k = mask * strength / 100; // 0 to 256
             auto mix = [k, n](int v, int sum) { return v + ((sum / n - v) * k) / 256; };
             pOut[x] = qRgba(mix(qRed(c), sr), mix(qGreen(c), sg), mix(qBlue(c), sb), qAlpha(c));
