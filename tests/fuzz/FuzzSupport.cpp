@@ -7,7 +7,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 namespace tessel::fuzz {
 
@@ -25,12 +31,45 @@ void SetDefault(const char* pName, const QByteArray& value)
         qputenv(pName, value);
 }
 
+// In fork mode the engine shows, of a job that died, only its log lines
+// holding "ERROR:"; a fatal Qt message or an uncaught exception ends the job
+// with a plain abort, so their reasons are written in that form.
+void LogMessage(QtMsgType type, const QMessageLogContext&, const QString& strText)
+{
+    if (type == QtFatalMsg)
+        std::fprintf(stderr, "==%d== ERROR: Qt fatal message: %s\n", int(getpid()), qPrintable(strText));
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(strText));
+    std::fflush(stderr);
+}
+
+[[noreturn]] void LogTerminate()
+{
+    const char* pWhat = "no exception";
+    std::string text;
+    if (const std::exception_ptr e = std::current_exception()) {
+        try {
+            std::rethrow_exception(e);
+        } catch (const std::exception& ex) {
+            text = ex.what();
+            pWhat = text.c_str();
+        } catch (...) {
+            pWhat = "an exception of an unknown type";
+        }
+    }
+    std::fprintf(stderr, "==%d== ERROR: std::terminate: %s\n", int(getpid()), pWhat);
+    std::fflush(stderr);
+    std::abort();
+}
+
 } // namespace
 
 void Initialise(int* argc, char*** argv)
 {
     if (QCoreApplication::instance())
         return;
+    qInstallMessageHandler(LogMessage);
+    std::set_terminate(LogTerminate);
     Dir() = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tessel-fuzz-XXXXXX"));
     const QString root = Dir()->path();
     QDir(root).mkpath(QStringLiteral("home/data"));
