@@ -11,6 +11,7 @@
 // slots by signature.
 
 #include "CRecordData.h"
+#include "MinilabDialogs.h"
 #include "MinilabPage.h"
 #include "MinilabPrinterSlot.h"
 #include "MinilabSetting.h"
@@ -83,6 +84,16 @@ public:
     void StartBusinessDayThread();
     void ReleaseAndReset();
     static QStringList QuickAdjustNames(unsigned char bLanguage, const QString& strAppFolder);
+
+    // Switching between the console, the work dialog and the image dialog.
+    void ShowDialogOfMode(unsigned char bMode);
+    void CreateMainCtrlDialog();
+    void CreateWorkImageDialog();
+    void CreateImageProcessDialog();
+    void ExportEditModePages();
+    void DeleteEditDialogs(); // the work dialog, then the image dialog
+    CMainCtrlDialog* MainCtrlDialog() const { return m_pMainCtrlDialog; }
+    MINILAB_CONSOLE_INFO& ConsoleInfo() { return m_mainCtrlInfo; }
 
     // Read access for the station's own checks.
     const MINILAB_SETTING_INFO& Setting() const { return m_setting; }
@@ -180,6 +191,9 @@ protected:
     QString m_strRunText;
     QString m_strCommonDocFolder;
     MINILAB_WARNING_INFO m_warningInfo;
+    MINILAB_CONSOLE_INFO m_mainCtrlInfo;  // the console's record
+    MINILAB_WORKDLG_INFO m_workDlgInfo;   // the work dialog's record
+    MINILAB_IMAGEDLG_INFO m_imageDlgInfo; // the image dialog's record
 };
 
 #endif

@@ -3,6 +3,7 @@
 // settings, the hidden message window and the printer slots.
 
 #include "C837MiniLab.h"
+#include "CMainCtrlDialog.h"
 #include "CReceiveWinEvent.h"
 #include "KVTool5.h"
 #include "RecordDatabase.h"
@@ -143,8 +144,10 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
         slot.jobProperty.dwWindowID = m_pReceiveWinEvent->SinkId();
         ClearQueueFolder(i);
     }
-    // 26: the operator console is shown here (ShowDialogOfMode with mode 0);
-    // it is built with the console itself.
+    // 26: the operator console (in edit mode it loads the order's pages and
+    // stays hidden); the dialog timer carries out the deferred switches.
+    connect(&m_dialogTimer, &QTimer::timeout, this, &C837MiniLab::showImageDlg);
+    ShowDialogOfMode(0);
     // 27: every bound printer's slot again, by its slot index; printers
     // without a slot are skipped.
     for (auto it = m_setting.m_hashPrinters.cbegin(); it != m_setting.m_hashPrinters.cend(); ++it) {

@@ -2,6 +2,7 @@
 // printer table with its slots, and the main window's reset routine.
 
 #include "C837MiniLab.h"
+#include "CMainCtrlDialog.h"
 #include "KVTool5.h"
 #include "CKVBIP5.h"
 #include "CKVTBMap5.h"
@@ -398,7 +399,10 @@ void C837MiniLab::ReleaseAndReset()
     m_setting.m_boIndexSplite = false;
     m_setting.m_dResolutionFactor = 0.5;
     std::fill(std::begin(m_setting.m_uiKeyMap), std::end(m_setting.m_uiKeyMap), 0u);
-    // 2: the dialogs come with their own classes.
+    // 2: the dialogs, console first.
+    delete m_pMainCtrlDialog;
+    m_pMainCtrlDialog = nullptr;
+    DeleteEditDialogs();
     // 3: each slot's print thread is stopped before its plug-in objects go
     // (the print threads come with the print production); then the slot's
     // plug-in objects, in declaration order.
