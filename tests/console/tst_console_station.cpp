@@ -164,6 +164,10 @@ void TestConsoleStation::printersNumberedBySlot()
     }
     QCOMPARE(printers.value(QStringLiteral("S-C")).iPrinterIndex, -1);
     QCOMPARE(pConsole->geometry(), QRect(QPoint(0, 0), tessel::PrimaryScreenGeometry().size()));
+    // Kiosk uploads without a root of their own land where the station
+    // watches for new orders.
+    QCOMPARE(window.ConsoleInfo().strIncomeFolder, window.Setting().m_strIncomeImgFolder);
+    QCOMPARE(window.ConsoleInfo().pPrintWorkList->size(), 0);
 }
 
 void TestConsoleStation::dialogRequestsCoalesce_data()
