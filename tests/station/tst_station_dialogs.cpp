@@ -3,6 +3,8 @@
 // (answered by script) and the printer list entry.
 
 #include "CKvTimeoutDialog5.h"
+#include "KVTool5.h"
+#include "TestSupport.h"
 #include "CRestoreJobDialog.h"
 #include "CWarningDialog.h"
 #include "CWarningDialogForm.h"
@@ -14,6 +16,7 @@
 #include "TranslateLookups.h"
 
 #include <QDialogButtonBox>
+#include <QDomDocument>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -156,6 +159,7 @@ private slots:
     void messageBoxPlacementAndPlainText();
 
     void statusTable();
+    void shippedEnglishTexts();
     void printerEntry_data();
     void printerEntry();
     void printerEntryElision();
@@ -585,6 +589,35 @@ void TestStationDialogs::statusTable()
     QCOMPARE(QString::fromLatin1(FindPrinterStatusText(0x10008000)), QStringLiteral("Paper out or paper low."));
     QCOMPARE(QString::fromLatin1(FindPrinterStatusText(0xF0000025)), QStringLiteral("waiting to relink Usb....\\ "));
     QVERIFY(!FindPrinterStatusText(0x7000A));
+}
+
+void TestStationDialogs::shippedEnglishTexts()
+{
+    // The English document beside the program holds the source texts as they
+    // stand, spaces and quotes included.
+    const QString strProgram = tessel::test::BuiltProgramFolder();
+    QDomDocument doc;
+    QVERIFY(LoadTranslationDocument(1, strProgram, &doc));
+    CKVTool5 tool;
+    int iFound = 0;
+    for (int i = 0; i < PrinterStatusTextCount; ++i) {
+        const QString strText = QString::fromLatin1(PrinterStatusTexts[i].pszText);
+        QString strOut;
+        if (tool.GetTranslateData(&doc, QStringLiteral("CPrintErrorDialog"), strText, &strOut, nullptr, nullptr,
+                                  QStringLiteral("Arial"), 12)) {
+            QCOMPARE(strOut, strText);
+            ++iFound;
+        }
+    }
+    QVERIFY(iFound > 0);
+    MINILAB_WARNING_INFO info;
+    info.strAppDir = strProgram;
+    CWarningDialog dlg(&info);
+    Ui_CWarningDialog built;
+    QDialog plain;
+    built.setupUi(&plain);
+    QCOMPARE(dlg.Form()->label_3->text(), built.label_3->text());
+    QCOMPARE(dlg.Form()->label_2->text(), built.label_2->text());
 }
 
 void TestStationDialogs::printerEntry_data()
