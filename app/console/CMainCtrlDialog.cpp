@@ -58,7 +58,7 @@ void DeleteAndNull(T*& p)
 } // namespace
 
 CMainCtrlDialog::CMainCtrlDialog(MINILAB_CONSOLE_INFO* pData, QWidget* parent, Qt::WindowFlags f)
-    : ConsoleBaseDialog(parent, f)
+    : CKvTimeoutDialog5(parent, f)
 {
     // 1: the pointers and strings start empty with their declarations.
     m_pConsoleData = pData;
@@ -118,9 +118,7 @@ CMainCtrlDialog::CMainCtrlDialog(MINILAB_CONSOLE_INFO* pData, QWidget* parent, Q
     setFocusPolicy(Qt::StrongFocus);
     SetTabOrder();
     // 21: the activity filter on the direct children that exist now.
-    for (QObject* pChild : children())
-        if (pChild->isWidgetType())
-            pChild->installEventFilter(this);
+    InstallActivityFilter();
     // 22
     m_strSelf = TranslateText(m_pConsoleData->bLanguage, m_pConsoleData->strAppFolder, QStringLiteral("Self"));
     // 23
@@ -442,7 +440,7 @@ bool CMainCtrlDialog::event(QEvent* e)
     // The console never closes on Escape.
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
         return true;
-    return ConsoleBaseDialog::event(e);
+    return CKvTimeoutDialog5::event(e);
 }
 
 bool CMainCtrlDialog::eventFilter(QObject* obj, QEvent* e)
@@ -454,7 +452,7 @@ bool CMainCtrlDialog::eventFilter(QObject* obj, QEvent* e)
         }
         return false;
     }
-    return ConsoleBaseDialog::eventFilter(obj, e);
+    return CKvTimeoutDialog5::eventFilter(obj, e);
 }
 
 // The console's key commands come with its commands; a key that reaches

@@ -14,9 +14,10 @@
 // the main window, whose address it keeps for its whole life. Signals,
 // slots and overrides stand in a fixed order.
 
-#include "ConsoleServices.h"
+#include "CKvTimeoutDialog5.h"
 #include "MinilabDialogs.h"
 #include "MinilabWork.h"
+#include "PrinterItems.h"
 
 #include <QHash>
 #include <QList>
@@ -100,7 +101,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 };
 
-class CMainCtrlDialog : public ConsoleBaseDialog
+class CMainCtrlDialog : public CKvTimeoutDialog5
 {
     Q_OBJECT
 
@@ -138,8 +139,6 @@ public:
     void FillPrintModeComboBox(QComboBox* pCombo, int iValue);
     void DrawTemplatePreview(QLabel* pLabel, const QString& strTemplate);
     CKvFileServer5* FileServer() const { return m_pFileServer; }
-    // The skin language code of a language identifier ("eng", "ger", ...).
-    static QString SkinLanguageCode(unsigned char bLanguage);
     // The language sheet LoadSkin reads for a language and a console size.
     static QString SkinSheetPath(unsigned char bLanguage, int iWidth, int iHeight);
 

@@ -4,29 +4,16 @@
 
 #include "C837MiniLab.h"
 #include "CMainCtrlDialog.h"
+#include "SkinFiles.h"
+#include "TranslateLookups.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
 #include <QResizeEvent>
 
 namespace {
-
-// A style-sheet file read as Latin-1, up to its first zero byte; empty when
-// it does not open.
-QString ReadSheet(const QString& strPath)
-{
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QByteArray data = file.readAll();
-    const int iZero = data.indexOf('\0');
-    if (iZero >= 0)
-        data.truncate(iZero);
-    return QString::fromLatin1(data);
-}
 
 bool IsLargeConsole(int iWidth, int iHeight) { return iWidth > 1679 && iHeight > 1049; }
 
@@ -83,7 +70,7 @@ void CMainCtrlDialog::LayoutLogo()
 
 void CMainCtrlDialog::resizeEvent(QResizeEvent* e)
 {
-    ConsoleBaseDialog::resizeEvent(e);
+    CKvTimeoutDialog5::resizeEvent(e);
     m_iHeight = e->size().height();
     m_iWidth = e->size().width();
     LoadSkin();
@@ -99,13 +86,6 @@ void CMainCtrlDialog::showEvent(QShowEvent*)
     UpdateButtonStates();
 }
 
-QString CMainCtrlDialog::SkinLanguageCode(unsigned char bLanguage)
-{
-    static const char* const kCodes[] = {"eng", "eng", "ger", "fre", "jap", "spa", "por", "ita", "dut",
-                                         "rus", "pol", "sch", "tch", "kor", "ara", "heb", "per", "tur"};
-    return QString::fromLatin1(bLanguage < std::size(kCodes) ? kCodes[bLanguage] : "eng");
-}
-
 QString CMainCtrlDialog::SkinSheetPath(unsigned char bLanguage, int iWidth, int iHeight)
 {
     const QString strFolder = QStringLiteral("Skins/CMainCtrlDialog/");
@@ -118,11 +98,12 @@ QString CMainCtrlDialog::SkinSheetPath(unsigned char bLanguage, int iWidth, int 
 void CMainCtrlDialog::LoadSkin()
 {
     const unsigned char bLanguage = m_pConsoleData->bLanguage;
-    QString strSheet = ReadSheet(QStringLiteral("Skins/CMainCtrlDialog/common.qss"));
-    strSheet += QLatin1Char('\n');
-    strSheet += ReadSheet(SkinSheetPath(bLanguage, m_iWidth, m_iHeight));
-    setStyleSheet(strSheet);
-    ConsoleTranslateDialog(this, bLanguage, m_pConsoleData->strAppFolder, QStringLiteral("CMainCtrlDialog"));
+    QString strSheet;
+    ReadSkinText(QStringLiteral("Skins/CMainCtrlDialog/common.qss"), &strSheet);
+    QString strLanguageSheet;
+    ReadSkinText(SkinSheetPath(bLanguage, m_iWidth, m_iHeight), &strLanguageSheet);
+    setStyleSheet(strSheet + QLatin1Char('\n') + strLanguageSheet);
+    TranslateDialog(this, bLanguage, m_pConsoleData->strAppFolder, QStringLiteral("CMainCtrlDialog"));
 }
 
 // The console's texts live in the same section as the main window's.

@@ -101,6 +101,22 @@ public:
     QString RunText() const { return m_strRunText; }
     QString StationSettingsFile() const { return m_strDataFolder + QStringLiteral("/837MiniLab.xml"); }
 
+    // Construction steps of the plug-in objects and timers; parts of the
+    // back-end settings (C837MiniLab_Agents.cpp).
+    void LoadSavePicAgent();
+    void LoadPrintAgent();
+    void LoadScenePlugin();
+    void ConnectTimers();
+    QString QuendaSettingsFile() const;
+    QString ReadPrintJobFolder() const;
+    // The date format of a "DateType" value 1 to 12; empty for any other.
+    static QString DateFormatOfType(int iType);
+    CKvPrintAgent5* PrintAgent() const { return m_pPrintAgent; }
+    CKvMonScene5* MonScene() const { return m_pMonScene; }
+    CSavePicAgent* SavePicAgent() const { return m_pSavePicAgent; }
+    uint AgentProtocolVersion() const { return m_uiAgentProtocolVer; }
+    QString CommonDocFolder() const { return m_strCommonDocFolder; }
+
 public slots:
     void loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder);
     void loadFiles(QStringList lstFiles, bool bScanSubFolder, int iWorkInfoIndex, QString strTemplatePath);

@@ -160,6 +160,8 @@ void C837MiniLab::ReadBackendSettings()
     // 2, 4: the incoming and processing folders.
     m_setting.m_strIncomeImgFolder =
         Read(tool, strFile, "SystemInfo", QStringLiteral("IncomeImgFolder"), m_setting.m_strIncomeImgFolder);
+    // 3: the print-job folder of the print-job manager, in every run mode.
+    m_setting.m_strPrintJobTempFolder = ReadPrintJobFolder();
     m_setting.m_strProcessImgFolder =
         Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessImgFolder"), m_setting.m_strProcessImgFolder);
     // 5: the language comes from the default file beside the program.
@@ -167,6 +169,11 @@ void C837MiniLab::ReadBackendSettings()
     tool.ReadProfile(QStringLiteral("GeneralDlg"), QStringLiteral("SelectLanguage"), strLanguage,
                      QStringLiteral("1"), m_strAppFolder + QStringLiteral("/N480BackendSet_Default.xml"));
     m_byLanguage = static_cast<unsigned char>(strLanguage.toInt() & 0xff);
+    // 6: a "DateType" outside 1 to 12 keeps the format.
+    const QString strDateFormat = DateFormatOfType(
+        Read(tool, strFile, "SystemInfo", QStringLiteral("DateType"), m_setting.m_strDateFormat).toInt());
+    if (!strDateFormat.isEmpty())
+        m_setting.m_strDateFormat = strDateFormat;
     // 7
     if (Read(tool, strFile, "SystemInfo", QStringLiteral("EnableQuickAdjustUnit"), QStringLiteral("0")).toInt() == 1)
         m_setting.m_iQuickAdjustUnit =
@@ -431,5 +438,7 @@ void C837MiniLab::ReleaseAndReset()
     m_hashConnections.clear();
     m_uiAgentProtocolVer = 0;
     m_boReconnected = false;
-    // 8: the saved-picture agent comes with the member that holds it.
+    // 8: deleting the agent writes its history.
+    delete m_pSavePicAgent;
+    m_pSavePicAgent = nullptr;
 }

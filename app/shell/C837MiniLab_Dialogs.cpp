@@ -98,7 +98,6 @@ void C837MiniLab::CreateMainCtrlDialog()
     info.iQuickAdjustUnit = m_setting.m_iQuickAdjustUnit;
     std::copy(std::begin(m_setting.m_iPrintValue), std::end(m_setting.m_iPrintValue), std::begin(info.iPrintValue));
     info.piPriorityCounter = &m_iPriorityCounter;
-    info.piCurrentWork = &m_iCurrentWork;
     info.strAppFolder = m_strAppFolder;
     info.strDataFolder = m_strDataFolder;
     info.strHomeFolder = m_strHomeFolder;
@@ -118,8 +117,6 @@ void C837MiniLab::CreateMainCtrlDialog()
     info.pKioskOrderList = &m_lstWaitOrderXml;
     info.pKioskFolderList = &m_lstWaitOrderFolder;
     info.pFunctionButtons = m_setting.m_functionButton;
-    info.pPrintAgent = m_pPrintAgent;
-    info.pConnections = &m_hashConnections;
     info.iRunMode = m_iRunMode;
     info.strEditFolder.clear();
     // 2
@@ -166,8 +163,6 @@ void C837MiniLab::CreateWorkImageDialog()
     MINILAB_WORKDLG_INFO& info = m_workDlgInfo;
     info.boScanSubFolder = m_mainCtrlInfo.boScanSubFolder != 0;
     info.wLanguage = m_byLanguage;
-    info.piCurrentWork = &m_iCurrentWork;
-    info.piEditCounter = &m_iEditCounter;
     info.strAppFolder = m_strAppFolder;
     info.pEditWorkList = &m_lstEditWorks;
     info.iPoolValue = 0;
@@ -206,8 +201,6 @@ void C837MiniLab::CreateImageProcessDialog()
     info.bLanguage = m_byLanguage;
     info.strAppFolder = m_strAppFolder;
     info.pEditWorkList = &m_lstEditWorks;
-    info.piCurrentWork = &m_iCurrentWork;
-    info.piEditCounter = &m_iEditCounter;
     info.strRestoreFolder = m_setting.m_strPrintJobTempFolder + QStringLiteral("/Restore");
     info.dResolutionFactor = m_setting.m_dResolutionFactor;
     info.iQuickAdjustUnit = m_setting.m_iQuickAdjustUnit;
