@@ -92,6 +92,9 @@ public:
     void CreateImageProcessDialog();
     void ExportEditModePages();
     void DeleteEditDialogs(); // the work dialog, then the image dialog
+    // Collects the console's choices and copies its working copy into the
+    // settings record; false, changing nothing, without a console.
+    bool TakeConsoleSettings();
     CMainCtrlDialog* MainCtrlDialog() const { return m_pMainCtrlDialog; }
     MINILAB_CONSOLE_INFO& ConsoleInfo() { return m_mainCtrlInfo; }
 

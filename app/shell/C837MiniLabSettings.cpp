@@ -328,12 +328,14 @@ void C837MiniLab::StartBusinessDayThread()
 
 void C837MiniLab::SaveStationSettings()
 {
-    // The operator console's working copy is taken over here once the console
-    // exists; until then the settings record is what the operator has.
+    // 1, 2: the operator console's working copy is taken over (without a
+    // console the settings record is what the operator has); the file gets
+    // the working copy's key map.
+    const uint32_t* pKeyMap = TakeConsoleSettings() ? m_mainCtrlInfo.lKeyMap : m_setting.m_uiKeyMap;
     QDir().mkpath(m_strDataFolder);
     QString strKeyMap;
-    for (uint32_t uiKey : m_setting.m_uiKeyMap)
-        strKeyMap += QString::number(uiKey) + QLatin1Char(',');
+    for (int i = 0; i < MINILAB_KEYMAP_SIZE; ++i)
+        strKeyMap += QString::number(pKeyMap[i]) + QLatin1Char(',');
     const QString strStation = StationSettingsFile();
     const QString strBackend = m_strDataFolder + QStringLiteral("/N480BackendSet.xml");
     CKVTool5 tool;

@@ -535,14 +535,21 @@ void TestStationStart::saveLoadsBackByteStable()
     QVERIFY(second.open(QIODevice::ReadOnly));
     QCOMPARE(second.readAll(), firstBytes);
 
-    QCOMPARE(Profile("Setting", "AutoAssign", strFile), QStringLiteral("0"));
-    QCOMPARE(Profile("Setting", "PrintValue6x8", strFile), QStringLiteral("-3"));
+    // The console's choices are what is saved: automatic assignment is
+    // always on, and only the size chosen on the console (the first, 6x4)
+    // has copies.
+    QCOMPARE(Profile("Setting", "AutoAssign", strFile), QStringLiteral("1"));
+    QCOMPARE(Profile("Setting", "PrintValue6x8", strFile), QStringLiteral("0"));
+    QCOMPARE(Profile("Setting", "PrintValue4x6", strFile), QStringLiteral("1"));
     const QStringList lstKeyMap = Profile("Setting", "KeyMap", strFile).split(QLatin1Char(','));
     QCOMPARE(lstKeyMap.size(), 257); // 256 numbers, each followed by a comma
     QCOMPARE(lstKeyMap.first(), QStringLiteral("4294967295"));
     QCOMPARE(lstKeyMap.last(), QString());
-    QCOMPARE(Profile("FunTemplate", "RecentlySum", strFile), QStringLiteral("2"));
-    QCOMPARE(Profile("FunTemplate", "Recently3", strFile), QStringLiteral("/t/left.kvs"));
+    // No fun template was set, so the console took the default one and
+    // appended it to the recent list.
+    QCOMPARE(Profile("FunTemplate", "RecentlySum", strFile), QStringLiteral("3"));
+    QCOMPARE(Profile("FunTemplate", "Recently3", strFile),
+             tessel::ProgramFolder() + QStringLiteral("/Template/Frame/P4x6/Season/seasons_4603.kvs"));
     QCOMPARE(Profile("SelectPrinter", "P1", strFile), QStringLiteral("S-1"));
     QCOMPARE(Profile("FunctionButton", "F2KeyMap", strFile), QStringLiteral("4294967295"));
     // A button without action gets an empty index; its other keys stay.
