@@ -90,8 +90,9 @@ int RotateImage(MINILAB_FRAME_FILL_REQUEST* pRequest, int iFrame, MINILAB_PRINTE
     const uint32_t lLargest = dLargest > 0 ? uint32_t(dLargest) : 0;
     pSub->CreateImageFromQImage(nullptr, pImage, 3, lLargest, 1, 0.0f, 0x3f, QString(), 0);
     QRectF target(-1, 0, 0, pRequest->iPaperCode);
-    RenderItemImage(pSub, pRequest->pItem, pImage->width(), pImage->height(), QString(), &target, pWork,
-                    pRequest->iItemIndex, nullptr, -1);
+    // The window is rendered with the whole page later; no page of its own.
+    ComposeItemImage(pSub, pRequest->pItem, pImage->width(), pImage->height(), QString(), &target, pWork,
+                     pRequest->iItemIndex, nullptr, -1);
     if (pSlot->iLastThumbItem != pRequest->iItemIndex) {
         pSlot->iLastThumbItem = pRequest->iItemIndex;
         if (pWork->boIndexSplit)
