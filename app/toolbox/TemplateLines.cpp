@@ -122,14 +122,11 @@ bool IsLowResolution(double dFactor, CKvMonScene5* pScene, QRectF rcCrop, const 
     }
     if ((lw - lh) * (a - b) < 0)
         std::swap(a, b);
-    // Nothing needed: never too small (and no layer to divide by).
-    if (a <= 0 && b <= 0)
+    // Nothing needed, or no layer to measure the crop against: no warning.
+    // An item of unknown size (0 x 0) counts as too small.
+    if ((a <= 0 && b <= 0) || lw <= 0 || lh <= 0)
         return false;
-    // Without a layer size the picture pixels cannot be told; an item of
-    // unknown size counts as too small.
-    const double across = lw > 0 ? cw / lw * iw : 0.0;
-    const double down = lh > 0 ? ch / lh * ih : 0.0;
-    if (a * dFactor > across)
+    if (a * dFactor > cw / lw * iw)
         return true;
-    return b * dFactor > down;
+    return b * dFactor > ch / lh * ih;
 }

@@ -41,8 +41,8 @@ void DrawTemplateLines(QPainter* pPainter, const QColor& colour, QPointF ptOrigi
 // scene's bottom image layer) are fewer than dFactor times the pixels the
 // item's window needs, or, without line sets, the print of paper-size bit
 // iPaperCode. Everything is compared in the layer's orientation. False for
-// a missing scene, work or list, and when nothing is needed (an unknown
-// paper code, no window).
+// a missing scene, work or list, a scene without an image layer, and when
+// nothing is needed (an unknown paper code, no window).
 bool IsLowResolution(double dFactor, CKvMonScene5* pScene, QRectF rcCrop, const MINILAB_WORK_INFO* pWork,
                      int iItemIndex, int iPaperCode, bool bMatte);
 

@@ -511,6 +511,12 @@ void TestStationFrames::lowResolution()
     QCOMPARE(IsLowResolution(factor, pScene, crop, pWork.get(), 0, paperCode, false), expected);
     QVERIFY(!IsLowResolution(factor, nullptr, crop, pWork.get(), 0, paperCode, false));
     QVERIFY(!IsLowResolution(factor, pScene, crop, nullptr, 0, paperCode, false));
+    // An item of unknown size is too small whenever something is needed.
+    QCOMPARE(IsLowResolution(factor, pScene, crop, pWork.get(), 7, paperCode, false),
+             paperCode == 1 || paperCode == 32);
+    // Without an image layer the crop cannot be measured.
+    pScene->DeleteAllLayer();
+    QVERIFY(!IsLowResolution(factor, pScene, crop, pWork.get(), 0, paperCode, false));
     Release(pScene);
 }
 
