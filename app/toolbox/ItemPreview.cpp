@@ -25,9 +25,6 @@
 
 namespace {
 
-// Item user data: 1 prints the item with the kiosk border.
-constexpr int kBorderTypeKey = 37;
-
 // Clears the caller's default record on every way out.
 class LocalRecord
 {
@@ -45,7 +42,7 @@ private:
 bool HasBorder(CKvListItem5* pList, int iIndex)
 {
     QVariant v;
-    return pList->GetItemUserData(iIndex, kBorderTypeKey, &v) && v.toInt() == 1;
+    return pList->GetItemUserData(iIndex, ITEM_UDATA_BORDER_TYPE, &v) && v.toInt() == 1;
 }
 
 // Converts the kiosk placement of slot k (paper pixels) into the view and

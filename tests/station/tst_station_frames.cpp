@@ -583,7 +583,7 @@ void TestStationFrames::previewConversion()
     MINILAB_IMAGE_INFO* pInfo = WorkItemRecord(pWork.get(), 0);
     // A kiosk item whose placement covers the paper exactly.
     pList->SetItemUserData(0, ITEM_UDATA_ORDER_FILE, m_dir.filePath("item.kvs"));
-    pList->SetItemUserData(0, 37, border ? 1 : 0);
+    pList->SetItemUserData(0, ITEM_UDATA_BORDER_TYPE, border ? 1 : 0);
     if (portrait) {
         pList->SetItemUserData(0, ITEM_UDATA_SCENE_SIZE, QSize(800, 1200));
         pInfo->stImageRegion[0] = {620, 922, 1240, 1844, 0.0f};
@@ -619,7 +619,7 @@ void TestStationFrames::previewKeepsConversion()
     CKvListItem5* pList = pWork->pItemList;
     MINILAB_IMAGE_INFO* pInfo = WorkItemRecord(pWork.get(), 0);
     pList->SetItemUserData(0, ITEM_UDATA_ORDER_FILE, m_dir.filePath("item.kvs"));
-    pList->SetItemUserData(0, 37, 1);
+    pList->SetItemUserData(0, ITEM_UDATA_BORDER_TYPE, 1);
     pInfo->stImageRegion[0] = {922, 620, 1844, 1240, 0.0f};
     pInfo->rc4x6 = QRectF(0, 0, 1200, 800);
     pInfo->szDownScale = QSize(1844, 1240);
