@@ -103,15 +103,20 @@ bool MakeTemplate(const QString& strPath, int w, int h, const QList<QRect>& wind
     pScene->InitialMont(300, 0, w, h, 0, 0);
     if (!strFrame.isEmpty())
         pScene->AddGarnishTemplate(strFrame, 2, 0x3F, false);
+    // The window scenes stay the caller's; they go after the template.
+    QList<CKvMonScene5*> subs;
     for (const QRect& r : windows) {
         CKvMonScene5* pSub = Create<CKvMonScene5>("CKvMonScene5");
         if (!pSub)
-            return false;
+            break;
+        subs.append(pSub);
         pSub->InitialMont(300, 0, r.width(), r.height(), 0, 0);
         pScene->AddSubScene(r.x(), r.y(), r.width(), r.height(), pSub, 8, false);
     }
-    const int iRet = pScene->SaveFile(strPath, false, 0, true, false, 0);
+    const int iRet = subs.size() == windows.size() ? pScene->SaveFile(strPath, false, 0, true, false, 0) : 0;
     Release(pScene);
+    for (CKvMonScene5* pSub : subs)
+        Release(pSub);
     return iRet == 1;
 }
 
