@@ -196,6 +196,8 @@ protected:
     QString m_strRunText;
     QString m_strCommonDocFolder;
     MINILAB_WARNING_INFO m_warningInfo;
+    // Kiosk order files loaded with kind 3; the shutdown marks them.
+    QStringList m_lstKioskOrdersToMark;
 };
 
 #endif

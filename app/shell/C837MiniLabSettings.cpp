@@ -433,6 +433,7 @@ void C837MiniLab::ReleaseAndReset()
     // 7
     m_hashConnections.clear();
     m_uiAgentProtocolVer = 0;
+    m_lstKioskOrdersToMark.clear();
     m_boReconnected = false;
     // 8: deleting the agent writes its history.
     delete m_pSavePicAgent;
