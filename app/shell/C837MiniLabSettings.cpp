@@ -9,6 +9,7 @@
 #include "CKvImgRW5.h"
 #include "CKvMonScene5.h"
 #include "CKvPrintAgent5.h"
+#include "SavePicAgent.h"
 #include "SystemDiagnosis.h"
 #include "TesselPlaces.h"
 
