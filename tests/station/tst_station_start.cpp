@@ -232,6 +232,7 @@ void TestStationStart::firstStartBuildsDataTree()
         // No printer enabled in the default database: no slot is bound.
         QVERIFY(window.Setting().m_hashPrinters.isEmpty());
         QCOMPARE(window.PrinterSlot(0).iPrinterIndex, -1);
+        QFile::remove(d + QStringLiteral("/SavePic/savePicHistory.ini"));
     }
     QVERIFY(m_messages->texts().isEmpty());
     // The shutdown deleted the saved-picture agent, which wrote its history.
