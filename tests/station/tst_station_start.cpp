@@ -288,6 +288,8 @@ void TestStationStart::printJobFolderFromManagerSettings()
         QCOMPARE(window.Setting().m_strPrintJobTempFolder, strExpected);
         QVERIFY(QFileInfo(strExpected + QStringLiteral("/xml")).isDir());
         QVERIFY(QFileInfo(strExpected + QStringLiteral("/Restore")).isDir());
+        QVERIFY(QFileInfo(strExpected + QStringLiteral("/clientdata/order")).isDir());
+        QVERIFY(QFileInfo(strExpected + QStringLiteral("/clientdata/orderdata")).isDir());
     }
 }
 
