@@ -122,6 +122,7 @@ public:
     CSavePicAgent* SavePicAgent() const { return m_pSavePicAgent; }
     uint AgentProtocolVersion() const { return m_uiAgentProtocolVer; }
     QString CommonDocFolder() const { return m_strCommonDocFolder; }
+
     // Page composition for the print production, on the printer's thread
     // with the plug-in objects of that printer's slot (C837MiniLab_Compose.cpp).
     void FillPageParameters(QImage* pPage, MINILAB_PRINTER_PROPERTY* pSettings, int iPrinterIndex);
@@ -224,6 +225,8 @@ protected:
     MINILAB_CONSOLE_INFO m_mainCtrlInfo;  // the console's record
     MINILAB_WORKDLG_INFO m_workDlgInfo;   // the work dialog's record
     MINILAB_IMAGEDLG_INFO m_imageDlgInfo; // the image dialog's record
+    // Kiosk order files loaded with kind 3; the shutdown marks them.
+    QStringList m_lstKioskOrdersToMark;
 };
 
 #endif

@@ -197,7 +197,10 @@ void C837MiniLab::ReadBackendSettings()
     for (const QString& strFolder :
          {strIncome, strJobs, strProcess, strIncome + QStringLiteral("/xml"), strJobs + QStringLiteral("/xml"),
           strJobs + QStringLiteral("/Restore"), strProcess + QStringLiteral("/BackupJobPrinted/xml"),
-          strProcess + QStringLiteral("/BackupJobClose/xml")})
+          strProcess + QStringLiteral("/BackupJobClose/xml"),
+          // The print-job manager's order folders: without "clientdata/order"
+          // no finish marker could ever be written.
+          strJobs + QStringLiteral("/clientdata/order"), strJobs + QStringLiteral("/clientdata/orderdata")})
         if (!strFolder.isEmpty())
             tessel::EnsureFolder(strFolder);
     // 12
@@ -440,6 +443,7 @@ void C837MiniLab::ReleaseAndReset()
     // 7
     m_hashConnections.clear();
     m_uiAgentProtocolVer = 0;
+    m_lstKioskOrdersToMark.clear();
     m_boReconnected = false;
     // 8: deleting the agent writes its history.
     delete m_pSavePicAgent;

@@ -69,6 +69,7 @@ public:
     const QTimer& Timer(int i) const { return i == 0 ? m_resolutionTimer : i == 1 ? m_quitTimer : m_dialogTimer; }
     bool TimerActive(int i) const { return Timer(i).isActive(); }
     int TimerInterval(int i) const { return Timer(i).interval(); }
+    void MarkKioskOrder(const QString& strOrderXml) { m_lstKioskOrdersToMark.append(strOrderXml); }
 };
 
 } // namespace
@@ -104,6 +105,7 @@ private slots:
     void dateFormatTable_data();
     void dateFormatTable();
     void startsWithoutPlugins();
+    void shutdownMarksKioskOrders();
 
 private:
     std::unique_ptr<tessel::test::TemporaryPlaces> m_places;
@@ -230,10 +232,24 @@ void TestStationStart::firstStartBuildsDataTree()
         // No printer enabled in the default database: no slot is bound.
         QVERIFY(window.Setting().m_hashPrinters.isEmpty());
         QCOMPARE(window.PrinterSlot(0).iPrinterIndex, -1);
+        QFile::remove(d + QStringLiteral("/SavePic/savePicHistory.ini"));
     }
     QVERIFY(m_messages->texts().isEmpty());
     // The shutdown deleted the saved-picture agent, which wrote its history.
     QVERIFY(QFileInfo::exists(DataFolder() + QStringLiteral("/SavePic/savePicHistory.ini")));
+}
+
+void TestStationStart::shutdownMarksKioskOrders()
+{
+    const QString strOrder = m_places->root() + QStringLiteral("/kiosk/order.xml");
+    WriteFile(strOrder, "<?xml version=\"1.0\"?>\n<Kelv>\n<Section Name=\"BackupKiosk\">\n"
+                        "<Key Name=\"JobAttributeType\">1</Key>\n</Section>\n</Kelv>\n");
+    {
+        StationProbe window;
+        window.MarkKioskOrder(strOrder);
+    }
+    QCOMPARE(Profile("BackupKiosk", "JobAttributeType", strOrder), QStringLiteral("3"));
+    QVERIFY(m_messages->texts().isEmpty());
 }
 
 void TestStationStart::printJobFolderFromManagerSettings_data()
@@ -272,6 +288,8 @@ void TestStationStart::printJobFolderFromManagerSettings()
         QCOMPARE(window.Setting().m_strPrintJobTempFolder, strExpected);
         QVERIFY(QFileInfo(strExpected + QStringLiteral("/xml")).isDir());
         QVERIFY(QFileInfo(strExpected + QStringLiteral("/Restore")).isDir());
+        QVERIFY(QFileInfo(strExpected + QStringLiteral("/clientdata/order")).isDir());
+        QVERIFY(QFileInfo(strExpected + QStringLiteral("/clientdata/orderdata")).isDir());
     }
 }
 
