@@ -7,7 +7,9 @@
 // defined here, ahead of the library's, and wrap the library's own with the
 // sanitizer's mutex annotations, so a read-write lock is checked like any
 // other lock (ordering, and lock-order reports). Behaviour is unchanged: each
-// entry calls the library's.
+// entry calls the library's. (QWaitCondition::wait on a read-write lock
+// would release and retake it inside the library, unseen; nothing here
+// waits that way.)
 
 #include <QReadWriteLock>
 
