@@ -38,6 +38,9 @@ class CImageProcessDialog5;
 class CMainCtrlDialog;
 class CKVWorkImageDlg5;
 class QMessageBox;
+class CKvListItem5;
+class CKvMonScene5;
+struct MINILAB_FRAME_FILL_REQUEST;
 
 class C837MiniLab : public QDialog
 {
@@ -89,6 +92,15 @@ public:
     QString DataFolder() const { return m_strDataFolder; }
     QString RunText() const { return m_strRunText; }
     QString StationSettingsFile() const { return m_strDataFolder + QStringLiteral("/837MiniLab.xml"); }
+
+    // Page composition for the print production, on the printer's thread
+    // with the plug-in objects of that printer's slot (C837MiniLab_Compose.cpp).
+    void FillPageParameters(QImage* pPage, MINILAB_PRINTER_PROPERTY* pSettings, int iPrinterIndex);
+    void ApplyColorTemplate(QString strSceneFile, bool bReadPlacement, MINILAB_IMAGE_INFO* pItem,
+                            CKvMonScene5* pScene, double* pdWidth, double* pdHeight);
+    int RotateImage(MINILAB_FRAME_FILL_REQUEST* pRequest, int iFrame);
+    QString BuildJobName(MINILAB_WORK_INFO* pWork, int iItemIndex, QString strPath);
+    void ImprintBorderAndDate(CKvListItem5* pList, int iItemIndex, CKvMonScene5* pScene, QImage* pImage);
 
 public slots:
     void loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder);
