@@ -11,6 +11,7 @@
 // slots by signature.
 
 #include "CRecordData.h"
+#include "MinilabDialogs.h"
 #include "MinilabPage.h"
 #include "MinilabPrinterSlot.h"
 #include "MinilabSetting.h"
@@ -38,6 +39,9 @@ class CImageProcessDialog5;
 class CMainCtrlDialog;
 class CKVWorkImageDlg5;
 class QMessageBox;
+class CKvListItem5;
+class CKvMonScene5;
+struct MINILAB_FRAME_FILL_REQUEST;
 
 class C837MiniLab : public QDialog
 {
@@ -84,11 +88,49 @@ public:
     void ReleaseAndReset();
     static QStringList QuickAdjustNames(unsigned char bLanguage, const QString& strAppFolder);
 
+    // Switching between the console, the work dialog and the image dialog.
+    void ShowDialogOfMode(unsigned char bMode);
+    void CreateMainCtrlDialog();
+    void CreateWorkImageDialog();
+    void CreateImageProcessDialog();
+    void ExportEditModePages();
+    void DeleteEditDialogs(); // the work dialog, then the image dialog
+    // Collects the console's choices and copies its working copy into the
+    // settings record; false, changing nothing, without a console.
+    bool TakeConsoleSettings();
+    CMainCtrlDialog* MainCtrlDialog() const { return m_pMainCtrlDialog; }
+    MINILAB_CONSOLE_INFO& ConsoleInfo() { return m_mainCtrlInfo; }
+
     // Read access for the station's own checks.
     const MINILAB_SETTING_INFO& Setting() const { return m_setting; }
     QString DataFolder() const { return m_strDataFolder; }
     QString RunText() const { return m_strRunText; }
     QString StationSettingsFile() const { return m_strDataFolder + QStringLiteral("/837MiniLab.xml"); }
+
+    // Construction steps of the plug-in objects and timers; parts of the
+    // back-end settings (C837MiniLab_Agents.cpp).
+    void LoadSavePicAgent();
+    void LoadPrintAgent();
+    void LoadScenePlugin();
+    void ConnectTimers();
+    QString QuendaSettingsFile() const;
+    QString ReadPrintJobFolder() const;
+    // The date format of a "DateType" value 1 to 12; empty for any other.
+    static QString DateFormatOfType(int iType);
+    CKvPrintAgent5* PrintAgent() const { return m_pPrintAgent; }
+    CKvMonScene5* MonScene() const { return m_pMonScene; }
+    CSavePicAgent* SavePicAgent() const { return m_pSavePicAgent; }
+    uint AgentProtocolVersion() const { return m_uiAgentProtocolVer; }
+    QString CommonDocFolder() const { return m_strCommonDocFolder; }
+
+    // Page composition for the print production, on the printer's thread
+    // with the plug-in objects of that printer's slot (C837MiniLab_Compose.cpp).
+    void FillPageParameters(QImage* pPage, MINILAB_PRINTER_PROPERTY* pSettings, int iPrinterIndex);
+    void ApplyColorTemplate(QString strSceneFile, bool bReadPlacement, MINILAB_IMAGE_INFO* pItem,
+                            CKvMonScene5* pScene, double* pdWidth, double* pdHeight);
+    int RotateImage(MINILAB_FRAME_FILL_REQUEST* pRequest, int iFrame);
+    QString BuildJobName(MINILAB_WORK_INFO* pWork, int iItemIndex, QString strPath);
+    void ImprintBorderAndDate(CKvListItem5* pList, int iItemIndex, CKvMonScene5* pScene, QImage* pImage);
 
 public slots:
     void loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder);
@@ -180,6 +222,11 @@ protected:
     QString m_strRunText;
     QString m_strCommonDocFolder;
     MINILAB_WARNING_INFO m_warningInfo;
+    MINILAB_CONSOLE_INFO m_mainCtrlInfo;  // the console's record
+    MINILAB_WORKDLG_INFO m_workDlgInfo;   // the work dialog's record
+    MINILAB_IMAGEDLG_INFO m_imageDlgInfo; // the image dialog's record
+    // Kiosk order files loaded with kind 3; the shutdown marks them.
+    QStringList m_lstKioskOrdersToMark;
 };
 
 #endif

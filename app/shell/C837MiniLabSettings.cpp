@@ -2,6 +2,7 @@
 // printer table with its slots, and the main window's reset routine.
 
 #include "C837MiniLab.h"
+#include "CMainCtrlDialog.h"
 #include "KVTool5.h"
 #include "CKVBIP5.h"
 #include "CKVTBMap5.h"
@@ -9,6 +10,7 @@
 #include "CKvImgRW5.h"
 #include "CKvMonScene5.h"
 #include "CKvPrintAgent5.h"
+#include "SavePicAgent.h"
 #include "SystemDiagnosis.h"
 #include "TesselPlaces.h"
 
@@ -159,6 +161,8 @@ void C837MiniLab::ReadBackendSettings()
     // 2, 4: the incoming and processing folders.
     m_setting.m_strIncomeImgFolder =
         Read(tool, strFile, "SystemInfo", QStringLiteral("IncomeImgFolder"), m_setting.m_strIncomeImgFolder);
+    // 3: the print-job folder of the print-job manager, in every run mode.
+    m_setting.m_strPrintJobTempFolder = ReadPrintJobFolder();
     m_setting.m_strProcessImgFolder =
         Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessImgFolder"), m_setting.m_strProcessImgFolder);
     // 5: the language comes from the default file beside the program.
@@ -166,6 +170,11 @@ void C837MiniLab::ReadBackendSettings()
     tool.ReadProfile(QStringLiteral("GeneralDlg"), QStringLiteral("SelectLanguage"), strLanguage,
                      QStringLiteral("1"), m_strAppFolder + QStringLiteral("/N480BackendSet_Default.xml"));
     m_byLanguage = static_cast<unsigned char>(strLanguage.toInt() & 0xff);
+    // 6: a "DateType" outside 1 to 12 keeps the format.
+    const QString strDateFormat = DateFormatOfType(
+        Read(tool, strFile, "SystemInfo", QStringLiteral("DateType"), m_setting.m_strDateFormat).toInt());
+    if (!strDateFormat.isEmpty())
+        m_setting.m_strDateFormat = strDateFormat;
     // 7
     if (Read(tool, strFile, "SystemInfo", QStringLiteral("EnableQuickAdjustUnit"), QStringLiteral("0")).toInt() == 1)
         m_setting.m_iQuickAdjustUnit =
@@ -188,7 +197,10 @@ void C837MiniLab::ReadBackendSettings()
     for (const QString& strFolder :
          {strIncome, strJobs, strProcess, strIncome + QStringLiteral("/xml"), strJobs + QStringLiteral("/xml"),
           strJobs + QStringLiteral("/Restore"), strProcess + QStringLiteral("/BackupJobPrinted/xml"),
-          strProcess + QStringLiteral("/BackupJobClose/xml")})
+          strProcess + QStringLiteral("/BackupJobClose/xml"),
+          // The print-job manager's order folders: without "clientdata/order"
+          // no finish marker could ever be written.
+          strJobs + QStringLiteral("/clientdata/order"), strJobs + QStringLiteral("/clientdata/orderdata")})
         if (!strFolder.isEmpty())
             tessel::EnsureFolder(strFolder);
     // 12
@@ -320,12 +332,14 @@ void C837MiniLab::StartBusinessDayThread()
 
 void C837MiniLab::SaveStationSettings()
 {
-    // The operator console's working copy is taken over here once the console
-    // exists; until then the settings record is what the operator has.
+    // 1, 2: the operator console's working copy is taken over (without a
+    // console the settings record is what the operator has); the file gets
+    // the working copy's key map.
+    const uint32_t* pKeyMap = TakeConsoleSettings() ? m_mainCtrlInfo.lKeyMap : m_setting.m_uiKeyMap;
     QDir().mkpath(m_strDataFolder);
     QString strKeyMap;
-    for (uint32_t uiKey : m_setting.m_uiKeyMap)
-        strKeyMap += QString::number(uiKey) + QLatin1Char(',');
+    for (int i = 0; i < MINILAB_KEYMAP_SIZE; ++i)
+        strKeyMap += QString::number(pKeyMap[i]) + QLatin1Char(',');
     const QString strStation = StationSettingsFile();
     const QString strBackend = m_strDataFolder + QStringLiteral("/N480BackendSet.xml");
     CKVTool5 tool;
@@ -398,7 +412,10 @@ void C837MiniLab::ReleaseAndReset()
     m_setting.m_boIndexSplite = false;
     m_setting.m_dResolutionFactor = 0.5;
     std::fill(std::begin(m_setting.m_uiKeyMap), std::end(m_setting.m_uiKeyMap), 0u);
-    // 2: the dialogs come with their own classes.
+    // 2: the dialogs, console first.
+    delete m_pMainCtrlDialog;
+    m_pMainCtrlDialog = nullptr;
+    DeleteEditDialogs();
     // 3: each slot's print thread is stopped before its plug-in objects go
     // (the print threads come with the print production); then the slot's
     // plug-in objects, in declaration order.
@@ -426,6 +443,9 @@ void C837MiniLab::ReleaseAndReset()
     // 7
     m_hashConnections.clear();
     m_uiAgentProtocolVer = 0;
+    m_lstKioskOrdersToMark.clear();
     m_boReconnected = false;
-    // 8: the saved-picture agent comes with the member that holds it.
+    // 8: deleting the agent writes its history.
+    delete m_pSavePicAgent;
+    m_pSavePicAgent = nullptr;
 }
