@@ -44,3 +44,4 @@ void C837MiniLab::LaunchQuery(uint) {}
 void C837MiniLab::checkQuery(uint, bool) {}
 void C837MiniLab::tcpError(uint, int) {}
 void C837MiniLab::ticketStatusChanged(uint, uint, uint) {}
+int C837MiniLab::ComposeIndexPage(MINILAB_PRINT_CURSOR*) { return 1; }
