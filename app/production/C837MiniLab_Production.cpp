@@ -292,10 +292,10 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
                            resumeRequested();
                 if (bPaused != bLastPaused && !m_boClosing) {
                     if (!bPaused) {
-                        SendWindowMessage(uiWindow, WM_JOB_ROW_ENABLE, pJob->uiJobId, 0, nullptr, &m_boClosing);
+                        SendWindowMessage(uiWindow, WM_JOB_ROW_ENABLE, pJob->uiJobId, 0, nullptr, &slot.boStopRequest);
                         bLastPaused = false;
                     } else if ((currentJob() && printedCount() == doneCount()) || pJob->iErrorState == 1) {
-                        SendWindowMessage(uiWindow, WM_JOB_ROW_ENABLE, pJob->uiJobId, 1, nullptr, &m_boClosing);
+                        SendWindowMessage(uiWindow, WM_JOB_ROW_ENABLE, pJob->uiJobId, 1, nullptr, &slot.boStopRequest);
                         bLastPaused = true;
                     }
                 }
@@ -406,7 +406,7 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
     const uint32_t uiTicket = slot.uiTicketID;
     // The main window may delete the job on this message; it is not touched
     // afterwards.
-    SendWindowMessage(uiWindow, WM_JOB_FINISHED, pJob->uiJobId, quintptr(iPrinterIndex), nullptr, &m_boClosing);
+    SendWindowMessage(uiWindow, WM_JOB_FINISHED, pJob->uiJobId, quintptr(iPrinterIndex), nullptr, &slot.boStopRequest);
     pJob = nullptr;
     bool bEmpty = true;
     {
@@ -420,6 +420,6 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
         hold();
     if (uiTicket == 0)
         return true;
-    SendWindowMessage(uiWindow, WM_PRODUCTION_DONE, 0, 0, nullptr, &m_boClosing);
+    SendWindowMessage(uiWindow, WM_PRODUCTION_DONE, 0, 0, nullptr, &slot.boStopRequest);
     return true;
 }

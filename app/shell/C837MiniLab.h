@@ -116,6 +116,11 @@ public:
     // Holds every print thread and waits (bounded) until none is inside a
     // pass, for the settings reload; false when one did not come to rest.
     bool HoldAllPrintThreads();
+    // The settings reload's hand-over: every carried job list goes to the
+    // new record of its printer's serial (jobs and pages point at it);
+    // jobs of a printer that is gone are taken out of their works and
+    // deleted, and pages that named them lose the reference.
+    void CarryJobsOver(QHash<QString, QList<MINILAB_JOB_INFO*>>& hashCarried);
 
     // Read access for the station's own checks.
     const MINILAB_SETTING_INFO& Setting() const { return m_setting; }
