@@ -8,13 +8,10 @@
 
 #include "C837MiniLab.h"
 
-bool C837MiniLab::winEvent(uint, quintptr, quintptr, qintptr*) { return false; }
 
 void C837MiniLab::loadFiles_Edit_Mode(QStringList, bool) {}
 void C837MiniLab::loadFiles(QStringList, bool, int, QString) {}
-void C837MiniLab::loadFiles(QStringList, QList<MINILAB_SELECT_PRINTER_INFO>, bool) {}
 void C837MiniLab::loadOXM(QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>>, int) {}
-void C837MiniLab::priorityPrint(bool, MINILAB_WORK_INFO*) {}
 void C837MiniLab::closeWorkImageDialog() {}
 void C837MiniLab::nextWorkImageDialog(int) {}
 void C837MiniLab::showCWorkImageDialog() {}
@@ -36,11 +33,11 @@ void C837MiniLab::preShowPriorityPrinterMenu(MINILAB_JOB_INFO*) {}
 void C837MiniLab::resolutionTimer() {}
 void C837MiniLab::quitAPTimer() {}
 void C837MiniLab::showImageDlg() {}
-void C837MiniLab::CheckPrintJobTimer() {}
 void C837MiniLab::serviceProtocolVerRes(uint, uint) {}
 void C837MiniLab::disconnected(uint) {}
 void C837MiniLab::ticketRes(uint, bool) {}
 void C837MiniLab::LaunchQuery(uint) {}
 void C837MiniLab::checkQuery(uint, bool) {}
 void C837MiniLab::tcpError(uint, int) {}
+bool C837MiniLab::winEvent(uint, quintptr, quintptr, qintptr*) { return false; }
 void C837MiniLab::ticketStatusChanged(uint, uint, uint) {}
