@@ -122,6 +122,8 @@ public:
     const MINILAB_WARNING_INFO& WarningInfo() const { return m_warningInfo; }
     // The live jobs of every printer queue.
     int QueuedJobCount();
+    // Pages completed since the station started.
+    int PagesCompleted() const { return m_iPagesCompleted; }
 
     // The console's default print choice as loading files reads it: copies
     // per size class, print-size code (1 4x6, 2 5x7, 3 6x8, 4 6x9, 14 to 23
@@ -256,6 +258,7 @@ protected:
     QString m_strCommonDocFolder;
     MINILAB_WARNING_INFO m_warningInfo;
     QDialog* m_pWarningDialog = nullptr; // the last warning dialog made; a child of the window
+    int m_iPagesCompleted = 0;
 };
 
 #endif

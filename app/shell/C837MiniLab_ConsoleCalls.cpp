@@ -5,6 +5,9 @@
 
 #include "C837MiniLab.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 C837MiniLab::DefaultPrintChoice C837MiniLab::ConsoleDefaultPrint(bool /*bRefresh*/)
 {
     DefaultPrintChoice choice;
@@ -28,7 +31,37 @@ C837MiniLab::DefaultPrintChoice C837MiniLab::ConsoleDefaultPrint(bool /*bRefresh
     return choice;
 }
 
-void C837MiniLab::ConsoleRefreshJobList(bool) {}
+void C837MiniLab::ConsoleRefreshJobList(bool)
+{
+    if (m_pMainCtrlDialog)
+        return;
+    // Without a console nothing lists the jobs, so its clean-up of finished
+    // works runs here: a sent work without jobs is destroyed, its restore
+    // folder removed, and a kiosk work's order moved to the printed backup.
+    for (int i = m_lstPrintWorks.size() - 1; i >= 0; --i) {
+        MINILAB_WORK_INFO* pWork = m_lstPrintWorks.at(i);
+        if (!pWork)
+            continue;
+        bool bJobs = false;
+        for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
+            bJobs = bJobs || pWork->pJobs[k] || pWork->pMatteJobs[k];
+        if (bJobs)
+            continue;
+        m_lstPrintWorks.removeAt(i);
+        const QString strRestore = m_setting.m_strPrintJobTempFolder + QStringLiteral("/Restore");
+        const QString strName = pWork->strTimeStamp;
+        if (!strName.isEmpty() && !strName.contains(QLatin1Char('/')) && strName != QLatin1String("..") &&
+            strName != QLatin1String(".")) {
+            const QFileInfo folder(strRestore + QLatin1Char('/') + strName);
+            if (folder.isDir() && !folder.isSymLink())
+                QDir(folder.absoluteFilePath()).removeRecursively();
+        }
+        if (!pWork->strKioskName.isEmpty())
+            moveXmlToFolder(pWork->strOrderXml, m_setting.m_strProcessImgFolder + QStringLiteral("/BackupJobPrinted"),
+                            pWork->boMarkPrinted);
+        delete pWork;
+    }
+}
 void C837MiniLab::ConsoleRefreshJobRow(MINILAB_JOB_INFO*) {}
 void C837MiniLab::ConsoleSetJobRowEnabled(MINILAB_JOB_INFO*, bool) {}
 void C837MiniLab::ConsoleUpdateButtonStates() {}

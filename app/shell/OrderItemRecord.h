@@ -4,16 +4,12 @@
 // The per-picture record of one picture of a kiosk order, attached to the
 // picture's item once the picture is in the work's item list.
 
+#include "KvsItemScene.h" // the item user-data keys
+
 #include <QString>
 
 class CKvListItem5;
 struct MINILAB_WORK_INFO;
-
-// Item user-data keys of a kiosk picture: its "Job%1" section, its
-// "Order_Copy%1" key and its scene settings ("SaveKVS").
-constexpr int ITEM_UDATA_JOB_SECTION = 81;
-constexpr int ITEM_UDATA_COPY_KEY = 82;
-constexpr int ITEM_UDATA_KVS_SETTINGS = 83;
 
 // Creates a fresh record; for iSizeClass 1 to 7 (4x6 ... 6xN) it takes
 // iCopies as the picture's copies of that size (matte copies when
