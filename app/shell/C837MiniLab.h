@@ -41,6 +41,8 @@ class CKVWorkImageDlg5;
 class CKvListItem5;
 class CWarningDialog;
 class QMessageBox;
+class QImage;
+struct MINILAB_PRINT_CURSOR;
 
 class C837MiniLab : public QDialog
 {
@@ -86,6 +88,31 @@ public:
     void StartBusinessDayThread();
     void ReleaseAndReset();
     static QStringList QuickAdjustNames(unsigned char bLanguage, const QString& strAppFolder);
+
+    // Print production. The print threads (CPrintThread) run one pass after
+    // another: SendJobToQuenda takes the printer's first job and produces
+    // it to its end on the calling print thread. The compositions and the
+    // order-folder writes below run on that thread too.
+    bool SendJobToQuenda(int iPrinterIndex);
+    int ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor);
+    int ComposeIndexPage(MINILAB_PRINT_CURSOR* pCursor);
+    bool SaveKvsFile(MINILAB_JOB_INFO* pJob, int iItemIndex, int iCopies, QImage* pImage);
+    void createOrderFolder(MINILAB_JOB_INFO* pJob);
+    // The job's order folder and its ClientRecord.sqlite (the print-job
+    // folder itself in edit mode); empty while the job has no OrderSN.
+    QString OrderFolderPath(const MINILAB_JOB_INFO* pJob) const;
+    QString OrderDatabasePath(const MINILAB_JOB_INFO* pJob) const;
+    // Writes the empty "clientdata/order/<OrderSN>.finish" marker, making
+    // the folder when it is missing; true when the marker exists.
+    bool WriteFinishMarker(const MINILAB_JOB_INFO* pJob) const;
+    // Stops the slot's print thread (stop and hold requested); with bWait
+    // it waits for the thread to end and then deletes it. The wait is
+    // bounded: a thread blocked in a send is let go by the closing flag or
+    // the closed message window first.
+    void StopPrintThread(int iPrinterIndex, bool bWait);
+    // Holds every print thread and waits (bounded) until none is inside a
+    // pass, for the settings reload; false when one did not come to rest.
+    bool HoldAllPrintThreads();
 
     // Read access for the station's own checks.
     const MINILAB_SETTING_INFO& Setting() const { return m_setting; }
@@ -259,6 +286,9 @@ protected:
     MINILAB_WARNING_INFO m_warningInfo;
     QDialog* m_pWarningDialog = nullptr; // the last warning dialog made; a child of the window
     int m_iPagesCompleted = 0;
+    // Print production's own state (see SendJobToQuenda).
+    std::atomic_uint m_uiTicketCounter{0};         // the jobs' pseudo ticket ids, never 0
+    std::atomic_int m_iPassesRunning{0};           // print threads inside a pass
 };
 
 #endif

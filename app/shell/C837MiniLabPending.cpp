@@ -22,5 +22,3 @@ void C837MiniLab::loadBackendSetting() {}
 void C837MiniLab::closeCurrentJob(int) {}
 void C837MiniLab::moveXmlToFolder(QString, QString, bool) {}
 void C837MiniLab::showImageDlg() {}
-bool C837MiniLab::winEvent(uint, quintptr, quintptr, qintptr*) { return false; }
-void C837MiniLab::ticketStatusChanged(uint, uint, uint) {}
