@@ -19,6 +19,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QReadWriteLock>
 #include <QString>
@@ -37,6 +38,8 @@ class CSavePicAgent;
 class CImageProcessDialog5;
 class CMainCtrlDialog;
 class CKVWorkImageDlg5;
+class CKvListItem5;
+class CWarningDialog;
 class QMessageBox;
 class QImage;
 struct MINILAB_PRINT_CURSOR;
@@ -128,6 +131,80 @@ public:
     QString RunText() const { return m_strRunText; }
     QString StationSettingsFile() const { return m_strDataFolder + QStringLiteral("/837MiniLab.xml"); }
 
+    // ---- The print road, shell side: loading pictures, the print queue,
+    // printer and job control, the producers' messages and page completion,
+    // print errors, print-service supervision and index pages.
+    bool CheckImageFiles(QStringList lstFiles, bool bScanSubFolder, CKvListItem5* pItemList, int iWorkIndex,
+                         QString strTemplatePath);
+    bool CollectFolderImages(QStringList lstFiles, bool bScanSubFolder, CKvListItem5* pItemList);
+    QStringList OrderFilesBySize(QStringList lstFiles);
+    MINILAB_JOB_INFO* CreateJob(bool bPriority, int iCount, int iSizeCode, MINILAB_WORK_INFO* pWork,
+                                QString strQueueTime, bool bMatte);
+    static QString PrintingStatusText(unsigned char byLanguage, QString strAppFolder, int iDone, int iTotal,
+                                      bool bPaused);
+    int FindPrinterSlot(QString strSerial);
+    void OnPageProgress(int iPageIndex);
+    void OnPageDone(int iPageIndex);
+    void CountLastPage(int iPrinterIndex);
+    void ClearPages();
+    void ClearRestoreFolder();
+    int OnPrintError(int iPageIndex, uint uiErrorCode, uint uiTicketID, int iKind);
+    static QString PrintErrorText(unsigned char byLanguage, QString strAppFolder, QString strPrefix, QString strText);
+    void CheckPrintService();
+    int ShowMessage(int iIcon, QString strTitle, QString strText, bool bCancel);
+    QImage DrawIndexSheet(int iWidth, int iHeight, int iPrinterIndex, MINILAB_WORK_INFO* pWork);
+    // Read access for the road's own checks and the headless driver.
+    const QList<MINILAB_WORK_INFO*>& EditWorks() const { return m_lstEditWorks; }
+    const QList<MINILAB_WORK_INFO*>& PrintWorks() const { return m_lstPrintWorks; }
+    int CurrentWorkIndex() const { return m_iCurrentWork; }
+    const MINILAB_WARNING_INFO& WarningInfo() const { return m_warningInfo; }
+    // The live jobs of every printer queue.
+    int QueuedJobCount();
+    // Pages completed since the station started.
+    int PagesCompleted() const { return m_iPagesCompleted; }
+
+    // The console's default print choice as loading files reads it: copies
+    // per size class, print-size code (1 4x6, 2 5x7, 3 6x8, 4 6x9, 14 to 23
+    // 6xN), finish 0 to 3, template choice (1 ID, 2 fun), the templates, the
+    // date imprint and the index split.
+    struct DefaultPrintChoice
+    {
+        int iPrintValue[MINILAB_SIZE_CLASSES] = {};
+        int iPaperCode = 0;
+        int iFinish = 0;
+        unsigned char byTemplateChoice = 0;
+        QString strFunTemplate;
+        QString strIDTemplate;
+        unsigned char byDatePrint = 0;
+        QString strDateFormat;
+        bool bIndexSplit = false;
+    };
+
+protected:
+    // Calls into the operator console; each does nothing while there is no
+    // console.
+    DefaultPrintChoice ConsoleDefaultPrint(bool bRefresh);
+    void ConsoleRefreshJobList(bool bAll);
+    void ConsoleRefreshJobRow(MINILAB_JOB_INFO* pJob);
+    void ConsoleSetJobRowEnabled(MINILAB_JOB_INFO* pJob, bool bEnabled);
+    void ConsoleUpdateButtonStates();
+    void ConsoleUpdateConfigurationButton();
+    void ConsoleEnableConfiguration(bool bEnabled);
+    void ConsoleRepaint();
+    void ConsoleHide();
+    void ConsoleRemoveConnection(uint conID, int iError);
+    void ConsoleConnectPrintService();
+    void ConsoleHookPrinters(uint conID, bool bRet);
+    void ConsoleResetPrinterHooks(uint conID);
+    void ConsoleShowWorkDialog();
+    // The job end of a producer's WM_JOB_FINISHED: true when the job was
+    // complete or cancelled and has been taken out of its work and queue.
+    bool OnJobFinished(uint32_t uiJobId, int iPrinterIndex);
+    bool PausedOfJob(int iSlot, const MINILAB_JOB_INFO* pJob);
+    static QString SendPageErrorText() { return QStringLiteral("Send Job Page Error!"); }
+
+public:
+
 public slots:
     void loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder);
     void loadFiles(QStringList lstFiles, bool bScanSubFolder, int iWorkInfoIndex, QString strTemplatePath);
@@ -218,6 +295,8 @@ protected:
     QString m_strRunText;
     QString m_strCommonDocFolder;
     MINILAB_WARNING_INFO m_warningInfo;
+    QDialog* m_pWarningDialog = nullptr; // the last warning dialog made; a child of the window
+    int m_iPagesCompleted = 0;
     // Print production's own state (see SendJobToQuenda).
     std::atomic_uint m_uiTicketCounter{0};         // the jobs' pseudo ticket ids, never 0
     std::atomic_int m_iPassesRunning{0};           // print threads inside a pass
