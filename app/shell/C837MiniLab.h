@@ -119,6 +119,9 @@ public:
     // Holds every print thread and waits (bounded) until none is inside a
     // pass, for the settings reload; false when one did not come to rest.
     bool HoldAllPrintThreads();
+    // Loads the print agent and connects its six signals (construction);
+    // no connection to the print service is opened.
+    void LoadPrintAgent();
     // The settings reload's hand-over: every carried job list goes to the
     // new record of its printer's serial (jobs and pages point at it);
     // jobs of a printer that is gone are taken out of their works and
