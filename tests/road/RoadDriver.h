@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class C837MiniLab;
+
 namespace tessel::road {
 
 struct RoadPrinter
@@ -56,7 +58,7 @@ QString RoadUsage();
 
 // Called with the station once the work has been loaded, before it is
 // queued (tests use it to change the work); may be empty.
-using RoadHook = std::function<void(class C837MiniLab& station)>;
+using RoadHook = std::function<void(C837MiniLab& station)>;
 
 // Runs the road. Needs a QApplication in the calling (GUI) thread. Returns
 // 0 when every job has ended, 1 on a time-out or an error.

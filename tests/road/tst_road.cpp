@@ -1,0 +1,223 @@
+// The print road end to end, through the headless driver's code path: files
+// loaded for a printer, queued, produced by the print threads into order
+// folders for the print-job manager, and finished.
+
+#include "RoadDriver.h"
+
+#include "C837MiniLab.h"
+#include "CKvMonScene5.h"
+#include "KVTool5.h"
+#include "PhotoFiles.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tessel::road;
+
+namespace {
+
+// Rows of a query on a database file, each row's columns joined by "|".
+QStringList Rows(const QString& strDb, const QString& strSql)
+{
+    QStringList rows;
+    const QString strConnection = QStringLiteral("tst_road_rows");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), strConnection);
+        db.setDatabaseName(strDb);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(strSql)) {
+                while (query.next()) {
+                    QStringList cols;
+                    for (int i = 0; i < query.record().count(); ++i)
+                        cols << query.value(i).toString();
+                    rows << cols.join(QLatin1Char('|'));
+                }
+            }
+            query.clear();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(strConnection);
+    return rows;
+}
+
+QStringList OrderFolders(const QString& strJobs)
+{
+    return QDir(strJobs + QStringLiteral("/clientdata/orderdata")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+struct RoadFixture
+{
+    QTemporaryDir dir;
+    RoadOptions options;
+
+    RoadFixture()
+    {
+        options.strHome = dir.filePath(QStringLiteral("home"));
+        options.strPrintJobFolder = dir.filePath(QStringLiteral("jobs"));
+        options.iTimeoutSeconds = 90;
+        QDir().mkpath(dir.filePath(QStringLiteral("photos")));
+    }
+    QString Photo(const QString& strName, int w, int h, QColor color)
+    {
+        const QString strPath = dir.filePath(QStringLiteral("photos/") + strName);
+        tessel::test::WriteBytes(strPath, tessel::test::EncodeJpeg(tessel::test::MakePicture(w, h, color)));
+        return strPath;
+    }
+    QString Broken(const QString& strName)
+    {
+        const QString strPath = dir.filePath(QStringLiteral("photos/") + strName);
+        tessel::test::WriteBytes(strPath, QByteArray("this is no picture at all"));
+        return strPath;
+    }
+    void Printer(const QString& strSerial) { options.printers.append({strSerial, {QStringLiteral("4x6")}}); }
+};
+
+} // namespace
+
+class RoadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parsesArguments_data();
+    void parsesArguments();
+    void oneOrderFromLoadToFinish();
+    void twoPrintersStartingTogetherGetTwoFolders();
+    void workWithoutReadyPrinterIsRefused();
+};
+
+void RoadTest::parsesArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("bOk");
+    QTest::addColumn<int>("iFiles");
+    const QStringList base = {"--home", "h", "--print-job-folder", "j", "--printer", "SN1:4x6,6x8"};
+    QTest::newRow("files and options") << (base + QStringList{"--files", "a.jpg", "b.jpg", "--copies", "2"}) << true
+                                       << 2;
+    QTest::newRow("no files") << base << false << 0;
+    QTest::newRow("no printer") << QStringList{"--home", "h", "--print-job-folder", "j", "--files", "a.jpg"}
+                                << false << 0;
+    QTest::newRow("unknown option") << (base + QStringList{"--files", "a.jpg", "--colour"}) << false << 0;
+    QTest::newRow("unknown size") << (base + QStringList{"--files", "a.jpg", "--size", "9x9"}) << false << 0;
+    QTest::newRow("copies out of range") << (base + QStringList{"--files", "a.jpg", "--copies", "0"}) << false << 0;
+    QTest::newRow("missing value") << (base + QStringList{"--files", "a.jpg", "--timeout"}) << false << 0;
+}
+
+void RoadTest::parsesArguments()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, bOk);
+    QFETCH(int, iFiles);
+    RoadOptions options;
+    QString strError;
+    QCOMPARE(ParseRoadArguments(args, &options, &strError), bOk);
+    QCOMPARE(strError.isEmpty(), bOk);
+    if (bOk) {
+        QCOMPARE(options.lstFiles.size(), iFiles);
+        QCOMPARE(options.printers.size(), 1);
+        QCOMPARE(options.printers.first().lstSizes, (QStringList{"4x6", "6x8"}));
+        QCOMPARE(options.iCopies, 2);
+    }
+}
+
+void RoadTest::oneOrderFromLoadToFinish()
+{
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-ONE"));
+    const QString strBroken = f.Broken(QStringLiteral("broken.jpg"));
+    f.options.lstFiles = {f.Photo(QStringLiteral("red.jpg"), 600, 400, Qt::red), strBroken,
+                          f.Photo(QStringLiteral("blue.jpg"), 400, 600, Qt::blue)};
+    f.options.iCopies = 2;
+    RoadSummary summary;
+    QCOMPARE(RunRoad(f.options, &summary), 0);
+    QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
+    // The warning names the unreadable photo, and only that one.
+    QCOMPARE(summary.lstWarnings.size(), 1);
+    QCOMPARE(summary.lstWarnings.first(), strBroken + QLatin1Char('\n'));
+    QCOMPARE(summary.iSkipped, 1);
+    QCOMPARE(summary.iWorks, 1);
+    QCOMPARE(summary.iJobs, 1);
+    QCOMPARE(summary.iPages, 2);
+    // One order folder, named by its 14-digit order number.
+    const QString strJobs = f.options.strPrintJobFolder;
+    const QStringList folders = OrderFolders(strJobs);
+    QCOMPARE(folders.size(), 1);
+    QCOMPARE(summary.iOrderFolders, 1);
+    const QString strOrderSN = folders.first();
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{14}$")).match(strOrderSN).hasMatch());
+    const QString strFolder = strJobs + QStringLiteral("/clientdata/orderdata/") + strOrderSN;
+    const QString strDb = strFolder + QStringLiteral("/ClientRecord.sqlite");
+    QCOMPARE(Rows(strDb, QStringLiteral("SELECT OrderSN FROM OrderTable")), QStringList{strOrderSN});
+    QCOMPARE(Rows(strDb, QStringLiteral("SELECT RealQuantity FROM ServiceTable")), QStringList{QStringLiteral("4")});
+    // One row per readable photo, its path a bare file name of the folder.
+    const QStringList images = Rows(strDb, QStringLiteral("SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath"));
+    QCOMPARE(images, (QStringList{QStringLiteral("0.kvs|2"), QStringLiteral("1.kvs|2")}));
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(
+        tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + QStringLiteral("/CKvMonScene5")));
+    QVERIFY(pScene);
+    for (const char* pszName : {"0.kvs", "1.kvs"}) {
+        const QString strFile = strFolder + QLatin1Char('/') + QLatin1String(pszName);
+        QVERIFY2(QFileInfo::exists(strFile), pszName);
+        QImage thumb;
+        QCOMPARE(pScene->GetThumbnail(strFile, &thumb), 1);
+        QVERIFY(!thumb.isNull());
+        QVERIFY(std::max(thumb.width(), thumb.height()) <= 160);
+    }
+    tool.ReleaseRZ7Class(&pScene);
+    // The order is finished for the print-job manager.
+    QVERIFY(QFileInfo::exists(strJobs + QStringLiteral("/clientdata/order/") + strOrderSN + QStringLiteral(".finish")));
+}
+
+void RoadTest::twoPrintersStartingTogetherGetTwoFolders()
+{
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-A"));
+    f.Printer(QStringLiteral("SN-B"));
+    f.options.lstFiles = {f.Photo(QStringLiteral("a.jpg"), 300, 200, Qt::green)};
+    const QStringList lstSecond = {f.Photo(QStringLiteral("b.jpg"), 200, 300, Qt::yellow)};
+    // A second work for the second printer is queued first; the driver's own
+    // work goes to the first printer a moment later.
+    auto hook = [&](C837MiniLab& station) {
+        MINILAB_SELECT_PRINTER_INFO choice;
+        choice.strPrinterKey = QStringLiteral("SN-B");
+        choice.iPaperGroup = 1;
+        station.loadFiles(lstSecond, {choice}, false);
+        station.priorityPrint(false, station.EditWorks().last());
+    };
+    RoadSummary summary;
+    QCOMPARE(RunRoad(f.options, &summary, hook), 0);
+    QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
+    const QStringList folders = OrderFolders(f.options.strPrintJobFolder);
+    QCOMPARE(folders.size(), 2);
+    for (const QString& strOrderSN : folders)
+        QVERIFY(QFileInfo::exists(f.options.strPrintJobFolder + QStringLiteral("/clientdata/order/") + strOrderSN +
+                                  QStringLiteral(".finish")));
+}
+
+void RoadTest::workWithoutReadyPrinterIsRefused()
+{
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-PAUSED"));
+    f.options.lstFiles = {f.Photo(QStringLiteral("c.jpg"), 300, 200, Qt::cyan)};
+    f.options.iTimeoutSeconds = 5;
+    // The only bound printer is paused, and the load dialog's choice names
+    // no printer of the station.
+    auto hook = [](C837MiniLab& station) { station.pausePrinter(QStringLiteral("SN-PAUSED"), 0, 1, 0); };
+    RoadSummary summary;
+    QCOMPARE(RunRoad(f.options, &summary, hook), 1);
+    QVERIFY(summary.lstMessages.contains(QStringLiteral("Warning: No ready printer.\nPlease add ready printer!")));
+    QCOMPARE(summary.iWorks, 0);
+    QCOMPARE(OrderFolders(f.options.strPrintJobFolder).size(), 0);
+}
+
+QTEST_MAIN(RoadTest)
+#include "tst_road.moc"
