@@ -20,6 +20,7 @@
 #include "PageComposition.h"
 #include "PaperCodes.h"
 #include "PrintCursor.h"
+#include "SystemDiagnosis.h"
 #include "TemplateFill.h"
 #include "TemplatePaths.h"
 #include "WorkPrintCounts.h"
@@ -256,6 +257,12 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                     QWriteLocker state(&slot.stateLock);
                     slot.iDoneCount += iCopies;
                 }
+                // The prints are counted so that the job can end; the
+                // records say that they were not made.
+                InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
+                                      QStringLiteral("%1 %2: %3 cannot be read, %4 prints skipped")
+                                          .arg(pJob->strOrderSN, SizeClassName(k), strPath)
+                                          .arg(iCopies));
                 nextImage();
                 return 0;
             }

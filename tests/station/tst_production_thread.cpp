@@ -1,0 +1,243 @@
+// The print threads on a constructed station: started with their slot,
+// held while there is nothing to produce, stopped at the station's end even
+// while blocked in a send; jobs produced to their end (also when their last
+// photo can no longer be read), cancelled jobs ended without an order
+// folder, and queued jobs carried over a settings reload.
+
+#include "C837MiniLab.h"
+
+#include "CPrintThread.h"
+#include "PhotoFiles.h"
+#include "Prompts.h"
+#include "RoadDriver.h"
+#include "SqlRows.h"
+#include "SystemDiagnosis.h"
+#include "TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using tessel::test::QueryRows;
+
+namespace {
+
+const QString kSerial = QStringLiteral("SN-PT");
+
+class ThreadStation : public C837MiniLab
+{
+public:
+    ThreadStation() : C837MiniLab(0, 0, QString()) {}
+    QString PrintJobFolder() const { return m_setting.m_strPrintJobTempFolder; }
+    MINILAB_PRINTER_INFO* Printer() { return &m_setting.m_hashPrinters[kSerial]; }
+    MINILAB_JOB_INFO* CurrentJob()
+    {
+        QReadLocker locker(&m_printerSlot[0].stateLock);
+        return m_printerSlot[0].pCurrentJob;
+    }
+    QList<MINILAB_JOB_INFO*> Queue()
+    {
+        QReadLocker locker(&m_printerSlot[0].queueLock);
+        return Printer()->property.lstJobs;
+    }
+};
+
+struct ThreadFixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<ThreadStation> pStation;
+    tessel::ScopedPromptScript script{[](const tessel::PromptRequest&) { return 1; }};
+
+    explicit ThreadFixture(int iCopies = 1)
+    {
+        tessel::road::RoadOptions options;
+        options.strHome = dir.filePath(QStringLiteral("home"));
+        options.strPrintJobFolder = dir.filePath(QStringLiteral("jobs"));
+        options.printers.append({kSerial, {QStringLiteral("4x6")}});
+        options.iCopies = iCopies; // the station's default 4x6 copies
+        QString strError;
+        if (!tessel::road::PrepareRoadPlaces(options, &strError))
+            qFatal("%s", qPrintable(strError));
+        pStation = std::make_unique<ThreadStation>();
+    }
+    QString Photo(const QString& strName)
+    {
+        const QString strPath = dir.filePath(strName);
+        tessel::test::WriteBytes(strPath, tessel::test::EncodeJpeg(tessel::test::MakePicture(600, 400, Qt::magenta)));
+        return strPath;
+    }
+    // A work of the photos as the load dialog makes it; null when nothing
+    // was loaded.
+    MINILAB_WORK_INFO* Load(const QStringList& lstFiles)
+    {
+        MINILAB_SELECT_PRINTER_INFO choice;
+        choice.strPrinterKey = kSerial;
+        choice.iPaperGroup = 1;
+        const int iBefore = pStation->EditWorks().size();
+        pStation->loadFiles(lstFiles, {choice}, false);
+        if (pStation->EditWorks().size() == iBefore)
+            return nullptr;
+        return pStation->EditWorks().last();
+    }
+    void Pause(bool bPaused) { pStation->pausePrinter(kSerial, 0, bPaused ? 1 : 0, 0); }
+    QStringList OrderFolders() const
+    {
+        return QDir(pStation->PrintJobFolder() + QStringLiteral("/clientdata/orderdata"))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    QString Database(const QString& strSN) const
+    {
+        return pStation->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + strSN +
+               QStringLiteral("/ClientRecord.sqlite");
+    }
+    bool Finished(const QString& strSN) const
+    {
+        return QFileInfo::exists(pStation->PrintJobFolder() + QStringLiteral("/clientdata/order/") + strSN +
+                                 QStringLiteral(".finish"));
+    }
+    bool Ended() { return pStation->QueuedJobCount() == 0 && pStation->PrintWorks().isEmpty(); }
+};
+
+// Waits for a state without running the event loop, so that the GUI side
+// stays busy as it would be inside a long handler.
+bool WaitWithoutEvents(const std::function<bool()>& done, int iMs)
+{
+    QDeadlineTimer deadline(iMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
+
+} // namespace
+
+class ProductionThreadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void threadStartsWithItsSlotAndHolds();
+    void jobWhoseLastPhotoIsGoneStillFinishes();
+    void cancelledJobEndsWithoutFolder();
+    void reloadCarriesQueuedJobsOver();
+    void stationEndLetsABlockedThreadGo();
+};
+
+void ProductionThreadTest::threadStartsWithItsSlotAndHolds()
+{
+    ThreadFixture f;
+    MINILAB_PRINTER_SLOT& slot = f.pStation->PrinterSlot(0);
+    QVERIFY(slot.pPrintThread);
+    QVERIFY(slot.pPrintThread->isRunning());
+    QCOMPARE(slot.pPrintThread->priority(), QThread::LowPriority);
+    // Nothing queued: the first pass holds the printer and makes nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(f.pStation->PrintThreadControl(0, 3), 10000);
+    QVERIFY(f.OrderFolders().isEmpty());
+    QVERIFY(!f.pStation->PrinterSlot(1).pPrintThread); // no printer, no thread
+    QPointer<QThread> pThread = slot.pPrintThread;
+    f.pStation->StopPrintThread(0, true);
+    QVERIFY(!slot.pPrintThread);
+    QVERIFY(pThread.isNull());
+}
+
+void ProductionThreadTest::jobWhoseLastPhotoIsGoneStillFinishes()
+{
+    ThreadFixture f(2);
+    const QString strLast = f.Photo(QStringLiteral("c.jpg"));
+    MINILAB_WORK_INFO* pWork = f.Load({f.Photo(QStringLiteral("a.jpg")), f.Photo(QStringLiteral("b.jpg")), strLast});
+    QVERIFY(pWork);
+    // The last photo is lost after it was loaded: its prints cannot be made.
+    tessel::test::WriteBytes(strLast, QByteArray("gone"));
+    f.pStation->priorityPrint(false, pWork);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ended(), 60000);
+    const QStringList folders = f.OrderFolders();
+    QCOMPARE(folders.size(), 1);
+    const QString strDb = f.Database(folders.first());
+    QCOMPARE(QueryRows(strDb, QStringLiteral("SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath")),
+             (QStringList{"0.kvs|2", "1.kvs|2"}));
+    QCOMPARE(QueryRows(strDb, QStringLiteral("SELECT Quantity, RealQuantity FROM ServiceTable")),
+             QStringList{"6|4"});
+    QCOMPARE(QueryRows(strDb, QStringLiteral("SELECT OrderSN FROM OrderTable")), folders);
+    QVERIFY(f.Finished(folders.first()));
+    const QStringList notes =
+        QueryRows(f.pStation->DataFolder() + QStringLiteral("/Record.sqlite"),
+                  QStringLiteral("SELECT Note FROM System_Diagnosis_Table WHERE SystemCodeId = %1")
+                      .arg(kSystemCodePrintsSkipped));
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().contains(QStringLiteral("c.jpg")), qPrintable(notes.first()));
+}
+
+void ProductionThreadTest::cancelledJobEndsWithoutFolder()
+{
+    ThreadFixture f;
+    f.Pause(true);
+    MINILAB_WORK_INFO* pWork = f.Load({f.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    f.pStation->priorityPrint(false, pWork);
+    const QList<MINILAB_JOB_INFO*> queue = f.pStation->Queue();
+    QCOMPARE(queue.size(), 1);
+    const uint32_t uiJob = queue.first()->uiJobId;
+    queue.first()->boCancelled = true;
+    f.Pause(false);
+    f.pStation->PrintThreadControl(0, 4);
+    QTRY_VERIFY_WITH_TIMEOUT(!FindJobById(uiJob), 30000);
+    QVERIFY(f.pStation->Queue().isEmpty());
+    QVERIFY(f.OrderFolders().isEmpty());
+}
+
+void ProductionThreadTest::reloadCarriesQueuedJobsOver()
+{
+    ThreadFixture f;
+    f.Pause(true);
+    MINILAB_WORK_INFO* pWork = f.Load({f.Photo(QStringLiteral("a.jpg")), f.Photo(QStringLiteral("b.jpg"))});
+    QVERIFY(pWork);
+    f.pStation->priorityPrint(false, pWork);
+    QCOMPARE(f.pStation->Queue().size(), 1);
+    const uint32_t uiJob = f.pStation->Queue().first()->uiJobId;
+    f.pStation->LoadPrinterTable();
+    // The printer's record is new; its queue and the job's reference came
+    // along (unless the woken thread has taken the job already).
+    MINILAB_JOB_INFO* pJob = FindJobById(uiJob);
+    if (pJob) {
+        QCOMPARE(pJob->pPrinter, f.pStation->Printer());
+        QCOMPARE(pJob->iPrinterIndex, 0);
+    }
+    f.Pause(false);
+    f.pStation->PrintThreadControl(0, 4);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ended(), 60000);
+    const QStringList folders = f.OrderFolders();
+    QCOMPARE(folders.size(), 1);
+    QVERIFY(f.Finished(folders.first()));
+    QCOMPARE(QueryRows(f.Database(folders.first()), QStringLiteral("SELECT RealQuantity FROM ServiceTable")),
+             QStringList{"2"});
+}
+
+void ProductionThreadTest::stationEndLetsABlockedThreadGo()
+{
+    ThreadFixture f;
+    f.Pause(true);
+    MINILAB_WORK_INFO* pWork = f.Load({f.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    f.pStation->priorityPrint(false, pWork);
+    MINILAB_JOB_INFO* pJob = f.pStation->Queue().first();
+    // A cancelled job ends at once with a send to the main window, which
+    // this thread does not answer from here on.
+    pJob->boCancelled = true;
+    QPointer<QThread> pThread = f.pStation->PrinterSlot(0).pPrintThread;
+    f.Pause(false);
+    f.pStation->PrintThreadControl(0, 4);
+    QVERIFY(WaitWithoutEvents([&] { return f.pStation->CurrentJob() == pJob; }, 30000));
+    f.pStation.reset();
+    QVERIFY(pThread.isNull());
+}
+
+QTEST_MAIN(ProductionThreadTest)
+#include "tst_production_thread.moc"
