@@ -6,7 +6,9 @@
 
 #include "C837MiniLab.h"
 
+#include "CKvMonScene5.h"
 #include "CPrintThread.h"
+#include "KVTool5.h"
 #include "PhotoFiles.h"
 #include "Prompts.h"
 #include "RoadDriver.h"
@@ -128,6 +130,7 @@ private slots:
     void jobWhoseLastPhotoIsGoneStillFinishes();
     void cancelledJobEndsWithoutFolder();
     void reloadCarriesQueuedJobsOver();
+    void templateWorkSavesItsPages();
     void stationEndLetsABlockedThreadGo();
 };
 
@@ -218,6 +221,59 @@ void ProductionThreadTest::reloadCarriesQueuedJobsOver()
     QVERIFY(f.Finished(folders.first()));
     QCOMPARE(QueryRows(f.Database(folders.first()), QStringLiteral("SELECT RealQuantity FROM ServiceTable")),
              QStringList{"2"});
+}
+
+void ProductionThreadTest::templateWorkSavesItsPages()
+{
+    ThreadFixture f;
+    // A template page of four openings of 900 x 600 pixels.
+    const QString strTemplate = f.dir.filePath(QStringLiteral("four.kvs"));
+    {
+        CKVTool5 tool;
+        const QString strBin = tessel::test::BuiltProgramFolder() + QStringLiteral("/CKvMonScene5");
+        auto* pPage = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strBin));
+        QVERIFY(pPage);
+        pPage->InitialMont(300.0f, 0, 1844, 1240, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            auto* pWindow = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strBin));
+            QVERIFY(pWindow);
+            pWindow->InitialMont(300.0f, 0, 900, 600, 0, 0);
+            QCOMPARE(pPage->AddSubScene((i % 2) * 922, (i / 2) * 620, 900, 600, pWindow, 8, false), 1);
+            tool.ReleaseRZ7Class(&pWindow);
+        }
+        QCOMPARE(pPage->SaveFile(strTemplate, true, 1, true, true, 160), 1);
+        tool.ReleaseRZ7Class(&pPage);
+    }
+    QStringList lstPhotos;
+    for (int i = 0; i < 6; ++i)
+        lstPhotos << f.Photo(QStringLiteral("p%1.jpg").arg(i));
+    MINILAB_WORK_INFO* pWork = f.Load(lstPhotos);
+    QVERIFY(pWork);
+    pWork->strIDTemplate = strTemplate;
+    pWork->iIDPhotoCount = 4;
+    for (int i = 0; i < 4; ++i) {
+        auto* pWindow = new MINILAB_IDPHOTO_INFO;
+        pWindow->iWindowWidth = 900;
+        pWindow->iWindowHeight = 600;
+        pWork->lstIDPhotos << pWindow;
+    }
+    pWork->iPrintWidth = 900;
+    pWork->iPrintHeight = 600;
+    f.pStation->priorityPrint(false, pWork);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ended(), 60000);
+    // Six photos in openings of four: two pages, each one sheet, each saved
+    // into the order folder with its image row.
+    const QStringList folders = f.OrderFolders();
+    QCOMPARE(folders.size(), 1);
+    const QString strDb = f.Database(folders.first());
+    QCOMPARE(QueryRows(strDb, QStringLiteral("SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath")),
+             (QStringList{"Template1.kvs|1", "Template2.kvs|1"}));
+    QCOMPARE(QDir(f.pStation->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + folders.first())
+                 .entryList({QStringLiteral("*.kvs")}),
+             (QStringList{"Template1.kvs", "Template2.kvs"}));
+    QCOMPARE(QueryRows(strDb, QStringLiteral("SELECT Quantity, RealQuantity FROM ServiceTable")),
+             QStringList{"2|2"});
+    QVERIFY(f.Finished(folders.first()));
 }
 
 void ProductionThreadTest::stationEndLetsABlockedThreadGo()
