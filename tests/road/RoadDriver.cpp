@@ -92,8 +92,10 @@ QList<OptionEntry> OptionTable()
         {"--files", true, true, [](RoadOptions* o, const QString& v, QString*) { o->lstFiles << v; return true; }},
         {"--size", true, false,
          [](RoadOptions* o, const QString& v, QString* e) {
-             if (!FindSize(v)) {
-                 *e = QStringLiteral("unknown print size \"%1\"").arg(v);
+             // The load-file dialog's default choice offers 4x6 to 6x9.
+             const SizeKey* pSize = FindSize(v);
+             if (!pSize || pSize->iBit > 8) {
+                 *e = QStringLiteral("print size \"%1\" is not one of 4x6, 5x7, 6x8, 6x9").arg(v);
                  return false;
              }
              o->strSize = v;
