@@ -313,6 +313,7 @@ QString RoadSummary::toJson() const
     object.insert(QStringLiteral("pages"), iPages);
     object.insert(QStringLiteral("skipped_photos"), iSkipped);
     object.insert(QStringLiteral("timed_out"), bTimedOut);
+    object.insert(QStringLiteral("print_job_folder"), strPrintJobFolder);
     if (!strError.isEmpty())
         object.insert(QStringLiteral("error"), strError);
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -359,6 +360,7 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
     int iResult = 1;
     {
         C837MiniLab station(0, 0, QString());
+        s.strPrintJobFolder = station.Setting().m_strPrintJobTempFolder;
         MINILAB_SELECT_PRINTER_INFO choice;
         choice.strPrinterKey = QString::fromLatin1(kLoadDialogPrinterKey);
         choice.iPaperGroup = RoadSizeBit(options.strSize);
@@ -398,7 +400,7 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
         s.iPages = station.PagesCompleted();
     }
     tessel::SetMessageRecorder(tessel::MessageRecorder());
-    s.iOrderFolders = CountOrderFolders(strJobs);
+    s.iOrderFolders = CountOrderFolders(s.strPrintJobFolder.isEmpty() ? strJobs : s.strPrintJobFolder);
     return iResult;
 }
 

@@ -44,6 +44,7 @@ struct RoadSummary
     int iPages = 0;        // pages completed
     int iSkipped = 0;      // photos left out (unreadable when loaded)
     bool bTimedOut = false;
+    QString strPrintJobFolder;   // the print-job folder the station used
     QString strError;            // empty on success
     QStringList lstWarnings;     // the import warnings' file lists
     QStringList lstMessages;     // "title: text" of every message and prompt

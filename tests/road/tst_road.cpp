@@ -147,7 +147,7 @@ void RoadTest::oneOrderFromLoadToFinish()
     QCOMPARE(summary.iJobs, 1);
     QCOMPARE(summary.iPages, 2);
     // One order folder, named by its 14-digit order number.
-    const QString strJobs = f.options.strPrintJobFolder;
+    const QString strJobs = summary.strPrintJobFolder;
     const QStringList folders = OrderFolders(strJobs);
     QCOMPARE(folders.size(), 1);
     QCOMPARE(summary.iOrderFolders, 1);
@@ -196,10 +196,10 @@ void RoadTest::twoPrintersStartingTogetherGetTwoFolders()
     RoadSummary summary;
     QCOMPARE(RunRoad(f.options, &summary, hook), 0);
     QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
-    const QStringList folders = OrderFolders(f.options.strPrintJobFolder);
+    const QStringList folders = OrderFolders(summary.strPrintJobFolder);
     QCOMPARE(folders.size(), 2);
     for (const QString& strOrderSN : folders)
-        QVERIFY(QFileInfo::exists(f.options.strPrintJobFolder + QStringLiteral("/clientdata/order/") + strOrderSN +
+        QVERIFY(QFileInfo::exists(summary.strPrintJobFolder + QStringLiteral("/clientdata/order/") + strOrderSN +
                                   QStringLiteral(".finish")));
 }
 
@@ -216,7 +216,7 @@ void RoadTest::workWithoutReadyPrinterIsRefused()
     QCOMPARE(RunRoad(f.options, &summary, hook), 1);
     QVERIFY(summary.lstMessages.contains(QStringLiteral("Warning: No ready printer.\nPlease add ready printer!")));
     QCOMPARE(summary.iWorks, 0);
-    QCOMPARE(OrderFolders(f.options.strPrintJobFolder).size(), 0);
+    QCOMPARE(OrderFolders(summary.strPrintJobFolder).size(), 0);
 }
 
 QTEST_MAIN(RoadTest)
