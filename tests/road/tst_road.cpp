@@ -8,6 +8,7 @@
 #include "CKvMonScene5.h"
 #include "KVTool5.h"
 #include "PhotoFiles.h"
+#include "MinilabWork.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -92,6 +93,7 @@ private slots:
     void oneOrderFromLoadToFinish();
     void twoPrintersStartingTogetherGetTwoFolders();
     void workWithoutReadyPrinterIsRefused();
+    void templateWorkSavesItsPages();
 };
 
 void RoadTest::parsesArguments_data()
@@ -217,6 +219,54 @@ void RoadTest::workWithoutReadyPrinterIsRefused()
     QVERIFY(summary.lstMessages.contains(QStringLiteral("Warning: No ready printer.\nPlease add ready printer!")));
     QCOMPARE(summary.iWorks, 0);
     QCOMPARE(OrderFolders(summary.strPrintJobFolder).size(), 0);
+}
+
+void RoadTest::templateWorkSavesItsPages()
+{
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-T"));
+    // A 4x6 sheet with four photo openings.
+    const QString strTemplate = f.dir.filePath(QStringLiteral("templates/P4x6/ID/four/four.kvs"));
+    QDir().mkpath(QFileInfo(strTemplate).absolutePath());
+    {
+        CKVTool5 tool;
+        const QString strPlugin = tessel::test::BuiltProgramFolder() + QStringLiteral("/CKvMonScene5");
+        auto* pSheet = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strPlugin));
+        QVERIFY(pSheet);
+        pSheet->InitialMont(300.0f, 0, 1800, 1200, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            auto* pOpening = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strPlugin));
+            QVERIFY(pOpening);
+            pOpening->InitialMont(300.0f, 0, 880, 580, 0, 0);
+            QCOMPARE(pSheet->AddSubScene(10 + (i % 2) * 900, 10 + (i / 2) * 600, 880, 580, pOpening, 8, false), 1);
+            tool.ReleaseRZ7Class(&pOpening);
+        }
+        QCOMPARE(pSheet->GetSubSceneNo(), 4);
+        QCOMPARE(pSheet->SaveFile(strTemplate, true, 0, true, true, 160), 1);
+        tool.ReleaseRZ7Class(&pSheet);
+    }
+    for (int i = 0; i < 5; ++i)
+        f.options.lstFiles << f.Photo(QStringLiteral("t%1.jpg").arg(i), 300, 200, QColor(40 * i, 90, 200));
+    // Five photos of one copy on four openings a sheet: two sheets.
+    auto hook = [&](C837MiniLab& station) {
+        MINILAB_WORK_INFO* pWork = station.EditWorks().last();
+        pWork->strIDTemplate = strTemplate;
+        pWork->iIDPhotoCount = 4;
+    };
+    RoadSummary summary;
+    QCOMPARE(RunRoad(f.options, &summary, hook), 0);
+    QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
+    QCOMPARE(summary.iPages, 2);
+    const QStringList folders = OrderFolders(summary.strPrintJobFolder);
+    QCOMPARE(folders.size(), 1);
+    const QString strFolder = summary.strPrintJobFolder + QStringLiteral("/clientdata/orderdata/") + folders.first();
+    QCOMPARE(Rows(strFolder + QStringLiteral("/ClientRecord.sqlite"),
+                  QStringLiteral("SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath")),
+             (QStringList{QStringLiteral("Template1.kvs|1"), QStringLiteral("Template2.kvs|1")}));
+    QVERIFY(QFileInfo::exists(strFolder + QStringLiteral("/Template1.kvs")));
+    QVERIFY(QFileInfo::exists(strFolder + QStringLiteral("/Template2.kvs")));
+    QVERIFY(QFileInfo::exists(summary.strPrintJobFolder + QStringLiteral("/clientdata/order/") + folders.first() +
+                              QStringLiteral(".finish")));
 }
 
 QTEST_MAIN(RoadTest)
