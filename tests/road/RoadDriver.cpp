@@ -111,6 +111,7 @@ QList<OptionEntry> OptionTable()
              }
              return true;
          }},
+        {"--index", false, false, [](RoadOptions* o, const QString&, QString*) { o->bIndexPrint = true; return true; }},
         {"--timeout", true, false,
          [](RoadOptions* o, const QString& v, QString* e) {
              bool bOk = false;
@@ -196,7 +197,7 @@ QString RoadUsage()
 {
     return QStringLiteral(
         "tessel_road --home DIR --print-job-folder DIR [--incoming DIR] --printer SERIAL[:SIZES] ... "
-        "--files FILE... [--size 4x6] [--copies N] [--timeout SECONDS]");
+        "--files FILE... [--size 4x6] [--copies N] [--index] [--timeout SECONDS]");
 }
 
 bool ParseRoadArguments(const QStringList& args, RoadOptions* pOptions, QString* pstrError)
@@ -301,6 +302,8 @@ bool PrepareRoadPlaces(const RoadOptions& options, QString* pstrError)
         tool.WriteProfile(QStringLiteral("Setting"), QString::fromLatin1(size.pszPrintValue),
                           QString::number(&size == pSize ? options.iCopies : 0), strStation);
     tool.WriteProfile(QStringLiteral("Setting"), QStringLiteral("UseTemplate"), QStringLiteral("0"), strStation);
+    tool.WriteProfile(QStringLiteral("Setting"), QStringLiteral("IndexSplite"),
+                      options.bIndexPrint ? QStringLiteral("1") : QStringLiteral("0"), strStation);
     return true;
 }
 

@@ -33,6 +33,7 @@ struct RoadOptions
     QString strSize = QStringLiteral("4x6");
     int iCopies = 1;
     bool bKiosk = false;
+    bool bIndexPrint = false;   // the work gets index sheets too
     int iTimeoutSeconds = 120;
 };
 

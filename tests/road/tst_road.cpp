@@ -94,6 +94,7 @@ private slots:
     void twoPrintersStartingTogetherGetTwoFolders();
     void workWithoutReadyPrinterIsRefused();
     void templateWorkSavesItsPages();
+    void indexPrintAddsItsSheets();
 };
 
 void RoadTest::parsesArguments_data()
@@ -265,6 +266,26 @@ void RoadTest::templateWorkSavesItsPages()
              (QStringList{QStringLiteral("Template1.kvs|1"), QStringLiteral("Template2.kvs|1")}));
     QVERIFY(QFileInfo::exists(strFolder + QStringLiteral("/Template1.kvs")));
     QVERIFY(QFileInfo::exists(strFolder + QStringLiteral("/Template2.kvs")));
+    QVERIFY(QFileInfo::exists(summary.strPrintJobFolder + QStringLiteral("/clientdata/order/") + folders.first() +
+                              QStringLiteral(".finish")));
+}
+
+void RoadTest::indexPrintAddsItsSheets()
+{
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-I"));
+    f.options.bIndexPrint = true;
+    f.options.lstFiles = {f.Photo(QStringLiteral("i0.jpg"), 300, 200, Qt::red),
+                          f.Photo(QStringLiteral("i1.jpg"), 300, 200, Qt::green)};
+    RoadSummary summary;
+    QCOMPARE(RunRoad(f.options, &summary), 0);
+    QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
+    // Two photo pages and one index sheet of the two thumbnails.
+    QCOMPARE(summary.iPages, 3);
+    const QStringList folders = OrderFolders(summary.strPrintJobFolder);
+    QCOMPARE(folders.size(), 1);
+    const QString strFolder = summary.strPrintJobFolder + QStringLiteral("/clientdata/orderdata/") + folders.first();
+    QVERIFY(QFileInfo::exists(strFolder + QStringLiteral("/OrderPage1.kvs")));
     QVERIFY(QFileInfo::exists(summary.strPrintJobFolder + QStringLiteral("/clientdata/order/") + folders.first() +
                               QStringLiteral(".finish")));
 }
