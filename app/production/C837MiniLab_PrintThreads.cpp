@@ -10,6 +10,12 @@
 #include "C837MiniLab.h"
 #include "CPrintThread.h"
 #include "CReceiveWinEvent.h"
+#include "KVTool5.h"
+#include "CKVBIP5.h"
+#include "CKVTBMap5.h"
+#include "CKVTextDoc5.h"
+#include "CKvImgRW5.h"
+#include "CKvMonScene5.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -102,4 +108,18 @@ void C837MiniLab::CarryJobsOver(QHash<QString, QList<MINILAB_JOB_INFO*>>& hashCa
         }
         delete pJob;
     }
+}
+
+void C837MiniLab::ReleasePrintThreadObjects(int iPrinterIndex)
+{
+    if (iPrinterIndex < 0 || iPrinterIndex >= MINILAB_PRINTER_SLOTS)
+        return;
+    MINILAB_PRINTER_SLOT& slot = m_printerSlot[iPrinterIndex];
+    CKVTool5 tool;
+    tool.ReleaseRZ7Class(&slot.pImgRW);
+    tool.ReleaseRZ7Class(&slot.pTextDoc);
+    tool.ReleaseRZ7Class(&slot.pMonScene);
+    tool.ReleaseRZ7Class(&slot.pTBMap);
+    tool.ReleaseRZ7Class(&slot.pBIP);
+    tool.ReleaseRZ7Class(&m_pSaveScene[iPrinterIndex]);
 }

@@ -122,6 +122,10 @@ public:
     // Loads the print agent and connects its six signals (construction);
     // no connection to the print service is opened.
     void LoadPrintAgent();
+    // Releases the plug-in objects a print thread made for its slot (the
+    // slot's five and its save scene); called by the thread itself as it
+    // ends, so that they go in the thread that owns them.
+    void ReleasePrintThreadObjects(int iPrinterIndex);
     // The settings reload's hand-over: every carried job list goes to the
     // new record of its printer's serial (jobs and pages point at it);
     // jobs of a printer that is gone are taken out of their works and

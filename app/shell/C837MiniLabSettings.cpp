@@ -15,6 +15,7 @@
 #include "TesselPlaces.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -153,6 +154,17 @@ void C837MiniLab::ReadBackendSettings()
         Read(tool, strFile, "SystemInfo", QStringLiteral("IncomeImgFolder"), m_setting.m_strIncomeImgFolder);
     m_setting.m_strProcessImgFolder =
         Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessImgFolder"), m_setting.m_strProcessImgFolder);
+    // 3: the print-job folder, from the print-job manager's own settings.
+    // In edit mode the order folder named on the command line stays the
+    // print-job folder (the work dialog would put it back otherwise).
+    if (m_iRunMode != 1) {
+        const QString strDefault = tessel::SharedDocumentsFolder() + QStringLiteral("/Kelv/Quenda/FtpServer");
+        QDomDocument doc;
+        tool.InitialReadProfile(&doc, tessel::SharedDocumentsFolder() + QStringLiteral("/Kelv/Quenda/Setting.xml"));
+        if (!tool.ReadProfile2(QStringLiteral("System"), QStringLiteral("PrintJobTempFolder"),
+                               m_setting.m_strPrintJobTempFolder, strDefault, &doc))
+            m_setting.m_strPrintJobTempFolder = strDefault;
+    }
     // 5: the language comes from the default file beside the program.
     QString strLanguage;
     tool.ReadProfile(QStringLiteral("GeneralDlg"), QStringLiteral("SelectLanguage"), strLanguage,
