@@ -149,6 +149,8 @@ void RoadTest::oneOrderFromLoadToFinish()
     QCOMPARE(summary.iWorks, 1);
     QCOMPARE(summary.iJobs, 1);
     QCOMPARE(summary.iPages, 2);
+    // The station took the print-job manager's folder from its settings.
+    QCOMPARE(summary.strPrintJobFolder, QDir(f.options.strPrintJobFolder).absolutePath());
     // One order folder, named by its 14-digit order number.
     const QString strJobs = summary.strPrintJobFolder;
     const QStringList folders = OrderFolders(strJobs);
