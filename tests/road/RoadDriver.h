@@ -33,6 +33,7 @@ struct RoadOptions
     QString strSize = QStringLiteral("4x6");
     int iCopies = 1;
     bool bKiosk = false;
+    bool bIndexPrint = false;   // the work gets index sheets too
     int iTimeoutSeconds = 120;
 };
 
@@ -44,6 +45,7 @@ struct RoadSummary
     int iPages = 0;        // pages completed
     int iSkipped = 0;      // photos left out (unreadable when loaded)
     bool bTimedOut = false;
+    QString strPrintJobFolder;   // the print-job folder the station used
     QString strError;            // empty on success
     QStringList lstWarnings;     // the import warnings' file lists
     QStringList lstMessages;     // "title: text" of every message and prompt

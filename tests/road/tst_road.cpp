@@ -8,6 +8,7 @@
 #include "CKvMonScene5.h"
 #include "KVTool5.h"
 #include "PhotoFiles.h"
+#include "MinilabWork.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -92,6 +93,8 @@ private slots:
     void oneOrderFromLoadToFinish();
     void twoPrintersStartingTogetherGetTwoFolders();
     void workWithoutReadyPrinterIsRefused();
+    void templateWorkSavesItsPages();
+    void indexPrintAddsItsSheets();
 };
 
 void RoadTest::parsesArguments_data()
@@ -146,8 +149,10 @@ void RoadTest::oneOrderFromLoadToFinish()
     QCOMPARE(summary.iWorks, 1);
     QCOMPARE(summary.iJobs, 1);
     QCOMPARE(summary.iPages, 2);
+    // The station took the print-job manager's folder from its settings.
+    QCOMPARE(summary.strPrintJobFolder, QDir(f.options.strPrintJobFolder).absolutePath());
     // One order folder, named by its 14-digit order number.
-    const QString strJobs = f.options.strPrintJobFolder;
+    const QString strJobs = summary.strPrintJobFolder;
     const QStringList folders = OrderFolders(strJobs);
     QCOMPARE(folders.size(), 1);
     QCOMPARE(summary.iOrderFolders, 1);
@@ -196,10 +201,10 @@ void RoadTest::twoPrintersStartingTogetherGetTwoFolders()
     RoadSummary summary;
     QCOMPARE(RunRoad(f.options, &summary, hook), 0);
     QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
-    const QStringList folders = OrderFolders(f.options.strPrintJobFolder);
+    const QStringList folders = OrderFolders(summary.strPrintJobFolder);
     QCOMPARE(folders.size(), 2);
     for (const QString& strOrderSN : folders)
-        QVERIFY(QFileInfo::exists(f.options.strPrintJobFolder + QStringLiteral("/clientdata/order/") + strOrderSN +
+        QVERIFY(QFileInfo::exists(summary.strPrintJobFolder + QStringLiteral("/clientdata/order/") + strOrderSN +
                                   QStringLiteral(".finish")));
 }
 
@@ -216,7 +221,75 @@ void RoadTest::workWithoutReadyPrinterIsRefused()
     QCOMPARE(RunRoad(f.options, &summary, hook), 1);
     QVERIFY(summary.lstMessages.contains(QStringLiteral("Warning: No ready printer.\nPlease add ready printer!")));
     QCOMPARE(summary.iWorks, 0);
-    QCOMPARE(OrderFolders(f.options.strPrintJobFolder).size(), 0);
+    QCOMPARE(OrderFolders(summary.strPrintJobFolder).size(), 0);
+}
+
+void RoadTest::templateWorkSavesItsPages()
+{
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-T"));
+    // A 4x6 sheet with four photo openings.
+    const QString strTemplate = f.dir.filePath(QStringLiteral("templates/P4x6/ID/four/four.kvs"));
+    QDir().mkpath(QFileInfo(strTemplate).absolutePath());
+    {
+        CKVTool5 tool;
+        const QString strPlugin = tessel::test::BuiltProgramFolder() + QStringLiteral("/CKvMonScene5");
+        auto* pSheet = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strPlugin));
+        QVERIFY(pSheet);
+        pSheet->InitialMont(300.0f, 0, 1800, 1200, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            auto* pOpening = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strPlugin));
+            QVERIFY(pOpening);
+            pOpening->InitialMont(300.0f, 0, 880, 580, 0, 0);
+            QCOMPARE(pSheet->AddSubScene(10 + (i % 2) * 900, 10 + (i / 2) * 600, 880, 580, pOpening, 8, false), 1);
+            tool.ReleaseRZ7Class(&pOpening);
+        }
+        QCOMPARE(pSheet->GetSubSceneNo(), 4);
+        QCOMPARE(pSheet->SaveFile(strTemplate, true, 0, true, true, 160), 1);
+        tool.ReleaseRZ7Class(&pSheet);
+    }
+    for (int i = 0; i < 5; ++i)
+        f.options.lstFiles << f.Photo(QStringLiteral("t%1.jpg").arg(i), 300, 200, QColor(40 * i, 90, 200));
+    // Five photos of one copy on four openings a sheet: two sheets.
+    auto hook = [&](C837MiniLab& station) {
+        MINILAB_WORK_INFO* pWork = station.EditWorks().last();
+        pWork->strIDTemplate = strTemplate;
+        pWork->iIDPhotoCount = 4;
+    };
+    RoadSummary summary;
+    QCOMPARE(RunRoad(f.options, &summary, hook), 0);
+    QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
+    QCOMPARE(summary.iPages, 2);
+    const QStringList folders = OrderFolders(summary.strPrintJobFolder);
+    QCOMPARE(folders.size(), 1);
+    const QString strFolder = summary.strPrintJobFolder + QStringLiteral("/clientdata/orderdata/") + folders.first();
+    QCOMPARE(Rows(strFolder + QStringLiteral("/ClientRecord.sqlite"),
+                  QStringLiteral("SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath")),
+             (QStringList{QStringLiteral("Template1.kvs|1"), QStringLiteral("Template2.kvs|1")}));
+    QVERIFY(QFileInfo::exists(strFolder + QStringLiteral("/Template1.kvs")));
+    QVERIFY(QFileInfo::exists(strFolder + QStringLiteral("/Template2.kvs")));
+    QVERIFY(QFileInfo::exists(summary.strPrintJobFolder + QStringLiteral("/clientdata/order/") + folders.first() +
+                              QStringLiteral(".finish")));
+}
+
+void RoadTest::indexPrintAddsItsSheets()
+{
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-I"));
+    f.options.bIndexPrint = true;
+    f.options.lstFiles = {f.Photo(QStringLiteral("i0.jpg"), 300, 200, Qt::red),
+                          f.Photo(QStringLiteral("i1.jpg"), 300, 200, Qt::green)};
+    RoadSummary summary;
+    QCOMPARE(RunRoad(f.options, &summary), 0);
+    QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
+    // Two photo pages and one index sheet of the two thumbnails.
+    QCOMPARE(summary.iPages, 3);
+    const QStringList folders = OrderFolders(summary.strPrintJobFolder);
+    QCOMPARE(folders.size(), 1);
+    const QString strFolder = summary.strPrintJobFolder + QStringLiteral("/clientdata/orderdata/") + folders.first();
+    QVERIFY(QFileInfo::exists(strFolder + QStringLiteral("/OrderPage1.kvs")));
+    QVERIFY(QFileInfo::exists(summary.strPrintJobFolder + QStringLiteral("/clientdata/order/") + folders.first() +
+                              QStringLiteral(".finish")));
 }
 
 QTEST_MAIN(RoadTest)

@@ -147,6 +147,9 @@ private slots:
     void printErrors_data();
     void printErrors();
     void errorOfDeletedJobSkipsThePage();
+    void windowMessages();
+    void unitAcknowledgementMovesTheJobOn();
+    void pagesCompleteTheJob();
     void queueMakesJobsPerSizeAndSet();
     void priorityNumbers();
     void imageChecks_data();
@@ -238,6 +241,108 @@ void PrintRoadShellTest::errorOfDeletedJobSkipsThePage()
     QCOMPARE(s->OnPrintError(p, 5, 0, 3), 0);
     QVERIFY(!QFileInfo::exists(strImage));
     QCOMPARE(DiagnosisRows(s->DataFolder(), 2) - iBefore, 1);
+}
+
+void PrintRoadShellTest::windowMessages()
+{
+    Station s;
+    qintptr result = 0;
+    // Escape never reaches the window; other keys and messages pass.
+    QVERIFY(s->winEvent(0x0100, 0x1B, 0, &result));
+    QVERIFY(!s->winEvent(0x0100, 'A', 0, &result));
+    QVERIFY(!s->winEvent(0x4321, 0, 0, &result));
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    // Prints of two sizes: two jobs.
+    pWork->boSize[1] = true;
+    pWork->iCopies[1] = 1;
+    s->priorityPrint(false, pWork);
+    MINILAB_JOB_INFO* pJob = pWork->pJobs[0];
+    QVERIFY(pWork->pJobs[1]);
+    QVERIFY(pJob);
+    const uint32_t uiJob = pJob->uiJobId;
+    // The job end answers false for an unknown job, a bad printer and a
+    // job that is neither complete nor cancelled.
+    QVERIFY(!s->winEvent(0x1146, 0, 0, &result));
+    QVERIFY(!s->winEvent(0x1146, uiJob, 4, &result));
+    QVERIFY(!s->winEvent(0x1146, uiJob, 0, &result));
+    QCOMPARE(s->QueuedJobCount(), 2);
+    // A deleted job leaves its queue and its work, and the work its size.
+    s->changeJobTable(0, pJob, 0);
+    QVERIFY(s->winEvent(0x1146, uiJob, 0, &result));
+    QVERIFY(!FindJobById(uiJob));
+    QCOMPARE(s->QueuedJobCount(), 1);
+    QVERIFY(!pWork->pJobs[0]);
+    QVERIFY(!pWork->boSize[0]);
+    QVERIFY(pWork->boSize[1]);
+    QVERIFY(s->PrintWorks().contains(pWork));
+    // With its last job the work is finished and leaves the sent list.
+    MINILAB_JOB_INFO* pLast = pWork->pJobs[1];
+    s->changeJobTable(0, pLast, 0);
+    QVERIFY(s->winEvent(0x1146, pLast->uiJobId, 0, &result));
+    QCOMPARE(s->QueuedJobCount(), 0);
+    QVERIFY(s->PrintWorks().isEmpty());
+}
+
+void PrintRoadShellTest::unitAcknowledgementMovesTheJobOn()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    MINILAB_JOB_INFO* pJob = s->CreateJob(false, 4, 1, pWork, QString(), false);
+    MINILAB_PRINTER_SLOT& slot = s->PrinterSlot(0);
+    slot.uiTicketID = 77;
+    slot.pCurrentJob = pJob;
+    pJob->iCopyIndex = 2; // the unit's copies
+    const int p = s->AddPage(pJob);
+    s->SetPrinterSlotValue(0, p);
+    s->SetPrinterSlotFlag1(0, true);
+    s->SetPrinterSlotFlag2(0, false);
+    // Another info than 100, or another ticket, does nothing.
+    s->ticketStatusChanged(77, 4, 50);
+    s->ticketStatusChanged(78, 4, 100);
+    QCOMPARE(slot.iDoneCount, 0);
+    QVERIFY(s->IsPrinterSlotFlag1(0));
+    // The acknowledgement counts the unit's copies as done, moves the job to
+    // its next picture and lets the producer go on.
+    QVERIFY(s->winEvent(0x2706, 77, 4, nullptr));
+    QCOMPARE(slot.iDoneCount, 2);
+    QCOMPARE(pJob->iImageIndex, 1);
+    QCOMPARE(pJob->iCopyIndex, 0);
+    QVERIFY(s->IsPrinterSlotFlag2(0));
+    QVERIFY(!s->IsPrinterSlotFlag1(0));
+    QCOMPARE(pJob->iUnitsDone, 1);
+    // The end of the ticket marks it finished.
+    slot.boPageAcked = false;
+    s->ticketStatusChanged(77, 2, 0);
+    QVERIFY(slot.boPageAcked);
+    slot.uiTicketID = 0;
+    slot.pCurrentJob = nullptr;
+}
+
+void PrintRoadShellTest::pagesCompleteTheJob()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    MINILAB_JOB_INFO* pJob = s->CreateJob(false, 3, 1, pWork, QString(), false);
+    QStringList statuses;
+    QList<int> pages;
+    for (int i = 0; i < 3; ++i) {
+        const QString strImage = s.Photo(QStringLiteral("queue/%1.jpg").arg(i));
+        pages << s->AddPage(pJob, strImage);
+        QVERIFY(s->winEvent(0x5555, 6, pages.last() + 1, nullptr));
+        statuses << pJob->strStatus;
+        QVERIFY(!QFileInfo::exists(strImage));
+    }
+    // The station's printer is paused, as the status texts show.
+    QCOMPARE(statuses.mid(0, 2), (QStringList{"Printing(2/3) [pause]", "Printing(3/3) [pause]"}));
+    QCOMPARE(pJob->iPrinted, 3);
+    QCOMPARE(s->PagesCompleted(), 3);
+    // Page numbers outside the list are ignored.
+    QVERIFY(s->winEvent(0x5555, 6, 99, nullptr));
+    QVERIFY(s->winEvent(0x5555, 1, 0, nullptr));
+    QCOMPARE(pJob->iPrinted, 3);
 }
 
 void PrintRoadShellTest::queueMakesJobsPerSizeAndSet()
