@@ -131,6 +131,7 @@ private slots:
     void cancelledJobEndsWithoutFolder();
     void reloadCarriesQueuedJobsOver();
     void templateWorkSavesItsPages();
+    void capturedDateIsStamped();
     void stationEndLetsABlockedThreadGo();
 };
 
@@ -274,6 +275,46 @@ void ProductionThreadTest::templateWorkSavesItsPages()
     QCOMPARE(QueryRows(strDb, QStringLiteral("SELECT Quantity, RealQuantity FROM ServiceTable")),
              QStringList{"2|2"});
     QVERIFY(f.Finished(folders.first()));
+}
+
+void ProductionThreadTest::capturedDateIsStamped()
+{
+    ThreadFixture f;
+    const QImage picture = tessel::test::MakePicture(600, 400, QColor(20, 40, 160));
+    const QString strDated = f.dir.filePath(QStringLiteral("dated.jpg"));
+    tessel::test::WriteBytes(strDated, tessel::test::MakeDatedJpeg(picture, QStringLiteral("2015:07:04 10:20:30")));
+    const QString strPlain = f.dir.filePath(QStringLiteral("plain.jpg"));
+    tessel::test::WriteBytes(strPlain, tessel::test::EncodeJpeg(picture));
+    MINILAB_WORK_INFO* pWork = f.Load({strDated, strPlain});
+    QVERIFY(pWork);
+    pWork->strDateFormat = QStringLiteral("dd/MM/yyyy");
+    f.pStation->priorityPrint(false, pWork);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ended(), 60000);
+    const QStringList folders = f.OrderFolders();
+    QCOMPARE(folders.size(), 1);
+    const QString strFolder = f.pStation->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + folders.first();
+    // Orange text pixels in the bottom right corner of each saved page.
+    auto datePixels = [&](const QString& strKvs) {
+        CKVTool5 tool;
+        auto* pScene = static_cast<CKvMonScene5*>(
+            tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + QStringLiteral("/CKvMonScene5")));
+        if (!pScene)
+            return -1;
+        pScene->LoadFile(strFolder + QLatin1Char('/') + strKvs, 0);
+        const QImage page = pScene->GetMonImage().convertToFormat(QImage::Format_RGB32);
+        tool.ReleaseRZ7Class(&pScene);
+        if (page.width() < 1000)
+            return -1;
+        int n = 0;
+        for (int y = page.height() - 200; y < page.height() - 20; ++y)
+            for (int x = page.width() - 800; x < page.width() - 40; ++x) {
+                const QColor c = page.pixelColor(x, y);
+                n += c.red() > 180 && c.green() > 90 && c.green() < 200 && c.blue() < 120 ? 1 : 0;
+            }
+        return n;
+    };
+    QVERIFY(datePixels(QStringLiteral("0.kvs")) > 100);
+    QCOMPARE(datePixels(QStringLiteral("1.kvs")), 0); // no capture date, no text
 }
 
 void ProductionThreadTest::stationEndLetsABlockedThreadGo()
