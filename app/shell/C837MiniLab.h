@@ -126,6 +126,10 @@ public:
     // slot's five and its save scene); called by the thread itself as it
     // ends, so that they go in the thread that owns them.
     void ReleasePrintThreadObjects(int iPrinterIndex);
+    // At the station's reset, once no print thread runs: the page records
+    // are freed, and the jobs still in the printer queues (which own them)
+    // are taken out of their works and deleted.
+    void ReleaseQueuedJobs();
     // The settings reload's hand-over: every carried job list goes to the
     // new record of its printer's serial (jobs and pages point at it);
     // jobs of a printer that is gone are taken out of their works and
