@@ -43,6 +43,8 @@ class CWarningDialog;
 class QMessageBox;
 class QImage;
 struct MINILAB_PRINT_CURSOR;
+class CKvMonScene5;
+struct MINILAB_FRAME_FILL_REQUEST;
 
 class C837MiniLab : public QDialog
 {
@@ -215,6 +217,14 @@ protected:
     static QString SendPageErrorText() { return QStringLiteral("Send Job Page Error!"); }
 
 public:
+    // Page composition for the print production, on the printer's thread
+    // with the plug-in objects of that printer's slot (C837MiniLab_Compose.cpp).
+    void FillPageParameters(QImage* pPage, MINILAB_PRINTER_PROPERTY* pSettings, int iPrinterIndex);
+    void ApplyColorTemplate(QString strSceneFile, bool bReadPlacement, MINILAB_IMAGE_INFO* pItem,
+                            CKvMonScene5* pScene, double* pdWidth, double* pdHeight);
+    int RotateImage(MINILAB_FRAME_FILL_REQUEST* pRequest, int iFrame);
+    QString BuildJobName(MINILAB_WORK_INFO* pWork, int iItemIndex, QString strPath);
+    void ImprintBorderAndDate(CKvListItem5* pList, int iItemIndex, CKvMonScene5* pScene, QImage* pImage);
 
 public slots:
     void loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder);
