@@ -150,3 +150,13 @@ void C837MiniLab::ReleasePrintThreadObjects(int iPrinterIndex)
     tool.ReleaseRZ7Class(&slot.pBIP);
     tool.ReleaseRZ7Class(&m_pSaveScene[iPrinterIndex]);
 }
+
+void C837MiniLab::loadBackendSetting()
+{
+    // The printer table's reload inside holds every print thread and
+    // carries the queued jobs over (LoadPrinterTable).
+    ReadBackendSettings();
+    // The console's working copy of the folders and the language is
+    // refreshed by the console once it holds one.
+    m_strRelinkUsbText = TranslateText(m_byLanguage, m_strAppFolder, QStringLiteral("Try to relink USB!"));
+}

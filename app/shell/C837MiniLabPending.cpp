@@ -18,7 +18,6 @@ void C837MiniLab::showCWorkImageDialog() {}
 void C837MiniLab::fileArrived(QString, QString) {}
 void C837MiniLab::copyFinish(QString, QString) {}
 void C837MiniLab::editTask(MINILAB_WORK_INFO*) {}
-void C837MiniLab::loadBackendSetting() {}
 void C837MiniLab::closeCurrentJob(int) {}
 void C837MiniLab::moveXmlToFolder(QString, QString, bool) {}
 void C837MiniLab::showImageDlg() {}

@@ -206,7 +206,7 @@ void ProductionThreadTest::reloadCarriesQueuedJobsOver()
     f.pStation->priorityPrint(false, pWork);
     QCOMPARE(f.pStation->Queue().size(), 1);
     const uint32_t uiJob = f.pStation->Queue().first()->uiJobId;
-    f.pStation->LoadPrinterTable();
+    f.pStation->loadBackendSetting();
     // The printer's record is new; its queue and the job's reference came
     // along (unless the woken thread has taken the job already).
     MINILAB_JOB_INFO* pJob = FindJobById(uiJob);
