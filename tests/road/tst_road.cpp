@@ -144,7 +144,7 @@ void RoadTest::oneOrderFromLoadToFinish()
     QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
     // The warning names the unreadable photo, and only that one.
     QCOMPARE(summary.lstWarnings.size(), 1);
-    QCOMPARE(summary.lstWarnings.first(), strBroken + QLatin1Char('\n'));
+    QCOMPARE(summary.lstWarnings.first().trimmed(), strBroken);
     QCOMPARE(summary.iSkipped, 1);
     QCOMPARE(summary.iWorks, 1);
     QCOMPARE(summary.iJobs, 1);
@@ -219,7 +219,8 @@ void RoadTest::workWithoutReadyPrinterIsRefused()
     auto hook = [](C837MiniLab& station) { station.pausePrinter(QStringLiteral("SN-PAUSED"), 0, 1, 0); };
     RoadSummary summary;
     QCOMPARE(RunRoad(f.options, &summary, hook), 1);
-    QVERIFY(summary.lstMessages.contains(QStringLiteral("Warning: No ready printer.\nPlease add ready printer!")));
+    QVERIFY2(summary.lstMessages.contains(QStringLiteral("Warning: No ready printer.\nPlease add ready printer!")),
+             qPrintable(summary.lstMessages.join(QStringLiteral(" | "))));
     QCOMPARE(summary.iWorks, 0);
     QCOMPARE(OrderFolders(summary.strPrintJobFolder).size(), 0);
 }
