@@ -400,6 +400,11 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
         s.lstMessages << strTitle + QStringLiteral(": ") + strText;
     });
     const QString strJobs = QDir(options.strPrintJobFolder).absolutePath();
+    // Relative paths are the caller's: the station makes its program folder
+    // the current folder.
+    QStringList lstFiles;
+    for (const QString& strFile : options.lstFiles)
+        lstFiles << QDir::fromNativeSeparators(QFileInfo(strFile).absoluteFilePath());
     int iResult = 1;
     {
         C837MiniLab station(0, 0, QString());
@@ -407,9 +412,6 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
         MINILAB_SELECT_PRINTER_INFO choice;
         choice.strPrinterKey = QString::fromLatin1(kLoadDialogPrinterKey);
         choice.iPaperGroup = RoadSizeBit(options.strSize);
-        QStringList lstFiles;
-        for (const QString& strFile : options.lstFiles)
-            lstFiles << QDir::fromNativeSeparators(QFileInfo(strFile).absoluteFilePath());
         const int iWorksBefore = station.EditWorks().size();
         if (ChooseOnConsole(station, options, &s.strError))
             station.loadFiles(lstFiles, {choice}, false);

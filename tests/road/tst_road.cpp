@@ -95,6 +95,7 @@ private slots:
     void workWithoutReadyPrinterIsRefused();
     void templateWorkSavesItsPages();
     void indexPrintAddsItsSheets();
+    void relativePathsAreTheCallers();
 };
 
 void RoadTest::parsesArguments_data()
@@ -291,6 +292,27 @@ void RoadTest::indexPrintAddsItsSheets()
     QVERIFY(QFileInfo::exists(strFolder + QStringLiteral("/OrderPage1.kvs")));
     QVERIFY(QFileInfo::exists(summary.strPrintJobFolder + QStringLiteral("/clientdata/order/") + folders.first() +
                               QStringLiteral(".finish")));
+}
+
+void RoadTest::relativePathsAreTheCallers()
+{
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-R"));
+    f.Photo(QStringLiteral("r.jpg"), 300, 200, Qt::magenta);
+    // The station makes its program folder the current folder; paths given
+    // relative to the caller's still name the caller's files.
+    const QString strBefore = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(f.dir.path()));
+    f.options.lstFiles = {QStringLiteral("photos/r.jpg")};
+    f.options.strHome = QStringLiteral("home");
+    f.options.strPrintJobFolder = QStringLiteral("jobs");
+    RoadSummary summary;
+    const int iResult = RunRoad(f.options, &summary);
+    QDir::setCurrent(strBefore);
+    QCOMPARE(iResult, 0);
+    QCOMPARE(summary.iPages, 1);
+    QCOMPARE(summary.strPrintJobFolder, f.dir.filePath(QStringLiteral("jobs")));
+    QCOMPARE(OrderFolders(summary.strPrintJobFolder).size(), 1);
 }
 
 QTEST_MAIN(RoadTest)
