@@ -12,12 +12,7 @@
 void C837MiniLab::loadFiles_Edit_Mode(QStringList, bool) {}
 void C837MiniLab::loadFiles(QStringList, bool, int, QString) {}
 void C837MiniLab::loadOXM(QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>>, int) {}
-void C837MiniLab::closeWorkImageDialog() {}
-void C837MiniLab::nextWorkImageDialog(int) {}
-void C837MiniLab::showCWorkImageDialog() {}
 void C837MiniLab::fileArrived(QString, QString) {}
 void C837MiniLab::copyFinish(QString, QString) {}
-void C837MiniLab::editTask(MINILAB_WORK_INFO*) {}
 void C837MiniLab::closeCurrentJob(int) {}
 void C837MiniLab::moveXmlToFolder(QString, QString, bool) {}
-void C837MiniLab::showImageDlg() {}

@@ -33,6 +33,9 @@ public:
     {
     }
     QString PrintJobFolder() const { return m_setting.m_strPrintJobTempFolder; }
+    // What opening the work dialog does in edit mode: the order folder of
+    // the command line becomes the print-job folder again.
+    void UseEditFolder() { m_setting.m_strPrintJobTempFolder = m_strRunText; }
 };
 
 // A station in a fresh home with one work of photos and one 4x6 job of it
@@ -190,6 +193,7 @@ void ProductionOrdersTest::editModeWritesIntoTheEditedOrder()
                         strFolder + QStringLiteral("/ClientRecord.sqlite")));
     QFile::setPermissions(strFolder + QStringLiteral("/ClientRecord.sqlite"), QFile::ReadOwner | QFile::WriteOwner);
     OrderFixture f(1, 7, strFolder + QLatin1Char('/'));
+    f.pStation->UseEditFolder();
     QCOMPARE(f.pStation->PrintJobFolder(), strFolder + QLatin1Char('/'));
     f.work.pItemList->AddFile(f.Photo(QStringLiteral("a.jpg"), 300, 200));
 

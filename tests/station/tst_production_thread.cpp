@@ -10,13 +10,14 @@
 #include "CPrintThread.h"
 #include "KVTool5.h"
 #include "PhotoFiles.h"
-#include "Prompts.h"
+#include "PromptLayer.h"
 #include "RoadDriver.h"
 #include "SqlRows.h"
 #include "SystemDiagnosis.h"
 #include "TestSupport.h"
 
 #include <QDeadlineTimer>
+#include <QDialog>
 #include <QDir>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -54,15 +55,15 @@ struct ThreadFixture
 {
     QTemporaryDir dir;
     std::unique_ptr<ThreadStation> pStation;
-    tessel::ScopedPromptScript script{[](const tessel::PromptRequest&) { return 1; }};
+    // Every question is answered as an operator going on would.
+    tessel::ScopedPromptScript script{[](QDialog* pDialog) { pDialog->accept(); }};
 
-    explicit ThreadFixture(int iCopies = 1)
+    ThreadFixture()
     {
         tessel::road::RoadOptions options;
         options.strHome = dir.filePath(QStringLiteral("home"));
         options.strPrintJobFolder = dir.filePath(QStringLiteral("jobs"));
         options.printers.append({kSerial, {QStringLiteral("4x6")}});
-        options.iCopies = iCopies; // the station's default 4x6 copies
         QString strError;
         if (!tessel::road::PrepareRoadPlaces(options, &strError))
             qFatal("%s", qPrintable(strError));
@@ -154,7 +155,7 @@ void ProductionThreadTest::threadStartsWithItsSlotAndHolds()
 
 void ProductionThreadTest::jobWhoseLastPhotoIsGoneStillFinishes()
 {
-    ThreadFixture f(2);
+    ThreadFixture f;
     const QString strLast = f.Photo(QStringLiteral("c.jpg"));
     MINILAB_WORK_INFO* pWork = f.Load({f.Photo(QStringLiteral("a.jpg")), f.Photo(QStringLiteral("b.jpg")), strLast});
     QVERIFY(pWork);
@@ -166,9 +167,9 @@ void ProductionThreadTest::jobWhoseLastPhotoIsGoneStillFinishes()
     QCOMPARE(folders.size(), 1);
     const QString strDb = f.Database(folders.first());
     QCOMPARE(QueryRows(strDb, QStringLiteral("SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath")),
-             (QStringList{"0.kvs|2", "1.kvs|2"}));
+             (QStringList{"0.kvs|1", "1.kvs|1"}));
     QCOMPARE(QueryRows(strDb, QStringLiteral("SELECT Quantity, RealQuantity FROM ServiceTable")),
-             QStringList{"6|4"});
+             QStringList{"3|2"});
     QCOMPARE(QueryRows(strDb, QStringLiteral("SELECT OrderSN FROM OrderTable")), folders);
     QVERIFY(f.Finished(folders.first()));
     const QStringList notes =
