@@ -142,6 +142,9 @@ public:
     void CreateImageProcessDialog();
     void ExportEditModePages();
     void DeleteEditDialogs(); // the work dialog, then the image dialog
+    // Collects the console's choices and copies its working copy into the
+    // settings record; false, changing nothing, without a console.
+    bool TakeConsoleSettings();
     CMainCtrlDialog* MainCtrlDialog() const { return m_pMainCtrlDialog; }
     MINILAB_CONSOLE_INFO& ConsoleInfo() { return m_mainCtrlInfo; }
 
@@ -347,6 +350,8 @@ protected:
     MINILAB_CONSOLE_INFO m_mainCtrlInfo;  // the console's record
     MINILAB_WORKDLG_INFO m_workDlgInfo;   // the work dialog's record
     MINILAB_IMAGEDLG_INFO m_imageDlgInfo; // the image dialog's record
+    // Kiosk order files loaded with kind 3; the shutdown marks them.
+    QStringList m_lstKioskOrdersToMark;
 };
 
 #endif
