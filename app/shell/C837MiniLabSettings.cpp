@@ -2,8 +2,10 @@
 // printer table with its slots, and the main window's reset routine.
 
 #include "C837MiniLab.h"
+#include "FixedTextFields.h"
 #include "CMainCtrlDialog.h"
 #include "KVTool5.h"
+#include "CPrintThread.h"
 #include "CKVBIP5.h"
 #include "CKVTBMap5.h"
 #include "CKVTextDoc5.h"
@@ -15,6 +17,7 @@
 #include "TesselPlaces.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -32,16 +35,6 @@ const char* const kQuickAdjustNames[] = {
     "Gamma +", "Gamma -", "Y +1", "Y -1", "Y +", "Y -",
     "M +1", "M -1", "M +", "M -", "C +1", "C -1",
     "C +", "C -", "None"};
-
-// Writes a text into a fixed 16-bit field, cut to leave room for the
-// terminating zero, the rest of the field zero.
-template <size_t N>
-void WriteField(char16_t (&field)[N], const QString& strText)
-{
-    std::memset(field, 0, sizeof(field));
-    const int iLen = qMin<int>(strText.size(), int(N) - 1);
-    std::memcpy(field, strText.utf16(), size_t(iLen) * sizeof(char16_t));
-}
 
 QString Read(CKVTool5& tool, const QString& strFile, const char* pszSection, const QString& strKey,
              const QString& strDefault, bool* pbFound = nullptr)
@@ -161,10 +154,11 @@ void C837MiniLab::ReadBackendSettings()
     // 2, 4: the incoming and processing folders.
     m_setting.m_strIncomeImgFolder =
         Read(tool, strFile, "SystemInfo", QStringLiteral("IncomeImgFolder"), m_setting.m_strIncomeImgFolder);
-    // 3: the print-job folder of the print-job manager, in every run mode.
-    m_setting.m_strPrintJobTempFolder = ReadPrintJobFolder();
     m_setting.m_strProcessImgFolder =
         Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessImgFolder"), m_setting.m_strProcessImgFolder);
+    // 3: the print-job folder of the print-job manager, in every run mode
+    // (in edit mode the work dialog puts the command line's folder back).
+    m_setting.m_strPrintJobTempFolder = ReadPrintJobFolder();
     // 5: the language comes from the default file beside the program.
     QString strLanguage;
     tool.ReadProfile(QStringLiteral("GeneralDlg"), QStringLiteral("SelectLanguage"), strLanguage,
@@ -203,6 +197,13 @@ void C837MiniLab::ReadBackendSettings()
           strJobs + QStringLiteral("/clientdata/order"), strJobs + QStringLiteral("/clientdata/orderdata")})
         if (!strFolder.isEmpty())
             tessel::EnsureFolder(strFolder);
+    // The print-job manager's folders: the finish markers need theirs even
+    // on a station that kept its default print-job folder.
+    if (!strJobs.isEmpty()) {
+        tessel::EnsureFolder(strJobs + QStringLiteral("/clientdata/order"));
+        if (m_iRunMode != 1)
+            tessel::EnsureFolder(strJobs + QStringLiteral("/clientdata/orderdata"));
+    }
     // 12
     m_RecordData.LoadBackendSettings();
     // 13
@@ -220,6 +221,16 @@ void C837MiniLab::LoadPrinterTable()
                               : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), strConnection);
         db.setDatabaseName(m_strDataFolder + QStringLiteral("/Printer.sqlite"));
         db.open();
+        // A reload holds every print thread first and carries the queued
+        // jobs over to the new records of their printers.
+        QHash<QString, QList<MINILAB_JOB_INFO*>> hashCarried;
+        if (std::any_of(std::begin(m_printerSlot), std::end(m_printerSlot),
+                        [](const MINILAB_PRINTER_SLOT& slot) { return slot.pPrintThread != nullptr; })) {
+            HoldAllPrintThreads();
+            for (auto it = m_setting.m_hashPrinters.begin(); it != m_setting.m_hashPrinters.end(); ++it)
+                if (!it->property.lstJobs.isEmpty())
+                    hashCarried.insert(it.key(), it->property.lstJobs);
+        }
         m_setting.m_hashPrinters.clear();
         QSqlQuery query(db);
         // Rows in the table's own order: the order decides the slots, so it
@@ -260,6 +271,7 @@ void C837MiniLab::LoadPrinterTable()
                     lstOrder << prop.strSerial;
                 m_setting.m_hashPrinters.insert(prop.strSerial, info);
             }
+            CarryJobsOver(hashCarried);
             // Bind at most four printers, in row order; the slot index is
             // also the printer's number on the print road.
             const QString strStationFile = StationSettingsFile();
@@ -270,6 +282,8 @@ void C837MiniLab::LoadPrinterTable()
                 if (i >= MINILAB_PRINTER_SLOTS) {
                     info.iSlotIndex = -1;
                     info.iPrinterIndex = -1;
+                    for (MINILAB_JOB_INFO* pJob : qAsConst(info.property.lstJobs))
+                        pJob->iPrinterIndex = -1;
                     InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrinterNotBound,
                                           QStringLiteral("Printer %1 (%2) is enabled but all four printer slots "
                                                          "are taken; it gets no slot.")
@@ -281,6 +295,8 @@ void C837MiniLab::LoadPrinterTable()
                 QDir().mkpath(slot.strQueueFolder);
                 info.iSlotIndex = i;
                 info.iPrinterIndex = i;
+                for (MINILAB_JOB_INFO* pJob : qAsConst(info.property.lstJobs))
+                    pJob->iPrinterIndex = i;
                 StartPrinterSlot(i, strSerial);
                 {
                     QWriteLocker locker(&slot.pauseLock);
@@ -306,8 +322,8 @@ void C837MiniLab::StartPrinterSlot(int iPrinterIndex, QString strSerial)
     if (iPrinterIndex < 0 || iPrinterIndex >= MINILAB_PRINTER_SLOTS)
         return;
     MINILAB_PRINTER_SLOT& slot = m_printerSlot[iPrinterIndex];
-    // The slot's print thread is created and started here once the print
-    // production exists; until then the slot is prepared only.
+    if (!slot.pPrintThread)
+        slot.pPrintThread = new CPrintThread(this, iPrinterIndex);
     WriteField(slot.jobProperty.szWorkDir, m_strAppFolder);
     WriteField(slot.jobProperty.szTableDir, m_strAppFolder + QStringLiteral("/Table"));
     WriteField(slot.jobProperty.szQueueDir, slot.strQueueFolder);
@@ -322,6 +338,8 @@ void C837MiniLab::StartPrinterSlot(int iPrinterIndex, QString strSerial)
         slot.pCurrentJob = nullptr;
     }
     slot.iPrinterIndex = iPrinterIndex;
+    if (!slot.pPrintThread->isRunning())
+        slot.pPrintThread->start(QThread::LowPriority);
 }
 
 void C837MiniLab::StartBusinessDayThread()
@@ -416,10 +434,15 @@ void C837MiniLab::ReleaseAndReset()
     delete m_pMainCtrlDialog;
     m_pMainCtrlDialog = nullptr;
     DeleteEditDialogs();
-    // 3: each slot's print thread is stopped before its plug-in objects go
-    // (the print threads come with the print production); then the slot's
-    // plug-in objects, in declaration order.
+    // 3: each slot's print thread is stopped before its plug-in objects go;
+    // then the slot's plug-in objects, in declaration order, and the
+    // thread's scene for saving units.
     CKVTool5 tool;
+    for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i) {
+        StopPrintThread(i, true);
+        tool.ReleaseRZ7Class(&m_pSaveScene[i]);
+    }
+    ReleaseQueuedJobs();
     for (MINILAB_PRINTER_SLOT& slot : m_printerSlot) {
         tool.ReleaseRZ7Class(&slot.pImgRW);
         tool.ReleaseRZ7Class(&slot.pTextDoc);

@@ -222,6 +222,11 @@ void TestStationStart::firstStartBuildsDataTree()
               "ProcessOver/BackupJobPrinted/xml", "ProcessOver/BackupJobClose/xml", "ProcessOver/PrintedInfo",
               "ProcessOver/Queue1", "ProcessOver/Queue4", "SaveEdit", "SavePic"})
             QVERIFY2(QFileInfo(d + QLatin1Char('/') + QLatin1String(pszPath)).isDir(), pszPath);
+        // The print-job folder is the print-job manager's (its default when
+        // its settings name none), with the folders its order folders and
+        // finish markers go into.
+        for (const char* pszPath : {"xml", "Restore", "clientdata/order", "clientdata/orderdata"})
+            QVERIFY2(QFileInfo(strJobs + QLatin1Char('/') + QLatin1String(pszPath)).isDir(), pszPath);
         for (const char* pszFile :
              {"N480BackendSet.xml", "Parameter.sqlite", "Printer.sqlite", "Record.sqlite", "Setting.sqlite"})
             QVERIFY2(QFileInfo(d + QLatin1Char('/') + QLatin1String(pszFile)).isFile(), pszFile);
