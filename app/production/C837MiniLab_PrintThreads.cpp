@@ -26,6 +26,22 @@
 
 namespace {
 
+// Deletes a job after taking it out of its work.
+void DeleteJobOfWork(MINILAB_JOB_INFO* pJob)
+{
+    if (!pJob)
+        return;
+    if (MINILAB_WORK_INFO* pWork = pJob->pWork) {
+        for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
+            if (pWork->pJobs[k] == pJob)
+                pWork->pJobs[k] = nullptr;
+            if (pWork->pMatteJobs[k] == pJob)
+                pWork->pMatteJobs[k] = nullptr;
+        }
+    }
+    delete pJob;
+}
+
 // Long enough for the largest unit in composition and for SQLite's busy
 // wait; a thread still running then is reported, and waited for on.
 constexpr int kStopReportMs = 30000;
@@ -97,16 +113,27 @@ void C837MiniLab::CarryJobsOver(QHash<QString, QList<MINILAB_JOB_INFO*>>& hashCa
         if (lstGone.contains(slot.pCurrentJob))
             slot.pCurrentJob = nullptr;
     }
-    for (MINILAB_JOB_INFO* pJob : qAsConst(lstGone)) {
-        if (MINILAB_WORK_INFO* pWork = pJob->pWork) {
-            for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
-                if (pWork->pJobs[k] == pJob)
-                    pWork->pJobs[k] = nullptr;
-                if (pWork->pMatteJobs[k] == pJob)
-                    pWork->pMatteJobs[k] = nullptr;
-            }
-        }
-        delete pJob;
+    for (MINILAB_JOB_INFO* pJob : qAsConst(lstGone))
+        DeleteJobOfWork(pJob);
+}
+
+void C837MiniLab::ReleaseQueuedJobs()
+{
+    for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i) {
+        QWriteLocker state(&m_printerSlot[i].stateLock);
+        m_printerSlot[i].pCurrentJob = nullptr;
+    }
+    {
+        QWriteLocker pages(&m_pageLock);
+        qDeleteAll(m_lstPages);
+        m_lstPages.clear();
+        m_iPageCounter = 0;
+    }
+    for (auto it = m_setting.m_hashPrinters.begin(); it != m_setting.m_hashPrinters.end(); ++it) {
+        const QList<MINILAB_JOB_INFO*> lstJobs = it->property.lstJobs;
+        it->property.lstJobs.clear();
+        for (MINILAB_JOB_INFO* pJob : lstJobs)
+            DeleteJobOfWork(pJob);
     }
 }
 
@@ -122,4 +149,14 @@ void C837MiniLab::ReleasePrintThreadObjects(int iPrinterIndex)
     tool.ReleaseRZ7Class(&slot.pTBMap);
     tool.ReleaseRZ7Class(&slot.pBIP);
     tool.ReleaseRZ7Class(&m_pSaveScene[iPrinterIndex]);
+}
+
+void C837MiniLab::loadBackendSetting()
+{
+    // The printer table's reload inside holds every print thread and
+    // carries the queued jobs over (LoadPrinterTable).
+    ReadBackendSettings();
+    // The console's working copy of the folders and the language is
+    // refreshed by the console once it holds one.
+    m_strRelinkUsbText = TranslateText(m_byLanguage, m_strAppFolder, QStringLiteral("Try to relink USB!"));
 }

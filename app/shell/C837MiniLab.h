@@ -44,6 +44,8 @@ class CWarningDialog;
 class QMessageBox;
 class QImage;
 struct MINILAB_PRINT_CURSOR;
+class CKvMonScene5;
+struct MINILAB_FRAME_FILL_REQUEST;
 
 class C837MiniLab : public QDialog
 {
@@ -124,6 +126,10 @@ public:
     // slot's five and its save scene); called by the thread itself as it
     // ends, so that they go in the thread that owns them.
     void ReleasePrintThreadObjects(int iPrinterIndex);
+    // At the station's reset, once no print thread runs: the page records
+    // are freed, and the jobs still in the printer queues (which own them)
+    // are taken out of their works and deleted.
+    void ReleaseQueuedJobs();
     // The settings reload's hand-over: every carried job list goes to the
     // new record of its printer's serial (jobs and pages point at it);
     // jobs of a printer that is gone are taken out of their works and
@@ -218,6 +224,14 @@ protected:
     static QString SendPageErrorText() { return QStringLiteral("Send Job Page Error!"); }
 
 public:
+    // Page composition for the print production, on the printer's thread
+    // with the plug-in objects of that printer's slot (C837MiniLab_Compose.cpp).
+    void FillPageParameters(QImage* pPage, MINILAB_PRINTER_PROPERTY* pSettings, int iPrinterIndex);
+    void ApplyColorTemplate(QString strSceneFile, bool bReadPlacement, MINILAB_IMAGE_INFO* pItem,
+                            CKvMonScene5* pScene, double* pdWidth, double* pdHeight);
+    int RotateImage(MINILAB_FRAME_FILL_REQUEST* pRequest, int iFrame);
+    QString BuildJobName(MINILAB_WORK_INFO* pWork, int iItemIndex, QString strPath);
+    void ImprintBorderAndDate(CKvListItem5* pList, int iItemIndex, CKvMonScene5* pScene, QImage* pImage);
     // Construction steps of the plug-in objects and timers; parts of the
     // back-end settings (C837MiniLab_Agents.cpp).
     void LoadSavePicAgent();

@@ -14,6 +14,5 @@ void C837MiniLab::loadFiles(QStringList, bool, int, QString) {}
 void C837MiniLab::loadOXM(QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>>, int) {}
 void C837MiniLab::fileArrived(QString, QString) {}
 void C837MiniLab::copyFinish(QString, QString) {}
-void C837MiniLab::loadBackendSetting() {}
 void C837MiniLab::closeCurrentJob(int) {}
 void C837MiniLab::moveXmlToFolder(QString, QString, bool) {}

@@ -437,6 +437,7 @@ void C837MiniLab::ReleaseAndReset()
         StopPrintThread(i, true);
         tool.ReleaseRZ7Class(&m_pSaveScene[i]);
     }
+    ReleaseQueuedJobs();
     for (MINILAB_PRINTER_SLOT& slot : m_printerSlot) {
         tool.ReleaseRZ7Class(&slot.pImgRW);
         tool.ReleaseRZ7Class(&slot.pTextDoc);

@@ -72,7 +72,7 @@ int C837MiniLab::ComposeIndexPage(MINILAB_PRINT_CURSOR* pCursor)
     const int H = std::min(pCursor->iPageWidth, pCursor->iPageHeight);
     QImage page = DrawIndexSheet(W, H, i, pCursor->pWork);
     // 3: the printer's colour settings, as copied when the job was taken.
-    FillPageParameters(&page, &pCursor->stColour, &slot);
+    ::FillPageParameters(&page, &pCursor->stColour, &slot);
     // 4
     const QString strJobName = QStringLiteral("Orrery2") +
                                QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmsszzz")) +

@@ -1,5 +1,6 @@
 #include "DateImprint.h"
 
+#include "KvsItemScene.h"
 #include "CKvImgRW5.h"
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
@@ -74,8 +75,8 @@ void ImprintBorderAndDate(CKvListItem5* pList, int iItemIndex, CKvMonScene5* pSc
         return;
     QVariant border;
     QVariant format;
-    pList->GetItemUserData(iItemIndex, 37, &border);
-    pList->GetItemUserData(iItemIndex, 38, &format);
+    pList->GetItemUserData(iItemIndex, ITEM_UDATA_BORDER_TYPE, &border);
+    pList->GetItemUserData(iItemIndex, ITEM_UDATA_DATE_FORMAT, &format);
     const int iBorder = border.toInt();
     const int iFormat = format.toInt();
     const int W = pImage->width();

@@ -1,5 +1,6 @@
 #include "OrderItemWriteBack.h"
 
+#include "KvsItemScene.h"
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
 #include "WorkPrintCounts.h"
@@ -57,9 +58,9 @@ void GetOrderItemKeys(MINILAB_WORK_INFO* pWork, int iIndex, QString* pstrSection
     QVariant copyKey;
     // An absent key reads as the number 0: only keys the item has count.
     if (pWork && pWork->pItemList) {
-        if (!pWork->pItemList->GetItemUserData(iIndex, 81, &section))
+        if (!pWork->pItemList->GetItemUserData(iIndex, ITEM_UDATA_JOB_SECTION, &section))
             section = QVariant();
-        if (!pWork->pItemList->GetItemUserData(iIndex, 82, &copyKey))
+        if (!pWork->pItemList->GetItemUserData(iIndex, ITEM_UDATA_COPY_KEY, &copyKey))
             copyKey = QVariant();
     }
     if (pstrSection)
@@ -104,7 +105,7 @@ void WriteOrderItemSettings(CKvMonScene5* pScene, MINILAB_WORK_INFO* pWork, int 
     QString section, copyKey;
     GetOrderItemKeys(pWork, iIndex, &section, &copyKey);
     QVariant app;
-    pWork->pItemList->GetItemUserData(iIndex, 39, &app);
+    pWork->pItemList->GetItemUserData(iIndex, ITEM_UDATA_APPLICATION_ID, &app);
     const int iApp = app.toInt();
     // The image number is the one that ends the copy key's name.
     const QRegularExpressionMatch number = QRegularExpression(QStringLiteral("(\\d+)$")).match(copyKey);
@@ -131,7 +132,7 @@ void WriteOrderItemSettings(CKvMonScene5* pScene, MINILAB_WORK_INFO* pWork, int 
 
     QVariant scenePath;
     QString strScene;
-    if (pWork->pItemList->GetItemUserData(iIndex, 33, &scenePath))
+    if (pWork->pItemList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &scenePath))
         strScene = scenePath.toString();
     if (strScene.isEmpty()) {
         QVariant path;

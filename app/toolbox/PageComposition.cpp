@@ -227,8 +227,18 @@ QImage RenderItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPic
                        const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork, int iIndex,
                        CKVTextDoc5* pTextDoc, int iOnlyEffect)
 {
-    if (!pScene || !pInfo)
+    if (!ComposeItemImage(pScene, pInfo, iPictureWidth, iPictureHeight, strFrame, pTarget, pWork, iIndex, pTextDoc,
+                          iOnlyEffect))
         return QImage();
+    return pScene->GetMonImage();
+}
+
+bool ComposeItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPictureWidth, int iPictureHeight,
+                      const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork, int iIndex,
+                      CKVTextDoc5* pTextDoc, int iOnlyEffect)
+{
+    if (!pScene || !pInfo)
+        return false;
     void* pLayer = pScene->GetLayer(1);
     double cx = 0, cy = 0, w = 0, h = 0;
     float fAngle = 0;
@@ -308,5 +318,5 @@ QImage RenderItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPic
                                 pTextDoc, 0x3F, 0, QString(), 0);
         }
     }
-    return pScene->GetMonImage();
+    return true;
 }

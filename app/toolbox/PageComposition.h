@@ -48,5 +48,11 @@ void ApplyItemEffects(CKvMonScene5* pScene, const MINILAB_IMAGE_INFO* pInfo, int
 QImage RenderItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPictureWidth, int iPictureHeight,
                        const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork, int iIndex,
                        CKVTextDoc5* pTextDoc, int iOnlyEffect);
+// The same without the final rendering, for a caller that renders the scene
+// later as part of a larger page; false (nothing done) for a null scene or
+// record.
+bool ComposeItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPictureWidth, int iPictureHeight,
+                      const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork, int iIndex,
+                      CKVTextDoc5* pTextDoc, int iOnlyEffect);
 
 #endif

@@ -94,3 +94,12 @@ uint8_t WorkPrintKind(const MINILAB_WORK_INFO* pWork)
         return 4;
     return 1;
 }
+
+QSize SizeSlotPixelSize(int iSlot)
+{
+    static const int table[6][2] = {{1844, 1240}, {2140, 1548}, {2434, 1844},
+                                    {2740, 1844}, {3036, 2464}, {3636, 2464}};
+    if (iSlot < 0 || iSlot >= 6)
+        return QSize();
+    return QSize(table[iSlot][0], table[iSlot][1]);
+}

@@ -65,6 +65,11 @@ inline bool IsPanoramicPaperCode(int iCode) { return iCode >= PAPER_6x6 && iCode
 // printing size (0, 5 to 13, above 23) give an empty size.
 QSize PrintPixelSize(int w, int h, int iCode);
 
+// The print's pixel size, long side first, of size slot iSlot (0 4x6 1844 x
+// 1240 to 5 8x12 3636 x 2464); an empty size for 6xN (slot 6) and any other
+// slot.
+QSize SizeSlotPixelSize(int iSlot);
+
 // Whether a printer whose ribbon has paper-size bit iRibbon prints the size
 // of bit iWanted: a 6x8 ribbon also serves 4x6, a 6x9 ribbon also 6x8 and
 // 4x6; otherwise only the same bit.

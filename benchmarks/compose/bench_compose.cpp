@@ -102,9 +102,12 @@ int main(int argc, char** argv)
     std::printf("bench_compose, median of %d runs, ms\n", runs);
     for (const auto& page : pages) {
         const double ms = Median(runs, [&] {
+            // A print unit's scene: the page itself, with the picture read at
+            // the size the page needs (its long side), as the production
+            // composes it.
             CKvMonScene5* pScene = Create<CKvMonScene5>("CKvMonScene5");
-            pScene->InitialMont(300.0f, 0, 3000, 2000, 0, 0);
-            pScene->ReadImageFile(nullptr, photo, 3, 0, 0, 0.0f, 0x3f, QString(), 0);
+            pScene->InitialMont(300.0f, 0, page.w, page.h, 0, 0);
+            pScene->ReadImageFile(nullptr, photo, 3, uint32_t(page.w), 0, 0.0f, 0x3f, QString(), 0);
             MINILAB_IMAGE_INFO info;
             InitImageProcessParam(&info);
             std::memcpy(SetImageEffectBlock(&info, IP_SHARPEN), &blocks.sharpen, sizeof(blocks.sharpen));

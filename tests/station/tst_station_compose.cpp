@@ -13,6 +13,7 @@
 #include "MinilabWork.h"
 #include "PageComposition.h"
 #include "PrintWork.h"
+#include "ToneTables.h"
 
 #include <QDialog>
 #include <QTemporaryDir>
@@ -123,6 +124,7 @@ private slots:
     void sortJobsIsStable();
     void pagePrinterSettings_data();
     void pagePrinterSettings();
+    void toneTableCalls();
     void lengthPixel_data();
     void lengthPixel();
     void imageReadSize_data();
@@ -571,6 +573,27 @@ void TestStationCompose::dateTexts()
     QFETCH(int, type);
     QFETCH(QString, expected);
     QCOMPARE(DateImprintText(exif, type), expected);
+}
+
+void TestStationCompose::toneTableCalls()
+{
+    QList<Call> log;
+    RecordingTBMap tbmap;
+    tbmap.pLog = &log;
+    QImage src(8, 8, QImage::Format_RGB32);
+    QImage dst(8, 8, QImage::Format_RGB32);
+    // Darkening first (as an all-channel level of the opposite sign), then
+    // channels 0, 1 and 2, each call from fresh tables.
+    QCOMPARE(ApplyChannelLevels(&dst, &src, 3, -5, 7, 10, &tbmap), 1);
+    QCOMPARE(Describe(log), QStringLiteral("ResetAll SetTBMapParam(1,0,-10) SetTBMapParam(3,0,-5) "
+                                           "SetTBMapParam(3,1,7) SetTBMapParam(3,2,3) ApplyTBMap2Image?"));
+    QVERIFY(std::all_of(log.begin(), log.end(), [](const Call& c) { return c.type < 0 || c.version == 1; }));
+    log.clear();
+    QCOMPARE(ApplyAutoColor(&dst, &src, &tbmap), 1);
+    QCOMPARE(log.size(), 3);
+    QCOMPARE(log[0].name, QStringLiteral("ResetAll"));
+    QCOMPARE(log[1].type, 11);
+    QCOMPARE(log[2].name, QStringLiteral("ApplyTBMap2Image?"));
 }
 
 QTEST_MAIN(TestStationCompose)

@@ -134,10 +134,23 @@ void TestStationPages::renderItemImageStoredCrop()
     MINILAB_IMAGE_INFO info;
     InitImageProcessParam(&info);
     info.rc4x6 = QRectF(100, 50, 3000, 2000);
-    // The picture's 3000 pixels across the page's 1844, from the top edge.
     const double dHeight = 2000.0 * 1844.0 / 3000.0; // 1229.33
-    info.stImageRegion[0] = {922.0, dHeight / 2.0, 1844.0, dHeight, 0.0f};
     MINILAB_WORK_INFO work;
+    {
+        // Without a placement of the size the layer stays where the scene
+        // fitted it (covering the page, centred), and the stored crop is
+        // still the target.
+        QRectF target(1844, 1240, 0, 0);
+        const QImage page = RenderItemImage(pScene, &info, 3000, 2000, QString(), &target, &work, 0, nullptr, -1);
+        QCOMPARE(page.size(), QSize(1844, 1240));
+        QCOMPARE(target, QRectF(100, 50, 3000, 2000));
+        double cx = 0, cy = 0, w = 0, h = 0;
+        float a = 0;
+        pScene->GetLayerPosInfo(pScene->GetLayer(1), &cx, &cy, &w, &h, &a);
+        QCOMPARE(QRectF(cx, cy, w, h), QRectF(922, 620, 1860, 1240));
+    }
+    // The picture's 3000 pixels across the page's 1844, from the top edge.
+    info.stImageRegion[0] = {922.0, dHeight / 2.0, 1844.0, dHeight, 0.0f};
     QRectF target(1844, 1240, 0, 0);
     const QImage page = RenderItemImage(pScene, &info, 3000, 2000, QString(), &target, &work, 0, nullptr, -1);
     QCOMPARE(page.size(), QSize(1844, 1240));

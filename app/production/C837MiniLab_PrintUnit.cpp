@@ -20,6 +20,7 @@
 #include "PageComposition.h"
 #include "PaperCodes.h"
 #include "PrintCursor.h"
+#include "SystemDiagnosis.h"
 #include "TemplateFill.h"
 #include "TemplatePaths.h"
 #include "WorkPrintCounts.h"
@@ -214,7 +215,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                     image = pOwn->GetMonImage();
                 }
                 orientByImage(image);
-                ImprintBorderAndDate(pList, iIndex, pOwn, &image, m_strAppFolder);
+                ImprintBorderAndDate(pList, iIndex, pOwn, &image);
                 tool.ReleaseRZ7Class(&pOwn);
             } else if (IsWholePictureCrop(crop)) {
                 pList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &value);
@@ -223,7 +224,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                 pScene->LoadFile(strScene, 0);
                 image = pScene->GetMonImage();
                 orientByImage(image);
-                ImprintBorderAndDate(pList, iIndex, pScene, &image, m_strAppFolder);
+                ImprintBorderAndDate(pList, iIndex, pScene, &image);
             } else {
                 if (crop.width() <= 0 || crop.height() <= 0)
                     crop = QRectF(0, 0, image.width(), image.height());
@@ -243,7 +244,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                 target = QRectF(std::max(W, H), std::min(W, H), 0, 0);
                 image = RenderItemImage(pScene, pRecord, image.width(), image.height(), strFrame, &target, pWork,
                                         iIndex, slot.pTextDoc, -1);
-                ImprintBorderAndDate(pList, iIndex, pScene, &image, m_strAppFolder);
+                ImprintBorderAndDate(pList, iIndex, pScene, &image);
             }
         } else {
             // L. A local photo.
@@ -256,6 +257,12 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                     QWriteLocker state(&slot.stateLock);
                     slot.iDoneCount += iCopies;
                 }
+                // The prints are counted so that the job can end; the
+                // records say that they were not made.
+                InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
+                                      QStringLiteral("%1 %2: %3 cannot be read, %4 prints skipped")
+                                          .arg(pJob->strOrderSN, SizeClassName(k), strPath)
+                                          .arg(iCopies));
                 nextImage();
                 return 0;
             }
@@ -361,25 +368,23 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         // T. A template page.
         const int n = std::max(1, pWork->iIDPhotoCount);
         const QRectF crop(c.dCropX, c.dCropY, c.dCropWidth, c.dCropHeight);
-        MINILAB_FRAME_FILL fill;
+        MINILAB_FRAME_FILL_REQUEST fill;
         fill.iPrinterIndex = iPrinter;
         fill.iItemIndex = iIndex;
-        fill.iPageWidth = c.iPageWidth;
-        fill.iPageHeight = c.iPageHeight;
-        fill.iSizeCode = pJob->iSizeCode;
-        fill.rcCrop = crop;
+        fill.iPaperCode = pJob->iSizeCode;
+        fill.rcRegion = crop;
         fill.pImage = &c.imgUnit;
         fill.pWork = pWork;
         fill.pItem = pRecord;
         int iPosition = 0;
         if (n == 1) {
-            RotateImage(&fill, 0, &slot);
+            RotateImage(&fill, 0);
             ++c.iCopiesPlaced;
         } else {
             while (c.iCopiesPlaced < c.iItemCopies) {
                 iPosition = c.iTemplatePosition % n;
                 ++c.iTemplatePosition;
-                RotateImage(&fill, iPosition, &slot);
+                RotateImage(&fill, iPosition);
                 ++c.iCopiesPlaced;
                 if (iPosition == n - 1)
                     break;
@@ -395,7 +400,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         if (iPosition != n - 1) {
             if (bLastPage) {
                 for (int p = iPosition + 1; p < n; ++p)
-                    RotateImage(&fill, p, &slot);
+                    RotateImage(&fill, p);
             } else {
                 if (c.iCopiesPlaced >= c.iItemCopies) {
                     nextImage();
@@ -405,7 +410,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             }
         }
         page = slot.pMonScene ? slot.pMonScene->GetMonImage() : c.imgUnit;
-        FillPageParameters(&page, &c.stColour, &slot);
+        FillPageParameters(&page, &c.stColour, iPrinter);
         SetJobName(prop.szJobName, strJobName);
         prop.wColorTableMode = 1;
         prop.dwVidPid = c.dwVidPid;
@@ -431,7 +436,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         // P. A plain page.
         const bool bNewPhoto = slot.iLastThumbItem != iIndex;
         if (bNewPhoto)
-            FillPageParameters(&c.imgUnit, &c.stColour, &slot);
+            FillPageParameters(&c.imgUnit, &c.stColour, iPrinter);
         if (bTwoUp)
             twoUpName();
         SetJobName(prop.szJobName, strJobName);

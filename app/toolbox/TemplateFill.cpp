@@ -1,0 +1,102 @@
+#include "TemplateFill.h"
+
+#include "MinilabImageInfo.h"
+#include "MinilabPrinterSlot.h"
+#include "MinilabWork.h"
+#include "PageComposition.h"
+
+#include "CKvMonScene5.h"
+
+#include <QImage>
+#include <QTransform>
+
+#include <algorithm>
+
+namespace {
+
+// Puts a placement back as it was on every way out, so that filling a
+// window never leaves the item's stored placement scaled.
+class PlacementGuard
+{
+public:
+    explicit PlacementGuard(MINILAB_IMAGE_REGION* pRegion) : m_pRegion(pRegion)
+    {
+        if (m_pRegion)
+            m_saved = *m_pRegion;
+    }
+    ~PlacementGuard()
+    {
+        if (m_pRegion) {
+            m_pRegion->dCenterX = m_saved.dCenterX;
+            m_pRegion->dCenterY = m_saved.dCenterY;
+            m_pRegion->dWidth = m_saved.dWidth;
+            m_pRegion->dHeight = m_saved.dHeight;
+        }
+    }
+    PlacementGuard(const PlacementGuard&) = delete;
+    PlacementGuard& operator=(const PlacementGuard&) = delete;
+
+private:
+    MINILAB_IMAGE_REGION* m_pRegion;
+    MINILAB_IMAGE_REGION m_saved{};
+};
+
+} // namespace
+
+int RotateImage(MINILAB_FRAME_FILL_REQUEST* pRequest, int iFrame, MINILAB_PRINTER_SLOT* pSlot)
+{
+    if (!pRequest || !pRequest->pWork || !pRequest->pItem || !pRequest->pImage)
+        return 0;
+    MINILAB_WORK_INFO* pWork = pRequest->pWork;
+    QImage* pImage = pRequest->pImage;
+    const int iSlotOfSize = SizeClassOfCode(pRequest->iPaperCode);
+    MINILAB_IMAGE_REGION* pGroup = iSlotOfSize >= 0 ? &pRequest->pItem->stImageRegion[iSlotOfSize] : nullptr;
+    PlacementGuard guard(pGroup);
+
+    const QRectF rc = pRequest->rcRegion;
+    const double dPrintTurn = double(pWork->iPrintWidth - pWork->iPrintHeight);
+    if (rc.width() == 0 || rc.height() == 0) {
+        if (double(pImage->width() - pImage->height()) * dPrintTurn < 0)
+            *pImage = pImage->transformed(QTransform().rotate(90), Qt::SmoothTransformation);
+    } else if (pGroup) {
+        const double P = (rc.width() - rc.height()) * dPrintTurn >= 0 ? pWork->iPrintWidth : pWork->iPrintHeight;
+        const double s = P / rc.width();
+        pGroup->dCenterX = (pGroup->dCenterX - rc.x()) * s;
+        pGroup->dCenterY = (pGroup->dCenterY - rc.y()) * s;
+        pGroup->dWidth *= s;
+        pGroup->dHeight *= s;
+    }
+
+    CKvMonScene5* pScene = pSlot ? pSlot->pMonScene : nullptr;
+    if (!pScene)
+        return 1;
+    if (iFrame == 0)
+        pScene->LoadFile(pWork->strIDTemplate, 0);
+    pScene->SetFocusSubSceneIndex(iFrame);
+    CKvMonScene5* pSub = nullptr;
+    pScene->GetSubScene(iFrame, &pSub);
+    if (!pSub || pSub->HasAnyLayer())
+        return 1;
+    // A window the template's list does not know cannot be sized: it stays
+    // empty.
+    const MINILAB_IDPHOTO_INFO* pWindow =
+        iFrame >= 0 && iFrame < pWork->lstIDPhotos.size() ? pWork->lstIDPhotos.at(iFrame) : nullptr;
+    if (!pWindow)
+        return 1;
+    pSub->ChangeMontWidthHeight(pWindow->iWindowWidth, pWindow->iWindowHeight, 0, 0, true, 0);
+    double dLargest = 1.5 * std::max(pWindow->iWindowWidth, pWindow->iWindowHeight);
+    if (pGroup && pGroup->dWidth != 0)
+        dLargest = std::max(pGroup->dWidth, pGroup->dHeight);
+    const uint32_t lLargest = dLargest > 0 ? uint32_t(dLargest) : 0;
+    pSub->CreateImageFromQImage(nullptr, pImage, 3, lLargest, 1, 0.0f, 0x3f, QString(), 0);
+    QRectF target(-1, 0, 0, pRequest->iPaperCode);
+    // The window is rendered with the whole page later; no page of its own.
+    ComposeItemImage(pSub, pRequest->pItem, pImage->width(), pImage->height(), QString(), &target, pWork,
+                     pRequest->iItemIndex, nullptr, -1);
+    if (pSlot->iLastThumbItem != pRequest->iItemIndex) {
+        pSlot->iLastThumbItem = pRequest->iItemIndex;
+        if (pWork->boIndexSplit)
+            pSlot->lstIndexThumbs.append(pSub->GetMonImage());
+    }
+    return 1;
+}

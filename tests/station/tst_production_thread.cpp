@@ -1,0 +1,341 @@
+// The print threads on a constructed station: started with their slot,
+// held while there is nothing to produce, stopped at the station's end even
+// while blocked in a send; jobs produced to their end (also when their last
+// photo can no longer be read), cancelled jobs ended without an order
+// folder, and queued jobs carried over a settings reload.
+
+#include "C837MiniLab.h"
+
+#include "CKvMonScene5.h"
+#include "CPrintThread.h"
+#include "KVTool5.h"
+#include "PhotoFiles.h"
+#include "PromptLayer.h"
+#include "RoadDriver.h"
+#include "SqlRows.h"
+#include "SystemDiagnosis.h"
+#include "TestSupport.h"
+
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using tessel::test::QueryRows;
+
+namespace {
+
+const QString kSerial = QStringLiteral("SN-PT");
+
+class ThreadStation : public C837MiniLab
+{
+public:
+    ThreadStation() : C837MiniLab(0, 0, QString()) {}
+    QString PrintJobFolder() const { return m_setting.m_strPrintJobTempFolder; }
+    MINILAB_PRINTER_INFO* Printer() { return &m_setting.m_hashPrinters[kSerial]; }
+    MINILAB_JOB_INFO* CurrentJob()
+    {
+        QReadLocker locker(&m_printerSlot[0].stateLock);
+        return m_printerSlot[0].pCurrentJob;
+    }
+    QList<MINILAB_JOB_INFO*> Queue()
+    {
+        QReadLocker locker(&m_printerSlot[0].queueLock);
+        return Printer()->property.lstJobs;
+    }
+};
+
+struct ThreadFixture
+{
+    QTemporaryDir dir;
+    std::unique_ptr<ThreadStation> pStation;
+    // Every question is answered as an operator going on would.
+    tessel::ScopedPromptScript script{[](QDialog* pDialog) { pDialog->accept(); }};
+
+    ThreadFixture()
+    {
+        tessel::road::RoadOptions options;
+        options.strHome = dir.filePath(QStringLiteral("home"));
+        options.strPrintJobFolder = dir.filePath(QStringLiteral("jobs"));
+        options.printers.append({kSerial, {QStringLiteral("4x6")}});
+        QString strError;
+        if (!tessel::road::PrepareRoadPlaces(options, &strError))
+            qFatal("%s", qPrintable(strError));
+        pStation = std::make_unique<ThreadStation>();
+    }
+    QString Photo(const QString& strName)
+    {
+        const QString strPath = dir.filePath(strName);
+        tessel::test::WriteBytes(strPath, tessel::test::EncodeJpeg(tessel::test::MakePicture(600, 400, Qt::magenta)));
+        return strPath;
+    }
+    // A work of the photos as the load dialog makes it; null when nothing
+    // was loaded.
+    MINILAB_WORK_INFO* Load(const QStringList& lstFiles)
+    {
+        MINILAB_SELECT_PRINTER_INFO choice;
+        choice.strPrinterKey = kSerial;
+        choice.iPaperGroup = 1;
+        const int iBefore = pStation->EditWorks().size();
+        pStation->loadFiles(lstFiles, {choice}, false);
+        if (pStation->EditWorks().size() == iBefore)
+            return nullptr;
+        return pStation->EditWorks().last();
+    }
+    void Pause(bool bPaused) { pStation->pausePrinter(kSerial, 0, bPaused ? 1 : 0, 0); }
+    QStringList OrderFolders() const
+    {
+        return QDir(pStation->PrintJobFolder() + QStringLiteral("/clientdata/orderdata"))
+            .entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    }
+    QString Database(const QString& strSN) const
+    {
+        return pStation->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + strSN +
+               QStringLiteral("/ClientRecord.sqlite");
+    }
+    bool Finished(const QString& strSN) const
+    {
+        return QFileInfo::exists(pStation->PrintJobFolder() + QStringLiteral("/clientdata/order/") + strSN +
+                                 QStringLiteral(".finish"));
+    }
+    bool Ended() { return pStation->QueuedJobCount() == 0 && pStation->PrintWorks().isEmpty(); }
+};
+
+// Waits for a state without running the event loop, so that the GUI side
+// stays busy as it would be inside a long handler.
+bool WaitWithoutEvents(const std::function<bool()>& done, int iMs)
+{
+    QDeadlineTimer deadline(iMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::yieldCurrentThread();
+    }
+    return true;
+}
+
+} // namespace
+
+class ProductionThreadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void threadStartsWithItsSlotAndHolds();
+    void jobWhoseLastPhotoIsGoneStillFinishes();
+    void cancelledJobEndsWithoutFolder();
+    void reloadCarriesQueuedJobsOver();
+    void templateWorkSavesItsPages();
+    void capturedDateIsStamped();
+    void stationEndLetsABlockedThreadGo();
+};
+
+void ProductionThreadTest::threadStartsWithItsSlotAndHolds()
+{
+    ThreadFixture f;
+    MINILAB_PRINTER_SLOT& slot = f.pStation->PrinterSlot(0);
+    QVERIFY(slot.pPrintThread);
+    QVERIFY(slot.pPrintThread->isRunning());
+    QCOMPARE(slot.pPrintThread->priority(), QThread::LowPriority);
+    // Nothing queued: the first pass holds the printer and makes nothing.
+    QTRY_VERIFY_WITH_TIMEOUT(f.pStation->PrintThreadControl(0, 3), 10000);
+    QVERIFY(f.OrderFolders().isEmpty());
+    QVERIFY(!f.pStation->PrinterSlot(1).pPrintThread); // no printer, no thread
+    QPointer<QThread> pThread = slot.pPrintThread;
+    f.pStation->StopPrintThread(0, true);
+    QVERIFY(!slot.pPrintThread);
+    QVERIFY(pThread.isNull());
+}
+
+void ProductionThreadTest::jobWhoseLastPhotoIsGoneStillFinishes()
+{
+    ThreadFixture f;
+    const QString strLast = f.Photo(QStringLiteral("c.jpg"));
+    MINILAB_WORK_INFO* pWork = f.Load({f.Photo(QStringLiteral("a.jpg")), f.Photo(QStringLiteral("b.jpg")), strLast});
+    QVERIFY(pWork);
+    // The last photo is lost after it was loaded: its prints cannot be made.
+    tessel::test::WriteBytes(strLast, QByteArray("gone"));
+    f.pStation->priorityPrint(false, pWork);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ended(), 60000);
+    const QStringList folders = f.OrderFolders();
+    QCOMPARE(folders.size(), 1);
+    const QString strDb = f.Database(folders.first());
+    QCOMPARE(QueryRows(strDb, QStringLiteral("SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath")),
+             (QStringList{"0.kvs|1", "1.kvs|1"}));
+    QCOMPARE(QueryRows(strDb, QStringLiteral("SELECT Quantity, RealQuantity FROM ServiceTable")),
+             QStringList{"3|2"});
+    QCOMPARE(QueryRows(strDb, QStringLiteral("SELECT OrderSN FROM OrderTable")), folders);
+    QVERIFY(f.Finished(folders.first()));
+    const QStringList notes =
+        QueryRows(f.pStation->DataFolder() + QStringLiteral("/Record.sqlite"),
+                  QStringLiteral("SELECT Note FROM System_Diagnosis_Table WHERE SystemCodeId = %1")
+                      .arg(kSystemCodePrintsSkipped));
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().contains(QStringLiteral("c.jpg")), qPrintable(notes.first()));
+}
+
+void ProductionThreadTest::cancelledJobEndsWithoutFolder()
+{
+    ThreadFixture f;
+    f.Pause(true);
+    MINILAB_WORK_INFO* pWork = f.Load({f.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    f.pStation->priorityPrint(false, pWork);
+    const QList<MINILAB_JOB_INFO*> queue = f.pStation->Queue();
+    QCOMPARE(queue.size(), 1);
+    const uint32_t uiJob = queue.first()->uiJobId;
+    queue.first()->boCancelled = true;
+    f.Pause(false);
+    f.pStation->PrintThreadControl(0, 4);
+    QTRY_VERIFY_WITH_TIMEOUT(!FindJobById(uiJob), 30000);
+    QVERIFY(f.pStation->Queue().isEmpty());
+    QVERIFY(f.OrderFolders().isEmpty());
+}
+
+void ProductionThreadTest::reloadCarriesQueuedJobsOver()
+{
+    ThreadFixture f;
+    f.Pause(true);
+    MINILAB_WORK_INFO* pWork = f.Load({f.Photo(QStringLiteral("a.jpg")), f.Photo(QStringLiteral("b.jpg"))});
+    QVERIFY(pWork);
+    f.pStation->priorityPrint(false, pWork);
+    QCOMPARE(f.pStation->Queue().size(), 1);
+    const uint32_t uiJob = f.pStation->Queue().first()->uiJobId;
+    f.pStation->loadBackendSetting();
+    // The printer's record is new; its queue and the job's reference came
+    // along (unless the woken thread has taken the job already).
+    MINILAB_JOB_INFO* pJob = FindJobById(uiJob);
+    if (pJob) {
+        QCOMPARE(pJob->pPrinter, f.pStation->Printer());
+        QCOMPARE(pJob->iPrinterIndex, 0);
+    }
+    f.Pause(false);
+    f.pStation->PrintThreadControl(0, 4);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ended(), 60000);
+    const QStringList folders = f.OrderFolders();
+    QCOMPARE(folders.size(), 1);
+    QVERIFY(f.Finished(folders.first()));
+    QCOMPARE(QueryRows(f.Database(folders.first()), QStringLiteral("SELECT RealQuantity FROM ServiceTable")),
+             QStringList{"2"});
+}
+
+void ProductionThreadTest::templateWorkSavesItsPages()
+{
+    ThreadFixture f;
+    // A template page of four openings of 900 x 600 pixels.
+    const QString strTemplate = f.dir.filePath(QStringLiteral("four.kvs"));
+    {
+        CKVTool5 tool;
+        const QString strBin = tessel::test::BuiltProgramFolder() + QStringLiteral("/CKvMonScene5");
+        auto* pPage = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strBin));
+        QVERIFY(pPage);
+        pPage->InitialMont(300.0f, 0, 1844, 1240, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            auto* pWindow = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strBin));
+            QVERIFY(pWindow);
+            pWindow->InitialMont(300.0f, 0, 900, 600, 0, 0);
+            QCOMPARE(pPage->AddSubScene((i % 2) * 922, (i / 2) * 620, 900, 600, pWindow, 8, false), 1);
+            tool.ReleaseRZ7Class(&pWindow);
+        }
+        QCOMPARE(pPage->SaveFile(strTemplate, true, 1, true, true, 160), 1);
+        tool.ReleaseRZ7Class(&pPage);
+    }
+    QStringList lstPhotos;
+    for (int i = 0; i < 6; ++i)
+        lstPhotos << f.Photo(QStringLiteral("p%1.jpg").arg(i));
+    MINILAB_WORK_INFO* pWork = f.Load(lstPhotos);
+    QVERIFY(pWork);
+    pWork->strIDTemplate = strTemplate;
+    pWork->iIDPhotoCount = 4;
+    for (int i = 0; i < 4; ++i) {
+        auto* pWindow = new MINILAB_IDPHOTO_INFO;
+        pWindow->iWindowWidth = 900;
+        pWindow->iWindowHeight = 600;
+        pWork->lstIDPhotos << pWindow;
+    }
+    pWork->iPrintWidth = 900;
+    pWork->iPrintHeight = 600;
+    f.pStation->priorityPrint(false, pWork);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ended(), 60000);
+    // Six photos in openings of four: two pages, each one sheet, each saved
+    // into the order folder with its image row.
+    const QStringList folders = f.OrderFolders();
+    QCOMPARE(folders.size(), 1);
+    const QString strDb = f.Database(folders.first());
+    QCOMPARE(QueryRows(strDb, QStringLiteral("SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath")),
+             (QStringList{"Template1.kvs|1", "Template2.kvs|1"}));
+    QCOMPARE(QDir(f.pStation->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + folders.first())
+                 .entryList({QStringLiteral("*.kvs")}),
+             (QStringList{"Template1.kvs", "Template2.kvs"}));
+    QCOMPARE(QueryRows(strDb, QStringLiteral("SELECT Quantity, RealQuantity FROM ServiceTable")),
+             QStringList{"2|2"});
+    QVERIFY(f.Finished(folders.first()));
+}
+
+void ProductionThreadTest::capturedDateIsStamped()
+{
+    ThreadFixture f;
+    const QImage picture = tessel::test::MakePicture(600, 400, QColor(20, 40, 160));
+    const QString strDated = f.dir.filePath(QStringLiteral("dated.jpg"));
+    tessel::test::WriteBytes(strDated, tessel::test::MakeDatedJpeg(picture, QStringLiteral("2015:07:04 10:20:30")));
+    const QString strPlain = f.dir.filePath(QStringLiteral("plain.jpg"));
+    tessel::test::WriteBytes(strPlain, tessel::test::EncodeJpeg(picture));
+    MINILAB_WORK_INFO* pWork = f.Load({strDated, strPlain});
+    QVERIFY(pWork);
+    pWork->strDateFormat = QStringLiteral("dd/MM/yyyy");
+    f.pStation->priorityPrint(false, pWork);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ended(), 60000);
+    const QStringList folders = f.OrderFolders();
+    QCOMPARE(folders.size(), 1);
+    const QString strFolder = f.pStation->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + folders.first();
+    // Orange text pixels in the bottom right corner of each saved page.
+    auto datePixels = [&](const QString& strKvs) {
+        CKVTool5 tool;
+        auto* pScene = static_cast<CKvMonScene5*>(
+            tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + QStringLiteral("/CKvMonScene5")));
+        if (!pScene)
+            return -1;
+        pScene->LoadFile(strFolder + QLatin1Char('/') + strKvs, 0);
+        const QImage page = pScene->GetMonImage().convertToFormat(QImage::Format_RGB32);
+        tool.ReleaseRZ7Class(&pScene);
+        if (page.width() < 1000)
+            return -1;
+        int n = 0;
+        for (int y = page.height() - 200; y < page.height() - 20; ++y)
+            for (int x = page.width() - 800; x < page.width() - 40; ++x) {
+                const QColor c = page.pixelColor(x, y);
+                n += c.red() > 180 && c.green() > 90 && c.green() < 200 && c.blue() < 120 ? 1 : 0;
+            }
+        return n;
+    };
+    QVERIFY(datePixels(QStringLiteral("0.kvs")) > 100);
+    QCOMPARE(datePixels(QStringLiteral("1.kvs")), 0); // no capture date, no text
+}
+
+void ProductionThreadTest::stationEndLetsABlockedThreadGo()
+{
+    ThreadFixture f;
+    f.Pause(true);
+    MINILAB_WORK_INFO* pWork = f.Load({f.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    f.pStation->priorityPrint(false, pWork);
+    MINILAB_JOB_INFO* pJob = f.pStation->Queue().first();
+    // A cancelled job ends at once with a send to the main window, which
+    // this thread does not answer from here on.
+    pJob->boCancelled = true;
+    QPointer<QThread> pThread = f.pStation->PrinterSlot(0).pPrintThread;
+    f.Pause(false);
+    f.pStation->PrintThreadControl(0, 4);
+    QVERIFY(WaitWithoutEvents([&] { return f.pStation->CurrentJob() == pJob; }, 30000));
+    f.pStation.reset();
+    QVERIFY(pThread.isNull());
+}
+
+QTEST_MAIN(ProductionThreadTest)
+#include "tst_production_thread.moc"
