@@ -35,6 +35,15 @@ function(tessel_add_program name)
   endif()
   add_executable(${name} ${P_SOURCES})
   target_link_libraries(${name} PRIVATE ${P_FRAMEWORK} ${P_LIBS})
+  if(TESSEL_SANITIZE MATCHES "thread")
+    # Child processes started from a thread keep that thread checked, and
+    # read-write locks are seen as locks (see the two files).
+    target_sources(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/sanitizers/VforkChildClone.cpp
+                                   ${PROJECT_SOURCE_DIR}/tests/sanitizers/ReadWriteLockAnnotations.cpp)
+    target_link_options(${name} PRIVATE -Wl,--export-dynamic-symbol=clone
+                        -Wl,--export-dynamic-symbol=_ZN14QReadWriteLock*)
+    target_link_libraries(${name} PRIVATE ${CMAKE_DL_LIBS})
+  endif()
 endfunction()
 
 # tessel_add_test(<name> SOURCES ... [LIBS ...] [FRAMEWORK variant] [ENV k=v ...]

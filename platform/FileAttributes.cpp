@@ -1,6 +1,11 @@
 #include "FileAttributes.h"
 
+#include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QMutex>
+
+#include <optional>
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -31,6 +36,20 @@ FileAttr FromStat(const QString& strName, const QByteArray& path, const struct s
     return a;
 }
 
+QMutex g_fakeMutex;
+QHash<QString, FileAttr>* g_pFakes = nullptr; // while a ScopedFakeFileAttributes lives
+
+std::optional<FileAttr> FakeOf(const QString& strPath)
+{
+    QMutexLocker lock(&g_fakeMutex);
+    if (!g_pFakes)
+        return std::nullopt;
+    const auto it = g_pFakes->constFind(QDir::cleanPath(strPath));
+    if (it == g_pFakes->constEnd())
+        return std::nullopt;
+    return *it;
+}
+
 QString BaseName(const QString& strPath)
 {
     QString s = strPath;
@@ -45,6 +64,8 @@ FileAttr fileAttributes(const QString& strPath)
 {
     if (strPath.isEmpty())
         return FileAttr();
+    if (const std::optional<FileAttr> fake = FakeOf(strPath))
+        return *fake;
     const QByteArray path = QFile::encodeName(strPath);
     struct stat st;
     if (::lstat(path.constData(), &st) != 0)
@@ -89,12 +110,35 @@ QList<DirEntry> listEntries(const QString& strFolder)
         struct stat st;
         DirEntry e;
         e.name = name;
-        if (::lstat(path.constData(), &st) == 0)
+        if (const std::optional<FileAttr> fake = FakeOf(folder + name))
+            e.attr = *fake;
+        else if (::lstat(path.constData(), &st) == 0)
             e.attr = FromStat(name, path, st);
         entries.append(e);
     }
     ::closedir(pDir);
     return entries;
+}
+
+ScopedFakeFileAttributes::ScopedFakeFileAttributes()
+{
+    QMutexLocker lock(&g_fakeMutex);
+    delete g_pFakes;
+    g_pFakes = new QHash<QString, FileAttr>();
+}
+
+ScopedFakeFileAttributes::~ScopedFakeFileAttributes()
+{
+    QMutexLocker lock(&g_fakeMutex);
+    delete g_pFakes;
+    g_pFakes = nullptr;
+}
+
+void ScopedFakeFileAttributes::set(const QString& strPath, const FileAttr& attr)
+{
+    QMutexLocker lock(&g_fakeMutex);
+    if (g_pFakes)
+        g_pFakes->insert(QDir::cleanPath(strPath), attr);
 }
 
 } // namespace tessel

@@ -53,6 +53,20 @@ quint32 windowsAttributeBits(const FileAttr& attr);
 // without "." and "..".
 QList<DirEntry> listEntries(const QString& strFolder);
 
+// For tests: attributes this platform cannot produce (such as a regular file
+// without the archive bit) for chosen paths. While an object lives,
+// fileAttributes and listEntries report the given attributes for those paths
+// (compared after QDir::cleanPath) and the real ones for every other path.
+class ScopedFakeFileAttributes
+{
+public:
+    ScopedFakeFileAttributes();
+    ~ScopedFakeFileAttributes();
+    ScopedFakeFileAttributes(const ScopedFakeFileAttributes&) = delete;
+    ScopedFakeFileAttributes& operator=(const ScopedFakeFileAttributes&) = delete;
+    void set(const QString& strPath, const FileAttr& attr);
+};
+
 } // namespace tessel
 
 #endif

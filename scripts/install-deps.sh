@@ -13,6 +13,7 @@ PACKAGES=(
   libbenchmark-dev
   libvips-tools
   clang-14 libclang-rt-14-dev
+  dbus-daemon
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -456,9 +456,10 @@ bool CMainCtrlDialog::eventFilter(QObject* obj, QEvent* e)
 }
 
 // The console's key commands come with its commands; a key that reaches
-// the console itself is dropped, so the dialog's default keys (Return on
-// the default button, Escape) never act.
-void CMainCtrlDialog::keyPressEvent(QKeyEvent* e) { e->ignore(); }
+// the console itself is dropped (taken, not passed on to the main window),
+// so the dialog's default keys (Return on the default button, Escape) never
+// act.
+void CMainCtrlDialog::keyPressEvent(QKeyEvent* e) { e->accept(); }
 
 void CMainCtrlDialog::minimizeDialog()
 {

@@ -142,6 +142,9 @@ public:
     void CreateImageProcessDialog();
     void ExportEditModePages();
     void DeleteEditDialogs(); // the work dialog, then the image dialog
+    // Collects the console's choices and copies its working copy into the
+    // settings record; false, changing nothing, without a console.
+    bool TakeConsoleSettings();
     CMainCtrlDialog* MainCtrlDialog() const { return m_pMainCtrlDialog; }
     MINILAB_CONSOLE_INFO& ConsoleInfo() { return m_mainCtrlInfo; }
 
@@ -248,6 +251,15 @@ public:
     uint AgentProtocolVersion() const { return m_uiAgentProtocolVer; }
     QString CommonDocFolder() const { return m_strCommonDocFolder; }
 
+    // Page composition for the print production, on the printer's thread
+    // with the plug-in objects of that printer's slot (C837MiniLab_Compose.cpp).
+    void FillPageParameters(QImage* pPage, MINILAB_PRINTER_PROPERTY* pSettings, int iPrinterIndex);
+    void ApplyColorTemplate(QString strSceneFile, bool bReadPlacement, MINILAB_IMAGE_INFO* pItem,
+                            CKvMonScene5* pScene, double* pdWidth, double* pdHeight);
+    int RotateImage(MINILAB_FRAME_FILL_REQUEST* pRequest, int iFrame);
+    QString BuildJobName(MINILAB_WORK_INFO* pWork, int iItemIndex, QString strPath);
+    void ImprintBorderAndDate(CKvListItem5* pList, int iItemIndex, CKvMonScene5* pScene, QImage* pImage);
+
 public slots:
     void loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder);
     void loadFiles(QStringList lstFiles, bool bScanSubFolder, int iWorkInfoIndex, QString strTemplatePath);
@@ -347,6 +359,8 @@ protected:
     MINILAB_CONSOLE_INFO m_mainCtrlInfo;  // the console's record
     MINILAB_WORKDLG_INFO m_workDlgInfo;   // the work dialog's record
     MINILAB_IMAGEDLG_INFO m_imageDlgInfo; // the image dialog's record
+    // Kiosk order files loaded with kind 3; the shutdown marks them.
+    QStringList m_lstKioskOrdersToMark;
 };
 
 #endif

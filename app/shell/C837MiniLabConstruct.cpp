@@ -180,8 +180,12 @@ C837MiniLab::~C837MiniLab()
     if (m_pReceiveWinEvent)
         m_pReceiveWinEvent->Close();
     SaveStationSettings();
-    // Kiosk orders still open for editing are marked as left unprinted.
+    // Kiosk orders loaded with kind 3 get it only now.
     CKVTool5 tool;
+    for (const QString& strOrderXml : qAsConst(m_lstKioskOrdersToMark))
+        tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("JobAttributeType"), QStringLiteral("3"),
+                          strOrderXml);
+    // Kiosk orders still open for editing are marked as left unprinted.
     for (const MINILAB_WORK_INFO* pWork : qAsConst(m_lstEditWorks))
         if (pWork && !pWork->strKioskName.isEmpty())
             tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("JobAttributeType"), QStringLiteral("3"),

@@ -12,6 +12,7 @@
 #include "CKvImgRW5.h"
 #include "CKvMonScene5.h"
 #include "CKvPrintAgent5.h"
+#include "SavePicAgent.h"
 #include "SystemDiagnosis.h"
 #include "TesselPlaces.h"
 
@@ -191,7 +192,10 @@ void C837MiniLab::ReadBackendSettings()
     for (const QString& strFolder :
          {strIncome, strJobs, strProcess, strIncome + QStringLiteral("/xml"), strJobs + QStringLiteral("/xml"),
           strJobs + QStringLiteral("/Restore"), strProcess + QStringLiteral("/BackupJobPrinted/xml"),
-          strProcess + QStringLiteral("/BackupJobClose/xml")})
+          strProcess + QStringLiteral("/BackupJobClose/xml"),
+          // The print-job manager's order folders: without "clientdata/order"
+          // no finish marker could ever be written.
+          strJobs + QStringLiteral("/clientdata/order"), strJobs + QStringLiteral("/clientdata/orderdata")})
         if (!strFolder.isEmpty())
             tessel::EnsureFolder(strFolder);
     // The print-job manager's folders: the finish markers need theirs even
@@ -347,12 +351,14 @@ void C837MiniLab::StartBusinessDayThread()
 
 void C837MiniLab::SaveStationSettings()
 {
-    // The operator console's working copy is taken over here once the console
-    // exists; until then the settings record is what the operator has.
+    // 1, 2: the operator console's working copy is taken over (without a
+    // console the settings record is what the operator has); the file gets
+    // the working copy's key map.
+    const uint32_t* pKeyMap = TakeConsoleSettings() ? m_mainCtrlInfo.lKeyMap : m_setting.m_uiKeyMap;
     QDir().mkpath(m_strDataFolder);
     QString strKeyMap;
-    for (uint32_t uiKey : m_setting.m_uiKeyMap)
-        strKeyMap += QString::number(uiKey) + QLatin1Char(',');
+    for (int i = 0; i < MINILAB_KEYMAP_SIZE; ++i)
+        strKeyMap += QString::number(pKeyMap[i]) + QLatin1Char(',');
     const QString strStation = StationSettingsFile();
     const QString strBackend = m_strDataFolder + QStringLiteral("/N480BackendSet.xml");
     CKVTool5 tool;
@@ -474,6 +480,7 @@ void C837MiniLab::ReleaseAndReset()
     // 7
     m_hashConnections.clear();
     m_uiAgentProtocolVer = 0;
+    m_lstKioskOrdersToMark.clear();
     m_boReconnected = false;
     // 8: deleting the agent writes its history.
     delete m_pSavePicAgent;

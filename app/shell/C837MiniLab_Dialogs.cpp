@@ -71,6 +71,33 @@ void C837MiniLab::DeleteEditDialogs()
     DeleteDialog(m_pImageDialog);
 }
 
+bool C837MiniLab::TakeConsoleSettings()
+{
+    if (!m_pMainCtrlDialog)
+        return false;
+    m_pMainCtrlDialog->GetDefaultPrintSetting(true);
+    const MINILAB_CONSOLE_INFO& info = m_mainCtrlInfo;
+    m_setting.m_byDefaultPrint = info.bDefaultPrint;
+    std::copy(std::begin(info.iPrintValue), std::end(info.iPrintValue), std::begin(m_setting.m_iPrintValue));
+    m_setting.m_boIndexSplite = info.boIndexSplite != 0;
+    m_setting.m_strFunTemplate = info.strFunTemplate;
+    m_setting.m_strIDTemplate = info.strIDTemplate;
+    m_setting.m_strIncomeImgFolder = info.strIncomeFolder;
+    m_setting.m_strPrintJobTempFolder = info.strPrintJobFolder;
+    m_setting.m_strProcessImgFolder = info.strProcessFolder;
+    m_setting.m_strDateFormat = info.strDateFormat;
+    m_setting.m_byUseTemplate = info.bUseTemplate;
+    m_setting.m_lstFunTemplateRecent = info.lstRecentFunTemplate;
+    m_setting.m_lstIDTemplateRecent = info.lstRecentIDTemplate;
+    m_setting.m_strOpenFilePath = info.strOpenFilePath;
+    m_setting.m_boAutoAssign = info.boAutoAssign != 0;
+    m_setting.m_boScanSubFolder = info.boScanSubFolder != 0;
+    m_setting.m_boAutoSelectPrinter = info.boAutoSelectPrinter != 0;
+    m_setting.m_boDatePrint = info.boDatePrint != 0;
+    m_setting.m_lstSelectPrinter = info.lstSelectPrinter;
+    return true;
+}
+
 void C837MiniLab::ShowDialogOfMode(unsigned char bMode)
 {
     switch (bMode) {

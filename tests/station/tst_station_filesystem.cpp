@@ -26,6 +26,7 @@ private slots:
     void attributes();
     void listingSkipsNothingAndKeepsOrder();
     void unlistableFolder();
+    void fakeAttributes();
     void specialFolders();
 
 private:
@@ -137,6 +138,27 @@ void TestStationFilesystem::unlistableFolder()
     if (::geteuid() == 0)
         QSKIP("the super-user lists every folder");
     QVERIFY(listEntries(path(QStringLiteral("locked"))).isEmpty());
+}
+
+void TestStationFilesystem::fakeAttributes()
+{
+    const QString strPhoto = path(QStringLiteral("photo.jpg"));
+    {
+        ScopedFakeFileAttributes fake;
+        FileAttr noArchive = fileAttributes(strPhoto);
+        noArchive.isArchive = false;
+        fake.set(path(QStringLiteral("./photo.jpg")), noArchive);
+        QVERIFY(!fileAttributes(strPhoto).isArchive);
+        bool bListed = false;
+        for (const DirEntry& e : listEntries(m_dir.path()))
+            if (e.name == QLatin1String("photo.jpg")) {
+                QVERIFY(!e.attr.isArchive);
+                bListed = true;
+            }
+        QVERIFY(bListed);
+        QVERIFY(fileAttributes(path(QStringLiteral(".hidden"))).isArchive); // others stay real
+    }
+    QVERIFY(fileAttributes(strPhoto).isArchive);
 }
 
 void TestStationFilesystem::specialFolders()

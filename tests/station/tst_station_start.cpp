@@ -69,6 +69,7 @@ public:
     const QTimer& Timer(int i) const { return i == 0 ? m_resolutionTimer : i == 1 ? m_quitTimer : m_dialogTimer; }
     bool TimerActive(int i) const { return Timer(i).isActive(); }
     int TimerInterval(int i) const { return Timer(i).interval(); }
+    void MarkKioskOrder(const QString& strOrderXml) { m_lstKioskOrdersToMark.append(strOrderXml); }
 };
 
 } // namespace
@@ -104,6 +105,7 @@ private slots:
     void dateFormatTable_data();
     void dateFormatTable();
     void startsWithoutPlugins();
+    void shutdownMarksKioskOrders();
 
 private:
     std::unique_ptr<tessel::test::TemporaryPlaces> m_places;
@@ -235,10 +237,24 @@ void TestStationStart::firstStartBuildsDataTree()
         // No printer enabled in the default database: no slot is bound.
         QVERIFY(window.Setting().m_hashPrinters.isEmpty());
         QCOMPARE(window.PrinterSlot(0).iPrinterIndex, -1);
+        QFile::remove(d + QStringLiteral("/SavePic/savePicHistory.ini"));
     }
     QVERIFY(m_messages->texts().isEmpty());
     // The shutdown deleted the saved-picture agent, which wrote its history.
     QVERIFY(QFileInfo::exists(DataFolder() + QStringLiteral("/SavePic/savePicHistory.ini")));
+}
+
+void TestStationStart::shutdownMarksKioskOrders()
+{
+    const QString strOrder = m_places->root() + QStringLiteral("/kiosk/order.xml");
+    WriteFile(strOrder, "<?xml version=\"1.0\"?>\n<Kelv>\n<Section Name=\"BackupKiosk\">\n"
+                        "<Key Name=\"JobAttributeType\">1</Key>\n</Section>\n</Kelv>\n");
+    {
+        StationProbe window;
+        window.MarkKioskOrder(strOrder);
+    }
+    QCOMPARE(Profile("BackupKiosk", "JobAttributeType", strOrder), QStringLiteral("3"));
+    QVERIFY(m_messages->texts().isEmpty());
 }
 
 void TestStationStart::printJobFolderFromManagerSettings_data()
@@ -277,6 +293,8 @@ void TestStationStart::printJobFolderFromManagerSettings()
         QCOMPARE(window.Setting().m_strPrintJobTempFolder, strExpected);
         QVERIFY(QFileInfo(strExpected + QStringLiteral("/xml")).isDir());
         QVERIFY(QFileInfo(strExpected + QStringLiteral("/Restore")).isDir());
+        QVERIFY(QFileInfo(strExpected + QStringLiteral("/clientdata/order")).isDir());
+        QVERIFY(QFileInfo(strExpected + QStringLiteral("/clientdata/orderdata")).isDir());
     }
 }
 
@@ -540,14 +558,21 @@ void TestStationStart::saveLoadsBackByteStable()
     QVERIFY(second.open(QIODevice::ReadOnly));
     QCOMPARE(second.readAll(), firstBytes);
 
-    QCOMPARE(Profile("Setting", "AutoAssign", strFile), QStringLiteral("0"));
-    QCOMPARE(Profile("Setting", "PrintValue6x8", strFile), QStringLiteral("-3"));
+    // The console's choices are what is saved: automatic assignment is
+    // always on, and only the size chosen on the console (the first, 6x4)
+    // has copies.
+    QCOMPARE(Profile("Setting", "AutoAssign", strFile), QStringLiteral("1"));
+    QCOMPARE(Profile("Setting", "PrintValue6x8", strFile), QStringLiteral("0"));
+    QCOMPARE(Profile("Setting", "PrintValue4x6", strFile), QStringLiteral("1"));
     const QStringList lstKeyMap = Profile("Setting", "KeyMap", strFile).split(QLatin1Char(','));
     QCOMPARE(lstKeyMap.size(), 257); // 256 numbers, each followed by a comma
     QCOMPARE(lstKeyMap.first(), QStringLiteral("4294967295"));
     QCOMPARE(lstKeyMap.last(), QString());
-    QCOMPARE(Profile("FunTemplate", "RecentlySum", strFile), QStringLiteral("2"));
-    QCOMPARE(Profile("FunTemplate", "Recently3", strFile), QStringLiteral("/t/left.kvs"));
+    // No fun template was set, so the console took the default one and
+    // appended it to the recent list.
+    QCOMPARE(Profile("FunTemplate", "RecentlySum", strFile), QStringLiteral("3"));
+    QCOMPARE(Profile("FunTemplate", "Recently3", strFile),
+             tessel::ProgramFolder() + QStringLiteral("/Template/Frame/P4x6/Season/seasons_4603.kvs"));
     QCOMPARE(Profile("SelectPrinter", "P1", strFile), QStringLiteral("S-1"));
     QCOMPARE(Profile("FunctionButton", "F2KeyMap", strFile), QStringLiteral("4294967295"));
     // A button without action gets an empty index; its other keys stay.

@@ -1,6 +1,7 @@
 #include "IPBroadcastThread.h"
 
 #include "TesselPlaces.h"
+#include "ThreadHandOver.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -15,6 +16,8 @@ IPBroadcastThread::~IPBroadcastThread()
 {
     SetRunFlag(false);
     wait();
+    // Everything run() did comes before the members go away.
+    tessel::HandOverAcquire(this);
 }
 
 void IPBroadcastThread::SetBroadcastInfo(const tagKvBroadcastInfo& info)
@@ -53,6 +56,7 @@ void IPBroadcastThread::run()
         m_wake.wait_for(lock, std::chrono::milliseconds(m_iTickMs), [this] { return !m_bRunFlag.load(); });
     }
     m_pSocket = nullptr;
+    tessel::HandOverRelease(this);
 }
 
 void IPBroadcastThread::SendBroadcast()

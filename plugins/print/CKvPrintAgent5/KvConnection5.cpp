@@ -292,9 +292,19 @@ bool CConnection::resumeHook(uint hookID)
 
 SHookInfo5* CConnection::getHookInfo5(uint hookID)
 {
-    QReadLocker lock(&m_hooksLock);
-    CNetHook* hook = m_hookHash.value(hookID);
-    return hook ? hook->getHookInfo5() : nullptr;
+    // The caller keeps the record locked until releaseHookInfo5 and may call
+    // in meanwhile (taking the hook table), so the record is never waited for
+    // with the table held: while it is being written, the table is let go.
+    for (;;) {
+        QReadLocker lock(&m_hooksLock);
+        CNetHook* hook = m_hookHash.value(hookID);
+        if (!hook)
+            return nullptr;
+        if (hook->hookInfoLock()->tryLockForRead())
+            return &hook->hookInfoRecord();
+        lock.unlock();
+        QThread::msleep(1);
+    }
 }
 
 void CConnection::releaseHookInfo5(uint hookID)
@@ -315,16 +325,25 @@ void CConnection::onHookPrinterRes(quint32 result, uint hookID)
 void CConnection::onPrinterStatusNty(uint hookID, SHookInfo5& hookInfo5)
 {
     bool paused = false;
-    {
+    for (;;) {
         QReadLocker lock(&m_hooksLock);
         CNetHook* hook = m_hookHash.value(hookID);
         if (!hook)
             return;
-        {
-            QWriteLocker info(hook->hookInfoLock());
+        // A caller may hold the record (getHookInfo5 .. releaseHookInfo5)
+        // and, while holding it, call in again, which takes the hook table
+        // for reading. Waiting for the record here with the table held
+        // would deadlock as soon as a third thread waits to change the
+        // table, so the table is let go while the record is busy (as in
+        // getHookInfo5).
+        if (hook->hookInfoLock()->tryLockForWrite()) {
             std::memcpy(&hook->hookInfoRecord(), &hookInfo5, sizeof(SHookInfo5));
+            hook->hookInfoLock()->unlock();
+            paused = hook->isPaused();
+            break;
         }
-        paused = hook->isPaused();
+        lock.unlock();
+        QThread::msleep(1);
     }
     if (!paused)
         m_agent5Priv->hookStatusChanged(hookID);

@@ -3,6 +3,7 @@
 
 #include "FtpServer.h"
 #include "KVFtpServer.h"
+#include "ThreadHandOver.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -19,7 +20,7 @@ QBasicMutex g_mutex;
 bool g_bHasConfig = false;
 FtpConfig g_config;
 QThread* g_pThread = nullptr;
-QObject* g_pContext = nullptr; // lives on g_pThread
+tessel::BlockingCallContext* g_pContext = nullptr; // lives on g_pThread
 FtpServer* g_pServer = nullptr;
 
 // Text of a zero-terminated field; false when the field has no terminator.
@@ -82,10 +83,12 @@ int BuildConfig(const tagKV_FTP_SERVER* pServer, const tagKV_FTP_LIMITS* pLimits
     return KV_FTP_OK;
 }
 
-void EndThread(QThread* pThread, QObject* pContext)
+void EndThread(QThread* pThread, tessel::BlockingCallContext* pContext)
 {
     pThread->quit();
     pThread->wait();
+    // What the thread did last comes before the deletions below.
+    tessel::HandOverAcquire(pThread);
     delete pContext;
     delete pThread;
 }
@@ -119,23 +122,22 @@ KV_FTP_EXPORT int StartFtpServer()
         return KV_FTP_NO_APPLICATION;
     auto* pThread = new QThread;
     pThread->setObjectName(QStringLiteral("KVFtpServer"));
+    QObject::connect(pThread, &QThread::finished, pThread, [pThread] { tessel::HandOverRelease(pThread); },
+                     Qt::DirectConnection);
     pThread->start();
-    auto* pContext = new QObject;
+    auto* pContext = new tessel::BlockingCallContext;
     pContext->moveToThread(pThread);
     FtpServer* pServer = nullptr;
     int result = KV_FTP_BAD_SETTING;
     const FtpConfig config = g_config;
-    QMetaObject::invokeMethod(
-        pContext,
-        [&] {
-            pServer = new FtpServer(config);
-            result = pServer->Listen();
-            if (result != KV_FTP_OK) {
-                delete pServer;
-                pServer = nullptr;
-            }
-        },
-        Qt::BlockingQueuedConnection);
+    pContext->Run([&] {
+        pServer = new FtpServer(config);
+        result = pServer->Listen();
+        if (result != KV_FTP_OK) {
+            delete pServer;
+            pServer = nullptr;
+        }
+    });
     if (!pServer) {
         EndThread(pThread, pContext);
         return result;
@@ -153,7 +155,7 @@ KV_FTP_EXPORT int StopFtpServer()
     if (!g_pServer)
         return KV_FTP_NOT_RUNNING;
     FtpServer* pServer = g_pServer;
-    QMetaObject::invokeMethod(g_pContext, [pServer] { delete pServer; }, Qt::BlockingQueuedConnection);
+    g_pContext->Run([pServer] { delete pServer; });
     // The thread's end also runs the deletions its objects had queued.
     EndThread(g_pThread, g_pContext);
     g_pServer = nullptr;
