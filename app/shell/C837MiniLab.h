@@ -251,15 +251,6 @@ public:
     uint AgentProtocolVersion() const { return m_uiAgentProtocolVer; }
     QString CommonDocFolder() const { return m_strCommonDocFolder; }
 
-    // Page composition for the print production, on the printer's thread
-    // with the plug-in objects of that printer's slot (C837MiniLab_Compose.cpp).
-    void FillPageParameters(QImage* pPage, MINILAB_PRINTER_PROPERTY* pSettings, int iPrinterIndex);
-    void ApplyColorTemplate(QString strSceneFile, bool bReadPlacement, MINILAB_IMAGE_INFO* pItem,
-                            CKvMonScene5* pScene, double* pdWidth, double* pdHeight);
-    int RotateImage(MINILAB_FRAME_FILL_REQUEST* pRequest, int iFrame);
-    QString BuildJobName(MINILAB_WORK_INFO* pWork, int iItemIndex, QString strPath);
-    void ImprintBorderAndDate(CKvListItem5* pList, int iItemIndex, CKvMonScene5* pScene, QImage* pImage);
-
 public slots:
     void loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder);
     void loadFiles(QStringList lstFiles, bool bScanSubFolder, int iWorkInfoIndex, QString strTemplatePath);
