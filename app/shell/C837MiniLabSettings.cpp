@@ -17,6 +17,7 @@
 #include "TesselPlaces.h"
 
 #include <QDir>
+#include <QWriteLocker>
 #include <QDomDocument>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -453,7 +454,20 @@ void C837MiniLab::ReleaseAndReset()
     // 4
     tool.ReleaseRZ7Class(&m_pPrintAgent);
     tool.ReleaseRZ7Class(&m_pMonScene);
-    // 5: no producer runs any more, so the works can go.
+    // 5: no producer runs any more, so the jobs still queued, the page
+    // records and the works can go (the queues own their jobs).
+    for (auto it = m_setting.m_hashPrinters.begin(); it != m_setting.m_hashPrinters.end(); ++it) {
+        qDeleteAll(it->property.lstJobs);
+        it->property.lstJobs.clear();
+    }
+    for (MINILAB_PRINTER_SLOT& slot : m_printerSlot)
+        slot.pCurrentJob = nullptr;
+    {
+        QWriteLocker locker(&m_pageLock);
+        qDeleteAll(m_lstPages);
+        m_lstPages.clear();
+        m_iPageCounter = 0;
+    }
     for (QList<MINILAB_WORK_INFO*>* pList : {&m_lstEditWorks, &m_lstPrintWorks}) {
         for (MINILAB_WORK_INFO*& pWork : *pList) {
             delete pWork;
