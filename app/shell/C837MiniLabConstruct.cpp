@@ -153,6 +153,10 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
     }
     // 28 (incoming-folder watcher), 29 (copy thread), 30 (the timers' slots)
     // and 31 (the disk-space limit) come with those members.
+    // 28, 29: the incoming-folder monitor (started) and the copy thread.
+    StartIntakeThreads();
+    // 31: the backup folders' quota, which every settings load refreshes.
+    m_freeDiskSpace.m_pMaxDiskSpace = &m_setting.m_llMaxProcessDiskSpace;
 }
 
 C837MiniLab::~C837MiniLab()

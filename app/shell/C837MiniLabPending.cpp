@@ -36,7 +36,6 @@ void C837MiniLab::preShowPriorityPrinterMenu(MINILAB_JOB_INFO*) {}
 void C837MiniLab::resolutionTimer() {}
 void C837MiniLab::quitAPTimer() {}
 void C837MiniLab::showImageDlg() {}
-void C837MiniLab::CheckPrintJobTimer() {}
 void C837MiniLab::serviceProtocolVerRes(uint, uint) {}
 void C837MiniLab::disconnected(uint) {}
 void C837MiniLab::ticketRes(uint, bool) {}

@@ -2,6 +2,7 @@
 // printer table with its slots, and the main window's reset routine.
 
 #include "C837MiniLab.h"
+#include "CMonitorThread.h"
 #include "KVTool5.h"
 #include "CKVBIP5.h"
 #include "CKVTBMap5.h"
@@ -191,6 +192,9 @@ void C837MiniLab::ReadBackendSettings()
           strProcess + QStringLiteral("/BackupJobClose/xml")})
         if (!strFolder.isEmpty())
             tessel::EnsureFolder(strFolder);
+    // 11: the monitor watches the (new) incoming folder from the start again.
+    if (m_pMonitorThread)
+        m_pMonitorThread->StartWatch(strIncome + QStringLiteral("/xml"), &m_lstWaitOrderXml, &m_lstWaitOrderFolder);
     // 12
     m_RecordData.LoadBackendSettings();
     // 13
@@ -423,6 +427,7 @@ void C837MiniLab::ReleaseAndReset()
     }
     // 6: the watcher, copy, move and business-day threads come with the job
     // intake and the record logs.
+    StopIntakeThreads();
     // 7
     m_hashConnections.clear();
     m_uiAgentProtocolVer = 0;
