@@ -20,6 +20,7 @@
 
 #include <QDialog>
 #include <QHash>
+#include <QImage>
 #include <QList>
 #include <QReadWriteLock>
 #include <QString>
@@ -38,7 +39,11 @@ class CSavePicAgent;
 class CImageProcessDialog5;
 class CMainCtrlDialog;
 class CKVWorkImageDlg5;
+class CKvListItem5;
+class CWarningDialog;
 class QMessageBox;
+class QImage;
+struct MINILAB_PRINT_CURSOR;
 
 class C837MiniLab : public QDialog
 {
@@ -92,11 +97,110 @@ public:
     void StopIntakeThreads();
     static QStringList QuickAdjustNames(unsigned char bLanguage, const QString& strAppFolder);
 
+    // Print production. The print threads (CPrintThread) run one pass after
+    // another: SendJobToQuenda takes the printer's first job and produces
+    // it to its end on the calling print thread. The compositions and the
+    // order-folder writes below run on that thread too.
+    bool SendJobToQuenda(int iPrinterIndex);
+    int ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor);
+    int ComposeIndexPage(MINILAB_PRINT_CURSOR* pCursor);
+    bool SaveKvsFile(MINILAB_JOB_INFO* pJob, int iItemIndex, int iCopies, QImage* pImage);
+    void createOrderFolder(MINILAB_JOB_INFO* pJob);
+    // The job's order folder and its ClientRecord.sqlite (the print-job
+    // folder itself in edit mode); empty while the job has no OrderSN.
+    QString OrderFolderPath(const MINILAB_JOB_INFO* pJob) const;
+    QString OrderDatabasePath(const MINILAB_JOB_INFO* pJob) const;
+    // Writes the empty "clientdata/order/<OrderSN>.finish" marker, making
+    // the folder when it is missing; true when the marker exists.
+    bool WriteFinishMarker(const MINILAB_JOB_INFO* pJob) const;
+    // Stops the slot's print thread (stop and hold requested); with bWait
+    // it waits for the thread to end and then deletes it. The wait is
+    // bounded: a thread blocked in a send is let go by the closing flag or
+    // the closed message window first.
+    void StopPrintThread(int iPrinterIndex, bool bWait);
+    // Holds every print thread and waits (bounded) until none is inside a
+    // pass, for the settings reload; false when one did not come to rest.
+    bool HoldAllPrintThreads();
+
     // Read access for the station's own checks.
     const MINILAB_SETTING_INFO& Setting() const { return m_setting; }
     QString DataFolder() const { return m_strDataFolder; }
     QString RunText() const { return m_strRunText; }
     QString StationSettingsFile() const { return m_strDataFolder + QStringLiteral("/837MiniLab.xml"); }
+
+    // ---- The print road, shell side: loading pictures, the print queue,
+    // printer and job control, the producers' messages and page completion,
+    // print errors, print-service supervision and index pages.
+    bool CheckImageFiles(QStringList lstFiles, bool bScanSubFolder, CKvListItem5* pItemList, int iWorkIndex,
+                         QString strTemplatePath);
+    bool CollectFolderImages(QStringList lstFiles, bool bScanSubFolder, CKvListItem5* pItemList);
+    QStringList OrderFilesBySize(QStringList lstFiles);
+    MINILAB_JOB_INFO* CreateJob(bool bPriority, int iCount, int iSizeCode, MINILAB_WORK_INFO* pWork,
+                                QString strQueueTime, bool bMatte);
+    static QString PrintingStatusText(unsigned char byLanguage, QString strAppFolder, int iDone, int iTotal,
+                                      bool bPaused);
+    int FindPrinterSlot(QString strSerial);
+    void OnPageProgress(int iPageIndex);
+    void OnPageDone(int iPageIndex);
+    void CountLastPage(int iPrinterIndex);
+    void ClearPages();
+    void ClearRestoreFolder();
+    int OnPrintError(int iPageIndex, uint uiErrorCode, uint uiTicketID, int iKind);
+    static QString PrintErrorText(unsigned char byLanguage, QString strAppFolder, QString strPrefix, QString strText);
+    void CheckPrintService();
+    int ShowMessage(int iIcon, QString strTitle, QString strText, bool bCancel);
+    QImage DrawIndexSheet(int iWidth, int iHeight, int iPrinterIndex, MINILAB_WORK_INFO* pWork);
+    // Read access for the road's own checks and the headless driver.
+    const QList<MINILAB_WORK_INFO*>& EditWorks() const { return m_lstEditWorks; }
+    const QList<MINILAB_WORK_INFO*>& PrintWorks() const { return m_lstPrintWorks; }
+    int CurrentWorkIndex() const { return m_iCurrentWork; }
+    const MINILAB_WARNING_INFO& WarningInfo() const { return m_warningInfo; }
+    // The live jobs of every printer queue.
+    int QueuedJobCount();
+    // Pages completed since the station started.
+    int PagesCompleted() const { return m_iPagesCompleted; }
+
+    // The console's default print choice as loading files reads it: copies
+    // per size class, print-size code (1 4x6, 2 5x7, 3 6x8, 4 6x9, 14 to 23
+    // 6xN), finish 0 to 3, template choice (1 ID, 2 fun), the templates, the
+    // date imprint and the index split.
+    struct DefaultPrintChoice
+    {
+        int iPrintValue[MINILAB_SIZE_CLASSES] = {};
+        int iPaperCode = 0;
+        int iFinish = 0;
+        unsigned char byTemplateChoice = 0;
+        QString strFunTemplate;
+        QString strIDTemplate;
+        unsigned char byDatePrint = 0;
+        QString strDateFormat;
+        bool bIndexSplit = false;
+    };
+
+protected:
+    // Calls into the operator console; each does nothing while there is no
+    // console.
+    DefaultPrintChoice ConsoleDefaultPrint(bool bRefresh);
+    void ConsoleRefreshJobList(bool bAll);
+    void ConsoleRefreshJobRow(MINILAB_JOB_INFO* pJob);
+    void ConsoleSetJobRowEnabled(MINILAB_JOB_INFO* pJob, bool bEnabled);
+    void ConsoleUpdateButtonStates();
+    void ConsoleUpdateConfigurationButton();
+    void ConsoleEnableConfiguration(bool bEnabled);
+    void ConsoleRepaint();
+    void ConsoleHide();
+    void ConsoleRemoveConnection(uint conID, int iError);
+    void ConsoleConnectPrintService();
+    void ConsoleHookPrinters(uint conID, bool bRet);
+    void ConsoleResetPrinterHooks(uint conID);
+    void ConsoleShowWorkDialog();
+    // The job end of a producer's WM_JOB_FINISHED: true when the job was
+    // complete or cancelled and has been taken out of its work and queue.
+    bool OnJobFinished(uint32_t uiJobId, int iPrinterIndex);
+    bool PausedOfJob(int iSlot, const MINILAB_JOB_INFO* pJob);
+    static QString SendPageErrorText() { return QStringLiteral("Send Job Page Error!"); }
+
+public:
 
 public slots:
     void loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder);
@@ -190,6 +294,11 @@ protected:
     QString m_strRunText;
     QString m_strCommonDocFolder;
     MINILAB_WARNING_INFO m_warningInfo;
+    QDialog* m_pWarningDialog = nullptr; // the last warning dialog made; a child of the window
+    int m_iPagesCompleted = 0;
+    // Print production's own state (see SendJobToQuenda).
+    std::atomic_uint m_uiTicketCounter{0};         // the jobs' pseudo ticket ids, never 0
+    std::atomic_int m_iPassesRunning{0};           // print threads inside a pass
 };
 
 #endif

@@ -3,6 +3,7 @@
 
 #include "C837MiniLab.h"
 #include "CMonitorThread.h"
+#include "FixedTextFields.h"
 #include "KVTool5.h"
 #include "CKVBIP5.h"
 #include "CKVTBMap5.h"
@@ -31,16 +32,6 @@ const char* const kQuickAdjustNames[] = {
     "Gamma +", "Gamma -", "Y +1", "Y -1", "Y +", "Y -",
     "M +1", "M -1", "M +", "M -", "C +1", "C -1",
     "C +", "C -", "None"};
-
-// Writes a text into a fixed 16-bit field, cut to leave room for the
-// terminating zero, the rest of the field zero.
-template <size_t N>
-void WriteField(char16_t (&field)[N], const QString& strText)
-{
-    std::memset(field, 0, sizeof(field));
-    const int iLen = qMin<int>(strText.size(), int(N) - 1);
-    std::memcpy(field, strText.utf16(), size_t(iLen) * sizeof(char16_t));
-}
 
 QString Read(CKVTool5& tool, const QString& strFile, const char* pszSection, const QString& strKey,
              const QString& strDefault, bool* pbFound = nullptr)

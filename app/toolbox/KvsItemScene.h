@@ -18,6 +18,8 @@ enum {
     ITEM_UDATA_ORDER_FILE = 33,     // QString: the file the kiosk order names for the item
     ITEM_UDATA_SCENE_SIZE = 35,     // QSize: montage size of the item's scene file
     ITEM_UDATA_PLACEMENT_SET = 36,  // bool: the record's placement is settled
+    ITEM_UDATA_JOB_SECTION = 81,    // QString: the kiosk picture's "Job%1" section
+    ITEM_UDATA_COPY_KEY = 82,       // QString: its "Order_Copy%1" key in that section
     ITEM_UDATA_KVS_SETTINGS = 83    // QString: the item's scene settings string
 };
 

@@ -1,0 +1,185 @@
+// Quitting, the screen re-check, the main window's message boxes and the
+// supervision of the print service: the check that the service is
+// installed and running (starting its installer when it is missing), the
+// reconnect prompt when a connection breaks, the service's protocol version,
+// and the agent's connection signals handed on to the console.
+
+#include "C837MiniLab.h"
+
+#include "CKvPrintAgent5.h"
+#include "KVTool5.h"
+#include "ProgramLaunch.h"
+#include "Prompts.h"
+#include "ServiceControl.h"
+#include "StationStart.h"
+
+#include <QDomDocument>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QReadLocker>
+#include <QWriteLocker>
+
+namespace {
+
+const char kServiceName[] = "Kelv Print Service";
+
+} // namespace
+
+int C837MiniLab::ShowMessage(int iIcon, QString strTitle, QString strText, bool bCancel)
+{
+    tessel::PromptRequest request;
+    request.kind = tessel::PromptKind::Message;
+    request.strTitle = strTitle;
+    request.strText = strText;
+    request.bCancel = bCancel;
+    int iAnswer = -1;
+    if (tessel::AnswerScriptedPrompt(request, &iAnswer))
+        return iAnswer;
+    // Title, every line of the text and the buttons are translated in the
+    // main window's context.
+    QStringList lines = strText.split(QLatin1Char('\n'));
+    for (QString& strLine : lines)
+        strLine = TranslateText(m_byLanguage, m_strAppFolder, strLine);
+    QMessageBox box(static_cast<QMessageBox::Icon>(iIcon), TranslateText(m_byLanguage, m_strAppFolder, strTitle),
+                    lines.join(QLatin1Char('\n')), QMessageBox::NoButton, this);
+    QPushButton* pOk = box.addButton(TranslateText(m_byLanguage, m_strAppFolder, QStringLiteral("Ok")),
+                                     QMessageBox::ActionRole);
+    QPushButton* pCancel = nullptr;
+    if (bCancel)
+        pCancel = box.addButton(TranslateText(m_byLanguage, m_strAppFolder, QStringLiteral("Cancel")),
+                                QMessageBox::ActionRole);
+    box.exec();
+    if (box.clickedButton() == pOk)
+        return 1;
+    if (pCancel && box.clickedButton() == pCancel)
+        return 0;
+    return -1;
+}
+
+void C837MiniLab::CheckPrintService()
+{
+    std::unique_ptr<tessel::IServiceController> pService =
+        tessel::CreateServiceController(QString::fromLatin1(kServiceName));
+    if (!pService->isInstalled()) {
+        m_quitTimer.start(10);
+        ShowMessage(QMessageBox::Information, QStringLiteral("Warning"),
+                    QStringLiteral("Kelv Print Service is not install.\nPlease reinstall AP!"), false);
+        // The installer is taken only from the program folder.
+        const QString strSetup = m_strAppFolder + QStringLiteral("/KvService/setup");
+        if (QFileInfo::exists(strSetup)) {
+            tessel::LaunchDetached(strSetup, {QStringLiteral("/V")});
+            quitAP();
+        }
+        return;
+    }
+    if (!pService->isRunning())
+        pService->start();
+    bool bRunning = pService->isRunning();
+    for (int i = 0; i < 20 && !bRunning; ++i) {
+        tessel::PauseMs(20);
+        bRunning = pService->isRunning();
+    }
+    tessel::PauseMs(500);
+}
+
+void C837MiniLab::tcpError(uint conID, int error)
+{
+    ConsoleRemoveConnection(conID, error);
+    if (error != 1 && error != 2)
+        return;
+    const int iAnswer =
+        ShowMessage(QMessageBox::Information, QStringLiteral("Warning"),
+                    QStringLiteral("Print Service disconnect!\nPress \"Ok\" reconnect Or Press \"Cancel\" Close AP"),
+                    true);
+    if (iAnswer == 0) {
+        quitAP();
+    } else if (iAnswer == 1) {
+        CheckPrintService();
+        ConsoleConnectPrintService();
+        m_boReconnected = true;
+    }
+}
+
+void C837MiniLab::disconnected(uint conID) { tcpError(conID, 2); }
+
+void C837MiniLab::LaunchQuery(uint conID)
+{
+    if (m_pPrintAgent)
+        m_pPrintAgent->queryKVServiceProtocolVer(conID);
+}
+
+void C837MiniLab::checkQuery(uint conID, bool ret) { ConsoleHookPrinters(conID, ret); }
+
+void C837MiniLab::serviceProtocolVerRes(uint conID, uint uiVersion)
+{
+    if (m_uiAgentProtocolVer > uiVersion) {
+        ShowMessage(QMessageBox::Information, QStringLiteral("Warning"),
+                    QStringLiteral("KvService version is lower!\nPlease update new KvService!"), false);
+        quitAP();
+        return;
+    }
+    ConsoleResetPrinterHooks(conID);
+    if (!m_boReconnected)
+        return;
+    // After a reconnect every printer with queued jobs sends its page again.
+    for (MINILAB_PRINTER_SLOT& slot : m_printerSlot) {
+        bool bJobs = false;
+        {
+            QReadLocker locker(&slot.queueLock);
+            auto it = m_setting.m_hashPrinters.constFind(slot.strSerial);
+            bJobs = it != m_setting.m_hashPrinters.cend() && !it->property.lstJobs.isEmpty();
+        }
+        if (bJobs) {
+            QWriteLocker locker(&slot.resendLock);
+            slot.boResend = true;
+        }
+    }
+}
+
+void C837MiniLab::ticketRes(uint ticketID, bool ret)
+{
+    for (MINILAB_PRINTER_SLOT& slot : m_printerSlot) {
+        if (slot.uiTicketID != ticketID)
+            continue;
+        slot.boJobStarted = true;
+        slot.boTicketGranted = ret;
+        if (!ret) {
+            if (m_pPrintAgent)
+                m_pPrintAgent->deleteTicket(ticketID);
+            slot.boJobStarted = false;
+        }
+        return;
+    }
+}
+
+void C837MiniLab::quitAP() { accept(); }
+
+void C837MiniLab::quitAPForButton()
+{
+    if (!m_lstPrintWorks.isEmpty()) {
+        ShowMessage(QMessageBox::Question, QStringLiteral("Attention"),
+                    QStringLiteral("Print job files are being \n created, please do not close Kelv Tessel"), false);
+        return;
+    }
+    quitAP();
+}
+
+void C837MiniLab::quitAPTimer()
+{
+    m_resolutionTimer.stop();
+    quitAP();
+}
+
+void C837MiniLab::resolutionTimer()
+{
+    const QRect rc = tessel::PrimaryScreenGeometry();
+    if (rc.width() >= 1024 && rc.height() >= 768) {
+        m_resolutionTimer.stop();
+        return;
+    }
+    ShowMessage(QMessageBox::Information, QStringLiteral("Warning"),
+                QStringLiteral("Resolution Error :  1024 X 768 would be recommand!"), false);
+    accept();
+    m_resolutionTimer.stop();
+}

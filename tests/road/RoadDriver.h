@@ -1,0 +1,75 @@
+#ifndef TESSEL_ROAD_DRIVER_H
+#define TESSEL_ROAD_DRIVER_H
+
+// The headless road driver: runs the real station in-process, without a
+// display and without dialogs, from chosen files (or, later, kiosk orders)
+// to the order folders of the print-job manager. Prompts are answered "Ok"
+// and recorded; error boxes are recorded. The program tessel_road and the
+// road tests use this one code path.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tessel::road {
+
+struct RoadPrinter
+{
+    QString strSerial;
+    QStringList lstSizes; // "4x6", "5x7", "6x8", "6x9", "8x10", "8x12"; empty: 4x6
+};
+
+struct RoadOptions
+{
+    QString strHome;            // every place of the station points here
+    QString strPrintJobFolder;  // the print-job manager's folder
+    QString strIncoming;        // the incoming folder; empty: the station's default
+    QList<RoadPrinter> printers;
+    QStringList lstFiles;
+    QString strSize = QStringLiteral("4x6");
+    int iCopies = 1;
+    bool bKiosk = false;
+    int iTimeoutSeconds = 120;
+};
+
+struct RoadSummary
+{
+    int iWorks = 0;        // works queued
+    int iJobs = 0;         // jobs made of them
+    int iOrderFolders = 0; // folders under clientdata/orderdata
+    int iPages = 0;        // pages completed
+    int iSkipped = 0;      // photos left out (unreadable when loaded)
+    bool bTimedOut = false;
+    QString strError;            // empty on success
+    QStringList lstWarnings;     // the import warnings' file lists
+    QStringList lstMessages;     // "title: text" of every message and prompt
+    QString toJson() const;      // one line
+};
+
+// Parses the command line (without the program name). Options are kept in
+// one table, so that a new option is one more entry. False with a reason
+// for an unknown option, a missing value or a missing required option.
+bool ParseRoadArguments(const QStringList& args, RoadOptions* pOptions, QString* pstrError);
+QString RoadUsage();
+
+// Called with the station once the work has been loaded, before it is
+// queued (tests use it to change the work); may be empty.
+using RoadHook = std::function<void(class C837MiniLab& station)>;
+
+// Runs the road. Needs a QApplication in the calling (GUI) thread. Returns
+// 0 when every job has ended, 1 on a time-out or an error.
+int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& hook = RoadHook());
+
+// Sets up the places of options.strHome (environment, printer database,
+// print-job manager settings, back-end and station settings); false with a
+// reason when something cannot be written.
+bool PrepareRoadPlaces(const RoadOptions& options, QString* pstrError);
+
+// The size bit of a print-size key, 0 for an unknown key.
+int RoadSizeBit(const QString& strSize);
+
+} // namespace tessel::road
+
+#endif
