@@ -1,6 +1,5 @@
 // The main window's intake threads (the incoming-folder monitor, the copy
-// and move threads) from construction to release, and the end-of-run check
-// of the edit and job modes.
+// and move threads) from construction to release.
 
 #include "C837MiniLab.h"
 
@@ -8,8 +7,6 @@
 #include "CMonitorThread.h"
 #include "CMoveFileThread.h"
 
-#include <QDir>
-#include <QMessageBox>
 
 namespace {
 
@@ -55,35 +52,4 @@ void C837MiniLab::StopIntakeThreads()
         ReleaseThread(m_pCopyThread, m_pCopyThread->StopAndWait(kIntakeStopWaitMs));
     if (m_pMoveThread)
         ReleaseThread(m_pMoveThread, m_pMoveThread->StopAndWait(kIntakeStopWaitMs));
-}
-
-void C837MiniLab::CheckPrintJobTimer()
-{
-    if (m_iRunMode == 0)
-        return;
-    // The run ends once every job has left every printer queue and every
-    // bound printer's production is on hold (its queue ran empty), whichever
-    // printer the order's jobs went to.
-    bool bBound = false;
-    for (auto it = m_setting.m_hashPrinters.cbegin(); it != m_setting.m_hashPrinters.cend(); ++it) {
-        const int iSlot = it->iSlotIndex;
-        if (iSlot < 0 || iSlot >= MINILAB_PRINTER_SLOTS)
-            continue;
-        bBound = true;
-        {
-            QReadLocker locker(&m_printerSlot[iSlot].queueLock);
-            if (!it->property.lstJobs.isEmpty())
-                return;
-        }
-        if (!PrintThreadControl(iSlot, 3))
-            return;
-    }
-    if (!bBound && !PrintThreadControl(0, 3))
-        return;
-    const QString& strJobs = m_setting.m_strPrintJobTempFolder;
-    QDir().rmdir(strJobs + QStringLiteral("/xml"));
-    QDir().rmdir(strJobs + QStringLiteral("/Restore"));
-    if (m_pEditModeMessage)
-        m_pEditModeMessage->close();
-    quitAP();
 }

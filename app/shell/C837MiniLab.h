@@ -95,6 +95,9 @@ public:
     void LoadSavedPictureSettings(MINILAB_WORK_INFO* pWork, QString strTemplatePath, int iItemIndex);
     void StartIntakeThreads();
     void StopIntakeThreads();
+    // The copies of arrived kiosk orders in the print-job folder, in the order
+    // their copies were verified.
+    const QStringList& CopiedKioskOrders() const { return m_lstWaitOrderXml; }
     static QStringList QuickAdjustNames(unsigned char bLanguage, const QString& strAppFolder);
 
     // Print production. The print threads (CPrintThread) run one pass after
