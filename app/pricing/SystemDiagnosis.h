@@ -20,6 +20,10 @@ enum SystemDiagnosisCode
     kSystemCodeKioskOrderRefused = 1020,
     // An enabled printer beyond the four printer slots: the note names it.
     kSystemCodePrinterNotBound = 1021,
+    // Prints of a job that no photo could give any more (passed over or
+    // unreadable since the job was made): the note names the order, the
+    // size and how many of the job's prints were skipped.
+    kSystemCodePrintsSkipped = 1022,
     kSystemCodePrintError = 2007,
 };
 

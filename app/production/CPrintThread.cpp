@@ -18,8 +18,10 @@ void CPrintThread::run()
     if (!m_pOwner)
         return;
     for (;;) {
-        if (m_pOwner->PrintThreadControl(m_iPrinterIndex, 1))
+        if (m_pOwner->PrintThreadControl(m_iPrinterIndex, 1)) {
+            m_pOwner->ReleasePrintThreadObjects(m_iPrinterIndex);
             return;
+        }
         if (m_pOwner->PrintThreadControl(m_iPrinterIndex, 3))
             QThread::msleep(200);
         else

@@ -109,6 +109,12 @@ public:
     int ComposeIndexPage(MINILAB_PRINT_CURSOR* pCursor);
     bool SaveKvsFile(MINILAB_JOB_INFO* pJob, int iItemIndex, int iCopies, QImage* pImage);
     void createOrderFolder(MINILAB_JOB_INFO* pJob);
+    // Saves a composed page into the job's order folder under strFileName
+    // ("Template%1.kvs", "OrderPage%1.kvs") with its ImageTable row (Copy =
+    // iCopies, the job's ServiceId); SaveKvsFile saves photo units with it.
+    // On the print thread of the job's printer, with that slot's own scene.
+    bool SaveOrderPage(MINILAB_JOB_INFO* pJob, const QString& strFileName, int iCopies, QImage* pImage,
+                       int iImgWidth, int iImgHeight);
     // The job's order folder and its ClientRecord.sqlite (the print-job
     // folder itself in edit mode); empty while the job has no OrderSN.
     QString OrderFolderPath(const MINILAB_JOB_INFO* pJob) const;
@@ -124,6 +130,18 @@ public:
     // Holds every print thread and waits (bounded) until none is inside a
     // pass, for the settings reload; false when one did not come to rest.
     bool HoldAllPrintThreads();
+    // Loads the print agent and connects its six signals (construction);
+    // no connection to the print service is opened.
+    void LoadPrintAgent();
+    // Releases the plug-in objects a print thread made for its slot (the
+    // slot's five and its save scene); called by the thread itself as it
+    // ends, so that they go in the thread that owns them.
+    void ReleasePrintThreadObjects(int iPrinterIndex);
+    // The settings reload's hand-over: every carried job list goes to the
+    // new record of its printer's serial (jobs and pages point at it);
+    // jobs of a printer that is gone are taken out of their works and
+    // deleted, and pages that named them lose the reference.
+    void CarryJobsOver(QHash<QString, QList<MINILAB_JOB_INFO*>>& hashCarried);
 
     // Read access for the station's own checks.
     const MINILAB_SETTING_INFO& Setting() const { return m_setting; }
@@ -302,6 +320,7 @@ protected:
     // Print production's own state (see SendJobToQuenda).
     std::atomic_uint m_uiTicketCounter{0};         // the jobs' pseudo ticket ids, never 0
     std::atomic_int m_iPassesRunning{0};           // print threads inside a pass
+    CKvMonScene5* m_pSaveScene[MINILAB_PRINTER_SLOTS] = {}; // each print thread's scene for saving units
 };
 
 #endif

@@ -132,9 +132,10 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
     if (m_setting.m_strSavePicFolder.isEmpty())
         m_setting.m_strSavePicFolder = m_strDataFolder + QStringLiteral("/SavePic");
     tessel::EnsureFolder(m_setting.m_strSavePicFolder);
-    // 21 (saved-picture agent), 22 (print agent and its six signals), 23
-    // (the dialog records) and 25 (the scene plug-in) come with the
-    // members that hold them.
+    // 21 (saved-picture agent), 23 (the dialog records) and 25 (the scene
+    // plug-in) come with the members that hold them.
+    // 22: the print agent; production needs it to exist.
+    LoadPrintAgent();
     // 24: the queue folders of the four slots.
     for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i) {
         MINILAB_PRINTER_SLOT& slot = m_printerSlot[i];

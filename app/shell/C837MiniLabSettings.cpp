@@ -5,6 +5,7 @@
 #include "CMonitorThread.h"
 #include "FixedTextFields.h"
 #include "KVTool5.h"
+#include "CPrintThread.h"
 #include "CKVBIP5.h"
 #include "CKVTBMap5.h"
 #include "CKVTextDoc5.h"
@@ -15,6 +16,7 @@
 #include "TesselPlaces.h"
 
 #include <QDir>
+#include <QDomDocument>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -153,6 +155,17 @@ void C837MiniLab::ReadBackendSettings()
         Read(tool, strFile, "SystemInfo", QStringLiteral("IncomeImgFolder"), m_setting.m_strIncomeImgFolder);
     m_setting.m_strProcessImgFolder =
         Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessImgFolder"), m_setting.m_strProcessImgFolder);
+    // 3: the print-job folder, from the print-job manager's own settings.
+    // In edit mode the order folder named on the command line stays the
+    // print-job folder (the work dialog would put it back otherwise).
+    if (m_iRunMode != 1) {
+        const QString strDefault = tessel::SharedDocumentsFolder() + QStringLiteral("/Kelv/Quenda/FtpServer");
+        QDomDocument doc;
+        tool.InitialReadProfile(&doc, tessel::SharedDocumentsFolder() + QStringLiteral("/Kelv/Quenda/Setting.xml"));
+        if (!tool.ReadProfile2(QStringLiteral("System"), QStringLiteral("PrintJobTempFolder"),
+                               m_setting.m_strPrintJobTempFolder, strDefault, &doc))
+            m_setting.m_strPrintJobTempFolder = strDefault;
+    }
     // 5: the language comes from the default file beside the program.
     QString strLanguage;
     tool.ReadProfile(QStringLiteral("GeneralDlg"), QStringLiteral("SelectLanguage"), strLanguage,
@@ -183,6 +196,13 @@ void C837MiniLab::ReadBackendSettings()
           strProcess + QStringLiteral("/BackupJobClose/xml")})
         if (!strFolder.isEmpty())
             tessel::EnsureFolder(strFolder);
+    // The print-job manager's folders: the finish markers need theirs even
+    // on a station that kept its default print-job folder.
+    if (!strJobs.isEmpty()) {
+        tessel::EnsureFolder(strJobs + QStringLiteral("/clientdata/order"));
+        if (m_iRunMode != 1)
+            tessel::EnsureFolder(strJobs + QStringLiteral("/clientdata/orderdata"));
+    }
     // 11: the monitor watches the (new) incoming folder from the start again.
     if (m_pMonitorThread)
         m_pMonitorThread->StartWatch(strIncome + QStringLiteral("/xml"), &m_lstWaitOrderXml, &m_lstWaitOrderFolder);
@@ -203,6 +223,16 @@ void C837MiniLab::LoadPrinterTable()
                               : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), strConnection);
         db.setDatabaseName(m_strDataFolder + QStringLiteral("/Printer.sqlite"));
         db.open();
+        // A reload holds every print thread first and carries the queued
+        // jobs over to the new records of their printers.
+        QHash<QString, QList<MINILAB_JOB_INFO*>> hashCarried;
+        if (std::any_of(std::begin(m_printerSlot), std::end(m_printerSlot),
+                        [](const MINILAB_PRINTER_SLOT& slot) { return slot.pPrintThread != nullptr; })) {
+            HoldAllPrintThreads();
+            for (auto it = m_setting.m_hashPrinters.begin(); it != m_setting.m_hashPrinters.end(); ++it)
+                if (!it->property.lstJobs.isEmpty())
+                    hashCarried.insert(it.key(), it->property.lstJobs);
+        }
         m_setting.m_hashPrinters.clear();
         QSqlQuery query(db);
         // Rows in the table's own order: the order decides the slots, so it
@@ -243,6 +273,7 @@ void C837MiniLab::LoadPrinterTable()
                     lstOrder << prop.strSerial;
                 m_setting.m_hashPrinters.insert(prop.strSerial, info);
             }
+            CarryJobsOver(hashCarried);
             // Bind at most four printers, in row order; the slot index is
             // also the printer's number on the print road.
             const QString strStationFile = StationSettingsFile();
@@ -253,6 +284,8 @@ void C837MiniLab::LoadPrinterTable()
                 if (i >= MINILAB_PRINTER_SLOTS) {
                     info.iSlotIndex = -1;
                     info.iPrinterIndex = -1;
+                    for (MINILAB_JOB_INFO* pJob : qAsConst(info.property.lstJobs))
+                        pJob->iPrinterIndex = -1;
                     InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrinterNotBound,
                                           QStringLiteral("Printer %1 (%2) is enabled but all four printer slots "
                                                          "are taken; it gets no slot.")
@@ -264,6 +297,8 @@ void C837MiniLab::LoadPrinterTable()
                 QDir().mkpath(slot.strQueueFolder);
                 info.iSlotIndex = i;
                 info.iPrinterIndex = i;
+                for (MINILAB_JOB_INFO* pJob : qAsConst(info.property.lstJobs))
+                    pJob->iPrinterIndex = i;
                 StartPrinterSlot(i, strSerial);
                 {
                     QWriteLocker locker(&slot.pauseLock);
@@ -289,8 +324,8 @@ void C837MiniLab::StartPrinterSlot(int iPrinterIndex, QString strSerial)
     if (iPrinterIndex < 0 || iPrinterIndex >= MINILAB_PRINTER_SLOTS)
         return;
     MINILAB_PRINTER_SLOT& slot = m_printerSlot[iPrinterIndex];
-    // The slot's print thread is created and started here once the print
-    // production exists; until then the slot is prepared only.
+    if (!slot.pPrintThread)
+        slot.pPrintThread = new CPrintThread(this, iPrinterIndex);
     WriteField(slot.jobProperty.szWorkDir, m_strAppFolder);
     WriteField(slot.jobProperty.szTableDir, m_strAppFolder + QStringLiteral("/Table"));
     WriteField(slot.jobProperty.szQueueDir, slot.strQueueFolder);
@@ -305,6 +340,8 @@ void C837MiniLab::StartPrinterSlot(int iPrinterIndex, QString strSerial)
         slot.pCurrentJob = nullptr;
     }
     slot.iPrinterIndex = iPrinterIndex;
+    if (!slot.pPrintThread->isRunning())
+        slot.pPrintThread->start(QThread::LowPriority);
 }
 
 void C837MiniLab::StartBusinessDayThread()
@@ -394,10 +431,14 @@ void C837MiniLab::ReleaseAndReset()
     m_setting.m_dResolutionFactor = 0.5;
     std::fill(std::begin(m_setting.m_uiKeyMap), std::end(m_setting.m_uiKeyMap), 0u);
     // 2: the dialogs come with their own classes.
-    // 3: each slot's print thread is stopped before its plug-in objects go
-    // (the print threads come with the print production); then the slot's
-    // plug-in objects, in declaration order.
+    // 3: each slot's print thread is stopped before its plug-in objects go;
+    // then the slot's plug-in objects, in declaration order, and the
+    // thread's scene for saving units.
     CKVTool5 tool;
+    for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i) {
+        StopPrintThread(i, true);
+        tool.ReleaseRZ7Class(&m_pSaveScene[i]);
+    }
     for (MINILAB_PRINTER_SLOT& slot : m_printerSlot) {
         tool.ReleaseRZ7Class(&slot.pImgRW);
         tool.ReleaseRZ7Class(&slot.pTextDoc);

@@ -90,9 +90,10 @@ int C837MiniLab::ComposeIndexPage(MINILAB_PRINT_CURSOR* pCursor)
         QWriteLocker locker(&slot.positionLock);
         pJob->iCopyIndex = 1;
     }
-    // The sheet goes on in the cursor, so that production can save it into
-    // the order folder.
+    // The sheet is printed like any page, so it goes into the order folder
+    // too, as one sheet, numbered by the job's index sheets.
     pCursor->imgUnit = page;
+    SaveOrderPage(pJob, QStringLiteral("OrderPage%1.kvs").arg(slot.iIndexPage), 1, &page, page.width(), page.height());
     // 6
     auto* pPage = new MINILAB_PAGE_INFO;
     pPage->iPrinterIndex = -1;

@@ -21,6 +21,9 @@ public:
     void SetOwner(C837MiniLab* pOwner) { m_pOwner = pOwner; }
     C837MiniLab* Owner() const { return m_pOwner; }
     quint32 SinkId() const { return m_sink.id(); }
+    // The sink object, whose posted messages a waiting GUI thread may hand
+    // to the handler itself.
+    QObject* Sink() { return &m_sink; }
     // Waiting senders give up and later messages fail.
     void Close() { m_sink.close(); }
 

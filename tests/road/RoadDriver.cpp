@@ -92,8 +92,10 @@ QList<OptionEntry> OptionTable()
         {"--files", true, true, [](RoadOptions* o, const QString& v, QString*) { o->lstFiles << v; return true; }},
         {"--size", true, false,
          [](RoadOptions* o, const QString& v, QString* e) {
-             if (!FindSize(v)) {
-                 *e = QStringLiteral("unknown print size \"%1\"").arg(v);
+             // The load-file dialog's default choice offers 4x6 to 6x9.
+             const SizeKey* pSize = FindSize(v);
+             if (!pSize || pSize->iBit > 8) {
+                 *e = QStringLiteral("print size \"%1\" is not one of 4x6, 5x7, 6x8, 6x9").arg(v);
                  return false;
              }
              o->strSize = v;
@@ -109,6 +111,7 @@ QList<OptionEntry> OptionTable()
              }
              return true;
          }},
+        {"--index", false, false, [](RoadOptions* o, const QString&, QString*) { o->bIndexPrint = true; return true; }},
         {"--timeout", true, false,
          [](RoadOptions* o, const QString& v, QString* e) {
              bool bOk = false;
@@ -194,7 +197,7 @@ QString RoadUsage()
 {
     return QStringLiteral(
         "tessel_road --home DIR --print-job-folder DIR [--incoming DIR] --printer SERIAL[:SIZES] ... "
-        "--files FILE... [--size 4x6] [--copies N] [--timeout SECONDS]");
+        "--files FILE... [--size 4x6] [--copies N] [--index] [--timeout SECONDS]");
 }
 
 bool ParseRoadArguments(const QStringList& args, RoadOptions* pOptions, QString* pstrError)
@@ -299,6 +302,8 @@ bool PrepareRoadPlaces(const RoadOptions& options, QString* pstrError)
         tool.WriteProfile(QStringLiteral("Setting"), QString::fromLatin1(size.pszPrintValue),
                           QString::number(&size == pSize ? options.iCopies : 0), strStation);
     tool.WriteProfile(QStringLiteral("Setting"), QStringLiteral("UseTemplate"), QStringLiteral("0"), strStation);
+    tool.WriteProfile(QStringLiteral("Setting"), QStringLiteral("IndexSplite"),
+                      options.bIndexPrint ? QStringLiteral("1") : QStringLiteral("0"), strStation);
     return true;
 }
 
@@ -311,6 +316,7 @@ QString RoadSummary::toJson() const
     object.insert(QStringLiteral("pages"), iPages);
     object.insert(QStringLiteral("skipped_photos"), iSkipped);
     object.insert(QStringLiteral("timed_out"), bTimedOut);
+    object.insert(QStringLiteral("print_job_folder"), strPrintJobFolder);
     if (!strError.isEmpty())
         object.insert(QStringLiteral("error"), strError);
     return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
@@ -357,6 +363,7 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
     int iResult = 1;
     {
         C837MiniLab station(0, 0, QString());
+        s.strPrintJobFolder = station.Setting().m_strPrintJobTempFolder;
         MINILAB_SELECT_PRINTER_INFO choice;
         choice.strPrinterKey = QString::fromLatin1(kLoadDialogPrinterKey);
         choice.iPaperGroup = RoadSizeBit(options.strSize);
@@ -396,7 +403,7 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
         s.iPages = station.PagesCompleted();
     }
     tessel::SetMessageRecorder(tessel::MessageRecorder());
-    s.iOrderFolders = CountOrderFolders(strJobs);
+    s.iOrderFolders = CountOrderFolders(s.strPrintJobFolder.isEmpty() ? strJobs : s.strPrintJobFolder);
     return iResult;
 }
 

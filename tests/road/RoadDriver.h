@@ -13,6 +13,8 @@
 
 #include <functional>
 
+class C837MiniLab;
+
 namespace tessel::road {
 
 struct RoadPrinter
@@ -31,6 +33,7 @@ struct RoadOptions
     QString strSize = QStringLiteral("4x6");
     int iCopies = 1;
     bool bKiosk = false;
+    bool bIndexPrint = false;   // the work gets index sheets too
     int iTimeoutSeconds = 120;
 };
 
@@ -42,6 +45,7 @@ struct RoadSummary
     int iPages = 0;        // pages completed
     int iSkipped = 0;      // photos left out (unreadable when loaded)
     bool bTimedOut = false;
+    QString strPrintJobFolder;   // the print-job folder the station used
     QString strError;            // empty on success
     QStringList lstWarnings;     // the import warnings' file lists
     QStringList lstMessages;     // "title: text" of every message and prompt
@@ -56,7 +60,7 @@ QString RoadUsage();
 
 // Called with the station once the work has been loaded, before it is
 // queued (tests use it to change the work); may be empty.
-using RoadHook = std::function<void(class C837MiniLab& station)>;
+using RoadHook = std::function<void(C837MiniLab& station)>;
 
 // Runs the road. Needs a QApplication in the calling (GUI) thread. Returns
 // 0 when every job has ended, 1 on a time-out or an error.

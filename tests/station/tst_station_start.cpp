@@ -184,10 +184,17 @@ void TestStationStart::firstStartBuildsDataTree()
         C837MiniLab window(0, 0, QString());
         const QString d = DataFolder();
         for (const char* pszPath :
-             {"ReceiverFile/xml", "WaitProcess/xml", "WaitProcess/Restore", "ProcessOver/BackupJobPrinted/png",
+             {"ReceiverFile/xml", "ProcessOver/BackupJobPrinted/png",
               "ProcessOver/BackupJobPrinted/xml", "ProcessOver/BackupJobClose/xml", "ProcessOver/PrintedInfo",
               "ProcessOver/Queue1", "ProcessOver/Queue4", "SaveEdit", "SavePic"})
             QVERIFY2(QFileInfo(d + QLatin1Char('/') + QLatin1String(pszPath)).isDir(), pszPath);
+        // The print-job folder is the print-job manager's (its default when
+        // its settings name none), with the folders its order folders and
+        // finish markers go into.
+        const QString strJobs = window.Setting().m_strPrintJobTempFolder;
+        QCOMPARE(strJobs, tessel::SharedDocumentsFolder() + QStringLiteral("/Kelv/Quenda/FtpServer"));
+        for (const char* pszPath : {"xml", "Restore", "clientdata/order", "clientdata/orderdata"})
+            QVERIFY2(QFileInfo(strJobs + QLatin1Char('/') + QLatin1String(pszPath)).isDir(), pszPath);
         for (const char* pszFile :
              {"N480BackendSet.xml", "Parameter.sqlite", "Printer.sqlite", "Record.sqlite", "Setting.sqlite"})
             QVERIFY2(QFileInfo(d + QLatin1Char('/') + QLatin1String(pszFile)).isFile(), pszFile);

@@ -1,0 +1,501 @@
+// Photo page composition: the photo at the job's position becomes a print
+// unit of the job's paper size, on the print thread of the job's printer.
+//
+// A photo is prepared once (read, turned, cropped and composed in the
+// slot's scene, dated) and kept in the cursor; further units of the same
+// photo (template copies, two-up copies) reuse it. A template page and a
+// two-up sheet stand for one sheet: their copy counter is 1. Every unit
+// appends a page record to the main window's page list and clears the
+// slot's ready-for-unit flag; the main window's acknowledgement counts the
+// unit and moves the job's position on.
+
+#include "C837MiniLab.h"
+#include "CKvListItem5.h"
+#include "CKvImgRW5.h"
+#include "CKvMonScene5.h"
+#include "ItemCropRect.h"
+#include "KVTool5.h"
+#include "KvsItemScene.h"
+#include "DateImprint.h"
+#include "PageComposition.h"
+#include "PaperCodes.h"
+#include "PrintCursor.h"
+#include "TemplateFill.h"
+#include "TemplatePaths.h"
+#include "WorkPrintCounts.h"
+
+#include <QDateTime>
+#include <QFont>
+#include <QImageReader>
+#include <QPainter>
+#include <QReadLocker>
+#include <QTransform>
+#include <QVariant>
+#include <QWriteLocker>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+struct PrintSizeRow
+{
+    int iCode;
+    const char* pszKey;
+    int iWidth;  // landscape page
+    int iHeight;
+    quint32 dwPaperType;
+};
+
+// 6xN takes its page from the work's paper code and the photo's size.
+const PrintSizeRow kPrintSizes[] = {
+    {1, "p4x6", 1844, 1240, 0},   {2, "p5x7", 2140, 1548, 4},   {4, "p6x8", 2434, 1844, 6},
+    {8, "p6x9", 2740, 1844, 12},  {16, "p8x10", 3036, 2464, 45}, {32, "p8x12", 3636, 2464, 47},
+    {64, "p6xN", 0, 0, 38},
+};
+
+const PrintSizeRow* FindPrintSize(int iCode)
+{
+    for (const PrintSizeRow& row : kPrintSizes)
+        if (row.iCode == iCode)
+            return &row;
+    return nullptr;
+}
+
+void SetJobName(char16_t (&field)[64], const QString& strText)
+{
+    std::memset(field, 0, sizeof(field));
+    const int n = std::min<int>(strText.size(), 63);
+    for (int i = 0; i < n; ++i)
+        field[i] = char16_t(strText.at(i).unicode());
+}
+
+bool IsWholePictureCrop(const QRectF& rc)
+{
+    auto same = [](double a, double b) { return std::fabs(a - b) <= 1e-12 * std::max(1.0, std::fabs(b)); };
+    return rc.x() == 0.0 && rc.y() == 0.0 && same(rc.width(), 1.0) && same(rc.height(), 1.0);
+}
+
+// The region of a record re-expressed in page pixels for a crop scaled by k.
+void ScaleRegion(MINILAB_IMAGE_REGION& region, const QRectF& crop, double k)
+{
+    region.dCenterX = (region.dCenterX - crop.x()) * k;
+    region.dCenterY = (region.dCenterY - crop.y()) * k;
+    region.dWidth *= k;
+    region.dHeight *= k;
+}
+
+// The capture date of a local photo, at the page's bottom right.
+void StampCaptureDate(CKvImgRW5* pReader, const QString& strPath, const QString& strFormat, QImage* pImage)
+{
+    if (!pReader || !pImage || pImage->isNull())
+        return;
+    std::vector<char> record(CKvImgRW5::kExifInfoSize, 0);
+    if (!pReader->ReadExifInfo(strPath, reinterpret_cast<tagIMAGE_EXIF_INFO*>(record.data())))
+        return;
+    const char* pText = record.data() + CKvImgRW5::kExifInfoDateOffset;
+    const QString strDate = QString::fromLatin1(pText, int(qstrnlen(pText, CKvImgRW5::kExifInfoDateLength)));
+    if (strDate.isEmpty())
+        return;
+    const QDate date(strDate.mid(0, 4).toInt(), strDate.mid(5, 2).toInt(), strDate.mid(8, 2).toInt());
+    const QString strText = QDateTime(date, QTime(0, 0)).toString(strFormat);
+    if (strText.isEmpty())
+        return;
+    QPainter painter(pImage);
+    QFont font(QStringLiteral("Times New Roman"));
+    font.setPointSize(50);
+    painter.setFont(font);
+    painter.setPen(QColor(255, 150, 0, 200));
+    const QRectF rcArea =
+        QRectF(0, 0, pImage->width(), pImage->height()) & QRectF(0, 0, pImage->width() - 40, pImage->height() - 20);
+    const QRectF rcText = painter.boundingRect(rcArea, Qt::AlignRight | Qt::AlignBottom, strText);
+    painter.drawText(rcText, strText);
+}
+
+} // namespace
+
+int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
+{
+    // A. Entry.
+    if (!pCursor || !pCursor->pJob || !pCursor->pWork || !pCursor->pItemList || !pCursor->pJobProperty)
+        return 1;
+    MINILAB_PRINT_CURSOR& c = *pCursor;
+    MINILAB_JOB_INFO* pJob = c.pJob;
+    MINILAB_WORK_INFO* pWork = c.pWork;
+    CKvListItem5* pList = c.pItemList;
+    KELV_JOB_PROPERTY5& prop = *c.pJobProperty;
+    const int iPrinter = c.iPrinterIndex;
+    MINILAB_PRINTER_SLOT& slot = m_printerSlot[iPrinter];
+    int iIndex = 0;
+    {
+        QReadLocker position(&slot.positionLock);
+        iIndex = pJob->iImageIndex;
+    }
+    QVariant value;
+    pList->GetItemAttribute(iIndex, ITEM_ATTRI_PATH, &value);
+    const QString strPath = value.toString();
+
+    MINILAB_IMAGE_INFO local;
+    MINILAB_IMAGE_INFO working;
+    InitImageProcessParam(&local);
+    InitImageProcessParam(&working);
+    struct Release
+    {
+        MINILAB_IMAGE_INFO* a;
+        MINILAB_IMAGE_INFO* b;
+        ~Release()
+        {
+            ClearImageRecord(a);
+            ClearImageRecord(b);
+        }
+    } release{&local, &working};
+    MINILAB_IMAGE_INFO* pRecord = &local;
+    GetItemImageInfo(&pRecord, pWork, iIndex);
+
+    auto nextImage = [&] {
+        AdvanceJobPosition(iPrinter, pJob, true);
+        AdvanceSavedPosition(iPrinter, true);
+    };
+    if (pRecord->bPass) {
+        nextImage();
+        return 0;
+    }
+    const bool bTemplate = !pWork->strIDTemplate.isEmpty();
+    const bool bTwoUp = pJob->iPrintsPerSheet == 2;
+    int iSaveCount = 0;
+
+    // B. Preparing the photo.
+    if (slot.iLastThumbItem != iIndex) {
+        QImage image(strPath);
+        pList->GetItemAttribute(iIndex, ITEM_ATTRI_ROTATE, &value);
+        const double dAngle = value.toDouble();
+        if (!image.isNull() && dAngle != 0.0)
+            image = image.transformed(QTransform().rotate(dAngle), Qt::SmoothTransformation);
+        const QString strTemplate = GetItemTemplatePath(pWork, iIndex);
+        const PrintSizeRow* pRow = FindPrintSize(pJob->iSizeCode);
+        if (!pRow) {
+            nextImage();
+            return 0;
+        }
+        const int k = SizeClassOfCode(pRow->iCode);
+        const bool bPlainCounts = !pJob->boMatte || pJob->iFinishMode == 1 || pJob->iFinishMode == 3;
+        const int iCopies = bPlainCounts ? pRecord->iPrintCount[k] : pRecord->iMattePrintCount[k];
+        iSaveCount = iCopies;
+        const QString strFrame = SmallPrintPath(strTemplate, QString::fromLatin1(pRow->pszKey));
+        prop.dwPaperType = pRow->dwPaperType;
+        QRectF crop = CropRect(*pRecord, k);
+        int W = pRow->iWidth;
+        int H = pRow->iHeight;
+        if (pRow->iCode == 64) {
+            const QSize picture = QImageReader(strPath).size();
+            const QSize strip = PrintPixelSize(picture.width(), picture.height(), pWork->iPaperCode);
+            W = strip.height();
+            H = strip.width();
+        }
+        if (iCopies <= 0) {
+            nextImage();
+            return 0;
+        }
+        CKvMonScene5* pScene = slot.pMonScene;
+        auto orientByImage = [&](const QImage& img) { prop.shOrientation = img.width() > img.height() ? 2 : 1; };
+        QRectF target;
+        if (!pWork->strKioskName.isEmpty()) {
+            // K. A kiosk photo.
+            if (!pScene) {
+                // As read.
+            } else if (image.isNull()) {
+                // The order names a scene file for the picture.
+                CKVTool5 tool;
+                auto* pOwn = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_strAppFolder + QStringLiteral("/CKvMonScene5")));
+                if (pOwn) {
+                    pOwn->LoadFile(strPath, 0);
+                    image = pOwn->GetMonImage();
+                }
+                orientByImage(image);
+                ImprintBorderAndDate(pList, iIndex, pOwn, &image, m_strAppFolder);
+                tool.ReleaseRZ7Class(&pOwn);
+            } else if (IsWholePictureCrop(crop)) {
+                pList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &value);
+                const QString strScene = value.toString();
+                pScene->SetFileRelativeFolder(strScene.left(strScene.lastIndexOf(QLatin1Char('/'))));
+                pScene->LoadFile(strScene, 0);
+                image = pScene->GetMonImage();
+                orientByImage(image);
+                ImprintBorderAndDate(pList, iIndex, pScene, &image, m_strAppFolder);
+            } else {
+                if (crop.width() <= 0 || crop.height() <= 0)
+                    crop = QRectF(0, 0, image.width(), image.height());
+                if (crop.width() > crop.height()) {
+                    prop.shOrientation = 2;
+                } else {
+                    prop.shOrientation = 1;
+                    std::swap(W, H);
+                }
+                const double dScale = crop.width() > 0 ? W / crop.width() : 1.0;
+                MINILAB_IMAGE_REGION& region = pRecord->stImageRegion[k];
+                ScaleRegion(region, crop, dScale);
+                CropRect(*pRecord, k) = QRectF(0, 0, W, H);
+                pScene->ChangeMontWidthHeight(W, H, 0, 0, true, 0);
+                pScene->CreateImageFromQImage(nullptr, &image, 3, uint32_t(std::max(region.dWidth, region.dHeight)), 1,
+                                              0.0f, 0x3f, QString(), 0);
+                target = QRectF(std::max(W, H), std::min(W, H), 0, 0);
+                image = RenderItemImage(pScene, pRecord, image.width(), image.height(), strFrame, &target, pWork,
+                                        iIndex, slot.pTextDoc, -1);
+                ImprintBorderAndDate(pList, iIndex, pScene, &image, m_strAppFolder);
+            }
+        } else {
+            // L. A local photo.
+            if (image.isNull()) {
+                {
+                    QWriteLocker progress(&slot.progressLock);
+                    pJob->iPrinted += iCopies;
+                }
+                {
+                    QWriteLocker state(&slot.stateLock);
+                    slot.iDoneCount += iCopies;
+                }
+                nextImage();
+                return 0;
+            }
+            if (!bTemplate) {
+                CopyImageRecord(pRecord, &working);
+                if (!pWork->lstFunTemplates.isEmpty()) {
+                    const QSize print = pList->GetItemPrintSize(iIndex);
+                    pWork->iPrintWidth = print.width();
+                    pWork->iPrintHeight = print.height();
+                }
+                MINILAB_IMAGE_REGION& region = working.stImageRegion[k];
+                auto convert = [&](const QRectF& rc) {
+                    const double dPrintW = pWork->iPrintWidth;
+                    const double dPrintH = pWork->iPrintHeight;
+                    const double n = (double(W) - H) * (dPrintW - dPrintH) >= 0 ? W : H;
+                    ScaleRegion(region, rc, n / rc.width());
+                };
+                if (crop.width() > 0 && crop.height() > 0) {
+                    convert(crop);
+                } else if (region.dWidth != 0.0) {
+                    const QRectF rc = GetItemCropRect(pScene, pWork, iIndex, false, working.szDownScale.width(),
+                                                      working.szDownScale.height(), W, H, QImage());
+                    if (rc.width() > 0 && rc.height() > 0) {
+                        crop = rc;
+                        convert(crop);
+                    }
+                } else {
+                    crop = image.width() >= image.height() ? QRectF(0, 0, 2, 1) : QRectF(0, 0, 1, 2);
+                }
+                if (crop.width() > crop.height()) {
+                    prop.shOrientation = 2;
+                } else {
+                    prop.shOrientation = 1;
+                    std::swap(W, H);
+                }
+                if (pScene) {
+                    CropRect(working, k) = QRectF(0, 0, W, H);
+                    pScene->ChangeMontWidthHeight(W, H, 0, 0, true, 0);
+                    uint32_t uiLong = uint32_t(1.5 * std::max(W, H));
+                    if (pRecord->stImageRegion[k].dWidth != 0.0)
+                        uiLong = uint32_t(std::max(region.dWidth, region.dHeight));
+                    pScene->CreateImageFromQImage(nullptr, &image, 3, uiLong, 1, 0.0f, 0x3f, QString(), 0);
+                    target = QRectF(std::max(W, H), std::min(W, H), 0, 0);
+                    image = RenderItemImage(pScene, &working, image.width(), image.height(), strFrame, &target, pWork,
+                                            iIndex, nullptr, -1);
+                }
+                if (!pWork->strDateFormat.isEmpty())
+                    StampCaptureDate(slot.pImgRW, strPath, pWork->strDateFormat, &image);
+            }
+        }
+        c.imgUnit = image;
+        c.dCropX = crop.x();
+        c.dCropY = crop.y();
+        c.dCropWidth = crop.width();
+        c.dCropHeight = crop.height();
+        c.iItemCopies = iCopies;
+        c.iPageWidth = W;
+        c.iPageHeight = H;
+    }
+
+    // C. Building the unit.
+    const QString strJobName =
+        QStringLiteral("Orrery2") + QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmsszzz")) +
+        QStringLiteral(".png");
+    const quint8 byPrintMode = c.boPrintMode2 ? 2 : 0;
+    bool bPhotoDone = false;
+    bool bPaired = false; // a two-up sheet is described
+    int iUnitCopies = c.iItemCopies;
+    QImage page;
+
+    auto twoUpName = [&] {
+        if (c.iTwoUpCounter % 2 == 0)
+            c.strFirstName = strJobName;
+        else
+            c.strSecondName = strJobName;
+        ++c.iTwoUpCounter;
+    };
+    // Two-up pairing; false when the photo waits for its partner.
+    auto pairUp = [&]() -> bool {
+        bPhotoDone = c.iCopiesPlaced == c.iItemCopies;
+        if (c.iTwoUpCounter % 2 == 0) {
+            prop.shOrientation = 1;
+            prop.dwPaperType = 15;
+        } else if (c.iTwoUpCounter != pJob->iPrintCount) {
+            if (bPhotoDone) {
+                nextImage();
+                c.iCopiesPlaced = 0;
+            }
+            return false;
+        }
+        SetJobName(prop.szJobName, c.strFirstName);
+        if (c.iTwoUpCounter % 2 == 0)
+            SetJobName(prop.szJobName2, c.strSecondName);
+        else
+            SetJobName(prop.szJobName2, QString());
+        if (bPhotoDone)
+            c.iCopiesPlaced = 0;
+        bPaired = true;
+        return true;
+    };
+
+    if (bTemplate) {
+        // T. A template page.
+        const int n = std::max(1, pWork->iIDPhotoCount);
+        const QRectF crop(c.dCropX, c.dCropY, c.dCropWidth, c.dCropHeight);
+        MINILAB_FRAME_FILL fill;
+        fill.iPrinterIndex = iPrinter;
+        fill.iItemIndex = iIndex;
+        fill.iPageWidth = c.iPageWidth;
+        fill.iPageHeight = c.iPageHeight;
+        fill.iSizeCode = pJob->iSizeCode;
+        fill.rcCrop = crop;
+        fill.pImage = &c.imgUnit;
+        fill.pWork = pWork;
+        fill.pItem = pRecord;
+        int iPosition = 0;
+        if (n == 1) {
+            RotateImage(&fill, 0, &slot);
+            ++c.iCopiesPlaced;
+        } else {
+            while (c.iCopiesPlaced < c.iItemCopies) {
+                iPosition = c.iTemplatePosition % n;
+                ++c.iTemplatePosition;
+                RotateImage(&fill, iPosition, &slot);
+                ++c.iCopiesPlaced;
+                if (iPosition == n - 1)
+                    break;
+            }
+        }
+        int iDone = 0;
+        {
+            QReadLocker state(&slot.stateLock);
+            iDone = slot.iDoneCount;
+        }
+        const bool bLastPage = c.iCopiesPlaced >= c.iItemCopies && iIndex >= c.iLastPhotoIndex &&
+                               iDone + 1 >= pJob->iCount;
+        if (iPosition != n - 1) {
+            if (bLastPage) {
+                for (int p = iPosition + 1; p < n; ++p)
+                    RotateImage(&fill, p, &slot);
+            } else {
+                if (c.iCopiesPlaced >= c.iItemCopies) {
+                    nextImage();
+                    c.iCopiesPlaced = 0;
+                }
+                return 2;
+            }
+        }
+        page = slot.pMonScene ? slot.pMonScene->GetMonImage() : c.imgUnit;
+        FillPageParameters(&page, &c.stColour, &slot);
+        SetJobName(prop.szJobName, strJobName);
+        prop.wColorTableMode = 1;
+        prop.dwVidPid = c.dwVidPid;
+        prop.shOrientation = page.width() > page.height() ? 2 : 1;
+        prop.byPrintMode = byPrintMode;
+        // A template page is one sheet, and goes into the order folder too.
+        iUnitCopies = 1;
+        SaveOrderPage(pJob, QStringLiteral("Template%1.kvs").arg(iDone + 1), 1, &page, page.width(), page.height());
+        if (bTwoUp) {
+            twoUpName();
+            if (page.height() > page.width())
+                page = page.transformed(QTransform().rotate(90), Qt::SmoothTransformation);
+            prop.shOrientation = 2;
+            prop.dwPaperType = 0;
+            if (!pairUp())
+                return 2;
+        } else {
+            bPhotoDone = c.iCopiesPlaced >= c.iItemCopies;
+            if (bPhotoDone)
+                c.iCopiesPlaced = 0;
+        }
+    } else {
+        // P. A plain page.
+        const bool bNewPhoto = slot.iLastThumbItem != iIndex;
+        if (bNewPhoto)
+            FillPageParameters(&c.imgUnit, &c.stColour, &slot);
+        if (bTwoUp)
+            twoUpName();
+        SetJobName(prop.szJobName, strJobName);
+        if (bNewPhoto) {
+            slot.iLastThumbItem = iIndex;
+            if (pWork->boIndexSplit)
+                slot.lstIndexThumbs.append(c.imgUnit);
+        }
+        prop.wColorTableMode = 0;
+        prop.dwVidPid = c.dwVidPid;
+        prop.byPrintMode = byPrintMode;
+        if (bTwoUp) {
+            if (c.imgUnit.height() > c.imgUnit.width())
+                c.imgUnit = c.imgUnit.transformed(QTransform().rotate(90), Qt::SmoothTransformation);
+            prop.shOrientation = 2;
+            prop.dwPaperType = 0;
+        }
+        SaveKvsFile(pJob, iIndex, iSaveCount, &c.imgUnit);
+        if (bTwoUp) {
+            ++c.iCopiesPlaced;
+            if (!pairUp())
+                return 2;
+            // A two-up sheet is one sheet.
+            iUnitCopies = 1;
+        } else {
+            bPhotoDone = true;
+        }
+    }
+    Q_UNUSED(bPaired);
+    {
+        QWriteLocker position(&slot.positionLock);
+        pJob->iCopyIndex = iUnitCopies;
+    }
+
+    // E. The page record.
+    prop.byApplyMatte = pJob->boMatte ? 1 : 0;
+    int iPageNumber = 0;
+    {
+        auto* pPage = new MINILAB_PAGE_INFO;
+        pPage->iPrinterIndex = iPrinter;
+        pPage->iItemIndex = iIndex;
+        pPage->iCopyCounter = iUnitCopies;
+        pPage->iCopies = iUnitCopies;
+        pPage->boLastOfUnit = bPhotoDone;
+        pPage->byPrintSizeCode = static_cast<unsigned char>(pJob->iSizeCode & 0xff);
+        pPage->pJob = pJob;
+        pPage->pPrinter = pJob->pPrinter;
+        pPage->strImagePath = slot.strQueueFolder + QLatin1Char('/') + strJobName;
+        pPage->strPrinterSerial = pJob->strPrinterSerial;
+        if (bTwoUp)
+            pPage->lstFiles << slot.strQueueFolder + QLatin1Char('/') + c.strFirstName
+                            << slot.strQueueFolder + QLatin1Char('/') + c.strSecondName;
+        pPage->strKioskImageKey = strPath.mid(strPath.lastIndexOf(QLatin1Char('/')) + 1);
+        QWriteLocker pages(&m_pageLock);
+        iPageNumber = ++m_iPageCounter;
+        prop.dwCustomIndex = quint32(iPageNumber);
+        m_lstPages.append(pPage);
+    }
+    {
+        QWriteLocker current(&slot.currentJobLock);
+        QWriteLocker map(&slot.hashLock);
+        slot.hashJobMap.insert(slot.iUnitCounter, iPageNumber - 1);
+        ++slot.iUnitCounter;
+    }
+    SetPrinterSlotFlag2(iPrinter, false);
+    return 1;
+}

@@ -1,0 +1,215 @@
+// The order folders for the print-job manager: one folder per job under
+// "<print-job folder>/clientdata/orderdata/<OrderSN>" with its
+// ClientRecord.sqlite, one scene file per saved page with its ImageTable
+// row, and the empty "clientdata/order/<OrderSN>.finish" marker once every
+// copy is counted. In edit mode the print-job folder is itself the order
+// folder being edited.
+//
+// The folder and the pages are written on the print thread of the job's
+// printer; each thread saves through a scene of its own and opens its own
+// connections, removed before the call returns. The order number is claimed
+// by creating the folder under one station-wide lock, so two jobs that
+// start in the same second get two folders.
+
+#include "C837MiniLab.h"
+#include "CKvListItem5.h"
+#include "CKvMonScene5.h"
+#include "KVTool5.h"
+#include "PaperCodes.h"
+#include "RecordDataInternal.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+QMutex& OrderNumberLock()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+const QString kOrderData = QStringLiteral("/clientdata/orderdata/");
+const QString kOrderMarkers = QStringLiteral("/clientdata/order/");
+
+QString EditOrderSN(const QString& strFolder)
+{
+    const QStringList parts = QDir::fromNativeSeparators(strFolder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return parts.isEmpty() ? QString() : parts.last();
+}
+
+} // namespace
+
+QString C837MiniLab::OrderFolderPath(const MINILAB_JOB_INFO* pJob) const
+{
+    if (!pJob || pJob->strOrderSN.isEmpty())
+        return {};
+    if (m_iRunMode == 1)
+        return m_setting.m_strPrintJobTempFolder;
+    return m_setting.m_strPrintJobTempFolder + kOrderData + pJob->strOrderSN;
+}
+
+QString C837MiniLab::OrderDatabasePath(const MINILAB_JOB_INFO* pJob) const
+{
+    const QString strFolder = OrderFolderPath(pJob);
+    return strFolder.isEmpty() ? QString() : strFolder + QStringLiteral("/ClientRecord.sqlite");
+}
+
+bool C837MiniLab::WriteFinishMarker(const MINILAB_JOB_INFO* pJob) const
+{
+    if (!pJob || pJob->strOrderSN.isEmpty())
+        return false;
+    const QString strFolder = m_setting.m_strPrintJobTempFolder + kOrderMarkers;
+    QDir().mkpath(strFolder);
+    QFile marker(strFolder + pJob->strOrderSN + QStringLiteral(".finish"));
+    if (marker.exists())
+        return true;
+    if (!marker.open(QIODevice::WriteOnly))
+        return false;
+    marker.close();
+    return true;
+}
+
+void C837MiniLab::createOrderFolder(MINILAB_JOB_INFO* pJob)
+{
+    if (!pJob)
+        return;
+    const QString strJobs = m_setting.m_strPrintJobTempFolder;
+    QString strDatabase;
+    if (m_iRunMode == 1) {
+        pJob->strOrderSN = EditOrderSN(strJobs);
+        strDatabase = strJobs + QStringLiteral("/ClientRecord.sqlite");
+    } else {
+        const QString strParent = strJobs + kOrderData;
+        QString strSN;
+        {
+            QMutexLocker locker(&OrderNumberLock());
+            QDir().mkpath(strParent);
+            QDir().mkpath(strJobs + kOrderMarkers);
+            QDateTime when = QDateTime::currentDateTime();
+            // One folder per order number: a number whose folder or marker
+            // exists already belongs to another job, so take the next
+            // second. A folder that cannot be made for another reason ends
+            // the search; the attempts below then decide.
+            for (int iTry = 0; iTry < 86400; ++iTry) {
+                strSN = when.toString(QStringLiteral("yyyyMMddhhmmss"));
+                const bool bTaken = QFileInfo::exists(strParent + strSN) ||
+                                    QFileInfo::exists(strJobs + kOrderMarkers + strSN + QStringLiteral(".finish"));
+                if (!bTaken && QDir(strParent).mkdir(strSN))
+                    break;
+                if (!bTaken)
+                    break;
+                when = when.addSecs(1);
+            }
+            pJob->strOrderSN = strSN;
+        }
+        const QString strFolder = strParent + strSN;
+        for (int iAttempt = 0; iAttempt < 5 && !QFileInfo::exists(strFolder); ++iAttempt)
+            QDir().mkpath(strFolder);
+        strDatabase = strFolder + QStringLiteral("/ClientRecord.sqlite");
+        QFile::copy(m_strAppFolder + QStringLiteral("/Default/ClientRecord_Default.sqlite"), strDatabase);
+    }
+    m_RecordData.WriteDatabase_Tessel(strDatabase, pJob->iFinishMode, pJob->pWork);
+}
+
+bool C837MiniLab::SaveKvsFile(MINILAB_JOB_INFO* pJob, int iItemIndex, int iCopies, QImage* pImage)
+{
+    if (!pJob || !pImage)
+        return false;
+    const QString strName = QStringLiteral("%1.kvs").arg(iItemIndex);
+    // A further unit of a photo already saved for this job (count 0) keeps
+    // the file and the row that its first save wrote.
+    if (iCopies == 0 && QFileInfo::exists(OrderFolderPath(pJob) + QLatin1Char('/') + strName))
+        return true;
+    MINILAB_WORK_INFO* pWork = pJob->pWork;
+    QSize page;
+    if (pWork && pWork->pItemList) {
+        QVariant path;
+        pWork->pItemList->GetItemAttribute(iItemIndex, ITEM_ATTRI_PATH, &path);
+        const QSize picture = QImageReader(path.toString()).size();
+        page = PrintPixelSize(picture.width(), picture.height(), pWork->iPaperCode);
+    }
+    // Where the work's paper has no printing size (kiosk works, 3.5x5, 8x10,
+    // 8x12), the row carries the saved page's own size.
+    if (page.isEmpty())
+        page = pImage->size();
+    return SaveOrderPage(pJob, strName, iCopies, pImage, page.width(), page.height());
+}
+
+bool C837MiniLab::SaveOrderPage(MINILAB_JOB_INFO* pJob, const QString& strFileName, int iCopies, QImage* pImage,
+                                int iImgWidth, int iImgHeight)
+{
+    if (!pJob || !pImage || pJob->strOrderSN.isEmpty() || pJob->iPrinterIndex < 0 ||
+        pJob->iPrinterIndex >= MINILAB_PRINTER_SLOTS)
+        return false;
+    const bool bEdit = m_iRunMode == 1;
+    const QString strFolder = OrderFolderPath(pJob);
+    CKvMonScene5*& pScene = m_pSaveScene[pJob->iPrinterIndex];
+    if (!pScene) {
+        CKVTool5 tool;
+        pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_strAppFolder + QStringLiteral("/CKvMonScene5")));
+        if (pScene)
+            pScene->InitialMont(300.0f, 0, 100.0, 100.0, 0, 0);
+    }
+    if (pScene) {
+        pScene->ChangeMontWidthHeight(pImage->width(), pImage->height(), 0, 0, true, 0);
+        pScene->CreateImageFromQImage(nullptr, pImage, 5, 0, 1, 0.0f, 0x3f, QString(), 0);
+        pScene->SaveFile(strFolder + QLatin1Char('/') + strFileName, true, 1, true, true, 160);
+    }
+
+    // The ServiceId of the row: the edited order's service in edit mode;
+    // else the job's own, and for a matte job the row of its size's plain
+    // job when the work still has one.
+    int iServiceId = pJob->iServiceId;
+    if (bEdit) {
+        iServiceId = m_iRunNumber;
+    } else if (pJob->pWork) {
+        const int iSlot = SizeClassOfCode(pJob->iSizeCode);
+        MINILAB_JOB_INFO* pPlain = iSlot >= 0 ? pJob->pWork->pJobs[iSlot] : nullptr;
+        if (pPlain && pPlain != pJob && pPlain->iServiceId >= 0)
+            iServiceId = pPlain->iServiceId;
+    }
+
+    // One row per path, in both modes: added when the path has none, else
+    // updated. The driver's busy wait orders this writer with the page-done
+    // writes of the GUI thread on the same file.
+    tessel::pricing::CallConnection conn(bEdit ? QStringLiteral("SaveKvsFile1") : QStringLiteral("SaveKvsFile"),
+                                         strFolder + QStringLiteral("/ClientRecord.sqlite"));
+    if (!conn.isOpen())
+        return !bEdit;
+    bool bOk = false;
+    {
+        QSqlQuery query(conn.db());
+        query.prepare(QStringLiteral("SELECT COUNT(*) FROM ImageTable WHERE ImagePath = ?"));
+        query.addBindValue(strFileName);
+        const bool bCounted = query.exec() && query.next();
+        const int iRows = bCounted ? query.value(0).toInt() : 0;
+        query.finish();
+        if (bCounted && iRows < 1) {
+            query.prepare(QStringLiteral(
+                "INSERT INTO ImageTable (ServiceId, ImagePath, Copy, ImgWidth, ImgHeight) VALUES (?, ?, ?, ?, ?)"));
+            query.addBindValue(iServiceId);
+            query.addBindValue(strFileName);
+            query.addBindValue(iCopies);
+            query.addBindValue(iImgWidth);
+            query.addBindValue(iImgHeight);
+        } else if (bCounted) {
+            query.prepare(QStringLiteral(
+                "UPDATE ImageTable SET ServiceId = ?, Copy = ?, ImgWidth = ?, ImgHeight = ? WHERE ImagePath = ?"));
+            query.addBindValue(iServiceId);
+            query.addBindValue(iCopies);
+            query.addBindValue(iImgWidth);
+            query.addBindValue(iImgHeight);
+            query.addBindValue(strFileName);
+        }
+        bOk = bCounted && query.exec();
+    }
+    return bEdit ? bOk : true;
+}

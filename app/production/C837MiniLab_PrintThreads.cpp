@@ -1,0 +1,125 @@
+// Stopping and holding the print threads.
+//
+// A print thread looks at its stop and hold requests between the steps of
+// a pass and in every wait, and its sends to the main window give up once
+// its stop request is set or the message window is closed, so a stop comes
+// through within a few wait steps even while the thread was blocked in a
+// send. A hold does not cut a send short: while the GUI thread waits for
+// held threads it hands the waiting messages to their handler itself.
+
+#include "C837MiniLab.h"
+#include "CPrintThread.h"
+#include "CReceiveWinEvent.h"
+#include "KVTool5.h"
+#include "CKVBIP5.h"
+#include "CKVTBMap5.h"
+#include "CKVTextDoc5.h"
+#include "CKvImgRW5.h"
+#include "CKvMonScene5.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QReadWriteLock>
+#include <QtGlobal>
+
+namespace {
+
+// Long enough for the largest unit in composition and for SQLite's busy
+// wait; a thread still running then is reported, and waited for on.
+constexpr int kStopReportMs = 30000;
+
+} // namespace
+
+void C837MiniLab::StopPrintThread(int iPrinterIndex, bool bWait)
+{
+    if (iPrinterIndex < 0 || iPrinterIndex >= MINILAB_PRINTER_SLOTS)
+        return;
+    MINILAB_PRINTER_SLOT& slot = m_printerSlot[iPrinterIndex];
+    CPrintThread* pThread = slot.pPrintThread;
+    if (!pThread || !bWait)
+        return;
+    PrintThreadControl(iPrinterIndex, 0);
+    PrintThreadControl(iPrinterIndex, 2);
+    if (!pThread->wait(QDeadlineTimer(kStopReportMs))) {
+        qWarning("Print thread %d has not stopped within %d ms; waiting on.", iPrinterIndex, kStopReportMs);
+        pThread->wait();
+    }
+    delete pThread;
+    slot.pPrintThread = nullptr;
+}
+
+bool C837MiniLab::HoldAllPrintThreads()
+{
+    for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i)
+        if (m_printerSlot[i].pPrintThread)
+            PrintThreadControl(i, 2);
+    QElapsedTimer timer;
+    timer.start();
+    while (m_iPassesRunning.load() > 0) {
+        if (timer.elapsed() > kStopReportMs)
+            return false;
+        // A pass that is ending may be waiting on a send to this thread.
+        if (m_pReceiveWinEvent)
+            QCoreApplication::sendPostedEvents(m_pReceiveWinEvent->Sink());
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void C837MiniLab::CarryJobsOver(QHash<QString, QList<MINILAB_JOB_INFO*>>& hashCarried)
+{
+    for (auto it = m_setting.m_hashPrinters.begin(); it != m_setting.m_hashPrinters.end(); ++it) {
+        const QList<MINILAB_JOB_INFO*> lstJobs = hashCarried.take(it.key());
+        for (MINILAB_JOB_INFO* pJob : lstJobs)
+            pJob->pPrinter = &*it;
+        it->property.lstJobs = lstJobs;
+    }
+    QList<MINILAB_JOB_INFO*> lstGone;
+    for (const QList<MINILAB_JOB_INFO*>& lstJobs : qAsConst(hashCarried))
+        lstGone += lstJobs;
+    hashCarried.clear();
+    {
+        QWriteLocker locker(&m_pageLock);
+        for (MINILAB_PAGE_INFO* pPage : qAsConst(m_lstPages)) {
+            if (!pPage)
+                continue;
+            if (lstGone.contains(pPage->pJob))
+                pPage->pJob = nullptr;
+            auto it = m_setting.m_hashPrinters.find(pPage->strPrinterSerial);
+            pPage->pPrinter = it == m_setting.m_hashPrinters.end() ? nullptr : &*it;
+        }
+    }
+    for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i) {
+        MINILAB_PRINTER_SLOT& slot = m_printerSlot[i];
+        QWriteLocker state(&slot.stateLock);
+        if (lstGone.contains(slot.pCurrentJob))
+            slot.pCurrentJob = nullptr;
+    }
+    for (MINILAB_JOB_INFO* pJob : qAsConst(lstGone)) {
+        if (MINILAB_WORK_INFO* pWork = pJob->pWork) {
+            for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
+                if (pWork->pJobs[k] == pJob)
+                    pWork->pJobs[k] = nullptr;
+                if (pWork->pMatteJobs[k] == pJob)
+                    pWork->pMatteJobs[k] = nullptr;
+            }
+        }
+        delete pJob;
+    }
+}
+
+void C837MiniLab::ReleasePrintThreadObjects(int iPrinterIndex)
+{
+    if (iPrinterIndex < 0 || iPrinterIndex >= MINILAB_PRINTER_SLOTS)
+        return;
+    MINILAB_PRINTER_SLOT& slot = m_printerSlot[iPrinterIndex];
+    CKVTool5 tool;
+    tool.ReleaseRZ7Class(&slot.pImgRW);
+    tool.ReleaseRZ7Class(&slot.pTextDoc);
+    tool.ReleaseRZ7Class(&slot.pMonScene);
+    tool.ReleaseRZ7Class(&slot.pTBMap);
+    tool.ReleaseRZ7Class(&slot.pBIP);
+    tool.ReleaseRZ7Class(&m_pSaveScene[iPrinterIndex]);
+}

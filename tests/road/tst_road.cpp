@@ -1,0 +1,296 @@
+// The print road end to end, through the headless driver's code path: files
+// loaded for a printer, queued, produced by the print threads into order
+// folders for the print-job manager, and finished.
+
+#include "RoadDriver.h"
+
+#include "C837MiniLab.h"
+#include "CKvMonScene5.h"
+#include "KVTool5.h"
+#include "PhotoFiles.h"
+#include "MinilabWork.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tessel::road;
+
+namespace {
+
+// Rows of a query on a database file, each row's columns joined by "|".
+QStringList Rows(const QString& strDb, const QString& strSql)
+{
+    QStringList rows;
+    const QString strConnection = QStringLiteral("tst_road_rows");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), strConnection);
+        db.setDatabaseName(strDb);
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(strSql)) {
+                while (query.next()) {
+                    QStringList cols;
+                    for (int i = 0; i < query.record().count(); ++i)
+                        cols << query.value(i).toString();
+                    rows << cols.join(QLatin1Char('|'));
+                }
+            }
+            query.clear();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(strConnection);
+    return rows;
+}
+
+QStringList OrderFolders(const QString& strJobs)
+{
+    return QDir(strJobs + QStringLiteral("/clientdata/orderdata")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
+struct RoadFixture
+{
+    QTemporaryDir dir;
+    RoadOptions options;
+
+    RoadFixture()
+    {
+        options.strHome = dir.filePath(QStringLiteral("home"));
+        options.strPrintJobFolder = dir.filePath(QStringLiteral("jobs"));
+        options.iTimeoutSeconds = 90;
+        QDir().mkpath(dir.filePath(QStringLiteral("photos")));
+    }
+    QString Photo(const QString& strName, int w, int h, QColor color)
+    {
+        const QString strPath = dir.filePath(QStringLiteral("photos/") + strName);
+        tessel::test::WriteBytes(strPath, tessel::test::EncodeJpeg(tessel::test::MakePicture(w, h, color)));
+        return strPath;
+    }
+    QString Broken(const QString& strName)
+    {
+        const QString strPath = dir.filePath(QStringLiteral("photos/") + strName);
+        tessel::test::WriteBytes(strPath, QByteArray("this is no picture at all"));
+        return strPath;
+    }
+    void Printer(const QString& strSerial) { options.printers.append({strSerial, {QStringLiteral("4x6")}}); }
+};
+
+} // namespace
+
+class RoadTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void parsesArguments_data();
+    void parsesArguments();
+    void oneOrderFromLoadToFinish();
+    void twoPrintersStartingTogetherGetTwoFolders();
+    void workWithoutReadyPrinterIsRefused();
+    void templateWorkSavesItsPages();
+    void indexPrintAddsItsSheets();
+};
+
+void RoadTest::parsesArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<bool>("bOk");
+    QTest::addColumn<int>("iFiles");
+    const QStringList base = {"--home", "h", "--print-job-folder", "j", "--printer", "SN1:4x6,6x8"};
+    QTest::newRow("files and options") << (base + QStringList{"--files", "a.jpg", "b.jpg", "--copies", "2"}) << true
+                                       << 2;
+    QTest::newRow("no files") << base << false << 0;
+    QTest::newRow("no printer") << QStringList{"--home", "h", "--print-job-folder", "j", "--files", "a.jpg"}
+                                << false << 0;
+    QTest::newRow("unknown option") << (base + QStringList{"--files", "a.jpg", "--colour"}) << false << 0;
+    QTest::newRow("unknown size") << (base + QStringList{"--files", "a.jpg", "--size", "9x9"}) << false << 0;
+    QTest::newRow("copies out of range") << (base + QStringList{"--files", "a.jpg", "--copies", "0"}) << false << 0;
+    QTest::newRow("missing value") << (base + QStringList{"--files", "a.jpg", "--timeout"}) << false << 0;
+}
+
+void RoadTest::parsesArguments()
+{
+    QFETCH(QStringList, args);
+    QFETCH(bool, bOk);
+    QFETCH(int, iFiles);
+    RoadOptions options;
+    QString strError;
+    QCOMPARE(ParseRoadArguments(args, &options, &strError), bOk);
+    QCOMPARE(strError.isEmpty(), bOk);
+    if (bOk) {
+        QCOMPARE(options.lstFiles.size(), iFiles);
+        QCOMPARE(options.printers.size(), 1);
+        QCOMPARE(options.printers.first().lstSizes, (QStringList{"4x6", "6x8"}));
+        QCOMPARE(options.iCopies, 2);
+    }
+}
+
+void RoadTest::oneOrderFromLoadToFinish()
+{
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-ONE"));
+    const QString strBroken = f.Broken(QStringLiteral("broken.jpg"));
+    f.options.lstFiles = {f.Photo(QStringLiteral("red.jpg"), 600, 400, Qt::red), strBroken,
+                          f.Photo(QStringLiteral("blue.jpg"), 400, 600, Qt::blue)};
+    f.options.iCopies = 2;
+    RoadSummary summary;
+    QCOMPARE(RunRoad(f.options, &summary), 0);
+    QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
+    // The warning names the unreadable photo, and only that one.
+    QCOMPARE(summary.lstWarnings.size(), 1);
+    QCOMPARE(summary.lstWarnings.first(), strBroken + QLatin1Char('\n'));
+    QCOMPARE(summary.iSkipped, 1);
+    QCOMPARE(summary.iWorks, 1);
+    QCOMPARE(summary.iJobs, 1);
+    QCOMPARE(summary.iPages, 2);
+    // The station took the print-job manager's folder from its settings.
+    QCOMPARE(summary.strPrintJobFolder, QDir(f.options.strPrintJobFolder).absolutePath());
+    // One order folder, named by its 14-digit order number.
+    const QString strJobs = summary.strPrintJobFolder;
+    const QStringList folders = OrderFolders(strJobs);
+    QCOMPARE(folders.size(), 1);
+    QCOMPARE(summary.iOrderFolders, 1);
+    const QString strOrderSN = folders.first();
+    QVERIFY(QRegularExpression(QStringLiteral("^\\d{14}$")).match(strOrderSN).hasMatch());
+    const QString strFolder = strJobs + QStringLiteral("/clientdata/orderdata/") + strOrderSN;
+    const QString strDb = strFolder + QStringLiteral("/ClientRecord.sqlite");
+    QCOMPARE(Rows(strDb, QStringLiteral("SELECT OrderSN FROM OrderTable")), QStringList{strOrderSN});
+    QCOMPARE(Rows(strDb, QStringLiteral("SELECT RealQuantity FROM ServiceTable")), QStringList{QStringLiteral("4")});
+    // One row per readable photo, its path a bare file name of the folder.
+    const QStringList images = Rows(strDb, QStringLiteral("SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath"));
+    QCOMPARE(images, (QStringList{QStringLiteral("0.kvs|2"), QStringLiteral("1.kvs|2")}));
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(
+        tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + QStringLiteral("/CKvMonScene5")));
+    QVERIFY(pScene);
+    for (const char* pszName : {"0.kvs", "1.kvs"}) {
+        const QString strFile = strFolder + QLatin1Char('/') + QLatin1String(pszName);
+        QVERIFY2(QFileInfo::exists(strFile), pszName);
+        QImage thumb;
+        QCOMPARE(pScene->GetThumbnail(strFile, &thumb), 1);
+        QVERIFY(!thumb.isNull());
+        QVERIFY(std::max(thumb.width(), thumb.height()) <= 160);
+    }
+    tool.ReleaseRZ7Class(&pScene);
+    // The order is finished for the print-job manager.
+    QVERIFY(QFileInfo::exists(strJobs + QStringLiteral("/clientdata/order/") + strOrderSN + QStringLiteral(".finish")));
+}
+
+void RoadTest::twoPrintersStartingTogetherGetTwoFolders()
+{
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-A"));
+    f.Printer(QStringLiteral("SN-B"));
+    f.options.lstFiles = {f.Photo(QStringLiteral("a.jpg"), 300, 200, Qt::green)};
+    const QStringList lstSecond = {f.Photo(QStringLiteral("b.jpg"), 200, 300, Qt::yellow)};
+    // A second work for the second printer is queued first; the driver's own
+    // work goes to the first printer a moment later.
+    auto hook = [&](C837MiniLab& station) {
+        MINILAB_SELECT_PRINTER_INFO choice;
+        choice.strPrinterKey = QStringLiteral("SN-B");
+        choice.iPaperGroup = 1;
+        station.loadFiles(lstSecond, {choice}, false);
+        station.priorityPrint(false, station.EditWorks().last());
+    };
+    RoadSummary summary;
+    QCOMPARE(RunRoad(f.options, &summary, hook), 0);
+    QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
+    const QStringList folders = OrderFolders(summary.strPrintJobFolder);
+    QCOMPARE(folders.size(), 2);
+    for (const QString& strOrderSN : folders)
+        QVERIFY(QFileInfo::exists(summary.strPrintJobFolder + QStringLiteral("/clientdata/order/") + strOrderSN +
+                                  QStringLiteral(".finish")));
+}
+
+void RoadTest::workWithoutReadyPrinterIsRefused()
+{
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-PAUSED"));
+    f.options.lstFiles = {f.Photo(QStringLiteral("c.jpg"), 300, 200, Qt::cyan)};
+    f.options.iTimeoutSeconds = 5;
+    // The only bound printer is paused, and the load dialog's choice names
+    // no printer of the station.
+    auto hook = [](C837MiniLab& station) { station.pausePrinter(QStringLiteral("SN-PAUSED"), 0, 1, 0); };
+    RoadSummary summary;
+    QCOMPARE(RunRoad(f.options, &summary, hook), 1);
+    QVERIFY(summary.lstMessages.contains(QStringLiteral("Warning: No ready printer.\nPlease add ready printer!")));
+    QCOMPARE(summary.iWorks, 0);
+    QCOMPARE(OrderFolders(summary.strPrintJobFolder).size(), 0);
+}
+
+void RoadTest::templateWorkSavesItsPages()
+{
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-T"));
+    // A 4x6 sheet with four photo openings.
+    const QString strTemplate = f.dir.filePath(QStringLiteral("templates/P4x6/ID/four/four.kvs"));
+    QDir().mkpath(QFileInfo(strTemplate).absolutePath());
+    {
+        CKVTool5 tool;
+        const QString strPlugin = tessel::test::BuiltProgramFolder() + QStringLiteral("/CKvMonScene5");
+        auto* pSheet = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strPlugin));
+        QVERIFY(pSheet);
+        pSheet->InitialMont(300.0f, 0, 1800, 1200, 0, 0);
+        for (int i = 0; i < 4; ++i) {
+            auto* pOpening = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strPlugin));
+            QVERIFY(pOpening);
+            pOpening->InitialMont(300.0f, 0, 880, 580, 0, 0);
+            QCOMPARE(pSheet->AddSubScene(10 + (i % 2) * 900, 10 + (i / 2) * 600, 880, 580, pOpening, 8, false), 1);
+            tool.ReleaseRZ7Class(&pOpening);
+        }
+        QCOMPARE(pSheet->GetSubSceneNo(), 4);
+        QCOMPARE(pSheet->SaveFile(strTemplate, true, 0, true, true, 160), 1);
+        tool.ReleaseRZ7Class(&pSheet);
+    }
+    for (int i = 0; i < 5; ++i)
+        f.options.lstFiles << f.Photo(QStringLiteral("t%1.jpg").arg(i), 300, 200, QColor(40 * i, 90, 200));
+    // Five photos of one copy on four openings a sheet: two sheets.
+    auto hook = [&](C837MiniLab& station) {
+        MINILAB_WORK_INFO* pWork = station.EditWorks().last();
+        pWork->strIDTemplate = strTemplate;
+        pWork->iIDPhotoCount = 4;
+    };
+    RoadSummary summary;
+    QCOMPARE(RunRoad(f.options, &summary, hook), 0);
+    QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
+    QCOMPARE(summary.iPages, 2);
+    const QStringList folders = OrderFolders(summary.strPrintJobFolder);
+    QCOMPARE(folders.size(), 1);
+    const QString strFolder = summary.strPrintJobFolder + QStringLiteral("/clientdata/orderdata/") + folders.first();
+    QCOMPARE(Rows(strFolder + QStringLiteral("/ClientRecord.sqlite"),
+                  QStringLiteral("SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath")),
+             (QStringList{QStringLiteral("Template1.kvs|1"), QStringLiteral("Template2.kvs|1")}));
+    QVERIFY(QFileInfo::exists(strFolder + QStringLiteral("/Template1.kvs")));
+    QVERIFY(QFileInfo::exists(strFolder + QStringLiteral("/Template2.kvs")));
+    QVERIFY(QFileInfo::exists(summary.strPrintJobFolder + QStringLiteral("/clientdata/order/") + folders.first() +
+                              QStringLiteral(".finish")));
+}
+
+void RoadTest::indexPrintAddsItsSheets()
+{
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-I"));
+    f.options.bIndexPrint = true;
+    f.options.lstFiles = {f.Photo(QStringLiteral("i0.jpg"), 300, 200, Qt::red),
+                          f.Photo(QStringLiteral("i1.jpg"), 300, 200, Qt::green)};
+    RoadSummary summary;
+    QCOMPARE(RunRoad(f.options, &summary), 0);
+    QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
+    // Two photo pages and one index sheet of the two thumbnails.
+    QCOMPARE(summary.iPages, 3);
+    const QStringList folders = OrderFolders(summary.strPrintJobFolder);
+    QCOMPARE(folders.size(), 1);
+    const QString strFolder = summary.strPrintJobFolder + QStringLiteral("/clientdata/orderdata/") + folders.first();
+    QVERIFY(QFileInfo::exists(strFolder + QStringLiteral("/OrderPage1.kvs")));
+    QVERIFY(QFileInfo::exists(summary.strPrintJobFolder + QStringLiteral("/clientdata/order/") + folders.first() +
+                              QStringLiteral(".finish")));
+}
+
+QTEST_MAIN(RoadTest)
+#include "tst_road.moc"

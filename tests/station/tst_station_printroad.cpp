@@ -1,0 +1,615 @@
+// The shell side of the print road on a constructed station: status texts,
+// print errors, the queue, the image checks, index sheets, the restore
+// folder's clean-up and the print-service supervision. Printers are bound
+// and paused, so that no print thread takes the jobs made here.
+
+#include "C837MiniLab.h"
+
+#include "CKvListItem5.h"
+#include "KVTool5.h"
+#include "OrderItemRecord.h"
+#include "PhotoFiles.h"
+#include "ProgramLaunch.h"
+#include "Prompts.h"
+#include "RoadDriver.h"
+#include "ServiceControl.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString kSerial = QStringLiteral("SN-TEST");
+
+class StationProbe : public C837MiniLab
+{
+public:
+    StationProbe() : C837MiniLab(0, 0, QString()) {}
+    // A page of the printer's slot 0 for a job, as production appends it.
+    int AddPage(MINILAB_JOB_INFO* pJob, const QString& strImage = QString(), bool bLast = true)
+    {
+        auto* pPage = new MINILAB_PAGE_INFO;
+        pPage->iPrinterIndex = 0;
+        pPage->iItemIndex = 0;
+        pPage->iCopies = 1;
+        pPage->boLastOfUnit = bLast;
+        pPage->pJob = pJob;
+        pPage->pPrinter = pJob ? pJob->pPrinter : nullptr;
+        pPage->strImagePath = strImage;
+        pPage->strPrinterSerial = kSerial;
+        QWriteLocker locker(&m_pageLock);
+        m_lstPages.append(pPage);
+        return m_lstPages.size() - 1;
+    }
+    bool Reconnected() const { return m_boReconnected; }
+    void SetAgentVersion(uint uiVersion) { m_uiAgentProtocolVer = uiVersion; }
+    bool QuitTimerActive() const { return m_quitTimer.isActive(); }
+    QString RelinkText() const { return m_strRelinkUsbText; }
+    QString PrintJobFolder() const { return m_setting.m_strPrintJobTempFolder; }
+};
+
+// A station of one bound printer, paused.
+struct Station
+{
+    QTemporaryDir dir;
+    std::unique_ptr<StationProbe> pStation;
+    QList<tessel::PromptRequest> prompts;
+    int iAnswer = 1;
+    tessel::ScopedPromptScript script{[this](const tessel::PromptRequest& r) {
+        prompts << r;
+        return iAnswer;
+    }};
+
+    Station()
+    {
+        tessel::road::RoadOptions options;
+        options.strHome = dir.filePath(QStringLiteral("home"));
+        options.strPrintJobFolder = dir.filePath(QStringLiteral("jobs"));
+        options.printers.append({kSerial, {QStringLiteral("4x6"), QStringLiteral("8x10")}});
+        options.iCopies = 1;
+        QString strError;
+        if (!tessel::road::PrepareRoadPlaces(options, &strError))
+            qFatal("%s", qPrintable(strError));
+        pStation = std::make_unique<StationProbe>();
+        pStation->pausePrinter(kSerial, 0, 1, 0);
+        prompts.clear();
+    }
+    StationProbe& operator*() { return *pStation; }
+    StationProbe* operator->() { return pStation.get(); }
+    QString Photo(const QString& strName, int w = 120, int h = 80)
+    {
+        const QString strPath = dir.filePath(strName);
+        QDir().mkpath(QFileInfo(strPath).absolutePath());
+        tessel::test::WriteBytes(strPath, tessel::test::EncodeJpeg(tessel::test::MakePicture(w, h, Qt::darkGreen)));
+        return strPath;
+    }
+    QString Broken(const QString& strName)
+    {
+        const QString strPath = dir.filePath(strName);
+        QDir().mkpath(QFileInfo(strPath).absolutePath());
+        tessel::test::WriteBytes(strPath, QByteArray("no picture"));
+        return strPath;
+    }
+    // An open work of the given photos for the station's printer.
+    MINILAB_WORK_INFO* Work(const QStringList& lstFiles)
+    {
+        MINILAB_SELECT_PRINTER_INFO choice;
+        choice.strPrinterKey = kSerial;
+        choice.iPaperGroup = 1;
+        pStation->loadFiles(lstFiles, {choice}, false);
+        return pStation->EditWorks().isEmpty() ? nullptr : pStation->EditWorks().last();
+    }
+};
+
+CKvListItem5* NewList()
+{
+    CKVTool5 tool;
+    const QString strFolder = tessel::test::BuiltProgramFolder();
+    auto* pList = static_cast<CKvListItem5*>(tool.CreateRZ7Class(strFolder + QStringLiteral("/CKVListItem5")));
+    if (pList)
+        pList->Initial(strFolder, strFolder + QStringLiteral("/CKvImgRW5"));
+    return pList;
+}
+
+int DiagnosisRows(const QString& strDataFolder, int iClearType)
+{
+    int n = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_diag"));
+        db.setDatabaseName(strDataFolder + QStringLiteral("/Record.sqlite"));
+        if (db.open()) {
+            QSqlQuery query(db);
+            if (query.exec(QStringLiteral("SELECT COUNT(*) FROM Print_Diagnosis_Table WHERE ClearTypeId = %1")
+                               .arg(iClearType)) &&
+                query.next())
+                n = query.value(0).toInt();
+            query.clear();
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tst_diag"));
+    return n;
+}
+
+} // namespace
+
+class PrintRoadShellTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void statusText_data();
+    void statusText();
+    void printErrors_data();
+    void printErrors();
+    void errorOfDeletedJobSkipsThePage();
+    void windowMessages();
+    void unitAcknowledgementMovesTheJobOn();
+    void pagesCompleteTheJob();
+    void queueMakesJobsPerSizeAndSet();
+    void priorityNumbers();
+    void imageChecks_data();
+    void imageChecks();
+    void cancelledWarningLoadsNothing();
+    void largePicturesGoLast();
+    void indexSheetLayout();
+    void restoreFolderCleanUpStaysInside();
+    void serviceSupervision_data();
+    void serviceSupervision();
+    void serviceVersionCheck();
+};
+
+void PrintRoadShellTest::statusText_data()
+{
+    QTest::addColumn<int>("iDone");
+    QTest::addColumn<int>("iTotal");
+    QTest::addColumn<bool>("bPaused");
+    QTest::addColumn<QString>("strText");
+    QTest::newRow("printing") << 3 << 10 << false << "Printing(3/10)";
+    QTest::newRow("paused") << 3 << 10 << true << "Printing(3/10) [pause]";
+}
+
+void PrintRoadShellTest::statusText()
+{
+    QFETCH(int, iDone);
+    QFETCH(int, iTotal);
+    QFETCH(bool, bPaused);
+    QFETCH(QString, strText);
+    QCOMPARE(C837MiniLab::PrintingStatusText(1, tessel::test::BuiltProgramFolder(), iDone, iTotal, bPaused), strText);
+}
+
+void PrintRoadShellTest::printErrors_data()
+{
+    QTest::addColumn<uint>("uiCode");
+    QTest::addColumn<int>("iKind");
+    QTest::addColumn<QString>("strStatus"); // before the printing status; "*" = the relink text
+    QTest::addColumn<int>("iState");
+    QTest::addColumn<int>("iRows");         // diagnosis rows of clear type 1
+    QTest::newRow("paper jam") << 0x30000u << 1 << "Error: Paper Jam!" << 1 << 1;
+    QTest::newRow("first row of the table") << 0x13u << 1 << "Error: Write pointer is invalid." << 1 << 1;
+    QTest::newRow("last row of the table") << 0xF0000025u << 1 << "Error: waiting to relink Usb....\\ " << 1 << 1;
+    QTest::newRow("print mode error") << 0x7546u << 1 << "Error: 0x00007546" << 1 << 1;
+    QTest::newRow("code not in the table") << 0xABCu << 1 << "Error Code:abc" << 1 << 1;
+    QTest::newRow("negative code") << 0xF0000099u << 1 << "Error Code:-fffff67" << 1 << 1;
+    QTest::newRow("code 0") << 0u << 1 << "Error: " << 1 << 1;
+    QTest::newRow("usb link lost") << 0x10u << 2 << "*" << 2 << 0;
+    QTest::newRow("send failed") << 3u << 3 << "Send Job Page Error!" << 1 << 1;
+}
+
+void PrintRoadShellTest::printErrors()
+{
+    QFETCH(uint, uiCode);
+    QFETCH(int, iKind);
+    QFETCH(QString, strStatus);
+    QFETCH(int, iState);
+    QFETCH(int, iRows);
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    MINILAB_JOB_INFO* pJob = s->CreateJob(false, 10, 1, pWork, QString(), false);
+    QVERIFY(pJob);
+    pJob->iPrinted = 2;
+    const int p = s->AddPage(pJob);
+    const int iBefore = DiagnosisRows(s->DataFolder(), 1);
+    QCOMPARE(s->OnPrintError(p, uiCode, 0, iKind), 1);
+    const QString strExpected = (strStatus == QLatin1String("*") ? s->RelinkText() : strStatus) + "Printing(3/10)";
+    QCOMPARE(pJob->strStatus, strExpected);
+    QCOMPARE(pJob->iErrorState, iState);
+    QCOMPARE(DiagnosisRows(s->DataFolder(), 1) - iBefore, iRows);
+    // A job held by the print-mode error takes no further error.
+    if (uiCode == 0x7546u)
+        QCOMPARE(s->OnPrintError(p, 0x30000u, 0, 1), 0);
+    // Invalid pages are ignored.
+    QCOMPARE(s->OnPrintError(-1, uiCode, 0, iKind), 0);
+    QCOMPARE(s->OnPrintError(p + 1, uiCode, 0, iKind), 0);
+}
+
+void PrintRoadShellTest::errorOfDeletedJobSkipsThePage()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    MINILAB_JOB_INFO* pJob = s->CreateJob(false, 2, 1, pWork, QString(), false);
+    pJob->boCancelled = true;
+    const QString strImage = s.Photo(QStringLiteral("queue/page.jpg"));
+    const int p = s->AddPage(pJob, strImage);
+    const int iBefore = DiagnosisRows(s->DataFolder(), 2);
+    QCOMPARE(s->OnPrintError(p, 5, 0, 3), 0);
+    QVERIFY(!QFileInfo::exists(strImage));
+    QCOMPARE(DiagnosisRows(s->DataFolder(), 2) - iBefore, 1);
+}
+
+void PrintRoadShellTest::windowMessages()
+{
+    Station s;
+    qintptr result = 0;
+    // Escape never reaches the window; other keys and messages pass.
+    QVERIFY(s->winEvent(0x0100, 0x1B, 0, &result));
+    QVERIFY(!s->winEvent(0x0100, 'A', 0, &result));
+    QVERIFY(!s->winEvent(0x4321, 0, 0, &result));
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    // Prints of two sizes: two jobs.
+    pWork->boSize[1] = true;
+    pWork->iCopies[1] = 1;
+    s->priorityPrint(false, pWork);
+    MINILAB_JOB_INFO* pJob = pWork->pJobs[0];
+    QVERIFY(pWork->pJobs[1]);
+    QVERIFY(pJob);
+    const uint32_t uiJob = pJob->uiJobId;
+    // The job end answers false for an unknown job, a bad printer and a
+    // job that is neither complete nor cancelled.
+    QVERIFY(!s->winEvent(0x1146, 0, 0, &result));
+    QVERIFY(!s->winEvent(0x1146, uiJob, 4, &result));
+    QVERIFY(!s->winEvent(0x1146, uiJob, 0, &result));
+    QCOMPARE(s->QueuedJobCount(), 2);
+    // A deleted job leaves its queue and its work, and the work its size.
+    s->changeJobTable(0, pJob, 0);
+    QVERIFY(s->winEvent(0x1146, uiJob, 0, &result));
+    QVERIFY(!FindJobById(uiJob));
+    QCOMPARE(s->QueuedJobCount(), 1);
+    QVERIFY(!pWork->pJobs[0]);
+    QVERIFY(!pWork->boSize[0]);
+    QVERIFY(pWork->boSize[1]);
+    QVERIFY(s->PrintWorks().contains(pWork));
+    // With its last job the work is finished and leaves the sent list.
+    MINILAB_JOB_INFO* pLast = pWork->pJobs[1];
+    s->changeJobTable(0, pLast, 0);
+    QVERIFY(s->winEvent(0x1146, pLast->uiJobId, 0, &result));
+    QCOMPARE(s->QueuedJobCount(), 0);
+    QVERIFY(s->PrintWorks().isEmpty());
+}
+
+void PrintRoadShellTest::unitAcknowledgementMovesTheJobOn()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    MINILAB_JOB_INFO* pJob = s->CreateJob(false, 4, 1, pWork, QString(), false);
+    MINILAB_PRINTER_SLOT& slot = s->PrinterSlot(0);
+    slot.uiTicketID = 77;
+    slot.pCurrentJob = pJob;
+    pJob->iCopyIndex = 2; // the unit's copies
+    const int p = s->AddPage(pJob);
+    s->SetPrinterSlotValue(0, p);
+    s->SetPrinterSlotFlag1(0, true);
+    s->SetPrinterSlotFlag2(0, false);
+    // Another info than 100, or another ticket, does nothing.
+    s->ticketStatusChanged(77, 4, 50);
+    s->ticketStatusChanged(78, 4, 100);
+    QCOMPARE(slot.iDoneCount, 0);
+    QVERIFY(s->IsPrinterSlotFlag1(0));
+    // The acknowledgement counts the unit's copies as done, moves the job to
+    // its next picture and lets the producer go on.
+    QVERIFY(s->winEvent(0x2706, 77, 4, nullptr));
+    QCOMPARE(slot.iDoneCount, 2);
+    QCOMPARE(pJob->iImageIndex, 1);
+    QCOMPARE(pJob->iCopyIndex, 0);
+    QVERIFY(s->IsPrinterSlotFlag2(0));
+    QVERIFY(!s->IsPrinterSlotFlag1(0));
+    QCOMPARE(pJob->iUnitsDone, 1);
+    // The end of the ticket marks it finished.
+    slot.boPageAcked = false;
+    s->ticketStatusChanged(77, 2, 0);
+    QVERIFY(slot.boPageAcked);
+    slot.uiTicketID = 0;
+    slot.pCurrentJob = nullptr;
+}
+
+void PrintRoadShellTest::pagesCompleteTheJob()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    MINILAB_JOB_INFO* pJob = s->CreateJob(false, 3, 1, pWork, QString(), false);
+    QStringList statuses;
+    QList<int> pages;
+    for (int i = 0; i < 3; ++i) {
+        const QString strImage = s.Photo(QStringLiteral("queue/%1.jpg").arg(i));
+        pages << s->AddPage(pJob, strImage);
+        QVERIFY(s->winEvent(0x5555, 6, pages.last() + 1, nullptr));
+        statuses << pJob->strStatus;
+        QVERIFY(!QFileInfo::exists(strImage));
+    }
+    // The station's printer is paused, as the status texts show.
+    QCOMPARE(statuses.mid(0, 2), (QStringList{"Printing(2/3) [pause]", "Printing(3/3) [pause]"}));
+    QCOMPARE(pJob->iPrinted, 3);
+    QCOMPARE(s->PagesCompleted(), 3);
+    // Page numbers outside the list are ignored.
+    QVERIFY(s->winEvent(0x5555, 6, 99, nullptr));
+    QVERIFY(s->winEvent(0x5555, 1, 0, nullptr));
+    QCOMPARE(pJob->iPrinted, 3);
+}
+
+void PrintRoadShellTest::queueMakesJobsPerSizeAndSet()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg")), s.Photo(QStringLiteral("b.jpg")),
+                                       s.Photo(QStringLiteral("c.jpg")), s.Photo(QStringLiteral("d.jpg")),
+                                       s.Photo(QStringLiteral("e.jpg"))});
+    QVERIFY(pWork);
+    QCOMPARE(pWork->pItemList->GetItemCnt(), 5);
+    // Five 4x6 prints two to a sheet; 8x10 prints of a matte work, whose
+    // first set is never matte; one matte 8x10 print in the second set.
+    pWork->boTwoUp = true;
+    pWork->boMatte = true;
+    pWork->boSize[4] = true;
+    pWork->iCopies[4] = 1;
+    AttachOrderItemRecord(pWork, pWork->pItemList, 0, 5, 1, QStringLiteral("Job0"), QStringLiteral("Order_Copy0"),
+                          QString(), true);
+    MINILAB_IMAGE_INFO* pInfo = WorkItemRecord(pWork, 0);
+    QVERIFY(pInfo);
+    pInfo->iPrintCount[0] = 1;
+    pInfo->iPrintCount[4] = 1;
+    s->priorityPrint(false, pWork);
+    // The work has one owner list: the sent list.
+    QVERIFY(!s->EditWorks().contains(pWork));
+    QVERIFY(s->PrintWorks().contains(pWork));
+    QCOMPARE(pWork->iState, 2);
+    MINILAB_JOB_INFO* pTwoUp = pWork->pJobs[0];
+    QVERIFY(pTwoUp);
+    QCOMPARE(pTwoUp->iCount, 3);
+    QCOMPARE(pTwoUp->iPrintsPerSheet, 2);
+    QCOMPARE(pTwoUp->iPrintCount, 5);
+    QCOMPARE(pTwoUp->boMatte, true);
+    QCOMPARE(pTwoUp->strStatus, QStringLiteral("Pending"));
+    QCOMPARE(pTwoUp->strPrinterSerial, kSerial);
+    QVERIFY(pWork->pJobs[4]);
+    QCOMPARE(pWork->pJobs[4]->boMatte, false);
+    QCOMPARE(pWork->pJobs[4]->iCount, 5);
+    QVERIFY(pWork->pMatteJobs[4]);
+    QCOMPARE(pWork->pMatteJobs[4]->boMatte, true);
+    QCOMPARE(pWork->pMatteJobs[4]->iCount, 1);
+    QVERIFY(!pWork->pMatteJobs[0]);
+    QCOMPARE(s->QueuedJobCount(), 3);
+}
+
+void PrintRoadShellTest::priorityNumbers()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    QList<int> priorities;
+    for (int i = 0; i < 10; ++i)
+        priorities << s->CreateJob(true, 1, 1, pWork, QString(), false)->iPriority;
+    priorities << s->CreateJob(false, 1, 1, pWork, QString(), false)->iPriority;
+    QCOMPARE(priorities, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}));
+}
+
+void PrintRoadShellTest::imageChecks_data()
+{
+    QTest::addColumn<QStringList>("lstChosen");  // paths relative to the fixture, "dir/" = a folder
+    QTest::addColumn<bool>("bScan");
+    QTest::addColumn<int>("iAdded");
+    QTest::addColumn<QStringList>("lstReported");
+    QTest::newRow("text file chosen") << QStringList{"top/notes.txt", "top/a.jpg"} << false << 1
+                                      << QStringList{"top/notes.txt"};
+    QTest::newRow("folder: only damaged .jpg names reported")
+        << QStringList{"top/"} << false << 1 << QStringList{"top/photo.jpg"};
+    QTest::newRow("folder with sub-folders") << QStringList{"top/"} << true << 2
+                                             << QStringList{"top/photo.jpg", "top/sub/deep.jpg"};
+    QTest::newRow("missing path") << QStringList{"top/none.jpg", "top/a.jpg"} << false << 1 << QStringList{};
+}
+
+void PrintRoadShellTest::imageChecks()
+{
+    QFETCH(QStringList, lstChosen);
+    QFETCH(bool, bScan);
+    QFETCH(int, iAdded);
+    QFETCH(QStringList, lstReported);
+    Station s;
+    s.Photo(QStringLiteral("top/a.jpg"));
+    s.Photo(QStringLiteral("top/sub/b.jpg"));
+    s.Broken(QStringLiteral("top/photo.jpg"));
+    s.Broken(QStringLiteral("top/photo.JPG"));
+    s.Broken(QStringLiteral("top/my.photo.jpg"));
+    s.Broken(QStringLiteral("top/notes.txt"));
+    s.Broken(QStringLiteral("top/sub/deep.jpg"));
+    QStringList lstPaths;
+    for (const QString& strRel : lstChosen)
+        lstPaths << s.dir.filePath(strRel.endsWith('/') ? strRel.chopped(1) : strRel);
+    CKvListItem5* pList = NewList();
+    QVERIFY(pList);
+    QCOMPARE(s->CheckImageFiles(lstPaths, bScan, pList, -1, QString()), iAdded > 0);
+    QCOMPARE(pList->GetItemCnt(), iAdded);
+    QString strReport;
+    for (const QString& strRel : lstReported)
+        strReport += s.dir.filePath(strRel) + '\n';
+    QCOMPARE(s->WarningInfo().strFileList, strReport);
+    QCOMPARE(s.prompts.size(), lstReported.isEmpty() ? 0 : 1);
+    CKVTool5 tool;
+    tool.ReleaseRZ7Class(&pList);
+}
+
+void PrintRoadShellTest::cancelledWarningLoadsNothing()
+{
+    Station s;
+    s.iAnswer = 0;
+    const int iWorks = s->EditWorks().size();
+    MINILAB_SELECT_PRINTER_INFO choice;
+    choice.strPrinterKey = kSerial;
+    s->loadFiles({s.Photo(QStringLiteral("a.jpg")), s.Broken(QStringLiteral("b.jpg"))}, {choice}, false);
+    QCOMPARE(s.prompts.size(), 1);
+    QCOMPARE(s->EditWorks().size(), iWorks);
+    // An empty choice loads nothing and asks nothing.
+    s->loadFiles({}, {choice}, false);
+    QCOMPARE(s->EditWorks().size(), iWorks);
+    QCOMPARE(s.prompts.size(), 1);
+}
+
+void PrintRoadShellTest::largePicturesGoLast()
+{
+    Station s;
+    // Only the header is read, so plain pictures of these sizes are cheap.
+    const QString strWide = s.dir.filePath(QStringLiteral("wide.png"));
+    QImage wide(9000, 2000, QImage::Format_Mono);
+    wide.fill(0);
+    QVERIFY(wide.save(strWide));
+    const QString strTall = s.dir.filePath(QStringLiteral("tall.png"));
+    QImage tall(2000, 8399, QImage::Format_Mono);
+    tall.fill(0);
+    QVERIFY(tall.save(strTall));
+    const QString strBroken = s.Broken(QStringLiteral("broken.jpg"));
+    QCOMPARE(s->OrderFilesBySize({strWide, strTall, strBroken}), (QStringList{strTall, strBroken, strWide}));
+}
+
+void PrintRoadShellTest::indexSheetLayout()
+{
+    Station s;
+    MINILAB_PRINTER_SLOT& slot = s->PrinterSlot(0);
+    // Thirty thumbnails of their own grey values; the second sheet shows
+    // the 29th and 30th and then the 30th again.
+    QList<QImage> thumbs;
+    for (int i = 0; i < 30; ++i) {
+        QImage thumb(40, 40, QImage::Format_RGB888);
+        thumb.fill(QColor(i * 8, 255 - i * 8, 100));
+        thumbs << thumb;
+    }
+    slot.lstIndexThumbs = thumbs;
+    slot.iIndexPage = 1;
+    MINILAB_WORK_INFO work;
+    work.iSentIndex = 0;
+    const QImage sheet = s->DrawIndexSheet(1844, 1240, 0, &work);
+    QCOMPARE(sheet.size(), QSize(1844, 1240));
+    QCOMPARE(slot.iIndexPage, 2);
+    const int iCell = 210, iGapX = 46, iGapY = 80;
+    auto centre = [&](int k) {
+        const int r = k / 7, c = k % 7;
+        return QPoint(iGapX + c * (iGapX + iCell) + iCell / 2, iGapY + r * (iGapY + iCell - 15) + iCell / 2);
+    };
+    QCOMPARE(sheet.pixelColor(centre(0)), thumbs.at(28).pixelColor(0, 0));
+    QCOMPARE(sheet.pixelColor(centre(1)), thumbs.at(29).pixelColor(0, 0));
+    QCOMPARE(sheet.pixelColor(centre(27)), thumbs.at(29).pixelColor(0, 0));
+    // Between the cells the sheet stays white.
+    QCOMPARE(sheet.pixelColor(iGapX / 2, iGapY / 2), QColor(Qt::white));
+    slot.lstIndexThumbs.clear();
+}
+
+void PrintRoadShellTest::restoreFolderCleanUpStaysInside()
+{
+    Station s;
+    const QString strRestore = s->PrintJobFolder() + QStringLiteral("/Restore");
+    QDir().mkpath(strRestore + QStringLiteral("/work1/inner"));
+    s.Photo(QStringLiteral("outside/keep.jpg"));
+    QVERIFY(QFile::link(s.dir.filePath(QStringLiteral("outside")), strRestore + QStringLiteral("/link")));
+    tessel::test::WriteBytes(strRestore + QStringLiteral("/log.xml"), "<Kelv/>");
+    tessel::test::WriteBytes(strRestore + QStringLiteral("/work1/inner/x.kvs"), "x");
+    s->ClearPages();
+    QVERIFY(!QFileInfo::exists(strRestore + QStringLiteral("/work1")));
+    QVERIFY(!QFileInfo::exists(strRestore + QStringLiteral("/log.xml")));
+    QVERIFY(!QFileInfo(strRestore + QStringLiteral("/link")).isSymLink());
+    QVERIFY(QFileInfo::exists(s.dir.filePath(QStringLiteral("outside/keep.jpg"))));
+}
+
+void PrintRoadShellTest::serviceSupervision_data()
+{
+    QTest::addColumn<int>("iError");
+    QTest::addColumn<int>("iAnswer");
+    QTest::addColumn<bool>("bInstalled");
+    QTest::addColumn<bool>("bRunning");
+    QTest::addColumn<int>("iPrompts");
+    QTest::addColumn<bool>("bReconnected");
+    QTest::addColumn<bool>("bQuit");
+    QTest::addColumn<QList<int>>("pauses");
+    QTest::newRow("other error: no prompt") << 0 << 1 << true << true << 0 << false << false << QList<int>{};
+    QTest::newRow("error 3: no prompt") << 3 << 1 << true << true << 0 << false << false << QList<int>{};
+    QTest::newRow("prompt closed") << 2 << -1 << true << true << 1 << false << false << QList<int>{};
+    QTest::newRow("cancel closes") << 1 << 0 << true << true << 1 << false << true << QList<int>{};
+    QTest::newRow("ok, service running") << 2 << 1 << true << true << 1 << true << false << QList<int>{500};
+    QTest::newRow("ok, service started") << 2 << 1 << true << false << 1 << true << false << QList<int>{20, 500};
+    QTest::newRow("ok, service missing") << 2 << 1 << false << false << 2 << true << false << QList<int>{};
+}
+
+void PrintRoadShellTest::serviceSupervision()
+{
+    QFETCH(int, iError);
+    QFETCH(int, iAnswer);
+    QFETCH(bool, bInstalled);
+    QFETCH(bool, bRunning);
+    QFETCH(int, iPrompts);
+    QFETCH(bool, bReconnected);
+    QFETCH(bool, bQuit);
+    QFETCH(QList<int>, pauses);
+    Station s;
+    tessel::ScopedFakeServices services;
+    services.script().bInstalled = bInstalled;
+    services.script().bRunning = bRunning;
+    services.script().iRunningAfterPolls = 2;
+    QList<int> recorded;
+    tessel::SetPauseRecorder([&](int iMs) { recorded << iMs; });
+    s.iAnswer = iAnswer;
+    s->setResult(QDialog::Rejected);
+    s->tcpError(7, iError);
+    tessel::SetPauseRecorder(tessel::PauseRecorder());
+    QCOMPARE(s.prompts.size(), iPrompts);
+    if (iPrompts > 0)
+        QVERIFY(s.prompts.first().bCancel);
+    if (!bInstalled) {
+        QCOMPARE(s.prompts.last().strText, QStringLiteral("Kelv Print Service is not install.\nPlease reinstall AP!"));
+        QVERIFY(s->QuitTimerActive());
+    }
+    QCOMPARE(s->Reconnected(), bReconnected);
+    QCOMPARE(s->result() == QDialog::Accepted, bQuit);
+    QCOMPARE(recorded, pauses);
+    // A lost connection is error 2.
+    s.prompts.clear();
+    s.iAnswer = -1;
+    s->disconnected(7);
+    QCOMPARE(s.prompts.size(), 1);
+}
+
+void PrintRoadShellTest::serviceVersionCheck()
+{
+    Station s;
+    s->setResult(QDialog::Rejected);
+    s->SetAgentVersion(3);
+    // An equal version passes; only after a reconnect do the printers with
+    // queued jobs send again.
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    s->CreateJob(false, 1, 1, pWork, QString(), false);
+    s->serviceProtocolVerRes(1, 3);
+    QCOMPARE(s.prompts.size(), 0);
+    QCOMPARE(s->PrinterSlot(0).boResend, false);
+    tessel::ScopedFakeServices services;
+    services.script().bRunning = true;
+    tessel::SetPauseRecorder([](int) {});
+    s->tcpError(1, 1);
+    tessel::SetPauseRecorder(tessel::PauseRecorder());
+    s->serviceProtocolVerRes(1, 4);
+    QCOMPARE(s->PrinterSlot(0).boResend, true);
+    QVERIFY(s->result() != QDialog::Accepted);
+    // A lower service version closes the station.
+    s.prompts.clear();
+    s->serviceProtocolVerRes(1, 2);
+    QCOMPARE(s.prompts.size(), 1);
+    QCOMPARE(s.prompts.first().strText, QStringLiteral("KvService version is lower!\nPlease update new KvService!"));
+    QCOMPARE(s->result(), int(QDialog::Accepted));
+}
+
+QTEST_MAIN(PrintRoadShellTest)
+#include "tst_station_printroad.moc"
