@@ -7,6 +7,8 @@ namespace tessel::intake {
 
 ProfileSnapshot::ProfileSnapshot(const QString& strFile)
 {
+    if (strFile.isEmpty())
+        return;
     QFile file(strFile);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return;

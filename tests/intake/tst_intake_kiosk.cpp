@@ -112,6 +112,7 @@ class TestIntakeKiosk : public QObject
     Q_OBJECT
 
 private slots:
+    void init();
     void plainNames_data();
     void plainNames();
     void resolveInsideRefusesLinks();
@@ -130,6 +131,16 @@ private slots:
     void arrivedOrderIsCopiedOnce();
     void orderBroughtBackFromBackup();
 };
+
+void TestIntakeKiosk::init()
+{
+    // Every test starts from a station that has never run: the places of
+    // the test home are emptied.
+    const QString home = qEnvironmentVariable("TESSEL_TEST_HOME");
+    QVERIFY(!home.isEmpty());
+    for (const char* place : {"/data", "/shared", "/victim"})
+        QDir(home + place).removeRecursively();
+}
 
 void TestIntakeKiosk::plainNames_data()
 {
@@ -348,7 +359,8 @@ void TestIntakeKiosk::loadUserDataAndPrinters()
     KioskJob job = PhotoJob(1, {2});
     job.pictures[0].strName = "pic.kvs";
     job.extra = {{"DatePrintedType", "1"}, {"DataFormat", "9"}, {"BorderType", "1"}, {"SaveKVS1", "1;2;3"},
-                 {"Price", "12"}, {"Unitrice", "6"}, {"Quantity", "2"}};
+                 {"Price", "12"}, {"Unitrice", "6"}};
+    job.iQuantity = 2;
     const QString xml = station.Arrive("ord", {job}, {{"Barcode", "B-17"}, {"Price", "12.75"}, {"Tax2", "1.5"}});
     MINILAB_SELECT_PRINTER_INFO a{"SN-A", 1, 2, true};
     MINILAB_SELECT_PRINTER_INFO b{"SN-B", 4, 0, false};
@@ -437,10 +449,10 @@ void TestIntakeKiosk::hostileOrders()
     const QString root = station.Records();
     const QString home = qEnvironmentVariable("TESSEL_TEST_HOME");
     QVERIFY(!home.isEmpty());
-    Write(QDir(root).filePath("../victim/keep.jpg"), "keep");
+    Write(home + "/victim/keep.jpg", "keep");
     // A good order beside the hostile one loses nothing.
     const QString good = station.Arrive("good", {PhotoJob(1, {1})});
-    QVERIFY(QFile::link(QDir(root).filePath("../victim"), station.Jobs() + "/link"));
+    QVERIFY(QFile::link(home + "/victim", station.Jobs() + "/link"));
     const QString xml = station.Arrive("ord", {PhotoJob(1, {2, 1})});
     ProfileSections sections = KioskOrderSections(dataFolder, {PhotoJob(1, {2, 1})});
     // The pictures of the order as written in the upload.
