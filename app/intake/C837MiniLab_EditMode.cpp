@@ -10,7 +10,6 @@
 #include "SavePicAgent.h"
 #include "SavePicLog.h"
 
-#include <QCollator>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
@@ -34,32 +33,6 @@ int SizeClassOfPaperId(int iPaperId)
     return -1;
 }
 
-// Folders named in lstFiles become their files in the order of their
-// numbers ("2.jpg" before "10.jpg"), so that the picture at position k is
-// the order's picture k + 1 whether or not its name is zero-padded.
-QStringList InNumberOrder(const QStringList& lstFiles, bool bScanSubFolder)
-{
-    if (bScanSubFolder)
-        return lstFiles;
-    QCollator collator;
-    collator.setNumericMode(true);
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    QStringList lstOut;
-    for (const QString& strPath : lstFiles) {
-        const QFileInfo fi(strPath);
-        if (!fi.isDir() || fi.isSymLink()) {
-            lstOut << strPath;
-            continue;
-        }
-        QStringList lstNames = QDir(strPath).entryList(QDir::Files);
-        std::sort(lstNames.begin(), lstNames.end(),
-                  [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
-        for (const QString& strName : qAsConst(lstNames))
-            lstOut << strPath + QLatin1Char('/') + strName;
-    }
-    return lstOut;
-}
-
 } // namespace
 
 void C837MiniLab::loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder)
@@ -77,7 +50,10 @@ void C837MiniLab::loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder)
     // 3
     const QString strTimeStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmsszzz"));
     // 4
-    if (!CollectFolderImages(InNumberOrder(lstFiles, bScanSubFolder), bScanSubFolder, pList)) {
+    // The rendered pictures' names are zero-padded numbers, so the list's
+    // name order is the order of the order's pictures (ImageId k + 1 at
+    // position k).
+    if (!CollectFolderImages(lstFiles, bScanSubFolder, pList)) {
         tool.ReleaseRZ7Class(&pList);
         return;
     }
