@@ -22,12 +22,7 @@
 #include <QList>
 #include <QString>
 
-// Item user data of kiosk pictures besides those of the scene-file items.
-enum {
-    ITEM_UDATA_BORDER_TYPE = 37,    // int: the job's "BorderType" (1 white border)
-    ITEM_UDATA_DATE_FORMAT = 38,    // int: date format identifier, 0 none
-    ITEM_UDATA_APPLICATION_ID = 39  // int: the job's "ApplicationId"
-};
+// The item user data that the loader sets are those of KvsItemScene.h.
 
 namespace tessel::intake {
 

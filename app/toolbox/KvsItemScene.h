@@ -18,9 +18,12 @@ enum {
     ITEM_UDATA_ORDER_FILE = 33,     // QString: the file the kiosk order names for the item
     ITEM_UDATA_SCENE_SIZE = 35,     // QSize: montage size of the item's scene file
     ITEM_UDATA_PLACEMENT_SET = 36,  // bool: the record's placement is settled
-    ITEM_UDATA_JOB_SECTION = 81,    // QString: the kiosk picture's "Job%1" section
-    ITEM_UDATA_COPY_KEY = 82,       // QString: its "Order_Copy%1" key in that section
-    ITEM_UDATA_KVS_SETTINGS = 83    // QString: the item's scene settings string
+    ITEM_UDATA_KVS_SETTINGS = 83,   // QString: the item's scene settings string
+    ITEM_UDATA_BORDER_TYPE = 37,    // int: 1 prints the item with the kiosk border
+    ITEM_UDATA_DATE_FORMAT = 38,    // int: the capture date's format, 0 or less none
+    ITEM_UDATA_APPLICATION_ID = 39, // int: the "ApplicationId" of the item's job
+    ITEM_UDATA_JOB_SECTION = 81,    // QString: the item's "Job%1" section of the order file
+    ITEM_UDATA_COPY_KEY = 82        // QString: the key of the item's copies, "Order_Copy%1"
 };
 
 // Whether a path names a scene file: its last four characters are ".kvs"
