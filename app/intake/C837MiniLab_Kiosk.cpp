@@ -258,8 +258,8 @@ void C837MiniLab::moveXmlToFolder(QString strXmlFile, QString strMoveToFolder, b
 {
     if (!m_freeDiskSpace.UpdateDiskSpace(strXmlFile, strMoveToFolder, m_setting.m_strProcessImgFolder)) {
         InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
-                              QStringLiteral("Kiosk order %1 stays where it is: the backup quota of %2 cannot be "
-                                             "kept.")
+                              QStringLiteral("Kiosk order %1 stays where it is: the quota of %2 cannot be kept "
+                                             "(or its data folder is not a plain name).")
                                   .arg(strXmlFile, strMoveToFolder));
         return;
     }

@@ -174,6 +174,11 @@ C837MiniLab::~C837MiniLab()
         if (pWork && !pWork->strKioskName.isEmpty())
             tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("JobAttributeType"), QStringLiteral("3"),
                               pWork->strOrderXml);
+    // So are the orders opened again from the left-open list since the start,
+    // unless they have been moved on (the write would make a new file).
+    for (const QString& strXml : qAsConst(m_lstReopenedKioskOrders))
+        if (QFileInfo::exists(strXml))
+            tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("JobAttributeType"), QStringLiteral("3"), strXml);
     ReleaseAndReset();
     // No producer runs any more; the message window goes with the window.
     delete m_pReceiveWinEvent;

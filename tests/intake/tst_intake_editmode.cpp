@@ -6,6 +6,7 @@
 #include "CMonitorThread.h"
 #include "MinilabWork.h"
 #include "PhotoFiles.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QSqlDatabase>
@@ -61,6 +62,8 @@ bool WriteServiceRows(const QString& strDb, const ServiceRows& rows)
 class TestIntakeEditMode : public QObject
 {
     Q_OBJECT
+    // Error boxes (a plug-in that does not load) are recorded, never shown.
+    MessageRecorderScope m_messages;
 
 private slots:
     void editWork_data();

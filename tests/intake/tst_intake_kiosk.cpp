@@ -110,6 +110,8 @@ KioskJob PhotoJob(int iPaperId, QList<int> copies, int iOverCoat = 0)
 class TestIntakeKiosk : public QObject
 {
     Q_OBJECT
+    // Error boxes (a plug-in that does not load) are recorded, never shown.
+    MessageRecorderScope m_messages;
 
 private slots:
     void init();
