@@ -54,7 +54,11 @@ function(tessel_add_test name)
   set(home ${CMAKE_BINARY_DIR}/tests/home/${name})
   set(places "XDG_DATA_HOME=${home}/data" "TESSEL_SHARED_DOCS=${home}/shared" "HOME=${home}"
              "TESSEL_TEST_HOME=${home}")
-  set(defaults "QT_QPA_PLATFORM=offscreen" "TESSEL_PROGRAM_DIR=${TESSEL_BIN_DIR}" ${P_ENV})
+  # The offscreen screen is a station's 1280 x 1024: the offscreen platform's
+  # own 800 x 800 is below the station's minimum, whose check would stop
+  # every test that runs the event loop with a warning box.
+  set(defaults "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/scripts/headless/screen-1280x1024.json"
+               "TESSEL_PROGRAM_DIR=${TESSEL_BIN_DIR}" ${P_ENV})
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${P_TIMEOUT}

@@ -12,6 +12,7 @@
 
 #include "CFreeDiskSpace.h"
 #include "CRecordData.h"
+#include "MinilabDialogs.h"
 #include "MinilabPage.h"
 #include "MinilabPrinterSlot.h"
 #include "MinilabSetting.h"
@@ -130,9 +131,6 @@ public:
     // Holds every print thread and waits (bounded) until none is inside a
     // pass, for the settings reload; false when one did not come to rest.
     bool HoldAllPrintThreads();
-    // Loads the print agent and connects its six signals (construction);
-    // no connection to the print service is opened.
-    void LoadPrintAgent();
     // Releases the plug-in objects a print thread made for its slot (the
     // slot's five and its save scene); called by the thread itself as it
     // ends, so that they go in the thread that owns them.
@@ -142,6 +140,15 @@ public:
     // jobs of a printer that is gone are taken out of their works and
     // deleted, and pages that named them lose the reference.
     void CarryJobsOver(QHash<QString, QList<MINILAB_JOB_INFO*>>& hashCarried);
+    // Switching between the console, the work dialog and the image dialog.
+    void ShowDialogOfMode(unsigned char bMode);
+    void CreateMainCtrlDialog();
+    void CreateWorkImageDialog();
+    void CreateImageProcessDialog();
+    void ExportEditModePages();
+    void DeleteEditDialogs(); // the work dialog, then the image dialog
+    CMainCtrlDialog* MainCtrlDialog() const { return m_pMainCtrlDialog; }
+    MINILAB_CONSOLE_INFO& ConsoleInfo() { return m_mainCtrlInfo; }
 
     // Read access for the station's own checks.
     const MINILAB_SETTING_INFO& Setting() const { return m_setting; }
@@ -222,6 +229,21 @@ protected:
     static QString SendPageErrorText() { return QStringLiteral("Send Job Page Error!"); }
 
 public:
+    // Construction steps of the plug-in objects and timers; parts of the
+    // back-end settings (C837MiniLab_Agents.cpp).
+    void LoadSavePicAgent();
+    void LoadPrintAgent();
+    void LoadScenePlugin();
+    void ConnectTimers();
+    QString QuendaSettingsFile() const;
+    QString ReadPrintJobFolder() const;
+    // The date format of a "DateType" value 1 to 12; empty for any other.
+    static QString DateFormatOfType(int iType);
+    CKvPrintAgent5* PrintAgent() const { return m_pPrintAgent; }
+    CKvMonScene5* MonScene() const { return m_pMonScene; }
+    CSavePicAgent* SavePicAgent() const { return m_pSavePicAgent; }
+    uint AgentProtocolVersion() const { return m_uiAgentProtocolVer; }
+    QString CommonDocFolder() const { return m_strCommonDocFolder; }
 
 public slots:
     void loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder);
@@ -321,6 +343,9 @@ protected:
     std::atomic_uint m_uiTicketCounter{0};         // the jobs' pseudo ticket ids, never 0
     std::atomic_int m_iPassesRunning{0};           // print threads inside a pass
     CKvMonScene5* m_pSaveScene[MINILAB_PRINTER_SLOTS] = {}; // each print thread's scene for saving units
+    MINILAB_CONSOLE_INFO m_mainCtrlInfo;  // the console's record
+    MINILAB_WORKDLG_INFO m_workDlgInfo;   // the work dialog's record
+    MINILAB_IMAGEDLG_INFO m_imageDlgInfo; // the image dialog's record
 };
 
 #endif

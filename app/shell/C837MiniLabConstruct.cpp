@@ -3,9 +3,11 @@
 // settings, the hidden message window and the printer slots.
 
 #include "C837MiniLab.h"
+#include "CMainCtrlDialog.h"
 #include "CReceiveWinEvent.h"
 #include "KVTool5.h"
 #include "RecordDatabase.h"
+#include "SpecialFolders.h"
 #include "StationStart.h"
 #include "TesselPlaces.h"
 
@@ -65,7 +67,7 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
     m_iScreenWidth = rcScreen.width();
     m_iScreenHeight = rcScreen.height();
     // 3: the machine's shared documents folder.
-    m_strCommonDocFolder = tessel::SharedDocumentsFolder();
+    m_strCommonDocFolder = tessel::CommonDocumentsOrDataHome();
     // 4: no plug-in object or thread yet; the command-line values.
     m_boClosing = false;
     m_iRunMode = iRunMode;
@@ -132,10 +134,17 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
     if (m_setting.m_strSavePicFolder.isEmpty())
         m_setting.m_strSavePicFolder = m_strDataFolder + QStringLiteral("/SavePic");
     tessel::EnsureFolder(m_setting.m_strSavePicFolder);
-    // 21 (saved-picture agent), 23 (the dialog records) and 25 (the scene
-    // plug-in) come with the members that hold them.
-    // 22: the print agent; production needs it to exist.
-    LoadPrintAgent();
+    // 21
+    LoadSavePicAgent();
+    LoadPrintAgent(); // 22
+    // 23: the dialog records' pointers to the main window's own state.
+    m_mainCtrlInfo.piCurrentWork = &m_iCurrentWork;
+    m_mainCtrlInfo.pPrintAgent = m_pPrintAgent;
+    m_mainCtrlInfo.pConnections = &m_hashConnections;
+    m_workDlgInfo.piCurrentWork = &m_iCurrentWork;
+    m_workDlgInfo.piEditCounter = &m_iEditCounter;
+    m_imageDlgInfo.piCurrentWork = &m_iCurrentWork;
+    m_imageDlgInfo.piEditCounter = &m_iEditCounter;
     // 24: the queue folders of the four slots.
     for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i) {
         MINILAB_PRINTER_SLOT& slot = m_printerSlot[i];
@@ -144,18 +153,21 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
         slot.jobProperty.dwWindowID = m_pReceiveWinEvent->SinkId();
         ClearQueueFolder(i);
     }
-    // 26: the operator console is shown here (ShowDialogOfMode with mode 0);
-    // it is built with the console itself.
+    // 25
+    LoadScenePlugin();
+    // 26: the operator console (in edit mode it loads the order's pages and
+    // stays hidden).
+    ShowDialogOfMode(0);
     // 27: every bound printer's slot again, by its slot index; printers
     // without a slot are skipped.
     for (auto it = m_setting.m_hashPrinters.cbegin(); it != m_setting.m_hashPrinters.cend(); ++it) {
         if (it->iSlotIndex >= 0 && it->iSlotIndex < MINILAB_PRINTER_SLOTS)
             StartPrinterSlot(it->iSlotIndex, it.key());
     }
-    // 28 (incoming-folder watcher), 29 (copy thread), 30 (the timers' slots)
-    // and 31 (the disk-space limit) come with those members.
     // 28, 29: the incoming-folder monitor (started) and the copy thread.
     StartIntakeThreads();
+    // 30
+    ConnectTimers();
     // 31: the backup folders' quota, which every settings load refreshes.
     m_freeDiskSpace.m_pMaxDiskSpace = &m_setting.m_llMaxProcessDiskSpace;
 }

@@ -9,9 +9,4 @@
 #include "C837MiniLab.h"
 
 
-void C837MiniLab::closeWorkImageDialog() {}
-void C837MiniLab::nextWorkImageDialog(int) {}
-void C837MiniLab::showCWorkImageDialog() {}
-void C837MiniLab::editTask(MINILAB_WORK_INFO*) {}
 void C837MiniLab::loadBackendSetting() {}
-void C837MiniLab::showImageDlg() {}

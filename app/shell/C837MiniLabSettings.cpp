@@ -4,6 +4,7 @@
 #include "C837MiniLab.h"
 #include "CMonitorThread.h"
 #include "FixedTextFields.h"
+#include "CMainCtrlDialog.h"
 #include "KVTool5.h"
 #include "CPrintThread.h"
 #include "CKVBIP5.h"
@@ -155,22 +156,19 @@ void C837MiniLab::ReadBackendSettings()
         Read(tool, strFile, "SystemInfo", QStringLiteral("IncomeImgFolder"), m_setting.m_strIncomeImgFolder);
     m_setting.m_strProcessImgFolder =
         Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessImgFolder"), m_setting.m_strProcessImgFolder);
-    // 3: the print-job folder, from the print-job manager's own settings.
-    // In edit mode the order folder named on the command line stays the
-    // print-job folder (the work dialog would put it back otherwise).
-    if (m_iRunMode != 1) {
-        const QString strDefault = tessel::SharedDocumentsFolder() + QStringLiteral("/Kelv/Quenda/FtpServer");
-        QDomDocument doc;
-        tool.InitialReadProfile(&doc, tessel::SharedDocumentsFolder() + QStringLiteral("/Kelv/Quenda/Setting.xml"));
-        if (!tool.ReadProfile2(QStringLiteral("System"), QStringLiteral("PrintJobTempFolder"),
-                               m_setting.m_strPrintJobTempFolder, strDefault, &doc))
-            m_setting.m_strPrintJobTempFolder = strDefault;
-    }
+    // 3: the print-job folder of the print-job manager, in every run mode
+    // (in edit mode the work dialog puts the command line's folder back).
+    m_setting.m_strPrintJobTempFolder = ReadPrintJobFolder();
     // 5: the language comes from the default file beside the program.
     QString strLanguage;
     tool.ReadProfile(QStringLiteral("GeneralDlg"), QStringLiteral("SelectLanguage"), strLanguage,
                      QStringLiteral("1"), m_strAppFolder + QStringLiteral("/N480BackendSet_Default.xml"));
     m_byLanguage = static_cast<unsigned char>(strLanguage.toInt() & 0xff);
+    // 6: a "DateType" outside 1 to 12 keeps the format.
+    const QString strDateFormat = DateFormatOfType(
+        Read(tool, strFile, "SystemInfo", QStringLiteral("DateType"), m_setting.m_strDateFormat).toInt());
+    if (!strDateFormat.isEmpty())
+        m_setting.m_strDateFormat = strDateFormat;
     // 7
     if (Read(tool, strFile, "SystemInfo", QStringLiteral("EnableQuickAdjustUnit"), QStringLiteral("0")).toInt() == 1)
         m_setting.m_iQuickAdjustUnit =
@@ -430,7 +428,10 @@ void C837MiniLab::ReleaseAndReset()
     m_setting.m_boIndexSplite = false;
     m_setting.m_dResolutionFactor = 0.5;
     std::fill(std::begin(m_setting.m_uiKeyMap), std::end(m_setting.m_uiKeyMap), 0u);
-    // 2: the dialogs come with their own classes.
+    // 2: the dialogs, console first.
+    delete m_pMainCtrlDialog;
+    m_pMainCtrlDialog = nullptr;
+    DeleteEditDialogs();
     // 3: each slot's print thread is stopped before its plug-in objects go;
     // then the slot's plug-in objects, in declaration order, and the
     // thread's scene for saving units.
@@ -464,5 +465,7 @@ void C837MiniLab::ReleaseAndReset()
     m_hashConnections.clear();
     m_uiAgentProtocolVer = 0;
     m_boReconnected = false;
-    // 8: the saved-picture agent comes with the member that holds it.
+    // 8: deleting the agent writes its history.
+    delete m_pSavePicAgent;
+    m_pSavePicAgent = nullptr;
 }

@@ -8,16 +8,12 @@
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
 #include "FileAttributes.h"
-#include "Prompts.h"
+#include "CWarningDialog.h"
+#include "PromptLayer.h"
 
-#include <QDialog>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QImageReader>
-#include <QLabel>
 #include <QPixmap>
-#include <QTextEdit>
-#include <QVBoxLayout>
 
 #include <algorithm>
 #include <functional>
@@ -79,37 +75,6 @@ bool ReportedInFolder(const QString& strPath)
     return parts.size() > 1 && parts.at(1) == QLatin1String("jpg");
 }
 
-// The dialog that lists the pictures that cannot be imported: OK goes on
-// without them, Cancel makes the operator choose again.
-QDialog* NewWarningDialog(const MINILAB_WARNING_INFO& info, QWidget* pParent)
-{
-    auto* pDialog = new QDialog(pParent, Qt::WindowCloseButtonHint);
-    pDialog->setWindowTitle(QStringLiteral("Dialog"));
-    auto* pLayout = new QVBoxLayout(pDialog);
-    pLayout->addWidget(new QLabel(QStringLiteral("Warning:"), pDialog));
-    auto* pIntro = new QLabel(QStringLiteral("The photo images you have chosen below may be damanged, unsupported "
-                                             "file format, or unsupported file compression:"),
-                              pDialog);
-    pIntro->setWordWrap(true);
-    pLayout->addWidget(pIntro);
-    auto* pFiles = new QTextEdit(pDialog);
-    pFiles->setObjectName(QStringLiteral("FileNametextEdit"));
-    pFiles->setReadOnly(true);
-    pFiles->setPlainText(info.strFileList);
-    pLayout->addWidget(pFiles);
-    auto* pOutro = new QLabel(QStringLiteral("Kelv Tessel cannot import these photo images, please click 'OK' to "
-                                             "continue using Kelv Tessel without importing unsupported photo images, "
-                                             "or click on 'Cancel' to re-select your photo images."),
-                              pDialog);
-    pOutro->setWordWrap(true);
-    pLayout->addWidget(pOutro);
-    auto* pButtons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, pDialog);
-    QObject::connect(pButtons, &QDialogButtonBox::accepted, pDialog, &QDialog::accept);
-    QObject::connect(pButtons, &QDialogButtonBox::rejected, pDialog, &QDialog::reject);
-    pLayout->addWidget(pButtons);
-    return pDialog;
-}
-
 } // namespace
 
 bool C837MiniLab::CheckImageFiles(QStringList lstFiles, bool bScanSubFolder, CKvListItem5* pItemList, int iWorkIndex,
@@ -165,21 +130,11 @@ bool C837MiniLab::CheckImageFiles(QStringList lstFiles, bool bScanSubFolder, CKv
     }
     m_warningInfo.bLanguage = m_byLanguage;
     m_warningInfo.strAppDir = m_strAppFolder;
-    QDialog* pDialog = NewWarningDialog(m_warningInfo, this);
+    auto* pDialog = new CWarningDialog(&m_warningInfo, this, Qt::WindowCloseButtonHint);
     pDialog->setObjectName(QStringLiteral("WarningDialog"));
     m_pWarningDialog = pDialog;
-    if (bReported) {
-        int iAnswer = 0;
-        tessel::PromptRequest request;
-        request.kind = tessel::PromptKind::ImportWarning;
-        request.strTitle = QStringLiteral("Warning");
-        request.strText = m_warningInfo.strFileList;
-        request.bCancel = true;
-        if (!tessel::AnswerScriptedPrompt(request, &iAnswer))
-            iAnswer = pDialog->exec() == QDialog::Accepted ? 1 : 0;
-        if (iAnswer != 1)
-            return false;
-    }
+    if (bReported && tessel::RunModalDialog(pDialog) != QDialog::Accepted)
+        return false;
     if (bValidWork) {
         MINILAB_WORK_INFO* pWork = m_lstEditWorks.at(iWorkIndex);
         if (pWork && !pWork->strIDTemplate.isEmpty())

@@ -9,14 +9,13 @@
 #include "CKvPrintAgent5.h"
 #include "KVTool5.h"
 #include "ProgramLaunch.h"
-#include "Prompts.h"
 #include "ServiceControl.h"
+#include "SkinnedMessageBox.h"
 #include "StationStart.h"
 
 #include <QDomDocument>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QReadLocker>
 #include <QWriteLocker>
 
@@ -28,33 +27,18 @@ const char kServiceName[] = "Kelv Print Service";
 
 int C837MiniLab::ShowMessage(int iIcon, QString strTitle, QString strText, bool bCancel)
 {
-    tessel::PromptRequest request;
-    request.kind = tessel::PromptKind::Message;
-    request.strTitle = strTitle;
-    request.strText = strText;
-    request.bCancel = bCancel;
-    int iAnswer = -1;
-    if (tessel::AnswerScriptedPrompt(request, &iAnswer))
-        return iAnswer;
-    // Title, every line of the text and the buttons are translated in the
-    // main window's context.
-    QStringList lines = strText.split(QLatin1Char('\n'));
-    for (QString& strLine : lines)
-        strLine = TranslateText(m_byLanguage, m_strAppFolder, strLine);
-    QMessageBox box(static_cast<QMessageBox::Icon>(iIcon), TranslateText(m_byLanguage, m_strAppFolder, strTitle),
-                    lines.join(QLatin1Char('\n')), QMessageBox::NoButton, this);
-    QPushButton* pOk = box.addButton(TranslateText(m_byLanguage, m_strAppFolder, QStringLiteral("Ok")),
-                                     QMessageBox::ActionRole);
-    QPushButton* pCancel = nullptr;
+    MINILAB_MESSAGE_BOX_INFO request;
+    request.language = m_byLanguage;
+    request.icon = iIcon;
+    request.parent = this;
+    request.programFolder = m_strAppFolder;
+    request.context = QStringLiteral("CMainCtrlDialog");
+    request.title = strTitle;
+    request.text = strText;
+    request.button1 = QStringLiteral("Ok");
     if (bCancel)
-        pCancel = box.addButton(TranslateText(m_byLanguage, m_strAppFolder, QStringLiteral("Cancel")),
-                                QMessageBox::ActionRole);
-    box.exec();
-    if (box.clickedButton() == pOk)
-        return 1;
-    if (pCancel && box.clickedButton() == pCancel)
-        return 0;
-    return -1;
+        request.button2 = QStringLiteral("Cancel");
+    return ShowSkinnedMessageBox(&request);
 }
 
 void C837MiniLab::CheckPrintService()

@@ -1,10 +1,11 @@
 #include "RoadDriver.h"
 
 #include "C837MiniLab.h"
+#include "CMainCtrlDialog.h"
 #include "KVTool5.h"
 #include "KioskPaths.h"
 #include "MessageSink.h"
-#include "Prompts.h"
+#include "PromptLayer.h"
 #include "TesselPlaces.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMessageBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextEdit>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -480,6 +486,27 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
     return s.strError.isEmpty() ? 0 : 1;
 }
 
+// The default print choice set on the console as an operator would: the
+// print size, its copies, no template, the index print.
+bool ChooseOnConsole(C837MiniLab& station, const RoadOptions& options, QString* pstrError)
+{
+    CMainCtrlDialog* pConsole = station.MainCtrlDialog();
+    if (!pConsole)
+        return true;
+    const int iPaperCode = RoadSizeBit(options.strSize) == 8 ? 4 : RoadSizeBit(options.strSize) == 4 ? 3
+                                                                                                   : RoadSizeBit(options.strSize);
+    const int iSize = pConsole->PrintPaperSizeComboBox->findData(iPaperCode);
+    if (iSize < 0 || options.iCopies > pConsole->PrintPaperCountComboBox->count()) {
+        *pstrError = QStringLiteral("the console offers no %1 print with %2 copies").arg(options.strSize).arg(options.iCopies);
+        return false;
+    }
+    pConsole->PrintPaperSizeComboBox->setCurrentIndex(iSize);
+    pConsole->PrintPaperCountComboBox->setCurrentIndex(options.iCopies - 1);
+    (options.bIndexPrint ? pConsole->UseIndexSplitePrintRButton : pConsole->NoIndexSplitePrintRButton)->setChecked(true);
+    pConsole->NoTemplateRButton->setChecked(true);
+    return true;
+}
+
 } // namespace
 
 int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& hook)
@@ -489,19 +516,37 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
     if (!PrepareRoadPlaces(options, &s.strError))
         return 1;
     QMutex mutex;
-    // Every question is answered "Ok", as an operator going on would.
-    tessel::ScopedPromptScript script([&](const tessel::PromptRequest& request) {
+    // Every question is answered "Ok", as an operator going on would: the
+    // first button of a message box, OK of the import warning.
+    tessel::ScopedPromptScript script([&](QDialog* pDialog) {
         QMutexLocker locker(&mutex);
-        s.lstMessages << request.strTitle + QStringLiteral(": ") + request.strText;
-        if (request.kind == tessel::PromptKind::ImportWarning)
-            s.lstWarnings << request.strText;
-        return 1;
+        if (auto* pBox = qobject_cast<QMessageBox*>(pDialog)) {
+            // The box ends every line with a line break; the record does not.
+            s.lstMessages << pBox->windowTitle() + QStringLiteral(": ") + pBox->text().trimmed();
+            for (QAbstractButton* pButton : pBox->buttons()) {
+                if (pBox->buttonRole(pButton) == QMessageBox::ActionRole) {
+                    pButton->click();
+                    break;
+                }
+            }
+            return;
+        }
+        if (auto* pFiles = pDialog->findChild<QTextEdit*>(QStringLiteral("FileNametextEdit"))) {
+            s.lstWarnings << pFiles->toPlainText();
+            s.lstMessages << QStringLiteral("Warning: ") + pFiles->toPlainText();
+        }
+        pDialog->accept();
     });
     tessel::SetMessageRecorder([&](tessel::MessageKind, const QString& strTitle, const QString& strText) {
         QMutexLocker locker(&mutex);
         s.lstMessages << strTitle + QStringLiteral(": ") + strText;
     });
     const QString strJobs = QDir(options.strPrintJobFolder).absolutePath();
+    // Relative paths are the caller's: the station makes its program folder
+    // the current folder.
+    QStringList lstFiles;
+    for (const QString& strFile : options.lstFiles)
+        lstFiles << QDir::fromNativeSeparators(QFileInfo(strFile).absoluteFilePath());
     int iResult = 1;
     {
         C837MiniLab station(0, 0, QString());
@@ -509,16 +554,14 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
         MINILAB_SELECT_PRINTER_INFO choice;
         choice.strPrinterKey = QString::fromLatin1(kLoadDialogPrinterKey);
         choice.iPaperGroup = RoadSizeBit(options.strSize);
-        QStringList lstFiles;
-        for (const QString& strFile : options.lstFiles)
-            lstFiles << QDir::fromNativeSeparators(QFileInfo(strFile).absoluteFilePath());
         const int iWorksBefore = station.EditWorks().size();
-        if (!options.bKiosk)
+        if (!options.bKiosk && ChooseOnConsole(station, options, &s.strError))
             station.loadFiles(lstFiles, {choice}, false);
         for (const QString& strList : qAsConst(s.lstWarnings))
-            s.iSkipped += strList.count(QLatin1Char('\n'));
+            s.iSkipped += strList.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
         if (options.bKiosk) {
             iResult = RunKioskRoad(station, options, s);
+        } else if (!s.strError.isEmpty()) {
         } else if (station.EditWorks().size() == iWorksBefore) {
             s.strError = QStringLiteral("no picture could be loaded");
         } else {

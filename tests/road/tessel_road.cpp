@@ -4,15 +4,26 @@
 #include "RoadDriver.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
-    // No display needed: an offscreen screen unless the caller chose one.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // No display needed: unless the caller chose a platform, an offscreen
+    // screen of a station's 1280 x 1024 (the platform's own is too small for
+    // the station's screen check).
+    QTemporaryDir screenDir;
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        QFile screen(screenDir.filePath(QStringLiteral("screen.json")));
+        if (screen.open(QIODevice::WriteOnly))
+            screen.write("{ \"screens\": [ { \"name\": \"Station\", \"x\": 0, \"y\": 0, \"width\": 1280, "
+                         "\"height\": 1024, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1 } ] }\n");
+        screen.close();
+        qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + screen.fileName().toLocal8Bit());
+    }
     QApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -95,6 +95,7 @@ private slots:
     void workWithoutReadyPrinterIsRefused();
     void templateWorkSavesItsPages();
     void indexPrintAddsItsSheets();
+    void relativePathsAreTheCallers();
 };
 
 void RoadTest::parsesArguments_data()
@@ -144,7 +145,7 @@ void RoadTest::oneOrderFromLoadToFinish()
     QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
     // The warning names the unreadable photo, and only that one.
     QCOMPARE(summary.lstWarnings.size(), 1);
-    QCOMPARE(summary.lstWarnings.first(), strBroken + QLatin1Char('\n'));
+    QCOMPARE(summary.lstWarnings.first().trimmed(), strBroken);
     QCOMPARE(summary.iSkipped, 1);
     QCOMPARE(summary.iWorks, 1);
     QCOMPARE(summary.iJobs, 1);
@@ -219,7 +220,8 @@ void RoadTest::workWithoutReadyPrinterIsRefused()
     auto hook = [](C837MiniLab& station) { station.pausePrinter(QStringLiteral("SN-PAUSED"), 0, 1, 0); };
     RoadSummary summary;
     QCOMPARE(RunRoad(f.options, &summary, hook), 1);
-    QVERIFY(summary.lstMessages.contains(QStringLiteral("Warning: No ready printer.\nPlease add ready printer!")));
+    QVERIFY2(summary.lstMessages.contains(QStringLiteral("Warning: No ready printer.\nPlease add ready printer!")),
+             qPrintable(summary.lstMessages.join(QStringLiteral(" | "))));
     QCOMPARE(summary.iWorks, 0);
     QCOMPARE(OrderFolders(summary.strPrintJobFolder).size(), 0);
 }
@@ -290,6 +292,27 @@ void RoadTest::indexPrintAddsItsSheets()
     QVERIFY(QFileInfo::exists(strFolder + QStringLiteral("/OrderPage1.kvs")));
     QVERIFY(QFileInfo::exists(summary.strPrintJobFolder + QStringLiteral("/clientdata/order/") + folders.first() +
                               QStringLiteral(".finish")));
+}
+
+void RoadTest::relativePathsAreTheCallers()
+{
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-R"));
+    f.Photo(QStringLiteral("r.jpg"), 300, 200, Qt::magenta);
+    // The station makes its program folder the current folder; paths given
+    // relative to the caller's still name the caller's files.
+    const QString strBefore = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(f.dir.path()));
+    f.options.lstFiles = {QStringLiteral("photos/r.jpg")};
+    f.options.strHome = QStringLiteral("home");
+    f.options.strPrintJobFolder = QStringLiteral("jobs");
+    RoadSummary summary;
+    const int iResult = RunRoad(f.options, &summary);
+    QDir::setCurrent(strBefore);
+    QCOMPARE(iResult, 0);
+    QCOMPARE(summary.iPages, 1);
+    QCOMPARE(summary.strPrintJobFolder, f.dir.filePath(QStringLiteral("jobs")));
+    QCOMPARE(OrderFolders(summary.strPrintJobFolder).size(), 1);
 }
 
 QTEST_MAIN(RoadTest)

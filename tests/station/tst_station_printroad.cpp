@@ -10,12 +10,14 @@
 #include "OrderItemRecord.h"
 #include "PhotoFiles.h"
 #include "ProgramLaunch.h"
-#include "Prompts.h"
+#include "PromptLayer.h"
 #include "RoadDriver.h"
 #include "ServiceControl.h"
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QAbstractButton>
+#include <QMessageBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -52,16 +54,46 @@ public:
     QString PrintJobFolder() const { return m_setting.m_strPrintJobTempFolder; }
 };
 
-// A station of one bound printer, paused.
+// A question the station put, as the script saw it.
+struct Prompt
+{
+    QString strTitle;
+    QString strText;
+    bool bCancel = false; // a second button was offered
+};
+
+// A station of one bound printer, paused. Questions are answered by
+// iAnswer: 1 the first button (or OK), 0 the second (or Cancel), -1 none.
 struct Station
 {
     QTemporaryDir dir;
     std::unique_ptr<StationProbe> pStation;
-    QList<tessel::PromptRequest> prompts;
+    QList<Prompt> prompts;
     int iAnswer = 1;
-    tessel::ScopedPromptScript script{[this](const tessel::PromptRequest& r) {
-        prompts << r;
-        return iAnswer;
+    tessel::ScopedPromptScript script{[this](QDialog* pDialog) {
+        Prompt prompt;
+        if (auto* pBox = qobject_cast<QMessageBox*>(pDialog)) {
+            prompt.strTitle = pBox->windowTitle();
+            prompt.strText = pBox->text().trimmed();
+            QList<QAbstractButton*> buttons;
+            for (QAbstractButton* pButton : pBox->buttons())
+                if (pBox->buttonRole(pButton) == QMessageBox::ActionRole)
+                    buttons << pButton;
+            prompt.bCancel = buttons.size() > 1;
+            prompts << prompt;
+            if (iAnswer == 1 && !buttons.isEmpty())
+                buttons.first()->click();
+            else if (iAnswer == 0 && buttons.size() > 1)
+                buttons.last()->click();
+            return;
+        }
+        prompt.strTitle = pDialog->objectName();
+        prompt.bCancel = true;
+        prompts << prompt;
+        if (iAnswer == 1)
+            pDialog->accept();
+        else
+            pDialog->reject();
     }};
 
     Station()

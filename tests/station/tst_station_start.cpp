@@ -5,6 +5,7 @@
 #include "C837MiniLab.h"
 #include "KVTool5.h"
 #include "ProgramStart.h"
+#include "SavePicAgent.h"
 #include "StationStart.h"
 #include "TestSupport.h"
 #include "TesselPlaces.h"
@@ -60,6 +61,16 @@ bool RunSql(const QString& strFile, const QStringList& lstStatements, QVariant* 
     return bOk;
 }
 
+// The main window with a look at its timers (0 resolution, 1 quit, 2 dialog).
+class StationProbe : public C837MiniLab
+{
+public:
+    StationProbe() : C837MiniLab(0, 0, QString()) {}
+    const QTimer& Timer(int i) const { return i == 0 ? m_resolutionTimer : i == 1 ? m_quitTimer : m_dialogTimer; }
+    bool TimerActive(int i) const { return Timer(i).isActive(); }
+    int TimerInterval(int i) const { return Timer(i).interval(); }
+};
+
 } // namespace
 
 class TestStationStart : public QObject
@@ -88,6 +99,11 @@ private slots:
     void translateText_data();
     void translateText();
     void editModeKeepsPrintJobFolderKey();
+    void printJobFolderFromManagerSettings_data();
+    void printJobFolderFromManagerSettings();
+    void dateFormatTable_data();
+    void dateFormatTable();
+    void startsWithoutPlugins();
 
 private:
     std::unique_ptr<tessel::test::TemporaryPlaces> m_places;
@@ -181,8 +197,24 @@ void TestStationStart::staleLockTakenOver()
 void TestStationStart::firstStartBuildsDataTree()
 {
     {
-        C837MiniLab window(0, 0, QString());
+        StationProbe window;
         const QString d = DataFolder();
+        // Without the print-job manager's settings the print-job folder is its
+        // default in the shared documents.
+        const QString strJobs = tessel::SharedDocumentsFolder() + QStringLiteral("/Kelv/Quenda/FtpServer");
+        QCOMPARE(window.Setting().m_strPrintJobTempFolder, strJobs);
+        for (const QString& strSub : {QStringLiteral("/xml"), QStringLiteral("/Restore")})
+            QVERIFY2(QFileInfo(strJobs + strSub).isDir(), qPrintable(strSub));
+        // The plug-in objects, the saved-picture agent and the timers.
+        QVERIFY(window.PrintAgent());
+        QVERIFY(window.AgentProtocolVersion() != 0);
+        QVERIFY(window.MonScene());
+        QVERIFY(window.SavePicAgent());
+        QCOMPARE(window.SavePicAgent()->Folder(), d + QStringLiteral("/SavePic"));
+        QVERIFY(window.TimerActive(0));
+        QCOMPARE(window.TimerInterval(0), 10);
+        QVERIFY(!window.TimerActive(1));
+        QVERIFY(!window.TimerActive(2));
         for (const char* pszPath :
              {"ReceiverFile/xml", "ProcessOver/BackupJobPrinted/png",
               "ProcessOver/BackupJobPrinted/xml", "ProcessOver/BackupJobClose/xml", "ProcessOver/PrintedInfo",
@@ -191,8 +223,6 @@ void TestStationStart::firstStartBuildsDataTree()
         // The print-job folder is the print-job manager's (its default when
         // its settings name none), with the folders its order folders and
         // finish markers go into.
-        const QString strJobs = window.Setting().m_strPrintJobTempFolder;
-        QCOMPARE(strJobs, tessel::SharedDocumentsFolder() + QStringLiteral("/Kelv/Quenda/FtpServer"));
         for (const char* pszPath : {"xml", "Restore", "clientdata/order", "clientdata/orderdata"})
             QVERIFY2(QFileInfo(strJobs + QLatin1Char('/') + QLatin1String(pszPath)).isDir(), pszPath);
         for (const char* pszFile :
@@ -207,6 +237,96 @@ void TestStationStart::firstStartBuildsDataTree()
         QCOMPARE(window.PrinterSlot(0).iPrinterIndex, -1);
     }
     QVERIFY(m_messages->texts().isEmpty());
+    // The shutdown deleted the saved-picture agent, which wrote its history.
+    QVERIFY(QFileInfo::exists(DataFolder() + QStringLiteral("/SavePic/savePicHistory.ini")));
+}
+
+void TestStationStart::printJobFolderFromManagerSettings_data()
+{
+    QTest::addColumn<QByteArray>("settings"); // empty: no file
+    QTest::addColumn<QString>("folder");      // relative to the temporary root; empty: the default
+    QTest::newRow("no file") << QByteArray() << QString();
+    QTest::newRow("element form") << QByteArray("<?xml version=\"1.0\"?><Kelv><System><PrintJobTempFolder>"
+                                                 "@/jobs/quenda</PrintJobTempFolder></System></Kelv>")
+                                  << "/jobs/quenda";
+    QTest::newRow("section and key form")
+        << QByteArray("<?xml version=\"1.0\"?><Kelv><Section Name=\"System\"><Key Name=\"PrintJobTempFolder\">"
+                      "@/other</Key></Section></Kelv>")
+        << QString();
+    QTest::newRow("empty value") << QByteArray("<Kelv><System><PrintJobTempFolder/></System></Kelv>") << QString();
+    QTest::newRow("blank value") << QByteArray("<Kelv><System><PrintJobTempFolder>  </PrintJobTempFolder></System></Kelv>")
+                                 << QString();
+    QTest::newRow("not a profile") << QByteArray("<Other><System><PrintJobTempFolder>@/x</PrintJobTempFolder>"
+                                                 "</System></Other>")
+                                   << QString();
+    QTest::newRow("broken") << QByteArray("<Kelv><System><PrintJob") << QString();
+}
+
+void TestStationStart::printJobFolderFromManagerSettings()
+{
+    QFETCH(QByteArray, settings);
+    QFETCH(QString, folder);
+    const QString strShared = tessel::SharedDocumentsFolder();
+    const QString strRoot = m_places->root();
+    if (!settings.isEmpty())
+        WriteFile(strShared + QStringLiteral("/Kelv/Quenda/Setting.xml"), settings.replace('@', strRoot.toUtf8()));
+    const QString strExpected = folder.isEmpty() ? strShared + QStringLiteral("/Kelv/Quenda/FtpServer") : strRoot + folder;
+    // In every run mode, edit mode included.
+    for (int iRunMode : {0, 1}) {
+        C837MiniLab window(iRunMode, 0, QStringLiteral("/orders/edit"));
+        QCOMPARE(window.Setting().m_strPrintJobTempFolder, strExpected);
+        QVERIFY(QFileInfo(strExpected + QStringLiteral("/xml")).isDir());
+        QVERIFY(QFileInfo(strExpected + QStringLiteral("/Restore")).isDir());
+    }
+}
+
+void TestStationStart::dateFormatTable_data()
+{
+    QTest::addColumn<QString>("first");  // DateType at construction ("-": no key)
+    QTest::addColumn<QString>("second"); // DateType at the reload
+    QTest::addColumn<QString>("format");
+    QTest::newRow("no key at all") << "-" << "-" << "";
+    QTest::newRow("7 has a blank") << "7" << "-" << "dd/MM yyyy";
+    QTest::newRow("1") << "1" << "1" << "dd/MM/yyyy";
+    QTest::newRow("reload changes") << "1" << "12" << "d.M.yyyy";
+    QTest::newRow("0 keeps") << "9" << "0" << "yyyy-MM-dd";
+    QTest::newRow("13 keeps") << "3" << "13" << "yyyy/MM/dd";
+    QTest::newRow("negative keeps") << "4" << "-2" << "MM/dd/yy";
+    QTest::newRow("text keeps") << "11" << "abc" << "dd.MM.yyyy";
+}
+
+void TestStationStart::dateFormatTable()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    const QString strBackend = DataFolder() + QStringLiteral("/N480BackendSet.xml");
+    QVERIFY(QDir().mkpath(DataFolder()));
+    QVERIFY(QFile::copy(tessel::ProgramFolder() + QStringLiteral("/N480BackendSet_Default.xml"), strBackend));
+    QFile::setPermissions(strBackend, QFile::ReadOwner | QFile::WriteOwner);
+    CKVTool5 tool;
+    if (first != QLatin1String("-"))
+        QVERIFY(tool.WriteProfile(QStringLiteral("SystemInfo"), QStringLiteral("DateType"), first, strBackend));
+    C837MiniLab window(0, 0, QString());
+    if (second != QLatin1String("-"))
+        QVERIFY(tool.WriteProfile(QStringLiteral("SystemInfo"), QStringLiteral("DateType"), second, strBackend));
+    window.ReadBackendSettings();
+    QTEST(window.Setting().m_strDateFormat, "format");
+}
+
+void TestStationStart::startsWithoutPlugins()
+{
+    // A program folder without the plug-in libraries (and without defaults).
+    tessel::test::TemporaryPlaces places(true);
+    {
+        StationProbe window;
+        QVERIFY(!window.PrintAgent());
+        QCOMPARE(window.AgentProtocolVersion(), 0u);
+        QVERIFY(!window.MonScene());
+        QVERIFY(window.SavePicAgent());
+        QVERIFY(window.TimerActive(0));
+    }
+    // The loader said which libraries it could not load.
+    QVERIFY(m_messages->count() >= 2);
 }
 
 void TestStationStart::existingFilesKeptLeftoversCleared()

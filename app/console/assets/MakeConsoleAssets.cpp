@@ -1,0 +1,178 @@
+// Draws the console's pictures and makes its default templates into the
+// program folder at build time:
+//   logo.png, logo_large.png                        the start screen's logo
+//   Template/Frame/P4x6/Season/seasons_4603.kvs     the default fun (frame) template
+//   Template/ID/P4x6/US/35x53mm/35x53_1x4.kvs       the default ID-photo sheet
+// The templates are scene files made with the station's own scene plug-in.
+//
+// Usage: MakeConsoleAssets <program folder>
+
+#include "CKvMonScene5.h"
+#include "KVTool5.h"
+
+#include <QDir>
+#include <QApplication>
+#include <QFileInfo>
+#include <QImage>
+#include <QLabel>
+#include <QTimer>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtMath>
+
+#include <cstdio>
+
+namespace {
+
+// The logo: a small tiling of hexagons beside the product's name.
+QImage DrawLogo(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double r = h / 4.6;
+    const QColor colours[] = {QColor(247, 148, 28), QColor(38, 132, 196), QColor(92, 176, 72), QColor(220, 64, 64)};
+    int iColour = 0;
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 2; ++col) {
+            const QPointF centre(r * 1.1 + col * r * 1.75 + (row ? r * 0.87 : 0.0), h / 2.0 + (row ? r * 0.78 : -r * 0.78));
+            QPainterPath hex;
+            for (int k = 0; k < 6; ++k) {
+                const double a = qDegreesToRadians(60.0 * k + 30.0);
+                const QPointF pt(centre.x() + r * 0.95 * std::cos(a), centre.y() + r * 0.95 * std::sin(a));
+                k == 0 ? hex.moveTo(pt) : hex.lineTo(pt);
+            }
+            hex.closeSubpath();
+            p.fillPath(hex, colours[iColour++ % 4]);
+        }
+    }
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(int(h * 0.62));
+    p.setFont(font);
+    p.setPen(QColor(250, 250, 250));
+    const QRectF text(r * 4.2, 0, w - r * 4.2, h);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kelv Tessel"));
+    return image;
+}
+
+// The frame template's picture: a 4x6 page with a border of autumn leaves
+// (ellipses) around an empty middle.
+QImage DrawSeasonFrame(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(252, 246, 232));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const int iBorder = h / 9;
+    const QColor leaves[] = {QColor(196, 86, 28), QColor(230, 150, 40), QColor(150, 50, 30), QColor(120, 140, 40)};
+    int n = 0;
+    for (int x = 0; x < w; x += iBorder / 2) {
+        for (int y : {iBorder / 2, h - iBorder / 2}) {
+            p.save();
+            p.translate(x + iBorder / 4, y);
+            p.rotate((n * 37) % 180);
+            p.setBrush(leaves[n % 4]);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QPointF(0, 0), iBorder * 0.45, iBorder * 0.22);
+            p.restore();
+            ++n;
+        }
+    }
+    for (int y = iBorder; y < h - iBorder; y += iBorder / 2) {
+        for (int x : {iBorder / 2, w - iBorder / 2}) {
+            p.save();
+            p.translate(x, y + iBorder / 4);
+            p.rotate((n * 53) % 180);
+            p.setBrush(leaves[n % 4]);
+            p.setPen(Qt::NoPen);
+            p.drawEllipse(QPointF(0, 0), iBorder * 0.45, iBorder * 0.22);
+            p.restore();
+            ++n;
+        }
+    }
+    p.setPen(QPen(QColor(150, 80, 30), 4));
+    p.setBrush(Qt::white);
+    p.drawRect(QRect(iBorder, iBorder, w - 2 * iBorder, h - 2 * iBorder));
+    return image;
+}
+
+// The ID sheet's picture: four 35 x 53 mm windows side by side on a 4x6
+// page at 300 dots per inch, with cutting marks.
+QImage DrawIDSheet(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    const int pw = qRound(35.0 / 25.4 * 300.0);
+    const int ph = qRound(53.0 / 25.4 * 300.0);
+    const int gap = (w - 4 * pw) / 5;
+    const int top = (h - ph) / 2;
+    p.setPen(QPen(QColor(160, 160, 160), 2, Qt::DashLine));
+    for (int i = 0; i < 4; ++i) {
+        const QRect window(gap + i * (pw + gap), top, pw, ph);
+        p.fillRect(window, QColor(226, 232, 240));
+        p.drawRect(window);
+        // A head-and-shoulders outline where the face goes.
+        p.drawEllipse(QRect(window.center().x() - pw / 5, window.top() + ph / 6, pw * 2 / 5, ph * 2 / 5));
+    }
+    return image;
+}
+
+bool SaveScene(const QString& strPluginFolder, const QString& strFile, const QImage& picture)
+{
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strPluginFolder + QStringLiteral("/CKvMonScene5")));
+    if (!pScene)
+        return false;
+    pScene->InitialMont(300, 0, picture.width(), picture.height(), 0, 0);
+    QImage copy = picture;
+    pScene->CreateImageFromQImage(nullptr, &copy, 4, 0, 0, 0, 0x3F, QStringLiteral("Template"), 0);
+    QDir().mkpath(QFileInfo(strFile).absolutePath());
+    const int r = pScene->SaveFile(strFile, true, 0, true, false, 160);
+    tool.ReleaseRZ7Class(&pScene);
+    return r == 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The scene loads its documents from the program folder: the folder made here.
+    if (argc >= 2)
+        qputenv("TESSEL_PROGRAM_DIR", QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath().toLocal8Bit());
+    QApplication app(argc, argv); // the scene is a graphics scene
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: MakeConsoleAssets <program folder>\n");
+        return 2;
+    }
+    // A plug-in that reports a failure in a message box must not hold the
+    // build: any box is closed at once and the run fails.
+    bool bBoxShown = false;
+    QTimer boxCloser;
+    QObject::connect(&boxCloser, &QTimer::timeout, [&bBoxShown] {
+        if (QWidget* pBox = QApplication::activeModalWidget()) {
+            bBoxShown = true;
+            std::fprintf(stderr, "MakeConsoleAssets: %s\n", qPrintable(pBox->findChild<QLabel*>() ?
+                                                             pBox->findChild<QLabel*>()->text() : QString()));
+            pBox->close();
+        }
+    });
+    boxCloser.start(50);
+    const QString strFolder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
+    bool bOk = DrawLogo(364, 50).save(strFolder + QStringLiteral("/logo.png"));
+    bOk = DrawLogo(540, 74).save(strFolder + QStringLiteral("/logo_large.png")) && bOk;
+    bOk = SaveScene(strFolder, strFolder + QStringLiteral("/Template/Frame/P4x6/Season/seasons_4603.kvs"),
+                    DrawSeasonFrame(1800, 1200)) &&
+          bOk;
+    bOk = SaveScene(strFolder, strFolder + QStringLiteral("/Template/ID/P4x6/US/35x53mm/35x53_1x4.kvs"),
+                    DrawIDSheet(1800, 1200)) &&
+          bOk;
+    bOk = bOk && !bBoxShown;
+    if (!bOk)
+        std::fprintf(stderr, "MakeConsoleAssets: could not write every file into %s\n", argv[1]);
+    return bOk ? 0 : 1;
+}

@@ -1,0 +1,87 @@
+// The main window's plug-in objects and helpers made during construction
+// (the saved-picture agent, the print agent with its signals, the scene
+// plug-in, the timers' slots), and the parts of the back-end settings that
+// come from outside the station's own file (the print-job manager's
+// print-job folder) or need a table (the date format).
+
+#include "C837MiniLab.h"
+
+#include "CKvPrintAgent5.h"
+#include "KVTool5.h"
+#include "SavePicAgent.h"
+
+#include <QDomDocument>
+
+void C837MiniLab::LoadSavePicAgent()
+{
+    m_pSavePicAgent = new CSavePicAgent();
+    m_pSavePicAgent->SetFolder(m_setting.m_strSavePicFolder);
+    m_pSavePicAgent->LoadHistory();
+}
+
+void C837MiniLab::LoadPrintAgent()
+{
+    CKVTool5 tool;
+    m_pPrintAgent =
+        static_cast<CKvPrintAgent5*>(tool.CreateRZ7Class(m_strAppFolder + QStringLiteral("/CKvPrintAgent5")));
+    if (!m_pPrintAgent)
+        return;
+    // The agent lives in its own library: its signals are connected by name,
+    // so nothing of it is linked into the station.
+    QObject* pAgent = m_pPrintAgent;
+    connect(pAgent, SIGNAL(ServiceProtocolVerRes(uint, uint)), this, SLOT(serviceProtocolVerRes(uint, uint)));
+    connect(pAgent, SIGNAL(ticketStatusChanged(uint, uint, uint)), this, SLOT(ticketStatusChanged(uint, uint, uint)));
+    connect(pAgent, SIGNAL(error(uint, int)), this, SLOT(tcpError(uint, int)));
+    connect(pAgent, SIGNAL(connected(uint)), this, SLOT(LaunchQuery(uint)));
+    connect(pAgent, SIGNAL(queryRes(uint, bool)), this, SLOT(checkQuery(uint, bool)));
+    connect(pAgent, SIGNAL(disconnected(uint)), this, SLOT(disconnected(uint)));
+    m_uiAgentProtocolVer = m_pPrintAgent->queryPrintAgentProtocolVer();
+}
+
+void C837MiniLab::LoadScenePlugin()
+{
+    if (m_pMonScene)
+        return;
+    CKVTool5 tool;
+    m_pMonScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_strAppFolder + QStringLiteral("/CKvMonScene5")));
+}
+
+void C837MiniLab::ConnectTimers()
+{
+    connect(&m_resolutionTimer, &QTimer::timeout, this, &C837MiniLab::resolutionTimer);
+    m_resolutionTimer.start(10);
+    connect(&m_quitTimer, &QTimer::timeout, this, &C837MiniLab::quitAPTimer);
+    connect(&m_dialogTimer, &QTimer::timeout, this, &C837MiniLab::showImageDlg);
+}
+
+QString C837MiniLab::QuendaSettingsFile() const
+{
+    return m_strCommonDocFolder + QStringLiteral("/Kelv/Quenda/Setting.xml");
+}
+
+QString C837MiniLab::ReadPrintJobFolder() const
+{
+    const QString strDefault = m_strCommonDocFolder + QStringLiteral("/Kelv/Quenda/FtpServer");
+    CKVTool5 tool;
+    QDomDocument doc;
+    tool.InitialReadProfile(&doc, QuendaSettingsFile());
+    QString strFolder;
+    if (!tool.ReadProfile2(QStringLiteral("System"), QStringLiteral("PrintJobTempFolder"), strFolder, strDefault,
+                           &doc))
+        strFolder = strDefault;
+    // An empty value would put the print-job folder's sub-folders at the
+    // root of the file system: it counts as missing.
+    if (strFolder.trimmed().isEmpty())
+        strFolder = strDefault;
+    return strFolder;
+}
+
+QString C837MiniLab::DateFormatOfType(int iType)
+{
+    static const char* const kFormats[] = {"dd/MM/yyyy", "MM/dd/yyyy", "yyyy/MM/dd", "MM/dd/yy",
+                                           "yy/MM/dd",   "d/M/yy",     "dd/MM yyyy", "dd-MM-yyyy",
+                                           "yyyy-MM-dd", "yyyy MM dd", "dd.MM.yyyy", "d.M.yyyy"};
+    if (iType < 1 || iType > 12)
+        return QString();
+    return QString::fromLatin1(kFormats[iType - 1]);
+}

@@ -1,0 +1,351 @@
+// The main window's three full-screen dialogs: the operator console, the
+// work dialog and the single-image edit dialog. Each is a child sub-window
+// of the screen's size over the main window; switching to the console or
+// the work dialog waits 20 ms on a single-shot timer, so that of several
+// requests in a row only the last is carried out, and never inside the slot
+// that received the dialog's signal.
+
+#include "C837MiniLab.h"
+#include "CKvMonScene5.h"
+#include "CMainCtrlDialog.h"
+#include "FileAttributes.h"
+#include "KVTool5.h"
+
+#include <QDir>
+#include <QImage>
+
+namespace {
+
+// The work dialog and the image dialog as widgets. Their classes come with
+// those dialogs; until then no object of either is ever created, the
+// pointers stay null and there is nothing to act on.
+QWidget* AsWidget(CKVWorkImageDlg5*) { return nullptr; }
+QWidget* AsWidget(CImageProcessDialog5*) { return nullptr; }
+
+template <class T>
+void DeleteDialog(T*& pDialog)
+{
+    if (QWidget* pWidget = AsWidget(pDialog))
+        delete pWidget;
+    pDialog = nullptr;
+}
+
+void SetCursorOf(QWidget* pWidget, Qt::CursorShape shape)
+{
+    if (pWidget)
+        pWidget->setCursor(shape);
+}
+
+// The quick adjustments whose function-button text takes the step: the
+// indexes of the list of quick adjustment names.
+bool IsSteppedAction(int iIndex)
+{
+    switch (iIndex) {
+    case 2: case 3: case 6: case 7: case 10: case 11: case 14: case 15:
+    case 18: case 19: case 22: case 23: case 26: case 27: case 30: case 31:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString FunctionButtonStepText(const MINILAB_FUNCTION_BUTTON_INFO& button, const QStringList& lstQuickAdjustNames,
+                               int iQuickAdjustUnit)
+{
+    const int iIndex = button.iIndex;
+    if (!IsSteppedAction(iIndex) || iIndex >= lstQuickAdjustNames.size())
+        return button.strText;
+    const QString& strName = lstQuickAdjustNames.at(iIndex);
+    if (!button.strText.startsWith(strName))
+        return button.strText;
+    const QString strStep = (iIndex == 18 || iIndex == 19) ? QString::number(iQuickAdjustUnit / 100.0, 'g', 6)
+                                                           : QString::number(iQuickAdjustUnit);
+    return strName + strStep;
+}
+
+void C837MiniLab::DeleteEditDialogs()
+{
+    DeleteDialog(m_pWorkDialog);
+    DeleteDialog(m_pImageDialog);
+}
+
+void C837MiniLab::ShowDialogOfMode(unsigned char bMode)
+{
+    switch (bMode) {
+    case 0: CreateMainCtrlDialog(); break;
+    case 1: CreateWorkImageDialog(); break;
+    case 2: CreateImageProcessDialog(); break;
+    default: break;
+    }
+}
+
+void C837MiniLab::CreateMainCtrlDialog()
+{
+    // 1: the console's working copy of the settings.
+    MINILAB_CONSOLE_INFO& info = m_mainCtrlInfo;
+    info.bLanguage = m_byLanguage;
+    info.bDefaultPrint = m_setting.m_byDefaultPrint;
+    info.boIndexSplite = m_setting.m_boIndexSplite ? 1 : 0;
+    info.bUseTemplate = m_setting.m_byUseTemplate;
+    info.boAutoAssign = m_setting.m_boAutoAssign ? 1 : 0;
+    info.boScanSubFolder = m_setting.m_boScanSubFolder ? 1 : 0;
+    info.boAutoSelectPrinter = m_setting.m_boAutoSelectPrinter ? 1 : 0;
+    info.boDatePrint = m_setting.m_boDatePrint ? 1 : 0;
+    info.pboSaveShareFolderJPG = &m_setting.m_boSaveShareFolderJPG;
+    std::copy(std::begin(m_setting.m_uiKeyMap), std::end(m_setting.m_uiKeyMap), std::begin(info.lKeyMap));
+    info.iQuickAdjustUnit = m_setting.m_iQuickAdjustUnit;
+    std::copy(std::begin(m_setting.m_iPrintValue), std::end(m_setting.m_iPrintValue), std::begin(info.iPrintValue));
+    info.piPriorityCounter = &m_iPriorityCounter;
+    info.strAppFolder = m_strAppFolder;
+    info.strDataFolder = m_strDataFolder;
+    info.strHomeFolder = m_strHomeFolder;
+    info.strFunTemplate = m_setting.m_strFunTemplate;
+    info.strIDTemplate = m_setting.m_strIDTemplate;
+    info.strIncomeFolder = m_setting.m_strIncomeImgFolder;
+    info.strPrintJobFolder = m_setting.m_strPrintJobTempFolder;
+    info.strProcessFolder = m_setting.m_strProcessImgFolder;
+    info.strDateFormat = m_setting.m_strDateFormat;
+    info.strOpenFilePath = m_setting.m_strOpenFilePath;
+    info.lstSelectPrinter = m_setting.m_lstSelectPrinter;
+    info.lstRecentFunTemplate = m_setting.m_lstFunTemplateRecent;
+    info.lstRecentIDTemplate = m_setting.m_lstIDTemplateRecent;
+    info.pEditWorkList = &m_lstEditWorks;
+    info.pPrintWorkList = &m_lstPrintWorks;
+    info.pPrinterTable = &m_setting.m_hashPrinters;
+    info.pKioskOrderList = &m_lstWaitOrderXml;
+    info.pKioskFolderList = &m_lstWaitOrderFolder;
+    info.pFunctionButtons = m_setting.m_functionButton;
+    info.iRunMode = m_iRunMode;
+    info.strEditFolder.clear();
+    // 2
+    m_pMainCtrlDialog = new CMainCtrlDialog(&info, this, Qt::CustomizeWindowHint);
+    CMainCtrlDialog* pConsole = m_pMainCtrlDialog;
+    // 3: the console's signals, in this order.
+    connect(pConsole, &CMainCtrlDialog::loadFiles, this,
+            qOverload<QStringList, QList<MINILAB_SELECT_PRINTER_INFO>, bool>(&C837MiniLab::loadFiles));
+    connect(pConsole, &CMainCtrlDialog::loadFiles_Edit_Mode, this, &C837MiniLab::loadFiles_Edit_Mode);
+    connect(pConsole, &CMainCtrlDialog::resumeWork, this, &C837MiniLab::showCWorkImageDialog);
+    connect(pConsole, &CMainCtrlDialog::changeJobTable, this, &C837MiniLab::changeJobTable);
+    connect(pConsole, &CMainCtrlDialog::changePrinter, this, &C837MiniLab::changePrinter);
+    connect(pConsole, &CMainCtrlDialog::pausePrinter, this, &C837MiniLab::pausePrinter);
+    connect(pConsole, &CMainCtrlDialog::loadOXM, this, &C837MiniLab::loadOXM);
+    connect(pConsole, &CMainCtrlDialog::moveJobs, this, &C837MiniLab::moveJob);
+    connect(pConsole, &CMainCtrlDialog::editTask, this, &C837MiniLab::editTask);
+    connect(pConsole, &CMainCtrlDialog::loadBackendSetting, this, &C837MiniLab::loadBackendSetting);
+    connect(pConsole, &CMainCtrlDialog::quitAp, this, &C837MiniLab::quitAPForButton);
+    connect(pConsole, qOverload<int, MINILAB_JOB_INFO*>(&CMainCtrlDialog::reprintItem), this,
+            &C837MiniLab::reprintItem);
+    connect(pConsole, &CMainCtrlDialog::moveXmlToFolder, this, &C837MiniLab::moveXmlToFolder);
+    connect(pConsole, &CMainCtrlDialog::destroyedPriorityPrinterMenu, this,
+            &C837MiniLab::destroyedPriorityPrinterMenu);
+    connect(pConsole, &CMainCtrlDialog::preShowPriorityPrinterMenu, this, &C837MiniLab::preShowPriorityPrinterMenu);
+    // 4, 5
+    pConsole->setWindowFlags(Qt::SubWindow);
+    pConsole->setGeometry(0, 0, m_iScreenWidth, m_iScreenHeight);
+    if (m_iRunMode == 0) {
+        // 6
+        pConsole->show();
+        pConsole->LayoutLogo();
+    } else {
+        // 7: edit mode loads the order's pages as one work.
+        info.strEditFolder = m_strSaveEditFolder;
+        ExportEditModePages();
+        pConsole->StartEditMode();
+        pConsole->hide();
+    }
+}
+
+void C837MiniLab::CreateWorkImageDialog()
+{
+    // 1, 2
+    MINILAB_WORKDLG_INFO& info = m_workDlgInfo;
+    info.boScanSubFolder = m_mainCtrlInfo.boScanSubFolder != 0;
+    info.wLanguage = m_byLanguage;
+    info.strAppFolder = m_strAppFolder;
+    info.pEditWorkList = &m_lstEditWorks;
+    info.iPoolValue = 0;
+    info.strOpenFilePath = m_mainCtrlInfo.strOpenFilePath;
+    info.pPrinterTable = &m_setting.m_hashPrinters;
+    info.dResolutionFactor = m_setting.m_dResolutionFactor;
+    info.iQuickAdjustUnit = m_setting.m_iQuickAdjustUnit;
+    info.pSavePicAgent = m_pSavePicAgent;
+    info.strRestoreFolder = m_setting.m_strPrintJobTempFolder + QStringLiteral("/Restore");
+    // 3: the print-job folder: the order's own folder in "-Edit" mode,
+    // otherwise the one the console holds.
+    if (m_iRunMode == 1) {
+        m_strRunText.replace(QLatin1Char('\\'), QLatin1Char('/'));
+        m_setting.m_strPrintJobTempFolder = m_strRunText;
+    } else {
+        m_setting.m_strPrintJobTempFolder = m_mainCtrlInfo.strPrintJobFolder;
+    }
+    // 4
+    const MINILAB_FUNCTION_BUTTON_INFO* pButtons =
+        m_mainCtrlInfo.pFunctionButtons ? m_mainCtrlInfo.pFunctionButtons : m_setting.m_functionButton;
+    for (int i = 0; i < MINILAB_FUNCTION_BUTTONS; ++i) {
+        info.functionButton[i] = pButtons[i];
+        info.functionButton[i].strText =
+            FunctionButtonStepText(pButtons[i], m_lstQuickAdjustNames, m_setting.m_iQuickAdjustUnit);
+    }
+    // 5
+    std::copy(std::begin(m_mainCtrlInfo.lKeyMap), std::end(m_mainCtrlInfo.lKeyMap), std::begin(info.lKeyMap));
+    // 6, 7: the work dialog itself comes with its class; until then no
+    // object results, and no connection, geometry or show follows.
+}
+
+void C837MiniLab::CreateImageProcessDialog()
+{
+    // 1
+    MINILAB_IMAGEDLG_INFO& info = m_imageDlgInfo;
+    info.bLanguage = m_byLanguage;
+    info.strAppFolder = m_strAppFolder;
+    info.pEditWorkList = &m_lstEditWorks;
+    info.strRestoreFolder = m_setting.m_strPrintJobTempFolder + QStringLiteral("/Restore");
+    info.dResolutionFactor = m_setting.m_dResolutionFactor;
+    info.iQuickAdjustUnit = m_setting.m_iQuickAdjustUnit;
+    info.pSavePicAgent = m_pSavePicAgent;
+    // 2
+    CKVTool5 tool;
+    QString strUnit;
+    tool.ReadProfile(QStringLiteral("SystemInfo"), QStringLiteral("MeasureUnit"), strUnit, QString(),
+                     m_strDataFolder + QStringLiteral("/N480BackendSet.xml"));
+    bool bOk = false;
+    info.iMeasureUnit = strUnit.toInt(&bOk, 10);
+    if (!bOk)
+        info.iMeasureUnit = 0;
+    // 3
+    std::copy(std::begin(m_mainCtrlInfo.lKeyMap), std::end(m_mainCtrlInfo.lKeyMap), std::begin(info.lKeyMap));
+    // 4, 5: the image dialog itself comes with its class; until then no
+    // object results, and no connection, geometry or show follows.
+}
+
+void C837MiniLab::showCWorkImageDialog()
+{
+    m_iPendingDialog = 1;
+    m_dialogTimer.setSingleShot(true);
+    m_dialogTimer.start(20);
+}
+
+void C837MiniLab::closeWorkImageDialog()
+{
+    m_iPendingDialog = 0;
+    m_dialogTimer.setSingleShot(true);
+    m_dialogTimer.start(20);
+}
+
+void C837MiniLab::showImageDlg()
+{
+    // 1
+    const int iPending = m_iPendingDialog;
+    m_iPendingDialog = -1;
+    m_dialogTimer.stop();
+    if (iPending == 0) {
+        // 2: back to the console.
+        SetCursorOf(AsWidget(m_pWorkDialog), Qt::WaitCursor);
+        SetCursorOf(AsWidget(m_pImageDialog), Qt::WaitCursor);
+        if (m_pMainCtrlDialog) {
+            m_pMainCtrlDialog->setCursor(Qt::ArrowCursor);
+            m_pMainCtrlDialog->UpdateButtonStates();
+            m_pMainCtrlDialog->show();
+        }
+        if (m_iRunMode == 1 || m_iRunMode == 2)
+            quitAP();
+        DeleteDialog(m_pWorkDialog);
+        DeleteDialog(m_pImageDialog);
+    } else if (iPending == 1) {
+        // 3: to the work dialog.
+        SetCursorOf(AsWidget(m_pImageDialog), Qt::WaitCursor);
+        SetCursorOf(m_pMainCtrlDialog, Qt::WaitCursor);
+        DeleteDialog(m_pImageDialog);
+        if (m_pMainCtrlDialog)
+            m_pMainCtrlDialog->hide();
+        if (!m_pWorkDialog)
+            ShowDialogOfMode(1);
+        if (QWidget* pWork = AsWidget(m_pWorkDialog)) {
+            pWork->show();
+            pWork->setCursor(Qt::ArrowCursor);
+        }
+    }
+}
+
+void C837MiniLab::nextWorkImageDialog(int iItemIndex)
+{
+    SetCursorOf(AsWidget(m_pWorkDialog), Qt::WaitCursor);
+    m_imageDlgInfo.iItemIndex = iItemIndex;
+    ShowDialogOfMode(2);
+    if (QWidget* pWork = AsWidget(m_pWorkDialog))
+        pWork->hide();
+    SetCursorOf(AsWidget(m_pImageDialog), Qt::ArrowCursor);
+}
+
+void C837MiniLab::editTask(MINILAB_WORK_INFO* pWorkInfo)
+{
+    // 1
+    if (!pWorkInfo)
+        return;
+    // 2: every job of the work leaves its printer's queue.
+    for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
+        for (MINILAB_JOB_INFO* pJob : {pWorkInfo->pJobs[k], pWorkInfo->pMatteJobs[k]}) {
+            if (!pJob)
+                continue;
+            if (MINILAB_PRINTER_INFO* pPrinter = pJob->pPrinter) {
+                const int p = pJob->iPriority;
+                const int iSlot = pPrinter->iSlotIndex;
+                if (iSlot >= 0 && iSlot < MINILAB_PRINTER_SLOTS) {
+                    QWriteLocker locker(&m_printerSlot[iSlot].queueLock);
+                    for (MINILAB_JOB_INFO* pOther : qAsConst(pPrinter->property.lstJobs))
+                        if (pOther && pOther->iPriority > p && pOther->iPriority <= 9)
+                            --pOther->iPriority;
+                    pPrinter->property.lstJobs.removeOne(pJob);
+                }
+                if (p >= 1 && p <= 9)
+                    --pPrinter->iPriorityCounter;
+            }
+            pJob->boWithdrawn = true;
+        }
+    }
+    // 3, 4: the work has one owner list again, the open works.
+    m_lstPrintWorks.removeAll(pWorkInfo);
+    if (!m_lstEditWorks.contains(pWorkInfo))
+        m_lstEditWorks.append(pWorkInfo);
+    m_iCurrentWork = int(m_lstEditWorks.indexOf(pWorkInfo));
+    // 5, 6
+    if (m_pMainCtrlDialog)
+        m_pMainCtrlDialog->UpdateConfigurationButton();
+    ShowDialogOfMode(1);
+    if (m_pMainCtrlDialog)
+        m_pMainCtrlDialog->hide();
+}
+
+void C837MiniLab::ExportEditModePages()
+{
+    // 1
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_strAppFolder + QStringLiteral("/CKvMonScene5")));
+    if (!pScene)
+        return;
+    // 2, 3: the scene files of the order folder, its index pages left out,
+    // by name.
+    QStringList lstNames;
+    for (const tessel::DirEntry& entry : tessel::listEntries(m_strRunText)) {
+        const QStringList lstParts = entry.name.split(QLatin1Char('.'));
+        if (entry.attr.isArchive && lstParts.size() >= 2 && lstParts.at(1) == QLatin1String("kvs") &&
+            lstParts.at(0) != QLatin1String("OrderPage"))
+            lstNames << entry.name;
+    }
+    lstNames.sort();
+    // 4: the pictures are numbered from 0 in that order, zero-padded to one
+    // width, so that their names sort in the same order as their numbers.
+    const int iWidth = int(QString::number(qMax(0, int(lstNames.size()) - 1)).size());
+    int n = 0;
+    for (const QString& strName : qAsConst(lstNames)) {
+        pScene->LoadFile(m_strRunText + QLatin1Char('/') + strName, 0);
+        const QImage image = pScene->GetMonImage();
+        image.save(m_strSaveEditFolder + QLatin1Char('/') +
+                   QStringLiteral("%1.jpg").arg(n, iWidth, 10, QLatin1Char('0')));
+        ++n;
+    }
+    // 5
+    tool.ReleaseRZ7Class(&pScene);
+}

@@ -1,0 +1,37 @@
+#ifndef TRANSLATE_LOOKUPS_H
+#define TRANSLATE_LOOKUPS_H
+
+// The station's own windows in the operator's language. Every call reads the
+// translation document "Zelvio_Minilab" + language suffix + ".xml" from the
+// program folder's "Translate" folder anew; a missing document, section or
+// entry leaves the source text. Lookups use the default font "Arial" at 12.
+// GUI thread only.
+
+#include <QString>
+
+class QDomDocument;
+class QObject;
+
+// Loads the translation document of a language (false when it cannot be
+// read; the document then answers every lookup with the source text).
+bool LoadTranslationDocument(unsigned char bLanguage, const QString& strProgramFolder, QDomDocument* pDoc);
+// One lookup in a loaded document.
+QString LookupTranslation(QDomDocument* pDoc, const QString& strSection, const QString& strText);
+
+// The label (section "CMainCtrlDialog") followed directly by the value
+// (section "CPrintErrorDialog").
+QString TranslateLabelValue(unsigned char bLanguage, const QString& strProgramFolder, const QString& strLabel,
+                            const QString& strValue);
+
+// Title, text (line by line; the result ends with a line break) and the two
+// captions, in place, from the section strContext. Empty captions stay
+// empty.
+void TranslateMessageTexts(unsigned char bLanguage, const QString& strProgramFolder, const QString& strContext,
+                           QString& strTitle, QString& strText, QString& strButton1, QString& strButton2);
+
+// The dialog and every widget inside it from the section strClassName;
+// false only for a null dialog.
+bool TranslateDialog(QObject* pDialog, unsigned char bLanguage, const QString& strProgramFolder,
+                     const QString& strClassName);
+
+#endif

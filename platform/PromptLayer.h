@@ -1,0 +1,42 @@
+#ifndef TESSEL_PROMPT_LAYER_H
+#define TESSEL_PROMPT_LAYER_H
+
+// Modal questions to the operator go through here. Normally the dialog runs
+// its own modal loop (exec). Tests install an answer script instead: the
+// dialog is shown without a modal loop, the script answers it (clicks a
+// button, calls done, or leaves it), and the dialog's result is returned; a
+// dialog the script leaves open is rejected. So no test ever waits on a box.
+// GUI thread only.
+
+#include <functional>
+
+class QDialog;
+
+namespace tessel {
+
+using PromptScript = std::function<void(QDialog* pDialog)>;
+
+// Runs the dialog modally (or through the installed script) and returns its
+// result code.
+int RunModalDialog(QDialog* pDialog);
+
+// Installs (or, with an empty function, removes) the answer script.
+void SetPromptScript(PromptScript script);
+
+// Installs an answer script for its lifetime, and counts the prompts.
+class ScopedPromptScript
+{
+public:
+    explicit ScopedPromptScript(PromptScript script);
+    ~ScopedPromptScript();
+    ScopedPromptScript(const ScopedPromptScript&) = delete;
+    ScopedPromptScript& operator=(const ScopedPromptScript&) = delete;
+    int prompts() const { return *m_pCount; }
+
+private:
+    int* m_pCount;
+};
+
+} // namespace tessel
+
+#endif

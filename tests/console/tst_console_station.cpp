@@ -1,0 +1,340 @@
+// The console inside the constructed station: printer numbers, the main
+// window's deferred switching between its dialogs, bringing a sent work
+// back, and the edit mode's rendered pages.
+
+#include "C837MiniLab.h"
+#include "CKvMonScene5.h"
+#include "CMainCtrlDialog.h"
+#include "KVTool5.h"
+#include "TestSupport.h"
+#include "StationStart.h"
+#include "TesselPlaces.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+bool RunSql(const QString& strFile, const QStringList& lstStatements)
+{
+    bool bOk = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_console"));
+        db.setDatabaseName(strFile);
+        bOk = db.open();
+        for (const QString& strSql : lstStatements) {
+            QSqlQuery query(db);
+            bOk = bOk && query.exec(strSql);
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tst_console"));
+    return bOk;
+}
+
+// Enabled printers in this row order.
+void WritePrinters(const QStringList& lstSerials)
+{
+    const QString d = tessel::UserDataFolder();
+    QDir().mkpath(d);
+    const QString strPrinters = d + QStringLiteral("/Printer.sqlite");
+    QFile::remove(strPrinters);
+    QVERIFY(QFile::copy(tessel::ProgramFolder() + QStringLiteral("/Printer_Default.sqlite"), strPrinters));
+    QFile::setPermissions(strPrinters, QFile::ReadOwner | QFile::WriteOwner);
+    QStringList lstSql{QStringLiteral("DELETE FROM Printer")};
+    for (int i = 0; i < lstSerials.size(); ++i)
+        lstSql << QStringLiteral("INSERT INTO Printer (PrinterName, Enable, SerialNum_40, P4x6) "
+                                 "VALUES ('Printer %1', 1, '%2', 1)")
+                      .arg(i + 1)
+                      .arg(lstSerials.at(i));
+    QVERIFY(RunSql(strPrinters, lstSql));
+}
+
+bool MakeSceneFile(const QString& strPath)
+{
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + QStringLiteral("/CKvMonScene5")));
+    if (!pScene)
+        return false;
+    pScene->InitialMont(300, 0, 60, 40, 0, 0);
+    QImage photo(60, 40, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    pScene->CreateImageFromQImage(nullptr, &photo, 4, 0, 0, 0, 0x3F, QString(), 0);
+    const int r = pScene->SaveFile(strPath, false, 0, true, false, 0);
+    tool.ReleaseRZ7Class(&pScene);
+    return r == 1;
+}
+
+// Counts the times a widget is hidden and shown.
+class VisibilityCounter : public QObject
+{
+public:
+    int iHidden = 0;
+    int iShown = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            ++iHidden;
+        else if (e->type() == QEvent::Show)
+            ++iShown;
+        return false;
+    }
+};
+
+// The main window with access to its lists of works.
+class StationProbe : public C837MiniLab
+{
+public:
+    explicit StationProbe(int iRunMode = 0, const QString& strRunText = QString())
+        : C837MiniLab(iRunMode, 0, strRunText)
+    {
+    }
+    QList<MINILAB_WORK_INFO*>& EditWorks() { return m_lstEditWorks; }
+    QList<MINILAB_WORK_INFO*>& PrintWorks() { return m_lstPrintWorks; }
+    int CurrentWork() const { return m_iCurrentWork; }
+    MINILAB_PRINTER_INFO& PrinterOf(const QString& strSerial) { return m_setting.m_hashPrinters[strSerial]; }
+    QString SaveEditFolder() const { return m_strSaveEditFolder; }
+    bool DialogTimerActive() const { return m_dialogTimer.isActive(); }
+};
+
+} // namespace
+
+class TestConsoleStation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void printersNumberedBySlot();
+    void dialogRequestsCoalesce_data();
+    void dialogRequestsCoalesce();
+    void editTaskWithdrawsJobs();
+    void editTaskEdges();
+    void functionButtonStepText_data();
+    void functionButtonStepText();
+    void editModeRendersPages_data();
+    void editModeRendersPages();
+
+private:
+    std::unique_ptr<tessel::test::TemporaryPlaces> m_places;
+    std::unique_ptr<tessel::test::MessageRecorderScope> m_messages;
+};
+
+void TestConsoleStation::init()
+{
+    m_places = std::make_unique<tessel::test::TemporaryPlaces>();
+    m_messages = std::make_unique<tessel::test::MessageRecorderScope>();
+}
+
+void TestConsoleStation::cleanup()
+{
+    m_messages.reset();
+    m_places.reset();
+}
+
+void TestConsoleStation::printersNumberedBySlot()
+{
+    // Serials that a hash would not keep in row order; the fifth gets no slot.
+    const QStringList lstSerials{"S-E", "S-A", "S-D", "S-B", "S-C"};
+    WritePrinters(lstSerials);
+    StationProbe window;
+    CMainCtrlDialog* pConsole = window.MainCtrlDialog();
+    QVERIFY(pConsole);
+    QVERIFY(!pConsole->isHidden());
+    const auto& printers = window.Setting().m_hashPrinters;
+    QCOMPARE(printers.size(), 5);
+    CPrintersListWidget* pList = pConsole->PrinterListWidget;
+    QCOMPARE(pList->count(), 5); // the all-printers entry and four bound printers
+    for (int i = 0; i < 4; ++i) {
+        const MINILAB_PRINTER_INFO& info = printers.value(lstSerials.at(i));
+        QCOMPARE(info.iSlotIndex, i);
+        QCOMPARE(info.iPrinterIndex, i);
+        QCOMPARE(info.ulPrinterStatus, 0x80u);
+        QCOMPARE(pList->item(i + 1)->data(Qt::UserRole).toInt(), i);
+        QCOMPARE(pList->item(i + 1)->data(Qt::UserRole + 1).toString(), lstSerials.at(i));
+        QCOMPARE(window.PrinterSlot(i).iPrinterIndex, i);
+    }
+    QCOMPARE(printers.value(QStringLiteral("S-C")).iPrinterIndex, -1);
+    QCOMPARE(pConsole->geometry(), QRect(QPoint(0, 0), tessel::PrimaryScreenGeometry().size()));
+    // Kiosk uploads without a root of their own land where the station
+    // watches for new orders.
+    QCOMPARE(window.ConsoleInfo().strIncomeFolder, window.Setting().m_strIncomeImgFolder);
+    QCOMPARE(window.ConsoleInfo().pPrintWorkList->size(), 0);
+}
+
+void TestConsoleStation::dialogRequestsCoalesce_data()
+{
+    QTest::addColumn<QString>("requests"); // c: closeWorkImageDialog, s: showCWorkImageDialog
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<int>("hidden");
+    QTest::newRow("back to the console, then to the work dialog") << "cs" << false << 1;
+    QTest::newRow("to the work dialog, then back") << "sc" << true << 0;
+    QTest::newRow("to the work dialog three times") << "sss" << false << 1;
+    QTest::newRow("back to the console twice") << "cc" << true << 0;
+}
+
+void TestConsoleStation::dialogRequestsCoalesce()
+{
+    QFETCH(QString, requests);
+    StationProbe window;
+    window.show();
+    CMainCtrlDialog* pConsole = window.MainCtrlDialog();
+    QVERIFY(pConsole && pConsole->isVisible());
+    VisibilityCounter counter;
+    pConsole->installEventFilter(&counter);
+    for (QChar c : requests) {
+        if (c == QLatin1Char('c'))
+            window.closeWorkImageDialog();
+        else
+            window.showCWorkImageDialog();
+    }
+    // Nothing switches inside the request itself.
+    QVERIFY(pConsole->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!window.DialogTimerActive(), 5000);
+    QTEST(pConsole->isVisible(), "visible");
+    QTEST(counter.iHidden, "hidden");
+    QCOMPARE(counter.iShown, 0);
+    // The handler without a request changes nothing.
+    const bool bVisible = pConsole->isVisible();
+    window.showImageDlg();
+    QCOMPARE(pConsole->isVisible(), bVisible);
+    pConsole->removeEventFilter(&counter);
+}
+
+void TestConsoleStation::editTaskWithdrawsJobs()
+{
+    WritePrinters({QStringLiteral("S-A")});
+    StationProbe window;
+    MINILAB_PRINTER_INFO& printer = window.PrinterOf(QStringLiteral("S-A"));
+    QCOMPARE(printer.iSlotIndex, 0);
+    // The queue: priorities 1 to 5 and one ordinary job; the work's job is
+    // the one at 3.
+    QList<MINILAB_JOB_INFO*> lstQueue;
+    for (int p : {1, 2, 3, 4, 5, 10}) {
+        auto* pJob = new MINILAB_JOB_INFO;
+        pJob->iPriority = p;
+        pJob->pPrinter = &printer;
+        lstQueue << pJob;
+    }
+    printer.property.lstJobs = lstQueue;
+    printer.iPriorityCounter = 5;
+    auto* pWork = new MINILAB_WORK_INFO;
+    pWork->iState = 2;
+    pWork->boSize[0] = true;
+    pWork->pJobs[0] = lstQueue.at(2);
+    window.PrintWorks().append(pWork);
+    window.EditWorks().append(new MINILAB_WORK_INFO);
+
+    window.editTask(pWork);
+    QList<int> lstPriorities;
+    for (MINILAB_JOB_INFO* pJob : qAsConst(printer.property.lstJobs))
+        lstPriorities << pJob->iPriority;
+    QCOMPARE(lstPriorities, (QList<int>{1, 2, 3, 4, 10}));
+    QCOMPARE(printer.iPriorityCounter, 4);
+    QVERIFY(lstQueue.at(2)->boWithdrawn);
+    QVERIFY(window.PrintWorks().isEmpty());
+    QCOMPARE(window.EditWorks().size(), 2);
+    QCOMPARE(window.EditWorks().last(), pWork);
+    QCOMPARE(window.CurrentWork(), 1);
+    QVERIFY(window.MainCtrlDialog()->isHidden());
+    // Bringing it back again keeps one entry.
+    window.editTask(pWork);
+    QCOMPARE(window.EditWorks().count(pWork), 1);
+
+    pWork->pJobs[0] = nullptr;
+    printer.property.lstJobs.clear();
+    qDeleteAll(lstQueue);
+}
+
+void TestConsoleStation::editTaskEdges()
+{
+    StationProbe window;
+    window.editTask(nullptr);
+    QVERIFY(window.EditWorks().isEmpty());
+    QVERIFY(!window.MainCtrlDialog()->isHidden());
+    // A work that is not in the sent list still opens.
+    auto* pWork = new MINILAB_WORK_INFO;
+    window.editTask(pWork);
+    QCOMPARE(window.EditWorks(), QList<MINILAB_WORK_INFO*>{pWork});
+    QCOMPARE(window.CurrentWork(), 0);
+}
+
+void TestConsoleStation::functionButtonStepText_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("contrast, unit 0") << 14 << "Contrast +" << 0 << "Contrast +0";
+    QTest::newRow("brightness, unit 5") << 10 << "Brightness +" << 5 << "Brightness +5";
+    QTest::newRow("gamma, unit 5") << 19 << "Gamma -" << 5 << "Gamma -0.05";
+    QTest::newRow("cyan, unit 12") << 31 << "C -" << 12 << "C -12";
+    QTest::newRow("text changed by the operator") << 10 << "Lighter" << 5 << "Lighter";
+    QTest::newRow("fixed step") << 8 << "Brightness +1" << 5 << "Brightness +1";
+    QTest::newRow("unassigned") << -1 << "F1" << 5 << "F1";
+}
+
+void TestConsoleStation::functionButtonStepText()
+{
+    QFETCH(int, index);
+    QFETCH(QString, text);
+    QFETCH(int, unit);
+    MINILAB_FUNCTION_BUTTON_INFO button;
+    button.iIndex = index;
+    button.strText = text;
+    const QStringList lstNames = C837MiniLab::QuickAdjustNames(1, tessel::ProgramFolder());
+    QTEST(FunctionButtonStepText(button, lstNames, unit), "shown");
+}
+
+void TestConsoleStation::editModeRendersPages_data()
+{
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QStringList>("pictures");
+    QTest::newRow("two pages") << 2 << QStringList{"0.jpg", "1.jpg"};
+    QStringList lstEleven;
+    for (int i = 0; i <= 10; ++i)
+        lstEleven << QStringLiteral("%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
+    QTest::newRow("eleven pages sort by number") << 11 << lstEleven;
+}
+
+void TestConsoleStation::editModeRendersPages()
+{
+    QFETCH(int, pages);
+    const QString strOrder = m_places->root() + QStringLiteral("/order");
+    QDir().mkpath(strOrder);
+    // The first page is "1.kvs"; the second "2.kvs.bak"; the others by number.
+    for (int i = 1; i <= pages; ++i) {
+        const QString strName = i == 2 ? QStringLiteral("2.kvs.bak") : QStringLiteral("%1.kvs").arg(i);
+        QVERIFY(MakeSceneFile(strOrder + QLatin1Char('/') + strName));
+    }
+    QVERIFY(MakeSceneFile(strOrder + QStringLiteral("/OrderPage.kvs")));
+    QVERIFY(MakeSceneFile(strOrder + QStringLiteral("/3x.KVS")));
+    QFile plain(strOrder + QStringLiteral("/noext"));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+
+    StationProbe window(1, strOrder);
+    CMainCtrlDialog* pConsole = window.MainCtrlDialog();
+    QVERIFY(pConsole);
+    QVERIFY(pConsole->isHidden());
+    const QString strSaveEdit = window.SaveEditFolder();
+    QCOMPARE(window.ConsoleInfo().strEditFolder, strSaveEdit);
+    QStringList lstPictures = QDir(strSaveEdit).entryList(QDir::Files, QDir::Name);
+    QTEST(lstPictures, "pictures");
+    QVERIFY(!QImage(strSaveEdit + QLatin1Char('/') + lstPictures.first()).isNull());
+    QSignalSpy spy(pConsole, &CMainCtrlDialog::loadFiles_Edit_Mode);
+    pConsole->StartEditMode();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toStringList(), QStringList{strSaveEdit});
+}
+
+QTEST_MAIN(TestConsoleStation)
+#include "tst_console_station.moc"

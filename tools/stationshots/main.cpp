@@ -1,0 +1,124 @@
+// Shows the station's shared dialogs one after another on the screen and
+// saves a picture of the whole screen for each, for looking at them as an
+// operator would (run under a virtual display by
+// scripts/screenshot-dialogs.sh). Usage: StationShots <output folder>
+// The program folder (skins, translations, printer pictures) is the folder
+// of this program's station build, given by TESSEL_PROGRAM_DIR.
+
+#include "CRestoreJobDialog.h"
+#include "CWarningDialog.h"
+#include "MinilabPrinter.h"
+#include "PrinterStatusEntry.h"
+#include "TesselPlaces.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+#include <QWindow>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+// Shows the widget, waits until the window system has drawn it, saves the
+// screen and closes the widget.
+bool Shoot(QWidget* pWidget, const QString& strFile)
+{
+    pWidget->show();
+    pWidget->raise();
+    QEventLoop loop;
+    QTimer poll;
+    int iTicks = 0;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        // A few frames after exposure, so that the style sheet has been applied.
+        if ((pWidget->windowHandle() && pWidget->windowHandle()->isExposed() && ++iTicks > 5) || iTicks > 200)
+            loop.quit();
+    });
+    poll.start(20);
+    loop.exec();
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    pWidget->hide();
+    return screen.save(strFile, "PNG");
+}
+
+MINILAB_PRINTER_INFO Printer(const QString& strName, uint32_t uiStatus, int iRibbon, bool bPaused, const char16_t* pszSerial)
+{
+    MINILAB_PRINTER_INFO info;
+    info.strName = strName;
+    info.ulPrinterStatus = uiStatus;
+    info.iPaperBit = iRibbon;
+    info.boPaused = bPaused;
+    info.ulRibbonCount = 312;
+    for (int i = 0; pszSerial[i] && i < 39; ++i)
+        info.kvPrinterInfo5.szSerial[i] = pszSerial[i];
+    return info;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+        return 2;
+    }
+    const QString strOut = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(strOut);
+    const QString strProgram = tessel::ProgramFolder();
+    // Skins are read relative to the current folder, as in the station.
+    QDir::setCurrent(strProgram);
+    const QString strSize = QStringLiteral("%1x%2").arg(QGuiApplication::primaryScreen()->geometry().width())
+                                .arg(QGuiApplication::primaryScreen()->geometry().height());
+    bool bOk = true;
+
+    MINILAB_WARNING_INFO warning;
+    warning.strAppDir = strProgram;
+    warning.strFileList = QStringLiteral("/media/usb/DCIM/100KELV/IMG_0041.JPG\n/media/usb/DCIM/100KELV/IMG_0042.JPG\n"
+                                         "/media/usb/DCIM/100KELV/broken picture with a long name.jpg\n");
+    CWarningDialog warningDlg(&warning, nullptr, Qt::WindowCloseButtonHint);
+    warningDlg.setObjectName(QStringLiteral("WarningDialog"));
+    bOk = Shoot(&warningDlg, strOut + QStringLiteral("/warning-") + strSize + QStringLiteral(".png")) && bOk;
+
+    const unsigned char bLanguage = 1;
+    CRestoreJobDialog restore(&bLanguage);
+    restore.SetJobCount(5);
+    for (int i = 0; i < 3; ++i)
+        restore.SetJobRow(i);
+    bOk = Shoot(&restore, strOut + QStringLiteral("/restore-") + strSize + QStringLiteral(".png")) && bOk;
+
+    QListWidget list;
+    list.setViewMode(QListView::IconMode);
+    list.setIconSize(QSize(170, 100));
+    list.resize(760, 260);
+    const MINILAB_PRINTER_INFO printers[] = {
+        Printer(QStringLiteral("Lab printer 1"), 0, 8, false, u"K6900001"),
+        Printer(QStringLiteral("Lab printer 2 with a long name"), 0x300FE, 1, false, u"K6900002"),
+        Printer(QStringLiteral("Counter printer"), 0x80, 2, false, u"K6900003"),
+        Printer(QStringLiteral("Back room"), 0, 64, true, u"K6900004")};
+    for (const MINILAB_PRINTER_INFO& printer : printers) {
+        auto* pItem = new QListWidgetItem(&list);
+        PaintPrinterStatus(pItem, &printer, QSize(170, 100), QSize(65, 100), strProgram, bLanguage, false);
+    }
+    list.setCurrentRow(1);
+    bOk = Shoot(&list, strOut + QStringLiteral("/printers-") + strSize + QStringLiteral(".png")) && bOk;
+
+    QMessageBox box;
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(QStringLiteral("Attention"));
+    box.setText(QStringLiteral("Confirm quitting?\n"));
+    box.addButton(QStringLiteral("OK"), QMessageBox::ActionRole)->setFixedSize(200, 40);
+    box.addButton(QStringLiteral("Cancel"), QMessageBox::ActionRole)->setFixedSize(200, 40);
+    QString strSheet;
+    QFile sheet(QStringLiteral("Skins/MessageBox/common.qss"));
+    if (sheet.open(QIODevice::ReadOnly))
+        strSheet = QString::fromLatin1(sheet.readAll());
+    box.setStyleSheet(strSheet);
+    bOk = Shoot(&box, strOut + QStringLiteral("/messagebox-") + strSize + QStringLiteral(".png")) && bOk;
+    return bOk ? 0 : 1;
+}
