@@ -3,6 +3,7 @@
 
 #include "C837MiniLab.h"
 #include "CMonitorThread.h"
+#include "SavePicAgent.h"
 #include "FixedTextFields.h"
 #include "CMainCtrlDialog.h"
 #include "KVTool5.h"

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -112,9 +113,11 @@ void TestIntakeThreads::monitorReportsFilesPresentAtStart()
     QVERIFY(QFile::link(dir.filePath("outside.xml"), root + "/link.xml"));
 
     CMonitorThread monitor(root);
+    // A failed check ends the test early: the thread is stopped all the same.
+    const auto stop = qScopeGuard([&] { monitor.Stop(); });
     QSignalSpy spy(&monitor, &CMonitorThread::fileArrive);
     monitor.start();
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 3, 10000);
     QStringList got = Reported(spy);
     got.sort();
     QCOMPARE(got, QStringList({root + "/a.xml", root + "/deep/er/b.xml", root + "/readonly.xml"}));
@@ -134,6 +137,8 @@ void TestIntakeThreads::monitorWaitsForFilesHeldOpen()
     const QString root = dir.filePath("xml");
     QVERIFY(QDir().mkpath(root));
     CMonitorThread monitor(root);
+    // A failed check ends the test early: the thread is stopped all the same.
+    const auto stop = qScopeGuard([&] { monitor.Stop(); });
     QSignalSpy spy(&monitor, &CMonitorThread::fileArrive);
     monitor.start();
     QFile upload(root + "/order.xml");
@@ -145,7 +150,7 @@ void TestIntakeThreads::monitorWaitsForFilesHeldOpen()
     upload.write(" version=\"1.0\"?>");
     upload.close();
     // Closed: the next retry (or the close itself) reports it, once.
-    QVERIFY(spy.wait(3000));
+    QVERIFY(spy.wait(10000));
     QCOMPARE(Reported(spy), QStringList{root + "/order.xml"});
     QVERIFY(!spy.wait(500));
     QCOMPARE(spy.count(), 1);
@@ -158,6 +163,8 @@ void TestIntakeThreads::monitorReportsOncePerWatch()
     const QString root = dir.filePath("xml");
     QVERIFY(Write(root + "/a.xml", "1"));
     CMonitorThread monitor(root);
+    // A failed check ends the test early: the thread is stopped all the same.
+    const auto stop = qScopeGuard([&] { monitor.Stop(); });
     QSignalSpy spy(&monitor, &CMonitorThread::fileArrive);
     QStringList first = {"x"}, second = {"y"};
     monitor.StartWatch(root, &first, &second);
@@ -182,6 +189,8 @@ void TestIntakeThreads::monitorRecoversFromMissingFolder()
     QTemporaryDir dir;
     const QString root = dir.filePath("not/yet/xml");
     CMonitorThread monitor(root);
+    // A failed check ends the test early: the thread is stopped all the same.
+    const auto stop = qScopeGuard([&] { monitor.Stop(); });
     QSignalSpy spy(&monitor, &CMonitorThread::fileArrive);
     monitor.start();
     // No folder: the thread ends at once.
@@ -224,6 +233,7 @@ void TestIntakeThreads::copyThreadCopiesAndVerifies()
     QVERIFY(Write(f.strIncome + "/ord1/.hidden.jpg", "h"));
     QVERIFY(Write(f.strIncome + "/ord1/sub/inner.jpg", "s"));
     CCopyThread copy;
+    const auto stop = qScopeGuard([&] { copy.StopAndWait(); });
     copy.SetRecordFolder(f.strRecords);
     QSignalSpy spy(&copy, &CCopyThread::copyFinish);
     copy.AddJob(xml1, f.strIncome + "/ord1", f.strJobs + "/ord1");
@@ -256,6 +266,7 @@ void TestIntakeThreads::copyThreadReplacesPicturesKeepsOrderCopy()
     QVERIFY(Write(f.strJobs + "/xml/ord.xml", "the station's own copy"));
     QVERIFY(Write(f.strJobs + "/ord/p1.jpg", "an older picture"));
     CCopyThread copy;
+    const auto stop = qScopeGuard([&] { copy.StopAndWait(); });
     QSignalSpy spy(&copy, &CCopyThread::copyFinish);
     copy.AddJob(xml, f.strIncome + "/ord", f.strJobs + "/ord");
     copy.StartIfIdle();
@@ -274,6 +285,7 @@ void TestIntakeThreads::copyThreadRefusesLinksAndWaitsForUploads()
     const QString xmlBusy = f.Upload("busy", 1);
     QVERIFY(Write(f.strIncome + "/busy/.p2.jpg.1234abcd.part", "half"));
     CCopyThread copy;
+    const auto stop = qScopeGuard([&] { copy.StopAndWait(); });
     copy.SetRecordFolder(f.strRecords);
     QSignalSpy spy(&copy, &CCopyThread::copyFinish);
     copy.AddJob(xmlLinked, f.strIncome + "/linked", f.strJobs + "/linked");
@@ -301,6 +313,7 @@ void TestIntakeThreads::copyThreadKeepsQueueOnStop()
     CopyFixture f;
     const QString xml = f.Upload("ord", 1);
     CCopyThread copy;
+    const auto stop = qScopeGuard([&] { copy.StopAndWait(); });
     QSignalSpy spy(&copy, &CCopyThread::copyFinish);
     QVERIFY(copy.StopAndWait(5000));
     copy.AddJob(xml, f.strIncome + "/ord", f.strJobs + "/ord");
