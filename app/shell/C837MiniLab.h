@@ -10,6 +10,7 @@
 // The slot order below is fixed; the dialogs and threads connect to these
 // slots by signature.
 
+#include "CFreeDiskSpace.h"
 #include "CRecordData.h"
 #include "MinilabDialogs.h"
 #include "MinilabPage.h"
@@ -90,6 +91,16 @@ public:
     void StartPrinterSlot(int iPrinterIndex, QString strSerial);
     void StartBusinessDayThread();
     void ReleaseAndReset();
+    // Job intake: kiosk orders into works, saved picture settings, and the
+    // incoming-folder monitor, copy and move threads.
+    void LoadKioskOrders(QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> lstFolder);
+    void LoadKioskOrder(QString strXmlFile, QList<MINILAB_SELECT_PRINTER_INFO> lstPrinters);
+    void LoadSavedPictureSettings(MINILAB_WORK_INFO* pWork, QString strTemplatePath, int iItemIndex);
+    void StartIntakeThreads();
+    void StopIntakeThreads();
+    // The copies of arrived kiosk orders in the print-job folder, in the order
+    // their copies were verified.
+    const QStringList& CopiedKioskOrders() const { return m_lstWaitOrderXml; }
     static QStringList QuickAdjustNames(unsigned char bLanguage, const QString& strAppFolder);
 
     // Print production. The print threads (CPrintThread) run one pass after
@@ -304,6 +315,8 @@ protected:
     QStringList m_lstWaitOrderFolder;
     CCopyThread* m_pCopyThread = nullptr;
     CMoveFileThread* m_pMoveThread = nullptr;
+    CFreeDiskSpace m_freeDiskSpace;            // the backup folders' quota bookkeeping
+    QStringList m_lstReopenedKioskOrders;      // kiosk orders opened again since the start
     QList<MINILAB_WORK_INFO*> m_lstEditWorks;  // works open for editing
     QList<MINILAB_WORK_INFO*> m_lstPrintWorks; // works sent to the printers
     int m_iPriorityCounter = 0;

@@ -164,12 +164,12 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
         if (it->iSlotIndex >= 0 && it->iSlotIndex < MINILAB_PRINTER_SLOTS)
             StartPrinterSlot(it->iSlotIndex, it.key());
     }
-    // 28 (incoming-folder watcher) and 29 (copy thread) come with those
-    // threads.
+    // 28, 29: the incoming-folder monitor (started) and the copy thread.
+    StartIntakeThreads();
     // 30
     ConnectTimers();
-    // 31: the disk-space keeper reads the limit through its address; it comes
-    // with the keeper.
+    // 31: the backup folders' quota, which every settings load refreshes.
+    m_freeDiskSpace.m_pMaxDiskSpace = &m_setting.m_llMaxProcessDiskSpace;
 }
 
 C837MiniLab::~C837MiniLab()
@@ -190,6 +190,11 @@ C837MiniLab::~C837MiniLab()
         if (pWork && !pWork->strKioskName.isEmpty())
             tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("JobAttributeType"), QStringLiteral("3"),
                               pWork->strOrderXml);
+    // So are the orders opened again from the left-open list since the start,
+    // unless they have been moved on (the write would make a new file).
+    for (const QString& strXml : qAsConst(m_lstReopenedKioskOrders))
+        if (QFileInfo::exists(strXml))
+            tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("JobAttributeType"), QStringLiteral("3"), strXml);
     ReleaseAndReset();
     // No producer runs any more; the message window goes with the window.
     delete m_pReceiveWinEvent;

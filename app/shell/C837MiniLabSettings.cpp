@@ -2,6 +2,8 @@
 // printer table with its slots, and the main window's reset routine.
 
 #include "C837MiniLab.h"
+#include "CMonitorThread.h"
+#include "SavePicAgent.h"
 #include "FixedTextFields.h"
 #include "CMainCtrlDialog.h"
 #include "KVTool5.h"
@@ -205,6 +207,9 @@ void C837MiniLab::ReadBackendSettings()
         if (m_iRunMode != 1)
             tessel::EnsureFolder(strJobs + QStringLiteral("/clientdata/orderdata"));
     }
+    // 11: the monitor watches the (new) incoming folder from the start again.
+    if (m_pMonitorThread)
+        m_pMonitorThread->StartWatch(strIncome + QStringLiteral("/xml"), &m_lstWaitOrderXml, &m_lstWaitOrderFolder);
     // 12
     m_RecordData.LoadBackendSettings();
     // 13
@@ -477,6 +482,7 @@ void C837MiniLab::ReleaseAndReset()
     }
     // 6: the watcher, copy, move and business-day threads come with the job
     // intake and the record logs.
+    StopIntakeThreads();
     // 7
     m_hashConnections.clear();
     m_uiAgentProtocolVer = 0;

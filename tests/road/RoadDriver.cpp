@@ -3,6 +3,7 @@
 #include "C837MiniLab.h"
 #include "CMainCtrlDialog.h"
 #include "KVTool5.h"
+#include "KioskPaths.h"
 #include "MessageSink.h"
 #include "PromptLayer.h"
 #include "TesselPlaces.h"
@@ -13,6 +14,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -95,6 +97,7 @@ QList<OptionEntry> OptionTable()
              o->printers.append(printer);
              return true;
          }},
+        {"--kiosk", false, false, [](RoadOptions* o, const QString&, QString*) { o->bKiosk = true; return true; }},
         {"--files", true, true, [](RoadOptions* o, const QString& v, QString*) { o->lstFiles << v; return true; }},
         {"--size", true, false,
          [](RoadOptions* o, const QString& v, QString* e) {
@@ -203,7 +206,7 @@ QString RoadUsage()
 {
     return QStringLiteral(
         "tessel_road --home DIR --print-job-folder DIR [--incoming DIR] --printer SERIAL[:SIZES] ... "
-        "--files FILE... [--size 4x6] [--copies N] [--index] [--timeout SECONDS]");
+        "(--files FILE... [--size 4x6] [--copies N] [--index] | --kiosk) [--timeout SECONDS]");
 }
 
 bool ParseRoadArguments(const QStringList& args, RoadOptions* pOptions, QString* pstrError)
@@ -321,6 +324,8 @@ QString RoadSummary::toJson() const
     object.insert(QStringLiteral("order_folders"), iOrderFolders);
     object.insert(QStringLiteral("pages"), iPages);
     object.insert(QStringLiteral("skipped_photos"), iSkipped);
+    object.insert(QStringLiteral("kiosk_orders"), iKioskOrders);
+    object.insert(QStringLiteral("backed_up"), iBackedUp);
     object.insert(QStringLiteral("timed_out"), bTimedOut);
     object.insert(QStringLiteral("print_job_folder"), strPrintJobFolder);
     if (!strError.isEmpty())
@@ -342,6 +347,143 @@ bool WaitFor(const std::function<bool()>& condition, QDeadlineTimer deadline)
         loop.exec();
     }
     return true;
+}
+
+// The kiosk orders that have arrived in the incoming folder: order files
+// directly in its "xml" folder that name a data folder the station takes
+// (one plain name); the station refuses the others.
+QStringList ArrivedKioskOrders(const QString& strIncoming)
+{
+    QStringList lst;
+    CKVTool5 tool;
+    const QDir dir(strIncoming + QStringLiteral("/xml"));
+    for (const QString& strName : dir.entryList(QDir::Files, QDir::Name)) {
+        QString strData;
+        tool.ReadProfile(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"), strData, QString(),
+                         dir.filePath(strName));
+        if (tessel::intake::IsPlainPathComponent(strData))
+            lst << dir.filePath(strName);
+    }
+    return lst;
+}
+
+// The printer picks of the kiosk-order dialog for one order: for each job's
+// paper the first bound printer (in slot order) that offers the size; the
+// sizes that no printer offers are written into the order as lacking ribbon.
+QList<MINILAB_SELECT_PRINTER_INFO> PickKioskPrinters(const C837MiniLab& station, const QString& strXml)
+{
+    // The printers' paper codes by kiosk PaperId 1 to 6 (6xN has no column).
+    static const int kPaperCodes[] = {0, 1, 2, 3, 4, 12, 13, -1};
+    QList<QPair<int, const MINILAB_PRINTER_INFO*>> lstBound;
+    const auto& printers = station.Setting().m_hashPrinters;
+    for (auto it = printers.cbegin(); it != printers.cend(); ++it)
+        if (it->iSlotIndex >= 0)
+            lstBound.append({it->iSlotIndex, &it.value()});
+    std::sort(lstBound.begin(), lstBound.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    CKVTool5 tool;
+    QString strJobs;
+    tool.ReadProfile(QStringLiteral("JobInfo"), QStringLiteral("Job_No"), strJobs, QString(), strXml);
+    QList<MINILAB_SELECT_PRINTER_INFO> lstChoices;
+    int iLack = 0;
+    const int iJobCount = qBound(0, strJobs.toInt(), 1000);
+    for (int m = 0; m < iJobCount; ++m) {
+        QString strPaper;
+        tool.ReadProfile(QStringLiteral("Job%1").arg(m), QStringLiteral("PaperId"), strPaper, QString(), strXml);
+        const int iPaper = strPaper.toInt();
+        if (iPaper < 1 || iPaper > 7)
+            continue;
+        const int iCode = kPaperCodes[iPaper];
+        const MINILAB_PRINTER_INFO* pPrinter = nullptr;
+        for (const auto& bound : qAsConst(lstBound))
+            if (iCode > 0 && bound.second->property.lstPaperSizes.contains(iCode)) {
+                pPrinter = bound.second;
+                break;
+            }
+        if (!pPrinter) {
+            iLack |= 1 << (iPaper - 1);
+            continue;
+        }
+        bool bChosen = false;
+        for (const MINILAB_SELECT_PRINTER_INFO& c : qAsConst(lstChoices))
+            bChosen = bChosen || c.strPrinterKey == pPrinter->property.strSerial;
+        if (bChosen)
+            continue;
+        MINILAB_SELECT_PRINTER_INFO choice;
+        choice.strPrinterKey = pPrinter->property.strSerial;
+        choice.iPaperGroup = 1 << (iPaper - 1);
+        choice.bPrinterFlag = true;
+        lstChoices.append(choice);
+    }
+    if (iLack)
+        tool.WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("LackRibbonType"), QString::number(iLack),
+                          strXml);
+    return lstChoices;
+}
+
+// --kiosk: waits until every arrived order is copied into the print-job
+// folder, loads them all, prints each work and waits until every job has
+// ended and the printed orders are in the printed backup.
+int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& s)
+{
+    const QString strIncoming = station.Setting().m_strIncomeImgFolder;
+    const QDeadlineTimer deadline(qint64(options.iTimeoutSeconds) * 1000);
+    const QStringList lstArrived = ArrivedKioskOrders(strIncoming);
+    const int iArrived = lstArrived.size();
+    if (iArrived == 0) {
+        s.strError = QStringLiteral("no kiosk order in %1/xml").arg(strIncoming);
+        return 1;
+    }
+    if (!WaitFor([&] { return station.CopiedKioskOrders().size() >= iArrived; }, deadline)) {
+        s.bTimedOut = true;
+        s.strError = QStringLiteral("time-out: %1 of %2 kiosk orders copied (%3)")
+                         .arg(station.CopiedKioskOrders().size())
+                         .arg(iArrived)
+                         .arg(lstArrived.join(QStringLiteral(", ")));
+        return 1;
+    }
+    QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> orders;
+    for (const QString& strXml : station.CopiedKioskOrders())
+        orders.insert(strXml, PickKioskPrinters(station, strXml));
+    const int iWorksBefore = station.EditWorks().size();
+    station.loadOXM(orders, 0);
+    const QList<MINILAB_WORK_INFO*> lstWorks = station.EditWorks().mid(iWorksBefore);
+    s.iKioskOrders = lstWorks.size();
+    QStringList lstBackups;
+    for (MINILAB_WORK_INFO* pWork : lstWorks) {
+        const QString strName = pWork->strOrderXml.mid(pWork->strOrderXml.lastIndexOf(QLatin1Char('/')) + 1);
+        station.priorityPrint(false, pWork);
+        if (station.EditWorks().contains(pWork)) {
+            s.strError = QStringLiteral("the work of %1 was refused").arg(strName);
+            if (!s.lstMessages.isEmpty())
+                s.strError += QStringLiteral(": ") + s.lstMessages.last();
+            continue;
+        }
+        ++s.iWorks;
+        for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
+            s.iJobs += (pWork->pJobs[k] ? 1 : 0) + (pWork->pMatteJobs[k] ? 1 : 0);
+        lstBackups << station.Setting().m_strProcessImgFolder + QStringLiteral("/BackupJobPrinted/xml/") + strName;
+    }
+    if (s.iKioskOrders == 0)
+        s.strError = QStringLiteral("no kiosk order could be loaded");
+    auto backedUp = [&] {
+        int n = 0;
+        for (const QString& strFile : qAsConst(lstBackups))
+            n += QFileInfo::exists(strFile) ? 1 : 0;
+        return n;
+    };
+    const bool bDone = WaitFor(
+        [&] {
+            return station.QueuedJobCount() == 0 && station.PrintWorks().isEmpty() && backedUp() == lstBackups.size();
+        },
+        deadline);
+    s.iBackedUp = backedUp();
+    s.bTimedOut = !bDone;
+    if (!bDone) {
+        s.strError = QStringLiteral("time-out: jobs still queued or orders not backed up");
+        return 1;
+    }
+    return s.strError.isEmpty() ? 0 : 1;
 }
 
 // The default print choice set on the console as an operator would: the
@@ -413,11 +555,13 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
         choice.strPrinterKey = QString::fromLatin1(kLoadDialogPrinterKey);
         choice.iPaperGroup = RoadSizeBit(options.strSize);
         const int iWorksBefore = station.EditWorks().size();
-        if (ChooseOnConsole(station, options, &s.strError))
+        if (!options.bKiosk && ChooseOnConsole(station, options, &s.strError))
             station.loadFiles(lstFiles, {choice}, false);
         for (const QString& strList : qAsConst(s.lstWarnings))
             s.iSkipped += strList.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
-        if (!s.strError.isEmpty()) {
+        if (options.bKiosk) {
+            iResult = RunKioskRoad(station, options, s);
+        } else if (!s.strError.isEmpty()) {
         } else if (station.EditWorks().size() == iWorksBefore) {
             s.strError = QStringLiteral("no picture could be loaded");
         } else {

@@ -44,6 +44,8 @@ struct RoadSummary
     int iOrderFolders = 0; // folders under clientdata/orderdata
     int iPages = 0;        // pages completed
     int iSkipped = 0;      // photos left out (unreadable when loaded)
+    int iKioskOrders = 0;  // --kiosk: kiosk orders copied in and loaded into works
+    int iBackedUp = 0;     // --kiosk: printed orders moved into the printed backup
     bool bTimedOut = false;
     QString strPrintJobFolder;   // the print-job folder the station used
     QString strError;            // empty on success

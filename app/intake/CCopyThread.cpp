@@ -1,0 +1,197 @@
+#include "CCopyThread.h"
+
+#include "KioskPaths.h"
+#include "SystemDiagnosis.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// An order whose data folder still receives an upload waits this long at
+// most before it is refused.
+constexpr qint64 kUploadWaitMs = 5 * 60 * 1000;
+constexpr int kDeferredPassPauseMs = 200;
+
+} // namespace
+
+CCopyThread::CCopyThread(QObject* parent) : QThread(parent) {}
+
+CCopyThread::~CCopyThread()
+{
+    QMutexLocker locker(&m_queueMutex);
+    m_lstXmlFiles.clear();
+    m_lstSourceFolders.clear();
+    m_lstTargetFolders.clear();
+    m_lstQueuedAt.clear();
+}
+
+void CCopyThread::AddJob(const QString& strXmlFile, const QString& strSourceFolder, const QString& strTargetFolder)
+{
+    QMutexLocker locker(&m_queueMutex);
+    m_lstSourceFolders.append(strSourceFolder);
+    m_lstTargetFolders.append(strTargetFolder);
+    m_lstXmlFiles.append(strXmlFile);
+    m_lstQueuedAt.append(QDateTime::currentMSecsSinceEpoch());
+}
+
+void CCopyThread::StartIfIdle()
+{
+    {
+        QMutexLocker locker(&m_queueMutex);
+        if (m_boLoopActive || m_boStop)
+            return;
+        m_boLoopActive = true;
+    }
+    // A loop that decided to end is at its last instructions.
+    wait();
+    start(QThread::LowPriority);
+}
+
+bool CCopyThread::StopAndWait(int iTimeoutMs)
+{
+    m_boStop = true;
+    return iTimeoutMs < 0 ? wait() : wait(QDeadlineTimer(iTimeoutMs));
+}
+
+void CCopyThread::SetRecordFolder(const QString& strFolder)
+{
+    QMutexLocker locker(&m_queueMutex);
+    m_strRecordFolder = strFolder;
+}
+
+int CCopyThread::QueuedJobs()
+{
+    QMutexLocker locker(&m_queueMutex);
+    return m_lstXmlFiles.size();
+}
+
+CCopyThread::Result CCopyThread::CopyJob(const QString& strXmlFile, const QString& strSource,
+                                         const QString& strTarget, QString* pstrCopy, QString* pstrWhy)
+{
+    const QFileInfo source(strSource);
+    const QFileInfo target(strTarget);
+    if (source.isSymLink() || target.isSymLink()) {
+        *pstrWhy = QStringLiteral("its data folder is a symbolic link");
+        return Result::Failed;
+    }
+    if (source.isDir() && tessel::intake::FolderHasUploadInProgress(strSource))
+        return Result::Deferred;
+    QStringList lstLinks;
+    const QStringList lstFiles = tessel::intake::OrderFolderFiles(strSource, &lstLinks);
+    if (!lstLinks.isEmpty()) {
+        *pstrWhy = QStringLiteral("its data folder holds symbolic links (%1)").arg(lstLinks.join(QStringLiteral(", ")));
+        return Result::Failed;
+    }
+    if (!QDir().mkpath(strTarget)) {
+        *pstrWhy = QStringLiteral("the folder %1 cannot be created").arg(strTarget);
+        return Result::Failed;
+    }
+    for (const QString& strName : lstFiles) {
+        if (m_boStop)
+            return Result::Deferred;
+        // A file of the same name in the target is replaced.
+        if (!tessel::intake::CopyFileVerified(strSource + QLatin1Char('/') + strName,
+                                              strTarget + QLatin1Char('/') + strName, true, &m_boStop)) {
+            if (m_boStop)
+                return Result::Deferred;
+            *pstrWhy = QStringLiteral("the picture %1 could not be copied").arg(strName);
+            return Result::Failed;
+        }
+    }
+    // The order file's copy beside the target: an earlier copy (which the
+    // station has written into since) stays as it is.
+    const int iSlash = strTarget.lastIndexOf(QLatin1Char('/'));
+    const QString strCopy = strTarget.left(iSlash + 1) + QStringLiteral("xml/") +
+                            strXmlFile.mid(strXmlFile.lastIndexOf(QLatin1Char('/')) + 1);
+    *pstrCopy = strCopy;
+    const QFileInfo copy(strCopy);
+    if (copy.isSymLink() || copy.isDir()) {
+        *pstrWhy = QStringLiteral("%1 is not a plain file").arg(strCopy);
+        return Result::Failed;
+    }
+    if (!copy.exists() && !tessel::intake::CopyFileVerified(strXmlFile, strCopy, false, &m_boStop)) {
+        if (m_boStop)
+            return Result::Deferred;
+        *pstrWhy = QStringLiteral("the order file could not be copied to %1").arg(strCopy);
+        return Result::Failed;
+    }
+    return Result::Copied;
+}
+
+void CCopyThread::run()
+{
+    for (;;) {
+        QStringList lstXml, lstSource, lstTarget;
+        QList<qint64> lstQueuedAt;
+        QString strRecordFolder;
+        {
+            QMutexLocker locker(&m_queueMutex);
+            lstXml = m_lstXmlFiles;
+            lstSource = m_lstSourceFolders;
+            lstTarget = m_lstTargetFolders;
+            lstQueuedAt = m_lstQueuedAt;
+            strRecordFolder = m_strRecordFolder;
+        }
+        const int n = lstXml.size();
+        QList<int> lstDeferred;
+        for (int i = 0; i < n; ++i) {
+            if (m_boStop) {
+                // The jobs not begun stay queued.
+                QMutexLocker locker(&m_queueMutex);
+                m_boLoopActive = false;
+                return;
+            }
+            QString strCopy, strWhy;
+            const Result result = CopyJob(lstXml.at(i), lstSource.at(i), lstTarget.at(i), &strCopy, &strWhy);
+            if (result == Result::Deferred) {
+                if (!m_boStop && QDateTime::currentMSecsSinceEpoch() - lstQueuedAt.at(i) > kUploadWaitMs) {
+                    if (!strRecordFolder.isEmpty())
+                        InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
+                                              QStringLiteral("Kiosk order %1 was not copied: its upload did not "
+                                                             "finish.")
+                                                  .arg(lstXml.at(i)));
+                    continue;
+                }
+                lstDeferred << i;
+                continue;
+            }
+            if (result == Result::Copied) {
+                emit copyFinish(strCopy, lstXml.at(i));
+            } else if (!strRecordFolder.isEmpty()) {
+                InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
+                                      QStringLiteral("Kiosk order %1 was not copied: %2; its upload stays in the "
+                                                     "incoming folder.")
+                                          .arg(lstXml.at(i), strWhy));
+            }
+        }
+        bool bOnlyDeferred = false;
+        {
+            QMutexLocker locker(&m_queueMutex);
+            // The processed jobs leave the front; deferred ones go to the end.
+            QStringList lstX, lstS, lstT;
+            QList<qint64> lstQ;
+            for (int i : qAsConst(lstDeferred)) {
+                lstX << m_lstXmlFiles.at(i);
+                lstS << m_lstSourceFolders.at(i);
+                lstT << m_lstTargetFolders.at(i);
+                lstQ << m_lstQueuedAt.at(i);
+            }
+            m_lstXmlFiles = m_lstXmlFiles.mid(n) + lstX;
+            m_lstSourceFolders = m_lstSourceFolders.mid(n) + lstS;
+            m_lstTargetFolders = m_lstTargetFolders.mid(n) + lstT;
+            m_lstQueuedAt = m_lstQueuedAt.mid(n) + lstQ;
+            if (m_lstXmlFiles.isEmpty() || m_boStop) {
+                m_boLoopActive = false;
+                return;
+            }
+            bOnlyDeferred = m_lstXmlFiles.size() == lstDeferred.size();
+        }
+        if (bOnlyDeferred) {
+            // Only orders that still receive uploads: look again shortly.
+            for (int t = 0; t < kDeferredPassPauseMs && !m_boStop; t += 20)
+                QThread::msleep(20);
+        }
+    }
+}

@@ -1,0 +1,70 @@
+#ifndef CCOPY_THREAD_H
+#define CCOPY_THREAD_H
+
+// The copy thread: copies kiosk orders that arrived in the incoming folder
+// into the print-job folder, away from the GUI thread, and reports each order
+// whose copy was verified through copyFinish. A job is three paths: the
+// arrived order file, the order's data folder in the incoming folder and the
+// data folder of the copy in the print-job folder; the order file's copy goes
+// to the "xml" folder beside the target data folder.
+//
+// Every picture is copied through a temporary file and compared with its
+// source; an order whose copy fails is not reported and gets a diagnosis row
+// (its upload stays in the incoming folder). An order whose data folder still
+// holds an upload in progress waits for it in a later pass. The source is
+// left in place.
+//
+// The thread runs while it has jobs and ends when its queue is empty;
+// StartIfIdle starts it again for new jobs. The owner calls StopAndWait
+// before it deletes the object.
+
+#include <QMutex>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+
+class CCopyThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit CCopyThread(QObject* parent = nullptr);
+    ~CCopyThread() override;
+
+    // Queues one order, all three lists in one locked section.
+    void AddJob(const QString& strXmlFile, const QString& strSourceFolder, const QString& strTargetFolder);
+    // Starts the thread at low priority unless its loop is running; a loop
+    // that has just decided to end is waited for and started again, so no
+    // queued job is left waiting.
+    void StartIfIdle();
+    // Sets the stop flag and waits for the thread (at most iTimeoutMs, -1
+    // without a limit); a copy in progress ends and its partial file is
+    // removed. True when the thread has ended.
+    bool StopAndWait(int iTimeoutMs = -1);
+    // The folder of the records database that takes the diagnosis rows.
+    void SetRecordFolder(const QString& strFolder);
+    int QueuedJobs();
+
+signals:
+    void copyFinish(QString strXMLFile, QString strReceiveFile);
+
+protected:
+    void run() override;
+
+private:
+    enum class Result { Copied, Failed, Deferred };
+    Result CopyJob(const QString& strXmlFile, const QString& strSource, const QString& strTarget, QString* pstrCopy,
+                   QString* pstrWhy);
+
+    std::atomic_bool m_boStop{false};
+    QStringList m_lstXmlFiles;
+    QStringList m_lstSourceFolders;
+    QStringList m_lstTargetFolders;
+    QList<qint64> m_lstQueuedAt; // when each job was queued (ms since the epoch)
+    bool m_boLoopActive = false; // guarded by m_queueMutex
+    QString m_strRecordFolder;   // guarded by m_queueMutex
+    QMutex m_queueMutex;
+};
+
+#endif

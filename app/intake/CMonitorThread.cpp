@@ -1,0 +1,134 @@
+#include "CMonitorThread.h"
+
+#include "FileBusyProbe.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int kPendingRetryMs = 200;
+
+bool FileIsComplete(const QString& strPath)
+{
+    return tessel::ProbeFileBusy(strPath) == tessel::FileBusy::Complete;
+}
+
+} // namespace
+
+CMonitorThread::CMonitorThread(const QString& strFolder, QObject* parent) : QThread(parent), m_strFolder(strFolder) {}
+
+CMonitorThread::~CMonitorThread()
+{
+    m_hashReported.clear();
+    m_lstPending.clear();
+}
+
+void CMonitorThread::StartWatch(const QString& strFolder, QStringList* plstFirst, QStringList* plstSecond)
+{
+    Stop();
+    m_strFolder = strFolder;
+    QDir().mkpath(m_strFolder);
+    if (plstFirst)
+        plstFirst->clear();
+    if (plstSecond)
+        plstSecond->clear();
+    start(QThread::LowPriority);
+}
+
+bool CMonitorThread::Stop(int iTimeoutMs)
+{
+    // The flag first, then the event: a loop that has not created its event
+    // yet sees the flag, one that waits is woken.
+    m_boStop = true;
+    m_watch.wake();
+    const bool bEnded = iTimeoutMs < 0 ? wait() : wait(QDeadlineTimer(iTimeoutMs));
+    if (!bEnded)
+        return false;
+    m_watch.close();
+    m_boStop = false;
+    m_hashReported.clear();
+    m_lstPending.clear();
+    return true;
+}
+
+void CMonitorThread::run()
+{
+    if (!m_watch.createStopEvent())
+        return;
+    if (!m_watch.open(m_strFolder)) {
+        m_watch.close();
+        return;
+    }
+    m_iWaitTimeout = -1;
+    ScanFolder();
+    while (!m_boStop) {
+        switch (m_watch.wait(m_iWaitTimeout)) {
+        case tessel::FolderWatch::Wait::Changed:
+            ScanFolder();
+            if (m_boStop)
+                break;
+            m_watch.rearm();
+            continue;
+        case tessel::FolderWatch::Wait::Timeout:
+            RetryPendingFiles();
+            continue;
+        default:
+            m_boStop = true;
+            break;
+        }
+        break;
+    }
+    m_watch.close();
+}
+
+void CMonitorThread::Report(const QString& strPath)
+{
+    if (m_hashReported.contains(strPath))
+        return;
+    m_hashReported.insert(strPath, true);
+    emit fileArrive(strPath, strPath);
+}
+
+void CMonitorThread::SetWaitTimeout() { m_iWaitTimeout = m_lstPending.isEmpty() ? -1 : kPendingRetryMs; }
+
+void CMonitorThread::ScanFolder()
+{
+    // Hidden entries (uploads in progress are hidden until complete) and
+    // system entries are skipped, symbolic links are neither followed nor
+    // reported.
+    QDirIterator it(m_strFolder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    if (m_boStop)
+        return;
+    while (it.hasNext()) {
+        const QString strPath = it.next();
+        if (m_boStop)
+            return;
+        const QFileInfo fi = it.fileInfo();
+        if (!fi.isFile() || fi.isSymLink() || !fi.isReadable())
+            continue;
+        if (!FileIsComplete(strPath)) {
+            m_lstPending.append(strPath);
+            continue;
+        }
+        Report(strPath);
+    }
+    SetWaitTimeout();
+}
+
+void CMonitorThread::RetryPendingFiles()
+{
+    for (int i = 0; i < m_lstPending.size();) {
+        if (m_boStop)
+            return;
+        const QString strPath = m_lstPending.at(i);
+        if (!FileIsComplete(strPath)) {
+            ++i;
+            continue;
+        }
+        m_lstPending.removeAll(strPath);
+        Report(strPath);
+    }
+    SetWaitTimeout();
+}

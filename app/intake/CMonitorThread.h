@@ -1,0 +1,63 @@
+#ifndef CMONITOR_THREAD_H
+#define CMONITOR_THREAD_H
+
+// The incoming-folder monitor: watches one folder tree and reports each file
+// that has finished arriving once, by its full path, through fileArrive. A
+// file that some program still holds open (an upload being written) is
+// re-tested every 200 ms and reported once it is closed. Between two stops a
+// path is reported at most once; after a restart every file still in the
+// tree is reported again.
+//
+// The GUI thread constructs, starts, restarts, stops and deletes the
+// monitor; the scans run on the monitor's own thread. The owner calls Stop
+// before it deletes the object.
+
+#include "FolderWatch.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+#include <climits>
+
+class CMonitorThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    CMonitorThread(const QString& strFolder, QObject* parent = nullptr);
+    ~CMonitorThread() override;
+
+    // Stops, stores the folder, creates it with its parents, empties both
+    // lists and starts the thread at low priority.
+    void StartWatch(const QString& strFolder, QStringList* plstFirst, QStringList* plstSecond);
+    // Asks the loop to end, wakes it and waits for the thread (at most
+    // iTimeoutMs, -1 without a limit); then no watch is left and the
+    // bookkeeping is empty. True when the thread has ended.
+    bool Stop(int iTimeoutMs = -1);
+
+    QString WatchedFolder() const { return m_strFolder; }
+
+signals:
+    void fileArrive(QString strFileFolder, QString strFileFullPath);
+
+protected:
+    void run() override;
+
+private:
+    void ScanFolder();
+    void RetryPendingFiles();
+    void SetWaitTimeout();
+    void Report(const QString& strPath);
+
+    std::atomic_bool m_boStop{false};
+    tessel::FolderWatch m_watch; // the change notification and the stop event
+    int m_iWaitTimeout = -1;     // 200 while files are pending, else no limit
+    QString m_strFolder;
+    QStringList m_lstPending;
+    QHash<QString, bool> m_hashReported;
+};
+
+#endif

@@ -1,0 +1,167 @@
+#include "CMoveFileThread.h"
+
+#include "CKvMonScene5.h"
+#include "KVTool5.h"
+#include "KioskPaths.h"
+#include "ProfileSnapshot.h"
+#include "SystemDiagnosis.h"
+#include "TesselPlaces.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+CMoveFileThread::CMoveFileThread(QObject* parent) : QThread(parent) {}
+
+CMoveFileThread::~CMoveFileThread()
+{
+    QMutexLocker locker(&m_queueMutex);
+    m_lstXmlFiles.clear();
+    qDeleteAll(m_lstTargets);
+    m_lstTargets.clear();
+}
+
+void CMoveFileThread::AddJob(const QString& strXmlFile, const MOVE_TARGET_INFO& target)
+{
+    QMutexLocker locker(&m_queueMutex);
+    m_lstXmlFiles.append(strXmlFile);
+    m_lstTargets.append(new MOVE_TARGET_INFO(target));
+}
+
+bool CMoveFileThread::StopAndWait(int iTimeoutMs)
+{
+    m_boStop = true;
+    return iTimeoutMs < 0 ? wait() : wait(QDeadlineTimer(iTimeoutMs));
+}
+
+void CMoveFileThread::SetRecordFolder(const QString& strFolder)
+{
+    QMutexLocker locker(&m_queueMutex);
+    m_strRecordFolder = strFolder;
+}
+
+void CMoveFileThread::run()
+{
+    for (;;) {
+        if (m_boStop) {
+            emit finish(QString());
+            return;
+        }
+        QString strXml;
+        MOVE_TARGET_INFO* pTarget = nullptr;
+        QString strRecordFolder;
+        {
+            QMutexLocker locker(&m_queueMutex);
+            if (!m_lstXmlFiles.isEmpty()) {
+                strXml = m_lstXmlFiles.takeFirst();
+                pTarget = m_lstTargets.takeFirst();
+            }
+            strRecordFolder = m_strRecordFolder;
+        }
+        if (!pTarget || strXml.isEmpty()) {
+            delete pTarget;
+            QThread::msleep(100);
+            continue;
+        }
+        QString strNewXml, strWhy;
+        if (MoveKioskOrder(strXml, pTarget->strMoveToFolder, &strNewXml, pTarget->bSavePNG, &strWhy))
+            emit finish(strXml);
+        else if (!strWhy.isEmpty() && !strRecordFolder.isEmpty())
+            InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
+                                  QStringLiteral("Kiosk order %1 was not moved to %2: %3.")
+                                      .arg(strXml, pTarget->strMoveToFolder, strWhy));
+        delete pTarget;
+    }
+}
+
+namespace {
+
+// Whether the printed-information file marks a listed file as a printed
+// scene: its own name holds a non-empty value in "FinishPrinted".
+bool MarkedPrintedScene(const tessel::intake::ProfileSnapshot& info, const QString& strName)
+{
+    return strName.endsWith(QLatin1String(".kvs"), Qt::CaseInsensitive) &&
+           !info.Read(QStringLiteral("FinishPrinted"), strName).isEmpty();
+}
+
+} // namespace
+
+bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, QString* pstrNewXml, bool bSavePNG,
+                    QString* pstrWhy)
+{
+    auto refuse = [&](const QString& strWhy) {
+        if (pstrWhy)
+            *pstrWhy = strWhy;
+        return false;
+    };
+    const int iSlash = strXmlFile.lastIndexOf(QLatin1Char('/'));
+    const QString strName = strXmlFile.mid(iSlash + 1);
+    const QString strBase = strXmlFile.left(qMax(0, iSlash - 4));
+    CKVTool5 tool;
+    QString strDataFolder, strBarcode;
+    tool.ReadProfile(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"), strDataFolder, QString(), strXmlFile);
+    tool.ReadProfile(QStringLiteral("JobInfo"), QStringLiteral("Barcode"), strBarcode, QString(), strXmlFile);
+    if (strDataFolder.isEmpty())
+        return false;
+    QString strWhy;
+    const QString strSource = tessel::intake::ResolveInside(strBase, strDataFolder, &strWhy);
+    if (strSource.isEmpty())
+        return refuse(QStringLiteral("its data folder: %1").arg(strWhy));
+    if (tessel::intake::ResolveInside(strMoveToFolder, strDataFolder, &strWhy).isEmpty())
+        return refuse(QStringLiteral("its data folder in the destination: %1").arg(strWhy));
+    if (!strBarcode.isEmpty() && !tessel::intake::IsPlainPathComponent(strBarcode))
+        return refuse(QStringLiteral("its barcode \"%1\" is not a plain name").arg(strBarcode));
+    if (!tessel::intake::IsPlainPathComponent(strName))
+        return refuse(QStringLiteral("its order file name is not a plain name"));
+
+    const QString strInfoFile =
+        strMoveToFolder.left(strMoveToFolder.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/PrintedInfo/") + strName;
+    const QString strPngFolder =
+        strMoveToFolder + QStringLiteral("/png") + (strBarcode.isEmpty() ? QString() : QLatin1Char('/') + strBarcode);
+    const QString strNewXml = strMoveToFolder + QStringLiteral("/xml/") + strName;
+    if (pstrNewXml)
+        *pstrNewXml = strNewXml;
+    const QString strTarget = strMoveToFolder + QLatin1Char('/') + strDataFolder + QLatin1Char('/');
+    QDir().mkpath(strTarget);
+    QDir().mkpath(strMoveToFolder + QStringLiteral("/xml"));
+
+    CKvMonScene5* pScene = nullptr;
+    if (bSavePNG) {
+        QDir().mkpath(strPngFolder);
+        pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + QStringLiteral("/CKvMonScene5")));
+    }
+    const bool bThumbs = bSavePNG && pScene;
+    const tessel::intake::ProfileSnapshot info(bThumbs ? strInfoFile : QString());
+    QStringList lstLinks;
+    const QStringList lstFiles = tessel::intake::OrderFolderFiles(strSource, &lstLinks);
+    QStringList lstCopied;
+    for (const QString& strFile : lstFiles) {
+        const QString strFrom = strSource + QLatin1Char('/') + strFile;
+        if (bThumbs && MarkedPrintedScene(info, strFile)) {
+            pScene->SetFileRelativeFolder(strSource);
+            if (pScene->LoadFile(strFrom, 0) > 0) {
+                const QImage image = pScene->GetMonImage();
+                if (!image.isNull())
+                    image.save(strPngFolder + QLatin1Char('/') + QFileInfo(strFile).completeBaseName() +
+                               QStringLiteral(".png"));
+            }
+        }
+        // An existing file of the name stays; the source then goes only
+        // when the two hold the same bytes.
+        if (tessel::intake::CopyFileVerified(strFrom, strTarget + strFile, false))
+            lstCopied << strFrom;
+    }
+    if (bThumbs)
+        QFile::remove(strInfoFile);
+    tool.ReleaseRZ7Class(&pScene);
+    const bool bXmlCopied = QFileInfo::exists(strNewXml) ? tessel::intake::FilesEqual(strXmlFile, strNewXml)
+                                                         : tessel::intake::CopyFileVerified(strXmlFile, strNewXml, false);
+    for (const QString& strFrom : qAsConst(lstCopied))
+        QFile::remove(strFrom);
+    // Only an emptied folder goes; files that were not copied keep it.
+    QDir().rmdir(strSource);
+    if (bXmlCopied && lstCopied.size() == lstFiles.size() && lstLinks.isEmpty())
+        QFile::remove(strXmlFile);
+    return true;
+}

@@ -1,0 +1,70 @@
+#ifndef CMOVE_FILE_THREAD_H
+#define CMOVE_FILE_THREAD_H
+
+// The move thread: moves the orders of printed and closed kiosk works from
+// the print-job folder into a backup folder under the processing folder,
+// one after the other, rendering PNG thumbnails of the printed scene files
+// when asked. The move itself is MoveKioskOrder, which the kiosk loader also
+// calls in the GUI thread to bring backed-up orders back.
+//
+// Once started the thread looks at its queue every 100 ms until
+// StopAndWait; the owner calls StopAndWait before it deletes the object.
+
+#include <QList>
+#include <QMutex>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <atomic>
+
+struct MOVE_TARGET_INFO
+{
+    QString strMoveToFolder;
+    bool bSavePNG = false;
+};
+
+class CMoveFileThread : public QThread
+{
+    Q_OBJECT
+
+public:
+    explicit CMoveFileThread(QObject* parent = nullptr);
+    ~CMoveFileThread() override;
+
+    void AddJob(const QString& strXmlFile, const MOVE_TARGET_INFO& target);
+    // Sets the stop flag and waits (at most iTimeoutMs, -1 without a limit)
+    // for the move in progress to end. True when the thread has ended.
+    bool StopAndWait(int iTimeoutMs = -1);
+    // The folder of the records database that takes the diagnosis rows.
+    void SetRecordFolder(const QString& strFolder);
+
+signals:
+    void finish(QString strXMLFile);
+
+protected:
+    void run() override;
+
+private:
+    std::atomic_bool m_boStop{false};
+    QStringList m_lstXmlFiles;
+    QList<MOVE_TARGET_INFO*> m_lstTargets;
+    QString m_strRecordFolder;
+    QMutex m_queueMutex;
+};
+
+// Moves the order of strXmlFile (base + "/xml/" + name, its data folder
+// base + "/" + Data_Folder) into strMoveToFolder: the data folder's files to
+// strMoveToFolder + "/" + Data_Folder + "/", the order file to
+// strMoveToFolder + "/xml/" + name (*pstrNewXml). With bSavePNG each file
+// that the printed-information file marks as a printed scene gets a PNG
+// thumbnail under strMoveToFolder + "/png/" + Barcode. A copy never replaces
+// a file; a source file is removed only once its copy holds the same bytes,
+// so nothing that was not copied is lost; the data folder goes when it is
+// empty then. False, with nothing moved, when the order names no data folder
+// or a data folder or barcode that is not one plain name (*pstrWhy says
+// why); true otherwise.
+bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, QString* pstrNewXml, bool bSavePNG,
+                    QString* pstrWhy = nullptr);
+
+#endif

@@ -1,0 +1,174 @@
+#include "KioskOrder.h"
+
+#include "KioskPaths.h"
+#include "ProfileSnapshot.h"
+
+#include <QFileInfo>
+
+#include <climits>
+#include <cmath>
+
+namespace tessel::intake {
+
+namespace {
+
+int ClampToInt(qint64 v) { return int(qBound<qint64>(qint64(INT_MIN), v, qint64(INT_MAX))); }
+
+} // namespace
+
+bool PaperLacksRibbon(const QString& strLackRibbonType, int iPaperId)
+{
+    if (strLackRibbonType.isEmpty() || iPaperId < 1 || iPaperId > 7)
+        return false;
+    const qint64 llBits = OrderInteger(strLackRibbonType);
+    return (llBits >> (iPaperId - 1)) & 1;
+}
+
+KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootFolder, KIOSK_ORDER* pOrder,
+                              QString* pstrWhy)
+{
+    KIOSK_ORDER& order = *pOrder;
+    order = KIOSK_ORDER();
+    order.strXmlFile = strXmlFile;
+    QString strDummy;
+    QString& strWhy = pstrWhy ? *pstrWhy : strDummy;
+    strWhy.clear();
+    auto refuse = [&](const QString& strReason) {
+        strWhy = strReason;
+        return KioskOrderRead::Refused;
+    };
+    if (!QFileInfo(strXmlFile).isFile())
+        return refuse(QStringLiteral("the order file does not exist"));
+    const ProfileSnapshot file(strXmlFile);
+    if (!file.IsProfile())
+        return refuse(QStringLiteral("the order file is not a readable order (malformed or truncated XML)"));
+    const QString strJobInfo = QStringLiteral("JobInfo");
+    auto info = [&](const char* pszKey) { return file.Read(strJobInfo, QString::fromLatin1(pszKey)); };
+
+    // Step 1: pages, data folder and kiosk.
+    const QString strTotalPages = info("Total_Pages");
+    order.strDataFolder = info("Data_Folder");
+    order.strKioskName = info("KioskName");
+    bool bOk = false;
+    const qint64 llPages = OrderInteger(strTotalPages, &bOk);
+    if (strTotalPages.isEmpty() || llPages <= 0 || order.strDataFolder.isEmpty() || order.strKioskName.isEmpty())
+        return KioskOrderRead::Unusable;
+    order.iTotalPages = int(qMin<qint64>(llPages, INT_MAX));
+    QString strPathWhy;
+    const QString strData = ResolveInside(strRootFolder, order.strDataFolder, &strPathWhy);
+    if (strData.isEmpty())
+        return refuse(QStringLiteral("Data_Folder: %1").arg(strPathWhy));
+    order.strOrderFolder = strData + QLatin1Char('/');
+    // Step 3: the jobs.
+    const qint64 llJobs = OrderInteger(info("Job_No"));
+    if (llJobs <= 0)
+        return KioskOrderRead::Unusable;
+    if (llJobs > kMaxKioskJobs)
+        return refuse(QStringLiteral("Job_No %1 is above %2").arg(llJobs).arg(kMaxKioskJobs));
+    order.iJobCount = int(llJobs);
+    order.strBarcode = info("Barcode");
+    if (!order.strBarcode.isEmpty() && !IsPlainPathComponent(order.strBarcode))
+        return refuse(QStringLiteral("Barcode \"%1\" is not a plain name").arg(order.strBarcode));
+
+    // The order's money values.
+    struct { const char* pszKey; float* pfValue; } money[] = {
+        {"Price", &order.fPrice},        {"PriceWithoutTax", &order.fPriceWithoutTax},
+        {"Adjust", &order.fAdjust},      {"TotalTax", &order.fTotalTax},
+        {"Tax1", &order.fTax1},          {"Tax2", &order.fTax2},
+        {"Tax3", &order.fTax3},          {"Surcharge", &order.fSurcharge}};
+    for (const auto& m : money) {
+        bool bFinite = true;
+        const double d = OrderNumber(info(m.pszKey), &bFinite);
+        if (!bFinite || std::abs(d) > kMaxKioskMoney)
+            return refuse(QStringLiteral("%1 \"%2\" is not a usable amount").arg(QString::fromLatin1(m.pszKey), info(m.pszKey)));
+        *m.pfValue = float(d);
+    }
+    order.strTax1Name = info("Tax1Name");
+    order.strTax2Name = info("Tax2Name");
+    struct { const char* pszKey; int* piValue; } dates[] = {
+        {"Year", &order.iYear},   {"Month", &order.iMonth}, {"Day", &order.iDay},
+        {"Hour", &order.iHour},   {"Minute", &order.iMinute}, {"BusinessYear", &order.iBusinessYear},
+        {"BusinessMonth", &order.iBusinessMonth}, {"BusinessDay", &order.iBusinessDay}};
+    for (const auto& d : dates) {
+        const qint64 v = OrderInteger(info(d.pszKey));
+        if (v < 0 || v > 99999)
+            return refuse(QStringLiteral("%1 \"%2\" is out of range").arg(QString::fromLatin1(d.pszKey), info(d.pszKey)));
+        *d.piValue = int(v);
+    }
+
+    const QString strLack = file.Read(QStringLiteral("MinilabKiosk"), QStringLiteral("LackRibbonType"));
+    for (int m = 0; m < order.iJobCount; ++m) {
+        KIOSK_ORDER_JOB job;
+        job.strSection = QStringLiteral("Job%1").arg(m);
+        auto key = [&](const QString& strKey, const QString& strDefault = QString()) {
+            return file.Read(job.strSection, strKey, strDefault);
+        };
+        auto integer = [&](const char* pszKey, const char* pszDefault = "") {
+            return OrderInteger(key(QString::fromLatin1(pszKey), QString::fromLatin1(pszDefault)));
+        };
+        const qint64 llCount = integer("Total_Orders");
+        if (llCount < 0 || llCount > kMaxKioskPicturesPerJob)
+            return refuse(QStringLiteral("%1: Total_Orders %2 is out of range").arg(job.strSection).arg(llCount));
+        job.iTotalOrders = int(llCount);
+        job.iPaperId = ClampToInt(integer("PaperId"));
+        const qint64 llQuantity = integer("Quantity");
+        if (llQuantity < 0 || llQuantity > SHRT_MAX)
+            return refuse(QStringLiteral("%1: Quantity %2 is out of range").arg(job.strSection).arg(llQuantity));
+        job.shQuantity = short(llQuantity);
+        const qint64 llPrice = integer("Price");
+        const qint64 llUnitPrice = integer("Unitrice");
+        if (llPrice < 0 || llPrice > kMaxKioskJobPrice || llUnitPrice < 0 || llUnitPrice > kMaxKioskJobPrice)
+            return refuse(QStringLiteral("%1: the price %2 or unit price %3 is out of range")
+                              .arg(job.strSection).arg(llPrice).arg(llUnitPrice));
+        job.iPrice = int(llPrice);
+        job.iUnitPrice = int(llUnitPrice);
+        job.boLackRibbon = PaperLacksRibbon(strLack, job.iPaperId);
+        job.boMatte = integer("OverCoatType", "0") > 0;
+        job.iApplicationId = ClampToInt(integer("ApplicationId"));
+        const qint64 llDateType = integer("DatePrintedType", "0");
+        job.iDateFormat = ClampToInt(llDateType == 1 ? integer("DataFormat", "0") : llDateType);
+        job.iBorderType = ClampToInt(integer("BorderType"));
+        const bool bPhoto = job.iApplicationId == 1 || job.iApplicationId == 2;
+        const QString strSectionSettings = key(QStringLiteral("SaveKVS"));
+        for (int n = 1; n <= job.iTotalOrders; ++n) {
+            KIOSK_ORDER_PICTURE picture;
+            picture.iNumber = n;
+            const QString strImage = key(QStringLiteral("Order_Image%1").arg(n));
+            const QString strName = key(QStringLiteral("Order_Name%1").arg(n));
+            const QString strFileName = bPhoto ? strImage : strName;
+            // Every name the order gives must stay inside its data folder,
+            // also of pictures that a skipped job would not load.
+            for (const QString& strGiven : {strImage, strName}) {
+                if (!strGiven.isEmpty() && ResolveInside(strData, strGiven, &strPathWhy).isEmpty())
+                    return refuse(QStringLiteral("%1 picture %2: %3").arg(job.strSection).arg(n).arg(strPathWhy));
+            }
+            const qint64 llCopies = integer(QStringLiteral("Order_Copy%1").arg(n).toLatin1().constData(), "0");
+            if (llCopies < 0 || llCopies > kMaxKioskCopies)
+                return refuse(QStringLiteral("%1 picture %2: %3 copies are out of range")
+                                  .arg(job.strSection).arg(n).arg(llCopies));
+            if (job.boLackRibbon)
+                continue;
+            if (strFileName.isEmpty()) {
+                job.lstMissing << QStringLiteral("(picture %1 has no file name)").arg(n);
+                continue;
+            }
+            picture.strFile = order.strOrderFolder + strFileName;
+            if (!QFileInfo(picture.strFile).isFile()) {
+                job.lstMissing << strFileName;
+                continue;
+            }
+            if (!PictureFileIsWhole(picture.strFile))
+                return refuse(QStringLiteral("%1 picture %2: %3 is truncated or damaged").arg(job.strSection).arg(n).arg(strFileName));
+            if (bPhoto && !strName.isEmpty())
+                picture.strOrderFile = order.strOrderFolder + strName;
+            picture.iCopies = int(llCopies);
+            picture.strCopyKey = QStringLiteral("Order_Copy%1").arg(n);
+            picture.strSettings = bPhoto ? key(QStringLiteral("SaveKVS%1").arg(n)) : strSectionSettings;
+            job.lstPictures.append(picture);
+        }
+        order.lstJobs.append(job);
+    }
+    return KioskOrderRead::Loaded;
+}
+
+} // namespace tessel::intake

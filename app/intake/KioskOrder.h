@@ -1,0 +1,96 @@
+#ifndef KIOSK_ORDER_H
+#define KIOSK_ORDER_H
+
+// The kiosk order file: what the station reads of it, read once and checked
+// as input from the network.
+//
+// Section "JobInfo" holds the order (Total_Pages, Data_Folder, KioskName,
+// Job_No, Barcode, the price, taxes, date and business day); sections "Job0"
+// to "Job<Job_No - 1>" hold the jobs, each with its pictures numbered from 1
+// to Total_Orders ("Order_Image%1", "Order_Name%1", "Order_Copy%1",
+// "SaveKVS%1"); "MinilabKiosk"/"LackRibbonType" names the paper sizes that no
+// printer takes, whose jobs are skipped.
+//
+// Refusals. The data folder, every picture and scene file name and the
+// barcode must each be one plain name inside the order's folders; copies,
+// quantities, prices and counts must lie in their ranges and the order's
+// money values must be finite numbers; every picture that the order names
+// and that exists must be whole. An order that breaks any of these is
+// refused as a whole (ReadKioskOrder answers Refused with the reason), so
+// that nothing of it is loaded, moved or deleted.
+
+#include <QList>
+#include <QString>
+
+// The item user data that the loader sets are those of KvsItemScene.h.
+
+namespace tessel::intake {
+
+// Ranges beyond which an order is refused.
+constexpr int kMaxKioskJobs = 1000;          // Job_No
+constexpr int kMaxKioskPicturesPerJob = 10000; // Total_Orders
+constexpr int kMaxKioskCopies = 9999;        // Order_Copy%1
+constexpr int kMaxKioskJobPrice = 100000000; // Price, Unitrice of a job (whole units)
+constexpr double kMaxKioskMoney = 1e9;       // |order price|, taxes and the like
+
+struct KIOSK_ORDER_PICTURE
+{
+    int iNumber = 0;          // n of the "%1" keys
+    QString strFile;          // the picture's file: order image folder + its name
+    QString strOrderFile;     // photo jobs: order image folder + "Order_Name%1", empty when none
+    int iCopies = 0;
+    QString strCopyKey;       // "Order_Copy%1"
+    QString strSettings;      // "SaveKVS%1" (photo jobs) or the section's "SaveKVS"
+};
+
+struct KIOSK_ORDER_JOB
+{
+    QString strSection;       // "Job%1"
+    int iPaperId = 0;
+    short shQuantity = 0;
+    int iTotalOrders = 0;
+    int iApplicationId = 0;
+    bool boMatte = false;     // "OverCoatType" above 0
+    int iDateFormat = 0;      // "DataFormat" when "DatePrintedType" is 1, else "DatePrintedType"
+    int iBorderType = 0;
+    int iPrice = 0;
+    int iUnitPrice = 0;
+    bool boLackRibbon = false; // skipped: no printer takes its paper
+    QList<KIOSK_ORDER_PICTURE> lstPictures; // only pictures whose file exists
+    QStringList lstMissing;    // names of pictures that do not exist
+};
+
+struct KIOSK_ORDER
+{
+    QString strXmlFile;
+    QString strDataFolder;
+    QString strKioskName;
+    QString strBarcode;
+    QString strOrderFolder;   // print-job folder + "/" + Data_Folder + "/"
+    int iTotalPages = 0;
+    int iJobCount = 0;
+    float fPrice = 0.0f, fPriceWithoutTax = 0.0f, fAdjust = 0.0f, fTotalTax = 0.0f;
+    float fTax1 = 0.0f, fTax2 = 0.0f, fTax3 = 0.0f, fSurcharge = 0.0f;
+    QString strTax1Name, strTax2Name;
+    int iYear = 0, iMonth = 0, iDay = 0, iHour = 0, iMinute = 0;
+    int iBusinessYear = 0, iBusinessMonth = 0, iBusinessDay = 0;
+    QList<KIOSK_ORDER_JOB> lstJobs;
+};
+
+enum class KioskOrderRead {
+    Loaded,   // an order to load
+    Unusable, // not an order to load (no pages, no data folder, no kiosk, no jobs): nothing to report
+    Refused   // hostile or damaged: refused with a reason
+};
+
+// Reads strXmlFile as an order whose data folder lies in strRootFolder.
+KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootFolder, KIOSK_ORDER* pOrder,
+                              QString* pstrWhy);
+
+// Whether the paper of a job is one that LackRibbonType names. Only the seven
+// kiosk paper ids 1 to 7 have a bit; other papers are never skipped.
+bool PaperLacksRibbon(const QString& strLackRibbonType, int iPaperId);
+
+} // namespace tessel::intake
+
+#endif

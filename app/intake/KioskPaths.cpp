@@ -1,0 +1,250 @@
+#include "KioskPaths.h"
+
+#include "FileBusyProbe.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QSaveFile>
+
+#include <cfloat>
+#include <cmath>
+
+namespace tessel::intake {
+
+namespace {
+
+QString CanonicalAsFarAsExists(const QString& strPath)
+{
+    // The canonical form of the longest existing head, with the rest
+    // appended as it stands (the rest holds no "." or ".." after cleaning).
+    QString strClean = QDir::cleanPath(QFileInfo(strPath).absoluteFilePath());
+    QString strHead = strClean;
+    QString strTail;
+    while (!strHead.isEmpty() && !QFileInfo::exists(strHead)) {
+        const int i = strHead.lastIndexOf(QLatin1Char('/'));
+        if (i <= 0)
+            return strClean;
+        strTail = strHead.mid(i) + strTail;
+        strHead = strHead.left(i);
+    }
+    const QString strCanonical = QFileInfo(strHead).canonicalFilePath();
+    if (strCanonical.isEmpty())
+        return strClean;
+    return strCanonical + strTail;
+}
+
+QByteArray HashOf(const QString& strPath, bool* pbOk)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *pbOk = false;
+        return {};
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    *pbOk = hash.addData(&file);
+    return hash.result();
+}
+
+bool TailHas(const QString& strPath, const QByteArray& marker, qint64 llTail)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    if (size < marker.size())
+        return false;
+    file.seek(qMax<qint64>(0, size - llTail));
+    return file.readAll().contains(marker);
+}
+
+} // namespace
+
+bool IsPlainPathComponent(const QString& strName)
+{
+    if (strName.isEmpty() || strName == QLatin1String(".") || strName == QLatin1String(".."))
+        return false;
+    if (strName.size() > 255)
+        return false;
+    for (const QChar c : strName) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return false;
+    }
+    // "C:" would be a drive on the kiosk's side.
+    if (strName.size() >= 2 && strName.at(1) == QLatin1Char(':'))
+        return false;
+    return true;
+}
+
+bool PathIsInside(const QString& strRoot, const QString& strPath)
+{
+    if (strRoot.isEmpty() || strPath.isEmpty())
+        return false;
+    const QString strRootCanonical = CanonicalAsFarAsExists(strRoot);
+    const QString strCanonical = CanonicalAsFarAsExists(strPath);
+    return strCanonical.startsWith(strRootCanonical + QLatin1Char('/'));
+}
+
+QString ResolveInside(const QString& strRoot, const QString& strName, QString* pstrWhy)
+{
+    auto refuse = [&](const QString& strWhy) {
+        if (pstrWhy)
+            *pstrWhy = strWhy;
+        return QString();
+    };
+    if (!IsPlainPathComponent(strName))
+        return refuse(QStringLiteral("\"%1\" is not a plain file or folder name").arg(strName));
+    const QString strPath = strRoot + QLatin1Char('/') + strName;
+    const QFileInfo fi(strPath);
+    if (fi.isSymLink())
+        return refuse(QStringLiteral("\"%1\" is a symbolic link").arg(strName));
+    const QString strRootCanonical = CanonicalAsFarAsExists(strRoot);
+    const QString strCanonical = CanonicalAsFarAsExists(strPath);
+    if (strCanonical != strRootCanonical + QLatin1Char('/') + strName)
+        return refuse(QStringLiteral("\"%1\" leads outside its folder").arg(strName));
+    return strPath;
+}
+
+bool PictureFileIsWhole(const QString& strPath)
+{
+    const QFileInfo fi(strPath);
+    if (!fi.isFile() || fi.size() <= 0)
+        return false;
+    const QString strSuffix = fi.suffix().toLower();
+    if (strSuffix == QLatin1String("kvs"))
+        return true;
+    if (strSuffix == QLatin1String("jpg") || strSuffix == QLatin1String("jpeg")) {
+        QFile file(strPath);
+        if (!file.open(QIODevice::ReadOnly) || file.read(2) != QByteArray("\xff\xd8", 2))
+            return false;
+        file.close();
+        // The end-of-image marker; some cameras pad after it.
+        return TailHas(strPath, QByteArray("\xff\xd9", 2), 4096);
+    }
+    if (strSuffix == QLatin1String("png"))
+        return TailHas(strPath, QByteArrayLiteral("IEND"), 64);
+    QImageReader reader(strPath);
+    return reader.canRead() && reader.size().isValid();
+}
+
+QStringList OrderFolderFiles(const QString& strFolder, QStringList* plstLinks)
+{
+    QStringList lst;
+    const QDir dir(strFolder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo& fi : entries) {
+        if (fi.isSymLink()) {
+            if (plstLinks)
+                plstLinks->append(fi.fileName());
+            continue;
+        }
+        lst.append(fi.fileName());
+    }
+    return lst;
+}
+
+bool FolderHasUploadInProgress(const QString& strFolder)
+{
+    const QDir dir(strFolder);
+    const QFileInfoList entries = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QFileInfo& fi : entries) {
+        if (fi.isSymLink())
+            continue;
+        if (fi.fileName().startsWith(QLatin1Char('.')) && fi.fileName().endsWith(QLatin1String(".part")))
+            return true;
+        if (!fi.isHidden() && ProbeFileBusy(fi.absoluteFilePath()) == FileBusy::Locked)
+            return true;
+    }
+    return false;
+}
+
+bool FilesEqual(const QString& strA, const QString& strB)
+{
+    const QFileInfo a(strA), b(strB);
+    if (!a.isFile() || !b.isFile() || a.size() != b.size())
+        return false;
+    bool bOkA = true, bOkB = true;
+    const QByteArray hashA = HashOf(strA, &bOkA);
+    const QByteArray hashB = HashOf(strB, &bOkB);
+    return bOkA && bOkB && hashA == hashB;
+}
+
+bool CopyFileVerified(const QString& strSource, const QString& strTarget, bool bReplace, const std::atomic_bool* pboStop)
+{
+    const QFileInfo target(strTarget);
+    if (target.isSymLink() || target.isDir())
+        return false;
+    if (target.exists() && !bReplace)
+        return FilesEqual(strSource, strTarget);
+    QFile source(strSource);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile out(strTarget);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QByteArray buffer;
+    for (;;) {
+        if (pboStop && pboStop->load()) {
+            out.cancelWriting();
+            out.commit();
+            return false;
+        }
+        buffer = source.read(1 << 20);
+        if (buffer.isEmpty())
+            break;
+        hash.addData(buffer);
+        if (out.write(buffer) != buffer.size()) {
+            out.cancelWriting();
+            out.commit();
+            return false;
+        }
+    }
+    if (source.error() != QFileDevice::NoError || source.size() != source.pos()) {
+        out.cancelWriting();
+        out.commit();
+        return false;
+    }
+    if (!out.commit())
+        return false;
+    bool bOk = true;
+    const QByteArray written = HashOf(strTarget, &bOk);
+    if (!bOk || written != hash.result()) {
+        QFile::remove(strTarget);
+        return false;
+    }
+    return true;
+}
+
+qint64 OrderInteger(const QString& strText, bool* pbOk)
+{
+    bool bOk = false;
+    const qint64 v = strText.toLongLong(&bOk, 10);
+    if (pbOk)
+        *pbOk = bOk;
+    return bOk ? v : 0;
+}
+
+double OrderNumber(const QString& strText, bool* pbFinite)
+{
+    if (pbFinite)
+        *pbFinite = true;
+    bool bOk = false;
+    const double d = strText.toDouble(&bOk);
+    const QString strLower = strText.trimmed().toLower();
+    // NaN and infinities in any spelling, and values that overflow (which
+    // the conversion answers with an infinity or a refusal).
+    const bool bSpecial = strLower.contains(QLatin1String("nan")) || strLower.contains(QLatin1String("inf"));
+    const bool bOverflow = std::isinf(d) || (bOk && std::fabs(d) > double(FLT_MAX));
+    if (bSpecial || bOverflow) {
+        if (pbFinite)
+            *pbFinite = false;
+        return 0.0;
+    }
+    return bOk ? d : 0.0;
+}
+
+} // namespace tessel::intake

@@ -1,0 +1,67 @@
+#ifndef KIOSK_PATHS_H
+#define KIOSK_PATHS_H
+
+// Kiosk orders arrive from the network, so every name an order file gives
+// (its data folder, its pictures, its scene files, its barcode) is taken as
+// one plain path component below a root folder of the station, and every
+// number is checked before it is used. These helpers make those checks and
+// the verified file copies that the copy and move threads rely on.
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+
+namespace tessel::intake {
+
+// One plain path component: not empty, not "." or "..", no "/" or "\",
+// no NUL or other control character, no drive letter.
+bool IsPlainPathComponent(const QString& strName);
+
+// strRoot + "/" + strName when strName is a plain path component and the
+// path stays inside strRoot once resolved: an existing entry must not be a
+// symbolic link and its canonical path must lie directly in the canonical
+// root. Empty (and *pstrWhy says why) otherwise.
+QString ResolveInside(const QString& strRoot, const QString& strName, QString* pstrWhy = nullptr);
+
+// Whether strPath (existing or not) lies inside strRoot once both are
+// canonicalised as far as they exist.
+bool PathIsInside(const QString& strRoot, const QString& strPath);
+
+// Whether a picture file is whole: not empty, and for JPEG and PNG files
+// their end marker is present; other picture types must be readable by an
+// image reader. Scene files (".kvs") must not be empty.
+bool PictureFileIsWhole(const QString& strPath);
+
+// The plain files of a folder that an order holds: no hidden or system
+// entries, no sub-folders, sorted by name ignoring case. Symbolic links
+// are listed in *plstLinks (when given) instead.
+QStringList OrderFolderFiles(const QString& strFolder, QStringList* plstLinks = nullptr);
+
+// Whether a hidden upload in progress or a file still held open lies
+// directly in strFolder.
+bool FolderHasUploadInProgress(const QString& strFolder);
+
+// Copies strSource to strTarget through a temporary file beside the target
+// and renames it into place, then checks that the target holds the same
+// bytes. With bReplace false an existing target is kept and the copy counts
+// as done when the existing file holds the same bytes. A stop request
+// (pboStop) ends the copy and removes the partial file. False on any
+// failure; the target is then as it was.
+bool CopyFileVerified(const QString& strSource, const QString& strTarget, bool bReplace,
+                      const std::atomic_bool* pboStop = nullptr);
+
+// Whether two files hold the same bytes.
+bool FilesEqual(const QString& strA, const QString& strB);
+
+// Integer text as the order file holds it: decimal, optionally signed; any
+// other text is 0 (*pbOk false). The full 64-bit value is kept so that a
+// caller can refuse values out of its range.
+qint64 OrderInteger(const QString& strText, bool* pbOk = nullptr);
+// Number text with a point as decimal separator; other text is 0. *pbFinite
+// is false for NaN, infinities and values beyond the float range.
+double OrderNumber(const QString& strText, bool* pbFinite = nullptr);
+
+} // namespace tessel::intake
+
+#endif

@@ -1,0 +1,33 @@
+#ifndef PROFILE_SNAPSHOT_H
+#define PROFILE_SNAPSHOT_H
+
+// A profile file (Section/Key form) read once and looked up many times, for
+// files whose keys are read by the hundred (a kiosk order of many pictures,
+// the ring of a backup folder). A lookup gives what the framework's reader
+// would give for the file as it was read: the first Section of a name, the
+// first Key in it that holds the key name as a text child, its "data"
+// attribute; the default for a missing section or key, or when the file
+// does not open, does not parse or has another root element than "Kelv".
+
+#include <QHash>
+#include <QString>
+
+namespace tessel::intake {
+
+class ProfileSnapshot
+{
+public:
+    explicit ProfileSnapshot(const QString& strFile);
+    // The file opened and parsed, and its root element is "Kelv".
+    bool IsProfile() const { return m_bProfile; }
+    bool Has(const QString& strSection, const QString& strKey) const;
+    QString Read(const QString& strSection, const QString& strKey, const QString& strDefault = QString()) const;
+
+private:
+    bool m_bProfile = false;
+    QHash<QString, QHash<QString, QString>> m_hashSections;
+};
+
+} // namespace tessel::intake
+
+#endif

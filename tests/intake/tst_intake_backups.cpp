@@ -1,0 +1,325 @@
+// Kiosk order backups: the move of an order into a backup folder (with PNG
+// thumbnails of its printed scene files), the move thread, and the quota
+// bookkeeping of the backup folders.
+
+#include "CFreeDiskSpace.h"
+#include "CKvMonScene5.h"
+#include "CMoveFileThread.h"
+#include "IntakeTestSupport.h"
+#include "KVTool5.h"
+#include "KioskOrders.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tessel::test;
+
+namespace {
+
+bool Write(const QString& strPath, const QByteArray& bytes)
+{
+    QDir().mkpath(strPath.left(strPath.lastIndexOf(QLatin1Char('/'))));
+    QFile f(strPath);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray Read(const QString& strPath)
+{
+    QFile f(strPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Profile(const QString& strFile, const QString& strSection, const QString& strKey)
+{
+    CKVTool5 tool;
+    QString v;
+    tool.ReadProfile(strSection, strKey, v, QStringLiteral("<none>"), strFile);
+    return v;
+}
+
+bool MakeSceneFile(const QString& strPath, int w, int h)
+{
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
+    if (!pScene)
+        return false;
+    pScene->InitialMont(300, 0, w, h, 0, 0);
+    QImage photo(w, h, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    pScene->CreateImageFromQImage(nullptr, &photo, 4, 0, 0, 0, 0x3F, QString(), 0);
+    const int r = pScene->SaveFile(strPath, true, 0, true, false, 40);
+    tool.ReleaseRZ7Class(&pScene);
+    return r == 1;
+}
+
+// A print-job folder with one order "ord" (order file in xml/, data folder
+// beside it) and a processing folder with its backup folders.
+struct OrderFixture
+{
+    QTemporaryDir dir;
+    QString strJobs = dir.filePath("jobs");
+    QString strProcess = dir.filePath("process");
+    QString strPrinted = strProcess + "/BackupJobPrinted";
+    QString strClosed = strProcess + "/BackupJobClose";
+    QString strXml;
+    OrderFixture(const QString& strBarcode = "BC42", const QString& strDataFolder = "ord")
+    {
+        KioskJob job;
+        job.pictures = {KioskPicture{"a.jpg"}, KioskPicture{"b.jpg"}};
+        ProfileKeys extra;
+        if (!strBarcode.isNull())
+            extra.append({"Barcode", strBarcode});
+        strXml = MakeKioskUpload(strJobs, strDataFolder, {job}, extra);
+        QDir().mkpath(strPrinted + "/xml");
+        QDir().mkpath(strClosed + "/xml");
+        QDir().mkpath(strProcess + "/PrintedInfo");
+    }
+    QString Data() const { return strJobs + "/ord"; }
+};
+
+} // namespace
+
+class TestIntakeBackups : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void printedOrderWithThumbnails();
+    void closedOrderWithoutThumbnails();
+    void orderWithoutDataFolderStays();
+    void existingFilesInDestination();
+    void subFoldersAndHiddenFilesStay();
+    void hostileNamesAreRefused_data();
+    void hostileNamesAreRefused();
+    void moveThreadReportsAndStops();
+    void diskSpace_data();
+    void diskSpace();
+    void diskSpaceReplacementWrapsAndRefuses();
+};
+
+void TestIntakeBackups::printedOrderWithThumbnails()
+{
+    OrderFixture f;
+    QVERIFY(MakeSceneFile(f.Data() + "/1.kvs", 60, 40));
+    QVERIFY(MakeSceneFile(f.Data() + "/2.kvs", 40, 60));
+    QVERIFY(MakeSceneFile(f.Data() + "/3.kvs", 40, 40));
+    const QString info = f.strProcess + "/PrintedInfo/ord.xml";
+    QVERIFY(WriteProfileFile(info, {{"FinishPrinted", {{"1.kvs", "1"}, {"3.kvs", "1"}}}}));
+    QString strNew;
+    QVERIFY(MoveKioskOrder(f.strXml, f.strPrinted, &strNew, true));
+    QCOMPARE(strNew, f.strPrinted + "/xml/ord.xml");
+    QCOMPARE(FilesBelow(f.strPrinted + "/png"), QStringList({"BC42/1.png", "BC42/3.png"}));
+    QCOMPARE(QImage(f.strPrinted + "/png/BC42/1.png").size(), QSize(60, 40));
+    QCOMPARE(FilesBelow(f.strPrinted + "/ord"), QStringList({"1.kvs", "2.kvs", "3.kvs", "a.jpg", "b.jpg"}));
+    QVERIFY(QFileInfo::exists(strNew));
+    QVERIFY(!QFileInfo::exists(info));
+    QVERIFY(!QFileInfo::exists(f.Data()));
+    QVERIFY(!QFileInfo::exists(f.strXml));
+}
+
+void TestIntakeBackups::closedOrderWithoutThumbnails()
+{
+    OrderFixture f(QString{});
+    const QString info = f.strProcess + "/PrintedInfo/ord.xml";
+    QVERIFY(WriteProfileFile(info, {{"FinishPrinted", {{"a.jpg", "1"}}}}));
+    QString strNew;
+    QVERIFY(MoveKioskOrder(f.strXml, f.strClosed, &strNew, false));
+    QCOMPARE(FilesBelow(f.strClosed), QStringList({"ord/a.jpg", "ord/b.jpg", "xml/ord.xml"}));
+    QVERIFY(!QFileInfo::exists(f.strClosed + "/png"));
+    QVERIFY(QFileInfo::exists(info));
+    QVERIFY(!QFileInfo::exists(f.Data()));
+}
+
+void TestIntakeBackups::orderWithoutDataFolderStays()
+{
+    OrderFixture f;
+    QVERIFY(WriteProfileFile(f.strXml, {{"JobInfo", {{"Barcode", "x"}}}}));
+    const QStringList before = FilesBelow(f.dir.path());
+    QString strNew = "untouched";
+    QVERIFY(!MoveKioskOrder(f.strXml, f.strPrinted, &strNew, true));
+    QCOMPARE(strNew, QString("untouched"));
+    QCOMPARE(FilesBelow(f.dir.path()), before);
+}
+
+void TestIntakeBackups::existingFilesInDestination()
+{
+    OrderFixture f;
+    // The same picture already backed up stays and its source goes; a
+    // different file of the same name keeps its source, so nothing is lost.
+    QVERIFY(Write(f.strClosed + "/ord/a.jpg", Read(f.Data() + "/a.jpg")));
+    QVERIFY(Write(f.strClosed + "/ord/b.jpg", "another picture"));
+    QString strNew;
+    QVERIFY(MoveKioskOrder(f.strXml, f.strClosed, &strNew, false));
+    QCOMPARE(Read(f.strClosed + "/ord/b.jpg"), QByteArray("another picture"));
+    QCOMPARE(FilesBelow(f.Data()), QStringList{"b.jpg"});
+    // The order file stays with the picture that was not moved.
+    QVERIFY(QFileInfo::exists(f.strXml));
+    QVERIFY(QFileInfo::exists(strNew));
+}
+
+void TestIntakeBackups::subFoldersAndHiddenFilesStay()
+{
+    OrderFixture f;
+    QVERIFY(Write(f.Data() + "/sub/c.jpg", "c"));
+    QVERIFY(Write(f.Data() + "/.thumbs", "t"));
+    QString strNew;
+    QVERIFY(MoveKioskOrder(f.strXml, f.strClosed, &strNew, false));
+    QCOMPARE(FilesBelow(f.Data()), QStringList({".thumbs", "sub/c.jpg"}));
+    QCOMPARE(FilesBelow(f.strClosed + "/ord"), QStringList({"a.jpg", "b.jpg"}));
+}
+
+void TestIntakeBackups::hostileNamesAreRefused_data()
+{
+    QTest::addColumn<QString>("dataFolder");
+    QTest::addColumn<QString>("barcode");
+    QTest::newRow("data folder up") << "../victim" << "";
+    QTest::newRow("data folder absolute") << "/tmp" << "";
+    QTest::newRow("data folder two levels") << "a/b" << "";
+    QTest::newRow("data folder backslash") << "a\\..\\..\\b" << "";
+    QTest::newRow("data folder dot dot") << ".." << "";
+    QTest::newRow("barcode up") << "ord" << "../../../victim";
+    QTest::newRow("barcode separator") << "ord" << "a/b";
+}
+
+void TestIntakeBackups::hostileNamesAreRefused()
+{
+    QFETCH(QString, dataFolder);
+    QFETCH(QString, barcode);
+    OrderFixture f(QString{});
+    QVERIFY(Write(f.dir.filePath("victim/keep.jpg"), "keep"));
+    QVERIFY(WriteProfileFile(f.strXml, {{"JobInfo", {{"Data_Folder", dataFolder}, {"Barcode", barcode}}}}));
+    const QStringList before = FilesBelow(f.dir.path());
+    QString strNew, strWhy;
+    QVERIFY(!MoveKioskOrder(f.strXml, f.strPrinted, &strNew, true, &strWhy));
+    QVERIFY(!strWhy.isEmpty());
+    QCOMPARE(FilesBelow(f.dir.path()), before);
+}
+
+void TestIntakeBackups::moveThreadReportsAndStops()
+{
+    OrderFixture f;
+    const QString records = f.dir.filePath("records");
+    QVERIFY(MakeRecordsDatabase(records));
+    const QString bad = f.strJobs + "/xml/bad.xml";
+    QVERIFY(WriteProfileFile(bad, {{"JobInfo", {{"Data_Folder", "../../x"}}}}));
+    CMoveFileThread thread;
+    thread.SetRecordFolder(records);
+    QSignalSpy spy(&thread, &CMoveFileThread::finish);
+    thread.start();
+    thread.AddJob(bad, MOVE_TARGET_INFO{f.strClosed, false});
+    thread.AddJob(f.strXml, MOVE_TARGET_INFO{f.strClosed, false});
+    QVERIFY(spy.wait(10000));
+    // The refused order got a row and no report; the good one was moved.
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toString(), f.strXml);
+    QCOMPARE(DiagnosisNotes(records).size(), 1);
+    QVERIFY(QFileInfo::exists(f.strClosed + "/xml/ord.xml"));
+    QVERIFY(thread.StopAndWait(5000));
+    QCOMPARE(spy.count(), 2);
+    QCOMPARE(spy.at(1).at(0).toString(), QString());
+}
+
+// Bookkeeping cases: the quota (bytes, 0 off), the total before, the order's
+// data folder name and the expected answer, total and ring entry.
+void TestIntakeBackups::diskSpace_data()
+{
+    QTest::addColumn<qint64>("quota");
+    QTest::addColumn<qint64>("sumBefore");
+    QTest::addColumn<QString>("dataFolder");
+    QTest::addColumn<bool>("allowed");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("off") << qint64(0) << qint64(0) << "ord" << true << false;
+    QTest::newRow("first order") << qint64(1 << 30) << qint64(-1) << "ord" << true << true;
+    QTest::newRow("exactly the quota") << qint64(-2) << qint64(0) << "ord" << true << true;
+    QTest::newRow("no data folder") << qint64(1 << 30) << qint64(0) << "" << true << true;
+}
+
+void TestIntakeBackups::diskSpace()
+{
+    QFETCH(qint64, quota);
+    QFETCH(qint64, sumBefore);
+    QFETCH(QString, dataFolder);
+    QFETCH(bool, allowed);
+    QFETCH(bool, written);
+    OrderFixture f;
+    if (dataFolder.isEmpty()) {
+        // Without a data folder the plain files beside "xml" are measured.
+        QVERIFY(WriteProfileFile(f.strXml, {{"JobInfo", {{"Barcode", "x"}}}}));
+        QVERIFY(Write(f.strJobs + "/loose.jpg", "loose"));
+    }
+    CFreeDiskSpace space;
+    const qint64 llOrder = dataFolder.isEmpty() ? space.GetFolderSize(f.strXml, f.strJobs)
+                                                : space.GetFolderSize(f.strXml, f.Data());
+    QVERIFY(llOrder > QFileInfo(f.strXml).size());
+    int64_t llQuota = quota == -2 ? llOrder : quota;
+    space.m_pMaxDiskSpace = &llQuota;
+    if (sumBefore > 0)
+        QVERIFY(WriteProfileFile(f.strProcess + "/DiskSpace.xml", {{"Info", {{"DiskSpaceSum", QString::number(sumBefore)}}}}));
+    QCOMPARE(space.UpdateDiskSpace(f.strXml, f.strPrinted, f.strProcess), allowed);
+    const QString ring = f.strPrinted + "/DiskSpace.xml";
+    QCOMPARE(QFileInfo::exists(ring), written);
+    if (!written)
+        return;
+    QCOMPARE(Profile(ring, "Info", "JobQueueIndex"), QString("1"));
+    QCOMPARE(Profile(ring, "0", "FolderSize"), QString::number(llOrder));
+    QCOMPARE(Profile(ring, "0", "KioskFolderName"), dataFolder.isEmpty() ? QString("<none>") : dataFolder);
+    QCOMPARE(Profile(ring, "Info", "JobReplaceIndex"), QString("<none>"));
+    QCOMPARE(Profile(f.strProcess + "/DiskSpace.xml", "Info", "DiskSpaceSum"), QString::number(llOrder));
+}
+
+void TestIntakeBackups::diskSpaceReplacementWrapsAndRefuses()
+{
+    OrderFixture f;
+    CFreeDiskSpace space;
+    const qint64 llOrder = space.GetFolderSize(f.strXml, f.Data());
+    // A ring whose replacement starts at 4998: entries 4998, 4999, 0 and 1
+    // hold backed-up orders of 100 bytes; entry 0 names no folder, entry 1
+    // a name that would lead out of the backup folder.
+    ProfileKeys info = {{"JobQueueIndex", "2"}, {"JobReplaceIndex", "4998"}};
+    ProfileSections ring = {{"Info", info}};
+    const QStringList names = {"old4998", "old4999", "", "../../victim"};
+    const int entries[] = {4998, 4999, 0, 1};
+    for (int i = 0; i < 4; ++i) {
+        ProfileKeys keys = {{"FolderSize", "100"}};
+        if (!names.at(i).isEmpty())
+            keys.append({"KioskFolderName", names.at(i)});
+        ring.append({QString::number(entries[i]), keys});
+        if (!names.at(i).isEmpty() && !names.at(i).contains('/')) {
+            QVERIFY(Write(f.strPrinted + "/" + names.at(i) + "/p.jpg", QByteArray(100, 'x')));
+            QVERIFY(Write(f.strPrinted + "/xml/" + names.at(i) + ".xml", "<x/>"));
+        }
+    }
+    QVERIFY(WriteProfileFile(f.strPrinted + "/DiskSpace.xml", ring));
+    QVERIFY(Write(f.dir.filePath("victim/keep.jpg"), "keep"));
+    QVERIFY(WriteProfileFile(f.strProcess + "/DiskSpace.xml", {{"Info", {{"DiskSpaceSum", "1000"}}}}));
+    // Quota: the order fits once 301 bytes are freed, so four entries go.
+    int64_t llQuota = 1000 + llOrder - 301;
+    space.m_pMaxDiskSpace = &llQuota;
+    QVERIFY(space.UpdateDiskSpace(f.strXml, f.strPrinted, f.strProcess));
+    QVERIFY(!QFileInfo::exists(f.strPrinted + "/old4998"));
+    QVERIFY(!QFileInfo::exists(f.strPrinted + "/xml/old4999.xml"));
+    QVERIFY(QFileInfo::exists(f.dir.filePath("victim/keep.jpg")));
+    const QString ringFile = f.strPrinted + "/DiskSpace.xml";
+    QCOMPARE(Profile(ringFile, "Info", "JobReplaceIndex"), QString("2"));
+    QCOMPARE(Profile(ringFile, "Info", "JobQueueIndex"), QString("3"));
+    QCOMPARE(Profile(ringFile, "2", "KioskFolderName"), QString("ord"));
+    // Named entries are taken off the total (three of them), the nameless not.
+    QCOMPARE(Profile(f.strProcess + "/DiskSpace.xml", "Info", "DiskSpaceSum"), QString::number(1000 - 300 + llOrder));
+
+    // An order larger than the quota by itself: refused, nothing written.
+    const QByteArray ringBefore = Read(ringFile);
+    const QByteArray totalBefore = Read(f.strProcess + "/DiskSpace.xml");
+    int64_t llSmall = 10;
+    space.m_pMaxDiskSpace = &llSmall;
+    QVERIFY(!space.UpdateDiskSpace(f.strXml, f.strPrinted, f.strProcess));
+    QCOMPARE(Read(ringFile), ringBefore);
+    QCOMPARE(Read(f.strProcess + "/DiskSpace.xml"), totalBefore);
+}
+
+QTEST_MAIN(TestIntakeBackups)
+#include "tst_intake_backups.moc"

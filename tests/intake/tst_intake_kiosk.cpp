@@ -1,0 +1,533 @@
+// Kiosk orders: the checks of names and numbers, the order reader, and
+// orders loaded into works by the main window (items, copies, service
+// records, refused orders, the upload's removal, orders brought back from a
+// backup).
+
+#include "C837MiniLab.h"
+#include "CMonitorThread.h"
+#include "CKvListItem5.h"
+#include "IntakeTestSupport.h"
+#include "KVTool5.h"
+#include "KioskOrder.h"
+#include "KioskOrders.h"
+#include "KioskPaths.h"
+#include "KvsItemScene.h"
+#include "MinilabWork.h"
+#include "PhotoFiles.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace tessel::test;
+using namespace tessel::intake;
+
+namespace {
+
+bool Write(const QString& strPath, const QByteArray& bytes)
+{
+    QDir().mkpath(strPath.left(strPath.lastIndexOf(QLatin1Char('/'))));
+    QFile f(strPath);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray Read(const QString& strPath)
+{
+    QFile f(strPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QString Profile(const QString& strFile, const QString& strSection, const QString& strKey)
+{
+    CKVTool5 tool;
+    QString v;
+    tool.ReadProfile(strSection, strKey, v, QStringLiteral("<none>"), strFile);
+    return v;
+}
+
+QVariant UserData(CKvListItem5* pList, int i, int iKey)
+{
+    QVariant v;
+    return pList->GetItemUserData(i, iKey, &v) ? v : QVariant();
+}
+
+// The station in its test places, with its kiosk folders and works open to
+// the test.
+class KioskStation : public C837MiniLab
+{
+public:
+    // Without bWatch the monitor is stopped, so that the orders a test
+    // writes into the incoming folder are not copied behind its back.
+    explicit KioskStation(bool bWatch = false) : C837MiniLab(0, 0, QString())
+    {
+        if (!bWatch && m_pMonitorThread)
+            m_pMonitorThread->Stop();
+    }
+    ~KioskStation() override
+    {
+        qDeleteAll(m_lstEditWorks);
+        m_lstEditWorks.clear();
+    }
+    QString Incoming() const { return m_setting.m_strIncomeImgFolder; }
+    QString Jobs() const { return m_setting.m_strPrintJobTempFolder; }
+    QString Process() const { return m_setting.m_strProcessImgFolder; }
+    QString Records() const { return m_strDataFolder; }
+    const QList<MINILAB_WORK_INFO*>& Works() const { return m_lstEditWorks; }
+    int CurrentWork() const { return m_iCurrentWork; }
+    const QStringList& CopiedOrders() const { return m_lstWaitOrderXml; }
+    // An order as the copy thread leaves it: the upload in the incoming
+    // folder and its copy in the print-job folder.
+    QString Arrive(const QString& strData, const QList<KioskJob>& jobs, const ProfileKeys& extra = {})
+    {
+        const QString strUpload = MakeKioskUpload(Incoming(), strData, jobs, extra);
+        QDir().mkpath(Jobs() + "/" + strData);
+        for (const QString& strName : QDir(Incoming() + "/" + strData).entryList(QDir::Files))
+            QFile::copy(Incoming() + "/" + strData + "/" + strName, Jobs() + "/" + strData + "/" + strName);
+        QFile::copy(strUpload, Jobs() + "/xml/" + strData + ".xml");
+        return Jobs() + "/xml/" + strData + ".xml";
+    }
+    void Load(const QString& strXml, const QList<MINILAB_SELECT_PRINTER_INFO>& printers = {})
+    {
+        loadOXM({{strXml, printers}}, 0);
+    }
+};
+
+KioskJob PhotoJob(int iPaperId, QList<int> copies, int iOverCoat = 0)
+{
+    KioskJob job;
+    job.iPaperId = iPaperId;
+    job.iOverCoatType = iOverCoat;
+    static int s_iName = 0;
+    for (int c : copies)
+        job.pictures << KioskPicture{QStringLiteral("pic%1.jpg").arg(++s_iName), c};
+    return job;
+}
+
+} // namespace
+
+class TestIntakeKiosk : public QObject
+{
+    Q_OBJECT
+    // Error boxes (a plug-in that does not load) are recorded, never shown.
+    MessageRecorderScope m_messages;
+
+private slots:
+    void init();
+    void plainNames_data();
+    void plainNames();
+    void resolveInsideRefusesLinks();
+    void numbers_data();
+    void numbers();
+    void wholePictures();
+    void lackRibbon_data();
+    void lackRibbon();
+    void readerValues();
+    void loadOrderIntoWork();
+    void loadSkipsLackingRibbonAndKeepsIndexes();
+    void loadUserDataAndPrinters();
+    void uploadRemovedOnlyWhenCopied();
+    void hostileOrders_data();
+    void hostileOrders();
+    void arrivedOrderIsCopiedOnce();
+    void orderBroughtBackFromBackup();
+};
+
+void TestIntakeKiosk::init()
+{
+    // Every test starts from a station that has never run: the places of
+    // the test home are emptied.
+    const QString home = qEnvironmentVariable("TESSEL_TEST_HOME");
+    QVERIFY(!home.isEmpty());
+    for (const char* place : {"/data", "/shared", "/victim"})
+        QDir(home + place).removeRecursively();
+}
+
+void TestIntakeKiosk::plainNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("plain");
+    QTest::newRow("name") << "ord_20261217" << true;
+    QTest::newRow("quotes and sql") << "o'r\"d; DROP TABLE OrderTable;--" << true;
+    QTest::newRow("spaces and unicode") << "Bestellung März 7" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("dot") << "." << false;
+    QTest::newRow("dot dot") << ".." << false;
+    QTest::newRow("up") << "../x" << false;
+    QTest::newRow("absolute") << "/etc/passwd" << false;
+    QTest::newRow("two levels") << "a/b" << false;
+    QTest::newRow("backslash") << "..\\..\\x" << false;
+    QTest::newRow("drive") << "C:x" << false;
+    QTest::newRow("control") << QString("a\nb") << false;
+}
+
+void TestIntakeKiosk::plainNames()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, plain);
+    QCOMPARE(IsPlainPathComponent(name), plain);
+}
+
+void TestIntakeKiosk::resolveInsideRefusesLinks()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("root/inside")));
+    QVERIFY(QDir().mkpath(dir.filePath("outside")));
+    QVERIFY(QFile::link(dir.filePath("outside"), dir.filePath("root/out")));
+    const QString root = dir.filePath("root");
+    QCOMPARE(ResolveInside(root, "inside"), root + "/inside");
+    QCOMPARE(ResolveInside(root, "not-yet"), root + "/not-yet");
+    QString why;
+    QVERIFY(ResolveInside(root, "out", &why).isEmpty());
+    QVERIFY(why.contains("symbolic link"));
+    QVERIFY(ResolveInside(root, "../outside").isEmpty());
+    QVERIFY(PathIsInside(root, root + "/inside/x.jpg"));
+    QVERIFY(!PathIsInside(root, root + "/out/x.jpg"));
+}
+
+void TestIntakeKiosk::numbers_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("integer");
+    QTest::addColumn<double>("number");
+    QTest::addColumn<bool>("finite");
+    QTest::newRow("integer") << "12" << qint64(12) << 12.0 << true;
+    QTest::newRow("fraction") << "12.5" << qint64(0) << 12.5 << true;
+    QTest::newRow("negative") << "-3" << qint64(-3) << -3.0 << true;
+    QTest::newRow("billion") << "1000000000" << qint64(1000000000) << 1e9 << true;
+    QTest::newRow("text") << "abc" << qint64(0) << 0.0 << true;
+    QTest::newRow("empty") << "" << qint64(0) << 0.0 << true;
+    QTest::newRow("nan") << "nan" << qint64(0) << 0.0 << false;
+    QTest::newRow("infinity") << "-inf" << qint64(0) << 0.0 << false;
+    QTest::newRow("beyond float") << "1e40" << qint64(0) << 0.0 << false;
+    QTest::newRow("beyond double") << "1e999" << qint64(0) << 0.0 << false;
+}
+
+void TestIntakeKiosk::numbers()
+{
+    QFETCH(QString, text);
+    QFETCH(qint64, integer);
+    QFETCH(double, number);
+    QFETCH(bool, finite);
+    QCOMPARE(OrderInteger(text), integer);
+    bool bFinite = !finite;
+    QCOMPARE(OrderNumber(text, &bFinite), number);
+    QCOMPARE(bFinite, finite);
+}
+
+void TestIntakeKiosk::wholePictures()
+{
+    QTemporaryDir dir;
+    const QByteArray jpeg = EncodeJpeg(MakePicture(80, 60, Qt::red));
+    QVERIFY(Write(dir.filePath("whole.jpg"), jpeg));
+    QVERIFY(Write(dir.filePath("cut.jpg"), jpeg.left(jpeg.size() / 2)));
+    QVERIFY(Write(dir.filePath("empty.jpg"), QByteArray()));
+    QVERIFY(Write(dir.filePath("text.jpg"), "not a picture at all"));
+    QVERIFY(MakePicture(40, 30, Qt::blue).save(dir.filePath("whole.png")));
+    QVERIFY(Write(dir.filePath("cut.png"), Read(dir.filePath("whole.png")).chopped(20)));
+    QVERIFY(PictureFileIsWhole(dir.filePath("whole.jpg")));
+    QVERIFY(PictureFileIsWhole(dir.filePath("whole.png")));
+    for (const char* name : {"cut.jpg", "empty.jpg", "text.jpg", "cut.png", "missing.jpg"})
+        QVERIFY2(!PictureFileIsWhole(dir.filePath(name)), name);
+}
+
+void TestIntakeKiosk::lackRibbon_data()
+{
+    QTest::addColumn<QString>("lack");
+    QTest::addColumn<QList<int>>("skipped"); // paper ids 1 to 7 that are skipped
+    QTest::newRow("6x8 lacking") << "4" << QList<int>{3};
+    QTest::newRow("empty") << "" << QList<int>{};
+    QTest::newRow("zero") << "0" << QList<int>{};
+    QTest::newRow("4x6 and 6xN") << "65" << QList<int>{1, 7};
+    QTest::newRow("every size") << "127" << QList<int>{1, 2, 3, 4, 5, 6, 7};
+    QTest::newRow("text") << "all" << QList<int>{};
+}
+
+void TestIntakeKiosk::lackRibbon()
+{
+    QFETCH(QString, lack);
+    QFETCH(QList<int>, skipped);
+    for (int p = 1; p <= 7; ++p)
+        QCOMPARE(PaperLacksRibbon(lack, p), skipped.contains(p));
+    // Papers without a size are never skipped.
+    for (int p : {0, 8, 33, -1})
+        QVERIFY(!PaperLacksRibbon("4294967295", p));
+}
+
+void TestIntakeKiosk::readerValues()
+{
+    QTemporaryDir dir;
+    KioskJob job0 = PhotoJob(1, {2});
+    job0.extra = {{"DatePrintedType", "1"}, {"DataFormat", "9"}, {"Price", "12"}, {"Unitrice", "6"}, {"BorderType", "1"}};
+    KioskJob job1 = PhotoJob(2, {1});
+    job1.extra = {{"DatePrintedType", "2"}, {"DataFormat", "9"}, {"Price", "12.5"}};
+    KioskJob job2 = PhotoJob(3, {1});
+    const QString xml = MakeKioskUpload(dir.path(), "ord", {job0, job1, job2},
+                                        {{"Price", "12.75"}, {"Tax1", "0.5"}, {"Tax1Name", "VAT"}, {"Year", "2026"}});
+    KIOSK_ORDER order;
+    QString why;
+    QCOMPARE(ReadKioskOrder(xml, dir.path(), &order, &why), KioskOrderRead::Loaded);
+    QCOMPARE(order.lstJobs.size(), 3);
+    QCOMPARE(order.lstJobs.at(0).strSection, QString("Job0"));
+    QCOMPARE(order.lstJobs.at(0).iDateFormat, 9);
+    QCOMPARE(order.lstJobs.at(1).iDateFormat, 2);
+    QCOMPARE(order.lstJobs.at(2).iDateFormat, 0);
+    QCOMPARE(order.lstJobs.at(0).iPrice, 12);
+    QCOMPARE(order.lstJobs.at(1).iPrice, 0);
+    QCOMPARE(order.lstJobs.at(0).iBorderType, 1);
+    QCOMPARE(order.lstJobs.at(0).lstPictures.at(0).strCopyKey, QString("Order_Copy1"));
+    QCOMPARE(order.fPrice, 12.75f);
+    QCOMPARE(order.strTax1Name, QString("VAT"));
+    QCOMPARE(order.iYear, 2026);
+    QCOMPARE(order.strOrderFolder, dir.path() + "/ord/");
+    // Not an order to load: no pages, no data folder, no kiosk, no jobs.
+    for (const ProfileKeys& keys : {ProfileKeys{{"Total_Pages", "0"}}, ProfileKeys{{"Data_Folder", ""}},
+                                    ProfileKeys{{"KioskName", ""}}, ProfileKeys{{"Job_No", "0"}}}) {
+        const QString x = MakeKioskUpload(dir.path(), "ord", {job0}, keys);
+        QCOMPARE(ReadKioskOrder(x, dir.path(), &order, &why), KioskOrderRead::Unusable);
+    }
+}
+
+void TestIntakeKiosk::loadOrderIntoWork()
+{
+    KioskStation station;
+    // Job 0: 4x6 matte, two pictures with 3 and 1 copies; job 1: 6x8, one.
+    const QString xml = station.Arrive("ord", {PhotoJob(1, {3, 1}, 1), PhotoJob(3, {1})});
+    station.Load(xml);
+    QCOMPARE(station.Works().size(), 1);
+    MINILAB_WORK_INFO* pWork = station.Works().first();
+    QCOMPARE(pWork->pItemList->GetItemCnt(), 3);
+    QCOMPARE(WorkItemRecord(pWork, 0)->iMattePrintCount[0], 3);
+    QCOMPARE(WorkItemRecord(pWork, 0)->iPrintCount[0], 0);
+    QCOMPARE(WorkItemRecord(pWork, 1)->iMattePrintCount[0], 1);
+    QCOMPARE(WorkItemRecord(pWork, 2)->iPrintCount[2], 1);
+    QCOMPARE(WorkItemRecord(pWork, 2)->iMattePrintCount[2], 0);
+    QCOMPARE(pWork->lstOrderPapers.size(), 2);
+    QCOMPARE(pWork->lstOrderPapers.at(0)->iEndItem, 2);
+    QCOMPARE(pWork->lstOrderPapers.at(1)->iEndItem, 3);
+    QCOMPARE(pWork->lstOrderPapers.at(1)->iPaperKind, 3);
+    QVERIFY(pWork->boSize[0] && pWork->boSize[2]);
+    QVERIFY(!pWork->boSize[1] && !pWork->boSize[3]);
+    QCOMPARE(pWork->strKioskName, QString("Kiosk1"));
+    QCOMPARE(pWork->strOrderXml, xml);
+    QCOMPARE(pWork->strOrderFolder, station.Jobs() + "/ord/");
+    QVariant selected;
+    QVERIFY(pWork->pItemList->GetItemAttribute(0, ITEM_ATTRI_SELECT, &selected) && selected.toBool());
+    // A second order: a second work, which becomes the current one.
+    station.Load(station.Arrive("ord2", {PhotoJob(2, {1})}));
+    QCOMPARE(station.Works().size(), 2);
+    QCOMPARE(station.CurrentWork(), 1);
+}
+
+void TestIntakeKiosk::loadSkipsLackingRibbonAndKeepsIndexes()
+{
+    KioskStation station;
+    KioskJob job0 = PhotoJob(1, {3, 2, 1});
+    job0.pictures[0].bMakeFile = false;    // missing: skipped
+    job0.pictures[1].strImage = "pic.tiff"; // exists but of a type the list refuses
+    Write(station.Incoming() + "/ord/pic.tiff", "tiff");
+    KioskJob job1 = PhotoJob(3, {1});       // 6x8: lacking ribbon
+    KioskJob job2;                          // scene job naming a photo: refused by the list
+    job2.iApplicationId = 5;
+    job2.iPaperId = 2;
+    job2.pictures = {KioskPicture{"photo.jpg", 1}};
+    Write(station.Incoming() + "/ord/photo.jpg", EncodeJpeg(MakePicture(40, 30, Qt::green)));
+    KioskJob job3 = PhotoJob(2, {4});
+    const QString xml = station.Arrive("ord", {job0, job1, job2, job3}, {{"Data_Folder", "ord"}});
+    WriteProfileFile(xml, KioskOrderSections("ord", {job0, job1, job2, job3}));
+    CKVTool5().WriteProfile("MinilabKiosk", "LackRibbonType", "4", xml);
+    station.Load(xml);
+    QCOMPARE(station.Works().size(), 1);
+    MINILAB_WORK_INFO* pWork = station.Works().first();
+    // The third picture of job 0 and job 3's picture, at indexes 0 and 1.
+    QCOMPARE(pWork->pItemList->GetItemCnt(), 2);
+    QCOMPARE(WorkItemRecord(pWork, 0)->iPrintCount[0], 1);
+    QCOMPARE(UserData(pWork->pItemList, 0, ITEM_UDATA_COPY_KEY).toString(), QString("Order_Copy3"));
+    QCOMPARE(WorkItemRecord(pWork, 1)->iPrintCount[1], 4);
+    QCOMPARE(UserData(pWork->pItemList, 1, ITEM_UDATA_JOB_SECTION).toString(), QString("Job3"));
+    // The skipped job leaves no service record; the others end at 1, 1, 2.
+    QCOMPARE(pWork->lstOrderPapers.size(), 3);
+    QCOMPARE(pWork->lstOrderPapers.at(0)->iEndItem, 1);
+    QCOMPARE(pWork->lstOrderPapers.at(1)->iEndItem, 1);
+    QCOMPARE(pWork->lstOrderPapers.at(2)->iEndItem, 2);
+    QVERIFY(!pWork->boSize[2]);
+    QVERIFY(DiagnosisNotes(station.Records()).join(" ").contains("pic.tiff"));
+}
+
+void TestIntakeKiosk::loadUserDataAndPrinters()
+{
+    KioskStation station;
+    KioskJob job = PhotoJob(1, {2});
+    job.pictures[0].strName = "pic.kvs";
+    job.extra = {{"DatePrintedType", "1"}, {"DataFormat", "9"}, {"BorderType", "1"}, {"SaveKVS1", "1;2;3"},
+                 {"Price", "12"}, {"Unitrice", "6"}};
+    job.iQuantity = 2;
+    const QString xml = station.Arrive("ord", {job}, {{"Barcode", "B-17"}, {"Price", "12.75"}, {"Tax2", "1.5"}});
+    MINILAB_SELECT_PRINTER_INFO a{"SN-A", 1, 2, true};
+    MINILAB_SELECT_PRINTER_INFO b{"SN-B", 4, 0, false};
+    station.Load(xml, {a, b});
+    QCOMPARE(station.Works().size(), 1);
+    MINILAB_WORK_INFO* pWork = station.Works().first();
+    CKvListItem5* pList = pWork->pItemList;
+    QCOMPARE(UserData(pList, 0, ITEM_UDATA_DATE_FORMAT).toInt(), 9);
+    QCOMPARE(UserData(pList, 0, ITEM_UDATA_BORDER_TYPE).toInt(), 1);
+    QCOMPARE(UserData(pList, 0, ITEM_UDATA_APPLICATION_ID).toInt(), 1);
+    QCOMPARE(UserData(pList, 0, ITEM_UDATA_ORDER_FILE).toString(), station.Jobs() + "/ord/pic.kvs");
+    QCOMPARE(UserData(pList, 0, ITEM_UDATA_KVS_SETTINGS).toString(), QString("1;2;3"));
+    QCOMPARE(pWork->lstOrderPapers.at(0)->fPrice, 12.0f);
+    QCOMPARE(pWork->lstOrderPapers.at(0)->fUnitPrice, 6.0f);
+    QCOMPARE(pWork->lstOrderPapers.at(0)->shQuantity, short(2));
+    QCOMPARE(pWork->strBarcode, QString("B-17"));
+    QCOMPARE(pWork->fPrice, 12.75f);
+    QCOMPARE(pWork->fTax2, 1.5f);
+    QVERIFY(pWork->boTwoUp);
+    QCOMPARE(pWork->lstPrinters.size(), 2);
+    QCOMPARE(pWork->lstPrinters.at(0).strPrinterKey, QString("SN-A"));
+    QCOMPARE(pWork->lstPrinters.at(0).iPaperGroup, 1);
+    QCOMPARE(pWork->lstPrinters.at(0).iPrintLayout, 0);
+    QCOMPARE(pWork->lstPrinters.at(1).bPrinterFlag, false);
+}
+
+void TestIntakeKiosk::uploadRemovedOnlyWhenCopied()
+{
+    KioskStation station;
+    // Verified copy: the upload goes.
+    station.Load(station.Arrive("good", {PhotoJob(1, {1, 1})}));
+    QVERIFY(!QFileInfo::exists(station.Incoming() + "/good"));
+    QVERIFY(!QFileInfo::exists(station.Incoming() + "/xml/good.xml"));
+    // A copy that differs from its upload: the upload stays.
+    const QString xml = station.Arrive("changed", {PhotoJob(1, {1})});
+    const QString strPicture = QDir(station.Jobs() + "/changed").entryList(QDir::Files).first();
+    Write(station.Incoming() + "/changed/" + strPicture, EncodeJpeg(MakePicture(30, 20, Qt::black)));
+    station.Load(xml);
+    QVERIFY(QFileInfo::exists(station.Incoming() + "/changed/" + strPicture));
+    QVERIFY(QFileInfo::exists(station.Incoming() + "/xml/changed.xml"));
+    // No picture found: the order becomes an empty work, the upload stays.
+    KioskJob none = PhotoJob(1, {1});
+    none.pictures[0].bMakeFile = false;
+    station.Load(station.Arrive("none", {none}));
+    QCOMPARE(station.Works().size(), 3);
+    QCOMPARE(station.Works().last()->pItemList->GetItemCnt(), 0);
+    QVERIFY(QFileInfo::exists(station.Incoming() + "/xml/none.xml"));
+    QVERIFY(DiagnosisNotes(station.Records()).join(" ").contains("stays in the incoming folder"));
+}
+
+// Hostile orders: each is refused with a diagnosis row, adds no work, and
+// leaves every file of the station's folders and beside them as it was.
+void TestIntakeKiosk::hostileOrders_data()
+{
+    QTest::addColumn<QString>("dataFolder");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("data folder up") << "../../victim" << "" << "" << "" << "Data_Folder";
+    QTest::newRow("data folder absolute") << "/tmp" << "" << "" << "" << "Data_Folder";
+    QTest::newRow("data folder link out") << "link" << "" << "" << "" << "symbolic link";
+    QTest::newRow("picture up") << "ord" << "Job0" << "Order_Image1" << "../../victim/keep.jpg" << "picture 1";
+    QTest::newRow("picture absolute") << "ord" << "Job0" << "Order_Image1" << "/etc/hostname" << "picture 1";
+    QTest::newRow("scene name up") << "ord" << "Job0" << "Order_Name1" << "../x.kvs" << "picture 1";
+    QTest::newRow("barcode") << "ord" << "JobInfo" << "Barcode" << "../../victim" << "Barcode";
+    QTest::newRow("copies 10^9") << "ord" << "Job0" << "Order_Copy1" << "1000000000" << "copies";
+    QTest::newRow("negative copies") << "ord" << "Job0" << "Order_Copy1" << "-2" << "copies";
+    QTest::newRow("quantity beyond 16 bits") << "ord" << "Job0" << "Quantity" << "70000" << "Quantity";
+    QTest::newRow("price nan") << "ord" << "JobInfo" << "Price" << "nan" << "Price";
+    QTest::newRow("tax infinite") << "ord" << "JobInfo" << "Tax1" << "1e39" << "Tax1";
+    QTest::newRow("job count 10^9") << "ord" << "JobInfo" << "Job_No" << "1000000000" << "Job_No";
+    QTest::newRow("picture count huge") << "ord" << "Job0" << "Total_Orders" << "2000000000" << "Total_Orders";
+    QTest::newRow("truncated jpeg") << "ord" << "" << "truncate" << "" << "truncated";
+    QTest::newRow("malformed xml") << "ord" << "" << "malformed" << "" << "malformed";
+}
+
+void TestIntakeKiosk::hostileOrders()
+{
+    QFETCH(QString, dataFolder);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QString, reason);
+    KioskStation station;
+    const QString root = station.Records();
+    const QString home = qEnvironmentVariable("TESSEL_TEST_HOME");
+    QVERIFY(!home.isEmpty());
+    Write(home + "/victim/keep.jpg", "keep");
+    // A good order beside the hostile one loses nothing.
+    const QString good = station.Arrive("good", {PhotoJob(1, {1})});
+    QVERIFY(QFile::link(home + "/victim", station.Jobs() + "/link"));
+    const QString xml = station.Arrive("ord", {PhotoJob(1, {2, 1})});
+    ProfileSections sections = KioskOrderSections(dataFolder, {PhotoJob(1, {2, 1})});
+    // The pictures of the order as written in the upload.
+    const QStringList pictures = QDir(station.Jobs() + "/ord").entryList(QDir::Files, QDir::Name);
+    for (auto& s : sections)
+        for (auto& k : s.second)
+            if (k.first.startsWith("Order_Image"))
+                k.second = pictures.value(k.first.mid(11).toInt() - 1);
+    for (auto& s : sections)
+        if (s.first == section) {
+            bool bSet = false;
+            for (auto& k : s.second)
+                if (k.first == key) {
+                    k.second = value;
+                    bSet = true;
+                }
+            if (!bSet)
+                s.second.append({key, value});
+        }
+    QVERIFY(WriteProfileFile(xml, sections));
+    if (key == "truncate")
+        Write(station.Jobs() + "/ord/" + pictures.first(), Read(station.Jobs() + "/ord/" + pictures.first()).left(300));
+    if (key == "malformed")
+        Write(xml, Read(xml).left(Read(xml).size() / 2));
+    const QStringList before = FilesBelow(home);
+    station.loadOXM({{xml, {}}, {good, {}}}, 0);
+    // Only the good order became a work; its upload alone went away.
+    QCOMPARE(station.Works().size(), 1);
+    QCOMPARE(station.Works().first()->strOrderXml, good);
+    QStringList after = FilesBelow(home);
+    QStringList expected = before;
+    expected.removeIf([](const QString& s) { return s.contains("ReceiverFile/good") || s.contains("ReceiverFile/xml/good.xml"); });
+    after.removeIf([](const QString& s) { return s.contains("Record.sqlite"); });
+    expected.removeIf([](const QString& s) { return s.contains("Record.sqlite"); });
+    QCOMPARE(after, expected);
+    const QString notes = DiagnosisNotes(station.Records()).join("\n");
+    QVERIFY2(notes.contains("ord.xml was refused") && notes.contains(reason), qPrintable(notes));
+}
+
+void TestIntakeKiosk::arrivedOrderIsCopiedOnce()
+{
+    KioskStation station(true);
+    const QString upload = MakeKioskUpload(station.Incoming(), "ord", {PhotoJob(1, {1, 2})});
+    // Not orders: a file without JobInfo, one that is not XML, a hostile one.
+    Write(station.Incoming() + "/xml/notes.xml", "<Kelv><Section Name=\"Other\"/></Kelv>");
+    Write(station.Incoming() + "/xml/junk.xml", "\x01\x02 no xml");
+    WriteProfileFile(station.Incoming() + "/xml/evil.xml", {{"JobInfo", {{"Data_Folder", "../../.."}}}});
+    QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders().size(), 1, 10000);
+    QCOMPARE(station.CopiedOrders().first(), station.Jobs() + "/xml/ord.xml");
+    QCOMPARE(Profile(station.Jobs() + "/xml/ord.xml", "BackupKiosk", "JobAttributeType"), QString("0"));
+    QCOMPARE(FilesBelow(station.Jobs() + "/ord").size(), 2);
+    QVERIFY(QFileInfo::exists(upload));
+    const QString notes = DiagnosisNotes(station.Records()).join("\n");
+    QVERIFY(notes.contains("junk.xml is not a readable order"));
+    QVERIFY(notes.contains("evil.xml was refused"));
+    QVERIFY(!notes.contains("notes.xml"));
+    QCOMPARE(station.CopiedOrders().size(), 1);
+}
+
+void TestIntakeKiosk::orderBroughtBackFromBackup()
+{
+    KioskStation station;
+    const QString backup = station.Process() + "/BackupJobClose";
+    const QString xml = MakeKioskUpload(backup, "ord", {PhotoJob(1, {1, 1})});
+    station.loadOXM({{xml, {}}}, 2);
+    QCOMPARE(station.Works().size(), 1);
+    MINILAB_WORK_INFO* pWork = station.Works().first();
+    QCOMPARE(pWork->strOrderXml, station.Jobs() + "/xml/ord.xml");
+    QCOMPARE(Profile(pWork->strOrderXml, "BackupKiosk", "JobAttributeType"), QString("2"));
+    QCOMPARE(pWork->strOrderFolder, station.Jobs() + "/ord/");
+    QCOMPARE(pWork->pItemList->GetItemCnt(), 2);
+    QCOMPARE(FilesBelow(backup), QStringList());
+}
+
+QTEST_MAIN(TestIntakeKiosk)
+#include "tst_intake_kiosk.moc"

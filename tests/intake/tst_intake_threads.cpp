@@ -1,0 +1,328 @@
+// The incoming-folder monitor on the real folder watch, the completeness
+// test, and the copy thread with its verified copies.
+
+#include "CCopyThread.h"
+#include "CMonitorThread.h"
+#include "FileBusyProbe.h"
+#include "FolderWatch.h"
+#include "IntakeTestSupport.h"
+#include "KioskOrders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tessel::test;
+
+namespace {
+
+bool Write(const QString& strPath, const QByteArray& bytes)
+{
+    QDir().mkpath(strPath.left(strPath.lastIndexOf(QLatin1Char('/'))));
+    QFile f(strPath);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray Read(const QString& strPath)
+{
+    QFile f(strPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QStringList Reported(const QSignalSpy& spy)
+{
+    QStringList lst;
+    for (const QList<QVariant>& args : spy)
+        lst << args.at(1).toString();
+    return lst;
+}
+
+} // namespace
+
+class TestIntakeThreads : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void busyProbe();
+    void folderWatch();
+    void monitorReportsFilesPresentAtStart();
+    void monitorWaitsForFilesHeldOpen();
+    void monitorReportsOncePerWatch();
+    void monitorRecoversFromMissingFolder();
+    void copyThreadCopiesAndVerifies();
+    void copyThreadReplacesPicturesKeepsOrderCopy();
+    void copyThreadRefusesLinksAndWaitsForUploads();
+    void copyThreadKeepsQueueOnStop();
+};
+
+void TestIntakeThreads::busyProbe()
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath("a.xml");
+    QVERIFY(Write(a, "x"));
+    QCOMPARE(tessel::ProbeFileBusy(a), tessel::FileBusy::Complete);
+    {
+        QFile held(a);
+        QVERIFY(held.open(QIODevice::Append));
+        QCOMPARE(tessel::ProbeFileBusy(a), tessel::FileBusy::Locked);
+    }
+    QCOMPARE(tessel::ProbeFileBusy(a), tessel::FileBusy::Complete);
+    QFile::setPermissions(a, QFileDevice::ReadOwner);
+    QCOMPARE(tessel::ProbeFileBusy(a), tessel::FileBusy::Complete);
+    QCOMPARE(tessel::ProbeFileBusy(dir.filePath("vanished.xml")), tessel::FileBusy::Complete);
+}
+
+void TestIntakeThreads::folderWatch()
+{
+    QTemporaryDir dir;
+    tessel::FolderWatch watch;
+    QVERIFY(!watch.open(dir.filePath("missing")));
+    QVERIFY(watch.createStopEvent());
+    QVERIFY(watch.open(dir.path()));
+    QCOMPARE(watch.wait(0), tessel::FolderWatch::Wait::Timeout);
+    // A change in a folder made after the watch began is seen.
+    QVERIFY(QDir(dir.path()).mkpath("sub"));
+    QCOMPARE(watch.wait(1000), tessel::FolderWatch::Wait::Changed);
+    QVERIFY(Write(dir.filePath("sub/f.txt"), "1"));
+    QCOMPARE(watch.wait(1000), tessel::FolderWatch::Wait::Changed);
+    // A wake before the wait is kept for it, and consumed by it.
+    watch.wake();
+    QCOMPARE(watch.wait(-1), tessel::FolderWatch::Wait::Stopped);
+    QCOMPARE(watch.wait(0), tessel::FolderWatch::Wait::Timeout);
+    // The watched folder itself going away ends the watch.
+    QVERIFY(QDir(dir.path()).removeRecursively());
+    QCOMPARE(watch.wait(1000), tessel::FolderWatch::Wait::Failed);
+}
+
+void TestIntakeThreads::monitorReportsFilesPresentAtStart()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("xml");
+    QVERIFY(Write(root + "/a.xml", "a"));
+    QVERIFY(Write(root + "/deep/er/b.xml", "b"));
+    QVERIFY(Write(root + "/.hidden.xml", "h"));
+    QVERIFY(Write(root + "/.uploads/c.xml", "c"));
+    QVERIFY(Write(root + "/.d.xml.part", "partial"));
+    QVERIFY(Write(root + "/readonly.xml", "r"));
+    QFile::setPermissions(root + "/readonly.xml", QFileDevice::ReadOwner);
+    QVERIFY(Write(dir.filePath("outside.xml"), "o"));
+    QVERIFY(QFile::link(dir.filePath("outside.xml"), root + "/link.xml"));
+
+    CMonitorThread monitor(root);
+    // A failed check ends the test early: the thread is stopped all the same.
+    const auto stop = qScopeGuard([&] { monitor.Stop(); });
+    QSignalSpy spy(&monitor, &CMonitorThread::fileArrive);
+    monitor.start();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 3, 10000);
+    QStringList got = Reported(spy);
+    got.sort();
+    QCOMPARE(got, QStringList({root + "/a.xml", root + "/deep/er/b.xml", root + "/readonly.xml"}));
+    for (const QList<QVariant>& args : spy)
+        QCOMPARE(args.at(0), args.at(1));
+    // A file written later is reported at the change.
+    QVERIFY(Write(root + "/later.xml", "l"));
+    QVERIFY(spy.wait(5000));
+    QCOMPARE(spy.last().at(1).toString(), root + "/later.xml");
+    QVERIFY(monitor.Stop(5000));
+    QVERIFY(!monitor.isRunning());
+}
+
+void TestIntakeThreads::monitorWaitsForFilesHeldOpen()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("xml");
+    QVERIFY(QDir().mkpath(root));
+    CMonitorThread monitor(root);
+    // A failed check ends the test early: the thread is stopped all the same.
+    const auto stop = qScopeGuard([&] { monitor.Stop(); });
+    QSignalSpy spy(&monitor, &CMonitorThread::fileArrive);
+    monitor.start();
+    QFile upload(root + "/order.xml");
+    QVERIFY(upload.open(QIODevice::WriteOnly));
+    upload.write("<?xml");
+    upload.flush();
+    // Still being written: the change is seen but the file is not reported.
+    QVERIFY(!spy.wait(600));
+    upload.write(" version=\"1.0\"?>");
+    upload.close();
+    // Closed: the next retry (or the close itself) reports it, once.
+    QVERIFY(spy.wait(10000));
+    QCOMPARE(Reported(spy), QStringList{root + "/order.xml"});
+    QVERIFY(!spy.wait(500));
+    QCOMPARE(spy.count(), 1);
+    QVERIFY(monitor.Stop(5000));
+}
+
+void TestIntakeThreads::monitorReportsOncePerWatch()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("xml");
+    QVERIFY(Write(root + "/a.xml", "1"));
+    CMonitorThread monitor(root);
+    // A failed check ends the test early: the thread is stopped all the same.
+    const auto stop = qScopeGuard([&] { monitor.Stop(); });
+    QSignalSpy spy(&monitor, &CMonitorThread::fileArrive);
+    QStringList first = {"x"}, second = {"y"};
+    monitor.StartWatch(root, &first, &second);
+    QVERIFY(first.isEmpty() && second.isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
+    // Deleted and written again under the same path: not reported again.
+    QVERIFY(QFile::remove(root + "/a.xml"));
+    QVERIFY(Write(root + "/a.xml", "2"));
+    QVERIFY(Write(root + "/b.xml", "3"));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 5000);
+    QCOMPARE(spy.last().at(1).toString(), root + "/b.xml");
+    // A restart on the same folder reports every file once more.
+    monitor.StartWatch(root, nullptr, nullptr);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 4, 5000);
+    QVERIFY(monitor.Stop(5000));
+    // A stop of a thread that has ended is harmless.
+    QVERIFY(monitor.Stop(5000));
+}
+
+void TestIntakeThreads::monitorRecoversFromMissingFolder()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("not/yet/xml");
+    CMonitorThread monitor(root);
+    // A failed check ends the test early: the thread is stopped all the same.
+    const auto stop = qScopeGuard([&] { monitor.Stop(); });
+    QSignalSpy spy(&monitor, &CMonitorThread::fileArrive);
+    monitor.start();
+    // No folder: the thread ends at once.
+    QVERIFY(monitor.wait(5000));
+    QVERIFY(!monitor.isRunning());
+    monitor.StartWatch(root, nullptr, nullptr);
+    QVERIFY(QFileInfo(root).isDir());
+    QTRY_VERIFY_WITH_TIMEOUT(monitor.isRunning(), 5000);
+    QVERIFY(Write(root + "/new.xml", "n"));
+    QVERIFY(spy.wait(5000));
+    QVERIFY(monitor.Stop(5000));
+}
+
+// An upload in the incoming folder and the print-job folder it is copied to.
+struct CopyFixture
+{
+    QTemporaryDir dir;
+    QString strIncome = dir.filePath("incoming");
+    QString strJobs = dir.filePath("jobs");
+    QString strRecords = dir.filePath("records");
+    CopyFixture()
+    {
+        QDir().mkpath(strJobs + "/xml");
+        MakeRecordsDatabase(strRecords);
+    }
+    QString Upload(const QString& strData, int iPictures)
+    {
+        KioskJob job;
+        for (int n = 1; n <= iPictures; ++n)
+            job.pictures << KioskPicture{QStringLiteral("p%1.jpg").arg(n)};
+        return MakeKioskUpload(strIncome, strData, {job});
+    }
+};
+
+void TestIntakeThreads::copyThreadCopiesAndVerifies()
+{
+    CopyFixture f;
+    const QString xml1 = f.Upload("ord1", 3);
+    const QString xml2 = f.Upload("ord2", 1);
+    QVERIFY(Write(f.strIncome + "/ord1/.hidden.jpg", "h"));
+    QVERIFY(Write(f.strIncome + "/ord1/sub/inner.jpg", "s"));
+    CCopyThread copy;
+    const auto stop = qScopeGuard([&] { copy.StopAndWait(); });
+    copy.SetRecordFolder(f.strRecords);
+    QSignalSpy spy(&copy, &CCopyThread::copyFinish);
+    copy.AddJob(xml1, f.strIncome + "/ord1", f.strJobs + "/ord1");
+    copy.AddJob(xml2, f.strIncome + "/ord2", f.strJobs + "/ord2");
+    copy.StartIfIdle();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 10000);
+    // In the order queued, with the copy's path first.
+    QCOMPARE(spy.at(0).at(0).toString(), f.strJobs + "/xml/ord1.xml");
+    QCOMPARE(spy.at(0).at(1).toString(), xml1);
+    QCOMPARE(spy.at(1).at(0).toString(), f.strJobs + "/xml/ord2.xml");
+    QCOMPARE(FilesBelow(f.strJobs + "/ord1"), QStringList({"p1.jpg", "p2.jpg", "p3.jpg"}));
+    QCOMPARE(Read(f.strJobs + "/ord1/p2.jpg"), Read(f.strIncome + "/ord1/p2.jpg"));
+    QCOMPARE(Read(f.strJobs + "/xml/ord1.xml"), Read(xml1));
+    // The source stays.
+    QVERIFY(QFileInfo::exists(f.strIncome + "/ord1/p1.jpg"));
+    QVERIFY(QFileInfo::exists(xml1));
+    QTRY_VERIFY_WITH_TIMEOUT(!copy.isRunning(), 5000);
+    // A job queued after the thread ended starts it again.
+    const QString xml3 = f.Upload("ord3", 1);
+    copy.AddJob(xml3, f.strIncome + "/ord3", f.strJobs + "/ord3");
+    copy.StartIfIdle();
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 3, 10000);
+    QVERIFY(copy.StopAndWait(5000));
+}
+
+void TestIntakeThreads::copyThreadReplacesPicturesKeepsOrderCopy()
+{
+    CopyFixture f;
+    const QString xml = f.Upload("ord", 1);
+    QVERIFY(Write(f.strJobs + "/xml/ord.xml", "the station's own copy"));
+    QVERIFY(Write(f.strJobs + "/ord/p1.jpg", "an older picture"));
+    CCopyThread copy;
+    const auto stop = qScopeGuard([&] { copy.StopAndWait(); });
+    QSignalSpy spy(&copy, &CCopyThread::copyFinish);
+    copy.AddJob(xml, f.strIncome + "/ord", f.strJobs + "/ord");
+    copy.StartIfIdle();
+    QVERIFY(spy.wait(10000));
+    QCOMPARE(Read(f.strJobs + "/ord/p1.jpg"), Read(f.strIncome + "/ord/p1.jpg"));
+    QCOMPARE(Read(f.strJobs + "/xml/ord.xml"), QByteArray("the station's own copy"));
+    QVERIFY(copy.StopAndWait(5000));
+}
+
+void TestIntakeThreads::copyThreadRefusesLinksAndWaitsForUploads()
+{
+    CopyFixture f;
+    const QString xmlLinked = f.Upload("linked", 1);
+    QVERIFY(Write(f.dir.filePath("secret.txt"), "not for the print-job folder"));
+    QVERIFY(QFile::link(f.dir.filePath("secret.txt"), f.strIncome + "/linked/p2.jpg"));
+    const QString xmlBusy = f.Upload("busy", 1);
+    QVERIFY(Write(f.strIncome + "/busy/.p2.jpg.1234abcd.part", "half"));
+    CCopyThread copy;
+    const auto stop = qScopeGuard([&] { copy.StopAndWait(); });
+    copy.SetRecordFolder(f.strRecords);
+    QSignalSpy spy(&copy, &CCopyThread::copyFinish);
+    copy.AddJob(xmlLinked, f.strIncome + "/linked", f.strJobs + "/linked");
+    copy.AddJob(xmlBusy, f.strIncome + "/busy", f.strJobs + "/busy");
+    copy.StartIfIdle();
+    // The linked order is refused with a row; the busy one waits.
+    QTRY_COMPARE_WITH_TIMEOUT(DiagnosisNotes(f.strRecords).size(), 1, 10000);
+    QVERIFY(DiagnosisNotes(f.strRecords).first().contains("symbolic link"));
+    QVERIFY(!spy.wait(500));
+    QVERIFY(!QFileInfo::exists(f.strJobs + "/linked/p2.jpg"));
+    QVERIFY(!QFileInfo::exists(f.strJobs + "/xml/linked.xml"));
+    QVERIFY(copy.isRunning());
+    // The upload completes: the order is copied with its last picture.
+    QVERIFY(Write(f.strIncome + "/busy/p2.jpg", Read(f.strIncome + "/busy/p1.jpg")));
+    QVERIFY(QFile::remove(f.strIncome + "/busy/.p2.jpg.1234abcd.part"));
+    QVERIFY(spy.wait(10000));
+    QCOMPARE(spy.last().at(1).toString(), xmlBusy);
+    QCOMPARE(FilesBelow(f.strJobs + "/busy"), QStringList({"p1.jpg", "p2.jpg"}));
+    QTRY_VERIFY_WITH_TIMEOUT(!copy.isRunning(), 5000);
+    QVERIFY(copy.StopAndWait(5000));
+}
+
+void TestIntakeThreads::copyThreadKeepsQueueOnStop()
+{
+    CopyFixture f;
+    const QString xml = f.Upload("ord", 1);
+    CCopyThread copy;
+    const auto stop = qScopeGuard([&] { copy.StopAndWait(); });
+    QSignalSpy spy(&copy, &CCopyThread::copyFinish);
+    QVERIFY(copy.StopAndWait(5000));
+    copy.AddJob(xml, f.strIncome + "/ord", f.strJobs + "/ord");
+    // A stopped thread does not start again; its job stays queued.
+    copy.StartIfIdle();
+    QVERIFY(!copy.isRunning());
+    QCOMPARE(copy.QueuedJobs(), 1);
+    QCOMPARE(spy.count(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestIntakeThreads)
+#include "tst_intake_threads.moc"
