@@ -1,5 +1,7 @@
 #include "WindowMessages.h"
 
+#include "ThreadHandOver.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QHash>
@@ -56,6 +58,9 @@ std::shared_ptr<SinkState> PostLocked(quint32 uiSink, MessageEvent* pEvent)
         delete pEvent;
         return nullptr;
     }
+    // Qt's event queue orders the post before the delivery; the thread
+    // checker cannot see that inside Qt, so the sink carries the hand-over.
+    tessel::HandOverRelease(state->pSink);
     QCoreApplication::postEvent(state->pSink, pEvent);
     return state;
 }
@@ -93,12 +98,14 @@ bool WindowMessageSink::event(QEvent* pEvent)
 {
     if (pEvent->type() != kMessageEvent)
         return QObject::event(pEvent);
+    tessel::HandOverAcquire(this);
     auto* pMessage = static_cast<MessageEvent*>(pEvent);
     MsgResult result = 0;
     const bool bHandled = m_handler && m_handler(pMessage->uiMessage, pMessage->w, pMessage->l, &result);
     if (pMessage->reply) {
         pMessage->reply->bHandled = bHandled;
         pMessage->reply->result = result;
+        tessel::HandOverRelease(pMessage->reply.get());
         pMessage->reply->done.release();
     }
     return true;
@@ -137,6 +144,7 @@ bool SendWindowMessage(quint32 uiSink, uint uiMessage, MsgParam w, MsgParam l, M
         if (state->boClosed || (pAbort && pAbort->load()))
             return false; // the reply is abandoned; the event still owns it
     }
+    tessel::HandOverAcquire(reply.get());
     if (pResult)
         *pResult = reply->result;
     return reply->bHandled;

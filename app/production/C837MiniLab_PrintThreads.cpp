@@ -8,6 +8,7 @@
 // held threads it hands the waiting messages to their handler itself.
 
 #include "C837MiniLab.h"
+#include "ThreadHandOver.h"
 #include "CPrintThread.h"
 #include "CReceiveWinEvent.h"
 #include "KVTool5.h"
@@ -62,6 +63,7 @@ void C837MiniLab::StopPrintThread(int iPrinterIndex, bool bWait)
         qWarning("Print thread %d has not stopped within %d ms; waiting on.", iPrinterIndex, kStopReportMs);
         pThread->wait();
     }
+    tessel::HandOverAcquire(pThread);
     delete pThread;
     slot.pPrintThread = nullptr;
 }

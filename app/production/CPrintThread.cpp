@@ -1,5 +1,7 @@
 #include "CPrintThread.h"
 
+#include "ThreadHandOver.h"
+
 #include "C837MiniLab.h"
 
 CPrintThread::CPrintThread(C837MiniLab* pOwner, int iPrinterIndex)
@@ -15,11 +17,18 @@ void CPrintThread::SleepMs(unsigned long ulMs) { QThread::msleep(ulMs); }
 
 void CPrintThread::run()
 {
-    if (!m_pOwner)
+    // What the starter wrote before start() is seen here, and what this
+    // thread wrote is seen by whoever waited for it (Qt's own thread start
+    // and wait are invisible to the thread checker).
+    tessel::HandOverAcquire(this);
+    if (!m_pOwner) {
+        tessel::HandOverRelease(this);
         return;
+    }
     for (;;) {
         if (m_pOwner->PrintThreadControl(m_iPrinterIndex, 1)) {
             m_pOwner->ReleasePrintThreadObjects(m_iPrinterIndex);
+            tessel::HandOverRelease(this);
             return;
         }
         if (m_pOwner->PrintThreadControl(m_iPrinterIndex, 3))

@@ -2,6 +2,7 @@
 // printer table with its slots, and the main window's reset routine.
 
 #include "C837MiniLab.h"
+#include "ThreadHandOver.h"
 #include "CMonitorThread.h"
 #include "SavePicAgent.h"
 #include "FixedTextFields.h"
@@ -345,6 +346,7 @@ void C837MiniLab::StartPrinterSlot(int iPrinterIndex, QString strSerial)
     }
     slot.iPrinterIndex = iPrinterIndex;
     if (!slot.pPrintThread->isRunning())
+        tessel::HandOverRelease(slot.pPrintThread);
         slot.pPrintThread->start(QThread::LowPriority);
 }
 

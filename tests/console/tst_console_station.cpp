@@ -16,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
+#include <QWriteLocker>
 
 #include <memory>
 
@@ -224,8 +225,12 @@ void TestConsoleStation::editTaskWithdrawsJobs()
         pJob->pPrinter = &printer;
         lstQueue << pJob;
     }
-    printer.property.lstJobs = lstQueue;
-    printer.iPriorityCounter = 5;
+    {
+        // The slot's print thread reads the queue under this lock.
+        QWriteLocker queue(&window.PrinterSlot(0).queueLock);
+        printer.property.lstJobs = lstQueue;
+        printer.iPriorityCounter = 5;
+    }
     auto* pWork = new MINILAB_WORK_INFO;
     pWork->iState = 2;
     pWork->boSize[0] = true;
@@ -250,7 +255,10 @@ void TestConsoleStation::editTaskWithdrawsJobs()
     QCOMPARE(window.EditWorks().count(pWork), 1);
 
     pWork->pJobs[0] = nullptr;
-    printer.property.lstJobs.clear();
+    {
+        QWriteLocker queue(&window.PrinterSlot(0).queueLock);
+        printer.property.lstJobs.clear();
+    }
     qDeleteAll(lstQueue);
 }
 
