@@ -343,6 +343,8 @@ protected:
     CN480Thread* m_pN480Thread = nullptr;
     CReceiveWinEvent* m_pReceiveWinEvent = nullptr;
     std::atomic_bool m_boClosing{false};
+    // Print threads start only once the window is built (see StartPrinterSlot).
+    bool m_boPrintThreadsMayStart = false;
     CKvMonScene5* m_pMonScene = nullptr;
     CSavePicAgent* m_pSavePicAgent = nullptr;
     CImageProcessDialog5* m_pImageDialog = nullptr;

@@ -160,6 +160,7 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
     ShowDialogOfMode(0);
     // 27: every bound printer's slot again, by its slot index; printers
     // without a slot are skipped.
+    m_boPrintThreadsMayStart = true;
     for (auto it = m_setting.m_hashPrinters.cbegin(); it != m_setting.m_hashPrinters.cend(); ++it) {
         if (it->iSlotIndex >= 0 && it->iSlotIndex < MINILAB_PRINTER_SLOTS)
             StartPrinterSlot(it->iSlotIndex, it.key());

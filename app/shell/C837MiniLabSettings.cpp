@@ -335,6 +335,9 @@ void C837MiniLab::StartPrinterSlot(int iPrinterIndex, QString strSerial)
     WriteField(slot.jobProperty.szTableDir, m_strAppFolder + QStringLiteral("/Table"));
     WriteField(slot.jobProperty.szQueueDir, slot.strQueueFolder);
     slot.strSerial = strSerial;
+    // Written before the control lock below, which a held thread takes
+    // before it looks at its slot again.
+    slot.iPrinterIndex = iPrinterIndex;
     {
         QMutexLocker locker(&slot.controlMutex);
         slot.boStopRequest = false;
@@ -344,10 +347,13 @@ void C837MiniLab::StartPrinterSlot(int iPrinterIndex, QString strSerial)
         QWriteLocker locker(&slot.stateLock);
         slot.pCurrentJob = nullptr;
     }
-    slot.iPrinterIndex = iPrinterIndex;
-    if (!slot.pPrintThread->isRunning())
+    // While the window is still being built (the settings load binds the
+    // printers before the print agent and the scene exist), the thread is
+    // only prepared; the end of the construction starts it.
+    if (m_boPrintThreadsMayStart && !slot.pPrintThread->isRunning()) {
         tessel::HandOverRelease(slot.pPrintThread);
         slot.pPrintThread->start(QThread::LowPriority);
+    }
 }
 
 void C837MiniLab::StartBusinessDayThread()
