@@ -240,8 +240,16 @@ void C837MiniLab::OnPageDone(int iPageIndex)
     // 3: an index-print page counts one sheet on its job.
     if (page.iPrinterIndex < 0) {
         ++m_iPagesCompleted;
-        if (page.pJob)
-            ++page.pJob->iPrinted;
+        if (page.pJob) {
+            // The job's print thread reads its progress under its slot's lock.
+            const int iSlot = page.pJob->pPrinter ? page.pJob->pPrinter->iSlotIndex : -1;
+            if (ValidSlot(iSlot)) {
+                QWriteLocker progress(&m_printerSlot[iSlot].progressLock);
+                ++page.pJob->iPrinted;
+            } else {
+                ++page.pJob->iPrinted;
+            }
+        }
         DeletePageFiles(page);
         return;
     }

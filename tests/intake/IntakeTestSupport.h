@@ -5,6 +5,7 @@
 // notes written into it, and a listing of every file below a folder (to see
 // that nothing was written outside the station's folders).
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
@@ -18,5 +19,28 @@ QStringList DiagnosisNotes(const QString& strFolder);
 QStringList FilesBelow(const QString& strFolder);
 
 } // namespace tessel::test
+
+
+// Brings a worker thread's string signal into the test's thread before a
+// QSignalSpy records it: a spy on the thread object itself would be filled
+// by the worker while the test reads it. Spy on relayed1 / relayed2.
+class StringSignalRelay : public QObject
+{
+    Q_OBJECT
+public:
+    template <class Sender>
+    StringSignalRelay(Sender* pSender, void (Sender::*signal)(QString))
+    {
+        connect(pSender, signal, this, &StringSignalRelay::relayed1, Qt::QueuedConnection);
+    }
+    template <class Sender>
+    StringSignalRelay(Sender* pSender, void (Sender::*signal)(QString, QString))
+    {
+        connect(pSender, signal, this, &StringSignalRelay::relayed2, Qt::QueuedConnection);
+    }
+signals:
+    void relayed1(QString);
+    void relayed2(QString, QString);
+};
 
 #endif

@@ -209,7 +209,8 @@ void TestIntakeBackups::moveThreadReportsAndStops()
     QVERIFY(WriteProfileFile(bad, {{"JobInfo", {{"Data_Folder", "../../x"}}}}));
     CMoveFileThread thread;
     thread.SetRecordFolder(records);
-    QSignalSpy spy(&thread, &CMoveFileThread::finish);
+    StringSignalRelay relay(&thread, &CMoveFileThread::finish);
+    QSignalSpy spy(&relay, &StringSignalRelay::relayed1);
     thread.start();
     thread.AddJob(bad, MOVE_TARGET_INFO{f.strClosed, false});
     thread.AddJob(f.strXml, MOVE_TARGET_INFO{f.strClosed, false});
@@ -220,7 +221,8 @@ void TestIntakeBackups::moveThreadReportsAndStops()
     QCOMPARE(DiagnosisNotes(records).size(), 1);
     QVERIFY(QFileInfo::exists(f.strClosed + "/xml/ord.xml"));
     QVERIFY(thread.StopAndWait(5000));
-    QCOMPARE(spy.count(), 2);
+    // The stop's report reaches the test's thread through its event queue.
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 5000);
     QCOMPARE(spy.at(1).at(0).toString(), QString());
 }
 

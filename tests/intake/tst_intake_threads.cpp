@@ -115,7 +115,8 @@ void TestIntakeThreads::monitorReportsFilesPresentAtStart()
     CMonitorThread monitor(root);
     // A failed check ends the test early: the thread is stopped all the same.
     const auto stop = qScopeGuard([&] { monitor.Stop(); });
-    QSignalSpy spy(&monitor, &CMonitorThread::fileArrive);
+    StringSignalRelay relay(&monitor, &CMonitorThread::fileArrive);
+    QSignalSpy spy(&relay, &StringSignalRelay::relayed2);
     monitor.start();
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 3, 10000);
     QStringList got = Reported(spy);
@@ -139,7 +140,8 @@ void TestIntakeThreads::monitorWaitsForFilesHeldOpen()
     CMonitorThread monitor(root);
     // A failed check ends the test early: the thread is stopped all the same.
     const auto stop = qScopeGuard([&] { monitor.Stop(); });
-    QSignalSpy spy(&monitor, &CMonitorThread::fileArrive);
+    StringSignalRelay relay(&monitor, &CMonitorThread::fileArrive);
+    QSignalSpy spy(&relay, &StringSignalRelay::relayed2);
     monitor.start();
     QFile upload(root + "/order.xml");
     QVERIFY(upload.open(QIODevice::WriteOnly));
@@ -165,7 +167,8 @@ void TestIntakeThreads::monitorReportsOncePerWatch()
     CMonitorThread monitor(root);
     // A failed check ends the test early: the thread is stopped all the same.
     const auto stop = qScopeGuard([&] { monitor.Stop(); });
-    QSignalSpy spy(&monitor, &CMonitorThread::fileArrive);
+    StringSignalRelay relay(&monitor, &CMonitorThread::fileArrive);
+    QSignalSpy spy(&relay, &StringSignalRelay::relayed2);
     QStringList first = {"x"}, second = {"y"};
     monitor.StartWatch(root, &first, &second);
     QVERIFY(first.isEmpty() && second.isEmpty());
@@ -191,7 +194,8 @@ void TestIntakeThreads::monitorRecoversFromMissingFolder()
     CMonitorThread monitor(root);
     // A failed check ends the test early: the thread is stopped all the same.
     const auto stop = qScopeGuard([&] { monitor.Stop(); });
-    QSignalSpy spy(&monitor, &CMonitorThread::fileArrive);
+    StringSignalRelay relay(&monitor, &CMonitorThread::fileArrive);
+    QSignalSpy spy(&relay, &StringSignalRelay::relayed2);
     monitor.start();
     // No folder: the thread ends at once.
     QVERIFY(monitor.wait(5000));
@@ -235,7 +239,8 @@ void TestIntakeThreads::copyThreadCopiesAndVerifies()
     CCopyThread copy;
     const auto stop = qScopeGuard([&] { copy.StopAndWait(); });
     copy.SetRecordFolder(f.strRecords);
-    QSignalSpy spy(&copy, &CCopyThread::copyFinish);
+    StringSignalRelay relay(&copy, &CCopyThread::copyFinish);
+    QSignalSpy spy(&relay, &StringSignalRelay::relayed2);
     copy.AddJob(xml1, f.strIncome + "/ord1", f.strJobs + "/ord1");
     copy.AddJob(xml2, f.strIncome + "/ord2", f.strJobs + "/ord2");
     copy.StartIfIdle();
@@ -267,7 +272,8 @@ void TestIntakeThreads::copyThreadReplacesPicturesKeepsOrderCopy()
     QVERIFY(Write(f.strJobs + "/ord/p1.jpg", "an older picture"));
     CCopyThread copy;
     const auto stop = qScopeGuard([&] { copy.StopAndWait(); });
-    QSignalSpy spy(&copy, &CCopyThread::copyFinish);
+    StringSignalRelay relay(&copy, &CCopyThread::copyFinish);
+    QSignalSpy spy(&relay, &StringSignalRelay::relayed2);
     copy.AddJob(xml, f.strIncome + "/ord", f.strJobs + "/ord");
     copy.StartIfIdle();
     QVERIFY(spy.wait(10000));
@@ -287,7 +293,8 @@ void TestIntakeThreads::copyThreadRefusesLinksAndWaitsForUploads()
     CCopyThread copy;
     const auto stop = qScopeGuard([&] { copy.StopAndWait(); });
     copy.SetRecordFolder(f.strRecords);
-    QSignalSpy spy(&copy, &CCopyThread::copyFinish);
+    StringSignalRelay relay(&copy, &CCopyThread::copyFinish);
+    QSignalSpy spy(&relay, &StringSignalRelay::relayed2);
     copy.AddJob(xmlLinked, f.strIncome + "/linked", f.strJobs + "/linked");
     copy.AddJob(xmlBusy, f.strIncome + "/busy", f.strJobs + "/busy");
     copy.StartIfIdle();
@@ -314,7 +321,8 @@ void TestIntakeThreads::copyThreadKeepsQueueOnStop()
     const QString xml = f.Upload("ord", 1);
     CCopyThread copy;
     const auto stop = qScopeGuard([&] { copy.StopAndWait(); });
-    QSignalSpy spy(&copy, &CCopyThread::copyFinish);
+    StringSignalRelay relay(&copy, &CCopyThread::copyFinish);
+    QSignalSpy spy(&relay, &StringSignalRelay::relayed2);
     QVERIFY(copy.StopAndWait(5000));
     copy.AddJob(xml, f.strIncome + "/ord", f.strJobs + "/ord");
     // A stopped thread does not start again; its job stays queued.

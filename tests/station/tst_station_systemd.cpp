@@ -2,6 +2,7 @@
 // small stand-in on a private message bus of its own (dbus-daemon).
 
 #include "ServiceControl.h"
+#include "ThreadHandOver.h"
 
 #include <QDBusConnection>
 #include <QDBusObjectPath>
@@ -9,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <QtTest>
 
 using namespace tessel;
@@ -157,7 +159,16 @@ void TestStationSystemd::unitStates()
     QVERIFY(pService->isInstalled() && pService->isRunning());
     // StartUnit was asked once, with "replace".
     QStringList starts;
-    QMetaObject::invokeMethod(m_pManager, [&] { starts = m_pManager->starts; }, Qt::BlockingQueuedConnection);
+    // The blocking call orders the copy before the read; Qt's hand-over is
+    // invisible to the thread checker, so it is marked.
+    QMetaObject::invokeMethod(
+        m_pManager,
+        [&] {
+            starts = m_pManager->starts;
+            tessel::HandOverRelease(&starts);
+        },
+        Qt::BlockingQueuedConnection);
+    tessel::HandOverAcquire(&starts);
     QCOMPARE(starts, QStringList{QStringLiteral("kelv-print-service.service replace")});
 }
 
