@@ -2,6 +2,7 @@
 // loaded for a printer, queued, produced by the print threads into order
 // folders for the print-job manager, and finished.
 
+#include "SqlRows.h"
 #include "RoadDriver.h"
 
 #include "C837MiniLab.h"
@@ -22,32 +23,6 @@
 using namespace tessel::road;
 
 namespace {
-
-// Rows of a query on a database file, each row's columns joined by "|".
-QStringList Rows(const QString& strDb, const QString& strSql)
-{
-    QStringList rows;
-    const QString strConnection = QStringLiteral("tst_road_rows");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), strConnection);
-        db.setDatabaseName(strDb);
-        if (db.open()) {
-            QSqlQuery query(db);
-            if (query.exec(strSql)) {
-                while (query.next()) {
-                    QStringList cols;
-                    for (int i = 0; i < query.record().count(); ++i)
-                        cols << query.value(i).toString();
-                    rows << cols.join(QLatin1Char('|'));
-                }
-            }
-            query.clear();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(strConnection);
-    return rows;
-}
 
 QStringList OrderFolders(const QString& strJobs)
 {
@@ -161,10 +136,10 @@ void RoadTest::oneOrderFromLoadToFinish()
     QVERIFY(QRegularExpression(QStringLiteral("^\\d{14}$")).match(strOrderSN).hasMatch());
     const QString strFolder = strJobs + QStringLiteral("/clientdata/orderdata/") + strOrderSN;
     const QString strDb = strFolder + QStringLiteral("/ClientRecord.sqlite");
-    QCOMPARE(Rows(strDb, QStringLiteral("SELECT OrderSN FROM OrderTable")), QStringList{strOrderSN});
-    QCOMPARE(Rows(strDb, QStringLiteral("SELECT RealQuantity FROM ServiceTable")), QStringList{QStringLiteral("4")});
+    QCOMPARE(tessel::test::QueryRows(strDb, QStringLiteral("SELECT OrderSN FROM OrderTable")), QStringList{strOrderSN});
+    QCOMPARE(tessel::test::QueryRows(strDb, QStringLiteral("SELECT RealQuantity FROM ServiceTable")), QStringList{QStringLiteral("4")});
     // One row per readable photo, its path a bare file name of the folder.
-    const QStringList images = Rows(strDb, QStringLiteral("SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath"));
+    const QStringList images = tessel::test::QueryRows(strDb, QStringLiteral("SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath"));
     QCOMPARE(images, (QStringList{QStringLiteral("0.kvs|2"), QStringLiteral("1.kvs|2")}));
     CKVTool5 tool;
     auto* pScene = static_cast<CKvMonScene5*>(
@@ -265,7 +240,7 @@ void RoadTest::templateWorkSavesItsPages()
     const QStringList folders = OrderFolders(summary.strPrintJobFolder);
     QCOMPARE(folders.size(), 1);
     const QString strFolder = summary.strPrintJobFolder + QStringLiteral("/clientdata/orderdata/") + folders.first();
-    QCOMPARE(Rows(strFolder + QStringLiteral("/ClientRecord.sqlite"),
+    QCOMPARE(tessel::test::QueryRows(strFolder + QStringLiteral("/ClientRecord.sqlite"),
                   QStringLiteral("SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath")),
              (QStringList{QStringLiteral("Template1.kvs|1"), QStringLiteral("Template2.kvs|1")}));
     QVERIFY(QFileInfo::exists(strFolder + QStringLiteral("/Template1.kvs")));
