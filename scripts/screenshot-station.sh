@@ -16,6 +16,7 @@ xvfb-run -a -s "-screen 0 ${size}x24" bash -c '
     if xwininfo -root -tree 2>/dev/null | grep -q "\"Tessel\""; then break; fi
     sleep 0.1
   done
+  sleep 3
   import -window root "'"$out"'"
   kill $pid; wait $pid || true'
 echo "$out"
