@@ -403,6 +403,25 @@ bool AcceptKioskOrder(const WorkCopy& c)
     return false;
 }
 
+// Copies the work under the work lock and gives the values its order rows
+// carry: a kiosk order's own (when it is accepted), else the computed ones.
+bool TakeOrderValues(QMutex& workLock, const MINILAB_WORK_INFO* pWork, const MINILAB_TAX_INFO& tax, WorkCopy& c,
+                     OrderValues& v)
+{
+    {
+        QMutexLocker lock(&workLock);
+        c = CopyWork(pWork);
+    }
+    if (c.bKiosk) {
+        if (!AcceptKioskOrder(c))
+            return false;
+        v = c.kiosk;
+    } else {
+        v = ComputeOrderValues(c, tax);
+    }
+    return true;
+}
+
 } // namespace
 
 bool CRecordData::WriteDatabase_Tessel(QString strDbFile, int iMatte, MINILAB_WORK_INFO* pWork)
@@ -411,18 +430,9 @@ bool CRecordData::WriteDatabase_Tessel(QString strDbFile, int iMatte, MINILAB_WO
         return false;
     const MINILAB_TAX_INFO tax = TaxInfo();
     WorkCopy c;
-    {
-        QMutexLocker lock(&m_workLock);
-        c = CopyWork(pWork);
-    }
     OrderValues v;
-    if (c.bKiosk) {
-        if (!AcceptKioskOrder(c))
-            return false;
-        v = c.kiosk;
-    } else {
-        v = ComputeOrderValues(c, tax);
-    }
+    if (!TakeOrderValues(m_workLock, pWork, tax, c, v))
+        return false;
 
     // The job production has made the database; a missing file is not
     // created here.
@@ -494,18 +504,9 @@ bool CRecordData::WriteDatabase(bool boSecondRow, MINILAB_WORK_INFO* pWork)
         return false;
     const MINILAB_TAX_INFO tax = TaxInfo();
     WorkCopy c;
-    {
-        QMutexLocker lock(&m_workLock);
-        c = CopyWork(pWork);
-    }
     OrderValues v;
-    if (c.bKiosk) {
-        if (!AcceptKioskOrder(c))
-            return false;
-        v = c.kiosk;
-    } else {
-        v = ComputeOrderValues(c, tax);
-    }
+    if (!TakeOrderValues(m_workLock, pWork, tax, c, v))
+        return false;
 
     const QString strDbFile = DataFolder() + QStringLiteral("/Record.sqlite");
     if (!QFileInfo::exists(strDbFile))
