@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QImage>
 #include <QTemporaryFile>
+#include <QDeadlineTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -278,7 +279,12 @@ void TestMultiEffect::stopFromAnotherThread()
         worker.join();
         return !boResult;
     };
-    QTRY_VERIFY_WITH_TIMEOUT(stoppedRun(), 30000);
+    // Each call is a fresh race, so the result is kept, not evaluated again.
+    bool boStopped = false;
+    QDeadlineTimer deadline(30000);
+    while (!boStopped && !deadline.hasExpired())
+        boStopped = stoppedRun();
+    QVERIFY(boStopped);
     // The tint never ran: no pixel carries its reddish grey (green = blue).
     QVERIFY(d.pixelColor(399, 299) == s.pixelColor(399, 299) || d.pixelColor(399, 299).green() !=
                                                                      d.pixelColor(399, 299).blue());
