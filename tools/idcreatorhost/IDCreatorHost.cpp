@@ -218,8 +218,12 @@ int main(int argc, char* argv[])
         } else if (a == "--click" || a == "--focus-out") {
             steps.append({a.mid(2), next(), QString()});
         } else if (a == "--answer") {
+            // Answers before any step are for the boxes of the set-up.
             const QString v = next();
-            steps.append({"answer", QString(), v});
+            if (steps.isEmpty())
+                answers.append(v);
+            else
+                steps.append({"answer", QString(), v});
         } else if (a == "--widgets") {
             boWidgets = true;
         } else if (a == "--hold") {

@@ -12,6 +12,7 @@
 // handler's step order is the order of these nested runs.
 
 #include "CKVIDCtr5.h"
+#include "IdLayoutRules.h"
 #include "KVTool5.h"
 
 #include <QDialog>
@@ -28,6 +29,8 @@ class CreateDlg : public QDialog
 {
     Q_OBJECT
     friend class CreateDlgProbe;
+    template <class Layout>
+    friend idlayout::WalkSize idlayout::LayoutSize(const Layout&, int);
 
 public:
     // Condition groups held per photo size, and texts per group.

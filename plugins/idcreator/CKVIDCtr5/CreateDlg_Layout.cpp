@@ -463,17 +463,7 @@ void CreateDlg::ResetGroups()
 {
     // The photos are walked as the preview and the save place them.
     auto countGroups = [this](int iSize, int* piGroups) {
-        const bool bOne = iSize == 1;
-        idlayout::WalkSize s;
-        s.iLeft = bOne ? m_iID1Left : m_iID2Left;
-        s.iTop = bOne ? m_iID1Top : m_iID2Top;
-        s.iWidth = bOne ? m_iID1Width : m_iID2Width;
-        s.iHeight = bOne ? m_iID1Height : m_iID2Height;
-        s.iBorder = bOne ? m_iID1WhiteBorder : m_iID2WhiteBorder;
-        s.iCount = bOne ? m_iID1MaxCount : m_iID2MaxCount;
-        s.iRows = bOne ? m_iID1Rows : m_iID2Rows;
-        s.iColumns = bOne ? m_iID1Columns : m_iID2Columns;
-        s.iGroupSize = bOne ? m_iID1GroupSize : m_iID2GroupSize;
+        const idlayout::WalkSize s = idlayout::LayoutSize(*this, iSize);
         *piGroups = 0;
         if (s.iWidth == 0 || s.iHeight == 0 || s.iCount <= 0)
             return idlayout::WalkEnd::Complete;

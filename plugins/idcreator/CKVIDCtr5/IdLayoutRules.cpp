@@ -28,6 +28,21 @@ int ClampToInt(double d)
     return static_cast<int>(std::trunc(d));
 }
 
+// Leading blanks and one sign, as the C library's readers take them.
+int SkipBlanksAndSign(const QString& strText, bool* pboNegative)
+{
+    const int n = strText.size();
+    int i = 0;
+    while (i < n && IsBlank(strText[i]))
+        ++i;
+    *pboNegative = false;
+    if (i < n && (strText[i] == QLatin1Char('+') || strText[i] == QLatin1Char('-'))) {
+        *pboNegative = strText[i] == QLatin1Char('-');
+        ++i;
+    }
+    return i;
+}
+
 struct PaperRow
 {
     const char* pszLabel;
@@ -45,14 +60,8 @@ const PaperRow kPapers[] = {
 double ReadNumber(const QString& strText)
 {
     const int n = strText.size();
-    int i = 0;
-    while (i < n && IsBlank(strText[i]))
-        ++i;
     bool boNegative = false;
-    if (i < n && (strText[i] == QLatin1Char('+') || strText[i] == QLatin1Char('-'))) {
-        boNegative = strText[i] == QLatin1Char('-');
-        ++i;
-    }
+    int i = SkipBlanksAndSign(strText, &boNegative);
     std::string digits;
     int iMantissaDigits = 0;
     while (i < n && IsDigit(strText[i])) {
@@ -102,14 +111,8 @@ double ReadNumber(const QString& strText)
 int ReadInteger(const QString& strText)
 {
     const int n = strText.size();
-    int i = 0;
-    while (i < n && IsBlank(strText[i]))
-        ++i;
     bool boNegative = false;
-    if (i < n && (strText[i] == QLatin1Char('+') || strText[i] == QLatin1Char('-'))) {
-        boNegative = strText[i] == QLatin1Char('-');
-        ++i;
-    }
+    int i = SkipBlanksAndSign(strText, &boNegative);
     int64_t v = 0;
     while (i < n && IsDigit(strText[i])) {
         if (v < INT64_C(1) << 40)

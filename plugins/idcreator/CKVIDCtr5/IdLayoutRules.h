@@ -83,6 +83,25 @@ struct WalkSize
     int iCount = 0, iRows = 0, iColumns = 0, iGroupSize = 0;
 };
 
+// Size 1 or 2 of a layout held under the layout's member names (the
+// dialog's, in tenths, or the preview's, in pixels).
+template <class Layout>
+WalkSize LayoutSize(const Layout& o, int iSize)
+{
+    const bool bOne = iSize == 1;
+    WalkSize s;
+    s.iLeft = bOne ? o.m_iID1Left : o.m_iID2Left;
+    s.iTop = bOne ? o.m_iID1Top : o.m_iID2Top;
+    s.iWidth = bOne ? o.m_iID1Width : o.m_iID2Width;
+    s.iHeight = bOne ? o.m_iID1Height : o.m_iID2Height;
+    s.iBorder = bOne ? o.m_iID1WhiteBorder : o.m_iID2WhiteBorder;
+    s.iCount = bOne ? o.m_iID1MaxCount : o.m_iID2MaxCount;
+    s.iRows = bOne ? o.m_iID1Rows : o.m_iID2Rows;
+    s.iColumns = bOne ? o.m_iID1Columns : o.m_iID2Columns;
+    s.iGroupSize = bOne ? o.m_iID1GroupSize : o.m_iID2GroupSize;
+    return s;
+}
+
 struct PlacedPhoto
 {
     int x = 0, y = 0;

@@ -62,16 +62,7 @@ void LayoutDlg::paintEvent(QPaintEvent*)
     char cLetter = 'A';
     for (int iSize = 1; iSize <= 2; ++iSize) {
         const bool bOne = iSize == 1;
-        idlayout::WalkSize s;
-        s.iLeft = bOne ? m_iID1Left : m_iID2Left;
-        s.iTop = bOne ? m_iID1Top : m_iID2Top;
-        s.iWidth = bOne ? m_iID1Width : m_iID2Width;
-        s.iHeight = bOne ? m_iID1Height : m_iID2Height;
-        s.iBorder = bOne ? m_iID1WhiteBorder : m_iID2WhiteBorder;
-        s.iCount = bOne ? m_iID1MaxCount : m_iID2MaxCount;
-        s.iRows = bOne ? m_iID1Rows : m_iID2Rows;
-        s.iColumns = bOne ? m_iID1Columns : m_iID2Columns;
-        s.iGroupSize = bOne ? m_iID1GroupSize : m_iID2GroupSize;
+        const idlayout::WalkSize s = idlayout::LayoutSize(*this, iSize);
         if (s.iWidth < 22 || s.iHeight < 22 || s.iCount < 1) {
             if (bOne)
                 cLetter = 'A';
@@ -116,7 +107,7 @@ void LayoutDlg::paintEvent(QPaintEvent*)
             m_drawn.push_back({iSize, x, y, cLetter, iFontSize});
             ++iCount;
             if (idlayout::CompletesGroup(iCount, s.iGroupSize))
-                cLetter = cLetter == 'Z' ? 'a' : char(cLetter + 1);
+                cLetter = idlayout::NextGroupLetter(cLetter);
         }
         if (end == idlayout::WalkEnd::BottomBound)
             break; // a row past the bottom ends the whole paint
