@@ -1,7 +1,9 @@
 #include "PromptLayer.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QPointer>
+#include <QVariant>
 
 namespace tessel {
 
@@ -9,19 +11,18 @@ namespace {
 
 PromptScript g_script; // GUI thread only
 
-} // namespace
+// Every plug-in library carries its own copy of this file, so a script
+// installed by a program is also published on the application object: the
+// copies inside plug-ins run their dialogs through it.
+using PublishedRun = int (*)(QDialog*);
+const char* const kScriptProperty = "_tessel_prompt_script";
 
-int RunModalDialog(QDialog* pDialog)
+int RunWithScript(const PromptScript& script, QDialog* pDialog)
 {
-    if (!pDialog)
-        return QDialog::Rejected;
-    if (!g_script)
-        return pDialog->exec();
     // The script may delete the dialog; the result is then a rejection.
     QPointer<QDialog> guard(pDialog);
     pDialog->setResult(QDialog::Rejected);
     pDialog->show();
-    const PromptScript script = g_script;
     script(pDialog);
     if (!guard)
         return QDialog::Rejected;
@@ -30,7 +31,47 @@ int RunModalDialog(QDialog* pDialog)
     return guard->result();
 }
 
-void SetPromptScript(PromptScript script) { g_script = std::move(script); }
+int RunWithOwnScript(QDialog* pDialog)
+{
+    const PromptScript script = g_script;
+    if (!script)
+        return pDialog->exec();
+    return RunWithScript(script, pDialog);
+}
+
+PublishedRun PublishedScript()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app)
+        return nullptr;
+    const quintptr p = app->property(kScriptProperty).value<quintptr>();
+    PublishedRun run = reinterpret_cast<PublishedRun>(p);
+    return run == &RunWithOwnScript ? nullptr : run;
+}
+
+} // namespace
+
+int RunModalDialog(QDialog* pDialog)
+{
+    if (!pDialog)
+        return QDialog::Rejected;
+    if (g_script)
+        return RunWithScript(g_script, pDialog);
+    if (PublishedRun run = PublishedScript())
+        return run(pDialog);
+    return pDialog->exec();
+}
+
+void SetPromptScript(PromptScript script)
+{
+    const bool boInstall = static_cast<bool>(script);
+    g_script = std::move(script);
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        const PublishedRun run = &RunWithOwnScript;
+        app->setProperty(kScriptProperty,
+                         QVariant::fromValue<quintptr>(boInstall ? reinterpret_cast<quintptr>(run) : 0));
+    }
+}
 
 ScopedPromptScript::ScopedPromptScript(PromptScript script) : m_pCount(new int(0))
 {

@@ -9,6 +9,7 @@ PACKAGES=(
   libopencv-objdetect-dev libopencv-imgproc-dev opencv-data
   python-matplotlib-data
   libzint-dev
+  locales
   sqlite3 openssl curl lftp python3 fonts-dejavu-core
   libbenchmark-dev
   libvips-tools

@@ -1,0 +1,71 @@
+#ifndef KV_LAYOUTDLG_H
+#define KV_LAYOUTDLG_H
+
+// The schematic of an ID layout inside the dialog: photos in black with a
+// white outline, their white borders in light grey, red cut marks and the
+// group letters, in preview pixels. The dialog writes the fields and
+// repaints; the widget only decides the drawing order.
+
+#include <QDialog>
+#include <QVector>
+
+class Ui_LayoutDlg;
+
+class LayoutDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit LayoutDlg(QWidget* pParent = nullptr);
+    ~LayoutDlg() override;
+
+    int m_iLayoutType = 0;
+    bool m_boNeedCutLine = false;
+    int m_iPreviewWidth = 0;
+    int m_iPreviewHeight = 0;
+    int m_iIDInterval = 0;
+    int m_iID1AreaWidth = 0;
+    int m_iID1AreaHeight = 0;
+    int m_iID1MaxCount = 0;
+    int m_iID1GroupCount = 0;
+    int m_iID1GroupSize = 0;
+    int m_iID1Columns = 0;
+    int m_iID1Rows = 0;
+    int m_iID1Width = 0;
+    int m_iID1Height = 0;
+    int m_iID1WhiteBorder = 0;
+    int m_iID1Left = 0;
+    int m_iID1Top = 0;
+    int m_iID2AreaWidth = 0;
+    int m_iID2AreaHeight = 0;
+    int m_iID2MaxCount = 0;
+    int m_iID2GroupCount = 0;
+    int m_iID2GroupSize = 0;
+    int m_iID2Columns = 0;
+    int m_iID2Rows = 0;
+    int m_iID2Width = 0;
+    int m_iID2Height = 0;
+    int m_iID2WhiteBorder = 0;
+    int m_iID2Left = 0;
+    int m_iID2Top = 0;
+
+    // What the last paint drew, photo by photo: for checks of the order.
+    struct DrawnPhoto
+    {
+        int iSize;
+        int x, y;
+        char cLetter;
+        int iFontSize;
+    };
+    const QVector<DrawnPhoto>& LastPaint() const { return m_drawn; }
+
+protected:
+    void paintEvent(QPaintEvent* pEvent) override;
+    void changeEvent(QEvent* pEvent) override;
+
+private:
+    Ui_LayoutDlg* m_pUi;
+    QVector<DrawnPhoto> m_drawn;
+};
+
+#endif

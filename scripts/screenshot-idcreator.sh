@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Pictures of the ID-photo layout creator under a virtual display, one per
+# state, for looking at them as an operator would:
+#   scripts/screenshot-idcreator.sh [WxH] [out-folder]
+# Each state runs IDCreatorHost with its steps and --hold, waits for the
+# dialog (or its box) to paint, takes the screen and ends the host.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+size="${1:-1280x1024}"
+out="${2:-/tmp/tessel-idcreator}"
+mkdir -p "$out"
+home="$(mktemp -d)"
+trap 'rm -rf "$home"' EXIT
+export HOME="$home" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/run"
+export TESSEL_PROGRAM_DIR="$PWD/build/bin"
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+display=":${IDCREATOR_DISPLAY:-50}"
+Xvfb "$display" -screen 0 "${size}x24" -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$home"' EXIT
+export DISPLAY="$display" QT_QPA_PLATFORM=xcb
+for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+
+shot() { # shot NAME host-arguments...
+  local name="$1"; shift
+  build/bin/IDCreatorHost "$@" --hold >/dev/null 2>&1 &
+  local host=$!
+  # The dialog is up once its window is mapped; give it a moment to paint.
+  for _ in $(seq 100); do
+    xdotool search --onlyvisible --name . >/dev/null 2>&1 && break; sleep 0.1
+  done
+  sleep 1
+  import -window root "$out/$name-$size.png"
+  kill "$host" 2>/dev/null || true
+  wait "$host" 2>/dev/null || true
+}
+
+base=(--set ID1Width=35 --set ID1Height=45 --set IDInterval=2)
+shot new-4x6 "${base[@]}"
+shot groups-2x4 "${base[@]}" --index ID1ComboBox=1
+shot type1-split --record bLayoutType=1 "${base[@]}" --value verticalSlider=60
+shot inches --index UnitComboBox=1 --set ID1Width=1.5 --set ID1Height=2 --set IDInterval=0.1
+shot 6x9-11x30 --record bPaperSize=4 --set ID1Width=10 --set ID1Height=10 --index ID1ComboBox=6
+shot print-area --record boUsePrintArea=1 --set ID1Width=35 --set ID1Height=45
+shot portrait --record bOrientation=1 "${base[@]}"
+shot box-initial-error --record bPrinterType=2 --answer Hold
+shot box-over-scale "${base[@]}" --answer Hold --set ID1Width=400
+shot box-10mm --set ID1Width=5 --answer Hold --focus-out ID1Width
+shot box-values-cleaned "${base[@]}" --answer Hold --index UnitComboBox=1
+ls "$out"/*-"$size".png

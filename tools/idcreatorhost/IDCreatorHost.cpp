@@ -1,0 +1,307 @@
+// IDCreatorHost: loads the ID-photo layout creator from the program folder,
+// fills its record and calls ShowDlg. With steps it drives the dialog once
+// it is up (through the prompt layer) and answers its boxes; it prints one
+// JSON line with the result, the record and the text of every box shown.
+//
+//   IDCreatorHost [--record field=value]... [steps]... [--widgets] [--hold]
+//   steps: --set Object=text  --index Object=n  --value Object=n
+//          --check Object=0|1  --click Object  --focus-out Object
+//          --answer Yes|No|Ok|Hold   (answers for the next boxes, in order)
+//
+// Without steps the dialog runs for a person.
+
+#include "CKVIDCtr5.h"
+#include "KVTool5.h"
+#include "PromptLayer.h"
+#include "TesselPlaces.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QEventLoop>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct Step
+{
+    QString strKind;
+    QString strObject;
+    QString strValue;
+};
+
+bool SetRecordField(tagN480_IDCreator& r, const QString& strField, const QString& strValue)
+{
+    struct ByteField { const char* pszName; unsigned char tagN480_IDCreator::*p; };
+    static const ByteField kBytes[] = {
+        {"bLanguage", &tagN480_IDCreator::bLanguage},       {"boUsePrintArea", &tagN480_IDCreator::boUsePrintArea},
+        {"bOrientation", &tagN480_IDCreator::bOrientation}, {"bReserved1", &tagN480_IDCreator::bReserved1},
+        {"bLayoutType", &tagN480_IDCreator::bLayoutType},   {"bOpenMode", &tagN480_IDCreator::bOpenMode},
+        {"bReserved2", &tagN480_IDCreator::bReserved2},     {"bReserved3", &tagN480_IDCreator::bReserved3},
+        {"bPrinterType", &tagN480_IDCreator::bPrinterType}, {"bPaperSize", &tagN480_IDCreator::bPaperSize},
+        {"bUnit", &tagN480_IDCreator::bUnit}};
+    for (const ByteField& f : kBytes)
+        if (strField == QLatin1String(f.pszName)) {
+            r.*f.p = static_cast<unsigned char>(strValue.toUInt());
+            return true;
+        }
+    struct TextField { const char* pszName; QString tagN480_IDCreator::*p; };
+    static const TextField kTexts[] = {
+        {"strWorkingFolder", &tagN480_IDCreator::strWorkingFolder}, {"strFolder", &tagN480_IDCreator::strFolder},
+        {"strIDFile", &tagN480_IDCreator::strIDFile},               {"strFileName", &tagN480_IDCreator::strFileName},
+        {"strSizeMM", &tagN480_IDCreator::strSizeMM},               {"strSizeInch", &tagN480_IDCreator::strSizeInch},
+        {"strGroupLayout", &tagN480_IDCreator::strGroupLayout},     {"strID1Width", &tagN480_IDCreator::strID1Width},
+        {"strID1Height", &tagN480_IDCreator::strID1Height},         {"strID2Width", &tagN480_IDCreator::strID2Width},
+        {"strID2Height", &tagN480_IDCreator::strID2Height}};
+    for (const TextField& f : kTexts)
+        if (strField == QLatin1String(f.pszName)) {
+            r.*f.p = strValue;
+            return true;
+        }
+    return false;
+}
+
+QJsonObject RecordJson(const tagN480_IDCreator& r)
+{
+    QJsonObject o;
+    o["bLanguage"] = r.bLanguage;
+    o["boUsePrintArea"] = r.boUsePrintArea;
+    o["bOrientation"] = r.bOrientation;
+    o["bLayoutType"] = r.bLayoutType;
+    o["bOpenMode"] = r.bOpenMode;
+    o["bPrinterType"] = r.bPrinterType;
+    o["bPaperSize"] = r.bPaperSize;
+    o["bUnit"] = r.bUnit;
+    o["strWorkingFolder"] = r.strWorkingFolder;
+    o["strFolder"] = r.strFolder;
+    o["strIDFile"] = r.strIDFile;
+    o["strFileName"] = r.strFileName;
+    o["strSizeMM"] = r.strSizeMM;
+    o["strSizeInch"] = r.strSizeInch;
+    o["strGroupLayout"] = r.strGroupLayout;
+    o["strID1Width"] = r.strID1Width;
+    o["strID1Height"] = r.strID1Height;
+    o["strID2Width"] = r.strID2Width;
+    o["strID2Height"] = r.strID2Height;
+    return o;
+}
+
+QJsonObject WidgetsJson(QDialog* pDialog)
+{
+    QJsonObject all;
+    for (QWidget* w : pDialog->findChildren<QWidget*>()) {
+        if (w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        QJsonObject o;
+        o["class"] = QString::fromLatin1(w->metaObject()->className());
+        o["enabled"] = w->isEnabled();
+        o["visible"] = w->isVisible();
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            o["text"] = e->text();
+        if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+            o["text"] = b->text();
+            o["checked"] = b->isChecked();
+        }
+        if (auto* c = qobject_cast<QComboBox*>(w)) {
+            o["index"] = c->currentIndex();
+            QJsonArray items;
+            for (int i = 0; i < c->count(); ++i)
+                items.append(c->itemText(i));
+            o["items"] = items;
+        }
+        if (auto* s = qobject_cast<QSlider*>(w))
+            o["value"] = s->value();
+        if (auto* l = w->inherits("QLabel") ? w : nullptr)
+            o["text"] = l->property("text").toString();
+        all[w->objectName()] = o;
+    }
+    return all;
+}
+
+void Fail(const QString& strWhy)
+{
+    std::fprintf(stderr, "IDCreatorHost: %s\n", qPrintable(strWhy));
+}
+
+bool RunStep(QDialog* pDialog, const Step& s)
+{
+    QWidget* w = pDialog->findChild<QWidget*>(s.strObject);
+    if (!w) {
+        Fail("no widget " + s.strObject);
+        return false;
+    }
+    if (s.strKind == "set") {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        if (!e)
+            return false;
+        e->setFocus(Qt::OtherFocusReason);
+        e->setText(s.strValue);
+    } else if (s.strKind == "index") {
+        auto* c = qobject_cast<QComboBox*>(w);
+        if (!c)
+            return false;
+        c->setCurrentIndex(s.strValue.toInt());
+    } else if (s.strKind == "value") {
+        auto* sl = qobject_cast<QSlider*>(w);
+        if (!sl)
+            return false;
+        sl->setValue(s.strValue.toInt());
+    } else if (s.strKind == "check") {
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        if (!b)
+            return false;
+        if (b->isChecked() != (s.strValue.toInt() != 0))
+            b->click();
+    } else if (s.strKind == "click") {
+        auto* b = qobject_cast<QAbstractButton*>(w);
+        if (!b)
+            return false;
+        b->click();
+    } else if (s.strKind == "focus-out") {
+        // The focus moves on to another widget of the dialog, as Tab does.
+        w->setFocus(Qt::OtherFocusReason);
+        QWidget* pNext = w->nextInFocusChain();
+        while (pNext && pNext != w && !(pNext->isEnabled() && pNext->isVisible() && pNext->focusPolicy() != Qt::NoFocus))
+            pNext = pNext->nextInFocusChain();
+        if (pNext && pNext != w)
+            pNext->setFocus(Qt::TabFocusReason);
+        else
+            w->clearFocus();
+    } else {
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    tagN480_IDCreator record{};
+    record.bLanguage = 1;
+    record.bPrinterType = 1;
+    record.bPaperSize = 1;
+    QList<Step> steps;
+    QStringList answers;
+    bool boWidgets = false, boHold = false;
+    const QStringList args = app.arguments();
+    for (int i = 1; i < args.size(); ++i) {
+        const QString a = args[i];
+        auto next = [&]() -> QString { return i + 1 < args.size() ? args[++i] : QString(); };
+        auto split = [](const QString& s, QString* pLeft, QString* pRight) {
+            const int eq = s.indexOf('=');
+            *pLeft = eq < 0 ? s : s.left(eq);
+            *pRight = eq < 0 ? QString() : s.mid(eq + 1);
+        };
+        QString left, right;
+        if (a == "--record") {
+            split(next(), &left, &right);
+            if (!SetRecordField(record, left, right)) {
+                Fail("unknown record field " + left);
+                return 2;
+            }
+        } else if (a == "--set" || a == "--index" || a == "--value" || a == "--check") {
+            split(next(), &left, &right);
+            steps.append({a.mid(2), left, right});
+        } else if (a == "--click" || a == "--focus-out") {
+            steps.append({a.mid(2), next(), QString()});
+        } else if (a == "--answer") {
+            // Answers before any step are for the boxes of the set-up.
+            const QString v = next();
+            if (steps.isEmpty())
+                answers.append(v);
+            else
+                steps.append({"answer", QString(), v});
+        } else if (a == "--widgets") {
+            boWidgets = true;
+        } else if (a == "--hold") {
+            boHold = true;
+        } else {
+            Fail("unknown option " + a);
+            return 2;
+        }
+    }
+
+    QJsonArray boxes;
+    QJsonObject widgets;
+    const bool boDriven = !steps.isEmpty() || boWidgets || boHold;
+    if (boDriven) {
+        tessel::SetPromptScript([&](QDialog* pDialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(pDialog)) {
+                boxes.append(box->text());
+                const QString a = answers.isEmpty() ? QString() : answers.takeFirst();
+                if (a == "Hold") {
+                    QEventLoop loop;
+                    QObject::connect(box, &QDialog::finished, &loop, &QEventLoop::quit);
+                    loop.exec();
+                    return;
+                }
+                QAbstractButton* b = nullptr;
+                if (a == "Yes")
+                    b = box->button(QMessageBox::Yes);
+                else if (a == "No")
+                    b = box->button(QMessageBox::No);
+                else if (a == "Ok")
+                    b = box->button(QMessageBox::Ok);
+                if (!b)
+                    b = box->defaultButton() ? static_cast<QAbstractButton*>(box->defaultButton())
+                                             : box->button(QMessageBox::Ok);
+                if (b)
+                    b->click();
+                return;
+            }
+            // The dialog itself: apply the steps in order.
+            pDialog->activateWindow();
+            QApplication::setActiveWindow(pDialog);
+            for (const Step& s : steps) {
+                if (s.strKind == "answer") {
+                    answers.append(s.strValue);
+                    continue;
+                }
+                if (!RunStep(pDialog, s))
+                    Fail("step " + s.strKind + " " + s.strObject + " not applied");
+                if (!pDialog->isVisible())
+                    break;
+            }
+            if (boWidgets && pDialog->isVisible())
+                widgets = WidgetsJson(pDialog);
+            if (boHold && pDialog->isVisible()) {
+                QEventLoop loop;
+                QObject::connect(pDialog, &QDialog::finished, &loop, &QEventLoop::quit);
+                loop.exec();
+            }
+        });
+    }
+
+    CKVTool5 tool;
+    CKVIDCtr5* pCreator =
+        static_cast<CKVIDCtr5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + "/CKVIDCtr5.dll"));
+    if (!pCreator) {
+        Fail("the ID layout creator could not be loaded");
+        return 1;
+    }
+    const bool boResult = pCreator->ShowDlg(&record);
+    tool.ReleaseRZ7Class(&pCreator);
+    tessel::SetPromptScript(tessel::PromptScript());
+
+    QJsonObject out;
+    out["result"] = boResult;
+    out["record"] = RecordJson(record);
+    out["boxes"] = boxes;
+    if (boWidgets)
+        out["widgets"] = widgets;
+    std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
+    return 0;
+}
