@@ -479,7 +479,6 @@ void CMainCtrlDialog::kioskButtonPressed() { m_KioskButtonTimer.stop(); }
 // code; these slots hang on buttons and menus that come with them or stay
 // hidden, and do nothing yet.
 void CMainCtrlDialog::openFile() {}
-void CMainCtrlDialog::keyMap() {}
 void CMainCtrlDialog::quitAP() {}
 void CMainCtrlDialog::OnSettingPressed() {}
 void CMainCtrlDialog::OnAboutPressed() {}

@@ -8,6 +8,7 @@
 #include "FixedTextFields.h"
 #include "CMainCtrlDialog.h"
 #include "KVTool5.h"
+#include "QuickAdjustActions.h"
 #include "CPrintThread.h"
 #include "CKVBIP5.h"
 #include "CKVTBMap5.h"
@@ -32,14 +33,6 @@
 
 namespace {
 
-const char* const kQuickAdjustNames[] = {
-    "Sharpness +1", "Sharpness -1", "Sharpness +", "Sharpness -", "Saturation +1", "Saturation -1",
-    "Saturation +", "Saturation -", "Brightness +1", "Brightness -1", "Brightness +", "Brightness -",
-    "Contrast +1", "Contrast -1", "Contrast +", "Contrast -", "Gamma +0.01", "Gamma -0.01",
-    "Gamma +", "Gamma -", "Y +1", "Y -1", "Y +", "Y -",
-    "M +1", "M -1", "M +", "M -", "C +1", "C -1",
-    "C +", "C -", "None"};
-
 QString Read(CKVTool5& tool, const QString& strFile, const char* pszSection, const QString& strKey,
              const QString& strDefault, bool* pbFound = nullptr)
 {
@@ -55,8 +48,8 @@ QString Read(CKVTool5& tool, const QString& strFile, const char* pszSection, con
 QStringList C837MiniLab::QuickAdjustNames(unsigned char bLanguage, const QString& strAppFolder)
 {
     QStringList lst;
-    for (const char* pszName : kQuickAdjustNames)
-        lst << TranslateText(bLanguage, strAppFolder, QString::fromLatin1(pszName));
+    for (int i = 0; i < QUICK_ADJUST_ACTION_COUNT; ++i)
+        lst << TranslateText(bLanguage, strAppFolder, QString::fromLatin1(QuickAdjustAction(i).pszName));
     return lst;
 }
 
@@ -127,8 +120,7 @@ void C837MiniLab::LoadStationSettings()
             const int iAction = kDefaultActions[n - 1];
             const QString strName = iAction < m_lstQuickAdjustNames.size() ? m_lstQuickAdjustNames.at(iAction)
                                                                            : QString();
-            const QString strUnit = n == MINILAB_FUNCTION_BUTTONS ? QString::number(iUnit / 100.0, 'g', 6)
-                                                                  : QString::number(iUnit);
+            const QString strUnit = QuickAdjustStepText(iAction, iUnit);
             tool.WriteProfile(QStringLiteral("FunctionButton"), QStringLiteral("F%1Index").arg(n),
                               QString::number(iAction), strFile);
             tool.WriteProfile(QStringLiteral("FunctionButton"), QStringLiteral("F%1Text").arg(n), strName + strUnit,

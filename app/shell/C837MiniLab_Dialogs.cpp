@@ -10,6 +10,7 @@
 #include "CMainCtrlDialog.h"
 #include "FileAttributes.h"
 #include "KVTool5.h"
+#include "QuickAdjustActions.h"
 
 #include <QDir>
 #include <QImage>
@@ -36,33 +37,18 @@ void SetCursorOf(QWidget* pWidget, Qt::CursorShape shape)
         pWidget->setCursor(shape);
 }
 
-// The quick adjustments whose function-button text takes the step: the
-// indexes of the list of quick adjustment names.
-bool IsSteppedAction(int iIndex)
-{
-    switch (iIndex) {
-    case 2: case 3: case 6: case 7: case 10: case 11: case 14: case 15:
-    case 18: case 19: case 22: case 23: case 26: case 27: case 30: case 31:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 QString FunctionButtonStepText(const MINILAB_FUNCTION_BUTTON_INFO& button, const QStringList& lstQuickAdjustNames,
                                int iQuickAdjustUnit)
 {
     const int iIndex = button.iIndex;
-    if (!IsSteppedAction(iIndex) || iIndex >= lstQuickAdjustNames.size())
+    if (!IsSteppedQuickAdjust(iIndex) || iIndex >= lstQuickAdjustNames.size())
         return button.strText;
     const QString& strName = lstQuickAdjustNames.at(iIndex);
     if (!button.strText.startsWith(strName))
         return button.strText;
-    const QString strStep = (iIndex == 18 || iIndex == 19) ? QString::number(iQuickAdjustUnit / 100.0, 'g', 6)
-                                                           : QString::number(iQuickAdjustUnit);
-    return strName + strStep;
+    return strName + QuickAdjustStepText(iIndex, iQuickAdjustUnit);
 }
 
 void C837MiniLab::DeleteEditDialogs()

@@ -78,6 +78,39 @@ uint32_t DefaultKeyBinding(int index)
     return index >= 0 && index < KEY_BINDING_COUNT ? DefaultKeyTable[index] : 0;
 }
 
+int KeyBindingShareClass(int index)
+{
+    switch (index) {
+    case 23: // Red Eye Up
+    case 43: // Move Photo Up
+        return 1;
+    case 24: // Red Eye Down
+    case 44: // Move Photo Down
+        return 2;
+    case 25: // Red Eye Left
+        return 3;
+    case 26: // Red Eye Right
+        return 4;
+    case 27: // Red Eye Zoom In
+        return 5;
+    case 28: // Red Eye Zoom Out
+        return 6;
+    default:
+        return 0;
+    }
+}
+
+int KeyBindingGroup(int index)
+{
+    if (index == 0)
+        return 2;
+    if (index >= 1 && index <= 20)
+        return 3;
+    if (index >= 21 && index < KEY_BINDING_COUNT)
+        return 4;
+    return 0;
+}
+
 bool KeyBindingMatches(uint32_t modifiers, uint32_t key, int index, uint32_t* userTable)
 {
     if (index < 0 || index >= KEY_BINDING_COUNT)

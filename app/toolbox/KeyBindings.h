@@ -26,6 +26,16 @@ const char* KeyBindingName(int index);
 // The default key of an action; 0 for an index outside 0 to 50.
 uint32_t DefaultKeyBinding(int index);
 
+// The share class of an action: two actions of one key group with the same
+// non-zero class may hold the same key (the red-eye moves and zooms with the
+// photo moves of the edit dialog); 0 shares with nobody, also outside 0 to 50.
+int KeyBindingShareClass(int index);
+
+// The key group of an action: 2 the console (0), 3 the work dialog (1 to
+// 20), 4 the edit dialog (21 to 50); 0 outside 0 to 50. Group 1 holds the
+// function buttons' quick keys.
+int KeyBindingGroup(int index);
+
 // Whether a key event (its modifiers and key, as the event gives them)
 // triggers action index. An unassigned (0) entry of the user table takes the
 // default, which is stored into the table. The modifiers must be equal, not

@@ -5,10 +5,15 @@
 // The program folder (skins, translations, printer pictures) is the folder
 // of this program's station build, given by TESSEL_PROGRAM_DIR.
 
+#include "CFunctionPropertyDialog.h"
+#include "CKeyEdit.h"
+#include "CKeyMapDialog.h"
 #include "CRestoreJobDialog.h"
 #include "CWarningDialog.h"
 #include "MinilabPrinter.h"
 #include "PrinterStatusEntry.h"
+#include "PromptLayer.h"
+#include "QuickAdjustActions.h"
 #include "TesselPlaces.h"
 
 #include <QApplication>
@@ -18,6 +23,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 
 #include <cstdio>
@@ -120,5 +126,41 @@ int main(int argc, char** argv)
         strSheet = QString::fromLatin1(sheet.readAll());
     box.setStyleSheet(strSheet);
     bOk = Shoot(&box, strOut + QStringLiteral("/messagebox-") + strSize + QStringLiteral(".png")) && bOk;
+
+    // The key map with the default keys and the nine buttons of a first
+    // start; then a shortcut cell in editing, a refusal over it, and the
+    // property dialog of a button with its quick key on.
+    KEYMAP_SETTING_INFO keyMap;
+    keyMap.strAppFolder = strProgram;
+    keyMap.iQuickAdjustUnit = 1;
+    const int kDefaultActions[MINILAB_FUNCTION_BUTTONS] = {2, 3, 6, 7, 10, 11, 14, 15, 18};
+    for (int i = 0; i < MINILAB_FUNCTION_BUTTONS; ++i) {
+        keyMap.functionButton[i].iIndex = kDefaultActions[i];
+        keyMap.functionButton[i].strText = QuickAdjustShownText(kDefaultActions[i], keyMap.iQuickAdjustUnit);
+    }
+    keyMap.functionButton[8].iIndex = -1;
+    CKeyMapDialog keyMapDlg(&keyMap, nullptr, Qt::WindowCloseButtonHint);
+    bOk = Shoot(&keyMapDlg, strOut + QStringLiteral("/keymap-") + strSize + QStringLiteral(".png")) && bOk;
+    auto* pTree = keyMapDlg.findChild<QTreeWidget*>(QStringLiteral("KeyTreeWidget"));
+    QTreeWidgetItem* pItem = pTree->topLevelItem(1)->child(0);
+    keyMapDlg.show();
+    pTree->setCurrentItem(pItem, 1);
+    pTree->editItem(pItem, 1);
+    bOk = Shoot(&keyMapDlg, strOut + QStringLiteral("/keymap-editing-") + strSize + QStringLiteral(".png")) && bOk;
+    keyMapDlg.show();
+    tessel::SetPromptScript([&](QDialog* pDialog) {
+        keyMapDlg.show();
+        bOk = Shoot(pDialog, strOut + QStringLiteral("/keymap-refusal-") + strSize + QStringLiteral(".png")) && bOk;
+    });
+    KeyMapMessageBox(pTree->findChild<CKeyEdit*>(), QMessageBox::Information, QStringLiteral("Warning"), QString(),
+                     QStringLiteral("\"Open File\" Shortcut already exist!"), false);
+    tessel::SetPromptScript(tessel::PromptScript());
+    keyMapDlg.hide();
+    MINILAB_FUNCTION_BUTTON_INFO button = keyMap.functionButton[0];
+    button.uiKeyMap = 0x04000000u | Qt::Key_F11;
+    button.boQuickKey = true;
+    FunctionPropertyContext context{1, strProgram, &button};
+    CFunctionPropertyDialog property(&context, nullptr, Qt::WindowCloseButtonHint);
+    bOk = Shoot(&property, strOut + QStringLiteral("/function-property-") + strSize + QStringLiteral(".png")) && bOk;
     return bOk ? 0 : 1;
 }
