@@ -6,6 +6,7 @@
 // of this program's station build, given by TESSEL_PROGRAM_DIR.
 
 #include "CRestoreJobDialog.h"
+#include "EditDialogShots.h"
 #include "CWarningDialog.h"
 #include "MinilabPrinter.h"
 #include "PrinterStatusEntry.h"
@@ -120,5 +121,7 @@ int main(int argc, char** argv)
         strSheet = QString::fromLatin1(sheet.readAll());
     box.setStyleSheet(strSheet);
     bOk = Shoot(&box, strOut + QStringLiteral("/messagebox-") + strSize + QStringLiteral(".png")) && bOk;
+
+    bOk = ShootEditDialog(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
     return bOk ? 0 : 1;
 }
