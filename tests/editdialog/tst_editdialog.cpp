@@ -3,6 +3,7 @@
 // data, the picture at the checked print size with its frame, the loading of
 // a picture into the controls, the preview update and the function pages.
 
+#include "C837MiniLab.h"
 #include "CImageProcessDialog5.h"
 #include "CKVBIP5.h"
 #include "CKVTBMap5.h"
@@ -207,6 +208,28 @@ void SetGamma(MINILAB_IMAGE_INFO* p, float g) { SetImageEffectBlock(p, IP_GAMMA,
 
 bool Overlap(const QRect& a, const QRect& b) { return a.intersects(b); }
 
+// The main window with its edit works and dialog reachable.
+class EditStation : public C837MiniLab
+{
+public:
+    EditStation() : C837MiniLab(0, 0, QString()) {}
+    ~EditStation() override
+    {
+        // The dialog goes before the works it shows.
+        delete m_pImageDialog;
+        m_pImageDialog = nullptr;
+        qDeleteAll(m_lstEditWorks);
+        m_lstEditWorks.clear();
+    }
+    void AddWork(MINILAB_WORK_INFO* pWork)
+    {
+        m_lstEditWorks.append(pWork);
+        m_iCurrentWork = int(m_lstEditWorks.size()) - 1;
+    }
+    CImageProcessDialog5* Dialog() const { return m_pImageDialog; }
+    QSize Screen() const { return QSize(m_iScreenWidth, m_iScreenHeight); }
+};
+
 } // namespace
 
 class TestEditDialog : public QObject
@@ -253,6 +276,7 @@ private slots:
     void autoColourDisablesColourControls();
     void matteShowsMatteCounts();
     void cancelRestoresOnlyItsPicture();
+    void mainWindowOpensAndDeletes();
 };
 
 // ---- Layout ----
@@ -1326,6 +1350,33 @@ void TestEditDialog::cancelRestoresOnlyItsPicture()
     QVERIFY(!s.Record(1)->pIPParam[IP_CONTRAST]);
     QCOMPARE(s.Record(1)->iPrintCount[1], 1);
     QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(s.Record(0)->pIPParam[IP_CONTRAST])->nVal), 10);
+}
+
+void TestEditDialog::mainWindowOpensAndDeletes()
+{
+    Station pictures; // makes the work; the main window takes it over
+    MINILAB_WORK_INFO* pWork = pictures.AddWork({QSize(300, 200), QSize(200, 300), QSize(250, 250)}, 0x02);
+    pictures.works.clear();
+    EditStation window;
+    window.AddWork(pWork);
+    for (const char* button : {"changeViewButton", "CancelButton", "mainMenuButton"}) {
+        window.nextWorkImageDialog(2);
+        CImageProcessDialog5* d = window.Dialog();
+        QVERIFY(d);
+        QCOMPARE(d->parentWidget(), static_cast<QWidget*>(&window));
+        QVERIFY(d->windowFlags() & Qt::SubWindow);
+        QCOMPARE(d->geometry(), QRect(QPoint(0, 0), window.Screen()));
+        QVERIFY(d->isVisibleTo(&window));
+        QCOMPARE(d->OpeningItemIndex(), 2);
+        Invoke(d, "slotInitItem");
+        QCOMPARE(W<QLabel>(d, "itemIndexLabel")->text(), QString("3/3"));
+        QPointer<CImageProcessDialog5> guard(d);
+        W<QPushButton>(d, button)->click();
+        // The switch runs from the main window's timer; the test runs it.
+        window.showImageDlg();
+        QVERIFY(!guard);
+        QVERIFY(!window.Dialog());
+    }
 }
 
 QTEST_MAIN(TestEditDialog)
