@@ -143,12 +143,7 @@ CImageProcessDialog5::~CImageProcessDialog5()
 {
     FlushPendingWrites();
     // 1
-    if (m_pListItem) {
-        const int n = m_pListItem->GetItemCnt();
-        for (int i = 0; i < n; ++i)
-            m_pListItem->SetItemAttribute(i, ITEM_ATTRI_SELECT, false);
-        m_pListItem->SetItemAttribute(m_iItemIndex, ITEM_ATTRI_SELECT, true);
-    }
+    SelectOnlyCurrent();
     // 2
     if (m_pDlgInfo && m_pDlgInfo->piEditCounter)
         *m_pDlgInfo->piEditCounter = CheckedSize();
@@ -168,6 +163,16 @@ CImageProcessDialog5::~CImageProcessDialog5()
     ClearImageRecord(&m_stImageParam);
 }
 
+void CImageProcessDialog5::SelectOnlyCurrent()
+{
+    if (!m_pListItem)
+        return;
+    const int n = m_pListItem->GetItemCnt();
+    for (int i = 0; i < n; ++i)
+        m_pListItem->SetItemAttribute(i, ITEM_ATTRI_SELECT, false);
+    m_pListItem->SetItemAttribute(m_iItemIndex, ITEM_ATTRI_SELECT, true);
+}
+
 MINILAB_WORK_INFO* CImageProcessDialog5::CurrentWork() const
 {
     if (!m_pDlgInfo || !m_pDlgInfo->pEditWorkList || !m_pDlgInfo->piCurrentWork)
@@ -176,12 +181,6 @@ MINILAB_WORK_INFO* CImageProcessDialog5::CurrentWork() const
     if (i < 0 || i >= m_pDlgInfo->pEditWorkList->size())
         return nullptr;
     return m_pDlgInfo->pEditWorkList->at(i);
-}
-
-bool CImageProcessDialog5::IsKioskWork() const
-{
-    const MINILAB_WORK_INFO* pWork = CurrentWork();
-    return pWork && !pWork->strKioskName.isEmpty();
 }
 
 int CImageProcessDialog5::CheckedSize() const
@@ -256,12 +255,7 @@ bool CImageProcessDialog5::eventFilter(QObject* watched, QEvent* e)
 void CImageProcessDialog5::slotMainMenu()
 {
     FlushPendingWrites();
-    if (m_pListItem) {
-        const int n = m_pListItem->GetItemCnt();
-        for (int i = 0; i < n; ++i)
-            m_pListItem->SetItemAttribute(i, ITEM_ATTRI_SELECT, false);
-        m_pListItem->SetItemAttribute(m_iItemIndex, ITEM_ATTRI_SELECT, true);
-    }
+    SelectOnlyCurrent();
     if (m_pDlgInfo && m_pDlgInfo->piEditCounter)
         *m_pDlgInfo->piEditCounter = CheckedSize();
     emit CloseWorkImageDialog();

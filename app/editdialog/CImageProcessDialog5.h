@@ -174,7 +174,10 @@ private:
     void UpdateRedEyeRadiusButtons(double r);
     void LeaveToPrevious();
     MINILAB_WORK_INFO* CurrentWork() const;
-    bool IsKioskWork() const;
+    // A kiosk work's picture without its scene file.
+    bool KioskSceneMissing();
+    // The current picture becomes the only selected one of the list.
+    void SelectOnlyCurrent();
     // The current picture's own record, made (with the work's default
     // copies) when it has none; null without a work or list.
     MINILAB_IMAGE_INFO* CurrentRecord(bool bCreate);

@@ -587,8 +587,7 @@ void CImageProcessDialog5::CompleteSizeCrops()
     if (!pWork || !m_pListItem || m_iItemIndex < 0 || m_iItemIndex >= m_iItemCount)
         return;
     // 1
-    QVariant v;
-    if (!pWork->strKioskName.isEmpty() && !m_pListItem->GetItemUserData(m_iItemIndex, ITEM_UDATA_ORDER_FILE, &v))
+    if (KioskSceneMissing())
         return;
     // 2
     MINILAB_IMAGE_INFO local;
@@ -788,6 +787,14 @@ void CImageProcessDialog5::UpdatePreview()
 
 // ---- Pages, paper finish, hold, adjust controls ----
 
+bool CImageProcessDialog5::KioskSceneMissing()
+{
+    const MINILAB_WORK_INFO* pWork = CurrentWork();
+    QVariant v;
+    return pWork && m_pListItem && !pWork->strKioskName.isEmpty()
+           && !m_pListItem->GetItemUserData(m_iItemIndex, ITEM_UDATA_ORDER_FILE, &v);
+}
+
 void CImageProcessDialog5::TabWidgetChanged(int index)
 {
     // 1
@@ -858,8 +865,7 @@ void CImageProcessDialog5::ShowSizeCopies()
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pWork || !m_pListItem)
         return;
-    QVariant v;
-    if (!pWork->strKioskName.isEmpty() && !m_pListItem->GetItemUserData(m_iItemIndex, ITEM_UDATA_ORDER_FILE, &v))
+    if (KioskSceneMissing())
         return;
     MINILAB_IMAGE_INFO local;
     InitImageProcessParam(&local);
