@@ -6,6 +6,7 @@
 // that received the dialog's signal.
 
 #include "C837MiniLab.h"
+#include "CImageProcessDialog5.h"
 #include "CKvMonScene5.h"
 #include "CMainCtrlDialog.h"
 #include "FileAttributes.h"
@@ -17,11 +18,11 @@
 
 namespace {
 
-// The work dialog and the image dialog as widgets. Their classes come with
-// those dialogs; until then no object of either is ever created, the
-// pointers stay null and there is nothing to act on.
+// The work dialog and the image dialog as widgets. The work dialog's class
+// comes with that dialog; until then no object of it is ever created, the
+// pointer stays null and there is nothing to act on.
 QWidget* AsWidget(CKVWorkImageDlg5*) { return nullptr; }
-QWidget* AsWidget(CImageProcessDialog5*) { return nullptr; }
+QWidget* AsWidget(CImageProcessDialog5* pDialog) { return pDialog; }
 
 template <class T>
 void DeleteDialog(T*& pDialog)
@@ -229,8 +230,18 @@ void C837MiniLab::CreateImageProcessDialog()
         info.iMeasureUnit = 0;
     // 3
     std::copy(std::begin(m_mainCtrlInfo.lKeyMap), std::end(m_mainCtrlInfo.lKeyMap), std::begin(info.lKeyMap));
-    // 4, 5: the image dialog itself comes with its class; until then no
-    // object results, and no connection, geometry or show follows.
+    // 4: one edit dialog at a time.
+    DeleteDialog(m_pImageDialog);
+    auto* pDialog = new CImageProcessDialog5(&info, m_iScreenWidth, m_iScreenHeight, this, Qt::SubWindow);
+    m_pImageDialog = pDialog;
+    connect(pDialog, &CImageProcessDialog5::Print, this, &C837MiniLab::priorityPrint);
+    connect(pDialog, &CImageProcessDialog5::CloseWorkImageDialog, this, &C837MiniLab::closeWorkImageDialog);
+    connect(pDialog, &CImageProcessDialog5::ToPrevious, this, &C837MiniLab::showCWorkImageDialog);
+    connect(pDialog, &CImageProcessDialog5::fillStruct, this, &C837MiniLab::defaultFillStruct);
+    // 5
+    pDialog->setWindowFlags(Qt::SubWindow);
+    pDialog->setGeometry(0, 0, m_iScreenWidth, m_iScreenHeight);
+    pDialog->show();
 }
 
 void C837MiniLab::showCWorkImageDialog()

@@ -9,6 +9,7 @@
 #include "CKeyEdit.h"
 #include "CKeyMapDialog.h"
 #include "CRestoreJobDialog.h"
+#include "EditDialogShots.h"
 #include "CWarningDialog.h"
 #include "MinilabPrinter.h"
 #include "PrinterStatusEntry.h"
@@ -162,5 +163,6 @@ int main(int argc, char** argv)
     FunctionPropertyContext context{1, strProgram, &button};
     CFunctionPropertyDialog property(&context, nullptr, Qt::WindowCloseButtonHint);
     bOk = Shoot(&property, strOut + QStringLiteral("/function-property-") + strSize + QStringLiteral(".png")) && bOk;
+    bOk = ShootEditDialog(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
     return bOk ? 0 : 1;
 }

@@ -1,0 +1,1383 @@
+// The single-image edit dialog on the real plug-ins: its form and layouts,
+// its life from construction to leaving, the picture records and restore
+// data, the picture at the checked print size with its frame, the loading of
+// a picture into the controls, the preview update and the function pages.
+
+#include "C837MiniLab.h"
+#include "CImageProcessDialog5.h"
+#include "CKVBIP5.h"
+#include "CKVTBMap5.h"
+#include "CKvListItem5.h"
+#include "CKvMonScene5.h"
+#include "CKvMonView5.h"
+#include "KVTool5.h"
+#include "KvEffectIds.h"
+#include "MinilabDialogs.h"
+#include "MinilabImageInfo.h"
+#include "MinilabWork.h"
+#include "PhotoFiles.h"
+#include "TestSupport.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDoubleValidator>
+#include <QFile>
+#include <QGroupBox>
+#include <QIntValidator>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+using tessel::test::BuiltProgramFolder;
+
+// A data column's value inside an expression.
+#define FETCHED(Type, name) (*static_cast<Type*>(QTest::qData(#name, ::qMetaTypeId<Type>())))
+
+namespace {
+
+template <class T>
+T* Create(const QString& strFolder, const char* name)
+{
+    CKVTool5 tool;
+    return static_cast<T*>(tool.CreateRZ7Class(strFolder + "/" + name));
+}
+
+// A work of pictures, the start record of the dialog and the main window's
+// values it points at. The dialog made by Open goes before the works.
+struct Station
+{
+    QTemporaryDir dir;
+    QList<MINILAB_WORK_INFO*> works;
+    int iCurrentWork = 0;
+    int iEditCounter = 0;
+    MINILAB_IMAGEDLG_INFO info;
+    std::unique_ptr<CImageProcessDialog5> dialog;
+
+    Station()
+    {
+        info.pEditWorkList = &works;
+        info.piCurrentWork = &iCurrentWork;
+        info.piEditCounter = &iEditCounter;
+        info.strAppFolder = BuiltProgramFolder();
+    }
+    ~Station()
+    {
+        dialog.reset();
+        qDeleteAll(works);
+    }
+
+    // Pictures of the given sizes; sizes the work prints by slot (bit k:
+    // slot k), each with iCopies default copies.
+    MINILAB_WORK_INFO* AddWork(const QList<QSize>& pictures, int iSizeMask, int iCopies = 1,
+                               const QStringList& names = {})
+    {
+        auto* pWork = new MINILAB_WORK_INFO;
+        pWork->pItemList = Create<CKvListItem5>(BuiltProgramFolder(), "CKVListItem5");
+        pWork->pItemList->SetAutoReadThumb(false);
+        pWork->pItemList->Initial(dir.path(), BuiltProgramFolder() + "/CKvImgRW5");
+        for (int i = 0; i < pictures.size(); ++i) {
+            const QString strName = i < names.size() ? names.at(i) : QStringLiteral("p%1_%2.jpg").arg(works.size()).arg(i);
+            const QString strPath = dir.path() + "/" + strName;
+            const QColor colour = QColor::fromHsv((i * 70) % 360, 200, 220);
+            tessel::test::WriteBytes(strPath, tessel::test::EncodeJpeg(
+                                                  tessel::test::MakePicture(pictures[i].width(), pictures[i].height(), colour)));
+            pWork->pItemList->AddFile(strPath);
+        }
+        for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k) {
+            pWork->boSize[k] = (iSizeMask >> k) & 1;
+            pWork->iCopies[k] = pWork->boSize[k] ? iCopies : 0;
+        }
+        works.append(pWork);
+        return pWork;
+    }
+
+    CImageProcessDialog5* Open(int iItem = 0, int w = 1280, int h = 1024)
+    {
+        info.iItemIndex = iItem;
+        dialog.reset(new CImageProcessDialog5(&info, w, h, nullptr, Qt::Widget));
+        return dialog.get();
+    }
+
+    CImageProcessDialog5* OpenLoaded(int iItem = 0, int w = 1280, int h = 1024)
+    {
+        Open(iItem, w, h);
+        QMetaObject::invokeMethod(dialog.get(), "slotInitItem");
+        return dialog.get();
+    }
+
+    MINILAB_IMAGE_INFO* Record(int i, int iWork = 0)
+    {
+        void* p = nullptr;
+        works.at(iWork)->pItemList->GetItemData(i, &p);
+        return static_cast<MINILAB_IMAGE_INFO*>(p);
+    }
+
+    MINILAB_IMAGE_INFO* MakeRecord(int i, int iWork = 0)
+    {
+        if (MINILAB_IMAGE_INFO* p = Record(i, iWork))
+            return p;
+        auto* p = new MINILAB_IMAGE_INFO;
+        InitImageProcessParam(p);
+        works.at(iWork)->pItemList->SetItemData(i, p);
+        return p;
+    }
+};
+
+template <class T = QWidget>
+T* W(QObject* pDialog, const char* name)
+{
+    return pDialog->findChild<T*>(QString::fromLatin1(name));
+}
+
+CKvMonView5* ViewOf(QObject* pDialog)
+{
+    return static_cast<CKvMonView5*>(pDialog->findChild<QGraphicsView*>());
+}
+
+void Invoke(QObject* p, const char* slot) { QVERIFY(QMetaObject::invokeMethod(p, slot)); }
+
+KV_CROP_PARAM CropOf(CKvMonView5* pView)
+{
+    KV_CROP_PARAM crop{0, 0, 0, 0, 0, QColor()};
+    double cx = 0, cy = 0, w = 0, h = 0;
+    float a = 0;
+    pView->GetCropPos(&cx, &cy, &w, &h, &a);
+    crop = {cx, cy, w, h, a, QColor()};
+    unsigned char bMode = 0, bSub = 0;
+    KV_CROP_PARAM param{0, 0, 0, 0, 0, QColor()};
+    pView->GetEditMode(&bMode, &bSub, nullptr, nullptr, &param);
+    if (bMode == KV_EDIT_CROP)
+        crop.clColor = param.clColor;
+    return crop;
+}
+
+// Pixels of the view in the frame's colour.
+int FramePixels(CKvMonView5* pView, QColor colour)
+{
+    const QImage image = pView->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += QColor(image.pixel(x, y)).rgb() == colour.rgb();
+    return n;
+}
+
+QImage SceneImage(QObject* pDialog)
+{
+    QGraphicsScene* pScene = ViewOf(pDialog)->scene();
+    QImage image(480, 480, QImage::Format_ARGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    pScene->render(&painter, QRectF(0, 0, 480, 480), QRectF(0, 0, 480, 480));
+    return image;
+}
+
+void SetLevel(MINILAB_IMAGE_INFO* p, int id, int v)
+{
+    void* b = SetImageEffectBlock(p, id);
+    if (id == IP_SATURATION) {
+        auto* bip = static_cast<KVBIP_PARAM*>(b);
+        bip->Version = 1;
+        bip->nMin = -100;
+        bip->nMax = 100;
+        bip->nVal = int16_t(v);
+    } else if (id == IP_SHARPEN) {
+        auto* s = static_cast<KVSHARPEN_PARAM*>(b);
+        s->Version = 1;
+        s->nMax = 100;
+        s->nVal = uint8_t(v);
+    } else {
+        auto* t = static_cast<KVTBMAP_PARAM*>(b);
+        t->nVersion = 1;
+        t->nMin = -100;
+        t->nMax = 100;
+        t->nVal = int16_t(v);
+    }
+}
+
+void SetGamma(MINILAB_IMAGE_INFO* p, float g) { SetImageEffectBlock(p, IP_GAMMA, &g); }
+
+bool Overlap(const QRect& a, const QRect& b) { return a.intersects(b); }
+
+// The main window with its edit works and dialog reachable.
+class EditStation : public C837MiniLab
+{
+public:
+    EditStation() : C837MiniLab(0, 0, QString()) {}
+    ~EditStation() override
+    {
+        // The dialog goes before the works it shows.
+        delete m_pImageDialog;
+        m_pImageDialog = nullptr;
+        qDeleteAll(m_lstEditWorks);
+        m_lstEditWorks.clear();
+    }
+    void AddWork(MINILAB_WORK_INFO* pWork)
+    {
+        m_lstEditWorks.append(pWork);
+        m_iCurrentWork = int(m_lstEditWorks.size()) - 1;
+    }
+    CImageProcessDialog5* Dialog() const { return m_pImageDialog; }
+    QSize Screen() const { return QSize(m_iScreenWidth, m_iScreenHeight); }
+};
+
+} // namespace
+
+class TestEditDialog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void layout_data();
+    void layout();
+    void resizeSwitchesSheetAndLayout();
+    void sizeRadiosStandInARow_data();
+    void sizeRadiosStandInARow();
+    void pageControlsDoNotOverlap();
+    void form();
+    void workSizes_data();
+    void workSizes();
+    void holdText();
+    void firstPaintAndLoad();
+    void leaving_data();
+    void leaving();
+    void rightDoubleClickLeaves();
+    void missingViewStillLeaves();
+    void controlGroupAndRedEyeRadius();
+    void recordOperations();
+    void restoreData();
+    void frameOfCheckedSize();
+    void frameColours_data();
+    void frameColours();
+    void totals_data();
+    void totals();
+    void completeSizeCrops();
+    void rotationTouchingEdgeDisablesEnlarge();
+    void effectsReachPreview();
+    void navigationAndFileNames_data();
+    void navigationAndFileNames();
+    void gammaAndBalanceDisplay_data();
+    void gammaAndBalanceDisplay();
+    void firstRecordAndDefaults();
+    void applyKeepsGeometry();
+    void autoColourBlockKept();
+    void previewUpdate();
+    void pages();
+    void holdSetting();
+    void autoColourDisablesColourControls();
+    void matteShowsMatteCounts();
+    void cancelRestoresOnlyItsPicture();
+    void mainWindowOpensAndDeletes();
+};
+
+// ---- Layout ----
+
+void TestEditDialog::layout_data()
+{
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<QRect>("view"); // the view takes both corners: one pixel more
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QRect>("tab");
+    QTest::addColumn<QRect>("subtractY");
+    QTest::addColumn<QRect>("gammaSlider");
+    QTest::newRow("1000x768") << 1000 << 768 << QRect(18, 65, 481, 481) << "below 1680" << QRect(548, 400, 426, 315)
+                              << QRect(18, 547, 35, 30) << QRect(698, 345, 160, 25);
+    QTest::newRow("1024x768") << 1024 << 768 << QRect(30, 65, 481, 481) << "below 1680" << QRect(560, 400, 426, 315)
+                              << QRect(30, 547, 35, 30) << QRect(710, 345, 160, 25);
+    QTest::newRow("1679x1050") << 1679 << 1050 << QRect(357, 65, 481, 481) << "below 1680"
+                               << QRect(887, 400, 426, 315) << QRect(357, 547, 35, 30) << QRect(1037, 345, 160, 25);
+    QTest::newRow("1680x1050") << 1680 << 1050 << QRect(170, 65, 661, 661) << "from 1680"
+                               << QRect(910, 555, 632, 430) << QRect(170, 725, 55, 55) << QRect(1075, 464, 220, 25);
+    QTest::newRow("1920x1080") << 1920 << 1080 << QRect(290, 65, 661, 661) << "from 1680"
+                               << QRect(1030, 555, 632, 430) << QRect(290, 725, 55, 55) << QRect(1195, 464, 220, 25);
+}
+
+void TestEditDialog::layout()
+{
+    QFETCH(int, w);
+    QFETCH(int, h);
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02);
+    CImageProcessDialog5* d = s.Open(0, w, h);
+    d->show();
+    QVERIFY(ViewOf(d));
+    QCOMPARE(ViewOf(d)->geometry(), FETCHED(QRect, view));
+    QVERIFY(d->styleSheet().contains(FETCHED(QString, sheet)));
+    QCOMPARE(W(d, "TitleLabel")->geometry(), QRect(w / 2 - 50, 0, 100, 35));
+    QCOMPARE(W(d, "BackgroundFrame")->geometry(), QRect(0, 35, w, h - 35));
+    QCOMPARE(W(d, "FunctionTab")->geometry(), FETCHED(QRect, tab));
+    QCOMPARE(W(d, "subtractYmcd_Y")->geometry(), FETCHED(QRect, subtractY));
+    QCOMPARE(W(d, "gammaSlider")->geometry(), FETCHED(QRect, gammaSlider));
+    // The sheets' pictures are named from the program folder.
+    QVERIFY(d->styleSheet().contains("url(" + BuiltProgramFolder() + "/Skins/CImageProcessDialog5/Common/"));
+}
+
+void TestEditDialog::resizeSwitchesSheetAndLayout()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02);
+    CImageProcessDialog5* d = s.Open(0, 1920, 1080);
+    d->show();
+    QVERIFY(d->styleSheet().contains("from 1680"));
+    d->resize(1280, 1024);
+    QTRY_VERIFY(d->styleSheet().contains("below 1680"));
+    QCOMPARE(W(d, "FunctionTab")->geometry(), QRect(128 + 560, 400, 426, 315));
+    QCOMPARE(ViewOf(d)->geometry(), QRect(290, 65, 661, 661));
+}
+
+void TestEditDialog::sizeRadiosStandInARow_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("w");
+    QTest::newRow("one, small") << 0x02 << 1280;
+    QTest::newRow("two, small") << 0x03 << 1280;
+    QTest::newRow("seven, small") << 0x7f << 1280;
+    QTest::newRow("two, large") << 0x03 << 1680;
+    QTest::newRow("seven, large") << 0x7f << 1680;
+}
+
+void TestEditDialog::sizeRadiosStandInARow()
+{
+    QFETCH(int, mask);
+    QFETCH(int, w);
+    Station s;
+    s.AddWork({QSize(600, 400)}, mask);
+    CImageProcessDialog5* d = s.Open(0, w, 1024);
+    d->show();
+    const char* const names[7] = {"4X6Radio", "5X7Radio", "6X8Radio", "6X9Radio", "8X10Radio", "8X12Radio", "6XNRadio"};
+    QList<QRect> shown;
+    for (int k = 0; k < 7; ++k) {
+        QWidget* p = W(d, names[k]);
+        QCOMPARE(p->isVisible(), bool((mask >> k) & 1));
+        if (p->isVisible())
+            shown << p->geometry();
+    }
+    const int B = w >= 1680 ? (w - 1340) / 2 : (w - 1024) / 2;
+    if (shown.size() == 1)
+        QCOMPARE(shown[0], w >= 1680 ? QRect(B + 550, 725, 110, 50) : QRect(B + 415, 547, 70, 30));
+    for (int i = 0; i < shown.size(); ++i)
+        for (int j = i + 1; j < shown.size(); ++j)
+            QVERIFY2(!Overlap(shown[i], shown[j]), qPrintable(QString("radios %1 and %2").arg(i).arg(j)));
+    // The row lies inside the dialog and off the view.
+    for (const QRect& r : shown) {
+        QVERIFY(r.right() < w);
+        QVERIFY(!Overlap(r, ViewOf(d)->geometry()));
+    }
+}
+
+void TestEditDialog::pageControlsDoNotOverlap()
+{
+    for (int w : {1280, 1680}) {
+        Station s;
+        s.AddWork({QSize(600, 400)}, 0x02);
+        CImageProcessDialog5* d = s.Open(0, w, w == 1280 ? 1024 : 1050);
+        d->show();
+        auto* pTab = W<QTabWidget>(d, "FunctionTab");
+        for (int page : {0, 1, 2, 0}) {
+            pTab->setCurrentIndex(page);
+            QList<QWidget*> shown;
+            for (QObject* o : pTab->children()) {
+                auto* p = qobject_cast<QWidget*>(o);
+                if (p && p->isVisible() && p->objectName() != "TabWidgetBGFrame" && !p->objectName().isEmpty()
+                    && p->objectName() != "qt_tabwidget_stackedwidget" && p->objectName() != "qt_tabwidget_tabbar")
+                    shown << p;
+            }
+            QVERIFY(shown.size() >= 7);
+            for (int i = 0; i < shown.size(); ++i) {
+                QVERIFY2(QRect(QPoint(0, 0), pTab->size()).contains(shown[i]->geometry()),
+                         qPrintable(shown[i]->objectName()));
+                for (int j = i + 1; j < shown.size(); ++j)
+                    QVERIFY2(!Overlap(shown[i]->geometry(), shown[j]->geometry()),
+                             qPrintable(shown[i]->objectName() + " / " + shown[j]->objectName()));
+            }
+        }
+    }
+}
+
+// ---- The form ----
+
+void TestEditDialog::form()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02);
+    CImageProcessDialog5* d = s.Open();
+    // Parents: the tab's controls lie over the tab widget, the print
+    // buttons in the job box.
+    QCOMPARE(W(d, "RectReduceButton")->parent(), W(d, "FunctionTab"));
+    QCOMPARE(W(d, "TabWidgetBGFrame")->parent(), W(d, "FunctionTab"));
+    QCOMPARE(W(d, "printButton")->parent(), W(d, "jobInfoBox"));
+    QCOMPARE(W(d, "count8X10Label")->parent(), W(d, "jobInfoBox"));
+    // Validators and sliders.
+    struct Adj
+    {
+        const char* edit;
+        const char* slider;
+        int lo, hi, tick;
+    };
+    for (const Adj& a : {Adj{"sharpnessEdit", "sharpnessSlider", 0, 100, 25},
+                         Adj{"saturationEdit", "saturationSlider", -100, 100, 50},
+                         Adj{"brightnessEdit", "brightnessSlider", -100, 100, 50},
+                         Adj{"contrastEdit", "contrastSlider", -100, 100, 50}}) {
+        auto* v = qobject_cast<const QIntValidator*>(W<QLineEdit>(d, a.edit)->validator());
+        QVERIFY(v);
+        QCOMPARE(v->bottom(), a.lo);
+        QCOMPARE(v->top(), a.hi);
+        auto* sl = W<QSlider>(d, a.slider);
+        QCOMPARE(sl->minimum(), a.lo);
+        QCOMPARE(sl->maximum(), a.hi);
+        QCOMPARE(sl->tickInterval(), a.tick);
+        QCOMPARE(sl->focusPolicy(), Qt::NoFocus);
+    }
+    auto* gv = qobject_cast<const QDoubleValidator*>(W<QLineEdit>(d, "gammaEdit")->validator());
+    QVERIFY(gv);
+    QCOMPARE(gv->bottom(), 0.1);
+    QCOMPARE(gv->top(), 9.99);
+    QCOMPARE(gv->decimals(), 2);
+    QCOMPARE(W<QSlider>(d, "gammaSlider")->minimum(), 1);
+    QCOMPARE(W<QSlider>(d, "gammaSlider")->maximum(), 1799);
+    QCOMPARE(W<QSlider>(d, "gammaSlider")->tickInterval(), 449);
+    // Auto-repeat.
+    for (const char* n : {"sharpnessDecreaseButton", "gammaIncreaseButton", "addYmcd_K", "addCopyButton",
+                          "moveTopButton", "RotateLeft90Button", "upButton", "zoomOutButton"})
+        QVERIFY2(W<QPushButton>(d, n)->autoRepeat(), n);
+    for (const char* n : {"originButton", "undoButton", "applyRedEyeButton", "changeViewButton", "CancelButton"})
+        QVERIFY2(!W<QPushButton>(d, n)->autoRepeat(), n);
+    // The tab chain closes on itself: from each member the next focusable
+    // member is the one that follows it.
+    const QStringList chain = {"defaultSettingButton", "holdSettingButton", "applySettingButton",
+                               "previousItemButton", "nextItemButton", "changeViewButton", "mainMenuButton",
+                               "sharpnessEdit", "sharpnessDecreaseButton", "sharpnessIncreaseButton",
+                               "saturationEdit", "saturationDecreaseButton", "saturationIncreaseButton",
+                               "brightnessEdit", "brightnessDecreaseButton", "brightnessIncreaseButton",
+                               "contrastEdit", "contrastDecreaseButton", "contrastIncreaseButton", "gammaEdit",
+                               "gammaDecreaseButton", "gammaIncreaseButton", "autoColorButton", "addYmcd_Y",
+                               "subtractYmcd_Y", "addCopyButton", "subtractCopyButton", "FunctionTab",
+                               "PrintCurImageButton", "priorityPrintButton", "printButton"};
+    for (int i = 0; i < chain.size(); ++i) {
+        QWidget* p = W(d, chain[i].toLatin1())->nextInFocusChain();
+        while (!chain.contains(p->objectName()))
+            p = p->nextInFocusChain();
+        QCOMPARE(p->objectName(), chain[(i + 1) % chain.size()]);
+    }
+    for (const char* n : {"yRadio", "dRadio", "4X6Radio", "6X9Radio"})
+        QCOMPARE(W(d, n)->focusPolicy(), Qt::NoFocus);
+    for (const char* n : {"8X10Radio", "6XNRadio"})
+        QVERIFY(W(d, n)->focusPolicy() != Qt::NoFocus);
+    // What stays hidden.
+    d->show();
+    for (const char* n : {"holdSettingButton", "applySettingButton", "mainMenuButton", "ColorSettingBox", "yLabel",
+                          "previousItemButton", "itemIndexLabel", "nextItemButton", "jobInfoBox", "SaveImageButton",
+                          "PaperFinishButton", "FileNameLabel"})
+        QVERIFY2(!W(d, n)->isVisible(), n);
+    for (const char* n : {"changeViewButton", "CancelButton", "defaultSettingButton", "autoColorButton", "yRadio",
+                          "tipsTextLabel", "RectEnlargeButton"})
+        QVERIFY2(W(d, n)->isVisible(), n);
+    // Groups: Y is checked; the red-eye buttons start disabled.
+    QVERIFY(W<QRadioButton>(d, "yRadio")->isChecked());
+    QCOMPARE(W<QPushButton>(d, "PaperFinishButton")->text(), QString("Glossy"));
+    for (const char* n : {"upButton", "zoomInButton", "undoButton", "applyRedEyeButton"})
+        QVERIFY2(!W(d, n)->isEnabled(), n);
+    QCOMPARE(W<QLabel>(d, "TitleLabel")->text(), QString("Kelv Tessel"));
+}
+
+void TestEditDialog::workSizes_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("remembered");
+    QTest::addColumn<QString>("checked");
+    QTest::newRow("remembered and printed") << 0x12 << 2 << "5X7Radio";
+    QTest::newRow("remembered, not printed") << (0x04 | 0x20) << 5 << "6X8Radio";
+    QTest::newRow("remembered 0") << (0x02 | 0x20) << 0 << "5X7Radio";
+    QTest::newRow("remembered 8") << 0x40 << 8 << "6XNRadio";
+    QTest::newRow("prints nothing") << 0 << 2 << "";
+}
+
+void TestEditDialog::workSizes()
+{
+    QFETCH(int, mask);
+    Station s;
+    s.AddWork({QSize(600, 400)}, mask);
+    s.iEditCounter = FETCHED(int, remembered);
+    CImageProcessDialog5* d = s.Open();
+    auto* pGroup = W<QRadioButton>(d, "4X6Radio")->group();
+    QAbstractButton* pChecked = pGroup->checkedButton();
+    QCOMPARE(pChecked ? pChecked->objectName() : QString(), FETCHED(QString, checked));
+}
+
+void TestEditDialog::holdText()
+{
+    // The English text without a translation; the fixture's translation with
+    // the held picture's number.
+    {
+        Station s;
+        MINILAB_WORK_INFO* pWork = s.AddWork({QSize(600, 400)}, 0x02);
+        pWork->pHoldParam = new MINILAB_IMAGE_INFO;
+        InitImageProcessParam(pWork->pHoldParam);
+        pWork->iHoldImageIndex = 2;
+        QTemporaryDir program;
+        s.info.strAppFolder = program.path();
+        tessel::test::MessageRecorderScope messages;
+        CImageProcessDialog5* d = s.Open();
+        QCOMPARE(W<QCheckBox>(d, "holdSettingButton")->text(), QString("Hold setting(3)"));
+        QVERIFY(W<QCheckBox>(d, "holdSettingButton")->isChecked());
+        QVERIFY(W(d, "applySettingButton")->isEnabled());
+        QCOMPARE(pWork->iHoldImageIndex, 2);
+        s.dialog.reset();
+    }
+    {
+        Station s;
+        s.AddWork({QSize(600, 400)}, 0x02);
+        QTemporaryDir program;
+        QDir().mkpath(program.path() + "/Translate");
+        QFile f(program.path() + "/Translate/Zelvio_Minilab_eng.xml");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kelv><Section Name=\"CImageProcessDialog5\">"
+                "<Key data=\"Keep\" font=\"Arial\" fontsize=\"12\">Hold setting</Key></Section></Kelv>\n");
+        f.close();
+        s.info.strAppFolder = program.path();
+        tessel::test::MessageRecorderScope messages;
+        CImageProcessDialog5* d = s.Open();
+        QCOMPARE(d->HoldSettingText(-1), QString("Keep"));
+        QCOMPARE(d->HoldSettingText(1), QString("Keep(2)"));
+        QVERIFY(!W(d, "applySettingButton")->isEnabled());
+    }
+}
+
+// ---- Life ----
+
+void TestEditDialog::firstPaintAndLoad()
+{
+    Station s;
+    QList<QSize> twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve << QSize(300, 200);
+    s.AddWork(twelve, 0x02);
+    CImageProcessDialog5* d = s.Open(2);
+    // Never painted: no timer, no picture, controls disabled.
+    QCoreApplication::processEvents();
+    QVERIFY(!d->InitTimerActive());
+    QVERIFY(!ViewOf(d)->scene());
+    QVERIFY(!W(d, "sharpnessEdit")->isEnabled());
+    d->show();
+    QTRY_VERIFY(d->InitTimerActive());
+    d->update();
+    QCoreApplication::processEvents();
+    QVERIFY(d->InitTimerActive());
+    Invoke(d, "slotInitItem");
+    QVERIFY(!d->InitTimerActive());
+    d->repaint();
+    QVERIFY(!d->InitTimerActive());
+    QCOMPARE(W<QLabel>(d, "itemIndexLabel")->text(), QString("3/12"));
+    QVERIFY(W(d, "sharpnessEdit")->isEnabled());
+    QVERIFY(ViewOf(d)->scene());
+    // The destructor: the picture edited last is the only one selected and
+    // the last size is stored (-1 with none).
+    s.works[0]->pItemList->SetItemAttribute(5, ITEM_ATTRI_SELECT, true);
+    W<QRadioButton>(d, "5X7Radio")->group()->setExclusive(false);
+    W<QRadioButton>(d, "5X7Radio")->setChecked(false);
+    s.dialog.reset();
+    QCOMPARE(s.iEditCounter, -1);
+    for (int i = 0; i < 12; ++i) {
+        QVariant v;
+        s.works[0]->pItemList->GetItemAttribute(i, ITEM_ATTRI_SELECT, &v);
+        QCOMPARE(v.toBool(), i == 2);
+    }
+}
+
+void TestEditDialog::leaving_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("signal");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("main menu") << "mainMenuButton" << SIGNAL(CloseWorkImageDialog()) << 1;
+    QTest::newRow("finish") << "changeViewButton" << SIGNAL(ToPrevious()) << 5;
+    QTest::newRow("cancel") << "CancelButton" << SIGNAL(ToPrevious()) << 5;
+}
+
+void TestEditDialog::leaving()
+{
+    Station s;
+    s.AddWork({QSize(300, 200), QSize(300, 200), QSize(300, 200), QSize(300, 200), QSize(300, 200)}, 0x12);
+    for (int i = 0; i < 5; ++i)
+        s.works[0]->pItemList->SetItemAttribute(i, ITEM_ATTRI_SELECT, true);
+    CImageProcessDialog5* d = s.Open(2);
+    W<QRadioButton>(d, "8X10Radio")->setChecked(true);
+    QSignalSpy spy(d, FETCHED(QString, signal).toLatin1().constData());
+    W<QPushButton>(d, FETCHED(QString, button).toLatin1().constData())->click();
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(s.iEditCounter, 5);
+    int n = 0;
+    for (int i = 0; i < 5; ++i) {
+        QVariant v;
+        s.works[0]->pItemList->GetItemAttribute(i, ITEM_ATTRI_SELECT, &v);
+        n += v.toBool();
+        if (i == 2)
+            QVERIFY(v.toBool());
+    }
+    QCOMPARE(n, FETCHED(int, selected));
+}
+
+void TestEditDialog::rightDoubleClickLeaves()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    d->show();
+    QSignalSpy spy(d, SIGNAL(ToPrevious()));
+    QTest::mouseDClick(ViewOf(d)->viewport(), Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
+    QCOMPARE(spy.count(), 1);
+}
+
+void TestEditDialog::missingViewStillLeaves()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    QTemporaryDir program;
+    s.info.strAppFolder = program.path();
+    tessel::test::MessageRecorderScope messages;
+    CImageProcessDialog5* d = s.Open();
+    d->show();
+    QVERIFY(messages.count() >= 1);
+    QCOMPARE(messages.messages().first().strTitle, QString("Error"));
+    Invoke(d, "slotInitItem");
+    for (const char* n : {"sharpnessEdit", "gammaSlider", "addYmcd_K", "yRadio"})
+        QVERIFY2(!W(d, n)->isEnabled(), n);
+    for (const char* slot : {"slotDefaultSetting", "slotApplySetting", "slotChangeRedEyeArea"})
+        Invoke(d, slot);
+    d->UpdatePreview();
+    d->ShowPrintSizeFrame();
+    QSignalSpy spy(d, SIGNAL(ToPrevious()));
+    W<QPushButton>(d, "changeViewButton")->click();
+    QCOMPARE(spy.count(), 1);
+    s.dialog.reset();
+
+    // An empty work and a start index outside the work.
+    Station e;
+    e.AddWork({}, 0x02);
+    CImageProcessDialog5* d2 = e.Open(7);
+    Invoke(d2, "slotInitItem");
+    d2->UpdatePreview();
+    QSignalSpy spy2(d2, SIGNAL(ToPrevious()));
+    W<QPushButton>(d2, "CancelButton")->click();
+    QCOMPARE(spy2.count(), 1);
+    Station o;
+    o.AddWork({QSize(300, 200), QSize(300, 200)}, 0x02);
+    QCOMPARE(o.OpenLoaded(9)->OpeningItemIndex(), 0);
+}
+
+void TestEditDialog::controlGroupAndRedEyeRadius()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    QVERIFY(QMetaObject::invokeMethod(d, "setContorlEnable", Q_ARG(bool, false)));
+    const char* const colour[] = {"sharpnessEdit", "sharpnessSlider", "sharpnessIncreaseButton",
+                                  "sharpnessDecreaseButton", "brightnessEdit", "brightnessSlider",
+                                  "brightnessIncreaseButton", "brightnessDecreaseButton", "saturationEdit",
+                                  "saturationSlider", "saturationIncreaseButton", "saturationDecreaseButton",
+                                  "contrastEdit", "contrastSlider", "contrastIncreaseButton",
+                                  "contrastDecreaseButton", "gammaEdit", "gammaSlider", "gammaIncreaseButton",
+                                  "gammaDecreaseButton", "yRadio", "mRadio", "cRadio", "dRadio", "addYmcd_Y",
+                                  "subtractYmcd_Y", "addYmcd_M", "subtractYmcd_M", "addYmcd_C", "subtractYmcd_C",
+                                  "addYmcd_K", "subtractYmcd_K"};
+    for (const char* n : colour)
+        QVERIFY2(!W(d, n)->isEnabled(), n);
+
+    // Outside red-eye mode the buttons change nothing.
+    CKvMonView5* pView = ViewOf(d);
+    QVERIFY(QMetaObject::invokeMethod(d, "slotSetRedEyeState", Q_ARG(bool, false)));
+    QVERIFY(QMetaObject::invokeMethod(d, "slotChangeRedEyeArea"));
+    double x = 0, y = 0, r = 0;
+    QVERIFY(pView->GetRedEyeCircle(&x, &y, &r) < 0);
+    // In red-eye mode: radius 2, Reduce to 1 (no further), Enlarge to 2.
+    QVERIFY(QMetaObject::invokeMethod(d, "slotSetRedEyeState", Q_ARG(bool, true)));
+    pView->SetRedEyeCircle(100, 100, 2);
+    auto* pReduce = W<QPushButton>(d, "zoomOutButton");
+    auto* pEnlarge = W<QPushButton>(d, "zoomInButton");
+    pReduce->click();
+    QVERIFY(pView->GetRedEyeCircle(&x, &y, &r) > 0);
+    QCOMPARE(r, 1.0);
+    QVERIFY(!pReduce->isEnabled());
+    QVERIFY(pEnlarge->isEnabled());
+    pEnlarge->click();
+    pView->GetRedEyeCircle(&x, &y, &r);
+    QCOMPARE(r, 2.0);
+    QVERIFY(pReduce->isEnabled());
+    QVERIFY(pEnlarge->isEnabled());
+    // Moves keep the radius.
+    for (int i = 0; i < 4; ++i)
+        W<QPushButton>(d, "rightButton")->click();
+    W<QPushButton>(d, "upButton")->click();
+    pView->GetRedEyeCircle(&x, &y, &r);
+    QCOMPARE(QPointF(x, y), QPointF(104, 99));
+    QCOMPARE(r, 2.0);
+}
+
+// ---- Records and restore data ----
+
+void TestEditDialog::recordOperations()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x12);
+    CImageProcessDialog5* d = s.Open();
+    MINILAB_IMAGE_INFO a, b;
+    InitImageProcessParam(&a);
+    InitImageProcessParam(&b);
+    // Placements.
+    a.stImageRegion[2].dWidth = 0;
+    a.stImageRegion[2].dHeight = 0;
+    a.stImageRegion[1].dHeight = 0.5;
+    QVERIFY(d->IsSizePosEmpty(&a, 9));
+    QVERIFY(!d->IsSizePosEmpty(&a, -1));
+    QVERIFY(!d->IsSizePosEmpty(&a, 1));
+    W<QRadioButton>(d, "8X10Radio")->setChecked(true);
+    QCOMPARE(d->GetCheckedSizePos(&a), &a.stImageRegion[4]);
+    QVERIFY(!d->GetCheckedSizePos(nullptr));
+    W<QRadioButton>(d, "8X10Radio")->group()->setExclusive(false);
+    W<QRadioButton>(d, "8X10Radio")->setChecked(false);
+    QVERIFY(!d->GetCheckedSizePos(&a));
+    // Effect settings: an own sharpen copy, gamma removed, an id-3 block kept.
+    SetLevel(&a, IP_SHARPEN, 40);
+    SetGamma(&b, 2.0f);
+    SetImageEffectBlock(&b, IP_TINT_EFFECT);
+    static_cast<uint8_t*>(b.pIPParam[IP_TINT_EFFECT])[10] = 77;
+    d->CopyEffectSettings(&b, &a);
+    QVERIFY(b.pIPParam[IP_SHARPEN] && b.pIPParam[IP_SHARPEN] != a.pIPParam[IP_SHARPEN]);
+    QCOMPARE(std::memcmp(b.pIPParam[IP_SHARPEN], a.pIPParam[IP_SHARPEN], 128), 0);
+    static_cast<KVSHARPEN_PARAM*>(a.pIPParam[IP_SHARPEN])->nVal = 90;
+    QCOMPARE(int(static_cast<KVSHARPEN_PARAM*>(b.pIPParam[IP_SHARPEN])->nVal), 40);
+    QVERIFY(!b.pIPParam[IP_GAMMA]);
+    QCOMPARE(int(static_cast<uint8_t*>(b.pIPParam[IP_TINT_EFFECT])[10]), 77);
+    // Whole records: gamma independent, contrast removed, texts and circles
+    // outlive the source.
+    MINILAB_IMAGE_INFO* pSrc = new MINILAB_IMAGE_INFO;
+    InitImageProcessParam(pSrc);
+    SetGamma(pSrc, 1.8f);
+    AllocImageTextLayers(pSrc, 2);
+    pSrc->pdTextCenterX[1] = 33.0;
+    AllocImageRedEyes(pSrc, 3);
+    pSrc->iPrintCount[1] = 4;
+    SetLevel(&b, IP_CONTRAST, 20);
+    d->CopyImageProcessParam(pSrc, &b);
+    float g = 0;
+    std::memcpy(&g, b.pIPParam[IP_GAMMA], 4);
+    QCOMPARE(g, 1.8f);
+    *static_cast<float*>(b.pIPParam[IP_GAMMA]) = 0.5f;
+    std::memcpy(&g, pSrc->pIPParam[IP_GAMMA], 4);
+    QCOMPARE(g, 1.8f);
+    QVERIFY(!b.pIPParam[IP_CONTRAST]);
+    ClearImageRecord(pSrc);
+    delete pSrc;
+    QCOMPARE(int(b.bTextCount), 2);
+    QCOMPARE(b.pdTextCenterX[1], 33.0);
+    QCOMPARE(int(b.bRedEyeCount), 3);
+    QCOMPARE(b.iPrintCount[1], 4);
+    // Null and self copies change nothing.
+    d->CopyImageProcessParam(nullptr, &b);
+    d->CopyImageProcessParam(&b, nullptr);
+    d->CopyImageProcessParam(&b, &b);
+    QCOMPARE(int(b.bRedEyeCount), 3);
+    QVERIFY(b.pIPParam[IP_GAMMA]);
+    // Copies.
+    a.iMattePrintCount[6] = 9;
+    d->CopyCopies(&b, &a);
+    QCOMPARE(b.iMattePrintCount[6], 9);
+    QCOMPARE(b.iPrintCount[1], 0);
+    d->CopyCopies(nullptr, &a);
+    ClearImageRecord(&a);
+    ClearImageRecord(&b);
+}
+
+void TestEditDialog::restoreData()
+{
+    // A plain work: the restore writers write nothing for it, and bit 0x10
+    // alone never makes the restore scene.
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    d->SaveRestoreData(0x10);
+    d->FlushPendingWrites();
+    QVERIFY(!d->HasRestoreScene());
+    d->SaveRestoreData(0x11);
+    d->FlushPendingWrites();
+    QVERIFY(d->HasRestoreScene());
+    d->SaveRestoreData(0x01);
+    d->FlushPendingWrites();
+    QVERIFY(d->HasRestoreScene());
+    // Without a scene plug-in the copies are still handled and nothing
+    // breaks.
+    Station n;
+    n.AddWork({QSize(300, 200)}, 0x02);
+    QTemporaryDir program;
+    n.info.strAppFolder = program.path();
+    tessel::test::MessageRecorderScope messages;
+    CImageProcessDialog5* d2 = n.Open();
+    d2->SaveRestoreData(0x11);
+    d2->FlushPendingWrites();
+    QVERIFY(!d2->HasRestoreScene());
+}
+
+// ---- The picture at the checked size ----
+
+void TestEditDialog::frameOfCheckedSize()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02);
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    p->rc5x7 = QRectF(20, 40, 400, 288);
+    p->szDownScale = QSize(480, 480);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    d->show();
+    d->ShowPrintSizePreview(p);
+    const KV_CROP_PARAM crop = CropOf(ViewOf(d));
+    QVERIFY(FramePixels(ViewOf(d), QColor(0, 255, 0)) > 100);
+    QCOMPARE(crop.dCenterX, 219.5);
+    QCOMPARE(crop.dCenterY, 183.5);
+    QCOMPARE(crop.dWidth, 399.0);
+    QCOMPARE(crop.dHeight, 287.0);
+    QCOMPARE(crop.fAngle, 0.0f);
+    // Page 0 sets the crop mode with the frame of the checked size in green.
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(1);
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(0);
+    unsigned char bMode = 0;
+    ViewOf(d)->GetEditMode(&bMode, nullptr, nullptr, nullptr, nullptr);
+    QCOMPARE(bMode, (unsigned char)KV_EDIT_CROP);
+    QCOMPARE(CropOf(ViewOf(d)).dCenterX, 220.0);
+    QVERIFY(FramePixels(ViewOf(d), QColor(0, 255, 0)) > 100);
+    QCOMPARE(p->szDownScale, QSize(480, 480));
+}
+
+void TestEditDialog::frameColours_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("4x6") << 0 << QColor(45, 177, 249);
+    QTest::newRow("5x7") << 1 << QColor(0, 255, 0);
+    QTest::newRow("6x8") << 2 << QColor(10, 248, 236);
+    QTest::newRow("6x9") << 3 << QColor(248, 10, 194);
+    QTest::newRow("8x10") << 4 << QColor(248, 10, 194);
+    QTest::newRow("8x12") << 5 << QColor(248, 10, 194);
+    QTest::newRow("6xN") << 6 << QColor(248, 10, 194);
+}
+
+void TestEditDialog::frameColours()
+{
+    QFETCH(int, slot);
+    Station s;
+    s.AddWork({QSize(600, 400)}, 1 << slot);
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    CropRect(*p, slot) = QRectF(30, 30, 300, 200);
+    p->szDownScale = QSize(480, 480);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    d->show();
+    QVERIFY(FramePixels(ViewOf(d), FETCHED(QColor, colour)) > 100);
+}
+
+void TestEditDialog::totals_data()
+{
+    QTest::addColumn<bool>("kiosk");
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<QList<int>>("glossy0"); // per slot, picture 0
+    QTest::addColumn<QList<int>>("matte0");
+    QTest::addColumn<QList<int>>("crops0");  // slots with a crop, picture 0
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<bool>("buttons");
+    QTest::newRow("two sizes, one passed") << false << 0x11 << QList<int>{2, 0, 0, 0, 0, 0, 0}
+                                           << QList<int>{0, 0, 0, 0, 1, 0, 0} << QList<int>{}
+                                           << QList<int>{2, 0, 0, 0, 1, 0, 0} << true;
+    QTest::newRow("unprinted size not counted") << false << 0x01 << QList<int>{2, 3, 0, 0, 0, 0, 0}
+                                                << QList<int>{0, 0, 0, 0, 0, 0, 0} << QList<int>{}
+                                                << QList<int>{2, 0, 0, 0, 0, 0, 0} << true;
+    QTest::newRow("kiosk counts the first crop") << true << 0 << QList<int>{0, 0, 2, 0, 5, 0, 0}
+                                                 << QList<int>{0, 0, 1, 0, 0, 0, 0} << QList<int>{2, 4}
+                                                 << QList<int>{0, 0, 3, 0, 0, 0, 0} << true;
+    QTest::newRow("nothing") << false << 0x11 << QList<int>{0, 0, 0, 0, 0, 0, 0} << QList<int>{0, 0, 0, 0, 0, 0, 0}
+                             << QList<int>{} << QList<int>{0, 0, 0, 0, 0, 0, 0} << false;
+}
+
+void TestEditDialog::totals()
+{
+    QFETCH(QList<int>, glossy0);
+    QFETCH(QList<int>, matte0);
+    QFETCH(QList<int>, expected);
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(300, 200), QSize(300, 200)}, FETCHED(int, mask), 0);
+    if (FETCHED(bool, kiosk))
+        pWork->strKioskName = "Kiosk";
+    MINILAB_IMAGE_INFO* p0 = s.MakeRecord(0);
+    for (int k = 0; k < 7; ++k) {
+        p0->iPrintCount[k] = glossy0[k];
+        p0->iMattePrintCount[k] = matte0[k];
+    }
+    for (int k : FETCHED(QList<int>, crops0))
+        CropRect(*p0, k) = QRectF(0, 0, 10, 10);
+    MINILAB_IMAGE_INFO* p1 = s.MakeRecord(1);
+    p1->bPass = true;
+    p1->iPrintCount[0] = 7;
+    CImageProcessDialog5* d = s.Open();
+    d->UpdatePrintTotals();
+    const char* const labels[7] = {"count4X6Label", "count5X7Label", "count6X8Label", "count6X9Label",
+                                   "count8X10Label", "count8X12Label", "count6XNLabel"};
+    int sum = 0;
+    for (int k = 0; k < 7; ++k) {
+        QCOMPARE(W<QLabel>(d, labels[k])->text(), QString::number(expected[k]));
+        sum += expected[k];
+    }
+    QCOMPARE(W<QLabel>(d, "printCountLabel")->text(), QString::number(sum));
+    for (const char* n : {"PrintCurImageButton", "priorityPrintButton", "printButton"})
+        QCOMPARE(W(d, n)->isEnabled(), FETCHED(bool, buttons));
+}
+
+void TestEditDialog::completeSizeCrops()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02, 2);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    // The load gave the picture a record; take it away.
+    MINILAB_IMAGE_INFO* pOld = s.Record(0);
+    s.works[0]->pItemList->SetItemData(0, nullptr);
+    ClearImageRecord(pOld);
+    delete pOld;
+    QVERIFY(!s.Record(0));
+    d->CompleteSizeCrops();
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    QVERIFY(p);
+    QCOMPARE(p->iPrintCount[1], 2);
+    for (int k = 0; k < 7; ++k) {
+        QVERIFY2(CropRect(*p, k).width() > 0 && CropRect(*p, k).height() > 0, qPrintable(QString::number(k)));
+        QVERIFY2(p->stImageRegion[k].dWidth > 0, qPrintable(QString::number(k)));
+    }
+    // Run again: the same record, nothing added.
+    d->CompleteSizeCrops();
+    QCOMPARE(s.Record(0), p);
+}
+
+void TestEditDialog::rotationTouchingEdgeDisablesEnlarge()
+{
+    Station s;
+    s.AddWork({QSize(480, 320)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    // The picture fills the box's width: turned by 10 degrees it is fitted
+    // back onto the edges.
+    d->RefitCropAfterRotate(10.0f);
+    QVERIFY(!W(d, "RectEnlargeButton")->isEnabled());
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    QVERIFY(p);
+    QCOMPARE(p->stImageRegion[1].fAngle, 10.0f);
+    QVERIFY(p->stImageRegion[1].dWidth < 480);
+}
+
+void TestEditDialog::effectsReachPreview()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    const QImage before = SceneImage(d);
+    const QColor c0 = before.pixelColor(240, 240);
+    QVERIFY(qAbs(c0.red() - c0.green()) + qAbs(c0.green() - c0.blue()) > 30);
+    // Saturation -100: grey.
+    SetLevel(s.Record(0), IP_SATURATION, -100);
+    d->UpdatePreview();
+    const QColor c1 = SceneImage(d).pixelColor(240, 240);
+    QVERIFY2(qAbs(c1.red() - c1.green()) <= 6 && qAbs(c1.green() - c1.blue()) <= 6,
+             qPrintable(c1.name()));
+    // A red-eye circle changes only its area.
+    RemoveImageEffectBlock(s.Record(0), IP_SATURATION);
+    d->UpdatePreview();
+    const QImage plain = SceneImage(d);
+    QCOMPARE(plain.pixelColor(240, 240), c0);
+}
+
+// ---- Loading ----
+
+void TestEditDialog::navigationAndFileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("21 characters") << "ABCDEFGHIJKLMNOPQ.jpg" << "ABCDEFGHIJKLMNOPQ.jpg";
+    QTest::newRow("25 characters") << "ABCDEFGHIJKLMNOPQRSTU.jpg" << "ABCDEFGHIJKLMNOPQ~.jpg";
+}
+
+void TestEditDialog::navigationAndFileNames()
+{
+    QFETCH(QString, name);
+    Station s;
+    s.AddWork({QSize(300, 200), QSize(200, 300), QSize(250, 250)}, 0x02, 1, {name, "b.jpg", "c.jpg"});
+    CImageProcessDialog5* d = s.OpenLoaded();
+    QCOMPARE(W<QLabel>(d, "FileNameLabel")->text(), FETCHED(QString, shown));
+    auto* pPrev = W<QPushButton>(d, "previousItemButton");
+    auto* pNext = W<QPushButton>(d, "nextItemButton");
+    QVERIFY(!pPrev->isEnabled());
+    QVERIFY(pNext->isEnabled());
+    const int builds = d->PreviewBuildCount();
+    pPrev->setEnabled(true);
+    pPrev->click(); // at the start: the index stays, the picture is loaded again
+    QCOMPARE(W<QLabel>(d, "itemIndexLabel")->text(), QString("1/3"));
+    QVERIFY(d->PreviewBuildCount() > builds);
+    pNext->click();
+    pNext->click();
+    QCOMPARE(W<QLabel>(d, "itemIndexLabel")->text(), QString("3/3"));
+    QCOMPARE(W<QLabel>(d, "FileNameLabel")->text(), QString("c.jpg"));
+    QVERIFY(!pNext->isEnabled());
+    QVERIFY(pPrev->isEnabled());
+    QCOMPARE(d->OpeningItemIndex(), 2);
+}
+
+void TestEditDialog::gammaAndBalanceDisplay_data()
+{
+    QTest::addColumn<float>("gamma"); // 0: no block
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("position");
+    QTest::newRow("no block") << 0.0f << "1" << 900;
+    QTest::newRow("2.5") << 2.5f << "2.5" << 1050;
+    QTest::newRow("0.55") << 0.55f << "0.55" << 450;
+}
+
+void TestEditDialog::gammaAndBalanceDisplay()
+{
+    QFETCH(float, gamma);
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    if (gamma > 0)
+        SetGamma(p, gamma);
+    SetLevel(p, IP_CHANNEL_LEVEL_1, 5);
+    SetLevel(p, IP_CHANNEL_LEVEL_2, -3);
+    SetLevel(p, IP_CHANNEL_LEVEL_3, 0);
+    p->iD = 7;
+    SetLevel(p, IP_SHARPEN, 30);
+    SetLevel(p, IP_CONTRAST, -20);
+    p->iBrightness = 12;
+    CImageProcessDialog5* d = s.OpenLoaded();
+    QCOMPARE(W<QLineEdit>(d, "gammaEdit")->text(), FETCHED(QString, text));
+    QCOMPARE(W<QSlider>(d, "gammaSlider")->value(), FETCHED(int, position));
+    QCOMPARE(W<QRadioButton>(d, "cRadio")->text(), QString("-5"));
+    QCOMPARE(W<QRadioButton>(d, "mRadio")->text(), QString("3"));
+    QCOMPARE(W<QRadioButton>(d, "yRadio")->text(), QString("0"));
+    QCOMPARE(W<QRadioButton>(d, "dRadio")->text(), QString("7"));
+    QCOMPARE(W<QLineEdit>(d, "sharpnessEdit")->text(), QString("30"));
+    QCOMPARE(W<QLineEdit>(d, "contrastEdit")->text(), QString("-20"));
+    QCOMPARE(W<QLineEdit>(d, "brightnessEdit")->text(), QString("12"));
+    QCOMPARE(W<QLineEdit>(d, "saturationEdit")->text(), QString("0"));
+}
+
+void TestEditDialog::firstRecordAndDefaults()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(300, 200)}, 0x12, 3);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    // The first show gives the picture a record with the work's copies and
+    // the placement of the checked size.
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    QVERIFY(p);
+    QCOMPARE(p->iPrintCount[1], 3);
+    QCOMPARE(p->iPrintCount[4], 3);
+    QVERIFY(p->stImageRegion[1].dWidth > 0);
+    QCOMPARE(W<QLabel>(d, "5X7Label")->text(), QString("3"));
+    // Default: everything but the copies goes.
+    SetLevel(p, IP_SHARPEN, 50);
+    SetGamma(p, 2.0f);
+    p->iBrightness = 40;
+    p->bPass = true;
+    p->iMattePrintCount[1] = 2;
+    W<QPushButton>(d, "defaultSettingButton")->click();
+    p = s.Record(0);
+    QVERIFY(!p->pIPParam[IP_SHARPEN] && !p->pIPParam[IP_GAMMA]);
+    QCOMPARE(p->iBrightness, 0);
+    QVERIFY(!p->bPass);
+    QCOMPARE(p->iPrintCount[1], 3);
+    QCOMPARE(p->iMattePrintCount[1], 2);
+    QCOMPARE(W<QLineEdit>(d, "sharpnessEdit")->text(), QString("0"));
+    QCOMPARE(W<QLineEdit>(d, "brightnessEdit")->text(), QString("0"));
+    QCOMPARE(W<QLineEdit>(d, "gammaEdit")->text(), QString("1"));
+    Q_UNUSED(pWork);
+    // Job mode: no copies.
+    Station j;
+    j.AddWork({QSize(300, 200)}, 0x02, 3)->iRunMode = 2;
+    j.OpenLoaded();
+    QVERIFY(j.Record(0));
+    QCOMPARE(j.Record(0)->iPrintCount[1], 0);
+}
+
+void TestEditDialog::applyKeepsGeometry()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(300, 200), QSize(300, 200)}, 0x02, 1);
+    pWork->pHoldParam = new MINILAB_IMAGE_INFO;
+    InitImageProcessParam(pWork->pHoldParam);
+    SetLevel(pWork->pHoldParam, IP_SATURATION, 25);
+    SetGamma(pWork->pHoldParam, 1.5f);
+    pWork->iHoldImageIndex = 0;
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(1);
+    p->rc5x7 = QRectF(10, 20, 300, 200);
+    p->szDownScale = QSize(480, 480);
+    p->iPrintCount[1] = 4;
+    AllocImageRedEyes(p, 2);
+    SetImageEffectBlock(p, IP_STYLE_EFFECT);
+    CImageProcessDialog5* d = s.OpenLoaded(1);
+    // The red-eye circle survives both setting commands.
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(2);
+    ViewOf(d)->SetRedEyeCircle(50, 60, 1);
+    W<QPushButton>(d, "applySettingButton")->click();
+    p = s.Record(1);
+    QVERIFY(p->pIPParam[IP_SATURATION] && p->pIPParam[IP_GAMMA] && p->pIPParam[IP_STYLE_EFFECT]);
+    QCOMPARE(p->rc5x7, QRectF(10, 20, 300, 200));
+    QCOMPARE(p->iPrintCount[1], 4);
+    QCOMPARE(int(p->bRedEyeCount), 2);
+    QCOMPARE(W<QLineEdit>(d, "saturationEdit")->text(), QString("25"));
+    double x = 0, y = 0, r = 0;
+    QVERIFY(ViewOf(d)->GetRedEyeCircle(&x, &y, &r) > 0);
+    QCOMPARE(QPointF(x, y), QPointF(50, 60));
+    QVERIFY(!W(d, "zoomOutButton")->isEnabled());
+    QVERIFY(W(d, "zoomInButton")->isEnabled());
+    W<QPushButton>(d, "defaultSettingButton")->click();
+    QVERIFY(ViewOf(d)->GetRedEyeCircle(&x, &y, &r) > 0);
+    QCOMPARE(QPointF(x, y), QPointF(50, 60));
+}
+
+void TestEditDialog::autoColourBlockKept()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    void* b = SetImageEffectBlock(p, IP_LIGHT_ENHANCE);
+    for (int i = 0; i < 128; ++i)
+        static_cast<uint8_t*>(b)[i] = uint8_t(i * 3 + 1);
+    QByteArray bytes(static_cast<const char*>(b), 128);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    QVERIFY(W<QPushButton>(d, "autoColorButton")->isChecked());
+    QCOMPARE(s.Record(0)->pIPParam[IP_LIGHT_ENHANCE], b);
+    QCOMPARE(QByteArray(static_cast<const char*>(s.Record(0)->pIPParam[IP_LIGHT_ENHANCE]), 128), bytes);
+}
+
+void TestEditDialog::previewUpdate()
+{
+    Station s;
+    s.AddWork({QSize(600, 400), QSize(300, 300)}, 0x03);
+    CImageProcessDialog5* d = s.Open();
+    Invoke(d, "slotInitItem");
+    // Repeated identical updates build nothing more.
+    d->UpdatePreview();
+    const int n = d->PreviewBuildCount();
+    d->UpdatePreview();
+    d->UpdatePreview();
+    QCOMPARE(d->PreviewBuildCount(), n);
+    // A change builds once; the shown scene then equals that of a fresh
+    // dialog loading the final record.
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    SetLevel(p, IP_CONTRAST, 40);
+    d->UpdatePreview();
+    QCOMPARE(d->PreviewBuildCount(), n + 1);
+    W<QRadioButton>(d, "5X7Radio")->setChecked(true);
+    d->UpdatePreview();
+    SetLevel(p, IP_SATURATION, -50);
+    d->UpdatePreview();
+    d->UpdatePreview();
+    QCOMPARE(d->PreviewBuildCount(), n + 3);
+    const QImage shown = SceneImage(d);
+    const KV_CROP_PARAM frame = CropOf(ViewOf(d));
+    d->FlushPendingWrites();
+    s.dialog.reset();
+    s.iEditCounter = 2;
+    CImageProcessDialog5* fresh = s.OpenLoaded();
+    QCOMPARE(SceneImage(fresh), shown);
+    // The page set-up of the load frames the whole range, the preview one
+    // pixel less.
+    QVERIFY(qAbs(CropOf(ViewOf(fresh)).dWidth - frame.dWidth) <= 1.0);
+    QVERIFY(qAbs(CropOf(ViewOf(fresh)).dCenterX - frame.dCenterX) <= 0.5);
+
+    // The first edit of a picture without a record creates one, a second
+    // call none.
+    Station t;
+    t.AddWork({QSize(300, 200)}, 0x02, 2);
+    CImageProcessDialog5* d2 = t.Open();
+    Invoke(d2, "slotInitItem");
+    MINILAB_IMAGE_INFO* p0 = t.Record(0);
+    QVERIFY(p0);
+    d2->UpdatePreview();
+    QCOMPARE(t.Record(0), p0);
+    QCOMPARE(p0->iPrintCount[1], 2);
+}
+
+// ---- Pages ----
+
+void TestEditDialog::pages()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    d->show();
+    auto* pTab = W<QTabWidget>(d, "FunctionTab");
+    const QStringList page0 = {"RectReduceButton", "RectEnlargeButton", "tipsTextLabel"};
+    const QStringList page1 = {"RotateTextLabel", "RotateEdit", "RotateLeftButton", "RotateRightButton",
+                               "RotateLeft90Button", "RotateRight90Button", "ImageZoomInButton", "ImageZoomOutButton"};
+    const QStringList page2 = {"upButton",   "downButton", "leftButton",   "rightButton",       "zoomInButton",
+                               "zoomOutButton", "undoButton", "originButton", "applyRedEyeButton", "tipsRedEyeTextLabel"};
+    const unsigned char modes[3] = {KV_EDIT_CROP, KV_EDIT_MOVE, KV_EDIT_RED_EYE};
+    for (int page : {2, 1, 0, 2, 0, 1}) {
+        pTab->setCurrentIndex(page);
+        for (const char* n : {"moveTopButton", "moveLeftButton", "moveBottomButton", "moveRightButton"})
+            QVERIFY(W(d, n)->isVisible());
+        for (const QString& n : page0)
+            QCOMPARE(W(d, n.toLatin1())->isVisible(), page == 0);
+        for (const QString& n : page1)
+            QCOMPARE(W(d, n.toLatin1())->isVisible(), page == 1);
+        for (const QString& n : page2)
+            QCOMPARE(W(d, n.toLatin1())->isVisible(), page == 2);
+        unsigned char bMode = 0;
+        ViewOf(d)->GetEditMode(&bMode, nullptr, nullptr, nullptr, nullptr);
+        QCOMPARE(bMode, modes[page]);
+    }
+    // Page 2: a circle of radius 20 at the box's centre, undo and default
+    // off without corrections.
+    pTab->setCurrentIndex(2);
+    double x = 0, y = 0, r = 0;
+    QVERIFY(ViewOf(d)->GetRedEyeCircle(&x, &y, &r) > 0);
+    QCOMPARE(QPointF(x, y), QPointF(240, 240));
+    QCOMPARE(r, 20.0);
+    QVERIFY(W(d, "applyRedEyeButton")->isEnabled());
+    QVERIFY(!W(d, "undoButton")->isEnabled());
+    // A passed picture keeps the mode of the previous page.
+    s.Record(0)->bPass = true;
+    pTab->setCurrentIndex(1);
+    unsigned char bMode = 0;
+    ViewOf(d)->GetEditMode(&bMode, nullptr, nullptr, nullptr, nullptr);
+    QCOMPARE(bMode, (unsigned char)KV_EDIT_RED_EYE);
+}
+
+void TestEditDialog::holdSetting()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(300, 200), QSize(300, 200), QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded(1);
+    auto* pHold = W<QCheckBox>(d, "holdSettingButton");
+    // Clearing with nothing held keeps the text.
+    pHold->setChecked(false);
+    QCOMPARE(pHold->text(), QString("Hold setting"));
+    SetLevel(s.Record(1), IP_SATURATION, 30);
+    pHold->setChecked(true);
+    QCOMPARE(pHold->text(), QString("Hold setting(2)"));
+    QVERIFY(W(d, "applySettingButton")->isEnabled());
+    QCOMPARE(pWork->iHoldImageIndex, 1);
+    MINILAB_IMAGE_INFO* pHeld = pWork->pHoldParam;
+    QVERIFY(pHeld && pHeld->pIPParam[IP_SATURATION]);
+    // A second tick on another picture keeps the first picture's setting.
+    W<QPushButton>(d, "nextItemButton")->click();
+    QVERIFY(QMetaObject::invokeMethod(d, "slotHoldSetting", Q_ARG(bool, true)));
+    QCOMPARE(pWork->pHoldParam, pHeld);
+    QCOMPARE(pWork->iHoldImageIndex, 1);
+    QCOMPARE(pHold->text(), QString("Hold setting(2)"));
+    QVERIFY(W(d, "applySettingButton")->isEnabled());
+    // Clearing ends the hold.
+    pHold->setChecked(false);
+    QVERIFY(!pWork->pHoldParam);
+    QCOMPARE(pWork->iHoldImageIndex, -1);
+    QCOMPARE(pHold->text(), QString("Hold setting"));
+    QVERIFY(!W(d, "applySettingButton")->isEnabled());
+}
+
+void TestEditDialog::autoColourDisablesColourControls()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    SetImageEffectBlock(p, IP_LIGHT_ENHANCE);
+    SetLevel(p, IP_SHARPEN, 100);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    for (const char* n : {"brightnessEdit", "brightnessSlider", "saturationEdit", "saturationIncreaseButton",
+                          "contrastSlider", "gammaEdit", "gammaIncreaseButton", "yRadio", "dRadio", "addYmcd_Y",
+                          "subtractYmcd_Y", "addYmcd_M", "subtractYmcd_M", "addYmcd_C", "subtractYmcd_C",
+                          "addYmcd_K", "subtractYmcd_K"})
+        QVERIFY2(!W(d, n)->isEnabled(), n);
+    QVERIFY(W(d, "sharpnessEdit")->isEnabled());
+    QVERIFY(W(d, "sharpnessDecreaseButton")->isEnabled());
+    QVERIFY(!W(d, "sharpnessIncreaseButton")->isEnabled());
+    // Without it the colour controls follow their values again.
+    RemoveImageEffectBlock(p, IP_LIGHT_ENHANCE);
+    p->iBrightness = 100;
+    d->UpdateAdjustControls();
+    QVERIFY(W(d, "brightnessDecreaseButton")->isEnabled());
+    QVERIFY(!W(d, "brightnessIncreaseButton")->isEnabled());
+    QVERIFY(W(d, "addYmcd_M")->isEnabled());
+    QVERIFY(W(d, "gammaSlider")->isEnabled());
+}
+
+void TestEditDialog::matteShowsMatteCounts()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    p->iPrintCount[1] = 2;
+    p->iMattePrintCount[1] = 5;
+    CImageProcessDialog5* d = s.OpenLoaded();
+    QCOMPARE(W<QLabel>(d, "5X7Label")->text(), QString("2"));
+    W<QPushButton>(d, "PaperFinishButton")->click();
+    QCOMPARE(W<QPushButton>(d, "PaperFinishButton")->text(), QString("Matte"));
+    QCOMPARE(W<QLabel>(d, "5X7Label")->text(), QString("5"));
+    W<QPushButton>(d, "PaperFinishButton")->click();
+    QCOMPARE(W<QLabel>(d, "5X7Label")->text(), QString("2"));
+}
+
+void TestEditDialog::cancelRestoresOnlyItsPicture()
+{
+    Station s;
+    s.AddWork({QSize(300, 200), QSize(300, 200)}, 0x02);
+    MINILAB_IMAGE_INFO* p0 = s.MakeRecord(0);
+    SetLevel(p0, IP_CONTRAST, 10);
+    p0->iPrintCount[1] = 1;
+    CImageProcessDialog5* d = s.OpenLoaded();
+    SetLevel(s.Record(0), IP_CONTRAST, 60);
+    s.Record(0)->iPrintCount[1] = 9;
+    W<QPushButton>(d, "CancelButton")->click();
+    QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(s.Record(0)->pIPParam[IP_CONTRAST])->nVal), 10);
+    QCOMPARE(s.Record(0)->iPrintCount[1], 1);
+    // After a move to another picture the opening record of the first is
+    // never put into it.
+    CImageProcessDialog5* d2 = s.OpenLoaded();
+    W<QPushButton>(d2, "nextItemButton")->click();
+    QCOMPARE(d2->OpeningItemIndex(), 1);
+    W<QPushButton>(d2, "CancelButton")->click();
+    QVERIFY(!s.Record(1)->pIPParam[IP_CONTRAST]);
+    QCOMPARE(s.Record(1)->iPrintCount[1], 1);
+    QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(s.Record(0)->pIPParam[IP_CONTRAST])->nVal), 10);
+}
+
+void TestEditDialog::mainWindowOpensAndDeletes()
+{
+    Station pictures; // makes the work; the main window takes it over
+    MINILAB_WORK_INFO* pWork = pictures.AddWork({QSize(300, 200), QSize(200, 300), QSize(250, 250)}, 0x02);
+    pictures.works.clear();
+    EditStation window;
+    window.AddWork(pWork);
+    for (const char* button : {"changeViewButton", "CancelButton", "mainMenuButton"}) {
+        window.nextWorkImageDialog(2);
+        CImageProcessDialog5* d = window.Dialog();
+        QVERIFY(d);
+        QCOMPARE(d->parentWidget(), static_cast<QWidget*>(&window));
+        QVERIFY(d->windowFlags() & Qt::SubWindow);
+        QCOMPARE(d->geometry(), QRect(QPoint(0, 0), window.Screen()));
+        QVERIFY(d->isVisibleTo(&window));
+        QCOMPARE(d->OpeningItemIndex(), 2);
+        Invoke(d, "slotInitItem");
+        QCOMPARE(W<QLabel>(d, "itemIndexLabel")->text(), QString("3/3"));
+        QPointer<CImageProcessDialog5> guard(d);
+        W<QPushButton>(d, button)->click();
+        // The switch runs from the main window's timer; the test runs it.
+        window.showImageDlg();
+        QVERIFY(!guard);
+        QVERIFY(!window.Dialog());
+    }
+}
+
+QTEST_MAIN(TestEditDialog)
+#include "tst_editdialog.moc"
