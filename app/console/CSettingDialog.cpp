@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QTextEdit>
 
 // The dialog's widgets, built on it in their fixed order.
@@ -38,6 +39,8 @@ struct CSettingDialogForm
         bold.setWeight(QFont::Bold);
         SharetextEdit->setFont(bold);
         SharetextEdit->setReadOnly(true);
+        // Two lines of a long folder path fit the box.
+        SharetextEdit->document()->setDocumentMargin(1);
         BrowseButton = new QPushButton(pDialog);
         BrowseButton->setObjectName(QStringLiteral("BrowseButton"));
         BrowseButton->setGeometry(670, 360, 91, 41);
