@@ -57,28 +57,33 @@ bool DiagnosticsEnabled()
     const QByteArray v = qgetenv("TESSEL_DIAGNOSTICS");
     if (!v.isEmpty())
         return v == "1" || v.toLower() == "true";
+    return StationSettingText(QStringLiteral("Diagnostics"), QStringLiteral("Enabled")) == QLatin1String("1");
+}
+
+QString StationSettingText(const QString& strSection, const QString& strKey)
+{
     // A plain DOM read keeps the platform layer free of the framework.
     QFile f(UserDataFolder() + QStringLiteral("/837MiniLab.xml"));
     if (!f.open(QIODevice::ReadOnly))
-        return false;
+        return QString();
     QDomDocument doc;
     if (!doc.setContent(&f))
-        return false;
+        return QString();
     const QDomElement root = doc.documentElement();
     if (root.tagName() != QLatin1String("Kelv"))
-        return false;
+        return QString();
     for (QDomElement s = root.firstChildElement(QStringLiteral("Section")); !s.isNull();
          s = s.nextSiblingElement(QStringLiteral("Section"))) {
-        if (s.attribute(QStringLiteral("Name")) != QLatin1String("Diagnostics"))
+        if (s.attribute(QStringLiteral("Name")) != strSection)
             continue;
         for (QDomElement k = s.firstChildElement(QStringLiteral("Key")); !k.isNull();
              k = k.nextSiblingElement(QStringLiteral("Key"))) {
-            if (k.text() == QLatin1String("Enabled"))
-                return k.attribute(QStringLiteral("data")) == QLatin1String("1");
+            if (k.text() == strKey)
+                return k.attribute(QStringLiteral("data"));
         }
-        return false;
+        return QString();
     }
-    return false;
+    return QString();
 }
 
 bool EnsureFolder(const QString& strFolder)

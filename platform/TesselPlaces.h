@@ -28,6 +28,11 @@ QString DiagnosticsFolder();
 // section "Diagnostics" in the user's 837MiniLab.xml. Default off.
 bool DiagnosticsEnabled();
 
+// The data of a key of the user's 837MiniLab.xml (section/key form), read
+// without the framework; empty when the file, the section or the key is
+// missing.
+QString StationSettingText(const QString& strSection, const QString& strKey);
+
 // Maps a fixed file that the station would keep on a drive root
 // ("c:/OXM_Debug.txt", "D:\\dump\\x.png") onto the diagnostics folder with the
 // same file name. Creates the folder. Returns an empty string when the name

@@ -455,11 +455,6 @@ bool CMainCtrlDialog::eventFilter(QObject* obj, QEvent* e)
     return CKvTimeoutDialog5::eventFilter(obj, e);
 }
 
-// The console's key commands come with its commands; a key that reaches
-// the console itself is dropped (taken, not passed on to the main window),
-// so the dialog's default keys (Return on the default button, Escape) never
-// act.
-void CMainCtrlDialog::keyPressEvent(QKeyEvent* e) { e->accept(); }
 
 void CMainCtrlDialog::minimizeDialog()
 {
@@ -474,14 +469,6 @@ void CMainCtrlDialog::setKioskButtonStatus()
 }
 
 void CMainCtrlDialog::kioskButtonPressed() { m_KioskButtonTimer.stop(); }
-
-// The console's commands, its menus and its dialogs come with their own
-// code; these slots hang on buttons and menus that come with them or stay
-// hidden, and do nothing yet.
-void CMainCtrlDialog::openFile() {}
-void CMainCtrlDialog::quitAP() {}
-void CMainCtrlDialog::OnSettingPressed() {}
-void CMainCtrlDialog::OnAboutPressed() {}
 
 // Slots that only hidden widgets or nothing at all reach.
 void CMainCtrlDialog::printerItemClicked(QListWidgetItem*) {}

@@ -50,11 +50,18 @@ struct MINILAB_DIALOG_INFO
 };
 
 // The job table: a table widget of its own class for its drag and drop.
+// The table stays hidden, so its handlers only hand the events to the base.
 class CJobTableWidget : public QTableWidget
 {
     Q_OBJECT
 public:
     explicit CJobTableWidget(QWidget* parent = nullptr) : QTableWidget(parent) {}
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
+    void startDrag(Qt::DropActions supportedActions) override;
 };
 
 // The printer list: a list widget that knows its console.
@@ -67,6 +74,14 @@ public:
     {
     }
     CMainCtrlDialog* Owner() const { return m_pOwner; }
+
+protected:
+    // The list stays hidden; its handlers only hand the events to the base.
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dragMoveEvent(QDragMoveEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     CMainCtrlDialog* m_pOwner;
@@ -141,6 +156,11 @@ public:
     CKvFileServer5* FileServer() const { return m_pFileServer; }
     // The language sheet LoadSkin reads for a language and a console size.
     static QString SkinSheetPath(unsigned char bLanguage, int iWidth, int iHeight);
+    // The console's message box: 1 "Ok", 0 "Cancel", -1 closed otherwise.
+    // iIcon is a QMessageBox::Icon value.
+    int ShowMessage(int iIcon, QString strTitle, QString strText, bool boCancel);
+    // The paper group of the print-size chooser's current entry (1, 2, 4 or 8).
+    int ChosenPaperGroup() const;
 
 signals:
     void loadOXM(QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> lstFolders, int iJobAttribute);
@@ -166,6 +186,7 @@ public slots:
     void openFile();
     void keyMap();
     void quitAP();
+    void listPrinters();
     void setKioskButtonStatus();
     void listAllJobs(bool bDeleteItem);
     void defaultPrintBtnGroup(QAbstractButton* pButton);
@@ -216,6 +237,9 @@ private:
     void SetTabOrder();
     void FillJobRow(int iRow, int iWorkNumber, MINILAB_WORK_INFO* pWork, int iSizeSlot, MINILAB_JOB_INFO* pJob);
     void DestroyFinishedWork(MINILAB_WORK_INFO* pWork);
+    int ShowConsoleBox(int iIcon, const QString& strTitle, const QString& strText, const QString& strButton1,
+                       const QString& strButton2);
+    bool SavePrintJobFolder(const QString& strFolder);
 
 public:
     // Members, in this order; widgets carry their object names.

@@ -96,7 +96,9 @@ void CMainCtrlDialog::RefreshJobList(bool bDeleteItem) { listAllJobs(bDeleteItem
 void CMainCtrlDialog::DestroyFinishedWork(MINILAB_WORK_INFO* pWork)
 {
     const MINILAB_CONSOLE_INFO* pData = m_pConsoleData;
-    const QString strRestore = RestoreFolderOf(pData->strPrintJobFolder, pWork->strTimeStamp);
+    // The restore copy lies in the print-job folder the work was sent in.
+    const QString& strJobs = pWork->strPrintJobFolder.isEmpty() ? pData->strPrintJobFolder : pWork->strPrintJobFolder;
+    const QString strRestore = RestoreFolderOf(strJobs, pWork->strTimeStamp);
     if (!strRestore.isEmpty())
         RemoveFolderTree(strRestore, QString());
     if (!pWork->strKioskName.isEmpty())

@@ -9,7 +9,8 @@
 // printer; each thread saves through a scene of its own and opens its own
 // connections, removed before the call returns. The order number is claimed
 // by creating the folder under one station-wide lock, so two jobs that
-// start in the same second get two folders.
+// start in the same second get two folders. A job's files all go into the
+// print-job folder its order folder was made in.
 
 #include "C837MiniLab.h"
 #include "CKvListItem5.h"
@@ -47,13 +48,32 @@ QString EditOrderSN(const QString& strFolder)
 
 } // namespace
 
+QString C837MiniLab::CurrentPrintJobFolder() const
+{
+    QMutexLocker locker(&m_printJobFolderLock);
+    return m_setting.m_strPrintJobTempFolder;
+}
+
+void C837MiniLab::SetPrintJobFolder(const QString& strFolder)
+{
+    QMutexLocker locker(&m_printJobFolderLock);
+    m_setting.m_strPrintJobTempFolder = strFolder;
+}
+
+QString C837MiniLab::JobPrintJobFolder(const MINILAB_JOB_INFO* pJob) const
+{
+    if (pJob && !pJob->strPrintJobFolder.isEmpty())
+        return pJob->strPrintJobFolder;
+    return CurrentPrintJobFolder();
+}
+
 QString C837MiniLab::OrderFolderPath(const MINILAB_JOB_INFO* pJob) const
 {
     if (!pJob || pJob->strOrderSN.isEmpty())
         return {};
     if (m_iRunMode == 1)
-        return m_setting.m_strPrintJobTempFolder;
-    return m_setting.m_strPrintJobTempFolder + kOrderData + pJob->strOrderSN;
+        return JobPrintJobFolder(pJob);
+    return JobPrintJobFolder(pJob) + kOrderData + pJob->strOrderSN;
 }
 
 QString C837MiniLab::OrderDatabasePath(const MINILAB_JOB_INFO* pJob) const
@@ -66,7 +86,7 @@ bool C837MiniLab::WriteFinishMarker(const MINILAB_JOB_INFO* pJob) const
 {
     if (!pJob || pJob->strOrderSN.isEmpty())
         return false;
-    const QString strFolder = m_setting.m_strPrintJobTempFolder + kOrderMarkers;
+    const QString strFolder = JobPrintJobFolder(pJob) + kOrderMarkers;
     QDir().mkpath(strFolder);
     QFile marker(strFolder + pJob->strOrderSN + QStringLiteral(".finish"));
     if (marker.exists())
@@ -81,7 +101,10 @@ void C837MiniLab::createOrderFolder(MINILAB_JOB_INFO* pJob)
 {
     if (!pJob)
         return;
-    const QString strJobs = m_setting.m_strPrintJobTempFolder;
+    // The job keeps this folder for all its files, whatever folder the
+    // station takes over while it prints.
+    const QString strJobs = CurrentPrintJobFolder();
+    pJob->strPrintJobFolder = strJobs;
     QString strDatabase;
     if (m_iRunMode == 1) {
         pJob->strOrderSN = EditOrderSN(strJobs);

@@ -23,6 +23,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QMutex>
 #include <QReadWriteLock>
 #include <QString>
 #include <QStringList>
@@ -125,6 +126,13 @@ public:
     // Writes the empty "clientdata/order/<OrderSN>.finish" marker, making
     // the folder when it is missing; true when the marker exists.
     bool WriteFinishMarker(const MINILAB_JOB_INFO* pJob) const;
+    // The station's current print-job folder, read and written under one
+    // lock: print threads read it while the GUI thread takes a new one over.
+    QString CurrentPrintJobFolder() const;
+    void SetPrintJobFolder(const QString& strFolder);
+    // The print-job folder of a job: the one its order folder was made in,
+    // else (no order folder yet) the current one.
+    QString JobPrintJobFolder(const MINILAB_JOB_INFO* pJob) const;
     // Stops the slot's print thread (stop and hold requested); with bWait
     // it waits for the thread to end and then deletes it. The wait is
     // bounded: a thread blocked in a send is let go by the closing flag or
@@ -330,6 +338,7 @@ protected:
     CKvPrintAgent5* m_pPrintAgent = nullptr;
     QHash<uint, uint> m_hashConnections;
     MINILAB_SETTING_INFO m_setting;
+    mutable QMutex m_printJobFolderLock; // m_setting.m_strPrintJobTempFolder
     QString m_strSaveEditFolder;
     unsigned char m_byLanguage = 1;
     QString m_strAppFolder;

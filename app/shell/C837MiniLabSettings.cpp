@@ -9,6 +9,7 @@
 #include "CMainCtrlDialog.h"
 #include "KVTool5.h"
 #include "QuickAdjustActions.h"
+#include "PrintJobManagerFiles.h"
 #include "CPrintThread.h"
 #include "CKVBIP5.h"
 #include "CKVTBMap5.h"
@@ -154,7 +155,7 @@ void C837MiniLab::ReadBackendSettings()
         Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessImgFolder"), m_setting.m_strProcessImgFolder);
     // 3: the print-job folder of the print-job manager, in every run mode
     // (in edit mode the work dialog puts the command line's folder back).
-    m_setting.m_strPrintJobTempFolder = ReadPrintJobFolder();
+    SetPrintJobFolder(ReadPrintJobFolder());
     // 5: the language comes from the default file beside the program.
     QString strLanguage;
     tool.ReadProfile(QStringLiteral("GeneralDlg"), QStringLiteral("SelectLanguage"), strLanguage,
@@ -185,21 +186,14 @@ void C837MiniLab::ReadBackendSettings()
     const QString& strJobs = m_setting.m_strPrintJobTempFolder;
     const QString& strProcess = m_setting.m_strProcessImgFolder;
     for (const QString& strFolder :
-         {strIncome, strJobs, strProcess, strIncome + QStringLiteral("/xml"), strJobs + QStringLiteral("/xml"),
-          strJobs + QStringLiteral("/Restore"), strProcess + QStringLiteral("/BackupJobPrinted/xml"),
-          strProcess + QStringLiteral("/BackupJobClose/xml"),
-          // The print-job manager's order folders: without "clientdata/order"
-          // no finish marker could ever be written.
-          strJobs + QStringLiteral("/clientdata/order"), strJobs + QStringLiteral("/clientdata/orderdata")})
+         {strIncome, strProcess, strIncome + QStringLiteral("/xml"), strProcess + QStringLiteral("/BackupJobPrinted/xml"),
+          strProcess + QStringLiteral("/BackupJobClose/xml")})
         if (!strFolder.isEmpty())
             tessel::EnsureFolder(strFolder);
-    // The print-job manager's folders: the finish markers need theirs even
-    // on a station that kept its default print-job folder.
-    if (!strJobs.isEmpty()) {
-        tessel::EnsureFolder(strJobs + QStringLiteral("/clientdata/order"));
-        if (m_iRunMode != 1)
-            tessel::EnsureFolder(strJobs + QStringLiteral("/clientdata/orderdata"));
-    }
+    // The print-job folder with the folders the station and the print-job
+    // manager meet in: without "clientdata/order" no finish marker could
+    // ever be written.
+    PreparePrintJobFolder(strJobs, m_iRunMode);
     // 11: the monitor watches the (new) incoming folder from the start again.
     if (m_pMonitorThread)
         m_pMonitorThread->StartWatch(strIncome + QStringLiteral("/xml"), &m_lstWaitOrderXml, &m_lstWaitOrderFolder);

@@ -8,6 +8,7 @@
 
 #include "CKvPrintAgent5.h"
 #include "KVTool5.h"
+#include "PrintJobManagerFiles.h"
 #include "SavePicAgent.h"
 
 #include <QDomDocument>
@@ -54,27 +55,9 @@ void C837MiniLab::ConnectTimers()
     connect(&m_dialogTimer, &QTimer::timeout, this, &C837MiniLab::showImageDlg);
 }
 
-QString C837MiniLab::QuendaSettingsFile() const
-{
-    return m_strCommonDocFolder + QStringLiteral("/Kelv/Quenda/Setting.xml");
-}
+QString C837MiniLab::QuendaSettingsFile() const { return PrintJobManagerSettingsFile(m_strCommonDocFolder); }
 
-QString C837MiniLab::ReadPrintJobFolder() const
-{
-    const QString strDefault = m_strCommonDocFolder + QStringLiteral("/Kelv/Quenda/FtpServer");
-    CKVTool5 tool;
-    QDomDocument doc;
-    tool.InitialReadProfile(&doc, QuendaSettingsFile());
-    QString strFolder;
-    if (!tool.ReadProfile2(QStringLiteral("System"), QStringLiteral("PrintJobTempFolder"), strFolder, strDefault,
-                           &doc))
-        strFolder = strDefault;
-    // An empty value would put the print-job folder's sub-folders at the
-    // root of the file system: it counts as missing.
-    if (strFolder.trimmed().isEmpty())
-        strFolder = strDefault;
-    return strFolder;
-}
+QString C837MiniLab::ReadPrintJobFolder() const { return ::ReadPrintJobFolder(m_strCommonDocFolder); }
 
 QString C837MiniLab::DateFormatOfType(int iType)
 {

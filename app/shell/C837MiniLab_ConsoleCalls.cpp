@@ -70,7 +70,9 @@ void C837MiniLab::ConsoleRefreshJobList(bool bAll)
         if (bJobs)
             continue;
         m_lstPrintWorks.removeAt(i);
-        const QString strRestore = m_setting.m_strPrintJobTempFolder + QStringLiteral("/Restore");
+        const QString strRestore = (pWork->strPrintJobFolder.isEmpty() ? m_setting.m_strPrintJobTempFolder
+                                                                        : pWork->strPrintJobFolder) +
+                                   QStringLiteral("/Restore");
         const QString strName = pWork->strTimeStamp;
         if (!strName.isEmpty() && !strName.contains(QLatin1Char('/')) && strName != QLatin1String("..") &&
             strName != QLatin1String(".")) {

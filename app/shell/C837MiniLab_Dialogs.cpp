@@ -70,7 +70,7 @@ bool C837MiniLab::TakeConsoleSettings()
     m_setting.m_strFunTemplate = info.strFunTemplate;
     m_setting.m_strIDTemplate = info.strIDTemplate;
     m_setting.m_strIncomeImgFolder = info.strIncomeFolder;
-    m_setting.m_strPrintJobTempFolder = info.strPrintJobFolder;
+    SetPrintJobFolder(info.strPrintJobFolder);
     m_setting.m_strProcessImgFolder = info.strProcessFolder;
     m_setting.m_strDateFormat = info.strDateFormat;
     m_setting.m_byUseTemplate = info.bUseTemplate;
@@ -185,14 +185,17 @@ void C837MiniLab::CreateWorkImageDialog()
     info.dResolutionFactor = m_setting.m_dResolutionFactor;
     info.iQuickAdjustUnit = m_setting.m_iQuickAdjustUnit;
     info.pSavePicAgent = m_pSavePicAgent;
-    info.strRestoreFolder = m_setting.m_strPrintJobTempFolder + QStringLiteral("/Restore");
     // 3: the print-job folder: the order's own folder in "-Edit" mode,
-    // otherwise the one the console holds.
+    // otherwise the one the console holds. In normal mode the restore
+    // folder follows a folder the console took over meanwhile.
+    if (m_iRunMode == 0)
+        SetPrintJobFolder(m_mainCtrlInfo.strPrintJobFolder);
+    info.strRestoreFolder = m_setting.m_strPrintJobTempFolder + QStringLiteral("/Restore");
     if (m_iRunMode == 1) {
         m_strRunText.replace(QLatin1Char('\\'), QLatin1Char('/'));
-        m_setting.m_strPrintJobTempFolder = m_strRunText;
-    } else {
-        m_setting.m_strPrintJobTempFolder = m_mainCtrlInfo.strPrintJobFolder;
+        SetPrintJobFolder(m_strRunText);
+    } else if (m_iRunMode != 0) {
+        SetPrintJobFolder(m_mainCtrlInfo.strPrintJobFolder);
     }
     // 4
     const MINILAB_FUNCTION_BUTTON_INFO* pButtons =

@@ -348,7 +348,7 @@ bool C837MiniLab::OnJobFinished(uint32_t uiJobId, int iPrinterIndex)
     // A complete job whose last photos yielded no page still gets its order
     // stamped and its marker.
     if (bComplete && !pJob->boCancelled && !pJob->strOrderSN.isEmpty() &&
-        !QFileInfo::exists(m_setting.m_strPrintJobTempFolder + QStringLiteral("/clientdata/order/") +
+        !QFileInfo::exists(JobPrintJobFolder(pJob) + QStringLiteral("/clientdata/order/") +
                            pJob->strOrderSN + QStringLiteral(".finish"))) {
         int iServiceId = pJob->iServiceId;
         if (!pWork->strKioskName.isEmpty() && !pWork->lstOrderPapers.isEmpty() && pWork->lstOrderPapers.first())

@@ -88,6 +88,7 @@ void C837MiniLab::priorityPrint(bool bPriority, MINILAB_WORK_INFO* pWorkInfo)
     // 3
     pWorkInfo->iState = 2;
     pWorkInfo->iSentIndex = m_lstPrintWorks.size();
+    pWorkInfo->strPrintJobFolder = m_setting.m_strPrintJobTempFolder;
     pWorkInfo->boIndexSplit = choice.bIndexSplit;
     pWorkInfo->boMarkPrinted = !pWorkInfo->strKioskName.isEmpty() && m_setting.m_boSaveShareFolderJPG;
     // Each work has exactly one owner list: the sent list from here on.

@@ -133,6 +133,7 @@ struct MINILAB_WORK_INFO
     QString strDateFormat;  // date imprint format, empty for none
     QString strBarcode;
     QString strTimeStamp;   // "yyMMddhhmmsszzz" of creation; names the restore folder
+    QString strPrintJobFolder; // the print-job folder when it was sent: its restore copy lies there
     QList<MINILAB_SELECT_PRINTER_INFO> lstPrinters; // the first entry is the printer of every new job
     int iRunMode = 0;                 // 0 normal, 1 "-Edit", 2 "-Job"
     QString strClientRecordFolder;    // edit and job mode: the folder of "ClientRecord.sqlite"
@@ -191,6 +192,7 @@ struct MINILAB_JOB_INFO
     bool boMatte = false;
     int iFinishMode = 0;        // the work's finish (matte mode)
     QString strOrderSN;         // the order folder's name once production made it
+    QString strPrintJobFolder;  // the print-job folder its order folder was made in; all its files go there
     int iImageIndex = 0;        // production position: picture and copy
     int iCopyIndex = 0;
     const uint32_t uiJobId;     // never 0

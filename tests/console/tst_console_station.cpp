@@ -3,15 +3,21 @@
 // back, and the edit mode's rendered pages.
 
 #include "C837MiniLab.h"
+#include "CKvListItem5.h"
 #include "CKvMonScene5.h"
 #include "CMainCtrlDialog.h"
+#include "ConsoleSeams.h"
 #include "KVTool5.h"
+#include "PhotoFiles.h"
+#include "PromptLayer.h"
 #include "TestSupport.h"
 #include "StationStart.h"
 #include "TesselPlaces.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -123,6 +129,9 @@ private slots:
     void functionButtonStepText();
     void editModeRendersPages_data();
     void editModeRendersPages();
+    void importMakesOneWork();
+    void quitFromConsole_data();
+    void quitFromConsole();
 
 private:
     std::unique_ptr<tessel::test::TemporaryPlaces> m_places;
@@ -342,6 +351,82 @@ void TestConsoleStation::editModeRendersPages()
     pConsole->StartEditMode();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toStringList(), QStringList{strSaveEdit});
+}
+
+// The import command in the station: two photos chosen, one open work.
+void TestConsoleStation::importMakesOneWork()
+{
+    WritePrinters({QStringLiteral("S-A")});
+    StationProbe window;
+    CMainCtrlDialog* pConsole = window.MainCtrlDialog();
+    QVERIFY(pConsole);
+    QStringList lstPhotos;
+    for (const char* pszName : {"one.jpg", "two.jpg"}) {
+        const QString strPath = m_places->root() + QLatin1Char('/') + QLatin1String(pszName);
+        QVERIFY(tessel::test::WriteBytes(strPath,
+                                         tessel::test::EncodeJpeg(tessel::test::MakePicture(120, 80, Qt::darkGreen))));
+        lstPhotos << strPath;
+    }
+    int iLoads = 0;
+    tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+        MINILAB_FILE_LOAD_INFO* pRequest = LoadFileRequestOf(pDialog);
+        if (!pRequest)
+            return;
+        ++iLoads;
+        pRequest->strOpenFilePath = m_places->root();
+        pRequest->lstFiles = lstPhotos;
+        MINILAB_SELECT_PRINTER_INFO choice;
+        choice.strPrinterKey = QStringLiteral("5RT908172634409");
+        choice.iPaperGroup = pRequest->iPaperGroup;
+        choice.bPrinterFlag = true;
+        pRequest->lstPrinters.append(choice);
+        pDialog->done(1);
+    });
+    pConsole->OpenFileButton->click();
+    QCOMPARE(iLoads, 1);
+    QCOMPARE(window.EditWorks().size(), 1);
+    QVERIFY(window.EditWorks().first()->pItemList);
+    QCOMPARE(window.EditWorks().first()->pItemList->GetItemCnt(), 2);
+    QCOMPARE(window.ConsoleInfo().strOpenFilePath, m_places->root());
+}
+
+void TestConsoleStation::quitFromConsole_data()
+{
+    QTest::addColumn<bool>("sentWork");
+    QTest::newRow("nothing sent") << false;
+    QTest::newRow("a sent work") << true;
+}
+
+// "OK" on the console's question ends the main window's run, unless print
+// job files are still being made.
+void TestConsoleStation::quitFromConsole()
+{
+    QFETCH(bool, sentWork);
+    WritePrinters({QStringLiteral("S-A")});
+    StationProbe window;
+    window.setResult(QDialog::Rejected);
+    auto* pWork = sentWork ? new MINILAB_WORK_INFO : nullptr;
+    if (pWork) {
+        pWork->iState = 2;
+        window.PrintWorks().append(pWork);
+    }
+    QStringList lstSeen;
+    tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+        if (auto* pBox = qobject_cast<QMessageBox*>(pDialog)) {
+            lstSeen << pBox->windowTitle() + QLatin1Char('|') + pBox->text().trimmed();
+            pBox->buttons().first()->click();
+        }
+    });
+    window.MainCtrlDialog()->QuitButton->click();
+    QStringList lstExpected{QStringLiteral("Attention|Confirm quitting?")};
+    if (sentWork)
+        lstExpected << QStringLiteral("Attention|Print job files are being \n created, please do not close Kelv Tessel");
+    QCOMPARE(lstSeen, lstExpected);
+    QCOMPARE(window.result(), sentWork ? int(QDialog::Rejected) : int(QDialog::Accepted));
+    if (pWork) {
+        window.PrintWorks().removeAll(pWork);
+        delete pWork;
+    }
 }
 
 QTEST_MAIN(TestConsoleStation)

@@ -5,6 +5,7 @@
 #include "KVTool5.h"
 #include "KioskPaths.h"
 #include "MessageSink.h"
+#include "PrintJobManagerFiles.h"
 #include "PromptLayer.h"
 #include "TesselPlaces.h"
 
@@ -275,18 +276,10 @@ bool PrepareRoadPlaces(const RoadOptions& options, QString* pstrError)
         return false;
     CKVTool5 tool;
     // The print-job manager's settings: its print-job folder.
-    const QString strQuenda = tessel::SharedDocumentsFolder() + QStringLiteral("/Kelv/Quenda");
-    tessel::EnsureFolder(strQuenda);
-    QFile quenda(strQuenda + QStringLiteral("/Setting.xml"));
-    if (!quenda.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *pstrError = QStringLiteral("cannot write %1").arg(quenda.fileName());
+    if (!WritePrintJobFolder(tessel::SharedDocumentsFolder(), strJobs)) {
+        *pstrError = QStringLiteral("cannot write %1").arg(PrintJobManagerSettingsFile(tessel::SharedDocumentsFolder()));
         return false;
     }
-    QString strXml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kelv>\n <System>\n"
-                                    "  <PrintJobTempFolder>%1</PrintJobTempFolder>\n </System>\n</Kelv>\n")
-                         .arg(strJobs.toHtmlEscaped());
-    quenda.write(strXml.toUtf8());
-    quenda.close();
     // The back-end settings: the incoming folder.
     const QString strBackend = strData + QStringLiteral("/N480BackendSet.xml");
     if (!QFileInfo::exists(strBackend))

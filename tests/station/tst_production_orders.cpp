@@ -32,7 +32,7 @@ public:
         : C837MiniLab(iRunMode, iRunNumber, strRunText)
     {
     }
-    QString PrintJobFolder() const { return m_setting.m_strPrintJobTempFolder; }
+    QString PrintJobFolder() const { return CurrentPrintJobFolder(); }
     // What opening the work dialog does in edit mode: the order folder of
     // the command line becomes the print-job folder again.
     void UseEditFolder() { m_setting.m_strPrintJobTempFolder = m_strRunText; }
@@ -118,6 +118,7 @@ private slots:
     void repeatedSaveKeepsOneRow();
     void savesFromTwoThreads();
     void finishMarkerMakesItsFolder();
+    void folderChangeKeepsTheJobsFolder();
 };
 
 void ProductionOrdersTest::orderNumberIsClaimed_data()
@@ -327,6 +328,48 @@ void ProductionOrdersTest::finishMarkerMakesItsFolder()
     QVERIFY(marker.isFile());
     QCOMPARE(marker.size(), 0);
     QVERIFY(f.pStation->WriteFinishMarker(f.pJob.get()));
+}
+
+// The operator sets another print-job folder while a job prints: the job
+// keeps its order folder, its database and its marker in the folder it
+// started in; the next job starts in the new one.
+void ProductionOrdersTest::folderChangeKeepsTheJobsFolder()
+{
+    OrderFixture f;
+    for (int i = 0; i < 4; ++i)
+        f.work.pItemList->AddFile(f.Photo(QStringLiteral("p%1.jpg").arg(i), 60, 40));
+    const QString strOld = f.pStation->PrintJobFolder();
+    const QString strNew = f.dir.filePath(QStringLiteral("other-jobs"));
+    f.pStation->createOrderFolder(f.pJob.get());
+    const QString strOrder = f.pStation->OrderFolderPath(f.pJob.get());
+    QVERIFY(strOrder.startsWith(strOld + QLatin1Char('/')));
+    // The print thread saves the job's pages while the GUI thread takes the
+    // console's new folder over.
+    QThread* pPrinter = QThread::create([&f] {
+        QImage image(1844, 1240, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        for (int k = 0; k < 4; ++k)
+            f.pStation->SaveKvsFile(f.pJob.get(), k, 1, &image);
+        f.pStation->WriteFinishMarker(f.pJob.get());
+        f.pStation->ReleasePrintThreadObjects(f.pJob->iPrinterIndex);
+    });
+    pPrinter->start();
+    f.pStation->ConsoleInfo().strPrintJobFolder = strNew;
+    QVERIFY(f.pStation->TakeConsoleSettings());
+    QVERIFY(pPrinter->wait(60000));
+    delete pPrinter;
+    QCOMPARE(f.pStation->PrintJobFolder(), strNew);
+    QCOMPARE(f.pStation->OrderFolderPath(f.pJob.get()), strOrder);
+    QCOMPARE(f.Database(f.pJob.get()), strOrder + QStringLiteral("/ClientRecord.sqlite"));
+    QCOMPARE(QDir(strOrder).entryList({"*.kvs"}).size(), 4);
+    QCOMPARE(QueryRows(f.Database(f.pJob.get()), QStringLiteral("SELECT COUNT(*) FROM ImageTable")),
+             QStringList{"4"});
+    QVERIFY(QFileInfo::exists(strOld + QStringLiteral("/clientdata/order/") + f.pJob->strOrderSN +
+                              QStringLiteral(".finish")));
+    QVERIFY(!QFileInfo::exists(strNew + QStringLiteral("/clientdata")));
+    auto pNext = f.NewJob();
+    f.pStation->createOrderFolder(pNext.get());
+    QVERIFY(f.pStation->OrderFolderPath(pNext.get()).startsWith(strNew + QStringLiteral("/clientdata/orderdata/")));
 }
 
 QTEST_MAIN(ProductionOrdersTest)

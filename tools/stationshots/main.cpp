@@ -5,11 +5,17 @@
 // The program folder (skins, translations, printer pictures) is the folder
 // of this program's station build, given by TESSEL_PROGRAM_DIR.
 
+#include "CAboutDialog.h"
 #include "CFunctionPropertyDialog.h"
 #include "CKeyEdit.h"
 #include "CKeyMapDialog.h"
+#include "CMainCtrlDialog.h"
 #include "CRestoreJobDialog.h"
+#include "CSettingDialog.h"
 #include "EditDialogShots.h"
+#include "PrintJobManagerPresence.h"
+#include "PromptLayer.h"
+#include "SpecialFolders.h"
 #include "CWarningDialog.h"
 #include "MinilabPrinter.h"
 #include "PrinterStatusEntry.h"
@@ -18,7 +24,9 @@
 #include "TesselPlaces.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -64,6 +72,89 @@ MINILAB_PRINTER_INFO Printer(const QString& strName, uint32_t uiStatus, int iRib
     for (int i = 0; pszSerial[i] && i < 39; ++i)
         info.kvPrinterInfo5.szSerial[i] = pszSerial[i];
     return info;
+}
+
+// The console over a record of its own, over the whole screen, and its
+// dialogs and boxes as its commands open them; each is saved as it comes up.
+bool ShootConsoleDialogs(const QString& strOut, const QString& strSize, const QString& strProgram)
+{
+    const QString strRoot = QDir::tempPath() + QStringLiteral("/tessel-shots");
+    QDir(strRoot).removeRecursively();
+    QDir().mkpath(strRoot + QStringLiteral("/jobs/Lab A"));
+    QDir().mkpath(tessel::CommonDocumentsOrDataHome());
+    QWidget window;
+    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    MINILAB_CONSOLE_INFO info;
+    QList<MINILAB_WORK_INFO*> lstEdit;
+    QList<MINILAB_WORK_INFO*> lstPrint;
+    QHash<QString, MINILAB_PRINTER_INFO> printers;
+    QStringList lstOrders;
+    QStringList lstFolders;
+    info.strAppFolder = strProgram;
+    info.strHomeFolder = QDir::homePath();
+    info.strPrintJobFolder = strRoot + QStringLiteral("/jobs/Kelv Quenda hot folder");
+    info.strProcessFolder = strRoot + QStringLiteral("/process");
+    info.strIncomeFolder = strRoot + QStringLiteral("/incoming");
+    info.pEditWorkList = &lstEdit;
+    info.pPrintWorkList = &lstPrint;
+    info.pPrinterTable = &printers;
+    info.pKioskOrderList = &lstOrders;
+    info.pKioskFolderList = &lstFolders;
+    CMainCtrlDialog console(&info, &window, Qt::CustomizeWindowHint);
+    window.show();
+    console.show();
+
+    bool bOk = true;
+    QString strName;
+    auto shoot = [&](QWidget* pWidget, const QString& strWhat) {
+        bOk = Shoot(pWidget, strOut + QLatin1Char('/') + strWhat + QLatin1Char('-') + strSize + QStringLiteral(".png")) && bOk;
+        pWidget->show(); // the command goes on with its dialog
+    };
+    tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+        if (auto* pSetting = qobject_cast<CSettingDialog*>(pDialog)) {
+            shoot(pSetting, strName);
+            if (strName == QLatin1String("setting")) {
+                pSetting->findChild<QPushButton*>(QStringLiteral("BrowseButton"))->click();
+                shoot(pSetting, QStringLiteral("setting-chosen"));
+            }
+            pSetting->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+            return;
+        }
+        if (auto* pChooser = qobject_cast<QFileDialog*>(pDialog)) {
+            pChooser->setDirectory(strRoot + QStringLiteral("/jobs"));
+            pChooser->selectFile(strRoot + QStringLiteral("/jobs/Lab A"));
+            shoot(pChooser, QStringLiteral("setting-chooser"));
+            static_cast<QDialog*>(pChooser)->accept();
+            return;
+        }
+        shoot(pDialog, strName + (qobject_cast<CAboutDialog*>(pDialog) ? QString() : QStringLiteral("-box")));
+        pDialog->done(0);
+    });
+    // No printer: the import refusal.
+    strName = QStringLiteral("import-refused");
+    console.OpenFileButton->click();
+    strName = QStringLiteral("quit");
+    console.QuitButton->click();
+    strName = QStringLiteral("about");
+    console.AboutButton->click();
+    {
+        tessel::ScopedFakePrintJobManager manager(true);
+        strName = QStringLiteral("setting-in-use");
+        console.SettingButton->click();
+    }
+    tessel::ScopedFakePrintJobManager manager(false);
+    // Browse, choose, Ok: the success box.
+    strName = QStringLiteral("setting");
+    console.SettingButton->click();
+    // A folder below a plain file cannot be made: the failure box.
+    QFile plain(strRoot + QStringLiteral("/plain"));
+    plain.open(QIODevice::WriteOnly);
+    plain.close();
+    info.strPrintJobFolder = strRoot + QStringLiteral("/plain/jobs");
+    strName = QStringLiteral("setting-failed");
+    console.SettingButton->click();
+    QDir(strRoot).removeRecursively();
+    return bOk;
 }
 
 } // namespace
@@ -164,5 +255,6 @@ int main(int argc, char** argv)
     CFunctionPropertyDialog property(&context, nullptr, Qt::WindowCloseButtonHint);
     bOk = Shoot(&property, strOut + QStringLiteral("/function-property-") + strSize + QStringLiteral(".png")) && bOk;
     bOk = ShootEditDialog(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
+    bOk = ShootConsoleDialogs(strOut, strSize, strProgram) && bOk;
     return bOk ? 0 : 1;
 }

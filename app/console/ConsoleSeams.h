@@ -1,0 +1,27 @@
+#ifndef CONSOLE_SEAMS_H
+#define CONSOLE_SEAMS_H
+
+// The console's commands open dialogs that come with their own classes:
+// the load-file dialog of the import command and the key-map dialog. Each
+// is reached through one function here, so the command itself does not
+// change when the dialog's class takes its place.
+
+#include "LoadFileRequest.h"
+
+class QDialog;
+class QWidget;
+struct MINILAB_CONSOLE_INFO;
+
+// Runs the load-file dialog over the request, with pParent as parent and the
+// close-button hint as its only window flag, through the prompt layer;
+// returns the dialog's result (1 accepted). Until the station's load-file
+// dialog is built, a plain file chooser stands in: it fills the request as
+// that dialog does (the shown folder, the chosen files or else the shown
+// folder, and the one fixed printer choice).
+int RunLoadFileDialog(MINILAB_FILE_LOAD_INFO* pRequest, QWidget* pParent);
+
+// The request a running load-file dialog was given; null for any other
+// dialog. Answer scripts play the dialog through it.
+MINILAB_FILE_LOAD_INFO* LoadFileRequestOf(QDialog* pDialog);
+
+#endif

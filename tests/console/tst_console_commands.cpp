@@ -1,0 +1,778 @@
+// The console's commands over a console record of the test's: the import
+// command with its refusal, its request and copy-back and its key, quitting,
+// the console's message box, the settings dialog with the print-job
+// manager's file, the about dialog, and the hidden menus and drops. Every
+// dialog and box is answered by a prompt script.
+
+#include "CAboutDialog.h"
+#include "CMainCtrlDialog.h"
+#include "CSettingDialog.h"
+#include "ConsoleFixture.h"
+#include "ConsoleSeams.h"
+#include "KeyBindings.h"
+#include "MessageSink.h"
+#include "PrintJobManagerFiles.h"
+#include "PrintJobManagerPresence.h"
+#include "PromptLayer.h"
+#include "SpecialFolders.h"
+#include "TestSupport.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLockFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <functional>
+
+namespace {
+
+// What a prompt script saw of one dialog or box.
+struct Seen
+{
+    QString strKind; // "box", "load", "setting", "chooser", "about" or the class name
+    QString strTitle;
+    QString strText;
+    QStringList lstButtons;
+    QList<QSize> lstButtonSizes;
+    QPoint pos;
+};
+
+// Answers every dialog: boxes by button position (answerBox: index of the
+// button to press, -1 to close it otherwise), the others by the handler of
+// their kind; records what it saw.
+struct Prompts
+{
+    QList<Seen> seen;
+    int iBoxAnswer = 0;
+    std::function<void(MINILAB_FILE_LOAD_INFO*, QDialog*)> onLoad;
+    std::function<void(CSettingDialog*)> onSetting;
+    std::function<void(QFileDialog*)> onChooser;
+    std::function<void(CAboutDialog*)> onAbout;
+    tessel::ScopedPromptScript script{[this](QDialog* pDialog) { Answer(pDialog); }};
+
+    void Answer(QDialog* pDialog)
+    {
+        Seen s;
+        s.strTitle = pDialog->windowTitle();
+        s.pos = pDialog->geometry().topLeft();
+        if (auto* pBox = qobject_cast<QMessageBox*>(pDialog)) {
+            s.strKind = QStringLiteral("box");
+            s.strText = pBox->text();
+            if (s.strText.endsWith(QLatin1Char('\n')))
+                s.strText.chop(1);
+            const QList<QAbstractButton*> buttons = pBox->buttons();
+            for (QAbstractButton* pButton : buttons) {
+                s.lstButtons << pButton->text();
+                s.lstButtonSizes << pButton->size();
+            }
+            seen << s;
+            if (iBoxAnswer >= 0 && iBoxAnswer < buttons.size())
+                buttons.at(iBoxAnswer)->click();
+            return;
+        }
+        if (MINILAB_FILE_LOAD_INFO* pRequest = LoadFileRequestOf(pDialog)) {
+            s.strKind = QStringLiteral("load");
+            seen << s;
+            if (onLoad)
+                onLoad(pRequest, pDialog);
+            return;
+        }
+        if (auto* pSetting = qobject_cast<CSettingDialog*>(pDialog)) {
+            s.strKind = QStringLiteral("setting");
+            s.strText = pSetting->findChild<QTextEdit*>(QStringLiteral("SharetextEdit"))->toPlainText();
+            seen << s;
+            if (onSetting)
+                onSetting(pSetting);
+            return;
+        }
+        if (auto* pChooser = qobject_cast<QFileDialog*>(pDialog)) {
+            s.strKind = QStringLiteral("chooser");
+            seen << s;
+            if (onChooser)
+                onChooser(pChooser);
+            return;
+        }
+        if (auto* pAbout = qobject_cast<CAboutDialog*>(pDialog)) {
+            s.strKind = QStringLiteral("about");
+            s.strText = pAbout->findChild<QLabel*>(QStringLiteral("ApVerLabel"))->text();
+            seen << s;
+            if (onAbout)
+                onAbout(pAbout);
+            return;
+        }
+        s.strKind = QString::fromLatin1(pDialog->metaObject()->className());
+        seen << s;
+    }
+    QStringList Kinds() const
+    {
+        QStringList lst;
+        for (const Seen& s : seen)
+            lst << s.strKind;
+        return lst;
+    }
+};
+
+QByteArray ReadAll(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void PressSettingOk(CSettingDialog* pDialog)
+{
+    pDialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+}
+
+void PressBrowse(CSettingDialog* pDialog)
+{
+    pDialog->findChild<QPushButton*>(QStringLiteral("BrowseButton"))->click();
+}
+
+// A program file with the version block that the station's build embeds.
+void WriteVersionedProgram(const QString& strPath, const QString& strVersion)
+{
+    QByteArray data("\x7f" "ELF padding ");
+    data += QByteArray("KELV-VERINFO", 12);
+    data += '\0';
+    auto u16 = [&data](quint16 v) {
+        data += char(v & 0xff);
+        data += char(v >> 8);
+    };
+    u16(1);
+    u16(0x0409);
+    u16(0x04b0);
+    u16(quint16(strVersion.size()));
+    for (QChar c : strVersion)
+        u16(c.unicode());
+    data += QByteArray(16, '\0');
+    WriteFile(strPath, data);
+}
+
+const QString kRefusal = QStringLiteral("No ready printer.\nPlease add ready printer!");
+const QString kInUse = QStringLiteral("Hot folder update failed, Kelv Quenda is currently in use, please close Kelv "
+                                      "Quenda first then try again.");
+const QString kSuccess = QStringLiteral("Hot folder successfully updated! Please make sure all users have access to "
+                                        "this folder. Please remember to update corresponding folder location in "
+                                        "Kelv Quenda as well.");
+const QString kFailure = QStringLiteral("Hot folder update failed, the folder or the settings file of Kelv Quenda "
+                                        "could not be written.");
+
+} // namespace
+
+class TestConsoleCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void importRefused_data();
+    void importRefused();
+    void importPaperGroup_data();
+    void importPaperGroup();
+    void importCopyBack_data();
+    void importCopyBack();
+    void importKey_data();
+    void importKey();
+
+    void quit_data();
+    void quit();
+    void messageBox_data();
+    void messageBox();
+
+    void settingsRefusedWhileManagerRuns();
+    void settingsWrite_data();
+    void settingsWrite();
+    void settingsBrowse_data();
+    void settingsBrowse();
+    void settingsTranslated();
+
+    void aboutVersion_data();
+    void aboutVersion();
+    void aboutReadsEachPress();
+    void aboutTexts();
+
+    void hiddenMenus();
+    void dropOnHiddenPrinterList();
+
+private:
+    std::unique_ptr<tessel::test::TemporaryPlaces> m_places;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<tessel::test::MessageRecorderScope> m_messages;
+    QString Root() const { return m_dir->path(); }
+    QString Docs() const { return tessel::CommonDocumentsOrDataHome(); }
+    QString ManagerFile() const { return PrintJobManagerSettingsFile(Docs()); }
+};
+
+void TestConsoleCommands::init()
+{
+    m_places = std::make_unique<tessel::test::TemporaryPlaces>();
+    QDir().mkpath(tessel::SharedDocumentsFolder());
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_messages = std::make_unique<tessel::test::MessageRecorderScope>();
+    QDir::setCurrent(tessel::ProgramFolder());
+}
+
+void TestConsoleCommands::cleanup()
+{
+    m_messages.reset();
+    m_dir.reset();
+    m_places.reset();
+}
+
+void TestConsoleCommands::importRefused_data()
+{
+    QTest::addColumn<QList<int>>("papers");
+    QTest::addColumn<bool>("byKey");
+    QTest::newRow("no printer, button") << QList<int>{} << false;
+    QTest::newRow("no printer, F1") << QList<int>{} << true;
+    QTest::newRow("no paper, button") << QList<int>{0, 0} << false;
+    QTest::newRow("no paper, F1") << QList<int>{0, 0} << true;
+}
+
+void TestConsoleCommands::importRefused()
+{
+    QFETCH(QList<int>, papers);
+    QFETCH(bool, byKey);
+    ConsoleFixture f(Root());
+    for (int i = 0; i < papers.size(); ++i)
+        f.printers.insert(QStringLiteral("S%1").arg(i), Printer(QStringLiteral("P%1").arg(i), i, papers.at(i)));
+    CMainCtrlDialog* pConsole = f.Make();
+    QSignalSpy loads(pConsole, &CMainCtrlDialog::loadFiles);
+    Prompts prompts;
+    if (byKey)
+        QTest::keyClick(pConsole, Qt::Key_F1);
+    else
+        pConsole->OpenFileButton->click();
+    QCOMPARE(prompts.Kinds(), QStringList{"box"});
+    QCOMPARE(prompts.seen.first().strTitle, QStringLiteral("Warning"));
+    QCOMPARE(prompts.seen.first().strText, kRefusal);
+    QCOMPARE(prompts.seen.first().lstButtons, QStringList{"Ok"});
+    QCOMPARE(loads.count(), 0);
+}
+
+void TestConsoleCommands::importPaperGroup_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("group");
+    const int groups[] = {1, 2, 4, 8, 4, 8, 8, 8, 8, 8, 8, 8, 8, 8};
+    const char* const names[] = {"6x4", "5x7", "6x5", "6x6", "6x8",  "6x9",  "6x12",
+                                 "6x18", "6x24", "6x26", "6x28", "6x30", "6x36", "6xN"};
+    for (int i = 0; i < 14; ++i)
+        QTest::newRow(names[i]) << i << groups[i];
+    QTest::newRow("no current entry") << -1 << 1;
+}
+
+void TestConsoleCommands::importPaperGroup()
+{
+    QFETCH(int, position);
+    ConsoleFixture f(Root());
+    f.printers.insert(QStringLiteral("S0"), Printer(QStringLiteral("P0"), 0, 8));
+    CMainCtrlDialog* pConsole = f.Make();
+    pConsole->PrintPaperSizeComboBox->setCurrentIndex(position);
+    int iGroup = 0;
+    Prompts prompts;
+    prompts.onLoad = [&iGroup](MINILAB_FILE_LOAD_INFO* pRequest, QDialog* pDialog) {
+        iGroup = pRequest->iPaperGroup;
+        pDialog->done(0);
+    };
+    pConsole->OpenFileButton->click();
+    QCOMPARE(prompts.Kinds(), QStringList{"load"});
+    QTEST(iGroup, "group");
+}
+
+void TestConsoleCommands::importCopyBack_data()
+{
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("withFiles");
+    QTest::addColumn<bool>("autoSelectAfter");
+    QTest::addColumn<bool>("stored");       // folder and flags taken over, loadFiles emitted
+    QTest::addColumn<bool>("choiceStored"); // the printer choice taken over
+    QTest::newRow("accepted, auto-select off") << 1 << true << false << true << true;
+    QTest::newRow("accepted, auto-select on") << 1 << true << true << true << false;
+    QTest::newRow("accepted without files") << 1 << false << false << false << false;
+    QTest::newRow("rejected") << 0 << true << false << false << false;
+}
+
+void TestConsoleCommands::importCopyBack()
+{
+    QFETCH(int, result);
+    QFETCH(bool, withFiles);
+    QFETCH(bool, autoSelectAfter);
+    QFETCH(bool, stored);
+    QFETCH(bool, choiceStored);
+    ConsoleFixture f(Root());
+    f.printers.insert(QStringLiteral("S0"), Printer(QStringLiteral("P0"), 0, 1));
+    f.info.strOpenFilePath = QStringLiteral("/old");
+    f.info.boScanSubFolder = 0;
+    f.info.boAutoSelectPrinter = 1;
+    f.info.lstSelectPrinter = QStringList{"S9"};
+    f.info.bUseTemplate = 2;
+    CMainCtrlDialog* pConsole = f.Make();
+    pConsole->PrintPaperSizeComboBox->setCurrentIndex(1);
+    QSignalSpy loads(pConsole, &CMainCtrlDialog::loadFiles);
+    const QStringList lstFiles{Root() + "/a.jpg", Root() + "/b.jpg"};
+    MINILAB_FILE_LOAD_INFO entry;
+    Prompts prompts;
+    prompts.onLoad = [&](MINILAB_FILE_LOAD_INFO* pRequest, QDialog* pDialog) {
+        entry = *pRequest;
+        pRequest->strOpenFilePath = QStringLiteral("/new");
+        pRequest->bScanSubFolder = true;
+        pRequest->bAutoSelectPrinters = autoSelectAfter;
+        pRequest->lstSelectedPrinters = QStringList{"S0"};
+        if (withFiles)
+            pRequest->lstFiles = lstFiles;
+        MINILAB_SELECT_PRINTER_INFO choice;
+        choice.strPrinterKey = QStringLiteral("5RT908172634409");
+        choice.iPaperGroup = pRequest->iPaperGroup;
+        choice.bPrinterFlag = true;
+        pRequest->lstPrinters.append(choice);
+        pDialog->done(result);
+    };
+    pConsole->OpenFileButton->click();
+    QCOMPARE(prompts.Kinds(), QStringList{"load"});
+    // The request as the dialog found it.
+    QCOMPARE(entry.strOpenFilePath, QStringLiteral("/old"));
+    QCOMPARE(entry.bScanSubFolder, false);
+    QCOMPARE(entry.bAutoSelectPrinters, true);
+    QCOMPARE(entry.bUseTemplate, true);
+    QCOMPARE(entry.iPaperGroup, 2);
+    QCOMPARE(entry.iPaperSizeValue, 2);
+    QCOMPARE(entry.iPrintMode, 2);
+    QCOMPARE(entry.lstSelectedPrinters, QStringList{"S9"});
+    QCOMPARE(entry.phashPrinters, &f.printers);
+    QVERIFY(entry.lstFiles.isEmpty() && entry.lstPrinters.isEmpty());
+    // What the console took back.
+    QCOMPARE(f.info.strOpenFilePath, stored ? QStringLiteral("/new") : QStringLiteral("/old"));
+    QCOMPARE(f.info.boScanSubFolder, uint8_t(stored ? 1 : 0));
+    QCOMPARE(f.info.boAutoSelectPrinter, uint8_t(stored ? (autoSelectAfter ? 1 : 0) : 1));
+    QCOMPARE(f.info.lstSelectPrinter, choiceStored ? QStringList{"S0"} : QStringList{"S9"});
+    QCOMPARE(loads.count(), stored ? 1 : 0);
+    if (stored) {
+        QCOMPARE(loads.first().at(0).toStringList(), lstFiles);
+        const auto lstPrinters = loads.first().at(1).value<QList<MINILAB_SELECT_PRINTER_INFO>>();
+        QCOMPARE(lstPrinters.size(), 1);
+        QCOMPARE(lstPrinters.first().strPrinterKey, QStringLiteral("5RT908172634409"));
+        QCOMPARE(lstPrinters.first().iPaperGroup, 2);
+        QCOMPARE(loads.first().at(2).toBool(), true);
+    }
+}
+
+void TestConsoleCommands::importKey_data()
+{
+    QTest::addColumn<uint>("entry");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("buttonEnabled");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<uint>("entryAfter");
+    const int none = int(Qt::NoModifier);
+    QTest::newRow("unset entry is F1") << 0u << int(Qt::Key_F1) << none << true << true << 0x01000030u;
+    QTest::newRow("Shift+F1 is not F1") << 0u << int(Qt::Key_F1) << int(Qt::ShiftModifier) << true << false
+                                        << 0x01000030u;
+    QTest::newRow("Ctrl+O entry, Ctrl+O") << 0x0400004Fu << int(Qt::Key_O) << int(Qt::ControlModifier) << true
+                                          << true << 0x0400004Fu;
+    QTest::newRow("Ctrl+O entry, O") << 0x0400004Fu << int(Qt::Key_O) << none << true << false << 0x0400004Fu;
+    QTest::newRow("Ctrl+O entry, F1") << 0x0400004Fu << int(Qt::Key_F1) << none << true << false << 0x0400004Fu;
+    QTest::newRow("F1 with the button disabled") << 0u << int(Qt::Key_F1) << none << false << true << 0x01000030u;
+    QTest::newRow("Return on the console") << 0u << int(Qt::Key_Return) << none << true << false << 0x01000030u;
+}
+
+void TestConsoleCommands::importKey()
+{
+    QFETCH(uint, entry);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, buttonEnabled);
+    QFETCH(bool, opens);
+    ConsoleFixture f(Root());
+    f.printers.insert(QStringLiteral("S0"), Printer(QStringLiteral("P0"), 0, 1));
+    f.info.lKeyMap[0] = entry;
+    CMainCtrlDialog* pConsole = f.Make();
+    pConsole->OpenFileButton->setEnabled(buttonEnabled);
+    Prompts prompts;
+    prompts.onLoad = [](MINILAB_FILE_LOAD_INFO*, QDialog* pDialog) { pDialog->done(0); };
+    QKeyEvent press(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers));
+    QApplication::sendEvent(pConsole, &press);
+    QVERIFY(press.isAccepted());
+    QCOMPARE(prompts.Kinds(), opens ? QStringList{"load"} : QStringList{});
+    QTEST(uint(f.info.lKeyMap[0]), "entryAfter");
+}
+
+void TestConsoleCommands::quit_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("quits");
+    QTest::newRow("OK") << 0 << 1;
+    QTest::newRow("Cancel") << 1 << 0;
+    QTest::newRow("closed") << -1 << 0;
+}
+
+void TestConsoleCommands::quit()
+{
+    QFETCH(int, answer);
+    ConsoleFixture f(Root());
+    CMainCtrlDialog* pConsole = f.Make();
+    QSignalSpy quits(pConsole, &CMainCtrlDialog::quitAp);
+    Prompts prompts;
+    prompts.iBoxAnswer = answer;
+    pConsole->QuitButton->click();
+    QCOMPARE(prompts.Kinds(), QStringList{"box"});
+    QCOMPARE(prompts.seen.first().strTitle, QStringLiteral("Attention"));
+    QCOMPARE(prompts.seen.first().strText, QStringLiteral("Confirm quitting?"));
+    QCOMPARE(prompts.seen.first().lstButtons, (QStringList{"OK", "Cancel"}));
+    QCOMPARE(prompts.seen.first().lstButtonSizes, (QList<QSize>{QSize(200, 40), QSize(200, 40)}));
+    QTEST(int(quits.count()), "quits");
+}
+
+void TestConsoleCommands::messageBox_data()
+{
+    QTest::addColumn<QSize>("console");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<int>("result");
+    QTest::newRow("1280x1024, Ok") << QSize(1280, 1024) << false << 0 << 1;
+    QTest::newRow("1280x1024, Cancel") << QSize(1280, 1024) << true << 1 << 0;
+    QTest::newRow("1280x1024, closed") << QSize(1280, 1024) << true << -1 << -1;
+    QTest::newRow("600x600, Ok") << QSize(600, 600) << true << 0 << 1;
+}
+
+void TestConsoleCommands::messageBox()
+{
+    QFETCH(QSize, console);
+    QFETCH(bool, cancel);
+    QFETCH(int, answer);
+    ConsoleFixture f(Root(), console);
+    CMainCtrlDialog* pConsole = f.Make();
+    Prompts prompts;
+    prompts.iBoxAnswer = answer;
+    QTEST(pConsole->ShowMessage(QMessageBox::Warning, QStringLiteral("Title"), QStringLiteral("Text"), cancel),
+          "result");
+    QCOMPARE(prompts.Kinds(), QStringList{"box"});
+    const Seen& box = prompts.seen.first();
+    QCOMPARE(box.lstButtons, (cancel ? QStringList{"Ok", "Cancel"} : QStringList{"Ok"}));
+    for (const QSize& size : box.lstButtonSizes)
+        QCOMPARE(size, QSize(200, 40));
+    if (console == QSize(1280, 1024))
+        QCOMPARE(box.pos, QPoint(340, 212));
+    else
+        QVERIFY(box.pos != QPoint(0, 0)); // Qt's own placement
+}
+
+// The manager holds its lock: the warning, no dialog, nothing written.
+void TestConsoleCommands::settingsRefusedWhileManagerRuns()
+{
+    ConsoleFixture f(Root());
+    QDir().mkpath(Docs() + QStringLiteral("/Kelv/Quenda"));
+    QLockFile lock(tessel::PrintJobManagerLockFile());
+    QVERIFY(lock.tryLock(0));
+    QVERIFY(tessel::IsPrintJobManagerRunning());
+    const QString strOld = f.info.strPrintJobFolder;
+    CMainCtrlDialog* pConsole = f.Make();
+    Prompts prompts;
+    pConsole->SettingButton->click();
+    QCOMPARE(prompts.Kinds(), QStringList{"box"});
+    QCOMPARE(prompts.seen.first().strTitle, QStringLiteral("Warning"));
+    QCOMPARE(prompts.seen.first().strText, kInUse);
+    QCOMPARE(prompts.seen.first().lstButtons, QStringList{"Ok"});
+    QVERIFY(!QFileInfo::exists(ManagerFile()));
+    QVERIFY(!QFileInfo::exists(strOld));
+    QCOMPARE(f.info.strPrintJobFolder, strOld);
+    lock.unlock();
+    QVERIFY(!tessel::IsPrintJobManagerRunning());
+}
+
+void TestConsoleCommands::settingsWrite_data()
+{
+    QTest::addColumn<QByteArray>("file");    // the manager's file before; empty: none
+    QTest::addColumn<bool>("blockFolder");   // the print-job folder lies below a plain file
+    QTest::addColumn<bool>("succeeds");
+    QTest::addColumn<QStringList>("kept");   // other elements that must stay
+    const QByteArray other = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kelv>\n <System>\n"
+                             "  <PrintJobTempFolder>/elsewhere</PrintJobTempFolder>\n  <Port>21</Port>\n"
+                             " </System>\n <Ftp><User>kiosk</User></Ftp>\n</Kelv>\n";
+    const QByteArray noSystem = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kelv>\n <Ftp><User>kiosk</User></Ftp>\n</Kelv>\n";
+    QTest::newRow("no file") << QByteArray() << false << true << QStringList{};
+    QTest::newRow("other elements") << other << false << true << QStringList{"<Port>21</Port>", "<User>kiosk</User>"};
+    QTest::newRow("no System element") << noSystem << false << true << QStringList{"<User>kiosk</User>"};
+    QTest::newRow("malformed") << QByteArray("<Kelv><System>") << false << false << QStringList{};
+    QTest::newRow("another root") << QByteArray("<?xml version=\"1.0\"?>\n<Other><System/></Other>\n") << false
+                                  << false << QStringList{};
+    QTest::newRow("folder cannot be made") << QByteArray() << true << false << QStringList{};
+}
+
+// Ok without browsing writes the shown folder: all or nothing.
+void TestConsoleCommands::settingsWrite()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, blockFolder);
+    QFETCH(bool, succeeds);
+    QFETCH(QStringList, kept);
+    tessel::ScopedFakePrintJobManager manager(false);
+    ConsoleFixture f(Root());
+    if (!file.isEmpty())
+        WriteFile(ManagerFile(), file);
+    if (blockFolder) {
+        WriteFile(Root() + QStringLiteral("/plain"));
+        f.info.strPrintJobFolder = Root() + QStringLiteral("/plain/jobs");
+    }
+    const QString strFolder = f.info.strPrintJobFolder;
+    const QByteArray before = ReadAll(ManagerFile());
+    CMainCtrlDialog* pConsole = f.Make();
+    Prompts prompts;
+    prompts.onSetting = PressSettingOk;
+    pConsole->SettingButton->click();
+    QCOMPARE(prompts.Kinds(), (QStringList{"setting", "box"}));
+    QCOMPARE(prompts.seen.first().strText, strFolder);
+    const Seen& box = prompts.seen.last();
+    QCOMPARE(box.strTitle, succeeds ? QStringLiteral("Attention") : QStringLiteral("Warning"));
+    QCOMPARE(box.strText, succeeds ? kSuccess : kFailure);
+    QCOMPARE(box.lstButtons, QStringList{"Ok"});
+    QVERIFY(pConsole->m_pSettingDialog == nullptr);
+    if (!succeeds) {
+        QCOMPARE(ReadAll(ManagerFile()), before);
+        QCOMPARE(f.info.strPrintJobFolder, strFolder);
+        return;
+    }
+    QCOMPARE(ReadPrintJobFolder(Docs()), strFolder);
+    const QByteArray after = ReadAll(ManagerFile());
+    QVERIFY(after.startsWith("<?xml"));
+    QVERIFY(after.contains("<Kelv>") && after.contains("<System>"));
+    for (const QString& strKept : kept)
+        QVERIFY2(after.contains(strKept.toUtf8()), qPrintable(strKept));
+    for (const char* pszSub : {"xml", "Restore", "clientdata/order", "clientdata/orderdata"})
+        QVERIFY2(QFileInfo(strFolder + QLatin1Char('/') + QLatin1String(pszSub)).isDir(), pszSub);
+    QVERIFY(!QFileInfo::exists(strFolder + QStringLiteral("/clientdata/order/orderdata")));
+    QCOMPARE(f.info.strPrintJobFolder, strFolder);
+}
+
+void TestConsoleCommands::settingsBrowse_data()
+{
+    QTest::addColumn<QString>("select");  // sub-folder selected in the chooser; empty: none
+    QTest::addColumn<bool>("chooserOk");
+    QTest::addColumn<bool>("settingOk");
+    QTest::addColumn<QString>("expected"); // below the chooser's shown folder; "-": the old folder
+    QTest::newRow("sub-folder selected, Ok") << "sub" << true << true << "/sub";
+    QTest::newRow("nothing selected, Ok") << "" << true << true << "";
+    QTest::newRow("chooser cancelled") << "sub" << false << true << "-";
+    QTest::newRow("chosen, then settings cancelled") << "sub" << true << false << "-";
+}
+
+void TestConsoleCommands::settingsBrowse()
+{
+    QFETCH(QString, select);
+    QFETCH(bool, chooserOk);
+    QFETCH(bool, settingOk);
+    QFETCH(QString, expected);
+    tessel::ScopedFakePrintJobManager manager(false);
+    ConsoleFixture f(Root());
+    const QString strShown = Root() + QStringLiteral("/shown");
+    QDir().mkpath(strShown + QStringLiteral("/sub"));
+    const QString strOld = f.info.strPrintJobFolder;
+    QDir().mkpath(strOld);
+    QVERIFY(WritePrintJobFolder(Docs(), strOld));
+    CMainCtrlDialog* pConsole = f.Make();
+    Prompts prompts;
+    QString strAfterBrowse;
+    prompts.onSetting = [&](CSettingDialog* pDialog) {
+        PressBrowse(pDialog);
+        strAfterBrowse = pDialog->findChild<QTextEdit*>(QStringLiteral("SharetextEdit"))->toPlainText();
+        if (settingOk)
+            PressSettingOk(pDialog);
+        else
+            pDialog->reject();
+    };
+    prompts.onChooser = [&](QFileDialog* pChooser) {
+        QVERIFY(pChooser->testOption(QFileDialog::DontUseNativeDialog));
+        QVERIFY(pChooser->testOption(QFileDialog::ShowDirsOnly));
+        QCOMPARE(pChooser->fileMode(), QFileDialog::Directory);
+        QCOMPARE(QDir::cleanPath(pChooser->directory().absolutePath()), strOld);
+        pChooser->setDirectory(strShown);
+        if (!select.isEmpty())
+            pChooser->selectFile(strShown + QLatin1Char('/') + select);
+        if (chooserOk)
+            static_cast<QDialog*>(pChooser)->accept(); // the chooser's own Choose
+        else
+            pChooser->reject();
+    };
+    pConsole->SettingButton->click();
+    const QString strExpected = expected == QLatin1String("-") ? strOld : strShown + expected;
+    QCOMPARE(prompts.Kinds().mid(0, 2), (QStringList{"setting", "chooser"}));
+    QCOMPARE(strAfterBrowse, chooserOk ? strShown + (select.isEmpty() ? QString() : "/" + select) : strOld);
+    QCOMPARE(f.info.strPrintJobFolder, strExpected);
+    QCOMPARE(ReadPrintJobFolder(Docs()), strExpected);
+    // The next press shows the folder the console holds.
+    prompts.seen.clear();
+    prompts.onSetting = [](CSettingDialog* pDialog) { pDialog->reject(); };
+    pConsole->SettingButton->click();
+    QCOMPARE(prompts.Kinds(), QStringList{"setting"});
+    QCOMPARE(prompts.seen.first().strText, strExpected);
+}
+
+// The texts come from the translation document's sections of the two
+// dialogs.
+void TestConsoleCommands::settingsTranslated()
+{
+    const QString strApp = Root() + QStringLiteral("/app");
+    WriteFile(strApp + QStringLiteral("/Translate/Zelvio_Minilab_eng.xml"),
+              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kelv>\n"
+              " <Section Name=\"CSettingDlg\">\n"
+              "  <Key data=\"Ordner\" font=\"Arial\" fontsize=\"12\">Please select print job folder</Key>\n"
+              "  <Key data=\"Suchen\" font=\"Arial\" fontsize=\"12\">Browse</Key>\n"
+              " </Section>\n"
+              " <Section Name=\"CAboutDlg\">\n"
+              "  <Key data=\"Hinweis\" font=\"Arial\" fontsize=\"12\">Instructions: </Key>\n"
+              "  <Key data=\"Suchen nicht hier\" font=\"Arial\" fontsize=\"12\">Browse</Key>\n"
+              " </Section>\n</Kelv>\n");
+    MINILAB_DIALOG_INFO info;
+    info.strAppFolder = strApp;
+    info.strData = QStringLiteral("/jobs");
+    CSettingDialog setting(&info, nullptr, Qt::WindowCloseButtonHint);
+    QCOMPARE(setting.findChild<QLabel*>(QStringLiteral("Sharelabel"))->text(), QStringLiteral("Ordner"));
+    QCOMPARE(setting.findChild<QLabel*>(QStringLiteral("label"))->text(), QStringLiteral("Ordner"));
+    QCOMPARE(setting.findChild<QPushButton*>(QStringLiteral("BrowseButton"))->text(), QStringLiteral("Suchen"));
+    QCOMPARE(setting.findChild<QTextEdit*>(QStringLiteral("SharetextEdit"))->toPlainText(), QStringLiteral("/jobs"));
+    CAboutDialog about(&info, nullptr, Qt::WindowCloseButtonHint);
+    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("label_3"))->text(), QStringLiteral("Hinweis"));
+    QCOMPARE(about.findChild<QLabel*>(QStringLiteral("label_4"))->text(), QStringLiteral("1. Select photo size"));
+}
+
+void TestConsoleCommands::aboutVersion_data()
+{
+    QTest::addColumn<QString>("folder"); // "built", "empty" or a fixture folder
+    QTest::addColumn<int>("length");     // of the fixture folder's path; 0: as it comes
+    QTest::addColumn<QString>("line");
+    QTest::newRow("the built station") << "built" << 0 << "Kelv Tessel V5.0.0.0 ";
+    QTest::newRow("no library") << "empty" << 0 << "Kelv Tessel V ";
+    QTest::newRow("a program of the test's") << "fixture" << 0 << "Kelv Tessel V1. 0. 12. 13 ";
+    QTest::newRow("the longest path that fits") << "fixture" << 248 << "Kelv Tessel V1. 0. 12. 13 ";
+    QTest::newRow("a path one longer") << "fixture" << 249 << "Kelv Tessel V ";
+    QTest::newRow("a folder path of 260") << "fixture" << 260 << "Kelv Tessel V ";
+}
+
+void TestConsoleCommands::aboutVersion()
+{
+    QFETCH(QString, folder);
+    QFETCH(int, length);
+    ConsoleFixture f(Root());
+    const QString strLibrary = tessel::test::BuiltProgramFolder() + QStringLiteral("/VerProbe.so");
+    QString strApp = tessel::test::BuiltProgramFolder();
+    if (folder == QLatin1String("empty")) {
+        strApp = Root() + QStringLiteral("/empty");
+        QDir().mkpath(strApp);
+        WriteVersionedProgram(strApp + QStringLiteral("/Tessel"), QStringLiteral("1,0,0,1"));
+    } else if (folder != QLatin1String("built")) {
+        strApp = Root() + QStringLiteral("/fixture");
+        if (length > 0)
+            strApp += QLatin1Char('/') + QString(length - strApp.size() - 1, QLatin1Char('d'));
+        QCOMPARE(QDir().mkpath(strApp), true);
+        QVERIFY(QFile::copy(strLibrary, strApp + QStringLiteral("/VerProbe.so")));
+        WriteVersionedProgram(strApp + QStringLiteral("/Tessel"), QStringLiteral("1, 0, 12, 13"));
+    }
+    if (length > 0)
+        QCOMPARE(strApp.size(), length);
+    f.info.strAppFolder = strApp;
+    CMainCtrlDialog* pConsole = f.Make();
+    Prompts prompts;
+    pConsole->AboutButton->click();
+    QCOMPARE(prompts.Kinds(), QStringList{"about"});
+    QTEST(prompts.seen.first().strText, "line");
+    QCOMPARE(prompts.seen.first().strTitle, QStringLiteral("Setting"));
+    QVERIFY(pConsole->m_pAboutDialog == nullptr);
+}
+
+void TestConsoleCommands::aboutReadsEachPress()
+{
+    ConsoleFixture f(Root());
+    const QString strApp = Root() + QStringLiteral("/fixture");
+    QDir().mkpath(strApp);
+    QVERIFY(QFile::copy(tessel::test::BuiltProgramFolder() + QStringLiteral("/VerProbe.so"),
+                        strApp + QStringLiteral("/VerProbe.so")));
+    WriteVersionedProgram(strApp + QStringLiteral("/Tessel"), QStringLiteral("2,1,0,0"));
+    f.info.strAppFolder = strApp;
+    CMainCtrlDialog* pConsole = f.Make();
+    Prompts prompts;
+    pConsole->AboutButton->click();
+    WriteVersionedProgram(strApp + QStringLiteral("/Tessel"), QStringLiteral("2,2,0,0"));
+    pConsole->AboutButton->click();
+    QCOMPARE(prompts.Kinds(), (QStringList{"about", "about"}));
+    QCOMPARE(prompts.seen.at(0).strText, QStringLiteral("Kelv Tessel V2.1.0.0 "));
+    QCOMPARE(prompts.seen.at(1).strText, QStringLiteral("Kelv Tessel V2.2.0.0 "));
+}
+
+void TestConsoleCommands::aboutTexts()
+{
+    MINILAB_DIALOG_INFO info;
+    info.strAppFolder = Root(); // no translation document: the source texts
+    CAboutDialog about(&info, nullptr, Qt::WindowCloseButtonHint);
+    const QList<QPair<const char*, const char*>> texts{
+        {"label_2", "www.kelv.example"},
+        {"label_3", "Instructions: "},
+        {"label_4", "1. Select photo size"},
+        {"label_5", "2. Select default print copies per photo"},
+        {"label_6", "3. Click \"Import Photos\" to import photos "},
+        {"label_7", "4. Edit and adjust photos for print"},
+        {"label_8", "5. Click \"Print\" to send your printing information to Kelv Quenda for printing"},
+        {"label_9", "Tip: For Y723 printers, each time you stopped and started printing again, a fair amount of "
+                    "paper will be wasted, it is recommended to stop printing less than 9 times per paper roll."}};
+    for (const auto& text : texts)
+        QCOMPARE(about.findChild<QLabel*>(QLatin1String(text.first))->text(), QString::fromUtf8(text.second));
+    QCOMPARE(about.minimumSize(), QSize(800, 600));
+    QVERIFY(about.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->buttons().isEmpty());
+}
+
+void TestConsoleCommands::hiddenMenus()
+{
+    ConsoleFixture f(Root());
+    CMainCtrlDialog* pConsole = f.Make();
+    auto entries = [](QMenu* pMenu) {
+        QStringList lst;
+        for (QAction* pAction : pMenu->actions())
+            lst << (pAction->isSeparator() ? QStringLiteral("-") : pAction->text());
+        return lst;
+    };
+    QCOMPARE(entries(pConsole->m_pPrinterMenu), (QStringList{"Pause Printer", "Del Printer", "-", "Rename Printer"}));
+    QCOMPARE(entries(pConsole->m_pAllPrinterMenu), (QStringList{"Pause All Printers", "Resume All Printers"}));
+    QCOMPARE(entries(pConsole->m_pJobMenu), (QStringList{"Priority On", "Priority Off", "First Priority", "EditTask"}));
+    QCOMPARE(pConsole->PrinterListWidget->contextMenuPolicy(), Qt::CustomContextMenu);
+    QCOMPARE(pConsole->PrintJobsTableWidget->contextMenuPolicy(), Qt::CustomContextMenu);
+    QVERIFY(pConsole->PrinterListWidget->isHidden());
+    QVERIFY(pConsole->PrintJobsTableWidget->isHidden());
+}
+
+// A drop on the hidden printer list moves no job.
+void TestConsoleCommands::dropOnHiddenPrinterList()
+{
+    ConsoleFixture f(Root());
+    f.printers.insert(QStringLiteral("S0"), Printer(QStringLiteral("P0"), 0, 1));
+    f.printers.insert(QStringLiteral("S1"), Printer(QStringLiteral("P1"), 1, 1));
+    CMainCtrlDialog* pConsole = f.Make();
+    MINILAB_WORK_INFO* pWork = f.Work();
+    MINILAB_JOB_INFO* pJob = f.Job(pWork, 0, false, QStringLiteral("S0"));
+    pConsole->RefreshJobList(false);
+    QSignalSpy moves(pConsole, &CMainCtrlDialog::moveJobs);
+    QMimeData mime;
+    mime.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray());
+    QWidget* pViewport = pConsole->PrinterListWidget->viewport();
+    QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pViewport, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pViewport, &drop);
+    QCOMPARE(moves.count(), 0);
+    QCOMPARE(pJob->strPrinterSerial, QStringLiteral("S0"));
+    QCOMPARE(pWork->pJobs[0], pJob);
+}
+
+QTEST_MAIN(TestConsoleCommands)
+#include "tst_console_commands.moc"
