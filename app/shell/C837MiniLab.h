@@ -339,7 +339,7 @@ protected:
     QString m_strRelinkUsbText;
     QStringList m_lstQuickAdjustNames;
     QHash<QString, bool> m_hashPrinterPaused;
-    CRecordData m_RecordData{this}; // the record and pricing object, owned by value
+    CRecordData m_recordData{this}; // the record and pricing object, owned by value
     CN480Thread* m_pN480Thread = nullptr;
     CReceiveWinEvent* m_pReceiveWinEvent = nullptr;
     std::atomic_bool m_boClosing{false};

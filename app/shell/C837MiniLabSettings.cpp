@@ -212,7 +212,7 @@ void C837MiniLab::ReadBackendSettings()
     if (m_pMonitorThread)
         m_pMonitorThread->StartWatch(strIncome + QStringLiteral("/xml"), &m_lstWaitOrderXml, &m_lstWaitOrderFolder);
     // 12
-    m_RecordData.LoadBackendSettings();
+    m_recordData.LoadBackendSettings();
     // 13
     LoadPrinterTable();
     // 14

@@ -278,12 +278,12 @@ int C837MiniLab::OnPrintError(int iPageIndex, uint uiErrorCode, uint uiTicketID,
     auto record = [&](int iClearType) {
         MINILAB_WORK_INFO* pWork = pJob->pWork;
         if (!pWork || pWork->strKioskName.isEmpty()) {
-            m_RecordData.WritePrintError(int(uiErrorCode), pJob->iServiceId, pJob->iPrinted + 1, iClearType);
+            m_recordData.WritePrintError(int(uiErrorCode), pJob->iServiceId, pJob->iPrinted + 1, iClearType);
             return;
         }
         for (MINILAB_ORDER_PAPER_INFO* pPaper : qAsConst(pWork->lstOrderPapers)) {
             if (pPaper && pPaper->iEndItem > page.iItemIndex) {
-                m_RecordData.WritePrintError(int(uiErrorCode), pPaper->iServiceId,
+                m_recordData.WritePrintError(int(uiErrorCode), pPaper->iServiceId,
                                              pJob->iPrinted + 2 - pPaper->iQuantity, iClearType);
                 return;
             }
