@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace tessel::test;
 
 namespace {
@@ -53,6 +56,7 @@ private slots:
     void monitorWaitsForFilesHeldOpen();
     void monitorReportsOncePerWatch();
     void monitorRecoversFromMissingFolder();
+    void monitorStopsWhileFilesArrive();
     void copyThreadCopiesAndVerifies();
     void copyThreadReplacesPicturesKeepsOrderCopy();
     void copyThreadRefusesLinksAndWaitsForUploads();
@@ -206,6 +210,37 @@ void TestIntakeThreads::monitorRecoversFromMissingFolder()
     QVERIFY(Write(root + "/new.xml", "n"));
     QVERIFY(spy.wait(5000));
     QVERIFY(monitor.Stop(5000));
+}
+
+// Stops (and restarts) of a monitor while another thread keeps writing files
+// into its folder: every stop ends the thread, whose watch is closed by the
+// thread itself, and the next start watches again.
+void TestIntakeThreads::monitorStopsWhileFilesArrive()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("xml");
+    QVERIFY(QDir().mkpath(root));
+    std::atomic_bool bWriting{true};
+    std::atomic_int iWritten{0};
+    std::thread writer([&] {
+        for (int n = 0; bWriting; ++n) {
+            Write(root + QStringLiteral("/sub%1/f%2.xml").arg(n % 3).arg(n % 40), "x");
+            ++iWritten;
+        }
+    });
+    const auto stopWriter = qScopeGuard([&] {
+        bWriting = false;
+        writer.join();
+    });
+    CMonitorThread monitor(root);
+    const auto stop = qScopeGuard([&] { monitor.Stop(); });
+    for (int i = 0; i < 20; ++i) {
+        const int iBefore = iWritten;
+        monitor.StartWatch(root, nullptr, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(iWritten > iBefore + 10, 5000);
+        QVERIFY(monitor.Stop(10000));
+        QVERIFY(monitor.isFinished());
+    }
 }
 
 // An upload in the incoming folder and the print-job folder it is copied to.
