@@ -52,12 +52,36 @@ QString Read(CKVTool5& tool, const QString& strFile, const char* pszSection, con
 
 } // namespace
 
-QStringList C837MiniLab::QuickAdjustNames(unsigned char bLanguage, const QString& strAppFolder)
+QStringList C837MiniLab::QuickAdjustActions()
 {
     QStringList lst;
     for (const char* pszName : kQuickAdjustNames)
-        lst << TranslateText(bLanguage, strAppFolder, QString::fromLatin1(pszName));
+        lst << QString::fromLatin1(pszName);
     return lst;
+}
+
+QString C837MiniLab::TranslateQuickAdjustName(uchar byLanguage, QString strAppFolder, QString strName)
+{
+    // The key map offers the same actions and keeps their texts in its
+    // function section; the main window reads them from there.
+    CKVTool5 tool;
+    QDomDocument doc;
+    if (!tool.InitialTranslateDate(byLanguage, strAppFolder + QStringLiteral("/Translate"),
+                                   QStringLiteral("Zelvio_Minilab"), &doc))
+        return strName;
+    QString strOut;
+    if (!tool.GetTranslateData(&doc, QStringLiteral("CKeyMapDialog_Function"), strName, &strOut, nullptr, nullptr,
+                               QStringLiteral("Arial"), 12) ||
+        strOut.isEmpty())
+        return strName;
+    return strOut;
+}
+
+void C837MiniLab::BuildQuickAdjustNames()
+{
+    m_lstQuickAdjustNames.clear();
+    for (const char* pszName : kQuickAdjustNames)
+        m_lstQuickAdjustNames << TranslateQuickAdjustName(m_byLanguage, m_strAppFolder, QString::fromLatin1(pszName));
 }
 
 void C837MiniLab::LoadStationSettings()
@@ -180,7 +204,7 @@ void C837MiniLab::ReadBackendSettings()
     else
         m_setting.m_iQuickAdjustUnit = 0;
     // 8
-    m_lstQuickAdjustNames = QuickAdjustNames(m_byLanguage, m_strAppFolder);
+    BuildQuickAdjustNames();
     // 9
     m_setting.m_llMaxProcessDiskSpace =
         Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessMaxDiskSpace"), QStringLiteral("2048")).toLongLong()

@@ -237,8 +237,11 @@ void C837MiniLab::OnPageDone(int iPageIndex)
             return;
         page = *m_lstPages.at(iPageIndex);
     }
-    // 3: an index-print page counts one sheet on its job.
+    // 3: an index-print page counts one sheet on its job; once no sent work
+    // is left, the page list is done with, as after a photo page's job.
     if (page.iPrinterIndex < 0) {
+        if (m_lstPrintWorks.isEmpty())
+            ClearPages();
         ++m_iPagesCompleted;
         if (page.pJob) {
             // The job's print thread reads its progress under its slot's lock.
