@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -212,9 +213,11 @@ void TestIntakeThreads::monitorRecoversFromMissingFolder()
     QVERIFY(monitor.Stop(5000));
 }
 
-// Stops (and restarts) of a monitor while another thread keeps writing files
-// into its folder: every stop ends the thread, whose watch is closed by the
-// thread itself, and the next start watches again.
+// Stops of a monitor while another thread keeps writing files into its
+// folder, as the station's release makes them: a stop that ends the thread in
+// time is followed by the delete, one that does not leaves the thread to end
+// on its own and to be deleted once it has finished. Either way the watch is
+// closed by the monitor thread, never under it.
 void TestIntakeThreads::monitorStopsWhileFilesArrive()
 {
     QTemporaryDir dir;
@@ -232,14 +235,21 @@ void TestIntakeThreads::monitorStopsWhileFilesArrive()
         bWriting = false;
         writer.join();
     });
-    CMonitorThread monitor(root);
-    const auto stop = qScopeGuard([&] { monitor.Stop(); });
     for (int i = 0; i < 20; ++i) {
+        QPointer<CMonitorThread> pMonitor = new CMonitorThread(root);
         const int iBefore = iWritten;
-        monitor.StartWatch(root, nullptr, nullptr);
+        pMonitor->StartWatch(root, nullptr, nullptr);
         QTRY_VERIFY_WITH_TIMEOUT(iWritten > iBefore + 10, 5000);
-        QVERIFY(monitor.Stop(10000));
-        QVERIFY(monitor.isFinished());
+        // Every other stop gives the thread no time at all.
+        if (pMonitor->Stop(i % 2 ? 0 : 10000)) {
+            QVERIFY(pMonitor->isFinished());
+            delete pMonitor;
+            continue;
+        }
+        connect(pMonitor, &QThread::finished, pMonitor, &QObject::deleteLater);
+        if (pMonitor->isFinished())
+            pMonitor->deleteLater();
+        QTRY_VERIFY_WITH_TIMEOUT(pMonitor.isNull(), 10000);
     }
 }
 
