@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -206,9 +207,14 @@ void C837MiniLab::ReadBackendSettings()
     // 8
     BuildQuickAdjustNames();
     // 9
-    m_setting.m_llMaxProcessDiskSpace =
-        Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessMaxDiskSpace"), QStringLiteral("2048")).toLongLong()
-        << 20;
+    bool bQuota = false;
+    qint64 llQuotaMB =
+        Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessMaxDiskSpace"), QStringLiteral("2048")).toLongLong(&bQuota);
+    if (!bQuota || llQuotaMB < 0)
+        llQuotaMB = 2048;
+    m_setting.m_llMaxProcessDiskSpace = llQuotaMB > (std::numeric_limits<qint64>::max() >> 20)
+                                            ? std::numeric_limits<qint64>::max()
+                                            : llQuotaMB << 20;
     const QString strEnable = Read(tool, strFile, "SystemInfo", QStringLiteral("EnableProcessMaxDiskSpace"), QString());
     if (strEnable.isEmpty() || strEnable == QLatin1String("0"))
         m_setting.m_llMaxProcessDiskSpace = 0;
