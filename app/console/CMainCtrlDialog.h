@@ -14,6 +14,7 @@
 // the main window, whose address it keeps for its whole life. Signals,
 // slots and overrides stand in a fixed order.
 
+#include "CKvFileServer5.h"
 #include "CKvTimeoutDialog5.h"
 #include "MinilabDialogs.h"
 #include "MinilabWork.h"
@@ -154,6 +155,10 @@ public:
     void FillPrintModeComboBox(QComboBox* pCombo, int iValue);
     void DrawTemplatePreview(QLabel* pLabel, const QString& strTemplate);
     CKvFileServer5* FileServer() const { return m_pFileServer; }
+    // The station announcement for the kiosks, filled from the kiosk
+    // settings when the file server starts; the console does not start the
+    // announcement itself.
+    const tagKvBroadcastInfo& BroadcastInfo() const { return m_broadcastInfo; }
     // The language sheet LoadSkin reads for a language and a console size.
     static QString SkinSheetPath(unsigned char bLanguage, int iWidth, int iHeight);
     // The console's message box: 1 "Ok", 0 "Cancel", -1 closed otherwise.
@@ -322,6 +327,7 @@ public:
     QString m_strReprint;
     QString m_strDelete;
     CKvFileServer5* m_pFileServer = nullptr;
+    tagKvBroadcastInfo m_broadcastInfo;
     MINILAB_DIALOG_INFO m_SettingDialogInfo;
     MINILAB_DIALOG_INFO m_AboutDialogInfo;
     int m_iHeight = 0;

@@ -70,6 +70,11 @@ void CMainCtrlDialog::StartFileServer()
     setting.value1 = 10;
     setting.ftpPort = DecimalOrZero(ReadKioskSetting("FtpPortNum", QStringLiteral("21")));
     setting.value2 = 5;
+    // The announcement record, from the same settings.
+    m_broadcastInfo.udpPort = DecimalOrZero(ReadKioskSetting("BroadcastPort", QStringLiteral("45454")));
+    m_broadcastInfo.ftpPort = setting.ftpPort;
+    m_broadcastInfo.stationName = ReadKioskSetting("KioskName", QStringLiteral("Dezadir"));
+    m_broadcastInfo.address = ReadKioskSetting("FtpBroadCastIP", QString());
     // 7, 8: the record goes when this returns; the plug-in keeps a copy.
     // No window handle: the server reports nothing through one here.
     m_pFileServer->StartFtpThread(nullptr, &setting);

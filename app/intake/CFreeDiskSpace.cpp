@@ -10,6 +10,9 @@
 #include <QList>
 #include <QPair>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 constexpr int kRingEntries = 5000;
@@ -20,6 +23,21 @@ QString Read(CKVTool5& tool, const QString& strFile, const QString& strSection, 
     QString strValue;
     tool.ReadProfile(strSection, strKey, strValue, strDefault, strFile);
     return strValue;
+}
+
+// Sizes in the disk-space books are hand-editable: a size that is no number
+// or negative counts 0, and sums stop at the largest 64-bit size.
+int64_t BookSize(const QString& strText)
+{
+    bool bOk = false;
+    const qlonglong ll = strText.toLongLong(&bOk);
+    return bOk && ll > 0 ? int64_t(ll) : 0;
+}
+
+int64_t SaturatingSum(int64_t a, int64_t b)
+{
+    int64_t r = 0;
+    return __builtin_add_overflow(a, b, &r) ? std::numeric_limits<int64_t>::max() : r;
 }
 
 } // namespace
@@ -36,7 +54,7 @@ int64_t CFreeDiskSpace::GetFolderSize(QString strXmlFile, QString strFolder)
         llSize += xml.size();
     const QDir dir(strFolder);
     for (const QString& strName : dir.entryList(QDir::Files, QDir::NoSort))
-        llSize += QFileInfo(strFolder + QLatin1Char('/') + strName).size();
+        llSize = SaturatingSum(llSize, QFileInfo(strFolder + QLatin1Char('/') + strName).size());
     return llSize;
 }
 
@@ -57,15 +75,15 @@ bool CFreeDiskSpace::UpdateDiskSpace(QString strXmlFile, QString strMoveToFolder
     if (!strDataFolder.isEmpty() && !tessel::intake::IsPlainPathComponent(strDataFolder))
         return false;
     const QString strPictures = strDataFolder.isEmpty() ? strBase : strBase + QLatin1Char('/') + strDataFolder;
-    int64_t llSum = Read(tool, strTotal, strInfo, QStringLiteral("DiskSpaceSum"), QStringLiteral("0")).toLongLong();
+    int64_t llSum = BookSize(Read(tool, strTotal, strInfo, QStringLiteral("DiskSpaceSum"), QStringLiteral("0")));
     const int64_t llJob = GetFolderSize(strXmlFile, strPictures);
-    if (llJob + llSum > llQuota) {
+    if (SaturatingSum(llJob, llSum) > llQuota) {
         // The ring is read once for the walk; it is not written before the
         // walk has ended.
         const tessel::intake::ProfileSnapshot ring(strRing);
         const int iStart = Read(tool, strRing, strInfo, QStringLiteral("JobReplaceIndex"), QStringLiteral("0")).toInt();
         const int iFirst = ((iStart % kRingEntries) + kRingEntries) % kRingEntries;
-        const int64_t llExcess = llJob + llSum - llQuota;
+        const int64_t llExcess = SaturatingSum(llJob, llSum) - llQuota;
         int64_t llFreed = 0;
         QList<QPair<int, QString>> lstFreed;
         int n = iFirst;
@@ -73,7 +91,7 @@ bool CFreeDiskSpace::UpdateDiskSpace(QString strXmlFile, QString strMoveToFolder
             if ((n + 1) % kRingEntries == iFirst)
                 return false;
             const QString strEntry = QString::number(n);
-            llFreed += ring.Read(strEntry, QStringLiteral("FolderSize"), QStringLiteral("0")).toLongLong();
+            llFreed = SaturatingSum(llFreed, BookSize(ring.Read(strEntry, QStringLiteral("FolderSize"), QStringLiteral("0"))));
             const QString strName = ring.Read(strEntry, QStringLiteral("KioskFolderName"));
             if (!strName.isEmpty())
                 lstFreed.append({n, strName});
@@ -82,7 +100,8 @@ bool CFreeDiskSpace::UpdateDiskSpace(QString strXmlFile, QString strMoveToFolder
             n = (n + 1) % kRingEntries;
         }
         for (const auto& entry : qAsConst(lstFreed)) {
-            llSum -= ring.Read(QString::number(entry.first), QStringLiteral("FolderSize"), QStringLiteral("0")).toLongLong();
+            llSum = std::max<int64_t>(
+                0, llSum - BookSize(ring.Read(QString::number(entry.first), QStringLiteral("FolderSize"), QStringLiteral("0"))));
             // Only a name that stays inside the backup folder is deleted.
             if (tessel::intake::IsPlainPathComponent(entry.second))
                 RemoveFolderTree(strMoveToFolder + QLatin1Char('/') + entry.second,
@@ -96,6 +115,6 @@ bool CFreeDiskSpace::UpdateDiskSpace(QString strXmlFile, QString strMoveToFolder
     if (!strDataFolder.isEmpty())
         tool.WriteProfile(strQueue, QStringLiteral("KioskFolderName"), strDataFolder, strRing);
     tool.WriteProfile(strQueue, QStringLiteral("FolderSize"), QString::number(llJob), strRing);
-    tool.WriteProfile(strInfo, QStringLiteral("DiskSpaceSum"), QString::number(llSum + llJob), strTotal);
+    tool.WriteProfile(strInfo, QStringLiteral("DiskSpaceSum"), QString::number(SaturatingSum(llSum, llJob)), strTotal);
     return true;
 }

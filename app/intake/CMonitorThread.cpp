@@ -1,6 +1,7 @@
 #include "CMonitorThread.h"
 
 #include "FileBusyProbe.h"
+#include "ThreadHandOver.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -21,6 +22,9 @@ CMonitorThread::CMonitorThread(const QString& strFolder, QObject* parent) : QThr
 
 CMonitorThread::~CMonitorThread()
 {
+    // What the ended thread left (its closed watch, the lists) is read and
+    // freed here.
+    tessel::HandOverAcquire(this);
     m_hashReported.clear();
     m_lstPending.clear();
 }
@@ -46,7 +50,10 @@ bool CMonitorThread::Stop(int iTimeoutMs)
     const bool bEnded = iTimeoutMs < 0 ? wait() : wait(QDeadlineTimer(iTimeoutMs));
     if (!bEnded)
         return false;
-    m_watch.close();
+    // The thread has closed its watch itself as its last step: a watch is
+    // never closed under a thread that may still read it, and its
+    // descriptor cannot be taken over by the next open while still read.
+    tessel::HandOverAcquire(this);
     m_boStop = false;
     m_hashReported.clear();
     m_lstPending.clear();
@@ -55,12 +62,19 @@ bool CMonitorThread::Stop(int iTimeoutMs)
 
 void CMonitorThread::run()
 {
+    Watch();
+    // Ends every run: the watch and its stop event are closed by this
+    // thread, and what it wrote is handed to whoever waits for its end.
+    m_watch.close();
+    tessel::HandOverRelease(this);
+}
+
+void CMonitorThread::Watch()
+{
     if (!m_watch.createStopEvent())
         return;
-    if (!m_watch.open(m_strFolder)) {
-        m_watch.close();
+    if (!m_watch.open(m_strFolder))
         return;
-    }
     m_iWaitTimeout = -1;
     ScanFolder();
     while (!m_boStop) {
@@ -80,7 +94,6 @@ void CMonitorThread::run()
         }
         break;
     }
-    m_watch.close();
 }
 
 void CMonitorThread::Report(const QString& strPath)

@@ -47,6 +47,8 @@ protected:
     void run() override;
 
 private:
+    // The watch loop of one run, until a stop or a failed wait.
+    void Watch();
     void ScanFolder();
     void RetryPendingFiles();
     void SetWaitTimeout();

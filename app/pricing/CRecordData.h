@@ -38,6 +38,11 @@ public:
     CRecordData(const CRecordData&) = delete;
     CRecordData& operator=(const CRecordData&) = delete;
 
+    // Empties the settings part (the price lists, taxes, folders and store
+    // and export texts) from its last member to its first. The destructor
+    // runs it; a later settings load fills the part again.
+    void ReleaseSettingsBlock();
+
     // The program's folder first, the user's home folder second.
     void SetPaths(QString strAppFolder, QString strHomeFolder);
 

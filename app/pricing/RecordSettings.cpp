@@ -61,7 +61,27 @@ CRecordData::CRecordData(C837MiniLab* pOwner)
 {
 }
 
-CRecordData::~CRecordData() = default;
+CRecordData::~CRecordData()
+{
+    ReleaseSettingsBlock();
+}
+
+void CRecordData::ReleaseSettingsBlock()
+{
+    // The settings part goes from its last member to its first, under the
+    // lock the print threads copy the price lists under.
+    QWriteLocker locker(&m_settingsLock);
+    m_strAppFolder.clear();
+    m_strHomeFolder.clear();
+    m_TaxInfo = MINILAB_TAX_INFO();
+    m_lstIdPhotoPrice.clear();
+    m_lstFunPhotoPrice.clear();
+    m_lstPhotoPrice.clear();
+    m_strDataIntervalSymbol.clear();
+    m_strExportFolder.clear();
+    m_strStoreCode.clear();
+    m_strStoreName.clear();
+}
 
 void CRecordData::SetPaths(QString strAppFolder, QString strHomeFolder)
 {

@@ -139,7 +139,7 @@ void C837MiniLab::createOrderFolder(MINILAB_JOB_INFO* pJob)
         strDatabase = strFolder + QStringLiteral("/ClientRecord.sqlite");
         QFile::copy(m_strAppFolder + QStringLiteral("/Default/ClientRecord_Default.sqlite"), strDatabase);
     }
-    m_RecordData.WriteDatabase_Tessel(strDatabase, pJob->iFinishMode, pJob->pWork);
+    m_recordData.WriteDatabase_Tessel(strDatabase, pJob->iFinishMode, pJob->pWork);
 }
 
 bool C837MiniLab::SaveKvsFile(MINILAB_JOB_INFO* pJob, int iItemIndex, int iCopies, QImage* pImage)

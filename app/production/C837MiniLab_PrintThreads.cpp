@@ -137,6 +137,17 @@ void C837MiniLab::ReleaseQueuedJobs()
         for (MINILAB_JOB_INFO* pJob : lstJobs)
             DeleteJobOfWork(pJob);
     }
+    const QList<uint32_t> lstRemoved = m_lstRemovedJobIds;
+    m_lstRemovedJobIds.clear();
+    for (uint32_t uiJobId : lstRemoved) {
+        MINILAB_JOB_INFO* pJob = FindJobById(uiJobId);
+        if (!pJob)
+            continue;
+        // The work, when it is gone already, is not touched.
+        if (!m_lstEditWorks.contains(pJob->pWork) && !m_lstPrintWorks.contains(pJob->pWork))
+            pJob->pWork = nullptr;
+        DeleteJobOfWork(pJob);
+    }
 }
 
 void C837MiniLab::ReleasePrintThreadObjects(int iPrinterIndex)

@@ -13,6 +13,7 @@
 #include "CKvListItem5.h"
 #include "CKvImgRW5.h"
 #include "CKvMonScene5.h"
+#include "../../plugins/common/fileformat/KvCheckedNumbers.h"
 #include "ItemCropRect.h"
 #include "KVTool5.h"
 #include "KvsItemScene.h"
@@ -239,7 +240,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                 ScaleRegion(region, crop, dScale);
                 CropRect(*pRecord, k) = QRectF(0, 0, W, H);
                 pScene->ChangeMontWidthHeight(W, H, 0, 0, true, 0);
-                pScene->CreateImageFromQImage(nullptr, &image, 3, uint32_t(std::max(region.dWidth, region.dHeight)), 1,
+                pScene->CreateImageFromQImage(nullptr, &image, 3, kv::Saturated<uint32_t>(std::max(region.dWidth, region.dHeight)), 1,
                                               0.0f, 0x3f, QString(), 0);
                 target = QRectF(std::max(W, H), std::min(W, H), 0, 0);
                 image = RenderItemImage(pScene, pRecord, image.width(), image.height(), strFrame, &target, pWork,
@@ -301,9 +302,9 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                 if (pScene) {
                     CropRect(working, k) = QRectF(0, 0, W, H);
                     pScene->ChangeMontWidthHeight(W, H, 0, 0, true, 0);
-                    uint32_t uiLong = uint32_t(1.5 * std::max(W, H));
+                    uint32_t uiLong = kv::Saturated<uint32_t>(1.5 * std::max(W, H));
                     if (pRecord->stImageRegion[k].dWidth != 0.0)
-                        uiLong = uint32_t(std::max(region.dWidth, region.dHeight));
+                        uiLong = kv::Saturated<uint32_t>(std::max(region.dWidth, region.dHeight));
                     pScene->CreateImageFromQImage(nullptr, &image, 3, uiLong, 1, 0.0f, 0x3f, QString(), 0);
                     target = QRectF(std::max(W, H), std::min(W, H), 0, 0);
                     image = RenderItemImage(pScene, &working, image.width(), image.height(), strFrame, &target, pWork,

@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <cmath>
+
 namespace tessel::records {
 
 namespace {
@@ -278,7 +280,8 @@ bool CRecordDatabase::RecordInsert(QString strSrcDb, SqlStatementList& list)
                         v = QVariant::fromValue<qint64>(0);
                     } else if (v.typeId() == QMetaType::Double) {
                         const double d = v.toDouble();
-                        if (d == double(qint64(d)))
+                        if (std::isfinite(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0 &&
+                            d == std::trunc(d))
                             v = QVariant::fromValue<qint64>(qint64(d));
                     }
                 }

@@ -22,7 +22,8 @@ T RoundedWhole(const QVariant& value)
         if (!std::isfinite(d))
             return 0;
         const double r = std::round(d);
-        if (r < double(std::numeric_limits<T>::min()) || r > double(std::numeric_limits<T>::max()))
+        // -min is a power of two that double holds exactly; max is not.
+        if (r < double(std::numeric_limits<T>::min()) || r >= -double(std::numeric_limits<T>::min()))
             return 0;
         return T(r);
     }

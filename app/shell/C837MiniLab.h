@@ -102,7 +102,14 @@ public:
     // The copies of arrived kiosk orders in the print-job folder, in the order
     // their copies were verified.
     const QStringList& CopiedKioskOrders() const { return m_lstWaitOrderXml; }
-    static QStringList QuickAdjustNames(unsigned char bLanguage, const QString& strAppFolder);
+    // The quick adjustment actions: their untranslated names in index
+    // order (0 "Sharpness +1" to 32 "None"), one name translated from the
+    // translation document of a language under strAppFolder + "/Translate"
+    // (the name itself when the document or its entry is missing), and the
+    // main window's translated list rebuilt in its interface language.
+    static QStringList QuickAdjustActions();
+    static QString TranslateQuickAdjustName(uchar byLanguage, QString strAppFolder, QString strName);
+    void BuildQuickAdjustNames();
 
     // Print production. The print threads (CPrintThread) run one pass after
     // another: SendJobToQuenda takes the printer's first job and produces
@@ -348,7 +355,12 @@ protected:
     QString m_strRelinkUsbText;
     QStringList m_lstQuickAdjustNames;
     QHash<QString, bool> m_hashPrinterPaused;
-    CRecordData m_RecordData{this}; // the record and pricing object, owned by value
+    // Ids of the jobs of printers removed from the station: cancelled and out
+    // of every queue, but still named by their works and the console. Those
+    // still alive at the station's end are freed then; by id, since the
+    // editing of their work may free one earlier.
+    QList<uint32_t> m_lstRemovedJobIds;
+    CRecordData m_recordData{this}; // the record and pricing object, owned by value
     CN480Thread* m_pN480Thread = nullptr;
     CReceiveWinEvent* m_pReceiveWinEvent = nullptr;
     std::atomic_bool m_boClosing{false};

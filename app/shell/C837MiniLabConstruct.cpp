@@ -106,7 +106,7 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
     // 12
     DeleteFilesOf(strProcess + QStringLiteral("/PrintedInfo"), true);
     // 13
-    m_RecordData.SetPaths(m_strAppFolder, m_strHomeFolder);
+    m_recordData.SetPaths(m_strAppFolder, m_strHomeFolder);
     // 14: the back-end settings.
     CopyDefaultWhenMissing(m_strAppFolder + QStringLiteral("/N480BackendSet_Default.xml"),
                            m_strDataFolder + QStringLiteral("/N480BackendSet.xml"));

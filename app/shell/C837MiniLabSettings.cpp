@@ -31,6 +31,7 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -46,12 +47,36 @@ QString Read(CKVTool5& tool, const QString& strFile, const char* pszSection, con
 
 } // namespace
 
-QStringList C837MiniLab::QuickAdjustNames(unsigned char bLanguage, const QString& strAppFolder)
+QStringList C837MiniLab::QuickAdjustActions()
 {
     QStringList lst;
     for (int i = 0; i < QUICK_ADJUST_ACTION_COUNT; ++i)
-        lst << TranslateText(bLanguage, strAppFolder, QString::fromLatin1(QuickAdjustAction(i).pszName));
+        lst << QString::fromLatin1(QuickAdjustAction(i).pszName);
     return lst;
+}
+
+QString C837MiniLab::TranslateQuickAdjustName(uchar byLanguage, QString strAppFolder, QString strName)
+{
+    // The key map offers the same actions and keeps their texts in its
+    // function section; the main window reads them from there.
+    CKVTool5 tool;
+    QDomDocument doc;
+    if (!tool.InitialTranslateDate(byLanguage, strAppFolder + QStringLiteral("/Translate"),
+                                   QStringLiteral("Zelvio_Minilab"), &doc))
+        return strName;
+    QString strOut;
+    if (!tool.GetTranslateData(&doc, QStringLiteral("CKeyMapDialog_Function"), strName, &strOut, nullptr, nullptr,
+                               QStringLiteral("Arial"), 12) ||
+        strOut.isEmpty())
+        return strName;
+    return strOut;
+}
+
+void C837MiniLab::BuildQuickAdjustNames()
+{
+    m_lstQuickAdjustNames.clear();
+    for (const QString& strName : QuickAdjustActions())
+        m_lstQuickAdjustNames << TranslateQuickAdjustName(m_byLanguage, m_strAppFolder, strName);
 }
 
 void C837MiniLab::LoadStationSettings()
@@ -173,11 +198,16 @@ void C837MiniLab::ReadBackendSettings()
     else
         m_setting.m_iQuickAdjustUnit = 0;
     // 8
-    m_lstQuickAdjustNames = QuickAdjustNames(m_byLanguage, m_strAppFolder);
+    BuildQuickAdjustNames();
     // 9
-    m_setting.m_llMaxProcessDiskSpace =
-        Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessMaxDiskSpace"), QStringLiteral("2048")).toLongLong()
-        << 20;
+    bool bQuota = false;
+    qint64 llQuotaMB =
+        Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessMaxDiskSpace"), QStringLiteral("2048")).toLongLong(&bQuota);
+    if (!bQuota || llQuotaMB < 0)
+        llQuotaMB = 2048;
+    m_setting.m_llMaxProcessDiskSpace = llQuotaMB > (std::numeric_limits<qint64>::max() >> 20)
+                                            ? std::numeric_limits<qint64>::max()
+                                            : llQuotaMB << 20;
     const QString strEnable = Read(tool, strFile, "SystemInfo", QStringLiteral("EnableProcessMaxDiskSpace"), QString());
     if (strEnable.isEmpty() || strEnable == QLatin1String("0"))
         m_setting.m_llMaxProcessDiskSpace = 0;
@@ -198,7 +228,7 @@ void C837MiniLab::ReadBackendSettings()
     if (m_pMonitorThread)
         m_pMonitorThread->StartWatch(strIncome + QStringLiteral("/xml"), &m_lstWaitOrderXml, &m_lstWaitOrderFolder);
     // 12
-    m_RecordData.LoadBackendSettings();
+    m_recordData.LoadBackendSettings();
     // 13
     LoadPrinterTable();
     // 14

@@ -97,7 +97,10 @@ void C837MiniLab::pausePrinter(QString strPrinterName, int /*iPrinerIndex*/, int
                     pJob->pWork->boSize[k] = false;
             }
             // The records stay: their works and a running production still
-            // refer to them.
+            // refer to them. The station frees them at its end.
+            for (MINILAB_JOB_INFO* pJob : qAsConst(it->property.lstJobs))
+                if (pJob)
+                    m_lstRemovedJobIds.append(pJob->uiJobId);
             it->property.lstJobs.clear();
         }
         ConsoleRefreshJobList(true);

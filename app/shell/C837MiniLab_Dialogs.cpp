@@ -16,7 +16,25 @@
 #include <QDir>
 #include <QImage>
 
+#include <algorithm>
+
 namespace {
+
+// Whether the first part of a scene file's name is one of the pages the
+// station saves into an order folder besides its photo units: the index
+// sheets "OrderPage%1" and the template pages "Template%1" (the bare
+// "OrderPage" of older folders included).
+bool IsStationOrderPage(const QString& strFirstPart)
+{
+    for (const QLatin1String prefix : {QLatin1String("OrderPage"), QLatin1String("Template")}) {
+        if (!strFirstPart.startsWith(prefix))
+            continue;
+        const QStringView number = QStringView(strFirstPart).mid(prefix.size());
+        if (std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+            return true;
+    }
+    return false;
+}
 
 // The work dialog and the image dialog as widgets. The work dialog's class
 // comes with that dialog; until then no object of it is ever created, the
@@ -352,16 +370,40 @@ void C837MiniLab::ExportEditModePages()
     auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_strAppFolder + QStringLiteral("/CKvMonScene5")));
     if (!pScene)
         return;
-    // 2, 3: the scene files of the order folder, its index pages left out,
-    // by name.
-    QStringList lstNames;
+    // 2, 3: the photo units of the order folder, in the order of their
+    // numbers: a unit is saved as "<item index>.kvs" and its ImageTable row
+    // has ImageId = item index + 1, which is where the copies of picture k
+    // are read from. The index sheets ("OrderPage%1.kvs") and template pages
+    // ("Template%1.kvs") that the station saves beside them are no photos.
+    struct Unit
+    {
+        QString strName;
+        bool bNumbered = false;
+        qlonglong llNumber = 0;
+    };
+    QList<Unit> lstUnits;
     for (const tessel::DirEntry& entry : tessel::listEntries(m_strRunText)) {
         const QStringList lstParts = entry.name.split(QLatin1Char('.'));
-        if (entry.attr.isArchive && lstParts.size() >= 2 && lstParts.at(1) == QLatin1String("kvs") &&
-            lstParts.at(0) != QLatin1String("OrderPage"))
-            lstNames << entry.name;
+        if (!entry.attr.isArchive || lstParts.size() < 2 || lstParts.at(1) != QLatin1String("kvs") ||
+            IsStationOrderPage(lstParts.at(0)))
+            continue;
+        Unit unit;
+        unit.strName = entry.name;
+        unit.llNumber = lstParts.at(0).toLongLong(&unit.bNumbered);
+        unit.bNumbered = unit.bNumbered && unit.llNumber >= 0 && !lstParts.at(0).startsWith(QLatin1Char('+'));
+        lstUnits.append(unit);
     }
-    lstNames.sort();
+    // Numbered units first by number, then any others by name.
+    std::stable_sort(lstUnits.begin(), lstUnits.end(), [](const Unit& a, const Unit& b) {
+        if (a.bNumbered != b.bNumbered)
+            return a.bNumbered;
+        if (a.bNumbered && a.llNumber != b.llNumber)
+            return a.llNumber < b.llNumber;
+        return a.strName < b.strName;
+    });
+    QStringList lstNames;
+    for (const Unit& unit : qAsConst(lstUnits))
+        lstNames << unit.strName;
     // 4: the pictures are numbered from 0 in that order, zero-padded to one
     // width, so that their names sort in the same order as their numbers.
     const int iWidth = int(QString::number(qMax(0, int(lstNames.size()) - 1)).size());

@@ -104,13 +104,14 @@ int C837MiniLab::ComposeIndexPage(MINILAB_PRINT_CURSOR* pCursor)
     pPage->pPrinter = pJob->pPrinter;
     pPage->strImagePath = slot.strQueueFolder + QLatin1Char('/') + strJobName;
     pPage->strPrinterSerial = pJob->strPrinterSerial;
+    int iPageNumber = 0;
     {
         QWriteLocker locker(&m_pageLock);
-        ++m_iPageCounter;
-        property.dwCustomIndex = quint32(m_iPageCounter);
+        iPageNumber = ++m_iPageCounter;
+        property.dwCustomIndex = quint32(iPageNumber);
         m_lstPages.append(pPage);
     }
-    // 7
+    // 7: the unit's page, by its index in the page list as for photo units.
     MINILAB_JOB_INFO* pCurrent = nullptr;
     {
         QReadLocker locker(&slot.stateLock);
@@ -118,7 +119,7 @@ int C837MiniLab::ComposeIndexPage(MINILAB_PRINT_CURSOR* pCursor)
     }
     if (pCurrent) {
         QWriteLocker locker(&slot.hashLock);
-        slot.hashJobMap.insert(slot.iUnitCounter++, int(property.dwCustomIndex));
+        slot.hashJobMap.insert(slot.iUnitCounter++, iPageNumber - 1);
     }
     // 8
     SetPrinterSlotFlag2(i, false);

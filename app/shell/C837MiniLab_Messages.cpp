@@ -237,8 +237,11 @@ void C837MiniLab::OnPageDone(int iPageIndex)
             return;
         page = *m_lstPages.at(iPageIndex);
     }
-    // 3: an index-print page counts one sheet on its job.
+    // 3: an index-print page counts one sheet on its job; once no sent work
+    // is left, the page list is done with, as after a photo page's job.
     if (page.iPrinterIndex < 0) {
+        if (m_lstPrintWorks.isEmpty())
+            ClearPages();
         ++m_iPagesCompleted;
         if (page.pJob) {
             // The job's print thread reads its progress under its slot's lock.
@@ -291,7 +294,7 @@ void C837MiniLab::OnPageDone(int iPageIndex)
     const bool bComplete = pJob->iCount <= pJob->iPrinted;
     if (pWork->strKioskName.isEmpty()) {
         // 2.1.5
-        m_RecordData.WriteRealQuantity_Tessel(OrderDatabasePath(pJob), pJob->iServiceId, pJob, page.iCopies,
+        m_recordData.WriteRealQuantity_Tessel(OrderDatabasePath(pJob), pJob->iServiceId, pJob, page.iCopies,
                                               bComplete);
         if (bComplete)
             WriteFinishMarker(pJob);
@@ -301,7 +304,7 @@ void C837MiniLab::OnPageDone(int iPageIndex)
     for (MINILAB_ORDER_PAPER_INFO* pPaper : qAsConst(pWork->lstOrderPapers)) {
         if (!pPaper || pPaper->iEndItem <= page.iItemIndex)
             continue;
-        m_RecordData.WriteRealQuantity_Tessel(OrderDatabasePath(pJob), pPaper->iServiceId, pJob, page.iCopies,
+        m_recordData.WriteRealQuantity_Tessel(OrderDatabasePath(pJob), pPaper->iServiceId, pJob, page.iCopies,
                                               bComplete);
         if (bComplete)
             WriteFinishMarker(pJob);
@@ -353,7 +356,7 @@ bool C837MiniLab::OnJobFinished(uint32_t uiJobId, int iPrinterIndex)
         int iServiceId = pJob->iServiceId;
         if (!pWork->strKioskName.isEmpty() && !pWork->lstOrderPapers.isEmpty() && pWork->lstOrderPapers.first())
             iServiceId = pWork->lstOrderPapers.first()->iServiceId;
-        m_RecordData.WriteRealQuantity_Tessel(OrderDatabasePath(pJob), iServiceId, pJob, 0, true);
+        m_recordData.WriteRealQuantity_Tessel(OrderDatabasePath(pJob), iServiceId, pJob, 0, true);
         WriteFinishMarker(pJob);
     }
     // 2

@@ -131,7 +131,7 @@ void C837MiniLab::priorityPrint(bool bPriority, MINILAB_WORK_INFO* pWorkInfo)
     for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
         pWorkInfo->boSize[k] = pWorkInfo->boSize[k] && (c1[k] > 0 || c2[k] > 0);
     // 9
-    m_RecordData.ComputeJobPrice(pWorkInfo);
+    m_recordData.ComputeJobPrice(pWorkInfo);
     // 10: the kiosk sections' quantities from their own pictures.
     if (!pWorkInfo->strKioskName.isEmpty() && !pWorkInfo->lstOrderPapers.isEmpty()) {
         int iTotals[6] = {};

@@ -29,6 +29,7 @@
 #include <QList>
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 
 class CKvListItem5;
@@ -94,7 +95,9 @@ struct MINILAB_WORK_INFO
     bool boTwoUp = false;                   // 4x6 prints go two to a sheet
     bool boMarkPrinted = false;             // kiosk pictures are recorded as printed (PNG thumbnails)
     bool boIndexSplit = false;
-    int iState = 1;                         // 1 open, 2 sent to the printers, 3 all jobs done
+    // 1 open, 2 sent to the printers, 3 all jobs done; set by the GUI thread,
+    // read by the print threads.
+    std::atomic_int iState{1};
     int iPriority = 10;                     // 10 until a page of one of its jobs is reported, then 0
     int iSentIndex = 0;                     // works in the sent list when this one was queued
     CKvListItem5* pItemList = nullptr;      // the pictures; owned
@@ -162,7 +165,9 @@ struct MINILAB_JOB_INFO
     MINILAB_JOB_INFO& operator=(const MINILAB_JOB_INFO&) = delete;
 
     bool boStarted = false;     // a print thread has taken the job
-    bool boCancelled = false;   // deleted, or its printer removed
+    // Deleted, or its printer removed. Written by the GUI thread, read by
+    // the print thread that produces the job.
+    std::atomic_bool boCancelled{false};
     bool boWithdrawn = false;   // the work was taken back for editing
     bool boReprint = false;
     bool bDeleteLocked = false; // the console's delete button is locked for it
@@ -171,7 +176,7 @@ struct MINILAB_JOB_INFO
     int iPrinterIndex = -1;     // index of the printer slot
     int iPriority = 10;         // 10 normal, 1 to 9 put first, 0 once printing started
     int iSizeCode = 0;          // 1, 2, 4, 8, 16, 32 or 64
-    int iErrorState = 0;        // 0 none, 1 error reported, 2 waiting for the USB link
+    std::atomic_int iErrorState{0}; // 0 none, 1 error reported, 2 waiting for the USB link (as boCancelled)
     int iLastError = 0;
     int iPrintsPerSheet = 0;    // 2 for two-up 4x6 jobs
     int iPrintCount = 0;        // two-up: the number of 4x6 prints

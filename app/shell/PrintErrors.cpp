@@ -235,11 +235,13 @@ int C837MiniLab::OnPrintError(int iPageIndex, uint uiErrorCode, uint uiTicketID,
             return 0;
         page = *m_lstPages.at(iPageIndex);
     }
-    // 2
-    if (uint(page.iPrinterIndex) > 3)
-        return 0;
-    MINILAB_PRINTER_SLOT& slot = m_printerSlot[page.iPrinterIndex];
+    // 2: an index sheet's record names no printer; the sheet is printed on
+    // its job's printer, and its error belongs to that job like a photo's.
     MINILAB_JOB_INFO* pJob = page.pJob;
+    const int iSlot = page.iPrinterIndex < 0 && pJob ? pJob->iPrinterIndex : page.iPrinterIndex;
+    if (uint(iSlot) > 3)
+        return 0;
+    MINILAB_PRINTER_SLOT& slot = m_printerSlot[iSlot];
     if (slot.iPrinterIndex < 0 || slot.iPrinterIndex > 3 || !m_setting.m_hashPrinters.contains(page.strPrinterSerial) ||
         !pJob || uint(pJob->iLastError) == 0x7546U)
         return 0;
@@ -278,12 +280,12 @@ int C837MiniLab::OnPrintError(int iPageIndex, uint uiErrorCode, uint uiTicketID,
     auto record = [&](int iClearType) {
         MINILAB_WORK_INFO* pWork = pJob->pWork;
         if (!pWork || pWork->strKioskName.isEmpty()) {
-            m_RecordData.WritePrintError(int(uiErrorCode), pJob->iServiceId, pJob->iPrinted + 1, iClearType);
+            m_recordData.WritePrintError(int(uiErrorCode), pJob->iServiceId, pJob->iPrinted + 1, iClearType);
             return;
         }
         for (MINILAB_ORDER_PAPER_INFO* pPaper : qAsConst(pWork->lstOrderPapers)) {
             if (pPaper && pPaper->iEndItem > page.iItemIndex) {
-                m_RecordData.WritePrintError(int(uiErrorCode), pPaper->iServiceId,
+                m_recordData.WritePrintError(int(uiErrorCode), pPaper->iServiceId,
                                              pJob->iPrinted + 2 - pPaper->iQuantity, iClearType);
                 return;
             }
@@ -297,7 +299,7 @@ int C837MiniLab::OnPrintError(int iPageIndex, uint uiErrorCode, uint uiTicketID,
             record(1);
     } else {
         // 7
-        SetPrinterSlotValue(page.iPrinterIndex, iPageIndex);
+        SetPrinterSlotValue(iSlot, iPageIndex);
         if (iKind == 2) {
             slot.boPageError = true;
             slot.boPageAcked = false;

@@ -1,6 +1,7 @@
 #include "CropGeometry.h"
 
 #include "CKvMonScene5.h"
+#include "../../plugins/common/fileformat/KvCheckedNumbers.h"
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
 
@@ -14,7 +15,9 @@
 #include <algorithm>
 #include <cmath>
 
-int RoundHalfUp(double v) { return int(std::floor(v + 0.5)); }
+// Values from logs and records may lie far outside int: they saturate (NaN
+// gives 0) instead of converting undefined.
+int RoundHalfUp(double v) { return kv::Saturated<int>(std::floor(v + 0.5)); }
 
 QRect RoundRectComponents(const QRectF& rect)
 {
@@ -148,8 +151,8 @@ void FitPlacementIntoPage(MINILAB_IMAGE_REGION& place, int pageWidth, int pageHe
         return;
     const double cx = place.dCenterX;
     const double cy = place.dCenterY;
-    const int limW = int(cx <= pageWidth / 2 ? 2.0 * cx : 2.0 * (pageWidth - cx));
-    const int limH = int(cy <= pageHeight / 2 ? 2.0 * cy : 2.0 * (pageHeight - cy));
+    const int limW = kv::Saturated<int>(cx <= pageWidth / 2 ? 2.0 * cx : 2.0 * (pageWidth - cx));
+    const int limH = kv::Saturated<int>(cy <= pageHeight / 2 ? 2.0 * cy : 2.0 * (pageHeight - cy));
     // A centre outside the page leaves no room on one side: shrinking could
     // only give a negative size.
     if (limW <= 0 || limH <= 0 || !(r.width() > 0.0) || !(r.height() > 0.0))

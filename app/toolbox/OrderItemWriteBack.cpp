@@ -1,5 +1,6 @@
 #include "OrderItemWriteBack.h"
 
+#include "../../plugins/common/fileformat/KvCheckedNumbers.h"
 #include "KvsItemScene.h"
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
@@ -115,6 +116,12 @@ void WriteOrderItemSettings(CKvMonScene5* pScene, MINILAB_WORK_INFO* pWork, int 
     }
     const int W = pInfo->szDownScale.width();
     const int H = pInfo->szDownScale.height();
+    // A working size no scene can render (a damaged item log) writes
+    // nothing back rather than allocate for it.
+    if (!kv::RenderableSize(W, H)) {
+        ClearImageRecord(&local);
+        return;
+    }
     pScene->ChangeMontWidthHeight(W, H, 0, 0, true, 3);
     QImage image(qMax(W, 0), qMax(H, 0), QImage::Format_RGB888);
     if (!image.isNull())

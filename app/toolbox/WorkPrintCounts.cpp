@@ -1,11 +1,15 @@
 #include "WorkPrintCounts.h"
 
 #include "CKvListItem5.h"
+#include "KioskOrder.h"
 #include "RecordsConnection.h"
 
 #include <QFile>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -36,6 +40,9 @@ int EditModeCopies(const QString& strFolder, int iIndex)
         query.addBindValue(iIndex + 1);
         if (query.exec() && query.next())
             iCopies = query.value(0).toInt();
+        // A count outside an order's limit is read as none.
+        if (iCopies < 0 || iCopies > tessel::intake::kMaxKioskCopies)
+            iCopies = 0;
     }
     return iCopies;
 }
@@ -85,7 +92,9 @@ int CountWorkPrints(MINILAB_WORK_INFO* pWork, int* p4x6, int* p5x7, int* p6x8, i
 {
     if (!pWork || !pWork->pItemList)
         return 0;
-    int sums[MINILAB_SIZE_SLOTS] = {};
+    // Copies outside an order's limit count nothing; the sums stay in int.
+    auto bounded = [](int iCopies) { return iCopies < 0 || iCopies > tessel::intake::kMaxKioskCopies ? 0 : iCopies; };
+    qint64 llSums[MINILAB_SIZE_SLOTS] = {};
     const int n = pWork->pItemList->GetItemCnt();
     for (int i = 0; i < n; ++i) {
         MINILAB_IMAGE_INFO local;
@@ -94,10 +103,13 @@ int CountWorkPrints(MINILAB_WORK_INFO* pWork, int* p4x6, int* p5x7, int* p6x8, i
         GetItemImageInfo(&pInfo, pWork, i);
         if (!pInfo->bPass) {
             for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k)
-                sums[k] += boMatte ? pInfo->iMattePrintCount[k] : pInfo->iPrintCount[k];
+                llSums[k] += bounded(boMatte ? pInfo->iMattePrintCount[k] : pInfo->iPrintCount[k]);
         }
         ClearImageRecord(&local);
     }
+    int sums[MINILAB_SIZE_SLOTS] = {};
+    for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k)
+        sums[k] = int(std::min<qint64>(llSums[k], std::numeric_limits<int>::max() / 2));
     int* const counters[MINILAB_SIZE_SLOTS] = {p4x6, p5x7, p6x8, p6x9, p8x10, p8x12, p6xN};
     for (int* p : counters)
         if (p)

@@ -67,6 +67,8 @@ private slots:
     void kioskServerSwitch_data();
     void kioskServerSwitch();
     void kioskServerPluginMissing();
+    void kioskAnnouncementRecord_data();
+    void kioskAnnouncementRecord();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -419,7 +421,7 @@ void TestConsole::workWithJobsListed()
     pClosed->iState = 3;
     MINILAB_WORK_INFO* pEmpty = f.Work();
     c->RefreshJobList(true);
-    QCOMPARE(pEmpty->iState, 3);
+    QCOMPARE(pEmpty->iState.load(), 3);
     QCOMPARE(f.lstPrint.size(), 2);
     c->RefreshJobList(false);
     QCOMPARE(f.lstPrint.size(), 2);
@@ -754,6 +756,42 @@ void TestConsole::kioskServerPluginMissing()
     QVERIFY(!c->FileServer());
     QVERIFY(m_messages->texts().contains(QStringLiteral("Create CKvFileServer5() class failed")));
     c->UpdateButtonStates();
+}
+
+using KioskSettings = QMap<QString, QString>;
+
+void TestConsole::kioskAnnouncementRecord_data()
+{
+    QTest::addColumn<KioskSettings>("settings");
+    QTest::addColumn<int>("udpPort");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    QTest::newRow("defaults") << KioskSettings{} << 45454 << "Dezadir" << "";
+    QTest::newRow("the station's settings")
+        << KioskSettings{{"BroadcastPort", "45999"}, {"KioskName", "Corner Lab"},
+                                  {"FtpBroadCastIP", "192.168.7.20"}}
+        << 45999 << "Corner Lab" << "192.168.7.20";
+    QTest::newRow("port that is no number") << KioskSettings{{"BroadcastPort", "x"}} << 0 << "Dezadir" << "";
+}
+
+void TestConsole::kioskAnnouncementRecord()
+{
+    QFETCH(KioskSettings, settings);
+    const quint16 port = ftptest::FreeTcpPort();
+    settings.insert(QStringLiteral("ConnectToZelvio"), QStringLiteral("1"));
+    settings.insert(QStringLiteral("FtpPortNum"), QString::number(port));
+    WriteKioskSettings(settings);
+    ConsoleFixture f(Root());
+    QDir().mkpath(f.info.strIncomeFolder);
+    CMainCtrlDialog* c = f.Make();
+    QVERIFY(c->FileServer());
+    const tagKvBroadcastInfo& info = c->BroadcastInfo();
+    QTEST(info.udpPort, "udpPort");
+    QCOMPARE(info.ftpPort, int(port));
+    QTEST(info.stationName, "name");
+    QTEST(info.address, "address");
+    // The console leaves the announcement off.
+    QVERIFY(!c->FileServer()->GetIBStatue());
 }
 
 QTEST_MAIN(TestConsole)

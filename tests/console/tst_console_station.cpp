@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "StationStart.h"
 #include "TesselPlaces.h"
+#include "WorkPrintCounts.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +64,7 @@ void WritePrinters(const QStringList& lstSerials)
     QVERIFY(RunSql(strPrinters, lstSql));
 }
 
-bool MakeSceneFile(const QString& strPath)
+bool MakeSceneFile(const QString& strPath, QColor colour = Qt::darkCyan)
 {
     CKVTool5 tool;
     auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + QStringLiteral("/CKvMonScene5")));
@@ -71,7 +72,7 @@ bool MakeSceneFile(const QString& strPath)
         return false;
     pScene->InitialMont(300, 0, 60, 40, 0, 0);
     QImage photo(60, 40, QImage::Format_RGB32);
-    photo.fill(Qt::darkCyan);
+    photo.fill(colour);
     pScene->CreateImageFromQImage(nullptr, &photo, 4, 0, 0, 0, 0x3F, QString(), 0);
     const int r = pScene->SaveFile(strPath, false, 0, true, false, 0);
     tool.ReleaseRZ7Class(&pScene);
@@ -127,11 +128,15 @@ private slots:
     void editTaskEdges();
     void functionButtonStepText_data();
     void functionButtonStepText();
+    void quickAdjustNamesTranslated_data();
+    void quickAdjustNamesTranslated();
     void editModeRendersPages_data();
     void editModeRendersPages();
     void importMakesOneWork();
     void quitFromConsole_data();
     void quitFromConsole();
+    void editModeLoadsUnitsByNumber_data();
+    void editModeLoadsUnitsByNumber();
 
 private:
     std::unique_ptr<tessel::test::TemporaryPlaces> m_places;
@@ -307,8 +312,60 @@ void TestConsoleStation::functionButtonStepText()
     MINILAB_FUNCTION_BUTTON_INFO button;
     button.iIndex = index;
     button.strText = text;
-    const QStringList lstNames = C837MiniLab::QuickAdjustNames(1, tessel::ProgramFolder());
+    QStringList lstNames;
+    for (const QString& strName : C837MiniLab::QuickAdjustActions())
+        lstNames << C837MiniLab::TranslateQuickAdjustName(1, tessel::ProgramFolder(), strName);
     QTEST(FunctionButtonStepText(button, lstNames, unit), "shown");
+}
+
+void TestConsoleStation::quickAdjustNamesTranslated_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("caption"); // as the key map wrote it, with its step then
+    QTest::addColumn<QString>("shown");   // with the step 3 when the work dialog opens
+    QTest::newRow("contrast, translated") << 14 << "Kontrast +5" << "Kontrast +3";
+    QTest::newRow("gamma, translated") << 19 << "Gamma kleiner -0.05" << "Gamma kleiner -0.03";
+    QTest::newRow("untranslated name") << 10 << "Brightness +5" << "Brightness +3";
+    QTest::newRow("English caption of a translated name") << 14 << "Contrast +5" << "Contrast +5";
+}
+
+// The names come from the key map's function section of the translation
+// document, so a caption the key map wrote begins with the name the main
+// window holds and takes the current step.
+void TestConsoleStation::quickAdjustNamesTranslated()
+{
+    QFETCH(int, index);
+    QFETCH(QString, caption);
+    const QString strApp = m_places->root() + QStringLiteral("/app");
+    QVERIFY(QDir().mkpath(strApp + QStringLiteral("/Translate")));
+    QFile file(strApp + QStringLiteral("/Translate/Zelvio_Minilab_ger.xml"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kelv>\n"
+               "  <Section Name=\"CMainCtrlDialog\">\n"
+               "    <Key data=\"Falsch +\" font=\"Arial\" fontsize=\"12\">Contrast +</Key>\n"
+               "  </Section>\n"
+               "  <Section Name=\"CKeyMapDialog_Function\">\n"
+               "    <Key data=\"Kontrast +\" font=\"Arial\" fontsize=\"12\">Contrast +</Key>\n"
+               "    <Key data=\"Kontrast +%1\" font=\"Arial\" fontsize=\"12\">Contrast +%1</Key>\n"
+               "    <Key data=\"Gamma kleiner -\" font=\"Arial\" fontsize=\"12\">Gamma -</Key>\n"
+               "    <Key data=\"Keine\" font=\"Arial\" fontsize=\"12\">None</Key>\n"
+               "  </Section>\n</Kelv>\n");
+    file.close();
+    const QStringList lstActions = C837MiniLab::QuickAdjustActions();
+    QCOMPARE(lstActions.size(), 33);
+    QCOMPARE(lstActions.first(), QStringLiteral("Sharpness +1"));
+    QStringList lstNames;
+    for (const QString& strName : lstActions)
+        lstNames << C837MiniLab::TranslateQuickAdjustName(2, strApp, strName);
+    QCOMPARE(lstNames.at(14), QStringLiteral("Kontrast +"));
+    QCOMPARE(lstNames.at(32), QStringLiteral("Keine"));
+    QCOMPARE(lstNames.at(0), QStringLiteral("Sharpness +1"));
+    // Another language has no document: every name stays as it is.
+    QCOMPARE(C837MiniLab::TranslateQuickAdjustName(3, strApp, QStringLiteral("Contrast +")), QStringLiteral("Contrast +"));
+    MINILAB_FUNCTION_BUTTON_INFO button;
+    button.iIndex = index;
+    button.strText = caption;
+    QTEST(FunctionButtonStepText(button, lstNames, 3), "shown");
 }
 
 void TestConsoleStation::editModeRendersPages_data()
@@ -316,10 +373,6 @@ void TestConsoleStation::editModeRendersPages_data()
     QTest::addColumn<int>("pages");
     QTest::addColumn<QStringList>("pictures");
     QTest::newRow("two pages") << 2 << QStringList{"0.jpg", "1.jpg"};
-    QStringList lstEleven;
-    for (int i = 0; i <= 10; ++i)
-        lstEleven << QStringLiteral("%1.jpg").arg(i, 2, 10, QLatin1Char('0'));
-    QTest::newRow("eleven pages sort by number") << 11 << lstEleven;
 }
 
 void TestConsoleStation::editModeRendersPages()
@@ -426,6 +479,66 @@ void TestConsoleStation::quitFromConsole()
     if (pWork) {
         window.PrintWorks().removeAll(pWork);
         delete pWork;
+    }
+}
+
+void TestConsoleStation::editModeLoadsUnitsByNumber_data()
+{
+    QTest::addColumn<QStringList>("otherPages");
+    QTest::newRow("twelve photo units") << QStringList{};
+    QTest::newRow("with index sheets and a template page")
+        << QStringList{"OrderPage1.kvs", "OrderPage2.kvs", "Template1.kvs"};
+}
+
+// An order folder as production leaves it: photo unit k saved as "k.kvs"
+// with ImageTable row ImageId k + 1 and its copies, then the other pages.
+// The edit-mode work holds the photos alone, picture k being ImageId k + 1
+// with that row's copies.
+void TestConsoleStation::editModeLoadsUnitsByNumber()
+{
+    QFETCH(QStringList, otherPages);
+    constexpr int kUnits = 12;
+    auto grey = [](int k) { return 10 + 20 * k; };
+    auto copies = [](int k) { return (k * 5) % kUnits + 1; };
+    const QString strOrder = m_places->root() + QStringLiteral("/order");
+    QDir().mkpath(strOrder);
+    const QString strDb = strOrder + QStringLiteral("/ClientRecord.sqlite");
+    QVERIFY(QFile::copy(tessel::ProgramFolder() + QStringLiteral("/Default/ClientRecord_Default.sqlite"), strDb));
+    QFile::setPermissions(strDb, QFile::ReadOwner | QFile::WriteOwner);
+    QStringList lstSql{QStringLiteral("INSERT INTO ServiceTable (ServiceId, PaperId, Matte) VALUES (1, 1, 0)")};
+    for (int k = 0; k < kUnits; ++k) {
+        const QString strName = QStringLiteral("%1.kvs").arg(k);
+        QVERIFY(MakeSceneFile(strOrder + QLatin1Char('/') + strName, QColor(grey(k), grey(k), grey(k))));
+        lstSql << QStringLiteral("INSERT INTO ImageTable (ImageId, ServiceId, ImagePath, Copy) VALUES (%1, 1, '%2', %3)")
+                      .arg(k + 1)
+                      .arg(strName)
+                      .arg(copies(k));
+    }
+    for (int i = 0; i < otherPages.size(); ++i) {
+        QVERIFY(MakeSceneFile(strOrder + QLatin1Char('/') + otherPages.at(i), Qt::white));
+        lstSql << QStringLiteral("INSERT INTO ImageTable (ImageId, ServiceId, ImagePath, Copy) VALUES (%1, 1, '%2', 1)")
+                      .arg(kUnits + 1 + i)
+                      .arg(otherPages.at(i));
+    }
+    QVERIFY(RunSql(strDb, lstSql));
+
+    // The station in edit mode renders the units and loads them as its work.
+    StationProbe window(1, strOrder);
+    QCOMPARE(window.EditWorks().size(), 1);
+    MINILAB_WORK_INFO* pWork = window.EditWorks().first();
+    QVERIFY(pWork->pItemList);
+    QCOMPARE(pWork->pItemList->GetItemCnt(), kUnits);
+    for (int k = 0; k < kUnits; ++k) {
+        QVariant path;
+        QVERIFY(pWork->pItemList->GetItemAttribute(k, ITEM_ATTRI_PATH, &path));
+        const QImage picture(path.toString());
+        QVERIFY2(!picture.isNull(), qPrintable(path.toString()));
+        const int iGrey = qGray(picture.pixel(picture.width() / 2, picture.height() / 2));
+        QVERIFY2(qAbs(iGrey - grey(k)) <= 6, qPrintable(QStringLiteral("picture %1 has grey %2").arg(k).arg(iGrey)));
+        MINILAB_IMAGE_INFO defaults;
+        MINILAB_IMAGE_INFO* pInfo = &defaults;
+        QVERIFY(!GetItemImageInfo(&pInfo, pWork, k));
+        QCOMPARE(defaults.iPrintCount[0], copies(k));
     }
 }
 

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 using namespace tessel::test;
 
 namespace {
@@ -239,6 +241,10 @@ void TestIntakeBackups::diskSpace_data()
     QTest::newRow("first order") << qint64(1 << 30) << qint64(-1) << "ord" << true << true;
     QTest::newRow("exactly the quota") << qint64(-2) << qint64(0) << "ord" << true << true;
     QTest::newRow("no data folder") << qint64(1 << 30) << qint64(0) << "" << true << true;
+    // A book that claims nearly 2^63 bytes: the sum saturates, nothing can
+    // be freed, the order is not moved.
+    QTest::newRow("sum near the 64-bit limit")
+        << qint64(1 << 30) << std::numeric_limits<qint64>::max() - 10 << "ord" << false << false;
 }
 
 void TestIntakeBackups::diskSpace()

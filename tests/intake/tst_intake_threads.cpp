@@ -10,10 +10,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <atomic>
+#include <thread>
 
 using namespace tessel::test;
 
@@ -53,6 +57,7 @@ private slots:
     void monitorWaitsForFilesHeldOpen();
     void monitorReportsOncePerWatch();
     void monitorRecoversFromMissingFolder();
+    void monitorStopsWhileFilesArrive();
     void copyThreadCopiesAndVerifies();
     void copyThreadReplacesPicturesKeepsOrderCopy();
     void copyThreadRefusesLinksAndWaitsForUploads();
@@ -206,6 +211,46 @@ void TestIntakeThreads::monitorRecoversFromMissingFolder()
     QVERIFY(Write(root + "/new.xml", "n"));
     QVERIFY(spy.wait(5000));
     QVERIFY(monitor.Stop(5000));
+}
+
+// Stops of a monitor while another thread keeps writing files into its
+// folder, as the station's release makes them: a stop that ends the thread in
+// time is followed by the delete, one that does not leaves the thread to end
+// on its own and to be deleted once it has finished. Either way the watch is
+// closed by the monitor thread, never under it.
+void TestIntakeThreads::monitorStopsWhileFilesArrive()
+{
+    QTemporaryDir dir;
+    const QString root = dir.filePath("xml");
+    QVERIFY(QDir().mkpath(root));
+    std::atomic_bool bWriting{true};
+    std::atomic_int iWritten{0};
+    std::thread writer([&] {
+        for (int n = 0; bWriting; ++n) {
+            Write(root + QStringLiteral("/sub%1/f%2.xml").arg(n % 3).arg(n % 40), "x");
+            ++iWritten;
+        }
+    });
+    const auto stopWriter = qScopeGuard([&] {
+        bWriting = false;
+        writer.join();
+    });
+    for (int i = 0; i < 20; ++i) {
+        QPointer<CMonitorThread> pMonitor = new CMonitorThread(root);
+        const int iBefore = iWritten;
+        pMonitor->StartWatch(root, nullptr, nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(iWritten > iBefore + 10, 5000);
+        // Every other stop gives the thread no time at all.
+        if (pMonitor->Stop(i % 2 ? 0 : 10000)) {
+            QVERIFY(pMonitor->isFinished());
+            delete pMonitor;
+            continue;
+        }
+        connect(pMonitor, &QThread::finished, pMonitor, &QObject::deleteLater);
+        if (pMonitor->isFinished())
+            pMonitor->deleteLater();
+        QTRY_VERIFY_WITH_TIMEOUT(pMonitor.isNull(), 10000);
+    }
 }
 
 // An upload in the incoming folder and the print-job folder it is copied to.

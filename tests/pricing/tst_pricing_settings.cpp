@@ -270,6 +270,26 @@ private slots:
         QCOMPARE(rd.m_lstPhotoPrice.at(1).dUnitPrice, 0.0);
     }
 
+    // The teardown empties what a load filled, and a later load fills it anew.
+    void releaseSettingsBlock()
+    {
+        WriteSettings(Section("StoreInfo", Keys{{"StoreName", "Corner"}}));
+        CRecordData rd(nullptr);
+        rd.SetPaths(QStringLiteral("/app"), QStringLiteral("/home"));
+        rd.LoadBackendSettings();
+        QVERIFY(!rd.m_lstPhotoPrice.isEmpty());
+        QCOMPARE(rd.m_strStoreName, QStringLiteral("Corner"));
+        rd.ReleaseSettingsBlock();
+        QVERIFY(rd.m_lstPhotoPrice.isEmpty());
+        QVERIFY(rd.m_lstFunPhotoPrice.isEmpty());
+        QVERIFY(rd.m_lstIdPhotoPrice.isEmpty());
+        QVERIFY(rd.m_strStoreName.isEmpty());
+        QVERIFY(rd.m_strAppFolder.isEmpty());
+        rd.LoadBackendSettings();
+        QVERIFY(!rd.m_lstPhotoPrice.isEmpty());
+        QCOMPARE(rd.m_strStoreName, QStringLiteral("Corner"));
+    }
+
     void taxSettings_data()
     {
         QTest::addColumn<Keys>("keys");

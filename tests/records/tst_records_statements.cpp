@@ -16,6 +16,8 @@
 #include <QThread>
 #include <QtTest>
 
+#include <limits>
+
 using namespace tessel::records;
 
 Q_DECLARE_METATYPE(QList<tessel::records::SqlArg>)
@@ -69,6 +71,10 @@ private slots:
         QTest::newRow("whole numbers: real rounded, text not a number is 0, NULL is 0")
             << "%1 %2 %3 %4" << QList<SqlArg>{SqlArg::I(2.6), SqlArg::I("abc"), SqlArg::I(QVariant()), SqlArg::I("-12")}
             << "? ? ? ?" << QVariantList{qint32(3), qint32(0), qint32(0), qint32(-12)};
+        QTest::newRow("whole numbers out of range are 0")
+            << "%1 %2 %3 %4" << QList<SqlArg>{SqlArg::I64(9.2233720368547758e18), SqlArg::I64(1e300),
+                                             SqlArg::I(2147483648.0), SqlArg::I64(-9.2233720368547758e18)}
+            << "? ? ? ?" << QVariantList{qint64(0), qint64(0), qint32(0), qint64(std::numeric_limits<qint64>::min())};
         QTest::newRow("reals at full precision")
             << "%1 %2 %3" << QList<SqlArg>{SqlArg::R(0.1), SqlArg::R(1.0 / 3.0), SqlArg::R(2500000.25)}
             << "? ? ?" << QVariantList{0.1, 1.0 / 3.0, 2500000.25};

@@ -44,6 +44,11 @@ public:
         QReadLocker locker(&m_printerSlot[0].stateLock);
         return m_printerSlot[0].pCurrentJob;
     }
+    int PageCount()
+    {
+        QReadLocker locker(&m_pageLock);
+        return int(m_lstPages.size());
+    }
     QList<MINILAB_JOB_INFO*> Queue()
     {
         QReadLocker locker(&m_printerSlot[0].queueLock);
@@ -134,6 +139,7 @@ private slots:
     void templateWorkSavesItsPages();
     void capturedDateIsStamped();
     void stationEndLetsABlockedThreadGo();
+    void jobDeletedWhileComposedPrintsNoFurtherUnit();
 };
 
 void ProductionThreadTest::threadStartsWithItsSlotAndHolds()
@@ -335,6 +341,34 @@ void ProductionThreadTest::stationEndLetsABlockedThreadGo()
     QVERIFY(WaitWithoutEvents([&] { return f.pStation->CurrentJob() == pJob; }, 30000));
     f.pStation.reset();
     QVERIFY(pThread.isNull());
+}
+
+// The console deletes a job while its print thread is inside the job (its
+// first unit handed over and waiting to be acknowledged): the thread ends
+// the job and composes nothing more of it.
+void ProductionThreadTest::jobDeletedWhileComposedPrintsNoFurtherUnit()
+{
+    ThreadFixture f;
+    QStringList lstPhotos;
+    for (int i = 0; i < 4; ++i)
+        lstPhotos << f.Photo(QStringLiteral("p%1.jpg").arg(i));
+    MINILAB_WORK_INFO* pWork = f.Load(lstPhotos);
+    QVERIFY(pWork);
+    f.pStation->priorityPrint(false, pWork);
+    MINILAB_JOB_INFO* pJob = pWork->pJobs[0];
+    QVERIFY(pJob);
+    const uint32_t uiJob = pJob->uiJobId;
+    // Without events the first unit's acknowledgement does not come.
+    QVERIFY(WaitWithoutEvents([&] { return f.pStation->PageCount() == 1; }, 30000));
+    const QStringList folders = f.OrderFolders();
+    QCOMPARE(folders.size(), 1);
+    const QString strFolder = f.pStation->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + folders.first();
+    const QStringList lstUnits = QDir(strFolder).entryList({QStringLiteral("*.kvs")});
+    QCOMPARE(lstUnits, QStringList{QStringLiteral("0.kvs")});
+    f.pStation->changeJobTable(0, pJob, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!FindJobById(uiJob), 30000);
+    QCOMPARE(QDir(strFolder).entryList({QStringLiteral("*.kvs")}), lstUnits);
+    QVERIFY(!f.Finished(folders.first()));
 }
 
 QTEST_MAIN(ProductionThreadTest)

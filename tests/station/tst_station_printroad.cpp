@@ -9,6 +9,7 @@
 #include "KVTool5.h"
 #include "OrderItemRecord.h"
 #include "PhotoFiles.h"
+#include "PrintCursor.h"
 #include "ProgramLaunch.h"
 #include "PromptLayer.h"
 #include "RoadDriver.h"
@@ -52,6 +53,47 @@ public:
     bool QuitTimerActive() const { return m_quitTimer.isActive(); }
     QString RelinkText() const { return m_strRelinkUsbText; }
     QString PrintJobFolder() const { return m_setting.m_strPrintJobTempFolder; }
+    int PageCount()
+    {
+        QReadLocker locker(&m_pageLock);
+        return int(m_lstPages.size());
+    }
+    int PageCounter()
+    {
+        QReadLocker locker(&m_pageLock);
+        return m_iPageCounter;
+    }
+    // The work goes from the open works to the sent ones, as a print request
+    // moves it.
+    void SendWork(MINILAB_WORK_INFO* pWork)
+    {
+        m_lstEditWorks.removeAll(pWork);
+        m_lstPrintWorks.append(pWork);
+    }
+    // The index sheet of the job that slot 0 produces, as production asks
+    // for it; the result is the sheet's index in the page list.
+    int ComposeIndexSheet(MINILAB_JOB_INFO* pJob)
+    {
+        MINILAB_PRINTER_SLOT& slot = m_printerSlot[0];
+        {
+            QWriteLocker locker(&slot.stateLock);
+            slot.pCurrentJob = pJob;
+        }
+        QImage thumb(40, 40, QImage::Format_RGB888);
+        thumb.fill(Qt::darkBlue);
+        slot.lstIndexThumbs = {thumb};
+        KELV_JOB_PROPERTY5 property{};
+        MINILAB_PRINT_CURSOR cursor;
+        cursor.iPrinterIndex = 0;
+        cursor.pJob = pJob;
+        cursor.pWork = pJob->pWork;
+        cursor.pJobProperty = &property;
+        cursor.iPageWidth = 1844;
+        cursor.iPageHeight = 1240;
+        ComposeIndexPage(&cursor);
+        slot.lstIndexThumbs.clear();
+        return int(property.dwCustomIndex) - 1;
+    }
 };
 
 // A question the station put, as the script saw it.
@@ -189,6 +231,11 @@ private slots:
     void cancelledWarningLoadsNothing();
     void largePicturesGoLast();
     void indexSheetLayout();
+    void indexSheetErrorShowsOnItsJob_data();
+    void indexSheetErrorShowsOnItsJob();
+    void indexSheetDoneClearsPages_data();
+    void indexSheetDoneClearsPages();
+    void jobsOfARemovedPrinterAreFreedAtTheEnd();
     void restoreFolderCleanUpStaysInside();
     void serviceSupervision_data();
     void serviceSupervision();
@@ -250,7 +297,7 @@ void PrintRoadShellTest::printErrors()
     QCOMPARE(s->OnPrintError(p, uiCode, 0, iKind), 1);
     const QString strExpected = (strStatus == QLatin1String("*") ? s->RelinkText() : strStatus) + "Printing(3/10)";
     QCOMPARE(pJob->strStatus, strExpected);
-    QCOMPARE(pJob->iErrorState, iState);
+    QCOMPARE(pJob->iErrorState.load(), iState);
     QCOMPARE(DiagnosisRows(s->DataFolder(), 1) - iBefore, iRows);
     // A job held by the print-mode error takes no further error.
     if (uiCode == 0x7546u)
@@ -401,7 +448,7 @@ void PrintRoadShellTest::queueMakesJobsPerSizeAndSet()
     // The work has one owner list: the sent list.
     QVERIFY(!s->EditWorks().contains(pWork));
     QVERIFY(s->PrintWorks().contains(pWork));
-    QCOMPARE(pWork->iState, 2);
+    QCOMPARE(pWork->iState.load(), 2);
     MINILAB_JOB_INFO* pTwoUp = pWork->pJobs[0];
     QVERIFY(pTwoUp);
     QCOMPARE(pTwoUp->iCount, 3);
@@ -539,6 +586,93 @@ void PrintRoadShellTest::indexSheetLayout()
     // Between the cells the sheet stays white.
     QCOMPARE(sheet.pixelColor(iGapX / 2, iGapY / 2), QColor(Qt::white));
     slot.lstIndexThumbs.clear();
+}
+
+void PrintRoadShellTest::indexSheetErrorShowsOnItsJob_data()
+{
+    QTest::addColumn<bool>("bFollowed"); // another job's page comes after the sheet
+    QTest::newRow("sheet is the last page") << false;
+    QTest::newRow("another job's page follows") << true;
+}
+
+// A printer error while the printer prints an index sheet is the sheet's
+// job's error, whatever page follows it.
+void PrintRoadShellTest::indexSheetErrorShowsOnItsJob()
+{
+    QFETCH(bool, bFollowed);
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    MINILAB_JOB_INFO* pIndexJob = s->CreateJob(false, 2, 1, pWork, QString(), false);
+    MINILAB_JOB_INFO* pOther = s->CreateJob(false, 2, 1, pWork, QString(), false);
+    QVERIFY(pIndexJob && pOther);
+    MINILAB_PRINTER_SLOT& slot = s->PrinterSlot(0);
+    slot.uiTicketID = 77;
+    const int p = s->ComposeIndexSheet(pIndexJob);
+    QCOMPARE(p, 0);
+    if (bFollowed)
+        s->AddPage(pOther);
+    s->ticketStatusChanged(77, 9, 0x30000u);
+    QCOMPARE(pIndexJob->strStatus, QStringLiteral("Error: Paper Jam!Printing(1/2)"));
+    QCOMPARE(pIndexJob->iErrorState.load(), 1);
+    QCOMPARE(pOther->iErrorState.load(), 0);
+    {
+        QWriteLocker locker(&slot.stateLock);
+        slot.pCurrentJob = nullptr;
+    }
+    slot.uiTicketID = 0;
+}
+
+void PrintRoadShellTest::indexSheetDoneClearsPages_data()
+{
+    QTest::addColumn<bool>("bSent"); // the sheet's work is still among the sent works
+    QTest::addColumn<int>("iPages");
+    QTest::newRow("no work is sent") << false << 0;
+    QTest::newRow("the work is still sent") << true << 1;
+}
+
+void PrintRoadShellTest::indexSheetDoneClearsPages()
+{
+    QFETCH(bool, bSent);
+    QFETCH(int, iPages);
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    MINILAB_JOB_INFO* pJob = s->CreateJob(false, 2, 1, pWork, QString(), false);
+    QVERIFY(pJob);
+    if (bSent)
+        s->SendWork(pWork);
+    const int p = s->ComposeIndexSheet(pJob);
+    QCOMPARE(s->PageCount(), 1);
+    QVERIFY(s->winEvent(0x5555, 6, p + 1, nullptr));
+    QCOMPARE(pJob->iPrinted, 1);
+    QCOMPARE(s->PageCount(), iPages);
+    QCOMPARE(s->PageCounter(), iPages);
+    MINILAB_PRINTER_SLOT& slot = s->PrinterSlot(0);
+    QWriteLocker locker(&slot.stateLock);
+    slot.pCurrentJob = nullptr;
+}
+
+void PrintRoadShellTest::jobsOfARemovedPrinterAreFreedAtTheEnd()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    pWork->boSize[1] = true;
+    pWork->iCopies[1] = 1;
+    s->priorityPrint(false, pWork);
+    QVERIFY(pWork->pJobs[0] && pWork->pJobs[1]);
+    const QList<uint32_t> lstJobs{pWork->pJobs[0]->uiJobId, pWork->pJobs[1]->uiJobId};
+    s->pausePrinter(kSerial, 0, 3, 0);
+    QCOMPARE(s->QueuedJobCount(), 0);
+    // Cancelled, out of the queue, still named by the work.
+    for (uint32_t uiJob : lstJobs) {
+        QVERIFY(FindJobById(uiJob));
+        QVERIFY(FindJobById(uiJob)->boCancelled);
+    }
+    s.pStation.reset();
+    for (uint32_t uiJob : lstJobs)
+        QVERIFY(!FindJobById(uiJob));
 }
 
 void PrintRoadShellTest::restoreFolderCleanUpStaysInside()

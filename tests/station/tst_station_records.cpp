@@ -249,7 +249,7 @@ void TestStationRecords::workTeardownReleasesWhatItOwns()
 {
     // Run under the address sanitizer, a leak or a double free fails here.
     auto* work = new MINILAB_WORK_INFO;
-    QCOMPARE(work->iState, 1);
+    QCOMPARE(work->iState.load(), 1);
     QCOMPARE(work->iPriority, 10);
     QCOMPARE(work->iHoldImageIndex, -1);
     QCOMPARE(work->iPrintWidth, -1);

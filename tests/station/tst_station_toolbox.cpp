@@ -22,7 +22,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -95,6 +97,8 @@ private slots:
     void centredCropRect();
     void centredCropRectRounded_data();
     void centredCropRectRounded();
+    void roundHalfUp_data();
+    void roundHalfUp();
     void rescaleCropRect_data();
     void rescaleCropRect();
     void rescaleImageRecord_data();
@@ -264,6 +268,24 @@ void TestStationToolbox::centredCropRectRounded()
     QCOMPARE(CentredCropRect(QSizeF(picture), a, b), crop);
 }
 
+void TestStationToolbox::roundHalfUp_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("rounded");
+    QTest::newRow("half up") << 2.5 << 3;
+    QTest::newRow("negative half up") << -2.5 << -2;
+    // Values of a damaged log or record saturate.
+    QTest::newRow("huge") << 1e10 << std::numeric_limits<int>::max();
+    QTest::newRow("huge negative") << -2e300 << std::numeric_limits<int>::min();
+    QTest::newRow("not a number") << std::nan("") << 0;
+}
+
+void TestStationToolbox::roundHalfUp()
+{
+    QFETCH(double, value);
+    QTEST(RoundHalfUp(value), "rounded");
+}
+
 void TestStationToolbox::rescaleCropRect_data()
 {
     QTest::addColumn<QRectF>("rect");
@@ -416,6 +438,8 @@ void TestStationToolbox::fitPlacementIntoPage_data()
     QTest::newRow("turned too tall") << QRectF(200, 300, 300, 100) << 90.0f << QSizeF(200, 200.0 / 3);
     QTest::newRow("right half") << QRectF(300, 200, 400, 100) << 0.0f << QSizeF(200, 50);
     QTest::newRow("centre outside stays") << QRectF(500, 200, 100, 100) << 0.0f << QSizeF(100, 100);
+    // From a damaged log: nothing fits, nothing is converted undefined.
+    QTest::newRow("centre far outside stays") << QRectF(-2e300, 200, 100, 100) << 0.0f << QSizeF(100, 100);
 }
 
 void TestStationToolbox::fitPlacementIntoPage()
