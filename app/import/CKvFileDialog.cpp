@@ -612,7 +612,12 @@ void CKvFileDialog::filedialogHideFilesAction()
     auto* pAction = findChild<QAction*>(QStringLiteral("qt_show_hidden_action"));
     if (!pAction || IsThumbnailPageShowing())
         return;
+    if (m_thumbnailFilters.testFlag(QDir::Hidden) == pAction->isChecked())
+        return;
     m_thumbnailFilters.setFlag(QDir::Hidden, pAction->isChecked());
+    // The page lists again with the new filter when it comes back.
+    if (QStandardItemModel* pModel = ThumbnailModel())
+        pModel->clear();
 }
 
 // ---- Drawing and keys ---------------------------------------------------------------
