@@ -318,6 +318,15 @@ bool CKvFileDialog::IsThumbnailPageShowing()
     return pStack && m_pThumbnailListView && pStack->currentWidget() == m_pThumbnailListView;
 }
 
+QWidget* CKvFileDialog::CurrentView()
+{
+    if (IsThumbnailPageShowing())
+        return m_pThumbnailListView;
+    if (viewMode() == QFileDialog::Detail)
+        return findChild<QTreeView*>(QStringLiteral("treeView"));
+    return findChild<QListView*>(QStringLiteral("listView"));
+}
+
 QStandardItemModel* CKvFileDialog::ThumbnailModel() const
 {
     return m_pThumbnailListView ? qobject_cast<QStandardItemModel*>(m_pThumbnailListView->model()) : nullptr;

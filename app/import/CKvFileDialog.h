@@ -77,6 +77,9 @@ public:
     QStringList ThumbnailSelection() const;
     CDrawThumbThread* DrawThumbThread() const { return m_pDrawThumbThread; }
     CKvListView* ThumbnailListView() const { return m_pThumbnailListView; }
+    QCheckBox* ScanSubFolderCheckBox() const { return m_pScanSubFolderCheckBox; }
+    // The view of the page showing (list, detail or thumbnail).
+    QWidget* CurrentView();
 
 signals:
     void backForward();
