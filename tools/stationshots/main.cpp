@@ -5,10 +5,15 @@
 // The program folder (skins, translations, printer pictures) is the folder
 // of this program's station build, given by TESSEL_PROGRAM_DIR.
 
+#include "CDrawThumbThread.h"
+#include "CKvFileDialog.h"
+#include "CKvListView.h"
+#include "CLoadFileDialog.h"
 #include "CRestoreJobDialog.h"
 #include "CWarningDialog.h"
 #include "MinilabPrinter.h"
 #include "PrinterStatusEntry.h"
+#include "ShellNamespace.h"
 #include "TesselPlaces.h"
 
 #include <QApplication>
@@ -16,8 +21,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPainter>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 #include <cstdio>
@@ -25,9 +34,9 @@
 
 namespace {
 
-// Shows the widget, waits until the window system has drawn it, saves the
-// screen and closes the widget.
-bool Shoot(QWidget* pWidget, const QString& strFile)
+// Shows the widget, waits until the window system has drawn it (and until
+// ready() holds, when given), saves the screen and closes the widget.
+bool Shoot(QWidget* pWidget, const QString& strFile, const std::function<bool()>& ready = {})
 {
     pWidget->show();
     pWidget->raise();
@@ -36,7 +45,9 @@ bool Shoot(QWidget* pWidget, const QString& strFile)
     int iTicks = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         // A few frames after exposure, so that the style sheet has been applied.
-        if ((pWidget->windowHandle() && pWidget->windowHandle()->isExposed() && ++iTicks > 5) || iTicks > 200)
+        const bool boReady = !ready || ready();
+        if ((pWidget->windowHandle() && pWidget->windowHandle()->isExposed() && boReady && ++iTicks > 5) ||
+            ++iTicks > 500)
             loop.quit();
     });
     poll.start(20);
@@ -57,6 +68,87 @@ MINILAB_PRINTER_INFO Printer(const QString& strName, uint32_t uiStatus, int iRib
     for (int i = 0; pszSerial[i] && i < 39; ++i)
         info.kvPrinterInfo5.szSerial[i] = pszSerial[i];
     return info;
+}
+
+// A photo of a card: a coloured sky, a hill and a sun, numbered.
+QImage CardPhoto(int i)
+{
+    QImage image(600, 400, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(image.rect(), QColor::fromHsv((i * 37) % 360, 120, 230));
+    p.setBrush(QColor::fromHsv((i * 37 + 120) % 360, 160, 150));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(200 + 10 * i, 460), 420, 200);
+    p.setBrush(QColor(250, 220, 80));
+    p.drawEllipse(QPoint(480, 90), 40, 40);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setPixelSize(60);
+    p.setFont(font);
+    p.drawText(image.rect().adjusted(20, 20, -20, -20), Qt::AlignLeft | Qt::AlignTop, QString::number(i + 1));
+    p.end();
+    return image;
+}
+
+bool AllDrawn(CLoadFileDialog* pDialog)
+{
+    auto* pModel = qobject_cast<QStandardItemModel*>(pDialog->GetFileDialog()->ThumbnailListView()->model());
+    if (!pModel || pModel->rowCount() == 0)
+        return false;
+    for (int r = 0; r < pModel->rowCount(); ++r)
+        if (pModel->item(r)->data(Qt::UserRole + 6).toInt() == 2 && !pModel->item(r)->data(Qt::UserRole + 4).toBool())
+            return false;
+    return true;
+}
+
+// The "Load File" dialog over a console-sized window, opened on a card with
+// 30 photos, in thumbnail and in list mode.
+bool ShootLoadFile(const QString& strOut, const QString& strSize, const QString& strProgram)
+{
+    QTemporaryDir dir;
+    const QString card = dir.filePath(QStringLiteral("KELV_CARD"));
+    const QString photos = card + QStringLiteral("/DCIM/100KELV");
+    QDir().mkpath(photos);
+    QDir().mkpath(card + QStringLiteral("/MISC"));
+    for (int i = 0; i < 30; ++i)
+        CardPhoto(i).save(photos + QStringLiteral("/IMG_%1.JPG").arg(i + 1, 4, 10, QLatin1Char('0')), "JPG", 85);
+    tessel::LocalShellNamespace shell(
+        [card] {
+            return QList<tessel::MountedVolume>{
+                {QStringLiteral("/"), QStringLiteral("/dev/sda1"), QStringLiteral("ext4"), QString(), true},
+                {card, QStringLiteral("/dev/sdb1"), QStringLiteral("vfat"), QStringLiteral("KELV_CARD"), true}};
+        },
+        [card](const QString& mount) { return mount == card; });
+    tessel::InstallShellNamespace(&shell);
+
+    QWidget console;
+    console.setWindowTitle(QStringLiteral("Tessel"));
+    console.setObjectName(QStringLiteral("ConsoleStandIn"));
+    console.setStyleSheet(QStringLiteral("QWidget#ConsoleStandIn { background-color: #2c3e50; }"));
+    console.setGeometry(0, 0, 1280, 1024);
+    console.show();
+    QHash<QString, MINILAB_PRINTER_INFO> printers;
+    MINILAB_PRINTER_INFO printer;
+    printer.iSlotIndex = 0;
+    printer.strName = QStringLiteral("Lab printer 1");
+    printers.insert(QStringLiteral("K6900001"), printer);
+    MINILAB_FILE_LOAD_INFO info;
+    info.strAppFolder = strProgram;
+    info.strOpenFilePath = photos;
+    info.iPaperGroup = 1;
+    info.phashPrinters = &printers;
+    bool bOk = true;
+    {
+        CLoadFileDialog dialog(&info, &console, Qt::Dialog | Qt::WindowCloseButtonHint);
+        dialog.GetFileDialog()->findChild<QToolButton*>(QStringLiteral("ThumbnailModeBtn"))->click();
+        bOk = Shoot(&dialog, strOut + QStringLiteral("/loadfile-thumbnails-") + strSize + QStringLiteral(".png"),
+                    [&dialog] { return AllDrawn(&dialog); }) &&
+              bOk;
+        dialog.GetFileDialog()->findChild<QToolButton*>(QStringLiteral("listModeButton"))->click();
+        bOk = Shoot(&dialog, strOut + QStringLiteral("/loadfile-list-") + strSize + QStringLiteral(".png")) && bOk;
+    }
+    tessel::InstallShellNamespace(nullptr);
+    return bOk;
 }
 
 } // namespace
@@ -120,5 +212,7 @@ int main(int argc, char** argv)
         strSheet = QString::fromLatin1(sheet.readAll());
     box.setStyleSheet(strSheet);
     bOk = Shoot(&box, strOut + QStringLiteral("/messagebox-") + strSize + QStringLiteral(".png")) && bOk;
+
+    bOk = ShootLoadFile(strOut, strSize, strProgram) && bOk;
     return bOk ? 0 : 1;
 }
