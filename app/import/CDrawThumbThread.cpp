@@ -30,6 +30,7 @@ void CDrawThumbThread::Stop()
     m_boStop = true;
     m_boContinue = false;
     wait();
+    (void)m_iRunsEnded.load(std::memory_order_acquire);
     m_boStop = false;
 }
 
@@ -73,6 +74,11 @@ void CDrawThumbThread::DrawEntry(int i, const QSize& box)
 
 void CDrawThumbThread::run()
 {
+    struct Ended
+    {
+        std::atomic_int& count;
+        ~Ended() { count.fetch_add(1, std::memory_order_release); }
+    } ended{m_iRunsEnded};
     // The list, its length and the box stay as they are while the loop runs.
     const QSize box = m_ThumbSize;
     const int n = m_ItemList.size();

@@ -62,6 +62,10 @@ protected:
 private:
     void DrawEntry(int i, const QSize& box);
 
+    // Counted up (release) as the loop returns and read (acquire) after
+    // each wait, so that everything the loop did is ordered before Stop
+    // returns, also for the thread checker.
+    std::atomic_int m_iRunsEnded{0};
     std::atomic_bool m_boStop;
     std::atomic_bool m_boContinue;
     std::atomic_int m_iStartIndex;

@@ -3,6 +3,7 @@
 // passes of the loop, stopping and taking pictures.
 
 #include "CDrawThumbThread.h"
+#include "DrawnRecorder.h"
 #include "CKvImgRW5.h"
 #include "KVTool5.h"
 #include "KvPictureReading.h"
@@ -38,13 +39,6 @@ bool Reddish(QRgb c) { return qRed(c) > 150 && qBlue(c) < 110; }
 bool Bluish(QRgb c) { return qBlue(c) > 150 && qRed(c) < 110; }
 bool Magenta(QRgb c) { return qRed(c) > 200 && qBlue(c) > 200 && qGreen(c) < 60; }
 
-QList<int> Indices(const QSignalSpy& spy)
-{
-    QList<int> list;
-    for (const QList<QVariant>& args : spy)
-        list.append(args.at(0).toInt());
-    return list;
-}
 
 } // namespace
 
@@ -163,13 +157,13 @@ private slots:
     {
         CDrawThumbThread thread;
         thread.SetImageReader(m_pReader);
-        QSignalSpy spy(&thread, &CDrawThumbThread::drawItem);
+        DrawnRecorder spy(&thread);
         for (const char* file : {"truncated.jpg", "small.jpg", "notes.txt"})
             thread.AddFile(m_dir.filePath(file));
         thread.AddFile(m_dir.path()); // a folder row
         thread.StartFrom(0);
         QVERIFY(thread.wait(20000));
-        QCOMPARE(Indices(spy), (QList<int>{0, 1, 2, 3}));
+        QCOMPARE(spy.indices(), (QList<int>{0, 1, 2, 3}));
         QVERIFY(thread.TakeImage(0).image.isNull());
         QCOMPARE(thread.TakeImage(1).image.size(), QSize(100, 75));
         QVERIFY(thread.TakeImage(2).image.isNull());
@@ -177,13 +171,13 @@ private slots:
         spy.clear();
         thread.Resume();
         QVERIFY(thread.wait(20000));
-        QCOMPARE(Indices(spy), (QList<int>{0, 2, 3}));
+        QCOMPARE(spy.indices(), (QList<int>{0, 2, 3}));
     }
 
     void anEmptyListEndsAtOnce()
     {
         CDrawThumbThread thread;
-        QSignalSpy spy(&thread, &CDrawThumbThread::drawItem);
+        DrawnRecorder spy(&thread);
         thread.StartFrom(0);
         QVERIFY(thread.wait(5000));
         QCOMPARE(spy.count(), 0);
@@ -192,19 +186,19 @@ private slots:
     void aStartIndexBeyondTheListDrawsEverythingOnce()
     {
         CDrawThumbThread thread;
-        QSignalSpy spy(&thread, &CDrawThumbThread::drawItem);
+        DrawnRecorder spy(&thread);
         for (int i = 0; i < 3; ++i)
             thread.AddFile(m_series.at(i));
         thread.SetStartIndex(10);
         thread.Resume();
         QVERIFY(thread.wait(20000));
-        QCOMPARE(Indices(spy), (QList<int>{0, 1, 2}));
+        QCOMPARE(spy.indices(), (QList<int>{0, 1, 2}));
     }
 
     void aStartFromTheMiddleWrapsOnce()
     {
         CDrawThumbThread thread;
-        QSignalSpy spy(&thread, &CDrawThumbThread::drawItem);
+        DrawnRecorder spy(&thread);
         for (const QString& path : m_series)
             thread.AddFile(path);
         thread.StartFrom(30);
@@ -214,13 +208,13 @@ private slots:
             expected.append(i);
         for (int i = 0; i < 30; ++i)
             expected.append(i);
-        QCOMPARE(Indices(spy), expected);
+        QCOMPARE(spy.indices(), expected);
     }
 
     void aScrollWhileDrawingMovesTheNextEntry()
     {
         CDrawThumbThread thread;
-        QSignalSpy spy(&thread, &CDrawThumbThread::drawItem);
+        DrawnRecorder spy(&thread);
         for (const QString& path : m_series)
             thread.AddFile(path);
         // The view scrolls while entry 2 is being finished.
@@ -238,7 +232,7 @@ private slots:
             expected.append(i);
         for (int i = 3; i < 30; ++i)
             expected.append(i);
-        QCOMPARE(Indices(spy), expected);
+        QCOMPARE(spy.indices(), expected);
     }
 
     void stopAndDelete()
@@ -250,7 +244,7 @@ private slots:
 
         // Stop while drawing ends the loop after the current entry.
         CDrawThumbThread thread;
-        QSignalSpy spy(&thread, &CDrawThumbThread::drawItem);
+        DrawnRecorder spy(&thread);
         for (const QString& path : m_series)
             thread.AddFile(path);
         thread.StartFrom(0);

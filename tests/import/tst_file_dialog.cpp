@@ -3,6 +3,7 @@
 // reading the choice, and the cell painters.
 
 #include "CDrawThumbThread.h"
+#include "DrawnRecorder.h"
 #include "CKvFileDialog.h"
 #include "CKvListView.h"
 #include "CKvShellFileDialog.h"
@@ -311,7 +312,7 @@ private slots:
         p.thumbnails();
         QVERIFY(p.fd->DrawThumbThread());
         QVERIFY(!p.fd->DrawThumbThread()->isRunning());
-        QSignalSpy drawn(p.fd->DrawThumbThread(), &CDrawThumbThread::drawItem);
+        DrawnRecorder drawn(p.fd->DrawThumbThread());
         p.fd->EnterDirectory(folder);
         QCOMPARE(p.names(), names);
         if (draws) {
