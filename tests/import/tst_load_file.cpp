@@ -6,6 +6,8 @@
 #include "CKvListView.h"
 #include "CKvShellTree5.h"
 #include "CLoadFileDialog.h"
+#include "CMainCtrlDialog.h"
+#include "ImportDialogStyle.h"
 #include "PhotoFiles.h"
 #include "PrinterTables.h"
 #include "PromptLayer.h"
@@ -354,6 +356,91 @@ private slots:
         const qint64 now = pFirst->icon().cacheKey();
         dialog.changePrinterStatus(QStringLiteral("NOPE"));
         QCOMPARE(pFirst->icon().cacheKey(), now);
+    }
+
+    void consoleParent()
+    {
+        // A console parent's status changes reach the dialog; another
+        // console's do not.
+        QWidget top;
+        QList<MINILAB_WORK_INFO*> edit, print;
+        QStringList orders, folders;
+        MINILAB_CONSOLE_INFO console;
+        console.strAppFolder = tessel::ProgramFolder();
+        console.strHomeFolder = QDir::homePath();
+        console.pEditWorkList = &edit;
+        console.pPrintWorkList = &print;
+        console.pPrinterTable = &m_printers;
+        console.pKioskOrderList = &orders;
+        console.pKioskFolderList = &folders;
+        CMainCtrlDialog parent(&console, &top, Qt::CustomizeWindowHint);
+        CMainCtrlDialog other(&console, &top, Qt::CustomizeWindowHint);
+        MINILAB_FILE_LOAD_INFO info = Request();
+        CLoadFileDialog dialog(&info, &parent, Qt::WindowCloseButtonHint);
+        auto* pList = qobject_cast<CPrintersListWidget*>(Named<QListWidget>(&dialog, "PrinterListWidget"));
+        QVERIFY(pList);
+        QCOMPARE(pList->Owner(), &parent);
+        const QString tip = pList->item(0)->toolTip();
+        m_printers["K69"].ulPrinterStatus = 0x13;
+        emit other.changePrinterStatus(QStringLiteral("K69"));
+        QCOMPARE(pList->item(0)->toolTip(), tip);
+        emit parent.changePrinterStatus(QStringLiteral("K69"));
+        m_printers["K69"].ulPrinterStatus = 0;
+        QVERIFY(pList->item(0)->toolTip() != tip);
+
+        CLoadFileDialog plain(&info, &top, Qt::WindowCloseButtonHint);
+        QVERIFY(!qobject_cast<CPrintersListWidget*>(Named<QListWidget>(&plain, "PrinterListWidget"))->Owner());
+    }
+
+    void styleLoader_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QByteArray>("common");
+        QTest::addColumn<QByteArray>("english");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("language 1") << 1 << QByteArray("A{}") << QByteArray("B{}") << QStringLiteral("A{}\nB{}");
+        QTest::newRow("language 18") << 18 << QByteArray("A{}") << QByteArray("B{}") << QStringLiteral("A{}\nB{}");
+        QTest::newRow("neither file") << 1 << QByteArray() << QByteArray() << QStringLiteral("\n");
+        QTest::newRow("a NUL byte cuts the file") << 1 << QByteArray("A{}\0C{}", 7) << QByteArray() << QStringLiteral("A{}\n");
+    }
+
+    void styleLoader()
+    {
+        QFETCH(int, language);
+        QFETCH(QByteArray, common);
+        QFETCH(QByteArray, english);
+        QFETCH(QString, sheet);
+        // The skins of the current folder, wherever it is.
+        QTemporaryDir elsewhere;
+        const QString saved = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        QDir().mkpath(QStringLiteral("Skins/CLoadFileDialog"));
+        if (!common.isNull())
+            QVERIFY(WriteBytes(QStringLiteral("Skins/CLoadFileDialog/common.qss"), common));
+        if (!english.isNull())
+            QVERIFY(WriteBytes(QStringLiteral("Skins/CLoadFileDialog/skin_eng.qss"), english));
+        QWidget widget;
+        LoadImportDialogStyle(&widget, QStringLiteral("CLoadFileDialog"), uchar(language), elsewhere.path());
+        QDir::setCurrent(saved);
+        QCOMPARE(widget.styleSheet(), sheet);
+    }
+
+    void translatedTitle()
+    {
+        QTemporaryDir program;
+        QDir(program.path()).mkpath(QStringLiteral("Translate"));
+        QVERIFY(WriteBytes(program.filePath(QStringLiteral("Translate/Zelvio_Minilab_eng.xml")),
+                           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kelv><Section Name=\"CLoadFileDialog\">"
+                           "<Key data=\"Dateien laden\" font=\"Arial\" fontsize=\"12\">DialogTitle</Key>"
+                           "</Section></Kelv>\n"));
+        MINILAB_FILE_LOAD_INFO info = Request();
+        info.strAppFolder = program.path();
+        CLoadFileDialog translated(&info, nullptr, Qt::WindowCloseButtonHint);
+        QCOMPARE(translated.windowTitle(), QStringLiteral("Dateien laden"));
+        QTemporaryDir bare;
+        info.strAppFolder = bare.path();
+        CLoadFileDialog untranslated(&info, nullptr, Qt::WindowCloseButtonHint);
+        QCOMPARE(untranslated.windowTitle(), QStringLiteral("Load File"));
     }
 
     void focus_data()
