@@ -9,6 +9,8 @@
 #include "CKvFileDialog.h"
 #include "CKvListView.h"
 #include "CLoadFileDialog.h"
+#include "CPaperSizeWidget.h"
+#include "ImportPrinterEntries.h"
 #include "CRestoreJobDialog.h"
 #include "CWarningDialog.h"
 #include "MinilabPrinter.h"
@@ -151,6 +153,55 @@ bool ShootLoadFile(const QString& strOut, const QString& strSize, const QString&
     return bOk;
 }
 
+// The paper-size selector in both layouts over a printer list of three
+// printers (6x9, 6x8 and 4x6 paper).
+bool ShootSelectors(const QString& strOut, const QString& strSize, const QString& strProgram)
+{
+    QHash<QString, MINILAB_PRINTER_INFO> printers;
+    const int groups[] = {8, 4, 1};
+    for (int i = 0; i < 3; ++i) {
+        MINILAB_PRINTER_INFO p;
+        p.iSlotIndex = i;
+        p.iPrinterIndex = i;
+        p.iPaperBit = groups[i];
+        p.ulRibbonCount = 280;
+        p.strName = QStringLiteral("Lab printer %1").arg(i + 1);
+        printers.insert(QStringLiteral("K690000%1").arg(i + 1), p);
+    }
+    bool bOk = true;
+    {
+        QDialog host;
+        host.setWindowTitle(QStringLiteral("Check boxes"));
+        host.setFixedSize(720, 600);
+        auto* pList = new QListWidget(&host);
+        pList->setViewMode(QListView::IconMode);
+        pList->setIconSize(QSize(120, 100));
+        pList->setSpacing(8);
+        pList->setGeometry(10, 370, 600, 106);
+        for (const QString& key : BoundPrinterKeys(&printers))
+            AddImportPrinterEntry(pList, key, &printers, QSize(120, 100), QSize(55, 100), 0, strProgram, 1);
+        CPaperSizeWidget selector(nullptr, &printers, pList, &host, 120, 100, 55, 100, strProgram, 1, 1, true);
+        selector.LayoutButtons(QRect(10, 480, 600, 100), {30, 170, 320, 470});
+        bOk = Shoot(&host, strOut + QStringLiteral("/selector-boxes-") + strSize + QStringLiteral(".png")) && bOk;
+    }
+    {
+        QDialog host;
+        host.setWindowTitle(QStringLiteral("Radio buttons"));
+        host.setFixedSize(720, 300);
+        auto* pList = new QListWidget(&host);
+        pList->setViewMode(QListView::IconMode);
+        pList->setIconSize(QSize(130, 100));
+        pList->setSpacing(8);
+        pList->setGeometry(10, 25, 700, 150);
+        for (const QString& key : BoundPrinterKeys(&printers))
+            AddImportPrinterEntry(pList, key, &printers, QSize(130, 100), QSize(55, 100), 0, strProgram, 1);
+        CPaperSizeWidget selector(nullptr, &printers, pList, &host, 130, 100, 55, 100, strProgram, 1, 1, false);
+        selector.LayoutButtons(QRect(10, 175, 700, 100), {});
+        bOk = Shoot(&host, strOut + QStringLiteral("/selector-radio-") + strSize + QStringLiteral(".png")) && bOk;
+    }
+    return bOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -214,5 +265,6 @@ int main(int argc, char** argv)
     bOk = Shoot(&box, strOut + QStringLiteral("/messagebox-") + strSize + QStringLiteral(".png")) && bOk;
 
     bOk = ShootLoadFile(strOut, strSize, strProgram) && bOk;
+    bOk = ShootSelectors(strOut, strSize, strProgram) && bOk;
     return bOk ? 0 : 1;
 }
