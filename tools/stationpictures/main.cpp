@@ -1,6 +1,8 @@
-// Draws the station's printer pictures: the printer of a list entry in
-// colour ("printerN.PNG") and greyed for a printer that is off-line
-// ("printerG.PNG"). Usage: StationPictures <output folder>
+// Draws the station's pictures: the printer of a list entry in colour
+// ("printerN.PNG") and greyed for a printer that is off-line
+// ("printerG.PNG"), and the picture sign that the file dialog shows for a
+// photo until its thumbnail is drawn ("DefaultThumb.PNG").
+// Usage: StationPictures <output folder>
 
 #include <QDir>
 #include <QImage>
@@ -86,6 +88,37 @@ QImage DrawPrinter(bool bGrey)
     return image;
 }
 
+// A grey picture sign: a framed print with a mountain and a sun, drawn in
+// shades of grey so that it reads as "picture still coming".
+QImage DrawDefaultThumb()
+{
+    const int kSize = 128;
+    QImage image(kSize, kSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor outline(120, 120, 120);
+    p.setPen(QPen(outline, 3));
+    p.setBrush(QColor(236, 236, 236));
+    p.drawRoundedRect(QRectF(14, 24, 100, 80), 6, 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(205, 205, 205));
+    p.drawRect(QRectF(24, 34, 80, 60));
+    p.setBrush(QColor(150, 150, 150));
+    QPainterPath hills;
+    hills.moveTo(24, 94);
+    hills.lineTo(50, 58);
+    hills.lineTo(66, 76);
+    hills.lineTo(78, 64);
+    hills.lineTo(104, 94);
+    hills.closeSubpath();
+    p.drawPath(hills);
+    p.setBrush(QColor(250, 250, 250));
+    p.drawEllipse(QPointF(86, 48), 7, 7);
+    p.end();
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -98,5 +131,6 @@ int main(int argc, char** argv)
     QDir().mkpath(strFolder);
     bool bOk = DrawPrinter(false).save(strFolder + QStringLiteral("/printerN.PNG"), "PNG");
     bOk = DrawPrinter(true).save(strFolder + QStringLiteral("/printerG.PNG"), "PNG") && bOk;
+    bOk = DrawDefaultThumb().save(strFolder + QStringLiteral("/DefaultThumb.PNG"), "PNG") && bOk;
     return bOk ? 0 : 1;
 }

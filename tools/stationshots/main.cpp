@@ -6,10 +6,16 @@
 // of this program's station build, given by TESSEL_PROGRAM_DIR.
 
 #include "CAboutDialog.h"
+#include "CDrawThumbThread.h"
 #include "CFunctionPropertyDialog.h"
 #include "CKeyEdit.h"
 #include "CKeyMapDialog.h"
+#include "CKvFileDialog.h"
+#include "CKvListView.h"
+#include "CLoadFileDialog.h"
 #include "CMainCtrlDialog.h"
+#include "CPaperSizeWidget.h"
+#include "ImportPrinterEntries.h"
 #include "CRestoreJobDialog.h"
 #include "CSettingDialog.h"
 #include "EditDialogShots.h"
@@ -21,6 +27,7 @@
 #include "PrinterStatusEntry.h"
 #include "PromptLayer.h"
 #include "QuickAdjustActions.h"
+#include "ShellNamespace.h"
 #include "TesselPlaces.h"
 
 #include <QApplication>
@@ -30,8 +37,12 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPainter>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
 
@@ -40,9 +51,9 @@
 
 namespace {
 
-// Shows the widget, waits until the window system has drawn it, saves the
-// screen and closes the widget.
-bool Shoot(QWidget* pWidget, const QString& strFile)
+// Shows the widget, waits until the window system has drawn it (and until
+// ready() holds, when given), saves the screen and closes the widget.
+bool Shoot(QWidget* pWidget, const QString& strFile, const std::function<bool()>& ready = {})
 {
     pWidget->show();
     pWidget->raise();
@@ -51,7 +62,9 @@ bool Shoot(QWidget* pWidget, const QString& strFile)
     int iTicks = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         // A few frames after exposure, so that the style sheet has been applied.
-        if ((pWidget->windowHandle() && pWidget->windowHandle()->isExposed() && ++iTicks > 5) || iTicks > 200)
+        const bool boReady = !ready || ready();
+        if ((pWidget->windowHandle() && pWidget->windowHandle()->isExposed() && boReady && ++iTicks > 5) ||
+            ++iTicks > 500)
             loop.quit();
     });
     poll.start(20);
@@ -154,6 +167,133 @@ bool ShootConsoleDialogs(const QString& strOut, const QString& strSize, const QS
     strName = QStringLiteral("setting-failed");
     console.SettingButton->click();
     QDir(strRoot).removeRecursively();
+// A photo of a card: a coloured sky, a hill and a sun, numbered.
+QImage CardPhoto(int i)
+{
+    QImage image(600, 400, QImage::Format_RGB32);
+    QPainter p(&image);
+    p.fillRect(image.rect(), QColor::fromHsv((i * 37) % 360, 120, 230));
+    p.setBrush(QColor::fromHsv((i * 37 + 120) % 360, 160, 150));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(200 + 10 * i, 460), 420, 200);
+    p.setBrush(QColor(250, 220, 80));
+    p.drawEllipse(QPoint(480, 90), 40, 40);
+    p.setPen(Qt::white);
+    QFont font = p.font();
+    font.setPixelSize(60);
+    p.setFont(font);
+    p.drawText(image.rect().adjusted(20, 20, -20, -20), Qt::AlignLeft | Qt::AlignTop, QString::number(i + 1));
+    p.end();
+    return image;
+}
+
+bool AllDrawn(CLoadFileDialog* pDialog)
+{
+    auto* pModel = qobject_cast<QStandardItemModel*>(pDialog->GetFileDialog()->ThumbnailListView()->model());
+    if (!pModel || pModel->rowCount() == 0)
+        return false;
+    for (int r = 0; r < pModel->rowCount(); ++r)
+        if (pModel->item(r)->data(Qt::UserRole + 6).toInt() == 2 && !pModel->item(r)->data(Qt::UserRole + 4).toBool())
+            return false;
+    return true;
+}
+
+// The "Load File" dialog over a console-sized window, opened on a card with
+// 30 photos, in thumbnail and in list mode.
+bool ShootLoadFile(const QString& strOut, const QString& strSize, const QString& strProgram)
+{
+    QTemporaryDir dir;
+    const QString card = dir.filePath(QStringLiteral("KELV_CARD"));
+    const QString photos = card + QStringLiteral("/DCIM/100KELV");
+    QDir().mkpath(photos);
+    QDir().mkpath(card + QStringLiteral("/MISC"));
+    for (int i = 0; i < 30; ++i)
+        CardPhoto(i).save(photos + QStringLiteral("/IMG_%1.JPG").arg(i + 1, 4, 10, QLatin1Char('0')), "JPG", 85);
+    tessel::LocalShellNamespace shell(
+        [card] {
+            return QList<tessel::MountedVolume>{
+                {QStringLiteral("/"), QStringLiteral("/dev/sda1"), QStringLiteral("ext4"), QString(), true},
+                {card, QStringLiteral("/dev/sdb1"), QStringLiteral("vfat"), QStringLiteral("KELV_CARD"), true}};
+        },
+        [card](const QString& mount) { return mount == card; });
+    tessel::InstallShellNamespace(&shell);
+
+    QWidget console;
+    console.setWindowTitle(QStringLiteral("Tessel"));
+    console.setObjectName(QStringLiteral("ConsoleStandIn"));
+    console.setStyleSheet(QStringLiteral("QWidget#ConsoleStandIn { background-color: #2c3e50; }"));
+    console.setGeometry(0, 0, 1280, 1024);
+    console.show();
+    QHash<QString, MINILAB_PRINTER_INFO> printers;
+    MINILAB_PRINTER_INFO printer;
+    printer.iSlotIndex = 0;
+    printer.strName = QStringLiteral("Lab printer 1");
+    printers.insert(QStringLiteral("K6900001"), printer);
+    MINILAB_FILE_LOAD_INFO info;
+    info.strAppFolder = strProgram;
+    info.strOpenFilePath = photos;
+    info.iPaperGroup = 1;
+    info.phashPrinters = &printers;
+    bool bOk = true;
+    {
+        CLoadFileDialog dialog(&info, &console, Qt::Dialog | Qt::WindowCloseButtonHint);
+        dialog.GetFileDialog()->findChild<QToolButton*>(QStringLiteral("ThumbnailModeBtn"))->click();
+        bOk = Shoot(&dialog, strOut + QStringLiteral("/loadfile-thumbnails-") + strSize + QStringLiteral(".png"),
+                    [&dialog] { return AllDrawn(&dialog); }) &&
+              bOk;
+        dialog.GetFileDialog()->findChild<QToolButton*>(QStringLiteral("listModeButton"))->click();
+        bOk = Shoot(&dialog, strOut + QStringLiteral("/loadfile-list-") + strSize + QStringLiteral(".png")) && bOk;
+    }
+    tessel::InstallShellNamespace(nullptr);
+    return bOk;
+}
+
+// The paper-size selector in both layouts over a printer list of three
+// printers (6x9, 6x8 and 4x6 paper).
+bool ShootSelectors(const QString& strOut, const QString& strSize, const QString& strProgram)
+{
+    QHash<QString, MINILAB_PRINTER_INFO> printers;
+    const int groups[] = {8, 4, 1};
+    for (int i = 0; i < 3; ++i) {
+        MINILAB_PRINTER_INFO p;
+        p.iSlotIndex = i;
+        p.iPrinterIndex = i;
+        p.iPaperBit = groups[i];
+        p.ulRibbonCount = 280;
+        p.strName = QStringLiteral("Lab printer %1").arg(i + 1);
+        printers.insert(QStringLiteral("K690000%1").arg(i + 1), p);
+    }
+    bool bOk = true;
+    {
+        QDialog host;
+        host.setWindowTitle(QStringLiteral("Check boxes"));
+        host.setFixedSize(720, 600);
+        auto* pList = new QListWidget(&host);
+        pList->setViewMode(QListView::IconMode);
+        pList->setIconSize(QSize(120, 100));
+        pList->setSpacing(8);
+        pList->setGeometry(10, 370, 600, 106);
+        for (const QString& key : BoundPrinterKeys(&printers))
+            AddImportPrinterEntry(pList, key, &printers, QSize(120, 100), QSize(55, 100), 0, strProgram, 1);
+        CPaperSizeWidget selector(nullptr, &printers, pList, &host, 120, 100, 55, 100, strProgram, 1, 1, true);
+        selector.LayoutButtons(QRect(10, 480, 600, 100), {30, 170, 320, 470});
+        bOk = Shoot(&host, strOut + QStringLiteral("/selector-boxes-") + strSize + QStringLiteral(".png")) && bOk;
+    }
+    {
+        QDialog host;
+        host.setWindowTitle(QStringLiteral("Radio buttons"));
+        host.setFixedSize(720, 300);
+        auto* pList = new QListWidget(&host);
+        pList->setViewMode(QListView::IconMode);
+        pList->setIconSize(QSize(130, 100));
+        pList->setSpacing(8);
+        pList->setGeometry(10, 25, 700, 150);
+        for (const QString& key : BoundPrinterKeys(&printers))
+            AddImportPrinterEntry(pList, key, &printers, QSize(130, 100), QSize(55, 100), 0, strProgram, 1);
+        CPaperSizeWidget selector(nullptr, &printers, pList, &host, 130, 100, 55, 100, strProgram, 1, 1, false);
+        selector.LayoutButtons(QRect(10, 175, 700, 100), {});
+        bOk = Shoot(&host, strOut + QStringLiteral("/selector-radio-") + strSize + QStringLiteral(".png")) && bOk;
+    }
     return bOk;
 }
 
@@ -256,5 +396,7 @@ int main(int argc, char** argv)
     bOk = Shoot(&property, strOut + QStringLiteral("/function-property-") + strSize + QStringLiteral(".png")) && bOk;
     bOk = ShootEditDialog(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
     bOk = ShootConsoleDialogs(strOut, strSize, strProgram) && bOk;
+    bOk = ShootLoadFile(strOut, strSize, strProgram) && bOk;
+    bOk = ShootSelectors(strOut, strSize, strProgram) && bOk;
     return bOk ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "FileAttributes.h"
 #include "KVTool5.h"
 #include "JpegQuality.h"
+#include "KvPictureReading.h"
 #include "ListItemPictures.h"
 #include "TesselPlaces.h"
 
@@ -26,96 +27,15 @@ using listitem::ListLocker;
 using listitem::FitImage;
 using listitem::IsScenePath;
 
+using kvpictures::CropToPicture;
+using kvpictures::ExifOrientation;
+using kvpictures::ExifRecord;
+using kvpictures::NotWholeTurn;
+using kvpictures::OrientationAngle;
+using kvpictures::ReadPicture;
+using kvpictures::RotateImage;
+
 namespace {
-
-void RotateImage(QImage& image, double dAngle, Qt::TransformationMode mode = Qt::SmoothTransformation)
-{
-    if (!image.isNull())
-        image = image.transformed(QTransform().rotate(dAngle), mode);
-}
-
-bool NotWholeTurn(double dRotate) { return int(dRotate) % 360 != 0; }
-
-// EXIF orientation to a clockwise turn; false for 1 (no turn at all).
-bool OrientationAngle(int iOrientation, double* pdAngle)
-{
-    switch (iOrientation) {
-    case 1:
-        return false;
-    case 3:
-        *pdAngle = 180;
-        return true;
-    case 6:
-        *pdAngle = 90;
-        return true;
-    case 8:
-        *pdAngle = 270;
-        return true;
-    default:
-        *pdAngle = 0;
-        return true;
-    }
-}
-
-// Removes the bars of an embedded thumbnail whose shape differs from the
-// picture's.
-QImage CropToPicture(const QImage& thumb, qint64 D, qint64 E)
-{
-    const qint64 w = thumb.width(), h = thumb.height();
-    if ((w - h) * (D - E) < 0)
-        std::swap(D, E);
-    if (D < 1 || E < 1)
-        return thumb;
-    if (h * D < w * E) {
-        const qint64 w2 = D * h / E;
-        return thumb.copy(int((w - w2) / 2), 0, int(w2), int(h));
-    }
-    const qint64 h2 = E * w / D;
-    return thumb.copy(0, int((h - h2) / 2), int(w), int(h2));
-}
-
-// Reads a whole picture file. With a box, a format that can decode at a
-// reduced size (JPEG) is decoded at twice the size that fits the box, which
-// the fit then brings down; *pFullSize receives the picture's own size.
-QImage ReadPicture(const QString& strPath, const QSize& box, QSize* pFullSize, bool boKeepAspect = false)
-{
-    QImageReader reader(strPath);
-    reader.setAutoTransform(false);
-    const QSize full = reader.size();
-    if (full.isValid() && full.width() > 0 && full.height() > 0 && box.isValid() &&
-        reader.supportsOption(QImageIOHandler::ScaledSize)) {
-        QSize target;
-        if (boKeepAspect) {
-            target = full.scaled(box, Qt::KeepAspectRatio);
-        } else {
-            const QSize twice = box * 2;
-            target = full.scaled(twice, Qt::KeepAspectRatio);
-        }
-        if (target.width() >= 1 && target.height() >= 1 && target.width() < full.width() &&
-            target.height() < full.height())
-            reader.setScaledSize(target);
-    }
-    QImage image = reader.read();
-    if (!image.isNull() && pFullSize)
-        *pFullSize = (reader.scaledSize().isValid() && full.isValid()) ? full : image.size();
-    return image;
-}
-
-// The orientation of the caller's EXIF record: a 32-bit field whose upper
-// half the reader leaves 0.
-int ExifOrientation(const unsigned char* pRecord)
-{
-    quint32 v = 0;
-    std::memcpy(&v, pRecord + CKvImgRW5::kExifInfoOrientationOffset, sizeof(v));
-    return int(v);
-}
-
-struct ExifRecord
-{
-    alignas(8) unsigned char bytes[CKvImgRW5::kExifInfoSize];
-    ExifRecord() { std::memset(bytes, 0, sizeof(bytes)); }
-    tagIMAGE_EXIF_INFO* info() { return reinterpret_cast<tagIMAGE_EXIF_INFO*>(bytes); }
-};
 
 // Plug-ins of the item list come from the program folder whatever folder
 // the caller names: the name is kept, the folder is the program's.

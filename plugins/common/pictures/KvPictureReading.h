@@ -1,0 +1,58 @@
+#ifndef KV_PICTURE_READING_H
+#define KV_PICTURE_READING_H
+
+// How picture files are read for thumbnails and display images, shared by
+// the item list and the station's file dialog: decoding at a reduced size
+// where the format can, the bars of an embedded thumbnail whose shape differs
+// from the photo's, and the turn of the photo's EXIF orientation.
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <cstring>
+
+class CKvImgRW5;
+struct tagIMAGE_EXIF_INFO;
+
+namespace kvpictures {
+
+void RotateImage(QImage& image, double dAngle, Qt::TransformationMode mode = Qt::SmoothTransformation);
+
+inline bool NotWholeTurn(double dRotate) { return int(dRotate) % 360 != 0; }
+
+// EXIF orientation to a clockwise turn; false for 1 (no turn at all).
+bool OrientationAngle(int iOrientation, double* pdAngle);
+
+// Removes the bars of an embedded thumbnail whose shape differs from the
+// picture's (D x E, either way round).
+QImage CropToPicture(const QImage& thumb, qint64 D, qint64 E);
+
+// Reads a whole picture file. With a box, a format that can decode at a
+// reduced size (JPEG) is decoded at twice the size that fits the box (or at
+// the fit itself with boKeepAspect), which the caller's fit then brings down;
+// *pFullSize receives the picture's own size.
+QImage ReadPicture(const QString& strPath, const QSize& box, QSize* pFullSize, bool boKeepAspect = false);
+
+// The orientation of an EXIF record as the image reader fills it.
+int ExifOrientation(const unsigned char* pRecord);
+
+// The caller's EXIF record for CKvImgRW5::ReadExifInfo.
+struct ExifRecord
+{
+    enum { kSize = 2264 };
+    alignas(8) unsigned char bytes[kSize];
+    ExifRecord() { std::memset(bytes, 0, sizeof(bytes)); }
+    ::tagIMAGE_EXIF_INFO* info() { return reinterpret_cast<::tagIMAGE_EXIF_INFO*>(bytes); }
+};
+
+// A file's thumbnail fitted into box, aspect kept, upright by the file's EXIF
+// orientation. The EXIF thumbnail (through pReader, which may be null) is
+// taken when it needs no enlargement to fill the fit; otherwise the picture
+// is decoded at a reduced size (no smaller than four times the box width),
+// then fitted smoothly. Null when the file is no readable picture.
+QImage ReadThumbnail(CKvImgRW5* pReader, const QString& strPath, const QSize& box);
+
+} // namespace kvpictures
+
+#endif
