@@ -1081,7 +1081,7 @@ bool CKvListItem5::DrawIndexPage(QPainter* pPainter, int iPage, bool boWholePage
         }
         pPainter->drawImage(target, pic);
         if (boShowName) {
-            const QString strName = IndexCellName(strPath);
+            const QString strName = tessel::thumbs::IndexCellName(strPath, tr("~1"));
             pPainter->drawText(QRect(int(x + L.fNameX), int(y + L.fNameY), fm.horizontalAdvance(strName), fm.height()),
                                Qt::AlignLeft, strName);
         }
@@ -1093,12 +1093,6 @@ bool CKvListItem5::DrawIndexPage(QPainter* pPainter, int iPage, bool boWholePage
         }
     }
     return true;
-}
-
-QString CKvListItem5::IndexCellName(const QString& strPath)
-{
-    using namespace tessel::thumbs;
-    return CutToSix(BaseBeforeFirstDot(NameAfterLastSlash(strPath)), 8, tr("~1"));
 }
 
 void CKvListItem5::ResetIndexPages()

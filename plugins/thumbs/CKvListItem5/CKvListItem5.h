@@ -244,9 +244,6 @@ public:
     virtual QImage GetItemThumbImage(int iIndex);
     virtual QImage GetItemImageAsImage(int iIndex, const QSize& size);
 
-    // The name an index print cell shows for a path.
-    static QString IndexCellName(const QString& strPath);
-
 signals:
     void sendReadImageIndex(int iThumbIndex);
     void itemPreChange(int iItemIndex);

@@ -37,6 +37,13 @@ inline QString CutToSix(const QString& strText, int iLimit, const QString& strSu
     return strText.size() > iLimit ? strText.left(6) + strSuffix : strText;
 }
 
+// The name an index print cell shows for a file: the file name up to its
+// first dot, a base over eight characters cut to six and the suffix.
+inline QString IndexCellName(const QString& strPath, const QString& strSuffix)
+{
+    return CutToSix(BaseBeforeFirstDot(NameAfterLastSlash(strPath)), 8, strSuffix);
+}
+
 } // namespace tessel::thumbs
 
 #endif
