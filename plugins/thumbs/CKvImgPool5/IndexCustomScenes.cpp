@@ -59,6 +59,7 @@ void CThumbIndexScene::BuildPages()
     int iRun = 0;
     for (int p = 0; p < iScreens; ++p) {
         CThumbIndexItem* pPage = static_cast<CThumbIndexItem*>(NewPageItem());
+        pPage->setFlag(QGraphicsItem::ItemHasNoContents);
         pPage->m_iExtent = E;
         SetAxisPos(pPage, iRun);
         iRun += E;

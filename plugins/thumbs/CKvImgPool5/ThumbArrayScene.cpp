@@ -313,6 +313,7 @@ QPointF CThumbArrayScene::CellPosition(int s) const
 void CThumbArrayScene::AppendCopyPage(qreal dPos)
 {
     CThumbArrayItem* pCopy = NewPageItem();
+    pCopy->setFlag(QGraphicsItem::ItemHasNoContents);
     pCopy->CloneFrom(m_lstPages.first());
     SetAxisPos(pCopy, dPos);
     addItem(pCopy);
@@ -334,6 +335,7 @@ void CThumbArrayScene::BuildPages()
     int iRun = 0;
     for (int p = 0; p < iPages; ++p) {
         CThumbArrayItem* pPage = NewPageItem();
+        pPage->setFlag(QGraphicsItem::ItemHasNoContents);
         pPage->m_iExtent = E;
         SetAxisPos(pPage, iRun);
         iRun += E;
