@@ -304,9 +304,12 @@ void CKvImgPool5::DisconnectList(CKvListItem5* pList)
 {
     // Only this view's and its scenes' connections: other receivers of the
     // list (the work, another pool) keep theirs.
+    // The scenes and painters forget the list, which may go right after.
     for (CAnimateScene* pScene : std::as_const(m_mapScenes)) {
         disconnect(pList, nullptr, pScene, nullptr);
-        pScene->SetListItem(nullptr);
+        pScene->m_pListItem = nullptr;
+        if (pScene->m_pItemPainter)
+            pScene->m_pItemPainter->SetListItem(nullptr);
     }
     disconnect(pList, nullptr, this, nullptr);
 }

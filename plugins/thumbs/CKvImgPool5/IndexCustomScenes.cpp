@@ -230,7 +230,9 @@ bool CThumbCustomScene::TurnPage(bool boForward)
         return CThumbArrayScene::TurnPage(boForward);
     FlushRebuild();
     const int u = IsLineMode() ? CellsPerLine() : m_iCellsPerPage;
-    const int t = m_iTargetIndex;
+    // Before any jump the target is unset (-1): the turn starts from the
+    // first cell shown, so the first turn is not lost.
+    const int t = m_iTargetIndex < 0 ? m_iFirstIndex : m_iTargetIndex;
     const int S = GetLastStart();
     int iNew;
     if (IsNoWrap()) {
