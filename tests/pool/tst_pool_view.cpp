@@ -240,11 +240,24 @@ private slots:
         QFETCH(bool, vertical);
         QFETCH(int, across);
         QFETCH(int, down);
+        // The test skin with the extra scroll bar switched on.
+        QTemporaryDir skin;
+        for (const QString& strName : QDir(TestSkin()).entryList(QDir::Files))
+            QFile::copy(TestSkin() + "/" + strName, skin.filePath(strName));
+        QFile ini(skin.filePath("ImgPool5.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QByteArray text = ini.readAll();
+        ini.close();
+        text.replace("<UpLeftOrBottomRight>0<", "<UpLeftOrBottomRight>1<");
+        QFile::remove(ini.fileName());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(text);
+        ini.close();
         Pool pool;
         tagTHUMB_AREA_TYPE_1 a = GridArea(across, down, 200, 150);
         a.byVertical = vertical;
         a.byScrollFlags = SCROLL_BY_LINE | SCROLL_NO_WRAP;
-        QVERIFY(pool.Init(a, TestSkin()));
+        QVERIFY(pool.Init(a, skin.path()));
         QScrollBar* pBar = pool.pView->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
         QVERIFY(pBar);
         QCOMPARE(pBar->orientation(), vertical ? Qt::Vertical : Qt::Horizontal);
