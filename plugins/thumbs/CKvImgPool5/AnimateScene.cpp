@@ -6,6 +6,8 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
+Q_LOGGING_CATEGORY(lcPool, "tessel.pool", QtInfoMsg)
+
 // ---- CFlashButton -----------------------------------------------------------------
 
 CFlashButton::CFlashButton(int iBtnId)

@@ -7,10 +7,14 @@
 
 #include <QGraphicsItem>
 #include <QGraphicsScene>
+#include <QLoggingCategory>
 #include <QObject>
 #include <QPixmap>
 #include <QRegion>
 #include <QTimer>
+
+// The pool's trace lines (QT_LOGGING_RULES="tessel.pool.debug=true").
+Q_DECLARE_LOGGING_CATEGORY(lcPool)
 
 class QGraphicsView;
 class CAnimateScene;

@@ -6,7 +6,7 @@
 #include "MessageSink.h"
 #include "PoolSkin.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QGraphicsSceneMouseEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -350,6 +350,8 @@ bool CKvImgPool5::SetListItem(CKvListItem5* pList)
     for (CAnimateScene* pScene : std::as_const(m_mapScenes))
         pScene->SetListItem(pList);
     ConnectList(pList);
+    // A list that already holds items sets the scroll bar's range too.
+    itemAdd(-1);
     return true;
 }
 
@@ -360,9 +362,11 @@ bool CKvImgPool5::AppendListItem(CKvListItem5* pOther)
     if (!m_pListItem)
         return SetListItem(pOther);
     const bool boDone = m_pListItem->AppendList(pOther);
-    if (boDone)
+    if (boDone) {
         for (CAnimateScene* pScene : std::as_const(m_mapScenes))
             pScene->SetListItem(m_pListItem);
+        itemAdd(-1);
+    }
     return boDone;
 }
 
@@ -528,7 +532,7 @@ void CKvImgPool5::scrollValueChange(int iValue)
     if (iValue == m_iScrollValue)
         return;
     m_iScrollValue = iValue;
-    qDebug() << "pool scroll bar:" << iValue;
+    qCDebug(lcPool) << "scroll bar:" << iValue;
     if (AsGrid(ShownScene()))
         TurnbyScroll(iValue * m_iScrollStep);
 }

@@ -6,7 +6,7 @@
 #include "PoolSkin.h"
 
 #include <QCoreApplication>
-#include <QDebug>
+#include <QLoggingCategory>
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
 #include <QPainter>
@@ -899,8 +899,8 @@ void CThumbArrayScene::ClickItem(QGraphicsItem* pItem, QGraphicsSceneMouseEvent*
         }
         pList->SetItemAttribute(i, ITEM_ATTRI_COPIES, iCopies);
         pList->SetItemAttribute(i, ITEM_ATTRI_SELECT, boNew);
-        qDebug() << "pool click: copies" << iCopies;
-        qDebug() << "pool click: selected" << boNew;
+        qCDebug(lcPool) << "click: copies" << iCopies;
+        qCDebug(lcPool) << "click: selected" << boNew;
     } else {
         pList->SetItemAttribute(i, ITEM_ATTRI_SELECT, boNew);
     }
