@@ -164,6 +164,50 @@ private slots:
         Release(pList);
     }
 
+    // The flash buttons: a press emits the click and starts the repeat, a
+    // release ends it; a disabled button or one without id stays silent.
+    void flashButtons_data()
+    {
+        QTest::addColumn<bool>("previous");
+        QTest::addColumn<int>("id");
+        QTest::addColumn<bool>("clicks");
+        QTest::newRow("next, normal") << false << 1001 << true;
+        QTest::newRow("previous, disabled at the start") << true << 1000 << false;
+        QTest::newRow("next without id") << false << 0 << false;
+    }
+    void flashButtons()
+    {
+        QFETCH(bool, previous);
+        QFETCH(int, id);
+        QFETCH(bool, clicks);
+        Pool pool;
+        tagTHUMB_AREA_TYPE_1 a = GridArea(3, 2, 260, 200);
+        a.byScrollFlags = SCROLL_NO_WRAP;
+        QVERIFY(pool.Init(a, TestSkin(), QSize(1000, 600)));
+        CKvListItem5* pList = NewList();
+        AddPhotos(pList, 20);
+        pool.pView->SetListItem(pList);
+        CThumbArrayScene* s = pool.Scene<CThumbArrayScene>();
+        CFlashButton* pButton = previous ? &s->m_btnPre : &s->m_btnNext;
+        pButton->SetBtnId(id);
+        QSignalSpy clicked(pButton, &CFlashButton::btnClicked);
+        QSignalSpy repeat(pButton, &CFlashButton::flashScroll);
+        const QPointF at = pButton->scenePos() + QPointF(20, 40);
+        SendMouse(s, QEvent::GraphicsSceneMousePress, at);
+        QCOMPARE(clicked.count(), clicks ? 1 : 0);
+        QCOMPARE(pButton->IsRepeating(), clicks);
+        QCOMPARE(pButton->GetState(), clicks ? 2 : (previous ? 3 : 1));
+        QMetaObject::invokeMethod(pButton, "progress");
+        QCOMPARE(repeat.count(), clicks ? 1 : 0);
+        SendMouse(s, QEvent::GraphicsSceneMouseRelease, at);
+        QVERIFY(!pButton->IsRepeating());
+        QCOMPARE(repeat.last().at(0).toInt(), id);
+        QCOMPARE(repeat.last().at(1).toBool(), false);
+        QCOMPARE(pButton->GetState(), previous ? 3 : 1);
+        pool.pView->SetListItem(nullptr);
+        Release(pList);
+    }
+
     // ---- Grid: clicks ------------------------------------------------------------
     void clickCopies_data()
     {

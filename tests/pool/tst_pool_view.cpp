@@ -195,7 +195,8 @@ private slots:
         Release(pFirst);
         CKvListItem5* pMore = NewList();
         AddPhotos(pMore, 5);
-        QVERIFY(pool.pView->AppendListItem(pMore)); // the append takes pMore's reference
+        QVERIFY(pool.pView->AppendListItem(pMore)); // the items are copied
+        Release(pMore);
         QCOMPARE(pool.pView->GetListItem()->GetItemCnt(), 7);
         QCOMPARE(pool.pView->GetTtlPageNumbers(), 2);
     }
