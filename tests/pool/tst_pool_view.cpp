@@ -182,6 +182,13 @@ private slots:
         QCOMPARE(pool.pView->GetTtlPageNumbers(), 0);
         QCOMPARE(pool.pView->GetCurrentPageNo(), 0);
         QVERIFY(!pool.pView->SetListItem(nullptr));
+        // The next work's list is shown as before.
+        CKvListItem5* pNext = NewList();
+        AddPhotos(pNext, 13);
+        QVERIFY(pool.pView->SetListItem(pNext));
+        Release(pNext);
+        QCOMPARE(pool.pView->GetTtlPageNumbers(), 3);
+        QCOMPARE(pool.pView->GetCurrentPageNo(), 1);
     }
 
     void appendReportsResult()

@@ -321,10 +321,8 @@ bool CKvImgPool5::SetListItem(CKvListItem5* pList)
         if (m_pListItem) {
             DisconnectList(m_pListItem);
             for (CAnimateScene* pScene : std::as_const(m_mapScenes))
-                if (CThumbArrayScene* pGrid = AsGrid(pScene)) {
-                    pGrid->Reset();
-                    pGrid->update(QRectF());
-                }
+                if (CThumbArrayScene* pGrid = AsGrid(pScene))
+                    pGrid->ShowNoList();
             CKVTool5().ReleaseRZ7Class(&m_pListItem);
             m_pListItem = nullptr;
             m_lstSelIndex.clear();

@@ -274,6 +274,21 @@ void CThumbArrayScene::SetListItem(CKvListItem5* pList)
     UpdateFlashBtn();
 }
 
+void CThumbArrayScene::ShowNoList()
+{
+    ClearPages();
+    m_pListItem = nullptr;
+    if (m_pItemPainter)
+        m_pItemPainter->SetListItem(nullptr);
+    m_boRebuildPending = false;
+    m_iFirstIndex = 0;
+    m_iTargetIndex = -1;
+    m_iCurPage = 0;
+    m_iPageOffset = 0;
+    UpdateFlashBtn();
+    update(QRectF());
+}
+
 int CThumbArrayScene::GetItemCount()
 {
     return m_pListItem ? m_pListItem->GetItemCnt() : 0;

@@ -85,6 +85,10 @@ public slots:
     void itemModify(int iItemIndex) override;
 
 public:
+    // No list any more: no pages, no buttons, the position at the start;
+    // the geometry stays for the next list.
+    void ShowNoList();
+
     int GetCurPage();
     int GetFirstIndex();
     bool TurnToIndex(int iIndex);
