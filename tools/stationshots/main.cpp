@@ -11,14 +11,17 @@
 #include "CKeyEdit.h"
 #include "CKeyMapDialog.h"
 #include "CKvFileDialog.h"
+#include "CKvImgPool5.h"
+#include "CKvListItem5.h"
 #include "CKvListView.h"
 #include "CLoadFileDialog.h"
 #include "CMainCtrlDialog.h"
 #include "CPaperSizeWidget.h"
-#include "ImportPrinterEntries.h"
 #include "CRestoreJobDialog.h"
 #include "CSettingDialog.h"
 #include "EditDialogShots.h"
+#include "ImportPrinterEntries.h"
+#include "KVTool5.h"
 #include "PrintJobManagerPresence.h"
 #include "PromptLayer.h"
 #include "SpecialFolders.h"
@@ -32,6 +35,8 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QDir>
 #include <QFileDialog>
 #include <QListWidget>
@@ -293,6 +298,199 @@ bool ShootSelectors(const QString& strOut, const QString& strSize, const QString
         CPaperSizeWidget selector(nullptr, &printers, pList, &host, 130, 100, 55, 100, strProgram, 1, 1, false);
         selector.LayoutButtons(QRect(10, 175, 700, 100), {});
         bOk = Shoot(&host, strOut + QStringLiteral("/selector-radio-") + strSize + QStringLiteral(".png")) && bOk;
+// Stands in for the work dialog: draws each custom cell from the list's
+// thumbnail, scaled into the cell, with a frame.
+class CellOwner : public QObject
+{
+    Q_OBJECT
+public:
+    CKvListItem5* m_pList = nullptr;
+public slots:
+    void draw(P_CUSTOM_ITEM_DRAW_INFO p)
+    {
+        if (!p || !p->pPainter || !m_pList)
+            return;
+        QPainter* pp = p->pPainter;
+        const QRect cell(0, 0, p->iWidth, p->iHeight);
+        pp->fillRect(cell, QColor(235, 235, 235));
+        const QPixmap thumb = m_pList->GetItemThumb(p->iItemIndex);
+        if (!thumb.isNull()) {
+            const QSize fit = thumb.size().scaled(cell.size() - QSize(20, 50), Qt::KeepAspectRatio);
+            pp->drawPixmap(QRect(QPoint((p->iWidth - fit.width()) / 2, 10), fit), thumb);
+        }
+        pp->setPen(QPen(QColor(40, 120, 200), 3));
+        pp->drawRect(cell.adjusted(1, 1, -2, -2));
+        pp->setPen(Qt::black);
+        pp->drawText(QRect(0, p->iHeight - 36, p->iWidth, 30), Qt::AlignCenter,
+                     QStringLiteral("Picture %1").arg(p->iItemIndex + 1));
+    }
+};
+
+// A photo-like picture for the pool's lists.
+QPixmap Photo(int i, QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    QLinearGradient g(0, 0, size.width(), size.height());
+    g.setColorAt(0, QColor::fromHsv((i * 37) % 360, 140, 230));
+    g.setColorAt(1, QColor::fromHsv((i * 37 + 120) % 360, 200, 120));
+    p.fillRect(image.rect(), g);
+    p.setBrush(QColor(255, 255, 255, 120));
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPoint(size.width() / 3, size.height() / 3), size.height() / 6, size.height() / 6);
+    return QPixmap::fromImage(image);
+}
+
+tagTHUMB_AREA_TYPE_1 PoolArea(int iStyles, int iAcross, int iDown, int iCellW, int iCellH)
+{
+    tagTHUMB_AREA_TYPE_1 a;
+    memset(&a, 0, sizeof(a));
+    a.dwCheck = 3;
+    a.dwSize = THUMB_AREA_TYPE_1_SIZE;
+    a.byShowStyles = quint8(iStyles);
+    a.wCellsAcross = quint16(iAcross);
+    a.wCellsDown = quint16(iDown);
+    a.dwCellWidth = iCellW;
+    a.dwCellHeight = iCellH;
+    return a;
+}
+
+// The pool in its three styles: the work dialog's custom cells, the grid
+// with the test skin, and index sheets.
+bool ShootPools(const QString& strOut, const QString& strSize, const QString& strProgram)
+{
+    CKVTool5 tool;
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int W = screen.width(), H = screen.height();
+    bool bOk = true;
+    auto newList = [&](int iThumb) {
+        CKvListItem5* pList = static_cast<CKvListItem5*>(tool.CreateRZ7Class(strProgram + QStringLiteral("/CKVListItem5")));
+        if (pList) {
+            pList->SetThumbSize(iThumb, iThumb);
+            pList->SetAutoReadThumb(false);
+        }
+        return pList;
+    };
+    auto newPool = [&] {
+        return static_cast<CKvImgPool5*>(tool.CreateRZ7Class(strProgram + QStringLiteral("/CKVImgPool5")));
+    };
+
+    // The work dialog's geometry.
+    {
+        QWidget window;
+        window.setGeometry(screen);
+        window.setStyleSheet(QStringLiteral("background: #d8d8d8;"));
+        CKvListItem5* pList = newList(461);
+        CKvImgPool5* pPool = newPool();
+        if (!pList || !pPool)
+            return false;
+        for (int i = 0; i < 14; ++i)
+            pList->AddFileWithThumb(QStringLiteral("/photos/IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')),
+                                    Photo(i, i % 3 ? QSize(461, 307) : QSize(307, 461)), -1);
+        const bool bWide = W >= 1680;
+        tagTHUMB_AREA_TYPE_1 a = PoolArea(8, 3, 2, bWide ? 380 : 260, bWide ? 345 : 240);
+        a.byPictureArea = 1;
+        a.byShowIndex = 1;
+        a.byMultiSelect = 1;
+        a.byOwnerMouse = 1;
+        const QString strSkin = strProgram + (bWide ? QStringLiteral("/Skins/CKVWorkImageDlg/ImgPool5_1680")
+                                                    : QStringLiteral("/Skins/CKVWorkImageDlg/ImgPool5"));
+        CellOwner owner;
+        owner.m_pList = pList;
+        bOk = pPool->Initial(&a, strSkin, &window, bWide ? QPoint(0, 125) : QPoint((W - 1040) / 2, 125),
+                             bWide ? QSize(W, H - 200) : QSize(1040, 630)) && bOk;
+        QObject::connect(pPool, SIGNAL(customDraw(P_CUSTOM_ITEM_DRAW_INFO)), &owner, SLOT(draw(P_CUSTOM_ITEM_DRAW_INFO)));
+        pPool->setBackgroundBrush(Qt::white);
+        pPool->SetListItem(pList);
+        tool.ReleaseRZ7Class(&pList);
+        bOk = Shoot(&window, strOut + QStringLiteral("/pool-custom-") + strSize + QStringLiteral(".png")) && bOk;
+        tool.ReleaseRZ7Class(&pPool);
+    }
+
+    // The grid with the test skin: a folder entry, names, copies, crop, marks.
+    QTemporaryDir photos;
+    {
+        QWidget window;
+        window.setGeometry(screen);
+        CKvListItem5* pList = newList(220);
+        CKvImgPool5* pPool = newPool();
+        if (!pList || !pPool)
+            return false;
+        pList->Initial(photos.path(), QStringLiteral("CKvImgRW5"));
+        QDir().mkpath(photos.filePath(QStringLiteral("Holiday")));
+        Photo(0, QSize(800, 600)).save(photos.filePath(QStringLiteral("Holiday/IMG_0001.JPG")), "JPG");
+        for (int i = 0; i < 20; ++i) {
+            const QSize size = i == 5 ? QSize(300, 400) : (i % 4 == 3 ? QSize(600, 800) : QSize(900, 600));
+            const QString strName = i % 3 ? QStringLiteral("DSC_2017021%1_08%2.JPG").arg(i % 10).arg(i, 2, 10, QLatin1Char('0'))
+                                          : QStringLiteral("IMG_%1.JPG").arg(i);
+            Photo(i, size).save(photos.filePath(strName), "JPG");
+        }
+        pList->SetMinResolution(500, 500);
+        pList->SetRootFolder(photos.path());
+        pList->InsertFolder(photos.path(), LIST_TYPE_ALL, true, false, false);
+        pList->SetListMode(2, nullptr);
+        for (int i = 0; i < pList->GetItemCnt(); ++i) {
+            QVariant kind;
+            if (pList->GetItemAttribute(i, ITEM_ATTRI_KIND, &kind) && kind.toInt() == LIST_ITEM_FILE)
+                pList->LoadItemThumb(i);
+        }
+        for (int i : {2, 4, 7})
+            pList->SetItemAttribute(i, ITEM_ATTRI_COPIES, i == 7 ? 3 : 1);
+        pList->SetItemAttribute(4, ITEM_ATTRI_SELECT, true);
+        pList->SetItemAttribute(8, ITEM_ATTRI_MARK, true);
+        tagTHUMB_AREA_TYPE_1 a = PoolArea(1, 5, 3, 180, 190);
+        a.byNameFlags = 2;
+        a.byShowCopies = 1;
+        a.byShowIndex = 1;
+        a.byPictureArea = 3;
+        const QString strSkin = strProgram + QStringLiteral("/../tests/pool/skin");
+        bOk = pPool->Initial(&a, strSkin, &window, QPoint((W - 1000) / 2, 100), QSize(1000, 660)) && bOk;
+        pPool->setBackgroundBrush(QColor(50, 54, 60));
+        pPool->SetListItem(pList);
+        pPool->SetCropSize(6, 4);
+        tool.ReleaseRZ7Class(&pList);
+        bOk = Shoot(&window, strOut + QStringLiteral("/pool-grid-") + strSize + QStringLiteral(".png")) && bOk;
+        tool.ReleaseRZ7Class(&pPool);
+    }
+
+    // Index sheets of a 4 x 7 layout.
+    {
+        QWidget window;
+        window.setGeometry(screen);
+        window.setStyleSheet(QStringLiteral("background: #606060;"));
+        CKvListItem5* pList = newList(220);
+        CKvImgPool5* pPool = newPool();
+        if (!pList || !pPool)
+            return false;
+        for (int i = 0; i < 70; ++i) {
+            pList->AddFileWithThumb(QStringLiteral("/photos/PICT_%1.JPG").arg(987600 + i), Photo(i, QSize(220, 147)), -1);
+            pList->SetItemAttribute(i, ITEM_ATTRI_COPIES, 1);
+        }
+        tagINDEX_PAGE_LAYOUT L;
+        memset(&L, 0, sizeof(L));
+        L.fPageWidth = 1000;
+        L.fPageHeight = 1500;
+        L.fColumns = 4;
+        L.fRows = 7;
+        L.fCellWidth = 210;
+        L.fCellHeight = 150;
+        L.fLeft = 40;
+        L.fTop = 40;
+        L.fSpaceX = 30;
+        L.fSpaceY = 55;
+        L.fNameY = 152;
+        L.fNumberX = 170;
+        L.fNumberY = 152;
+        L.fFontSize = 22;
+        pList->SetIndexLayout(&L);
+        tagTHUMB_AREA_TYPE_1 a = PoolArea(4, 3, 1, 300, 450);
+        bOk = pPool->Initial(&a, strProgram + QStringLiteral("/Skins/CKVWorkImageDlg/ImgPool5"), &window,
+                             QPoint((W - 1000) / 2, 100), QSize(1000, 500)) && bOk;
+        pPool->setBackgroundBrush(QColor(96, 96, 96));
+        pPool->SetListItem(pList);
+        tool.ReleaseRZ7Class(&pList);
+        bOk = Shoot(&window, strOut + QStringLiteral("/pool-index-") + strSize + QStringLiteral(".png")) && bOk;
+        tool.ReleaseRZ7Class(&pPool);
     }
     return bOk;
 }
@@ -398,5 +596,8 @@ int main(int argc, char** argv)
     bOk = ShootConsoleDialogs(strOut, strSize, strProgram) && bOk;
     bOk = ShootLoadFile(strOut, strSize, strProgram) && bOk;
     bOk = ShootSelectors(strOut, strSize, strProgram) && bOk;
+    bOk = ShootPools(strOut, strSize, strProgram) && bOk;
     return bOk ? 0 : 1;
 }
+
+#include "main.moc"

@@ -8,8 +8,11 @@
 #include "CKvImgRW5.h"
 #include "CKvMonScene5.h"
 #include "KVTool5.h"
+#include "ThumbNames.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QMutexLocker>
 #include <QTransform>
 
@@ -975,11 +978,121 @@ tagINDEX_PAGE_LAYOUT* CKvListItem5::GetIndexLayout()
 
 bool CKvListItem5::DrawIndexPage(QPainter* pPainter, int iPage, bool boWholePage, int iPosition)
 {
-    Q_UNUSED(pPainter);
-    Q_UNUSED(iPage);
-    Q_UNUSED(boWholePage);
-    Q_UNUSED(iPosition);
-    return false;
+    if (!pPainter || iPage < 0)
+        return false;
+    // What the page needs, copied under the lock; the pictures are read and
+    // drawn without it (a whole page may read files).
+    tagINDEX_PAGE_LAYOUT L;
+    bool boShowName, boShowNumber, boColumnMajor, boNoPositions;
+    QImage imgDefault;
+    {
+        ListLocker locker(&m_lock);
+        if (!m_pIndexLayout)
+            return false;
+        L = *m_pIndexLayout;
+        boShowName = m_boIndexShowName;
+        boShowNumber = m_boIndexShowNumber;
+        boColumnMajor = m_boIndexColumnMajor;
+        boNoPositions = m_mapPosToItem.isEmpty();
+        imgDefault = m_imgDefaultThumb;
+    }
+    if (L.fColumns <= 0 || L.fRows <= 0)
+        return false;
+    if (boNoPositions && BuildIndexPages() <= 0)
+        return false;
+    const int n = int(L.fColumns * L.fRows);
+    int iCount;
+    {
+        ListLocker locker(&m_lock);
+        iCount = int(m_mapPosToItem.size());
+    }
+    int iFrom, iTo, iFirstOfPage;
+    QImage fallback;
+    if (boWholePage) {
+        pPainter->fillRect(QRectF(0, 0, L.fPageWidth, L.fPageHeight), QColor(255, 255, 255));
+        iFrom = iPage * n;
+        iTo = qMin(iPage * n + n, iCount);
+        iFirstOfPage = iPage * n;
+    } else {
+        if (n == 0)
+            return false;
+        if (iPosition < 0 || iPosition / n != iPage)
+            return false;
+        iFrom = iPosition;
+        iTo = iPosition + 1;
+        iFirstOfPage = n * (iPosition / n);
+        fallback = imgDefault;
+    }
+    QFont font(QStringLiteral("Arial"));
+    if (boShowName || boShowNumber) {
+        font.setPointSize(qMax(1, int(L.fFontSize)));
+        font.setWeight(QFont::DemiBold);
+        pPainter->setFont(font);
+    }
+    const QFontMetrics fm(pPainter->font());
+    const int cw = int(L.fCellWidth);
+    const int ch = int(L.fCellHeight);
+    for (int p = iFrom; p < iTo; ++p) {
+        int E = -1;
+        QString strPath;
+        {
+            ListLocker locker(&m_lock);
+            E = m_mapPosToItem.value(p, -1);
+            if (E >= 0 && E < m_lstItem.size())
+                strPath = m_lstItem.at(E)->strPath;
+        }
+        if (E < 0)
+            return false;
+        QImage pic;
+        if (boWholePage) {
+            bool boMade = false;
+            pic = LoadItemThumbImage(E, &boMade);
+        } else {
+            pic = GetItemThumbImage(E);
+        }
+        if (pic.isNull()) {
+            if (!fallback.isNull()) {
+                pic = fallback;
+            } else {
+                pic = QImage(qMax(1, cw), qMax(1, ch), QImage::Format_RGB32);
+                pic.fill(QColor(0, 0, 0));
+            }
+        }
+        const int r = p - iFirstOfPage;
+        int iColumn, iRow;
+        if (boColumnMajor) {
+            iColumn = int(float(r) / L.fRows);
+            iRow = r % qMax(1, int(L.fRows));
+        } else {
+            iRow = r / qMax(1, int(L.fColumns));
+            iColumn = r % qMax(1, int(L.fColumns));
+        }
+        const int x = int((L.fCellWidth + L.fSpaceX) * iColumn + L.fLeft);
+        const int y = int((L.fCellHeight + L.fSpaceY) * iRow + L.fTop);
+        const int w = pic.width();
+        const int h = pic.height();
+        QRect target;
+        if (L.fCellWidth * h <= w * L.fCellHeight) {
+            const int th = w > 0 ? h * cw / w : 0;
+            target = QRect(x, y + (ch - th) / 2, cw, th);
+        } else {
+            const int tw = h > 0 ? w * ch / h : 0;
+            target = QRect(x + (cw - tw) / 2, y, tw, ch);
+        }
+        pPainter->drawImage(target, pic);
+        if (boShowName) {
+            const QString strName = tessel::thumbs::IndexCellName(strPath, tr("~1"));
+            pPainter->drawText(QRect(int(x + L.fNameX), int(y + L.fNameY), fm.horizontalAdvance(strName), fm.height()),
+                               Qt::AlignLeft, strName);
+        }
+        if (boShowNumber) {
+            const QString strNumber = QString::asprintf("%d", p + 1);
+            pPainter->drawText(QRect(int(x + L.fNumberX), int(y + L.fNumberY), fm.horizontalAdvance(strNumber),
+                                     fm.height()),
+                               Qt::AlignRight, strNumber);
+        }
+    }
+    return true;
 }
 
 void CKvListItem5::ResetIndexPages()

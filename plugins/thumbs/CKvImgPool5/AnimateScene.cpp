@@ -1,0 +1,167 @@
+#include "AnimateScene.h"
+
+#include "ThumbArrayScene.h"
+
+#include <QFile>
+#include <QGraphicsSceneMouseEvent>
+#include <QPainter>
+
+Q_LOGGING_CATEGORY(lcPool, "tessel.pool", QtInfoMsg)
+
+// ---- CFlashButton -----------------------------------------------------------------
+
+CFlashButton::CFlashButton(int iBtnId)
+    : QObject(nullptr),
+      QGraphicsItem(nullptr),
+      m_pNormal(nullptr),
+      m_pFocus(nullptr),
+      m_pDisable(nullptr),
+      m_iState(1),
+      m_iWidth(0),
+      m_iHeight(0),
+      m_iBtnId(iBtnId),
+      m_boReleaseInside(false),
+      m_boEnable(true),
+      m_boStop(false)
+{
+    connect(&m_timer, &QTimer::timeout, this, &CFlashButton::progress);
+}
+
+CFlashButton::~CFlashButton()
+{
+    delete m_pNormal;
+    delete m_pFocus;
+    delete m_pDisable;
+    m_pNormal = m_pFocus = m_pDisable = nullptr;
+    m_iState = 1;
+    m_iBtnId = 0;
+    m_iWidth = m_iHeight = 0;
+    m_boEnable = true;
+}
+
+void CFlashButton::SetState(int iState)
+{
+    m_iState = iState;
+    update();
+}
+
+void CFlashButton::SetPixmaps(const QString& strNormal, const QString& strFocus, const QString& strDisable,
+                              const QSize& size)
+{
+    QPixmap** members[3] = {&m_pNormal, &m_pFocus, &m_pDisable};
+    const QString* paths[3] = {&strNormal, &strFocus, &strDisable};
+    for (int k = 0; k < 3; ++k) {
+        if (!QFile::exists(*paths[k]))
+            continue;
+        QPixmap* pPix = new QPixmap(*paths[k]);
+        if (!pPix->isNull())
+            *pPix = pPix->scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        delete *members[k];
+        *members[k] = pPix;
+        if (k == 0 && !pPix->isNull()) {
+            prepareGeometryChange();
+            m_iWidth = size.width();
+            m_iHeight = size.height();
+            update();
+        }
+    }
+}
+
+QRectF CFlashButton::boundingRect() const
+{
+    return QRectF(0, 0, m_iWidth, m_iHeight);
+}
+
+void CFlashButton::paint(QPainter* pPainter, const QStyleOptionGraphicsItem*, QWidget*)
+{
+    const QPixmap* pPix = m_iState == 1 ? m_pNormal : m_iState == 2 ? m_pFocus : m_iState == 3 ? m_pDisable : nullptr;
+    if (pPix && !pPix->isNull())
+        pPainter->drawPixmap(0, 0, *pPix);
+}
+
+void CFlashButton::mousePressEvent(QGraphicsSceneMouseEvent* pEvent)
+{
+    m_boReleaseInside = false;
+    if (m_iBtnId != 0 && m_iState != 3) {
+        SetState(2);
+        emit btnClicked(m_iBtnId);
+        m_boStop = false;
+        m_timer.start(100);
+    }
+    pEvent->accept();
+}
+
+void CFlashButton::mouseReleaseEvent(QGraphicsSceneMouseEvent*)
+{
+    ReleaseBtn();
+}
+
+void CFlashButton::ReleaseBtn()
+{
+    if (m_iBtnId != 0 && m_iState != 3 && m_boReleaseInside)
+        SetState(1);
+    m_boStop = true;
+    m_timer.stop();
+    emit flashScroll(m_iBtnId, false);
+}
+
+void CFlashButton::progress()
+{
+    if (m_iBtnId != 0 && m_iState != 3 && !m_boStop)
+        emit flashScroll(m_iBtnId, true);
+}
+
+// ---- CArrayAnimator ----------------------------------------------------------------
+
+CArrayAnimator::CArrayAnimator(CThumbArrayScene* pScene, QObject* pParent) : CAnimator(pScene, pParent)
+{
+    m_iRepeat = 0;
+    connect(&m_timer, &QTimer::timeout, this, &CArrayAnimator::progress);
+}
+
+CArrayAnimator::~CArrayAnimator() = default;
+
+void CArrayAnimator::start()
+{
+    if (!m_pScene)
+        return;
+    m_pScene->AnimateBegin();
+    m_timer.start();
+}
+
+void CArrayAnimator::stop()
+{
+    m_timer.stop();
+    if (m_pScene)
+        m_pScene->AnimateEnd();
+}
+
+void CArrayAnimator::progress()
+{
+    if (m_pScene)
+        m_pScene->AnimateProgress(0.0);
+}
+
+// ---- CAnimateScene -----------------------------------------------------------------
+
+CAnimateScene::CAnimateScene(QObject* pParent)
+    : QGraphicsScene(pParent),
+      m_boAutoChangeCopy(false),
+      m_pAnimator(nullptr),
+      m_pListItem(nullptr),
+      m_pItemPainter(nullptr),
+      m_btnPre(0),
+      m_btnNext(0),
+      m_boBtnPress(false),
+      m_boDoubleClick(false)
+{
+}
+
+CAnimateScene::~CAnimateScene()
+{
+    // The buttons are members: the scene must not delete them with its items.
+    if (m_btnNext.scene() == this)
+        removeItem(&m_btnNext);
+    if (m_btnPre.scene() == this)
+        removeItem(&m_btnPre);
+}

@@ -1,0 +1,3 @@
+#include "CKvImgPool5.h"
+
+KV_DECLARE_PLUGIN(CKvImgPool5)
