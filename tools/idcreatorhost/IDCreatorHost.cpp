@@ -249,7 +249,12 @@ int Dump(const QString& strFile)
         tagKV_LAYER_INFO* pInfo = nullptr;
         QList<int> seen;
         if (pScene->GetLayersInfo(0, &pInfo) >= 0) {
-            for (tagKV_LAYER_INFO* p = pInfo; p; p = p->pNextKV_LAYER_INFO) {
+            // The list runs from the top layer down: walk it from the bottom,
+            // the order the layers were added in.
+            QList<tagKV_LAYER_INFO*> bottomUp;
+            for (tagKV_LAYER_INFO* p = pInfo; p; p = p->pNextKV_LAYER_INFO)
+                bottomUp.prepend(p);
+            for (tagKV_LAYER_INFO* p : bottomUp) {
                 if (p->bDocType != KV_DOC_SUBSCENE)
                     continue;
                 CKvMonScene5* pSub = nullptr;
