@@ -180,6 +180,8 @@ bool CreateDlg::SaveIDScene()
 
 void CreateDlg::on_SaveBttn_clicked()
 {
+    if (m_iAcceptTimer != 0)
+        return; // saved already; the dialog is closing
     if (!SaveIDScene())
         return;
     // One save per dialog: the file is written, the dialog closes.
