@@ -211,6 +211,8 @@ private slots:
     void conditionsReachTheScene_data();
     void conditionsReachTheScene();
 
+    void passportLimitsInPixels();
+    void withoutTheAutoFitLibrary();
     void openSaved();
     void openInInchesAndSplits();
     void openUnreadable();
@@ -783,6 +785,78 @@ void TestIdCreatorFiles::conditionsReachTheScene()
     float mx = 0, mn = 0;
     s->GetReferenceConditionInfo(0, &t, &k, &u, &pr, &mx, &mn);
     QTEST(QString("%1/%2/%3/%4/%5").arg(t).arg(k).arg(u).arg(mx).arg(mn), "condition");
+}
+
+// Three condition sets on a 35 x 45 mm photo, saved, and their limits as
+// the station's ID path reads them: pixels of the 413.39 x 531.50 window.
+void TestIdCreatorFiles::passportLimitsInPixels()
+{
+    auto d = Make(NewRecord(m_dir->path()));
+    CreateDlgProbe p(d.get());
+    Type(d.get(), {"ID1Width=35", "ID1Height=45", "LayoutSlider=70", "ID1ComboBox=2", "RelativeComboBox=1",
+                   "RelativeMax=36", "RelativeMin=32", "AbsoluteComboBox=1", "AbsoluteMax=5", "AbsoluteMin=3",
+                   "ApplyBttn", "RightSelectGroupBttn", "RelativeComboBox=3", "RelativeMax=12.5", "RelativeMin=10",
+                   "ApplyBttn", "RightSelectGroupBttn", "RelativeComboBox=6", "RelativeMax=60", "RelativeMin=40",
+                   "ApplyBttn"});
+    QVERIFY2(m_boxes->texts.isEmpty(), qPrintable(m_boxes->texts.join('|')));
+    QVERIFY(p.Save());
+    ReadBack f(m_dir->path() + "/" + m_record.strFileName);
+    QVERIFY(f.ok());
+    auto limits = [&f](int iScene, unsigned char bType) {
+        unsigned char bCondition = 0;
+        int32_t lMin = -1, lMax = -1;
+        if (f.Nested(iScene)->GetReferenceCondition(bType, &bCondition, &lMin, &lMax) != 1)
+            return QString("none");
+        return QString("%1:%2-%3").arg(bCondition).arg(lMin).arg(lMax);
+    };
+    QCOMPARE(limits(0, 0), QString("1:377-425"));
+    QCOMPARE(limits(0, 1), QString("1:35-59"));
+    QCOMPARE(limits(1, 0), QString("3:118-147"));
+    QCOMPARE(limits(1, 1), QString("none"));
+    QCOMPARE(limits(2, 0), QString("6:40-60"));
+    double w = 0, h = 0;
+    unsigned char bw = 0, bh = 0;
+    f.Nested(0)->GetMontWidthHeight(&w, &h, &bw, &bh);
+    QCOMPARE(QString("%1 %2 %3").arg(w).arg(h).arg(bw), QString("3.5 4.5 2"));
+}
+
+// A program folder without the auto-fit library: the checks cannot run;
+// showing, stepping and saving keep every stored row as it was typed.
+void TestIdCreatorFiles::withoutTheAutoFitLibrary()
+{
+    const QString strBuilt = tessel::test::BuiltProgramFolder();
+    tessel::test::TemporaryPlaces places(true);
+    for (const char* name : {"CKvMonScene5", "CKvMonView5", "CKvBmpDoc5", "CKvTextDoc5", "CKVBarcode5", "CKvImgRW5"})
+        QVERIFY(QFile::link(strBuilt + "/" + name + ".so",
+                            places.programFolder() + "/" + name + ".so"));
+    auto d = Make(NewRecord(m_dir->path()));
+    CreateDlgProbe p(d.get());
+    QVERIFY2(p.m_boInitOK(), qPrintable(m_messages->texts().join("|")));
+    Type(d.get(), {"ID1Width=35", "ID1Height=45", "LayoutSlider=70", "ID1ComboBox=2", "AbsoluteComboBox=1",
+                   "AbsoluteMax=5", "AbsoluteMin=3", "RelativeComboBox=1", "RelativeMax=36", "RelativeMin=32",
+                   "ApplyBttn"});
+    QVERIFY(m_messages->count() >= 1);
+    QCOMPARE(m_messages->messages().first().strTitle, QString("Error"));
+    QVERIFY(m_boxes->texts.isEmpty());
+    QVERIFY(!p.m_boConditionApplied());
+    const QStringList typed = {"1", "36", "32", "1", "5", "3", "0", "0", "0"};
+    auto row0 = [&p] {
+        QStringList r;
+        for (int t = 0; t < 9; ++t)
+            r << p.m_strID1Condition()[0][t];
+        return r;
+    };
+    QCOMPARE(row0(), typed);
+    Type(d.get(), {"RelativeComboBox=0", "AbsoluteComboBox=0", "RightSelectGroupBttn", "LeftSelectGroupBttn"});
+    QCOMPARE(p.ui().SelectGroup->text(), QString("A"));
+    QCOMPARE(p.ui().RelativeMax->text(), QString("36"));
+    QCOMPARE(row0(), typed);
+    QVERIFY(p.Save()); // the question is answered Yes
+    ReadBack f(m_dir->path() + "/" + m_record.strFileName);
+    QVERIFY(f.ok());
+    QStringList conditions = f.Conditions(0);
+    conditions.sort();
+    QCOMPARE(conditions, QStringList({"0/1/2/3.6/3.2", "1/1/2/0.5/0.3"}));
 }
 
 void TestIdCreatorFiles::openSaved()
