@@ -208,6 +208,8 @@ private slots:
     void ratioKind();
     void applyAndGroups();
     void verdicts();
+    void scriptedVerdicts_data();
+    void scriptedVerdicts();
     void conditionsReachTheScene_data();
     void conditionsReachTheScene();
 
@@ -755,6 +757,56 @@ void TestIdCreatorFiles::verdicts()
     Type(d.get(), {"AbsoluteMax=15", "ApplyBttn"});
     QCOMPARE(m_boxes->texts,
              QStringList{"Parameter error: the sum of relative value and absolute value is larger than scale."});
+}
+
+void TestIdCreatorFiles::scriptedVerdicts_data()
+{
+    QTest::addColumn<int>("verdict");
+    QTest::addColumn<QString>("message");
+    const char* const messages[] = {
+        "Data Incomplete: the value of Condition",
+        "Data out of range: the value of Condition",
+        "Error initial value",
+        "The ratio of face area needs to between 0 and 100",
+        "Parameter error: the difference of absolute value is larger than relative value.",
+        "Parameter error: the min value is larger than the max value.",
+        "Parameter error: the sum of relative value and absolute value is larger than scale.",
+        "Over Scale: the relative value is larger than absolute value",
+        "Scale error: the width of face."};
+    for (int v = 2; v <= 10; ++v)
+        QTest::newRow(qPrintable(QString("verdict %1").arg(v))) << v << QString(messages[v - 2]);
+    QTest::newRow("verdict 0") << 0 << QString();
+    QTest::newRow("verdict 11") << 11 << QString();
+}
+
+// The scene's verdicts through a stand-in scene: 2 to 10 show their
+// message; every verdict but 1 drops the relative condition Apply stored,
+// marks the group not applied and puts the focus on RelativeMax.
+void TestIdCreatorFiles::scriptedVerdicts()
+{
+    QFETCH(int, verdict);
+    QFETCH(QString, message);
+    const QString strFolder = QStringLiteral(TESSEL_VERDICT_SCENE_DIR);
+    QFile::link(tessel::test::BuiltProgramFolder() + "/CKvMonView5.so", strFolder + "/CKvMonView5.so");
+    tagN480_IDCreator r = NewRecord(m_dir->path());
+    r.strWorkingFolder = strFolder;
+    auto d = Make(r);
+    CreateDlgProbe p(d.get());
+    QVERIFY(p.m_boInitOK());
+    Type(d.get(), {"ID1Width=35", "ID1Height=45"});
+    d->show();
+    QVERIFY(QTest::qWaitForWindowActive(d.get()));
+    qputenv("TESSEL_TEST_SCENE_VERDICT", QByteArray::number(verdict));
+    Type(d.get(), {"RelativeComboBox=1", "RelativeMax=36", "RelativeMin=32", "ApplyBttn"});
+    qunsetenv("TESSEL_TEST_SCENE_VERDICT");
+    QCOMPARE(m_boxes->texts, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(p.m_strID1Condition()[0][0], QString("1"));
+    QCOMPARE(p.m_strID1Condition()[0][1], QString("0"));
+    QCOMPARE(p.m_strID1Condition()[0][2], QString("0"));
+    QCOMPARE(p.ui().RelativeMax->text(), QString("36"));
+    QVERIFY(p.ui().RelativeMax->hasFocus());
+    QCOMPARE(p.ui().RelativeMax->selectedText(), QString("36"));
+    QVERIFY(!p.m_boConditionApplied());
 }
 
 void TestIdCreatorFiles::conditionsReachTheScene_data()

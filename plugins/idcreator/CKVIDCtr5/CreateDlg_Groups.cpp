@@ -236,10 +236,10 @@ void CreateDlg::ApplyGroupConditions(bool boFromApply)
             iResult = m_pMonScene->AddReferenceCondition(0, static_cast<unsigned char>(iRelative), bUnit, 0,
                                                          length(row[1]), length(row[2]));
     }
-    // 8, 9. A check that could not run (no auto-fit library) changes no
-    // stored value; only Apply's own run drops a relative condition that
-    // failed.
-    if (iResult < 1) {
+    // 8, 9. A check that could not run (a negative result: no auto-fit
+    // library) changes no stored value; only Apply's own run drops a
+    // relative condition that failed.
+    if (iResult < 0) {
         m_boConditionApplied = false;
     } else if (iResult != 1) {
         const QString* const pMessages[] = {&m_strMsgDataIncomplete, &m_strMsgOutOfRange, &m_strMsgInitialValue,
