@@ -6,6 +6,7 @@
 #include "CKVIDCtr5.h"
 #include "CKvMonScene5.h"
 #include "CKvMonView5.h"
+#include "CKVIDAutoFit5.h"
 #include "CreateDlg.h"
 #include "IdLayoutBuilder.h"
 #include "IdLayoutRules.h"
@@ -18,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -215,6 +218,7 @@ private slots:
 
     void passportLimitsInPixels();
     void withoutTheAutoFitLibrary();
+    void passportFitsRealFaces();
     void openSaved();
     void openInInchesAndSplits();
     void openUnreadable();
@@ -909,6 +913,75 @@ void TestIdCreatorFiles::withoutTheAutoFitLibrary()
     QStringList conditions = f.Conditions(0);
     conditions.sort();
     QCOMPARE(conditions, QStringList({"0/1/2/3.6/3.2", "1/1/2/0.5/0.3"}));
+}
+
+// The passport conditions typed into the dialog and saved, then the file's
+// limits handed to the ID auto-fit with a real portrait and four variants of
+// it: the fit's own face, placed in the window as a host places the photo,
+// has its head top within 3 to 5 mm and its head 1.01 x the middle of 32 to
+// 36 mm high, each to one pixel.
+void TestIdCreatorFiles::passportFitsRealFaces()
+{
+    const QString strPortrait = "/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg";
+    QVERIFY2(QFileInfo::exists(strPortrait), "the portrait of python-matplotlib-data is missing");
+    auto d = Make(NewRecord(m_dir->path()));
+    CreateDlgProbe p(d.get());
+    Type(d.get(), {"ID1Width=35", "ID1Height=45", "RelativeComboBox=1", "RelativeMax=36", "RelativeMin=32",
+                   "AbsoluteComboBox=1", "AbsoluteMax=5", "AbsoluteMin=3", "ApplyBttn"});
+    QVERIFY(m_boxes->texts.isEmpty());
+    QVERIFY(p.Save());
+    ReadBack f(m_dir->path() + "/" + m_record.strFileName);
+    QVERIFY(f.ok());
+    tagKV_Condition conditions[3] = {};
+    for (unsigned char t = 0; t < 3; ++t)
+        f.Nested(0)->GetReferenceCondition(t, &conditions[t].bCond, &conditions[t].lMin, &conditions[t].lMax);
+    QCOMPARE(conditions[0].lMin, 377);
+    QCOMPARE(conditions[0].lMax, 425);
+    const double W = 35.0 / 25.4 * 300.0, H = 45.0 / 25.4 * 300.0; // 413.39 x 531.50
+    const double dPxPerMm = 300.0 / 25.4;
+
+    const QImage portrait(strPortrait);
+    QCOMPARE(portrait.size(), QSize(512, 600));
+    QImage canvas(portrait.width() * 3 / 2, portrait.height() * 3 / 2, QImage::Format_RGB32);
+    canvas.fill(QColor(200, 200, 200));
+    {
+        QPainter painter(&canvas);
+        painter.drawImage(canvas.width() - portrait.width() - 10, 20, portrait);
+    }
+    const QList<QPair<QString, QImage>> pictures = {
+        {"portrait", portrait},
+        {"scaled 0.6", portrait.scaled(portrait.size() * 0.6, Qt::KeepAspectRatio, Qt::SmoothTransformation)},
+        {"scaled 1.6", portrait.scaled(portrait.size() * 1.6, Qt::KeepAspectRatio, Qt::SmoothTransformation)},
+        {"mirrored", portrait.mirrored(true, false)},
+        {"off-centre", canvas}};
+    CKVTool5 tool;
+    auto* pFit = static_cast<CKVIDAutoFit5*>(tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + "/CKVIDAutoFit5"));
+    QVERIFY(pFit);
+    QVERIFY(pFit->SetSPECCondition(&conditions[0], &conditions[1], &conditions[2]));
+    const double dMiddle = (conditions[0].lMin + conditions[0].lMax) / 2.0;
+    for (const auto& picture : pictures) {
+        QPixmap pixmap = QPixmap::fromImage(picture.second);
+        tagKV_RefLine lines[8] = {};
+        QVERIFY(pFit->GetRefLines(int(W), int(H), lines) >= 0);
+        double dx = 0, dy = 0;
+        float fScale = 0;
+        QVERIFY2(pFit->AutoFit(&pixmap, W, H, &dx, &dy, &fScale, lines, nullptr, 0), qPrintable(picture.first));
+        tagKV_FaceCoord face;
+        QVERIFY(pFit->GetIDCoord(&face));
+        // The picture covers the window at the middle target.
+        const double dMiddleScale = dMiddle / face.Face.fHeight;
+        QVERIFY2(pixmap.width() * dMiddleScale >= W && pixmap.height() * dMiddleScale >= H,
+                 qPrintable(picture.first));
+        // Placed as a host places it: scaled, centred on the window, moved.
+        const double dMoveY = (fScale * pixmap.height() - H) / 2.0 - dy;
+        const double dHeadTop = fScale * face.Face.fTop - dMoveY;
+        const double dHeadHeight = fScale * face.Face.fHeight;
+        qInfo("%s: head top %.2f mm, head height %.2f mm (scale %.4f)", qPrintable(picture.first),
+              dHeadTop / dPxPerMm, dHeadHeight / dPxPerMm, fScale);
+        QVERIFY2(qAbs(dHeadHeight - 1.01 * dMiddle) <= 1.0, qPrintable(picture.first));
+        QVERIFY2(dHeadTop >= conditions[1].lMin - 1 && dHeadTop <= conditions[1].lMax + 1, qPrintable(picture.first));
+    }
+    tool.ReleaseRZ7Class(&pFit);
 }
 
 void TestIdCreatorFiles::openSaved()
