@@ -223,6 +223,7 @@ private slots:
     void openInInchesAndSplits();
     void openUnreadable();
     void openManyGroups();
+    void openTwoSizes();
     void saveOpenSaveKeepsTheFile();
 
 private:
@@ -1111,6 +1112,54 @@ void TestIdCreatorFiles::openManyGroups()
     QVERIFY(q.m_boInitOK());
     QCOMPARE(q.m_strID1Condition()[11][4], QString::number(2 + 11 % 5));
     QCOMPARE(q.ui().ID1Width->text(), QString("10"));
+}
+
+// Two groups of the first size and one of the second, written by the
+// builder: rows 0 and 1 of the first table and row 0 of the second, and
+// the arrangements that match the group counts.
+void TestIdCreatorFiles::openTwoSizes()
+{
+    idlayout::LayoutDescription d;
+    QVERIFY(idlayout::DescribePaper(1, 1, false, false, 0, &d));
+    d.strWorkingFolder = tessel::ProgramFolder();
+    d.iLayoutPercent = 50;
+    d.strInterval = "0";
+    const struct { int w, h, groupSize; QStringList rows[2]; } sizes[2] = {
+        {350, 450, 2, {{"0", "0", "0", "1", "4", "2", "0", "0", "0"}, {"0", "0", "0", "1", "5", "3", "0", "0", "0"}}},
+        {300, 400, 4, {{"0", "0", "0", "2", "6", "1", "0", "0", "0"}, {}}}};
+    for (int i = 0; i < 2; ++i) {
+        idlayout::LayoutPhotoSize& s = d.size[i];
+        s.iWidth = sizes[i].w;
+        s.iHeight = sizes[i].h;
+        s.strWidth = QString::number(sizes[i].w / 10);
+        s.strHeight = QString::number(sizes[i].h / 10);
+        s.strBorder = "0";
+        s.iColumns = s.iRows = 2;
+        s.iCount = 4;
+        s.iGroupSize = sizes[i].groupSize;
+        s.iLeft = idlayout::CentreStart(2, 762, i * 762, s.iWidth, 0, s.iWidth, 0);
+        s.iTop = idlayout::CentreStart(2, 1016, 0, s.iHeight, 0, s.iHeight, 0);
+        s.conditions << sizes[i].rows[0];
+        if (!sizes[i].rows[1].isEmpty())
+            s.conditions << sizes[i].rows[1];
+    }
+    const QString strFile = m_dir->path() + "/two.kvs";
+    QCOMPARE(idlayout::WriteLayoutFile(d, strFile), idlayout::BuildResult::Written);
+    tagN480_IDCreator edit = NewRecord(m_dir->path());
+    edit.bOpenMode = 1;
+    edit.strIDFile = strFile;
+    auto o = Make(edit);
+    CreateDlgProbe q(o.get());
+    QVERIFY2(m_boxes->texts.isEmpty(), qPrintable(m_boxes->texts.join('|')));
+    QCOMPARE(q.ui().ID1ComboBox->currentText(), QString("2 x 2"));
+    QCOMPARE(q.ui().ID2ComboBox->currentText(), QString("1 x 4"));
+    QCOMPARE(q.ui().ID2Width->text(), QString("30"));
+    QCOMPARE(q.m_strID1Condition()[0][4], QString("4"));
+    QCOMPARE(q.m_strID1Condition()[1][4], QString("5"));
+    QCOMPARE(q.m_strID2Condition()[0][3], QString("2"));
+    QCOMPARE(q.m_strID2Condition()[0][4], QString("6"));
+    QCOMPARE(q.m_cLastID1Group(), 'B');
+    QCOMPARE(q.m_iGroupCount(), 3);
 }
 
 void TestIdCreatorFiles::saveOpenSaveKeepsTheFile()
