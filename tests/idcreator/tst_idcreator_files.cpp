@@ -6,6 +6,7 @@
 #include "CKVIDCtr5.h"
 #include "CKvMonScene5.h"
 #include "CKvMonView5.h"
+#include "CKVFaceDetect5.h"
 #include "CKVIDAutoFit5.h"
 #include "CreateDlg.h"
 #include "IdLayoutBuilder.h"
@@ -960,6 +961,10 @@ void TestIdCreatorFiles::passportFitsRealFaces()
     QVERIFY(pFit);
     QVERIFY(pFit->SetSPECCondition(&conditions[0], &conditions[1], &conditions[2]));
     const double dMiddle = (conditions[0].lMin + conditions[0].lMax) / 2.0;
+    auto* pDetect =
+        static_cast<CKVFaceDetect5*>(tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + "/CKVFaceDetect5"));
+    QVERIFY(pDetect);
+    const QString strSheet = m_dir->path() + "/" + m_record.strFileName;
     for (const auto& picture : pictures) {
         QPixmap pixmap = QPixmap::fromImage(picture.second);
         tagKV_RefLine lines[8] = {};
@@ -981,7 +986,56 @@ void TestIdCreatorFiles::passportFitsRealFaces()
               dHeadTop / dPxPerMm, dHeadHeight / dPxPerMm, fScale);
         QVERIFY2(qAbs(dHeadHeight - 1.01 * dMiddle) <= 1.0, qPrintable(picture.first));
         QVERIFY2(dHeadTop >= conditions[1].lMin - 1 && dHeadTop <= conditions[1].lMax + 1, qPrintable(picture.first));
+
+        // The photo put into the group's window as a host puts it, the sheet
+        // saved, reloaded and rendered.
+        const QString strFilled = m_dir->path() + "/filled-" + QString(picture.first).replace(' ', '_') + ".kvs";
+        {
+            ReadBack sheet(strSheet);
+            QVERIFY(sheet.ok());
+            CKvMonScene5* pWindow = sheet.Nested(0);
+            pWindow->ChangeMontWidthHeight(W, H, 0, 0, true, 0);
+            QImage image = picture.second;
+            QCOMPARE(pWindow->CreateImageFromQImage(nullptr, &image, KV_FIT_COVER, 0, 1, 0.0f, 0x3f, QString(), 0), 1);
+            tagKV_LAYER_INFO* pInfo = nullptr;
+            pWindow->GetLayersInfo(0, &pInfo);
+            QVERIFY(pInfo);
+            pWindow->SetLayerPosInfo(pInfo->pLayer, W / 2 + dx, H / 2 + dy, fScale * image.width(),
+                                     fScale * image.height(), 0.0f);
+            pWindow->ReleaseLayersInfo(pInfo);
+            QCOMPARE(sheet.scene()->SaveFile(strFilled, true, 0, true, false, 200), 1);
+        }
+        ReadBack filled(strFilled);
+        QVERIFY(filled.ok());
+        CKvMonScene5* pWindow = filled.Nested(0);
+        tagKV_LAYER_INFO* pInfo = nullptr;
+        pWindow->GetLayersInfo(0, &pInfo);
+        QVERIFY(pInfo);
+        double cx = 0, cy = 0, lw = 0, lh = 0;
+        float fAngle = 0;
+        pWindow->GetLayerPosInfo(pInfo->pLayer, &cx, &cy, &lw, &lh, &fAngle);
+        pWindow->ReleaseLayersInfo(pInfo);
+        const double dPlacedScale = lw / pixmap.width();
+        const double dPlacedTop = cy - lh / 2 + dPlacedScale * face.Face.fTop;
+        const double dPlacedHeight = dPlacedScale * face.Face.fHeight;
+        QVERIFY2(qAbs(dPlacedHeight - 1.01 * dMiddle) <= 1.0, qPrintable(picture.first));
+        QVERIFY2(dPlacedTop >= conditions[1].lMin - 1 && dPlacedTop <= conditions[1].lMax + 1, qPrintable(picture.first));
+        // On the printed pixels: the detector finds the face again in the
+        // first window of the rendered sheet.
+        const QImage page = filled.scene()->GetMonImage();
+        QCOMPARE(page.size(), QSize(1844, 1240));
+        const QRectF rect = filled.Layers().first().first;
+        QPixmap printed = QPixmap::fromImage(page.copy(rect.toAlignedRect()));
+        QVERIFY(pDetect->DetectFace(&printed, nullptr, 0, 100, 300, 3.0f));
+        const tagKV_FaceCoord& found = pDetect->m_FaceCoord;
+        QVERIFY2(found.Face.fHeight > 0, qPrintable(picture.first));
+        const double dFoundTop = found.Face.fTop + (rect.top() - rect.toAlignedRect().top());
+        qInfo("%s printed: head top %.2f mm, head height %.2f mm", qPrintable(picture.first), dFoundTop / dPxPerMm,
+              found.Face.fHeight / dPxPerMm);
+        QVERIFY2(qAbs(found.Face.fHeight - 1.01 * dMiddle) <= 0.2 * 1.01 * dMiddle, qPrintable(picture.first));
+        QVERIFY2(qAbs(dFoundTop - dPlacedTop) <= 2.0 * dPxPerMm, qPrintable(picture.first));
     }
+    tool.ReleaseRZ7Class(&pDetect);
     tool.ReleaseRZ7Class(&pFit);
 }
 
