@@ -47,4 +47,26 @@ shot box-initial-error --record bPrinterType=2 --answer Hold
 shot box-over-scale "${base[@]}" --answer Hold --set ID1Width=400
 shot box-10mm --set ID1Width=5 --answer Hold --focus-out ID1Width
 shot box-values-cleaned "${base[@]}" --answer Hold --index UnitComboBox=1
+# Conditions and groups.
+passport=(--index RelativeComboBox=1 --set RelativeMax=36 --set RelativeMin=32
+          --index AbsoluteComboBox=1 --set AbsoluteMax=5 --set AbsoluteMin=3)
+shot passport-applied "${base[@]}" "${passport[@]}" --click ApplyBttn
+shot ratio-kind "${base[@]}" --index AbsoluteComboBox=1 --index RelativeComboBox=6 --set RelativeMax=60 \
+  --set RelativeMin=40
+shot box-verdict "${base[@]}" --index RelativeComboBox=1 --set RelativeMax=30 --set RelativeMin=34 \
+  --answer Hold --click ApplyBttn
+shot box-save-question "${base[@]}" --index AbsoluteComboBox=1 --set AbsoluteMax=5 --set AbsoluteMin=3 \
+  --answer Hold --click SaveBttn
+touch "$home/plain"
+shot box-save-failed --record strFolder="$home/plain/sub" "${base[@]}" --answer Hold --click SaveBttn
+shot group-c --record bPaperSize=1 --set ID1Width=35 --set ID1Height=45 --value LayoutSlider=70 \
+  --index ID1ComboBox=2 --click RightSelectGroupBttn --click RightSelectGroupBttn
+# An inch layout saved, then opened.
+mkdir -p "$home/saved"
+build/bin/IDCreatorHost --record strFolder="$home/saved" --index UnitComboBox=1 --set ID1Width=1.5 \
+  --set ID1Height=2 --set IDInterval=0.1 --index RelativeComboBox=1 --set RelativeMax=1.4 --set RelativeMin=1.2 \
+  --index AbsoluteComboBox=1 --set AbsoluteMax=0.2 --set AbsoluteMin=0.1 --click ApplyBttn --click SaveBttn \
+  >/dev/null 2>&1 || true
+saved="$(ls "$home/saved"/*.kvs | head -1)"
+shot opened-inches --record bOpenMode=1 --record strIDFile="$saved"
 ls "$out"/*-"$size".png

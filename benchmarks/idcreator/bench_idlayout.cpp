@@ -4,6 +4,9 @@
 // which runs the capacity, the list rebuild, both group recounts and the
 // preview repaint of every photo with its letter.
 //
+// Then the same keystroke with three conditions on the shown group, and the
+// save of a 4x6 sheet of 8 photos in 2 groups with conditions.
+//
 //     build/bench/bench_idlayout [runs]     (pin it: taskset -c N)
 
 #include "CKVIDCtr5.h"
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,7 +30,45 @@ class CreateDlgProbe
 public:
     static Ui_CreateDlg& Ui(CreateDlg* d) { return *d->m_pUi; }
     static LayoutDlg* Preview(CreateDlg* d) { return d->m_pLayoutDlg; }
+    static idlayout::LayoutDescription Describe(CreateDlg* d) { return d->DescribeLayout(); }
 };
+
+namespace {
+
+double Median(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return ms[ms.size() / 2];
+}
+
+void Row(const char* pszName, const std::vector<double>& ms, double dTarget)
+{
+    const double dMedian = Median(ms);
+    if (dTarget > 0)
+        std::printf("%-26s median %8.3f ms  best %8.3f ms  (target %g ms, %d runs)  %s\n", pszName, dMedian,
+                    *std::min_element(ms.begin(), ms.end()), dTarget, int(ms.size()),
+                    dMedian <= dTarget ? "within target" : "OVER TARGET");
+    else
+        std::printf("%-26s median %8.3f ms  best %8.3f ms  (%d runs)\n", pszName, dMedian,
+                    *std::min_element(ms.begin(), ms.end()), int(ms.size()));
+}
+
+// The passport-like conditions on the shown group, applied.
+void ApplyConditions(Ui_CreateDlg& ui, const QStringList& values)
+{
+    ui.RelativeComboBox->setCurrentIndex(1);
+    ui.RelativeMax->setText(values[0]);
+    ui.RelativeMin->setText(values[1]);
+    ui.AbsoluteComboBox->setCurrentIndex(1);
+    ui.AbsoluteMax->setText(values[2]);
+    ui.AbsoluteMin->setText(values[3]);
+    ui.FaceWidthCheckBox->click();
+    ui.FaceWidthMax->setText(values[4]);
+    ui.FaceWidthMin->setText(values[5]);
+    ui.ApplyBttn->click();
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -63,10 +105,53 @@ int main(int argc, char* argv[])
         ui.ID1Height->setText(strNext);
         ms.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::sort(ms.begin(), ms.end());
-    const double dMedian = ms[ms.size() / 2];
-    std::printf("%-12s median %8.3f ms  best %8.3f ms  (target 16 ms, %d runs)  %s\n", "keystroke", dMedian,
-                ms.front(), iRuns, dMedian <= 16.0 ? "within target" : "OVER TARGET");
+    Row("keystroke", ms, 16.0);
+
+    // The same keystroke with three conditions applied on the shown group
+    // before it (a changed size clears them, so they are applied again,
+    // untimed, before every run).
+    ms.clear();
+    for (int i = 0; i < iRuns; ++i) {
+        ApplyConditions(ui, {"8", "7", "1", "0.5", "8", "5"});
+        const QString strNext = ui.ID1Height->text() == QLatin1String("10") ? QStringLiteral("11")
+                                                                             : QStringLiteral("10");
+        QElapsedTimer t;
+        t.start();
+        ui.ID1Height->setText(strNext);
+        ms.push_back(t.nsecsElapsed() / 1e6);
+    }
+    Row("keystroke with conditions", ms, 16.0);
+
+    // The dialog's save of a 4x6 sheet: 35 x 45 mm, interval 2 mm, 8 photos
+    // in 2 groups of 4 with the passport conditions (scenes, sub-scenes and
+    // the 200 px thumbnail, written and renamed).
+    tagN480_IDCreator sheet{};
+    sheet.bLanguage = 1;
+    sheet.bPrinterType = 1;
+    sheet.bPaperSize = 1;
+    CreateDlg dlg4x6(&sheet);
+    Ui_CreateDlg& ui4 = CreateDlgProbe::Ui(&dlg4x6);
+    ui4.ID1Width->setText("35");
+    ui4.ID1Height->setText("45");
+    ui4.IDInterval->setText("2");
+    ui4.ID1ComboBox->setCurrentIndex(1); // "2 x 4"
+    ApplyConditions(ui4, {"36", "32", "5", "3", "30", "20"});
+    ui4.RightSelectGroupBttn->click();
+    ApplyConditions(ui4, {"36", "32", "5", "3", "30", "20"});
+    const idlayout::LayoutDescription layout = CreateDlgProbe::Describe(&dlg4x6);
+    QTemporaryDir dir;
+    ms.clear();
+    for (int i = 0; i < std::max(5, iRuns / 20); ++i) {
+        QElapsedTimer t;
+        t.start();
+        const bool boOk = idlayout::WriteLayoutFile(layout, dir.path() + "/sheet.kvs") == idlayout::BuildResult::Written;
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        if (!boOk) {
+            std::printf("the 4x6 sheet could not be written\n");
+            return 1;
+        }
+    }
+    Row("save 4x6 sheet", ms, 0);
     tessel::SetPromptScript(tessel::PromptScript());
     return 0;
 }

@@ -4,6 +4,7 @@
 // JSON line with the result, the record and the text of every box shown.
 //
 //   IDCreatorHost [--record field=value]... [steps]... [--widgets] [--hold]
+//   IDCreatorHost --dump FILE      (an ID layout file as the station reads it)
 //   steps: --set Object=text  --index Object=n  --value Object=n
 //          --check Object=0|1  --click Object  --focus-out Object
 //          --answer Yes|No|Ok|Hold   (answers for the next boxes, in order)
@@ -11,6 +12,7 @@
 // Without steps the dialog runs for a person.
 
 #include "CKVIDCtr5.h"
+#include "CKvMonScene5.h"
 #include "KVTool5.h"
 #include "PromptLayer.h"
 #include "TesselPlaces.h"
@@ -19,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -29,6 +32,7 @@
 #include <QSlider>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -184,6 +188,131 @@ bool RunStep(QDialog* pDialog, const Step& s)
     return true;
 }
 
+double ToPixels(double dLength, unsigned char bUnit, float fResolution)
+{
+    if (bUnit == 1)
+        return dLength * fResolution;
+    if (bUnit == 2)
+        return dLength / 2.54 * fResolution;
+    return dLength;
+}
+
+QJsonObject MontageJson(CKvMonScene5* pScene)
+{
+    double w = 0, h = 0;
+    unsigned char bw = 0, bh = 0, bResUnit = 0;
+    float fRes = 0;
+    pScene->GetMontWidthHeight(&w, &h, &bw, &bh);
+    pScene->GetMontResoultion(&fRes, &bResUnit);
+    QJsonObject o;
+    o["width"] = w;
+    o["height"] = h;
+    o["widthUnit"] = bw;
+    o["heightUnit"] = bh;
+    o["pixelWidth"] = ToPixels(w, bw, fRes);
+    o["pixelHeight"] = ToPixels(h, bh, fRes);
+    o["resolution"] = fRes;
+    o["resolutionUnit"] = bResUnit;
+    return o;
+}
+
+// The file as the station reads it: one JSON object.
+int Dump(const QString& strFile)
+{
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + "/CKvMonScene5.dll"));
+    if (!pScene) {
+        Fail("the scene plug-in could not be loaded");
+        return 1;
+    }
+    QJsonObject out;
+    const int iLoad = pScene->LoadFile(strFile, 0);
+    out["load"] = iLoad;
+    if (iLoad == 1) {
+        out["main"] = MontageJson(pScene);
+        unsigned char b = 0;
+        pScene->GetPrinterType(&b);
+        out["printerType"] = b;
+        pScene->GetPaperSize(&b);
+        out["paperSize"] = b;
+        bool boCut = false;
+        pScene->GetCuttingLine(&boCut);
+        out["cuttingLine"] = boCut;
+        unsigned char bType = 0, bUnit = 0;
+        float fPos = 0;
+        if (pScene->GetReferenceLineInfo(0, &bType, &bUnit, &fPos) == 1)
+            out["splitLine"] = QJsonObject{{"type", bType}, {"unit", bUnit}, {"position", fPos}};
+        float fInterval = 0;
+        pScene->GetIdInterval(&bUnit, &fInterval);
+        out["interval"] = QJsonObject{{"unit", bUnit}, {"value", fInterval}};
+        QJsonArray layers;
+        tagKV_LAYER_INFO* pInfo = nullptr;
+        QList<int> seen;
+        if (pScene->GetLayersInfo(0, &pInfo) >= 0) {
+            // The list runs from the top layer down: walk it from the bottom,
+            // the order the layers were added in.
+            QList<tagKV_LAYER_INFO*> bottomUp;
+            for (tagKV_LAYER_INFO* p = pInfo; p; p = p->pNextKV_LAYER_INFO)
+                bottomUp.prepend(p);
+            for (tagKV_LAYER_INFO* p : bottomUp) {
+                if (p->bDocType != KV_DOC_SUBSCENE)
+                    continue;
+                CKvMonScene5* pSub = nullptr;
+                short sIndex = -1;
+                pScene->GetSubScene(p->pLayer, &pSub, &sIndex);
+                double cx = 0, cy = 0, w = 0, h = 0;
+                float fAngle = 0;
+                pScene->GetLayerPosInfo(p->pLayer, &cx, &cy, &w, &h, &fAngle);
+                const bool boFirst = !seen.contains(sIndex);
+                seen << sIndex;
+                layers.append(QJsonObject{{"index", sIndex}, {"first", boFirst}, {"left", cx - w / 2},
+                                          {"top", cy - h / 2}, {"width", w}, {"height", h}});
+            }
+            pScene->ReleaseLayersInfo(pInfo);
+        }
+        out["subScenes"] = layers;
+        QJsonArray nested;
+        for (int i = 0; i < pScene->GetSubSceneNo(); ++i) {
+            CKvMonScene5* pSub = nullptr;
+            if (pScene->GetSubScene(i, &pSub) != 1 || !pSub)
+                continue;
+            QJsonObject o;
+            o["index"] = i;
+            o["montage"] = MontageJson(pSub);
+            float fBorder = 0;
+            unsigned char bBorderUnit = 0, bId = 0;
+            pSub->GetWhiteBorder(&fBorder, &bBorderUnit);
+            pSub->GetSceneID(&bId);
+            o["whiteBorder"] = fBorder;
+            o["whiteBorderUnit"] = bBorderUnit;
+            o["sceneId"] = bId;
+            QJsonArray conditions;
+            for (unsigned char c = 0; c < pSub->GetReferenceConditionNo(); ++c) {
+                unsigned char t = 0, bCond = 0, bCondUnit = 0, bPriority = 0;
+                float fMax = 0, fMin = 0;
+                pSub->GetReferenceConditionInfo(c, &t, &bCond, &bCondUnit, &bPriority, &fMax, &fMin);
+                unsigned char bPixCond = 0;
+                int32_t lMin = 0, lMax = 0;
+                const int iPixels = pSub->GetReferenceCondition(t, &bPixCond, &lMin, &lMax);
+                conditions.append(QJsonObject{{"type", t},
+                                              {"kind", bCond},
+                                              {"unit", bCondUnit},
+                                              {"priority", bPriority},
+                                              {"maximum", fMax},
+                                              {"minimum", fMin},
+                                              {"pixelMaximum", iPixels == 1 ? double(lMax) : -1.0},
+                                              {"pixelMinimum", iPixels == 1 ? double(lMin) : -1.0}});
+            }
+            o["conditions"] = conditions;
+            nested.append(o);
+        }
+        out["nestedScenes"] = nested;
+    }
+    tool.ReleaseRZ7Class(&pScene);
+    std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
+    return iLoad == 1 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -224,6 +353,8 @@ int main(int argc, char* argv[])
                 answers.append(v);
             else
                 steps.append({"answer", QString(), v});
+        } else if (a == "--dump") {
+            return Dump(next());
         } else if (a == "--widgets") {
             boWidgets = true;
         } else if (a == "--hold") {
@@ -275,6 +406,14 @@ int main(int argc, char* argv[])
                 if (!pDialog->isVisible())
                     break;
             }
+            // A save closes the dialog 100 ms later: wait for that, bounded.
+            const bool boSaved = std::any_of(steps.begin(), steps.end(), [](const Step& s) {
+                return s.strKind == "click" && s.strObject == "SaveBttn";
+            });
+            QElapsedTimer waited;
+            waited.start();
+            while (boSaved && pDialog->isVisible() && waited.elapsed() < 2000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
             if (boWidgets && pDialog->isVisible())
                 widgets = WidgetsJson(pDialog);
             if (boHold && pDialog->isVisible()) {

@@ -8,6 +8,8 @@
 // Usage: MakeConsoleAssets <program folder>
 
 #include "CKvMonScene5.h"
+#include "IdLayoutBuilder.h"
+#include "IdLayoutRules.h"
 #include "KVTool5.h"
 
 #include <QDir>
@@ -99,26 +101,35 @@ QImage DrawSeasonFrame(int w, int h)
     return image;
 }
 
-// The ID sheet's picture: four 35 x 53 mm windows side by side on a 4x6
-// page at 300 dots per inch, with cutting marks.
-QImage DrawIDSheet(int w, int h)
+// The default ID sheet: a real ID layout, made by the ID layout creator's
+// own builder: 4x6 nominal, the photos side by side over the whole paper,
+// four 35 x 53 mm photos without interval or border in one group, no
+// conditions.
+bool SaveIDSheet(const QString& strPluginFolder, const QString& strFile)
 {
-    QImage image(w, h, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    const int pw = qRound(35.0 / 25.4 * 300.0);
-    const int ph = qRound(53.0 / 25.4 * 300.0);
-    const int gap = (w - 4 * pw) / 5;
-    const int top = (h - ph) / 2;
-    p.setPen(QPen(QColor(160, 160, 160), 2, Qt::DashLine));
-    for (int i = 0; i < 4; ++i) {
-        const QRect window(gap + i * (pw + gap), top, pw, ph);
-        p.fillRect(window, QColor(226, 232, 240));
-        p.drawRect(window);
-        // A head-and-shoulders outline where the face goes.
-        p.drawEllipse(QRect(window.center().x() - pw / 5, window.top() + ph / 6, pw * 2 / 5, ph * 2 / 5));
-    }
-    return image;
+    idlayout::LayoutDescription d;
+    if (!idlayout::DescribePaper(1, 1, false, false, 0, &d))
+        return false;
+    d.strWorkingFolder = strPluginFolder;
+    d.iUnit = idlayout::kUnitMillimetre;
+    d.iLayoutPercent = 100;
+    d.iID1AreaWidth = d.iPaperWidth;
+    d.iID2AreaWidth = 0;
+    d.strInterval = QStringLiteral("0");
+    idlayout::LayoutPhotoSize& s = d.size[0];
+    s.iWidth = 350;
+    s.iHeight = 530;
+    s.strWidth = QStringLiteral("35");
+    s.strHeight = QStringLiteral("53");
+    s.strBorder = QStringLiteral("0");
+    if (!idlayout::Capacity(d.iID1AreaWidth, d.iID1AreaHeight, s.iWidth, s.iHeight, 0, &s.iColumns, &s.iRows))
+        return false;
+    s.iCount = s.iColumns * s.iRows; // four in one row
+    s.iGroupSize = s.iCount;
+    s.iLeft = idlayout::CentreStart(s.iColumns, d.iID1AreaWidth, 0, s.iWidth, 0, s.iWidth, 0);
+    s.iTop = idlayout::CentreStart(s.iRows, d.iID1AreaHeight, 0, s.iHeight, 0, s.iHeight, 0);
+    QDir().mkpath(QFileInfo(strFile).absolutePath());
+    return idlayout::WriteLayoutFile(d, strFile) == idlayout::BuildResult::Written;
 }
 
 bool SaveScene(const QString& strPluginFolder, const QString& strFile, const QImage& picture)
@@ -168,9 +179,7 @@ int main(int argc, char** argv)
     bOk = SaveScene(strFolder, strFolder + QStringLiteral("/Template/Frame/P4x6/Season/seasons_4603.kvs"),
                     DrawSeasonFrame(1800, 1200)) &&
           bOk;
-    bOk = SaveScene(strFolder, strFolder + QStringLiteral("/Template/ID/P4x6/US/35x53mm/35x53_1x4.kvs"),
-                    DrawIDSheet(1800, 1200)) &&
-          bOk;
+    bOk = SaveIDSheet(strFolder, strFolder + QStringLiteral("/Template/ID/P4x6/US/35x53mm/35x53_1x4.kvs")) && bOk;
     bOk = bOk && !bBoxShown;
     if (!bOk)
         std::fprintf(stderr, "MakeConsoleAssets: could not write every file into %s\n", argv[1]);

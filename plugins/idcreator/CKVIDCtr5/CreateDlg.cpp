@@ -4,6 +4,8 @@
 
 #include "CKvMonScene5.h"
 #include "CKvMonView5.h"
+#include "CKVIDAutoFit5.h"
+#include "PluginPath.h"
 #include "IdLayoutRules.h"
 #include "LayoutDlg.h"
 #include "PromptLayer.h"
@@ -58,6 +60,11 @@ CreateDlg::CreateDlg(tagN480_IDCreator* pIDCreator, QWidget* pParent) : QDialog(
     }
     // 8.
     InitialMonScene();
+    // The auto-fit library stays loaded while the dialog lives; without it
+    // the scene's checks report that they could not run.
+    const QString strAutoFit = tessel::ProgramFolder() + "/CKVIDAutoFit5.dll";
+    if (QFile::exists(tessel::ResolvePluginPath(strAutoFit)))
+        m_pAutoFit = static_cast<CKVIDAutoFit5*>(m_Tool.CreateRZ7Class(strAutoFit));
     // 9.
     m_iLayoutType = pIDCreator->bLayoutType;
     m_boUsePrintArea = pIDCreator->boUsePrintArea != 0;
@@ -76,9 +83,9 @@ CreateDlg::CreateDlg(tagN480_IDCreator* pIDCreator, QWidget* pParent) : QDialog(
             m_boInitOK = false;
         } else if (pIDCreator->bOpenMode == 0) {
             StartNewLayout();
+        } else if (pIDCreator->bOpenMode == 1) {
+            OpenLayout();
         } else {
-            // Editing a saved layout is not available in this build; every
-            // other open mode is refused.
             ShowWarning(m_strMsgInitialError);
             m_boInitOK = false;
         }
@@ -138,6 +145,7 @@ void CreateDlg::ReleasePlugins()
     // The view first: it gives up its own reference on the scene.
     m_Tool.ReleaseRZ7Class(&m_pMonView);
     m_Tool.ReleaseRZ7Class(&m_pMonScene);
+    m_Tool.ReleaseRZ7Class(&m_pAutoFit);
 }
 
 void CreateDlg::InitialMonScene()
@@ -382,8 +390,3 @@ void CreateDlg::changeEvent(QEvent* pEvent)
         m_pUi->retranslateUi(this);
 }
 
-void CreateDlg::timerEvent(QTimerEvent* pEvent) { QDialog::timerEvent(pEvent); }
-
-void CreateDlg::on_ExitBttn_clicked() { reject(); }
-
-void CreateDlg::on_SaveBttn_clicked() {}

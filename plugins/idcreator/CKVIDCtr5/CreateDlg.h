@@ -12,6 +12,7 @@
 // handler's step order is the order of these nested runs.
 
 #include "CKVIDCtr5.h"
+#include "IdLayoutBuilder.h"
 #include "IdLayoutRules.h"
 #include "KVTool5.h"
 
@@ -21,6 +22,7 @@
 
 class CKvMonScene5;
 class CKvMonView5;
+class CKVIDAutoFit5;
 class LayoutDlg;
 class Ui_CreateDlg;
 class CreateDlgProbe;
@@ -124,9 +126,22 @@ private:
     void ArrangementChanged(int iSize);
     void ResetGroups();
 
-    // Conditions
+    // Conditions and groups
     void ResetConditionFields();
-    void ApplyGroupConditions();
+    void ConditionTextChanged(int iField);
+    void ConditionLostFocus(int iField);
+    QString* ShownRow();
+    signed char LastGroupLetter() const;
+    void SetGroupRow();
+    bool UnappliedConditionShown() const;
+    void ShowGroup();
+    void ApplyGroupConditions(bool boFromApply = false);
+
+    // Saving and opening
+    bool SaveIDScene();
+    void OpenLayout();
+    static QString RemoveTailZero(QString strText);
+    idlayout::LayoutDescription DescribeLayout() const;
 
     // Boxes: every warning and question of the dialog.
     int ShowWarning(const QString& strText, QMessageBox::StandardButtons buttons = QMessageBox::Ok,
@@ -250,6 +265,10 @@ private:
     int m_iPreviewWidth = 0;
     int m_iPreviewHeight = 0;
     LayoutDlg* m_pLayoutDlg = nullptr;
+    // Held for the dialog's life, so that the scene's condition checks do
+    // not load and unload the auto-fit library at every call.
+    CKVIDAutoFit5* m_pAutoFit = nullptr;
+    int m_iAcceptTimer = 0;
     Ui_CreateDlg* m_pUi = nullptr;
 };
 
