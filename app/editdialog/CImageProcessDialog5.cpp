@@ -487,27 +487,9 @@ void CImageProcessDialog5::FlushPendingWrites()
 
 // Issue 46 (adjusters, gamma, colour balance, auto colour, crop and layer
 // moves, zoom, rotation, red eye) fills these.
-void CImageProcessDialog5::slotAutoColor(bool bOn) { Q_UNUSED(bOn); }
-void CImageProcessDialog5::slotChangeSharpnessByButton() {}
-void CImageProcessDialog5::slotSetSharpnessBySlider(int sharpness) { Q_UNUSED(sharpness); }
-void CImageProcessDialog5::slotSetSharpness(QString strSharpness) { Q_UNUSED(strSharpness); }
-void CImageProcessDialog5::slotChangeSaturationByButton() {}
-void CImageProcessDialog5::slotSetSaturationBySlider(int saturation) { Q_UNUSED(saturation); }
-void CImageProcessDialog5::slotSetSaturation(QString strSaturation) { Q_UNUSED(strSaturation); }
-void CImageProcessDialog5::slotChangeBrightnessByButton() {}
-void CImageProcessDialog5::slotSetBrightnessBySlider(int brightness) { Q_UNUSED(brightness); }
-void CImageProcessDialog5::slotSetBrightness(QString strBrightness) { Q_UNUSED(strBrightness); }
-void CImageProcessDialog5::slotChangeContrastByButton() {}
-void CImageProcessDialog5::slotSetContrastBySlider(int contrast) { Q_UNUSED(contrast); }
-void CImageProcessDialog5::slotSetContrast(QString strContrast) { Q_UNUSED(strContrast); }
-void CImageProcessDialog5::slotChangeGammaByButton() {}
-void CImageProcessDialog5::slotSetGammaBySlider(int gamma) { Q_UNUSED(gamma); }
-void CImageProcessDialog5::slotSetGamma(QString strGamma) { Q_UNUSED(strGamma); }
-void CImageProcessDialog5::slotSetGammaByEdit(QString strGamma) { Q_UNUSED(strGamma); }
 void CImageProcessDialog5::slotApplyRedEye() {}
 void CImageProcessDialog5::slotUndoRedEye() {}
 void CImageProcessDialog5::slotDefaultRedEye() {}
-void CImageProcessDialog5::slotChangeYmcd() {}
 void CImageProcessDialog5::slotMoveCropRect() {}
 void CImageProcessDialog5::slotRotate() {}
 void CImageProcessDialog5::slotZoomInOut() {}

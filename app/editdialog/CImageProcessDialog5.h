@@ -149,6 +149,10 @@ public:
     void ShowCurrentSizeOnly();
     void ShowSizeCopies();
     void UpdateAdjustControls();
+    // The checked colour-balance channel stepped by iIncrement (clamped to
+    // -100 to 100); one channel shown, stored and applied.
+    void ChangeYmcdValue(int iIncrement);
+    void SetYmcdValue(int iChannel, int iValue);
     void SetLayoutGeometry();
     void LoadSkin();
 
@@ -185,6 +189,13 @@ private:
     void MarkPreviewStale() { m_baLastBuild.clear(); }
     QByteArray PreviewInputs(const MINILAB_IMAGE_INFO* pParam) const;
     void ScheduleWrites();
+    // The integer adjusters (0 sharpness, 1 saturation, 2 brightness, 3
+    // contrast): set by text, by slider, by button.
+    void SetAdjuster(int iAdjuster, const QString& strText);
+    void SlideAdjuster(int iAdjuster, int iValue);
+    void StepAdjuster(int iAdjuster);
+    // The brightness block from iBrightness corrected by iD.
+    void WriteBrightnessBlock(MINILAB_IMAGE_INFO* pRecord);
 
     int m_iHeight;
     int m_iWidth;

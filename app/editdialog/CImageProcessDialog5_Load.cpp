@@ -39,6 +39,7 @@
 #include <QTabWidget>
 #include <QVariant>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -88,9 +89,8 @@ float GammaOf(const MINILAB_IMAGE_INFO* p)
     return g;
 }
 
-int GammaPosition(float g)
+int GammaPosition(double d)
 {
-    const double d = g;
     return d <= 1.0 ? int((d - 0.1) * 1000) : int((d - 1.0) * 100 + 900);
 }
 
@@ -936,11 +936,16 @@ void CImageProcessDialog5::UpdateAdjustControls()
         contrastSlider->setEnabled(true);
         contrastDecreaseButton->setEnabled(c != -100);
         contrastIncreaseButton->setEnabled(c != 100);
-        const int g = (R && R->pIPParam[IP_GAMMA]) ? GammaPosition(GammaOf(R)) : 900;
+        // The position of the two-decimal value (0.10 maps to 0, a float
+        // just below 9.99 to 1798): the buttons go off where they could do
+        // nothing more.
+        const int g = (R && R->pIPParam[IP_GAMMA])
+                          ? GammaPosition(std::round(double(GammaOf(R)) * 100.0) / 100.0)
+                          : 900;
         gammaEdit->setEnabled(true);
         gammaSlider->setEnabled(true);
-        gammaDecreaseButton->setEnabled(g != 1);
-        gammaIncreaseButton->setEnabled(g != 1799);
+        gammaDecreaseButton->setEnabled(g > 1);
+        gammaIncreaseButton->setEnabled(g < 1799);
         for (int j = 0; j < 4; ++j) {
             channels[j]->setEnabled(true);
             const int v = channels[j]->text().toInt();

@@ -277,6 +277,16 @@ private slots:
     void matteShowsMatteCounts();
     void cancelRestoresOnlyItsPicture();
     void mainWindowOpensAndDeletes();
+    void integerAdjusters_data();
+    void integerAdjusters();
+    void brightnessAndD_data();
+    void brightnessAndD();
+    void gammaScale_data();
+    void gammaScale();
+    void gammaSteps_data();
+    void gammaSteps();
+    void colourBalance();
+    void autoColourSwitch();
 };
 
 // ---- Layout ----
@@ -804,7 +814,7 @@ void TestEditDialog::restoreData()
     // alone never makes the restore scene.
     Station s;
     s.AddWork({QSize(300, 200)}, 0x02);
-    CImageProcessDialog5* d = s.OpenLoaded();
+    CImageProcessDialog5* d = s.Open();
     d->SaveRestoreData(0x10);
     d->FlushPendingWrites();
     QVERIFY(!d->HasRestoreScene());
@@ -1092,7 +1102,10 @@ void TestEditDialog::firstRecordAndDefaults()
     p->iMattePrintCount[1] = 2;
     W<QPushButton>(d, "defaultSettingButton")->click();
     p = s.Record(0);
-    QVERIFY(!p->pIPParam[IP_SHARPEN] && !p->pIPParam[IP_GAMMA]);
+    // The shown values write their blocks back at the neutral values.
+    QVERIFY(!p->pIPParam[IP_SHARPEN] || static_cast<KVSHARPEN_PARAM*>(p->pIPParam[IP_SHARPEN])->nVal == 0);
+    QVERIFY(p->pIPParam[IP_GAMMA]);
+    QCOMPARE(*static_cast<float*>(p->pIPParam[IP_GAMMA]), 1.0f);
     QCOMPARE(p->iBrightness, 0);
     QVERIFY(!p->bPass);
     QCOMPARE(p->iPrintCount[1], 3);
@@ -1377,6 +1390,241 @@ void TestEditDialog::mainWindowOpensAndDeletes()
         QVERIFY(!guard);
         QVERIFY(!window.Dialog());
     }
+}
+
+// ---- Adjusters ----
+
+void TestEditDialog::integerAdjusters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<int>("lo");
+    QTest::newRow("sharpness") << "sharpness" << int(IP_SHARPEN) << 0;
+    QTest::newRow("saturation") << "saturation" << int(IP_SATURATION) << -100;
+    QTest::newRow("brightness") << "brightness" << int(IP_BRIGHTNESS) << -100;
+    QTest::newRow("contrast") << "contrast" << int(IP_CONTRAST) << -100;
+}
+
+void TestEditDialog::integerAdjusters()
+{
+    QFETCH(QString, name);
+    QFETCH(int, effect);
+    QFETCH(int, lo);
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02, 3);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    auto* pEdit = W<QLineEdit>(d, (name + "Edit").toLatin1());
+    auto* pSlider = W<QSlider>(d, (name + "Slider").toLatin1());
+    auto* pLower = W<QPushButton>(d, (name + "DecreaseButton").toLatin1());
+    auto* pRaise = W<QPushButton>(d, (name + "IncreaseButton").toLatin1());
+    auto nVal = [&]() -> int {
+        void* b = s.Record(0)->pIPParam[effect];
+        if (!b)
+            return INT_MIN;
+        if (effect == IP_SHARPEN)
+            return static_cast<KVSHARPEN_PARAM*>(b)->nVal;
+        if (effect == IP_SATURATION)
+            return static_cast<KVBIP_PARAM*>(b)->nVal;
+        return static_cast<KVTBMAP_PARAM*>(b)->nVal;
+    };
+    // The slider writes the field and the block.
+    pSlider->setValue(lo == 0 ? 30 : -30);
+    QCOMPARE(pEdit->text(), QString::number(lo == 0 ? 30 : -30));
+    QCOMPARE(nVal(), lo == 0 ? 30 : -30);
+    // The creation fields.
+    void* b = s.Record(0)->pIPParam[effect];
+    if (effect == IP_SHARPEN) {
+        QCOMPARE(int(static_cast<KVSHARPEN_PARAM*>(b)->Version), 1);
+        QCOMPARE(int(static_cast<KVSHARPEN_PARAM*>(b)->Mode), 1);
+        QCOMPARE(int(static_cast<KVSHARPEN_PARAM*>(b)->nMax), 100);
+    } else if (effect == IP_SATURATION) {
+        QCOMPARE(int(static_cast<KVBIP_PARAM*>(b)->Version), 1);
+        QCOMPARE(int(static_cast<KVBIP_PARAM*>(b)->nMin), -100);
+    } else {
+        QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(b)->nVersion), 1);
+        QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(b)->nChannel), 0);
+        QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(b)->nMax), 100);
+    }
+    // A text that is no number becomes "0".
+    pEdit->setText("-");
+    QCOMPARE(pEdit->text(), QString("0"));
+    QCOMPARE(nVal(), 0);
+    // The buttons step by one and stop at the ends.
+    pRaise->click();
+    QCOMPARE(pEdit->text(), QString("1"));
+    QCOMPARE(pSlider->value(), 1);
+    pSlider->setValue(100);
+    QVERIFY(!pRaise->isEnabled());
+    QVERIFY(pLower->isEnabled());
+    pSlider->setValue(lo);
+    QVERIFY(!pLower->isEnabled());
+    QVERIFY(pRaise->isEnabled());
+    QCOMPARE(pEdit->text(), QString::number(lo));
+    // The copies of the record the first change made are the work's.
+    QCOMPARE(s.Record(0)->iPrintCount[1], 3);
+}
+
+void TestEditDialog::brightnessAndD_data()
+{
+    QTest::addColumn<int>("brightness");
+    QTest::addColumn<int>("d");
+    QTest::addColumn<int>("block");
+    QTest::newRow("D 55") << 0 << 55 << -5;
+    QTest::newRow("clamped") << 100 << -100 << 100;
+    QTest::newRow("D 100") << 0 << 100 << -10;
+    QTest::newRow("D -15") << 0 << -15 << 1;
+    QTest::newRow("D 9") << 0 << 9 << 0;
+}
+
+void TestEditDialog::brightnessAndD()
+{
+    QFETCH(int, brightness);
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QSlider>(d, "brightnessSlider")->setValue(brightness);
+    d->SetYmcdValue(3, FETCHED(int, d));
+    QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(s.Record(0)->pIPParam[IP_BRIGHTNESS])->nVal), FETCHED(int, block));
+    QCOMPARE(W<QLineEdit>(d, "brightnessEdit")->text(), QString::number(brightness));
+    QCOMPARE(s.Record(0)->iBrightness, brightness);
+    QCOMPARE(W<QRadioButton>(d, "dRadio")->text(), QString::number(FETCHED(int, d)));
+}
+
+void TestEditDialog::gammaScale_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1") << 1 << "0.10";
+    QTest::newRow("400") << 400 << "0.50";
+    QTest::newRow("900") << 900 << "1.00";
+    QTest::newRow("901") << 901 << "1.01";
+    QTest::newRow("1799") << 1799 << "9.99";
+}
+
+void TestEditDialog::gammaScale()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    auto* pSlider = W<QSlider>(d, "gammaSlider");
+    pSlider->setValue(FETCHED(int, position) == 1 ? 2 : 1);
+    pSlider->setValue(FETCHED(int, position));
+    QCOMPARE(W<QLineEdit>(d, "gammaEdit")->text(), FETCHED(QString, text));
+    QCOMPARE(*static_cast<float*>(s.Record(0)->pIPParam[IP_GAMMA]), FETCHED(QString, text).toFloat());
+    QCOMPARE(W(d, "gammaDecreaseButton")->isEnabled(), FETCHED(int, position) != 1);
+    QCOMPARE(W(d, "gammaIncreaseButton")->isEnabled(), FETCHED(int, position) != 1799);
+    // Typed texts.
+    auto* pEdit = W<QLineEdit>(d, "gammaEdit");
+    pEdit->setText("0.5");
+    QCOMPARE(pSlider->value(), 400);
+    QCOMPARE(*static_cast<float*>(s.Record(0)->pIPParam[IP_GAMMA]), 0.5f);
+    pEdit->setText("12");
+    QCOMPARE(pEdit->text(), QString("9.99"));
+    QCOMPARE(*static_cast<float*>(s.Record(0)->pIPParam[IP_GAMMA]), 9.99f);
+    pEdit->setText("");
+    QCOMPARE(pEdit->text(), QString("1.0"));
+    QCOMPARE(*static_cast<float*>(s.Record(0)->pIPParam[IP_GAMMA]), 1.0f);
+}
+
+void TestEditDialog::gammaSteps_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("0.98 up") << "0.98" << true << "0.99";
+    QTest::newRow("0.99 up") << "0.99" << true << "1.00";
+    QTest::newRow("1.00 up") << "1.00" << true << "1.01";
+    QTest::newRow("1.01 down") << "1.01" << false << "1.00";
+    QTest::newRow("1.00 down") << "1.00" << false << "0.99";
+    QTest::newRow("2.50 up") << "2.50" << true << "2.51";
+    QTest::newRow("0.50 down") << "0.50" << false << "0.49";
+    QTest::newRow("1.15 up") << "1.15" << true << "1.16";
+}
+
+void TestEditDialog::gammaSteps()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    auto* pEdit = W<QLineEdit>(d, "gammaEdit");
+    pEdit->setText(FETCHED(QString, from));
+    W<QPushButton>(d, FETCHED(bool, up) ? "gammaIncreaseButton" : "gammaDecreaseButton")->click();
+    QCOMPARE(pEdit->text(), FETCHED(QString, to));
+    QCOMPARE(*static_cast<float*>(s.Record(0)->pIPParam[IP_GAMMA]), FETCHED(QString, to).toFloat());
+}
+
+void TestEditDialog::colourBalance()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    QVERIFY(W<QRadioButton>(d, "yRadio")->isChecked());
+    W<QPushButton>(d, "addYmcd_M")->click();
+    QVERIFY(W<QRadioButton>(d, "mRadio")->isChecked());
+    QCOMPARE(W<QRadioButton>(d, "mRadio")->text(), QString("1"));
+    QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(p->pIPParam[IP_CHANNEL_LEVEL_2])->nVal), -1);
+    QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(p->pIPParam[IP_CHANNEL_LEVEL_2])->nChannel), 1);
+    // D: only iD and the brightness block.
+    const bool boHadC = p->pIPParam[IP_CHANNEL_LEVEL_1];
+    W<QPushButton>(d, "subtractYmcd_K")->click();
+    QCOMPARE(p->iD, -1);
+    QVERIFY(p->pIPParam[IP_BRIGHTNESS]);
+    QCOMPARE(bool(p->pIPParam[IP_CHANNEL_LEVEL_1]), boHadC);
+    // At 100 a further step keeps 100 and the add button is off.
+    d->SetYmcdValue(0, 100);
+    W<QRadioButton>(d, "yRadio")->setChecked(true);
+    d->ChangeYmcdValue(1);
+    QCOMPARE(W<QRadioButton>(d, "yRadio")->text(), QString("100"));
+    QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(p->pIPParam[IP_CHANNEL_LEVEL_3])->nVal), -100);
+    QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(p->pIPParam[IP_CHANNEL_LEVEL_3])->nChannel), 2);
+    QVERIFY(!W(d, "addYmcd_Y")->isEnabled());
+    QVERIFY(W(d, "subtractYmcd_Y")->isEnabled());
+    // The step state of the checked channel: -100, 35.
+    d->SetYmcdValue(2, -100);
+    W<QRadioButton>(d, "cRadio")->click();
+    QVERIFY(!W(d, "subtractYmcd_C")->isEnabled());
+    QVERIFY(W(d, "addYmcd_C")->isEnabled());
+    d->SetYmcdValue(2, 35);
+    W<QRadioButton>(d, "cRadio")->click();
+    QVERIFY(W(d, "subtractYmcd_C")->isEnabled());
+    QVERIFY(W(d, "addYmcd_C")->isEnabled());
+    // A passed picture: all eight off.
+    p->bPass = true;
+    W<QRadioButton>(d, "cRadio")->click();
+    for (const char* n : {"addYmcd_C", "subtractYmcd_C", "addYmcd_Y", "subtractYmcd_K"})
+        QVERIFY2(!W(d, n)->isEnabled(), n);
+}
+
+void TestEditDialog::autoColourSwitch()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QSlider>(d, "saturationSlider")->setValue(-60);
+    auto* pAuto = W<QPushButton>(d, "autoColorButton");
+    pAuto->click();
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    QVERIFY(p->pIPParam[IP_LIGHT_ENHANCE]);
+    QCOMPARE(int(static_cast<uint8_t*>(p->pIPParam[IP_LIGHT_ENHANCE])[0]), 1);
+    QCOMPARE(int(static_cast<uint8_t*>(p->pIPParam[IP_LIGHT_ENHANCE])[1]), 1);
+    for (const char* n : {"saturationEdit", "brightnessSlider", "contrastIncreaseButton", "gammaEdit", "mRadio",
+                          "addYmcd_K"})
+        QVERIFY2(!W(d, n)->isEnabled(), n);
+    QVERIFY(W(d, "sharpnessEdit")->isEnabled());
+    // Off: the controls come back with their stored values.
+    pAuto->click();
+    QVERIFY(!p->pIPParam[IP_LIGHT_ENHANCE]);
+    QVERIFY(W(d, "saturationEdit")->isEnabled());
+    QCOMPARE(W<QLineEdit>(d, "saturationEdit")->text(), QString("-60"));
+    QCOMPARE(int(static_cast<KVBIP_PARAM*>(p->pIPParam[IP_SATURATION])->nVal), -60);
+    // An existing block survives switching on.
+    void* b = SetImageEffectBlock(p, IP_LIGHT_ENHANCE);
+    static_cast<uint8_t*>(b)[20] = 99;
+    const QByteArray bytes(static_cast<const char*>(b), 128);
+    QVERIFY(QMetaObject::invokeMethod(d, "slotAutoColor", Q_ARG(bool, true)));
+    QCOMPARE(p->pIPParam[IP_LIGHT_ENHANCE], b);
+    QCOMPARE(QByteArray(static_cast<const char*>(b), 128), bytes);
 }
 
 QTEST_MAIN(TestEditDialog)
