@@ -493,10 +493,6 @@ void CImageProcessDialog5::slotDefaultRedEye() {}
 void CImageProcessDialog5::slotMoveCropRect() {}
 void CImageProcessDialog5::slotRotate() {}
 void CImageProcessDialog5::slotZoomInOut() {}
-// The view moved the frame or the picture: the scene or the frame differs
-// from the last build.
-void CImageProcessDialog5::slotMoveCropPos() { MarkPreviewStale(); }
-void CImageProcessDialog5::slotMoveLayerPos() { MarkPreviewStale(); }
 
 // Issue 47 (copies and sizes, marks, printing and closing, keyboard,
 // saving) fills these.

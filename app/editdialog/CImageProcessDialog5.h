@@ -155,6 +155,11 @@ public:
     void SetYmcdValue(int iChannel, int iValue);
     void SetLayoutGeometry();
     void LoadSkin();
+    // The move and zoom buttons of the page from the checked size's range or
+    // placement; then the saved-picture log.
+    void UpdateMoveButtons();
+    bool CropInBox() const { return m_boCropInBox; }
+    bool LayerInBox() const { return m_boLayerInBox; }
 
     // "Hold setting", translated, with "(n)" for a held picture index.
     QString HoldSettingText(int iHeldIndex);
@@ -189,6 +194,7 @@ private:
     void MarkPreviewStale() { m_baLastBuild.clear(); }
     QByteArray PreviewInputs(const MINILAB_IMAGE_INFO* pParam) const;
     void ScheduleWrites();
+    void ScheduleLog();
     // The integer adjusters (0 sharpness, 1 saturation, 2 brightness, 3
     // contrast): set by text, by slider, by button.
     void SetAdjuster(int iAdjuster, const QString& strText);

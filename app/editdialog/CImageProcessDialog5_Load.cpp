@@ -777,6 +777,14 @@ void CImageProcessDialog5::UpdatePreview()
         }
     }
     // 4: the saved-picture log, coalesced with the restore writes.
+    ScheduleLog();
+}
+
+void CImageProcessDialog5::ScheduleLog()
+{
+    MINILAB_WORK_INFO* pWork = CurrentWork();
+    if (!pWork)
+        return;
     if ((m_uPendingRestore || m_boPendingLog) && (m_pPendingWork != pWork || m_iPendingIndex != m_iItemIndex))
         FlushPendingWrites();
     m_pPendingWork = pWork;
@@ -828,6 +836,7 @@ void CImageProcessDialog5::TabWidgetChanged(int index)
         ImageZoomInButton->setEnabled(true);
         ImageZoomOutButton->setEnabled(true);
         slotSetRedEyeState(false);
+        UpdateMoveButtons();
     } else if (index == 2) {
         // 3
         if (m_pMonView)
@@ -850,6 +859,7 @@ void CImageProcessDialog5::TabWidgetChanged(int index)
         RectReduceButton->setEnabled(true);
         RectEnlargeButton->setEnabled(true);
         slotSetRedEyeState(false);
+        UpdateMoveButtons();
     }
 }
 
