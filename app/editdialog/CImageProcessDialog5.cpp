@@ -490,9 +490,6 @@ void CImageProcessDialog5::FlushPendingWrites()
 void CImageProcessDialog5::slotApplyRedEye() {}
 void CImageProcessDialog5::slotUndoRedEye() {}
 void CImageProcessDialog5::slotDefaultRedEye() {}
-void CImageProcessDialog5::slotMoveCropRect() {}
-void CImageProcessDialog5::slotRotate() {}
-void CImageProcessDialog5::slotZoomInOut() {}
 
 // Issue 47 (copies and sizes, marks, printing and closing, keyboard,
 // saving) fills these.

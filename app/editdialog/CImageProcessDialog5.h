@@ -158,6 +158,11 @@ public:
     // The move and zoom buttons of the page from the checked size's range or
     // placement; then the saved-picture log.
     void UpdateMoveButtons();
+    // Steps of the print range (boImage false) or the picture placement of
+    // the checked size: iDirection 0 left, 1 right, 2 up, 3 down; iStep 1
+    // smaller, -1 larger.
+    void MoveCropOrImage(int iStep, int iDirection, bool boImage);
+    void ZoomCropOrImage(int iStep, bool boImage);
     bool CropInBox() const { return m_boCropInBox; }
     bool LayerInBox() const { return m_boLayerInBox; }
 
@@ -195,6 +200,10 @@ private:
     QByteArray PreviewInputs(const MINILAB_IMAGE_INFO* pParam) const;
     void ScheduleWrites();
     void ScheduleLog();
+    // The default print range of size c (1 to 7) in the 480 box.
+    QRectF DefaultCropOfSize(int c);
+    // A record recorded in another box is rescaled whole into the 480 box.
+    void RescaleInto480(MINILAB_IMAGE_INFO* pRecord);
     // The integer adjusters (0 sharpness, 1 saturation, 2 brightness, 3
     // contrast): set by text, by slider, by button.
     void SetAdjuster(int iAdjuster, const QString& strText);

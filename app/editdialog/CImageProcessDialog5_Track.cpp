@@ -31,6 +31,26 @@ QColor FrameColour(int id)
 
 } // namespace
 
+QRectF CImageProcessDialog5::DefaultCropOfSize(int c)
+{
+    MINILAB_WORK_INFO* pWork = CurrentWork();
+    if (!pWork || !m_pListItem || c < 1 || c > MINILAB_SIZE_SLOTS)
+        return QRectF();
+    int w = 0, h = 0;
+    m_pListItem->GetItemImageSize(m_iItemIndex, &w, &h, false);
+    const QSize page = c == 7 ? PrintPixelSize(w, h, pWork->iPaperCode) : SizeSlotPixelSize(c - 1);
+    return GetItemCropRect(m_pWorkScene, pWork, m_iItemIndex, true, 480, 480, page.width(), page.height(), QImage());
+}
+
+void CImageProcessDialog5::RescaleInto480(MINILAB_IMAGE_INFO* pRecord)
+{
+    const QSize box = pRecord->szDownScale;
+    if (box.width() > 0 && box.height() > 0 && box != QSize(480, 480)) {
+        RescaleImageRecord(pRecord, 480, 480, 0x7f);
+        pRecord->szDownScale = QSize(480, 480);
+    }
+}
+
 void CImageProcessDialog5::slotMoveCropPos()
 {
     // The view changed the frame: the last build's frame is gone.
@@ -135,9 +155,6 @@ void CImageProcessDialog5::UpdateMoveButtons()
     if (!pWork || !m_pListItem || m_iItemIndex < 0 || m_iItemIndex >= m_iItemCount)
         return;
     if (m_iCurrentTab == 0) {
-        // 1
-        int w = 0, h = 0;
-        m_pListItem->GetItemImageSize(m_iItemIndex, &w, &h, false);
         // 2
         void* pData = nullptr;
         const bool boOwn = m_pListItem->GetItemData(m_iItemIndex, &pData) && pData;
@@ -149,9 +166,7 @@ void CImageProcessDialog5::UpdateMoveButtons()
             if (c >= 1 && c <= MINILAB_SIZE_SLOTS) {
                 C = CropRect(*R, c - 1);
                 if (C.width() <= 0 || C.height() <= 0) {
-                    QSize page = c == 7 ? PrintPixelSize(w, h, pWork->iPaperCode) : SizeSlotPixelSize(c - 1);
-                    C = GetItemCropRect(m_pWorkScene, pWork, m_iItemIndex, true, 480, 480, page.width(),
-                                        page.height(), QImage());
+                    C = DefaultCropOfSize(c);
                     CropRect(*R, c - 1) = C;
                 }
             }

@@ -287,6 +287,15 @@ private slots:
     void gammaSteps();
     void colourBalance();
     void autoColourSwitch();
+    void cropTracking();
+    void layerTracking_data();
+    void layerTracking();
+    void moveButtons_data();
+    void moveButtons();
+    void movesAndZooms();
+    void otherBoxRescaledWhole();
+    void rotation_data();
+    void rotation();
 };
 
 // ---- Layout ----
@@ -1625,6 +1634,204 @@ void TestEditDialog::autoColourSwitch()
     QVERIFY(QMetaObject::invokeMethod(d, "slotAutoColor", Q_ARG(bool, true)));
     QCOMPARE(p->pIPParam[IP_LIGHT_ENHANCE], b);
     QCOMPARE(QByteArray(static_cast<const char*>(b), 128), bytes);
+}
+
+// ---- Crop, moves, zoom, rotation ----
+
+void TestEditDialog::cropTracking()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02);
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    p->rc5x7 = QRectF(100, 100, 200, 150);
+    p->szDownScale = QSize(480, 480);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    CKvMonView5* pView = ViewOf(d);
+    // The frame keeps the stored size; only its place comes from the view.
+    pView->SetCropPos(-1.5 + 100, 175, 200, 150, 0);
+    QCOMPARE(s.Record(0)->rc5x7, QRectF(-1.5, 100, 200, 150));
+    QVERIFY(d->CropInBox());
+    pView->SetCropPos(-2 + 100, 175, 200, 150, 0);
+    QCOMPARE(s.Record(0)->rc5x7, QRectF(0, 100, 200, 150));
+    double cx = 0, cy = 0, w = 0, h = 0;
+    pView->GetCropPos(&cx, &cy, &w, &h, nullptr);
+    QCOMPARE(QPointF(cx, cy), QPointF(100, 175));
+    pView->SetCropPos(400, 175, 200, 150, 0);
+    QCOMPARE(s.Record(0)->rc5x7, QRectF(280, 100, 200, 150));
+    // No checked size: nothing stored, the frame as the view has it.
+    W<QRadioButton>(d, "5X7Radio")->group()->setExclusive(false);
+    W<QRadioButton>(d, "5X7Radio")->setChecked(false);
+    pView->SetCropPos(50, 60, 70, 80, 0);
+    QCOMPARE(s.Record(0)->rc5x7, QRectF(280, 100, 200, 150));
+    pView->GetCropPos(&cx, &cy, &w, &h, nullptr);
+    QCOMPARE(QRectF(cx, cy, w, h), QRectF(50, 60, 70, 80));
+}
+
+void TestEditDialog::layerTracking_data()
+{
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("endLeft");
+    QTest::newRow("-50: right edge on 480") << -50.0 << -120.0;
+    QTest::newRow("-200: left edge on 0") << -200.0 << 0.0;
+}
+
+void TestEditDialog::layerTracking()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(1);
+    auto* pScene = static_cast<CKvMonScene5*>(ViewOf(d)->scene());
+    void* pLayer = pScene->GetLayer(1);
+    pScene->SetLayerPosInfo(pLayer, FETCHED(double, left) + 300, 240, 600, 400, 0);
+    QVERIFY(QMetaObject::invokeMethod(ViewOf(d), "LayerMovedByView"));
+    QVERIFY(!d->LayerInBox());
+    const MINILAB_IMAGE_REGION& place = s.Record(0)->stImageRegion[1];
+    QCOMPARE(place.dCenterX - place.dWidth / 2, FETCHED(double, endLeft));
+    double cx = 0, cy = 0, w = 0, h = 0;
+    float a = 0;
+    pScene->GetLayerPosInfo(pLayer, &cx, &cy, &w, &h, &a);
+    QCOMPARE(cx, place.dCenterX);
+}
+
+void TestEditDialog::moveButtons_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QRectF>("rect"); // page 0: the range; page 1: the placement's left, top, width, height
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("top 0.7") << 0 << QRectF(50, 0.7, 200, 150) << "moveTopButton" << false;
+    QTest::newRow("top 1.0") << 0 << QRectF(50, 1.0, 200, 150) << "moveTopButton" << true;
+    QTest::newRow("bottom 479.9") << 0 << QRectF(50, 329.9, 200, 150) << "moveBottomButton" << true;
+    QTest::newRow("bottom 480") << 0 << QRectF(50, 330, 200, 150) << "moveBottomButton" << false;
+    QTest::newRow("99.5 wide") << 0 << QRectF(50, 50, 99.5, 150) << "RectReduceButton" << false;
+    QTest::newRow("100 wide") << 0 << QRectF(50, 50, 100, 150) << "RectReduceButton" << true;
+    QTest::newRow("touching left: left") << 1 << QRectF(0, 50, 200, 150) << "moveLeftButton" << false;
+    QTest::newRow("touching left: zoom in") << 1 << QRectF(0, 50, 200, 150) << "ImageZoomInButton" << false;
+    QTest::newRow("inside: zoom in") << 1 << QRectF(10, 50, 200, 150) << "ImageZoomInButton" << true;
+}
+
+void TestEditDialog::moveButtons()
+{
+    QFETCH(QRectF, rect);
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(FETCHED(int, page));
+    if (FETCHED(int, page) == 0)
+        p->rc5x7 = rect;
+    else
+        p->stImageRegion[1] = {rect.center().x(), rect.center().y(), rect.width(), rect.height(), 0.0f};
+    d->UpdateMoveButtons();
+    QCOMPARE(W(d, FETCHED(QString, button).toLatin1())->isEnabled(), FETCHED(bool, enabled));
+    // A size whose range was never made gets its default first.
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(0);
+    p->rc5x7 = QRectF();
+    d->UpdateMoveButtons();
+    QVERIFY(p->rc5x7.width() > 0 && p->rc5x7.height() > 0);
+}
+
+void TestEditDialog::movesAndZooms()
+{
+    Station s;
+    s.AddWork({QSize(400, 400)}, 0x02); // a square thumbnail
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    p->szDownScale = QSize(480, 480);
+    p->rc5x7 = QRectF(1, 50, 200, 150);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    p = s.Record(0);
+    auto* pTab = W<QTabWidget>(d, "FunctionTab");
+    W<QPushButton>(d, "moveLeftButton")->click();
+    QCOMPARE(p->rc5x7.left(), 0.0);
+    QVERIFY(!W(d, "moveLeftButton")->isEnabled());
+    p->rc5x7 = QRectF(179, 50, 300, 150);
+    d->MoveCropOrImage(2, 1, false);
+    QCOMPARE(p->rc5x7.left(), 180.0);
+    // Reduce about the centre.
+    p->rc5x7 = QRectF(100, 50, 200, 300);
+    W<QPushButton>(d, "RectReduceButton")->click();
+    QCOMPARE(p->rc5x7.width(), 198.0);
+    QCOMPARE(p->rc5x7.height(), 297.0);
+    QCOMPARE(p->rc5x7.left(), 101.0);
+    QCOMPARE(p->rc5x7.top(), 51.5);
+    // The picture: sticking out 10 on the left moves 10 right.
+    pTab->setCurrentIndex(1);
+    p->stImageRegion[1] = {190, 240, 400, 300, 0.0f};
+    W<QPushButton>(d, "moveLeftButton")->setEnabled(true);
+    W<QPushButton>(d, "moveLeftButton")->click();
+    QCOMPARE(p->stImageRegion[1].dCenterX, 200.0);
+    // Zoom out on a 102-wide square placement: 100 (button on), then 98 (off).
+    p->stImageRegion[1] = {240, 240, 102, 102, 0.0f};
+    W<QPushButton>(d, "ImageZoomOutButton")->click();
+    QCOMPARE(p->stImageRegion[1].dWidth, 100.0);
+    QCOMPARE(p->stImageRegion[1].dHeight, 100.0);
+    QVERIFY(W(d, "ImageZoomOutButton")->isEnabled());
+    W<QPushButton>(d, "ImageZoomOutButton")->click();
+    QCOMPARE(p->stImageRegion[1].dWidth, 98.0);
+    QVERIFY(!W(d, "ImageZoomOutButton")->isEnabled());
+    // On the red-eye page a move changes nothing.
+    pTab->setCurrentIndex(2);
+    const MINILAB_IMAGE_REGION before = p->stImageRegion[1];
+    const QRectF range = p->rc5x7;
+    QVERIFY(QMetaObject::invokeMethod(d, "slotMoveCropRect"));
+    W<QPushButton>(d, "moveLeftButton")->click();
+    QCOMPARE(p->stImageRegion[1].dCenterX, before.dCenterX);
+    QCOMPARE(p->rc5x7, range);
+}
+
+void TestEditDialog::otherBoxRescaledWhole()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x7f);
+    s.iEditCounter = 2;
+    CImageProcessDialog5* d = s.OpenLoaded();
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    // A record as the work dialog measures it, in a 240 box.
+    for (int k = 0; k < 7; ++k) {
+        CropRect(*p, k) = QRectF(10, 20, 100, 80);
+        p->stImageRegion[k] = {120, 120, 200, 150, 0.0f};
+    }
+    p->szDownScale = QSize(240, 240);
+    d->MoveCropOrImage(2, 3, false);
+    QCOMPARE(p->szDownScale, QSize(480, 480));
+    for (int k = 0; k < 7; ++k) {
+        QCOMPARE(CropRect(*p, k).width(), 200.0);
+        QCOMPARE(p->stImageRegion[k].dWidth, 400.0);
+    }
+    QCOMPARE(p->rc5x7.top(), 42.0);
+}
+
+void TestEditDialog::rotation_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<float>("turn");
+    QTest::newRow("-90 at 0") << "RotateLeft90Button" << 0 << 270 << 270.0f;
+    QTest::newRow("-90 at 90") << "RotateLeft90Button" << 90 << 0 << -90.0f;
+    QTest::newRow("-90 at 45") << "RotateLeft90Button" << 45 << 0 << -45.0f;
+    QTest::newRow("90 at 270") << "RotateRight90Button" << 270 << 0 << 90.0f;
+    QTest::newRow("90 at 359") << "RotateRight90Button" << 359 << 0 << 1.0f;
+    QTest::newRow("right at 359") << "RotateRightButton" << 359 << 0 << 1.0f;
+    QTest::newRow("left at 0") << "RotateLeftButton" << 0 << 359 << -1.0f;
+}
+
+void TestEditDialog::rotation()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(1);
+    auto* pEdit = W<QLineEdit>(d, "RotateEdit");
+    pEdit->setText(QString::number(FETCHED(int, from)));
+    auto* pScene = static_cast<CKvMonScene5*>(ViewOf(d)->scene());
+    double cx = 0, cy = 0, w = 0, h = 0;
+    float a0 = 0;
+    pScene->GetLayerPosInfo(pScene->GetLayer(1), &cx, &cy, &w, &h, &a0);
+    W<QPushButton>(d, FETCHED(QString, button).toLatin1())->click();
+    QCOMPARE(pEdit->text(), QString::number(FETCHED(int, to)));
+    QCOMPARE(s.Record(0)->stImageRegion[1].fAngle, a0 + FETCHED(float, turn));
 }
 
 QTEST_MAIN(TestEditDialog)
