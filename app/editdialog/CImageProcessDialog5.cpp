@@ -485,11 +485,6 @@ void CImageProcessDialog5::FlushPendingWrites()
 
 // ---- Slots whose bodies come with later issues ----
 
-// Issue 46 (adjusters, gamma, colour balance, auto colour, crop and layer
-// moves, zoom, rotation, red eye) fills these.
-void CImageProcessDialog5::slotApplyRedEye() {}
-void CImageProcessDialog5::slotUndoRedEye() {}
-void CImageProcessDialog5::slotDefaultRedEye() {}
 
 // Issue 47 (copies and sizes, marks, printing and closing, keyboard,
 // saving) fills these.

@@ -6,6 +6,7 @@
 #include "C837MiniLab.h"
 #include "CImageProcessDialog5.h"
 #include "CKVBIP5.h"
+#include "CKVRedEye5.h"
 #include "CKVTBMap5.h"
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
@@ -296,6 +297,7 @@ private slots:
     void otherBoxRescaledWhole();
     void rotation_data();
     void rotation();
+    void redEye();
 };
 
 // ---- Layout ----
@@ -1832,6 +1834,65 @@ void TestEditDialog::rotation()
     W<QPushButton>(d, FETCHED(QString, button).toLatin1())->click();
     QCOMPARE(pEdit->text(), QString::number(FETCHED(int, to)));
     QCOMPARE(s.Record(0)->stImageRegion[1].fAngle, a0 + FETCHED(float, turn));
+}
+
+void TestEditDialog::redEye()
+{
+    Station s;
+    s.AddWork({QSize(960, 640)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(2);
+    CKvMonView5* pView = ViewOf(d);
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    auto* pApply = W<QPushButton>(d, "applyRedEyeButton");
+    auto* pUndo = W<QPushButton>(d, "undoButton");
+    auto* pDefault = W<QPushButton>(d, "originButton");
+    QVERIFY(pApply->isEnabled());
+    QVERIFY(!pUndo->isEnabled());
+    // The picture fills the box's width (480 of 960 pixels): the circle
+    // doubles into picture pixels.
+    pView->SetRedEyeCircle(100.25, 200, 10);
+    const QImage before = SceneImage(d);
+    pApply->click();
+    pApply->click();
+    QCOMPARE(int(p->bRedEyeCount), 2);
+    QCOMPARE(std::memcmp(&p->pRedEyePara[0], &p->pRedEyePara[1], sizeof(KV_RedEyePara)), 0);
+    QCOMPARE(p->pRedEyePara[0].lVersion, 1u);
+    QCOMPARE(p->pRedEyePara[0].lApplyCount, 1u);
+    QCOMPARE(p->pRedEyePara[0].lRedEyeRadius, 20u);
+    QCOMPARE(p->pRedEyePara[0].lRedEyeCenterX, 201u); // 200.5 rounds up
+    QVERIFY(pUndo->isEnabled() && pDefault->isEnabled());
+    // Pixels outside the circle stay.
+    const QImage after = SceneImage(d);
+    QCOMPARE(after.pixel(400, 100), before.pixel(400, 100));
+    // Undo drops the second; the circle stays where it was left.
+    pView->SetRedEyeCircle(300, 150, 1);
+    pUndo->click();
+    QCOMPARE(int(s.Record(0)->bRedEyeCount), 1);
+    double x = 0, y = 0, r = 0;
+    QVERIFY(pView->GetRedEyeCircle(&x, &y, &r) > 0);
+    QCOMPARE(QPointF(x, y), QPointF(300, 150));
+    QVERIFY(!W(d, "zoomOutButton")->isEnabled());
+    QVERIFY(W(d, "zoomInButton")->isEnabled());
+    QVERIFY(pUndo->isEnabled());
+    pDefault->click();
+    QCOMPARE(int(s.Record(0)->bRedEyeCount), 0);
+    QVERIFY(!pUndo->isEnabled() && !pDefault->isEnabled());
+    pView->GetRedEyeCircle(&x, &y, &r);
+    QCOMPARE(QPointF(x, y), QPointF(300, 150));
+    // Empty list: both off, nothing reloaded.
+    const int builds = d->PreviewBuildCount();
+    pUndo->setEnabled(true);
+    pUndo->click();
+    QVERIFY(!pUndo->isEnabled() && !pDefault->isEnabled());
+    QCOMPARE(d->PreviewBuildCount(), builds);
+    // At 255 circles Apply is off and adds nothing.
+    AllocImageRedEyes(s.Record(0), 254);
+    pApply->click();
+    QCOMPARE(int(s.Record(0)->bRedEyeCount), 255);
+    QVERIFY(!pApply->isEnabled());
+    QVERIFY(QMetaObject::invokeMethod(d, "slotApplyRedEye"));
+    QCOMPARE(int(s.Record(0)->bRedEyeCount), 255);
 }
 
 QTEST_MAIN(TestEditDialog)
