@@ -466,6 +466,8 @@ void CImageProcessDialog5::FlushPendingWrites()
     // The work must still be one of the open works.
     if (!pWork || !m_pDlgInfo || !m_pDlgInfo->pEditWorkList || !m_pDlgInfo->pEditWorkList->contains(pWork))
         return;
+    if (flags || boLog)
+        ++m_iStoredWrites;
     if (flags & 0x01) {
         if (!m_pRestoreScene) {
             CKVTool5 tool;

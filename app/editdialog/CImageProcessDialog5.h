@@ -141,6 +141,8 @@ public:
     void UpdatePreview();
     // Scene builds made by UpdatePreview and the picture display so far.
     int PreviewBuildCount() const { return m_iPreviewBuilds; }
+    // Times pending restore or log writes were carried out.
+    int StoredWriteCount() const { return m_iStoredWrites; }
 
     void InitImageView();
     void LoadCurrentImage();
@@ -348,6 +350,7 @@ private:
     // was changed otherwise since.
     QByteArray m_baLastBuild;
     int m_iPreviewBuilds = 0;
+    int m_iStoredWrites = 0;
 
     // Writes waiting for the coalescing timer, for one picture.
     QTimer m_tmWrites;
