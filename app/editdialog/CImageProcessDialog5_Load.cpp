@@ -253,7 +253,10 @@ void CImageProcessDialog5::ShowImageParam(MINILAB_IMAGE_INFO* pParam)
     const float g = GammaOf(pParam);
     const QString strGamma = QString::number(double(g), 'g', 6);
     gammaEdit->setText(strGamma);
-    gammaSlider->setValue(GammaPosition(g));
+    // The position of the two-decimal value: a stored 1.40 is a float just
+    // below it, whose own position (939) would write 1.39 back through the
+    // slider's signal.
+    gammaSlider->setValue(GammaPosition(std::round(double(g) * 100.0) / 100.0));
     slotSetGamma(strGamma);
     // 5: the picture's own record.
     MINILAB_IMAGE_INFO local;

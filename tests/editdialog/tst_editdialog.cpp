@@ -1062,6 +1062,7 @@ void TestEditDialog::gammaAndBalanceDisplay_data()
     QTest::newRow("no block") << 0.0f << "1" << 900;
     QTest::newRow("2.5") << 2.5f << "2.5" << 1050;
     QTest::newRow("0.55") << 0.55f << "0.55" << 450;
+    QTest::newRow("1.40 stays") << 1.4f << "1.4" << 940;
 }
 
 void TestEditDialog::gammaAndBalanceDisplay()
@@ -1082,6 +1083,9 @@ void TestEditDialog::gammaAndBalanceDisplay()
     CImageProcessDialog5* d = s.OpenLoaded();
     QCOMPARE(W<QLineEdit>(d, "gammaEdit")->text(), FETCHED(QString, text));
     QCOMPARE(W<QSlider>(d, "gammaSlider")->value(), FETCHED(int, position));
+    // Showing the picture does not change its gamma.
+    if (gamma > 0)
+        QCOMPARE(*static_cast<float*>(s.Record(0)->pIPParam[IP_GAMMA]), gamma);
     QCOMPARE(W<QRadioButton>(d, "cRadio")->text(), QString("-5"));
     QCOMPARE(W<QRadioButton>(d, "mRadio")->text(), QString("3"));
     QCOMPARE(W<QRadioButton>(d, "yRadio")->text(), QString("0"));
