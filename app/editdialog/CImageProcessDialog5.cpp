@@ -466,6 +466,8 @@ void CImageProcessDialog5::FlushPendingWrites()
     // The work must still be one of the open works.
     if (!pWork || !m_pDlgInfo || !m_pDlgInfo->pEditWorkList || !m_pDlgInfo->pEditWorkList->contains(pWork))
         return;
+    if (flags || boLog)
+        ++m_iStoredWrites;
     if (flags & 0x01) {
         if (!m_pRestoreScene) {
             CKVTool5 tool;
@@ -485,36 +487,6 @@ void CImageProcessDialog5::FlushPendingWrites()
 
 // ---- Slots whose bodies come with later issues ----
 
-// Issue 46 (adjusters, gamma, colour balance, auto colour, crop and layer
-// moves, zoom, rotation, red eye) fills these.
-void CImageProcessDialog5::slotAutoColor(bool bOn) { Q_UNUSED(bOn); }
-void CImageProcessDialog5::slotChangeSharpnessByButton() {}
-void CImageProcessDialog5::slotSetSharpnessBySlider(int sharpness) { Q_UNUSED(sharpness); }
-void CImageProcessDialog5::slotSetSharpness(QString strSharpness) { Q_UNUSED(strSharpness); }
-void CImageProcessDialog5::slotChangeSaturationByButton() {}
-void CImageProcessDialog5::slotSetSaturationBySlider(int saturation) { Q_UNUSED(saturation); }
-void CImageProcessDialog5::slotSetSaturation(QString strSaturation) { Q_UNUSED(strSaturation); }
-void CImageProcessDialog5::slotChangeBrightnessByButton() {}
-void CImageProcessDialog5::slotSetBrightnessBySlider(int brightness) { Q_UNUSED(brightness); }
-void CImageProcessDialog5::slotSetBrightness(QString strBrightness) { Q_UNUSED(strBrightness); }
-void CImageProcessDialog5::slotChangeContrastByButton() {}
-void CImageProcessDialog5::slotSetContrastBySlider(int contrast) { Q_UNUSED(contrast); }
-void CImageProcessDialog5::slotSetContrast(QString strContrast) { Q_UNUSED(strContrast); }
-void CImageProcessDialog5::slotChangeGammaByButton() {}
-void CImageProcessDialog5::slotSetGammaBySlider(int gamma) { Q_UNUSED(gamma); }
-void CImageProcessDialog5::slotSetGamma(QString strGamma) { Q_UNUSED(strGamma); }
-void CImageProcessDialog5::slotSetGammaByEdit(QString strGamma) { Q_UNUSED(strGamma); }
-void CImageProcessDialog5::slotApplyRedEye() {}
-void CImageProcessDialog5::slotUndoRedEye() {}
-void CImageProcessDialog5::slotDefaultRedEye() {}
-void CImageProcessDialog5::slotChangeYmcd() {}
-void CImageProcessDialog5::slotMoveCropRect() {}
-void CImageProcessDialog5::slotRotate() {}
-void CImageProcessDialog5::slotZoomInOut() {}
-// The view moved the frame or the picture: the scene or the frame differs
-// from the last build.
-void CImageProcessDialog5::slotMoveCropPos() { MarkPreviewStale(); }
-void CImageProcessDialog5::slotMoveLayerPos() { MarkPreviewStale(); }
 
 // Issue 47 (copies and sizes, marks, printing and closing, keyboard,
 // saving) fills these.

@@ -141,6 +141,8 @@ public:
     void UpdatePreview();
     // Scene builds made by UpdatePreview and the picture display so far.
     int PreviewBuildCount() const { return m_iPreviewBuilds; }
+    // Times pending restore or log writes were carried out.
+    int StoredWriteCount() const { return m_iStoredWrites; }
 
     void InitImageView();
     void LoadCurrentImage();
@@ -149,8 +151,22 @@ public:
     void ShowCurrentSizeOnly();
     void ShowSizeCopies();
     void UpdateAdjustControls();
+    // The checked colour-balance channel stepped by iIncrement (clamped to
+    // -100 to 100); one channel shown, stored and applied.
+    void ChangeYmcdValue(int iIncrement);
+    void SetYmcdValue(int iChannel, int iValue);
     void SetLayoutGeometry();
     void LoadSkin();
+    // The move and zoom buttons of the page from the checked size's range or
+    // placement; then the saved-picture log.
+    void UpdateMoveButtons();
+    // Steps of the print range (boImage false) or the picture placement of
+    // the checked size: iDirection 0 left, 1 right, 2 up, 3 down; iStep 1
+    // smaller, -1 larger.
+    void MoveCropOrImage(int iStep, int iDirection, bool boImage);
+    void ZoomCropOrImage(int iStep, bool boImage);
+    bool CropInBox() const { return m_boCropInBox; }
+    bool LayerInBox() const { return m_boLayerInBox; }
 
     // "Hold setting", translated, with "(n)" for a held picture index.
     QString HoldSettingText(int iHeldIndex);
@@ -185,6 +201,18 @@ private:
     void MarkPreviewStale() { m_baLastBuild.clear(); }
     QByteArray PreviewInputs(const MINILAB_IMAGE_INFO* pParam) const;
     void ScheduleWrites();
+    void ScheduleLog();
+    // The default print range of size c (1 to 7) in the 480 box.
+    QRectF DefaultCropOfSize(int c);
+    // A record recorded in another box is rescaled whole into the 480 box.
+    void RescaleInto480(MINILAB_IMAGE_INFO* pRecord);
+    // The integer adjusters (0 sharpness, 1 saturation, 2 brightness, 3
+    // contrast): set by text, by slider, by button.
+    void SetAdjuster(int iAdjuster, const QString& strText);
+    void SlideAdjuster(int iAdjuster, int iValue);
+    void StepAdjuster(int iAdjuster);
+    // The brightness block from iBrightness corrected by iD.
+    void WriteBrightnessBlock(MINILAB_IMAGE_INFO* pRecord);
 
     int m_iHeight;
     int m_iWidth;
@@ -322,6 +350,7 @@ private:
     // was changed otherwise since.
     QByteArray m_baLastBuild;
     int m_iPreviewBuilds = 0;
+    int m_iStoredWrites = 0;
 
     // Writes waiting for the coalescing timer, for one picture.
     QTimer m_tmWrites;

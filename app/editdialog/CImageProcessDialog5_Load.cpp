@@ -39,6 +39,7 @@
 #include <QTabWidget>
 #include <QVariant>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -88,9 +89,8 @@ float GammaOf(const MINILAB_IMAGE_INFO* p)
     return g;
 }
 
-int GammaPosition(float g)
+int GammaPosition(double d)
 {
-    const double d = g;
     return d <= 1.0 ? int((d - 0.1) * 1000) : int((d - 1.0) * 100 + 900);
 }
 
@@ -253,7 +253,10 @@ void CImageProcessDialog5::ShowImageParam(MINILAB_IMAGE_INFO* pParam)
     const float g = GammaOf(pParam);
     const QString strGamma = QString::number(double(g), 'g', 6);
     gammaEdit->setText(strGamma);
-    gammaSlider->setValue(GammaPosition(g));
+    // The position of the two-decimal value: a stored 1.40 is a float just
+    // below it, whose own position (939) would write 1.39 back through the
+    // slider's signal.
+    gammaSlider->setValue(GammaPosition(std::round(double(g) * 100.0) / 100.0));
     slotSetGamma(strGamma);
     // 5: the picture's own record.
     MINILAB_IMAGE_INFO local;
@@ -777,6 +780,14 @@ void CImageProcessDialog5::UpdatePreview()
         }
     }
     // 4: the saved-picture log, coalesced with the restore writes.
+    ScheduleLog();
+}
+
+void CImageProcessDialog5::ScheduleLog()
+{
+    MINILAB_WORK_INFO* pWork = CurrentWork();
+    if (!pWork)
+        return;
     if ((m_uPendingRestore || m_boPendingLog) && (m_pPendingWork != pWork || m_iPendingIndex != m_iItemIndex))
         FlushPendingWrites();
     m_pPendingWork = pWork;
@@ -828,6 +839,7 @@ void CImageProcessDialog5::TabWidgetChanged(int index)
         ImageZoomInButton->setEnabled(true);
         ImageZoomOutButton->setEnabled(true);
         slotSetRedEyeState(false);
+        UpdateMoveButtons();
     } else if (index == 2) {
         // 3
         if (m_pMonView)
@@ -850,6 +862,7 @@ void CImageProcessDialog5::TabWidgetChanged(int index)
         RectReduceButton->setEnabled(true);
         RectEnlargeButton->setEnabled(true);
         slotSetRedEyeState(false);
+        UpdateMoveButtons();
     }
 }
 
@@ -936,11 +949,16 @@ void CImageProcessDialog5::UpdateAdjustControls()
         contrastSlider->setEnabled(true);
         contrastDecreaseButton->setEnabled(c != -100);
         contrastIncreaseButton->setEnabled(c != 100);
-        const int g = (R && R->pIPParam[IP_GAMMA]) ? GammaPosition(GammaOf(R)) : 900;
+        // The position of the two-decimal value (0.10 maps to 0, a float
+        // just below 9.99 to 1798): the buttons go off where they could do
+        // nothing more.
+        const int g = (R && R->pIPParam[IP_GAMMA])
+                          ? GammaPosition(std::round(double(GammaOf(R)) * 100.0) / 100.0)
+                          : 900;
         gammaEdit->setEnabled(true);
         gammaSlider->setEnabled(true);
-        gammaDecreaseButton->setEnabled(g != 1);
-        gammaIncreaseButton->setEnabled(g != 1799);
+        gammaDecreaseButton->setEnabled(g > 1);
+        gammaIncreaseButton->setEnabled(g < 1799);
         for (int j = 0; j < 4; ++j) {
             channels[j]->setEnabled(true);
             const int v = channels[j]->text().toInt();

@@ -9,7 +9,9 @@
 
 #include "CImageProcessDialog5.h"
 #include "CKVBIP5.h"
+#include "CKVRedEye5.h"
 #include "CKvListItem5.h"
+#include "CKvMonView5.h"
 #include "KVTool5.h"
 #include "KvEffectIds.h"
 #include "MinilabDialogs.h"
@@ -24,6 +26,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSlider>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -202,6 +206,84 @@ int main(int argc, char** argv)
         d.dialog->FlushPendingWrites();
         Row("UpdatePreview after a size change", Median(change), 0, false, "at most 10 ms");
         Row("UpdatePreview repeated (skipped)", Median(same), 0, false, "below 0.5 ms");
+    }
+    // Slider steps on a record with stored effects: to the view repainted,
+    // one preview build per step.
+    {
+        Dialog d(NewWork(dir.path(), {a}));
+        QMetaObject::invokeMethod(d.dialog.get(), "slotInitItem");
+        void* pData = nullptr;
+        d.works[0]->pItemList->GetItemData(0, &pData);
+        auto* p = static_cast<MINILAB_IMAGE_INFO*>(pData);
+        AllocImageRedEyes(p, 3);
+        for (int i = 0; i < 3; ++i) {
+            p->pRedEyePara[i].lVersion = 1;
+            p->pRedEyePara[i].lRedEyeCenterX = 1000 + 900 * uint32_t(i);
+            p->pRedEyePara[i].lRedEyeCenterY = 1500;
+            p->pRedEyePara[i].lRedEyeRadius = 40;
+            p->pRedEyePara[i].lApplyCount = 1;
+        }
+        auto* pSharp = d.dialog->findChild<QSlider*>(QStringLiteral("sharpnessSlider"));
+        auto* pSat = d.dialog->findChild<QSlider*>(QStringLiteral("saturationSlider"));
+        auto* pContrast = d.dialog->findChild<QSlider*>(QStringLiteral("contrastSlider"));
+        auto* pGamma = d.dialog->findChild<QSlider*>(QStringLiteral("gammaSlider"));
+        pSharp->setValue(40);
+        pSat->setValue(20);
+        pContrast->setValue(10);
+        d.dialog->findChild<QLineEdit*>(QStringLiteral("gammaEdit"))->setText(QStringLiteral("1.2"));
+        d.dialog->SetYmcdValue(0, 5);
+        d.dialog->SetYmcdValue(1, -4);
+        d.dialog->SetYmcdValue(2, 3);
+        auto steps = [&](const char* name, const std::function<void(int)>& step) {
+            std::vector<double> ms;
+            int iBuildsWrong = 0;
+            for (int i = 0; i <= 200; ++i) {
+                const int n0 = d.dialog->PreviewBuildCount();
+                QElapsedTimer t;
+                t.start();
+                step(i);
+                d.Painted();
+                const double v = t.nsecsElapsed() / 1e6;
+                if (i > 0) {
+                    ms.push_back(v);
+                    iBuildsWrong += d.dialog->PreviewBuildCount() - n0 != 1;
+                }
+            }
+            std::vector<double> sorted = ms;
+            std::sort(sorted.begin(), sorted.end());
+            std::printf("%-44s %9.2f ms   p95 %7.2f ms   steps with other than one build: %d   (16 / 25 ms)\n", name,
+                        Median(ms), sorted[sorted.size() * 95 / 100], iBuildsWrong);
+        };
+        steps("saturation slider step", [&](int i) { pSat->setValue(20 + (i % 2 ? 1 : -1) * (1 + i % 7)); });
+        auto* pAuto = d.dialog->findChild<QPushButton*>(QStringLiteral("autoColorButton"));
+        pAuto->click();
+        steps("saturation slider step, auto colour on", [&](int i) { pSat->setValue(20 + (i % 2 ? 1 : -1) * (1 + i % 7)); });
+        pAuto->click();
+        steps("gamma slider step", [&](int i) { pGamma->setValue(1020 + (i % 2 ? 1 : -1) * (1 + i % 5)); });
+        auto* pAddY = d.dialog->findChild<QPushButton*>(QStringLiteral("addYmcd_Y"));
+        auto* pSubY = d.dialog->findChild<QPushButton*>(QStringLiteral("subtractYmcd_Y"));
+        steps("colour-balance Y step", [&](int i) { (i % 2 ? pAddY : pSubY)->click(); });
+        // A crop-frame drag: no build.
+        auto* pView = static_cast<CKvMonView5*>(d.dialog->findChild<QGraphicsView*>());
+        std::vector<double> drag;
+        const int n0 = d.dialog->PreviewBuildCount();
+        d.dialog->FlushPendingWrites();
+        const int w0 = d.dialog->StoredWriteCount();
+        QElapsedTimer whole;
+        whole.start();
+        for (int i = 0; i < 100; ++i) {
+            QElapsedTimer t;
+            t.start();
+            pView->SetCropPos(200 + (i % 40), 200 + (i % 30), 300, 200, 0.0f);
+            drag.push_back(t.nsecsElapsed() / 1e6);
+            QCoreApplication::processEvents();
+        }
+        const double dDragMs = whole.nsecsElapsed() / 1e6;
+        d.dialog->FlushPendingWrites();
+        std::printf("%-44s %9.3f ms   builds %d   (4 ms, none)\n", "crop-frame drag step", Median(drag),
+                    d.dialog->PreviewBuildCount() - n0);
+        std::printf("%-44s %9d      allowed %d over %.0f ms\n", "stored writes of a 100-step drag",
+                    d.dialog->StoredWriteCount() - w0, int(dDragMs / 250) + 1, dDragMs);
     }
     for (const QString& strText : messages.texts())
         std::printf("message: %s\n", qPrintable(strText));

@@ -6,6 +6,7 @@
 #include "C837MiniLab.h"
 #include "CImageProcessDialog5.h"
 #include "CKVBIP5.h"
+#include "CKVRedEye5.h"
 #include "CKVTBMap5.h"
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
@@ -277,6 +278,26 @@ private slots:
     void matteShowsMatteCounts();
     void cancelRestoresOnlyItsPicture();
     void mainWindowOpensAndDeletes();
+    void integerAdjusters_data();
+    void integerAdjusters();
+    void brightnessAndD_data();
+    void brightnessAndD();
+    void gammaScale_data();
+    void gammaScale();
+    void gammaSteps_data();
+    void gammaSteps();
+    void colourBalance();
+    void autoColourSwitch();
+    void cropTracking();
+    void layerTracking_data();
+    void layerTracking();
+    void moveButtons_data();
+    void moveButtons();
+    void movesAndZooms();
+    void otherBoxRescaledWhole();
+    void rotation_data();
+    void rotation();
+    void redEye();
 };
 
 // ---- Layout ----
@@ -804,7 +825,7 @@ void TestEditDialog::restoreData()
     // alone never makes the restore scene.
     Station s;
     s.AddWork({QSize(300, 200)}, 0x02);
-    CImageProcessDialog5* d = s.OpenLoaded();
+    CImageProcessDialog5* d = s.Open();
     d->SaveRestoreData(0x10);
     d->FlushPendingWrites();
     QVERIFY(!d->HasRestoreScene());
@@ -1041,6 +1062,7 @@ void TestEditDialog::gammaAndBalanceDisplay_data()
     QTest::newRow("no block") << 0.0f << "1" << 900;
     QTest::newRow("2.5") << 2.5f << "2.5" << 1050;
     QTest::newRow("0.55") << 0.55f << "0.55" << 450;
+    QTest::newRow("1.40 stays") << 1.4f << "1.4" << 940;
 }
 
 void TestEditDialog::gammaAndBalanceDisplay()
@@ -1061,6 +1083,9 @@ void TestEditDialog::gammaAndBalanceDisplay()
     CImageProcessDialog5* d = s.OpenLoaded();
     QCOMPARE(W<QLineEdit>(d, "gammaEdit")->text(), FETCHED(QString, text));
     QCOMPARE(W<QSlider>(d, "gammaSlider")->value(), FETCHED(int, position));
+    // Showing the picture does not change its gamma.
+    if (gamma > 0)
+        QCOMPARE(*static_cast<float*>(s.Record(0)->pIPParam[IP_GAMMA]), gamma);
     QCOMPARE(W<QRadioButton>(d, "cRadio")->text(), QString("-5"));
     QCOMPARE(W<QRadioButton>(d, "mRadio")->text(), QString("3"));
     QCOMPARE(W<QRadioButton>(d, "yRadio")->text(), QString("0"));
@@ -1092,7 +1117,10 @@ void TestEditDialog::firstRecordAndDefaults()
     p->iMattePrintCount[1] = 2;
     W<QPushButton>(d, "defaultSettingButton")->click();
     p = s.Record(0);
-    QVERIFY(!p->pIPParam[IP_SHARPEN] && !p->pIPParam[IP_GAMMA]);
+    // The shown values write their blocks back at the neutral values.
+    QVERIFY(!p->pIPParam[IP_SHARPEN] || static_cast<KVSHARPEN_PARAM*>(p->pIPParam[IP_SHARPEN])->nVal == 0);
+    QVERIFY(p->pIPParam[IP_GAMMA]);
+    QCOMPARE(*static_cast<float*>(p->pIPParam[IP_GAMMA]), 1.0f);
     QCOMPARE(p->iBrightness, 0);
     QVERIFY(!p->bPass);
     QCOMPARE(p->iPrintCount[1], 3);
@@ -1377,6 +1405,498 @@ void TestEditDialog::mainWindowOpensAndDeletes()
         QVERIFY(!guard);
         QVERIFY(!window.Dialog());
     }
+}
+
+// ---- Adjusters ----
+
+void TestEditDialog::integerAdjusters_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("effect");
+    QTest::addColumn<int>("lo");
+    QTest::newRow("sharpness") << "sharpness" << int(IP_SHARPEN) << 0;
+    QTest::newRow("saturation") << "saturation" << int(IP_SATURATION) << -100;
+    QTest::newRow("brightness") << "brightness" << int(IP_BRIGHTNESS) << -100;
+    QTest::newRow("contrast") << "contrast" << int(IP_CONTRAST) << -100;
+}
+
+void TestEditDialog::integerAdjusters()
+{
+    QFETCH(QString, name);
+    QFETCH(int, effect);
+    QFETCH(int, lo);
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02, 3);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    auto* pEdit = W<QLineEdit>(d, (name + "Edit").toLatin1());
+    auto* pSlider = W<QSlider>(d, (name + "Slider").toLatin1());
+    auto* pLower = W<QPushButton>(d, (name + "DecreaseButton").toLatin1());
+    auto* pRaise = W<QPushButton>(d, (name + "IncreaseButton").toLatin1());
+    auto nVal = [&]() -> int {
+        void* b = s.Record(0)->pIPParam[effect];
+        if (!b)
+            return INT_MIN;
+        if (effect == IP_SHARPEN)
+            return static_cast<KVSHARPEN_PARAM*>(b)->nVal;
+        if (effect == IP_SATURATION)
+            return static_cast<KVBIP_PARAM*>(b)->nVal;
+        return static_cast<KVTBMAP_PARAM*>(b)->nVal;
+    };
+    // The slider writes the field and the block.
+    pSlider->setValue(lo == 0 ? 30 : -30);
+    QCOMPARE(pEdit->text(), QString::number(lo == 0 ? 30 : -30));
+    QCOMPARE(nVal(), lo == 0 ? 30 : -30);
+    // The creation fields.
+    void* b = s.Record(0)->pIPParam[effect];
+    if (effect == IP_SHARPEN) {
+        QCOMPARE(int(static_cast<KVSHARPEN_PARAM*>(b)->Version), 1);
+        QCOMPARE(int(static_cast<KVSHARPEN_PARAM*>(b)->Mode), 1);
+        QCOMPARE(int(static_cast<KVSHARPEN_PARAM*>(b)->nMax), 100);
+    } else if (effect == IP_SATURATION) {
+        QCOMPARE(int(static_cast<KVBIP_PARAM*>(b)->Version), 1);
+        QCOMPARE(int(static_cast<KVBIP_PARAM*>(b)->nMin), -100);
+    } else {
+        QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(b)->nVersion), 1);
+        QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(b)->nChannel), 0);
+        QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(b)->nMax), 100);
+    }
+    // A text that is no number becomes "0".
+    pEdit->setText("-");
+    QCOMPARE(pEdit->text(), QString("0"));
+    QCOMPARE(nVal(), 0);
+    // The buttons step by one and stop at the ends.
+    pRaise->click();
+    QCOMPARE(pEdit->text(), QString("1"));
+    QCOMPARE(pSlider->value(), 1);
+    pSlider->setValue(100);
+    QVERIFY(!pRaise->isEnabled());
+    QVERIFY(pLower->isEnabled());
+    pSlider->setValue(lo);
+    QVERIFY(!pLower->isEnabled());
+    QVERIFY(pRaise->isEnabled());
+    QCOMPARE(pEdit->text(), QString::number(lo));
+    // The copies of the record the first change made are the work's.
+    QCOMPARE(s.Record(0)->iPrintCount[1], 3);
+}
+
+void TestEditDialog::brightnessAndD_data()
+{
+    QTest::addColumn<int>("brightness");
+    QTest::addColumn<int>("d");
+    QTest::addColumn<int>("block");
+    QTest::newRow("D 55") << 0 << 55 << -5;
+    QTest::newRow("clamped") << 100 << -100 << 100;
+    QTest::newRow("D 100") << 0 << 100 << -10;
+    QTest::newRow("D -15") << 0 << -15 << 1;
+    QTest::newRow("D 9") << 0 << 9 << 0;
+}
+
+void TestEditDialog::brightnessAndD()
+{
+    QFETCH(int, brightness);
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QSlider>(d, "brightnessSlider")->setValue(brightness);
+    d->SetYmcdValue(3, FETCHED(int, d));
+    QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(s.Record(0)->pIPParam[IP_BRIGHTNESS])->nVal), FETCHED(int, block));
+    QCOMPARE(W<QLineEdit>(d, "brightnessEdit")->text(), QString::number(brightness));
+    QCOMPARE(s.Record(0)->iBrightness, brightness);
+    QCOMPARE(W<QRadioButton>(d, "dRadio")->text(), QString::number(FETCHED(int, d)));
+}
+
+void TestEditDialog::gammaScale_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1") << 1 << "0.10";
+    QTest::newRow("400") << 400 << "0.50";
+    QTest::newRow("900") << 900 << "1.00";
+    QTest::newRow("901") << 901 << "1.01";
+    QTest::newRow("1799") << 1799 << "9.99";
+}
+
+void TestEditDialog::gammaScale()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    auto* pSlider = W<QSlider>(d, "gammaSlider");
+    pSlider->setValue(FETCHED(int, position) == 1 ? 2 : 1);
+    pSlider->setValue(FETCHED(int, position));
+    QCOMPARE(W<QLineEdit>(d, "gammaEdit")->text(), FETCHED(QString, text));
+    QCOMPARE(*static_cast<float*>(s.Record(0)->pIPParam[IP_GAMMA]), FETCHED(QString, text).toFloat());
+    QCOMPARE(W(d, "gammaDecreaseButton")->isEnabled(), FETCHED(int, position) != 1);
+    QCOMPARE(W(d, "gammaIncreaseButton")->isEnabled(), FETCHED(int, position) != 1799);
+    // Typed texts.
+    auto* pEdit = W<QLineEdit>(d, "gammaEdit");
+    pEdit->setText("0.5");
+    QCOMPARE(pSlider->value(), 400);
+    QCOMPARE(*static_cast<float*>(s.Record(0)->pIPParam[IP_GAMMA]), 0.5f);
+    pEdit->setText("12");
+    QCOMPARE(pEdit->text(), QString("9.99"));
+    QCOMPARE(*static_cast<float*>(s.Record(0)->pIPParam[IP_GAMMA]), 9.99f);
+    pEdit->setText("");
+    QCOMPARE(pEdit->text(), QString("1.0"));
+    QCOMPARE(*static_cast<float*>(s.Record(0)->pIPParam[IP_GAMMA]), 1.0f);
+}
+
+void TestEditDialog::gammaSteps_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<QString>("to");
+    QTest::newRow("0.98 up") << "0.98" << true << "0.99";
+    QTest::newRow("0.99 up") << "0.99" << true << "1.00";
+    QTest::newRow("1.00 up") << "1.00" << true << "1.01";
+    QTest::newRow("1.01 down") << "1.01" << false << "1.00";
+    QTest::newRow("1.00 down") << "1.00" << false << "0.99";
+    QTest::newRow("2.50 up") << "2.50" << true << "2.51";
+    QTest::newRow("0.50 down") << "0.50" << false << "0.49";
+    QTest::newRow("1.15 up") << "1.15" << true << "1.16";
+}
+
+void TestEditDialog::gammaSteps()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    auto* pEdit = W<QLineEdit>(d, "gammaEdit");
+    pEdit->setText(FETCHED(QString, from));
+    W<QPushButton>(d, FETCHED(bool, up) ? "gammaIncreaseButton" : "gammaDecreaseButton")->click();
+    QCOMPARE(pEdit->text(), FETCHED(QString, to));
+    QCOMPARE(*static_cast<float*>(s.Record(0)->pIPParam[IP_GAMMA]), FETCHED(QString, to).toFloat());
+}
+
+void TestEditDialog::colourBalance()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    QVERIFY(W<QRadioButton>(d, "yRadio")->isChecked());
+    W<QPushButton>(d, "addYmcd_M")->click();
+    QVERIFY(W<QRadioButton>(d, "mRadio")->isChecked());
+    QCOMPARE(W<QRadioButton>(d, "mRadio")->text(), QString("1"));
+    QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(p->pIPParam[IP_CHANNEL_LEVEL_2])->nVal), -1);
+    QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(p->pIPParam[IP_CHANNEL_LEVEL_2])->nChannel), 1);
+    // D: only iD and the brightness block.
+    const bool boHadC = p->pIPParam[IP_CHANNEL_LEVEL_1];
+    W<QPushButton>(d, "subtractYmcd_K")->click();
+    QCOMPARE(p->iD, -1);
+    QVERIFY(p->pIPParam[IP_BRIGHTNESS]);
+    QCOMPARE(bool(p->pIPParam[IP_CHANNEL_LEVEL_1]), boHadC);
+    // At 100 a further step keeps 100 and the add button is off.
+    d->SetYmcdValue(0, 100);
+    W<QRadioButton>(d, "yRadio")->setChecked(true);
+    d->ChangeYmcdValue(1);
+    QCOMPARE(W<QRadioButton>(d, "yRadio")->text(), QString("100"));
+    QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(p->pIPParam[IP_CHANNEL_LEVEL_3])->nVal), -100);
+    QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(p->pIPParam[IP_CHANNEL_LEVEL_3])->nChannel), 2);
+    QVERIFY(!W(d, "addYmcd_Y")->isEnabled());
+    QVERIFY(W(d, "subtractYmcd_Y")->isEnabled());
+    // The step state of the checked channel: -100, 35.
+    d->SetYmcdValue(2, -100);
+    W<QRadioButton>(d, "cRadio")->click();
+    QVERIFY(!W(d, "subtractYmcd_C")->isEnabled());
+    QVERIFY(W(d, "addYmcd_C")->isEnabled());
+    d->SetYmcdValue(2, 35);
+    W<QRadioButton>(d, "cRadio")->click();
+    QVERIFY(W(d, "subtractYmcd_C")->isEnabled());
+    QVERIFY(W(d, "addYmcd_C")->isEnabled());
+    // A passed picture: all eight off.
+    p->bPass = true;
+    W<QRadioButton>(d, "cRadio")->click();
+    for (const char* n : {"addYmcd_C", "subtractYmcd_C", "addYmcd_Y", "subtractYmcd_K"})
+        QVERIFY2(!W(d, n)->isEnabled(), n);
+}
+
+void TestEditDialog::autoColourSwitch()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QSlider>(d, "saturationSlider")->setValue(-60);
+    auto* pAuto = W<QPushButton>(d, "autoColorButton");
+    pAuto->click();
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    QVERIFY(p->pIPParam[IP_LIGHT_ENHANCE]);
+    QCOMPARE(int(static_cast<uint8_t*>(p->pIPParam[IP_LIGHT_ENHANCE])[0]), 1);
+    QCOMPARE(int(static_cast<uint8_t*>(p->pIPParam[IP_LIGHT_ENHANCE])[1]), 1);
+    for (const char* n : {"saturationEdit", "brightnessSlider", "contrastIncreaseButton", "gammaEdit", "mRadio",
+                          "addYmcd_K"})
+        QVERIFY2(!W(d, n)->isEnabled(), n);
+    QVERIFY(W(d, "sharpnessEdit")->isEnabled());
+    // Off: the controls come back with their stored values.
+    pAuto->click();
+    QVERIFY(!p->pIPParam[IP_LIGHT_ENHANCE]);
+    QVERIFY(W(d, "saturationEdit")->isEnabled());
+    QCOMPARE(W<QLineEdit>(d, "saturationEdit")->text(), QString("-60"));
+    QCOMPARE(int(static_cast<KVBIP_PARAM*>(p->pIPParam[IP_SATURATION])->nVal), -60);
+    // An existing block survives switching on.
+    void* b = SetImageEffectBlock(p, IP_LIGHT_ENHANCE);
+    static_cast<uint8_t*>(b)[20] = 99;
+    const QByteArray bytes(static_cast<const char*>(b), 128);
+    QVERIFY(QMetaObject::invokeMethod(d, "slotAutoColor", Q_ARG(bool, true)));
+    QCOMPARE(p->pIPParam[IP_LIGHT_ENHANCE], b);
+    QCOMPARE(QByteArray(static_cast<const char*>(b), 128), bytes);
+}
+
+// ---- Crop, moves, zoom, rotation ----
+
+void TestEditDialog::cropTracking()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02);
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    p->rc5x7 = QRectF(100, 100, 200, 150);
+    p->szDownScale = QSize(480, 480);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    CKvMonView5* pView = ViewOf(d);
+    // The frame keeps the stored size; only its place comes from the view.
+    pView->SetCropPos(-1.5 + 100, 175, 200, 150, 0);
+    QCOMPARE(s.Record(0)->rc5x7, QRectF(-1.5, 100, 200, 150));
+    QVERIFY(d->CropInBox());
+    pView->SetCropPos(-2 + 100, 175, 200, 150, 0);
+    QCOMPARE(s.Record(0)->rc5x7, QRectF(0, 100, 200, 150));
+    double cx = 0, cy = 0, w = 0, h = 0;
+    pView->GetCropPos(&cx, &cy, &w, &h, nullptr);
+    QCOMPARE(QPointF(cx, cy), QPointF(100, 175));
+    pView->SetCropPos(400, 175, 200, 150, 0);
+    QCOMPARE(s.Record(0)->rc5x7, QRectF(280, 100, 200, 150));
+    // No checked size: nothing stored, the frame as the view has it.
+    W<QRadioButton>(d, "5X7Radio")->group()->setExclusive(false);
+    W<QRadioButton>(d, "5X7Radio")->setChecked(false);
+    pView->SetCropPos(50, 60, 70, 80, 0);
+    QCOMPARE(s.Record(0)->rc5x7, QRectF(280, 100, 200, 150));
+    pView->GetCropPos(&cx, &cy, &w, &h, nullptr);
+    QCOMPARE(QRectF(cx, cy, w, h), QRectF(50, 60, 70, 80));
+}
+
+void TestEditDialog::layerTracking_data()
+{
+    QTest::addColumn<double>("left");
+    QTest::addColumn<double>("endLeft");
+    QTest::newRow("-50: right edge on 480") << -50.0 << -120.0;
+    QTest::newRow("-200: left edge on 0") << -200.0 << 0.0;
+}
+
+void TestEditDialog::layerTracking()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(1);
+    auto* pScene = static_cast<CKvMonScene5*>(ViewOf(d)->scene());
+    void* pLayer = pScene->GetLayer(1);
+    pScene->SetLayerPosInfo(pLayer, FETCHED(double, left) + 300, 240, 600, 400, 0);
+    QVERIFY(QMetaObject::invokeMethod(ViewOf(d), "LayerMovedByView"));
+    QVERIFY(!d->LayerInBox());
+    const MINILAB_IMAGE_REGION& place = s.Record(0)->stImageRegion[1];
+    QCOMPARE(place.dCenterX - place.dWidth / 2, FETCHED(double, endLeft));
+    double cx = 0, cy = 0, w = 0, h = 0;
+    float a = 0;
+    pScene->GetLayerPosInfo(pLayer, &cx, &cy, &w, &h, &a);
+    QCOMPARE(cx, place.dCenterX);
+}
+
+void TestEditDialog::moveButtons_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QRectF>("rect"); // page 0: the range; page 1: the placement's left, top, width, height
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("top 0.7") << 0 << QRectF(50, 0.7, 200, 150) << "moveTopButton" << false;
+    QTest::newRow("top 1.0") << 0 << QRectF(50, 1.0, 200, 150) << "moveTopButton" << true;
+    QTest::newRow("bottom 479.9") << 0 << QRectF(50, 329.9, 200, 150) << "moveBottomButton" << true;
+    QTest::newRow("bottom 480") << 0 << QRectF(50, 330, 200, 150) << "moveBottomButton" << false;
+    QTest::newRow("99.5 wide") << 0 << QRectF(50, 50, 99.5, 150) << "RectReduceButton" << false;
+    QTest::newRow("100 wide") << 0 << QRectF(50, 50, 100, 150) << "RectReduceButton" << true;
+    QTest::newRow("touching left: left") << 1 << QRectF(0, 50, 200, 150) << "moveLeftButton" << false;
+    QTest::newRow("touching left: zoom in") << 1 << QRectF(0, 50, 200, 150) << "ImageZoomInButton" << false;
+    QTest::newRow("inside: zoom in") << 1 << QRectF(10, 50, 200, 150) << "ImageZoomInButton" << true;
+}
+
+void TestEditDialog::moveButtons()
+{
+    QFETCH(QRectF, rect);
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(FETCHED(int, page));
+    if (FETCHED(int, page) == 0)
+        p->rc5x7 = rect;
+    else
+        p->stImageRegion[1] = {rect.center().x(), rect.center().y(), rect.width(), rect.height(), 0.0f};
+    d->UpdateMoveButtons();
+    QCOMPARE(W(d, FETCHED(QString, button).toLatin1())->isEnabled(), FETCHED(bool, enabled));
+    // A size whose range was never made gets its default first.
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(0);
+    p->rc5x7 = QRectF();
+    d->UpdateMoveButtons();
+    QVERIFY(p->rc5x7.width() > 0 && p->rc5x7.height() > 0);
+}
+
+void TestEditDialog::movesAndZooms()
+{
+    Station s;
+    s.AddWork({QSize(400, 400)}, 0x02); // a square thumbnail
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    p->szDownScale = QSize(480, 480);
+    p->rc5x7 = QRectF(1, 50, 200, 150);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    p = s.Record(0);
+    auto* pTab = W<QTabWidget>(d, "FunctionTab");
+    W<QPushButton>(d, "moveLeftButton")->click();
+    QCOMPARE(p->rc5x7.left(), 0.0);
+    QVERIFY(!W(d, "moveLeftButton")->isEnabled());
+    p->rc5x7 = QRectF(179, 50, 300, 150);
+    d->MoveCropOrImage(2, 1, false);
+    QCOMPARE(p->rc5x7.left(), 180.0);
+    // Reduce about the centre.
+    p->rc5x7 = QRectF(100, 50, 200, 300);
+    W<QPushButton>(d, "RectReduceButton")->click();
+    QCOMPARE(p->rc5x7.width(), 198.0);
+    QCOMPARE(p->rc5x7.height(), 297.0);
+    QCOMPARE(p->rc5x7.left(), 101.0);
+    QCOMPARE(p->rc5x7.top(), 51.5);
+    // The picture: sticking out 10 on the left moves 10 right.
+    pTab->setCurrentIndex(1);
+    p->stImageRegion[1] = {190, 240, 400, 300, 0.0f};
+    W<QPushButton>(d, "moveLeftButton")->setEnabled(true);
+    W<QPushButton>(d, "moveLeftButton")->click();
+    QCOMPARE(p->stImageRegion[1].dCenterX, 200.0);
+    // Zoom out on a 102-wide square placement: 100 (button on), then 98 (off).
+    p->stImageRegion[1] = {240, 240, 102, 102, 0.0f};
+    W<QPushButton>(d, "ImageZoomOutButton")->click();
+    QCOMPARE(p->stImageRegion[1].dWidth, 100.0);
+    QCOMPARE(p->stImageRegion[1].dHeight, 100.0);
+    QVERIFY(W(d, "ImageZoomOutButton")->isEnabled());
+    W<QPushButton>(d, "ImageZoomOutButton")->click();
+    QCOMPARE(p->stImageRegion[1].dWidth, 98.0);
+    QVERIFY(!W(d, "ImageZoomOutButton")->isEnabled());
+    // On the red-eye page a move changes nothing.
+    pTab->setCurrentIndex(2);
+    const MINILAB_IMAGE_REGION before = p->stImageRegion[1];
+    const QRectF range = p->rc5x7;
+    QVERIFY(QMetaObject::invokeMethod(d, "slotMoveCropRect"));
+    W<QPushButton>(d, "moveLeftButton")->click();
+    QCOMPARE(p->stImageRegion[1].dCenterX, before.dCenterX);
+    QCOMPARE(p->rc5x7, range);
+}
+
+void TestEditDialog::otherBoxRescaledWhole()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x7f);
+    s.iEditCounter = 2;
+    CImageProcessDialog5* d = s.OpenLoaded();
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    // A record as the work dialog measures it, in a 240 box.
+    for (int k = 0; k < 7; ++k) {
+        CropRect(*p, k) = QRectF(10, 20, 100, 80);
+        p->stImageRegion[k] = {120, 120, 200, 150, 0.0f};
+    }
+    p->szDownScale = QSize(240, 240);
+    d->MoveCropOrImage(2, 3, false);
+    QCOMPARE(p->szDownScale, QSize(480, 480));
+    for (int k = 0; k < 7; ++k) {
+        QCOMPARE(CropRect(*p, k).width(), 200.0);
+        QCOMPARE(p->stImageRegion[k].dWidth, 400.0);
+    }
+    QCOMPARE(p->rc5x7.top(), 42.0);
+}
+
+void TestEditDialog::rotation_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<float>("turn");
+    QTest::newRow("-90 at 0") << "RotateLeft90Button" << 0 << 270 << 270.0f;
+    QTest::newRow("-90 at 90") << "RotateLeft90Button" << 90 << 0 << -90.0f;
+    QTest::newRow("-90 at 45") << "RotateLeft90Button" << 45 << 0 << -45.0f;
+    QTest::newRow("90 at 270") << "RotateRight90Button" << 270 << 0 << 90.0f;
+    QTest::newRow("90 at 359") << "RotateRight90Button" << 359 << 0 << 1.0f;
+    QTest::newRow("right at 359") << "RotateRightButton" << 359 << 0 << 1.0f;
+    QTest::newRow("left at 0") << "RotateLeftButton" << 0 << 359 << -1.0f;
+}
+
+void TestEditDialog::rotation()
+{
+    Station s;
+    s.AddWork({QSize(300, 200)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(1);
+    auto* pEdit = W<QLineEdit>(d, "RotateEdit");
+    pEdit->setText(QString::number(FETCHED(int, from)));
+    auto* pScene = static_cast<CKvMonScene5*>(ViewOf(d)->scene());
+    double cx = 0, cy = 0, w = 0, h = 0;
+    float a0 = 0;
+    pScene->GetLayerPosInfo(pScene->GetLayer(1), &cx, &cy, &w, &h, &a0);
+    W<QPushButton>(d, FETCHED(QString, button).toLatin1())->click();
+    QCOMPARE(pEdit->text(), QString::number(FETCHED(int, to)));
+    QCOMPARE(s.Record(0)->stImageRegion[1].fAngle, a0 + FETCHED(float, turn));
+}
+
+void TestEditDialog::redEye()
+{
+    Station s;
+    s.AddWork({QSize(960, 640)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(2);
+    CKvMonView5* pView = ViewOf(d);
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    auto* pApply = W<QPushButton>(d, "applyRedEyeButton");
+    auto* pUndo = W<QPushButton>(d, "undoButton");
+    auto* pDefault = W<QPushButton>(d, "originButton");
+    QVERIFY(pApply->isEnabled());
+    QVERIFY(!pUndo->isEnabled());
+    // The picture fills the box's width (480 of 960 pixels): the circle
+    // doubles into picture pixels.
+    pView->SetRedEyeCircle(100.25, 200, 10);
+    const QImage before = SceneImage(d);
+    pApply->click();
+    pApply->click();
+    QCOMPARE(int(p->bRedEyeCount), 2);
+    QCOMPARE(std::memcmp(&p->pRedEyePara[0], &p->pRedEyePara[1], sizeof(KV_RedEyePara)), 0);
+    QCOMPARE(p->pRedEyePara[0].lVersion, 1u);
+    QCOMPARE(p->pRedEyePara[0].lApplyCount, 1u);
+    QCOMPARE(p->pRedEyePara[0].lRedEyeRadius, 20u);
+    QCOMPARE(p->pRedEyePara[0].lRedEyeCenterX, 201u); // 200.5 rounds up
+    QVERIFY(pUndo->isEnabled() && pDefault->isEnabled());
+    // Pixels outside the circle stay.
+    const QImage after = SceneImage(d);
+    QCOMPARE(after.pixel(400, 100), before.pixel(400, 100));
+    // Undo drops the second; the circle stays where it was left.
+    pView->SetRedEyeCircle(300, 150, 1);
+    pUndo->click();
+    QCOMPARE(int(s.Record(0)->bRedEyeCount), 1);
+    double x = 0, y = 0, r = 0;
+    QVERIFY(pView->GetRedEyeCircle(&x, &y, &r) > 0);
+    QCOMPARE(QPointF(x, y), QPointF(300, 150));
+    QVERIFY(!W(d, "zoomOutButton")->isEnabled());
+    QVERIFY(W(d, "zoomInButton")->isEnabled());
+    QVERIFY(pUndo->isEnabled());
+    pDefault->click();
+    QCOMPARE(int(s.Record(0)->bRedEyeCount), 0);
+    QVERIFY(!pUndo->isEnabled() && !pDefault->isEnabled());
+    pView->GetRedEyeCircle(&x, &y, &r);
+    QCOMPARE(QPointF(x, y), QPointF(300, 150));
+    // Empty list: both off, nothing reloaded.
+    const int builds = d->PreviewBuildCount();
+    pUndo->setEnabled(true);
+    pUndo->click();
+    QVERIFY(!pUndo->isEnabled() && !pDefault->isEnabled());
+    QCOMPARE(d->PreviewBuildCount(), builds);
+    // At 255 circles Apply is off and adds nothing.
+    AllocImageRedEyes(s.Record(0), 254);
+    pApply->click();
+    QCOMPARE(int(s.Record(0)->bRedEyeCount), 255);
+    QVERIFY(!pApply->isEnabled());
+    QVERIFY(QMetaObject::invokeMethod(d, "slotApplyRedEye"));
+    QCOMPARE(int(s.Record(0)->bRedEyeCount), 255);
 }
 
 QTEST_MAIN(TestEditDialog)

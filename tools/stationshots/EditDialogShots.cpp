@@ -2,6 +2,7 @@
 
 #include "CImageProcessDialog5.h"
 #include "CKvListItem5.h"
+#include "CKvMonView5.h"
 #include "KVTool5.h"
 #include "MinilabDialogs.h"
 #include "MinilabWork.h"
@@ -13,9 +14,13 @@
 #include <QPainter>
 #include <QRadialGradient>
 #include <QScreen>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -85,6 +90,51 @@ bool ShootEditDialog(const QString& strOut, const QString& strSize,
         QMetaObject::invokeMethod(&dialog, "slotInitItem");
         dialog.findChild<QTabWidget*>(QStringLiteral("FunctionTab"))->setCurrentIndex(page);
         bOk = shoot(&dialog, strOut + QStringLiteral("/edit-page%1-").arg(page) + strSize + QStringLiteral(".png"))
+              && bOk;
+    }
+    // Adjusted pictures: saturation, contrast and gamma set; auto colour on;
+    // page 1 turned by 12 degrees and zoomed in; page 2 with a red eye
+    // corrected.
+    struct Adjusted
+    {
+        const char* name;
+        int iPicture;
+        int iPage;
+        std::function<void(CImageProcessDialog5*)> edit;
+    };
+    const Adjusted shots[] = {
+        {"edit-adjusted-", 0, 0,
+         [](CImageProcessDialog5* d) {
+             d->findChild<QSlider*>(QStringLiteral("saturationSlider"))->setValue(-60);
+             d->findChild<QSlider*>(QStringLiteral("contrastSlider"))->setValue(30);
+             d->findChild<QLineEdit*>(QStringLiteral("gammaEdit"))->setText(QStringLiteral("1.40"));
+         }},
+        {"edit-autocolour-", 1, 0,
+         [](CImageProcessDialog5* d) { d->findChild<QPushButton*>(QStringLiteral("autoColorButton"))->click(); }},
+        {"edit-rotated-", 2, 1,
+         [](CImageProcessDialog5* d) {
+             auto* pRight = d->findChild<QPushButton*>(QStringLiteral("RotateRightButton"));
+             for (int i = 0; i < 12; ++i)
+                 pRight->click();
+             auto* pZoom = d->findChild<QPushButton*>(QStringLiteral("ImageZoomInButton"));
+             for (int i = 0; i < 10; ++i)
+                 pZoom->click();
+         }},
+        {"edit-redeye-", 0, 2,
+         [](CImageProcessDialog5* d) {
+             auto* pView = static_cast<CKvMonView5*>(d->findChild<QGraphicsView*>());
+             pView->SetRedEyeCircle(150, 180, 14);
+             d->findChild<QPushButton*>(QStringLiteral("applyRedEyeButton"))->click();
+             pView->SetRedEyeCircle(330, 180, 14);
+         }}};
+    for (const Adjusted& shot : shots) {
+        info.iItemIndex = shot.iPicture;
+        CImageProcessDialog5 dialog(&info, screen.width(), screen.height(), nullptr, Qt::FramelessWindowHint);
+        dialog.setGeometry(0, 0, screen.width(), screen.height());
+        QMetaObject::invokeMethod(&dialog, "slotInitItem");
+        dialog.findChild<QTabWidget*>(QStringLiteral("FunctionTab"))->setCurrentIndex(shot.iPage);
+        shot.edit(&dialog);
+        bOk = shoot(&dialog, strOut + QLatin1Char('/') + QLatin1String(shot.name) + strSize + QStringLiteral(".png"))
               && bOk;
     }
     return bOk;
