@@ -6,6 +6,7 @@
 // of this program's station build, given by TESSEL_PROGRAM_DIR.
 
 #include "CAboutDialog.h"
+#include "CAddSizeDlg.h"
 #include "CDrawThumbThread.h"
 #include "CFunctionPropertyDialog.h"
 #include "CKeyEdit.h"
@@ -18,31 +19,30 @@
 #include "CMainCtrlDialog.h"
 #include "CPaperSizeWidget.h"
 #include "CRestoreJobDialog.h"
+#include "CSearchDlg.h"
 #include "CSettingDialog.h"
+#include "CWarningDialog.h"
 #include "EditDialogShots.h"
 #include "ImportPrinterEntries.h"
 #include "KVTool5.h"
-#include "PrintJobManagerPresence.h"
-#include "PromptLayer.h"
-#include "SpecialFolders.h"
-#include "CWarningDialog.h"
 #include "MinilabPrinter.h"
+#include "MinilabWork.h"
+#include "PrintJobManagerPresence.h"
 #include "PrinterStatusEntry.h"
 #include "PromptLayer.h"
 #include "QuickAdjustActions.h"
 #include "ShellNamespace.h"
+#include "SpecialFolders.h"
 #include "TesselPlaces.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QPainter>
-#include <QTemporaryDir>
 #include <QDir>
 #include <QFileDialog>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -50,9 +50,10 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
-
 #include <cstdio>
 #include <functional>
+
+
 
 namespace {
 
@@ -91,87 +92,6 @@ MINILAB_PRINTER_INFO Printer(const QString& strName, uint32_t uiStatus, int iRib
         info.kvPrinterInfo5.szSerial[i] = pszSerial[i];
     return info;
 }
-
-// The console over a record of its own, over the whole screen, and its
-// dialogs and boxes as its commands open them; each is saved as it comes up.
-bool ShootConsoleDialogs(const QString& strOut, const QString& strSize, const QString& strProgram)
-{
-    const QString strRoot = QDir::tempPath() + QStringLiteral("/tessel-shots");
-    QDir(strRoot).removeRecursively();
-    QDir().mkpath(strRoot + QStringLiteral("/jobs/Lab A"));
-    QDir().mkpath(tessel::CommonDocumentsOrDataHome());
-    QWidget window;
-    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
-    MINILAB_CONSOLE_INFO info;
-    QList<MINILAB_WORK_INFO*> lstEdit;
-    QList<MINILAB_WORK_INFO*> lstPrint;
-    QHash<QString, MINILAB_PRINTER_INFO> printers;
-    QStringList lstOrders;
-    QStringList lstFolders;
-    info.strAppFolder = strProgram;
-    info.strHomeFolder = QDir::homePath();
-    info.strPrintJobFolder = strRoot + QStringLiteral("/jobs/Kelv Quenda hot folder");
-    info.strProcessFolder = strRoot + QStringLiteral("/process");
-    info.strIncomeFolder = strRoot + QStringLiteral("/incoming");
-    info.pEditWorkList = &lstEdit;
-    info.pPrintWorkList = &lstPrint;
-    info.pPrinterTable = &printers;
-    info.pKioskOrderList = &lstOrders;
-    info.pKioskFolderList = &lstFolders;
-    CMainCtrlDialog console(&info, &window, Qt::CustomizeWindowHint);
-    window.show();
-    console.show();
-
-    bool bOk = true;
-    QString strName;
-    auto shoot = [&](QWidget* pWidget, const QString& strWhat) {
-        bOk = Shoot(pWidget, strOut + QLatin1Char('/') + strWhat + QLatin1Char('-') + strSize + QStringLiteral(".png")) && bOk;
-        pWidget->show(); // the command goes on with its dialog
-    };
-    tessel::ScopedPromptScript script([&](QDialog* pDialog) {
-        if (auto* pSetting = qobject_cast<CSettingDialog*>(pDialog)) {
-            shoot(pSetting, strName);
-            if (strName == QLatin1String("setting")) {
-                pSetting->findChild<QPushButton*>(QStringLiteral("BrowseButton"))->click();
-                shoot(pSetting, QStringLiteral("setting-chosen"));
-            }
-            pSetting->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
-            return;
-        }
-        if (auto* pChooser = qobject_cast<QFileDialog*>(pDialog)) {
-            pChooser->setDirectory(strRoot + QStringLiteral("/jobs"));
-            pChooser->selectFile(strRoot + QStringLiteral("/jobs/Lab A"));
-            shoot(pChooser, QStringLiteral("setting-chooser"));
-            static_cast<QDialog*>(pChooser)->accept();
-            return;
-        }
-        shoot(pDialog, strName + (qobject_cast<CAboutDialog*>(pDialog) ? QString() : QStringLiteral("-box")));
-        pDialog->done(0);
-    });
-    // No printer: the import refusal.
-    strName = QStringLiteral("import-refused");
-    console.OpenFileButton->click();
-    strName = QStringLiteral("quit");
-    console.QuitButton->click();
-    strName = QStringLiteral("about");
-    console.AboutButton->click();
-    {
-        tessel::ScopedFakePrintJobManager manager(true);
-        strName = QStringLiteral("setting-in-use");
-        console.SettingButton->click();
-    }
-    tessel::ScopedFakePrintJobManager manager(false);
-    // Browse, choose, Ok: the success box.
-    strName = QStringLiteral("setting");
-    console.SettingButton->click();
-    // A folder below a plain file cannot be made: the failure box.
-    QFile plain(strRoot + QStringLiteral("/plain"));
-    plain.open(QIODevice::WriteOnly);
-    plain.close();
-    info.strPrintJobFolder = strRoot + QStringLiteral("/plain/jobs");
-    strName = QStringLiteral("setting-failed");
-    console.SettingButton->click();
-    QDir(strRoot).removeRecursively();
 // A photo of a card: a coloured sky, a hill and a sun, numbered.
 QImage CardPhoto(int i)
 {
@@ -298,6 +218,52 @@ bool ShootSelectors(const QString& strOut, const QString& strSize, const QString
         CPaperSizeWidget selector(nullptr, &printers, pList, &host, 130, 100, 55, 100, strProgram, 1, 1, false);
         selector.LayoutButtons(QRect(10, 175, 700, 100), {});
         bOk = Shoot(&host, strOut + QStringLiteral("/selector-radio-") + strSize + QStringLiteral(".png")) && bOk;
+    }
+    return bOk;
+}
+
+// The work dialog's search and add-size dialogs: printers of 4x6, 6x8 and
+// 6x9 paper for a work that holds 4x6, and a printer set with six sizes.
+bool ShootWorkSubdialogs(const QString& strOut, const QString& strSize, const QString& strProgram)
+{
+    bool bOk = true;
+    CSearchDlg search(1, 120, 37, strProgram, 1, nullptr, Qt::WindowCloseButtonHint);
+    bOk = Shoot(&search, strOut + QStringLiteral("/search-") + strSize + QStringLiteral(".png")) && bOk;
+
+    auto table = [](const QList<QPair<QString, int>>& rows) {
+        QHash<QString, MINILAB_PRINTER_INFO> printers;
+        for (int i = 0; i < rows.size(); ++i) {
+            MINILAB_PRINTER_INFO p;
+            p.iSlotIndex = i;
+            p.iPrinterIndex = i;
+            p.iPaperBit = rows[i].second;
+            p.ulRibbonCount = 300 - 20 * i;
+            p.strName = rows[i].first;
+            printers.insert(QStringLiteral("K00%1").arg(i + 1), p);
+        }
+        return printers;
+    };
+    auto three = table({{QStringLiteral("Counter 4x6"), 1}, {QStringLiteral("Lab 6x8"), 4}, {QStringLiteral("Lab 6x9"), 8}});
+    MINILAB_WORK_INFO work;
+    MINILAB_SELECT_PRINTER_INFO held;
+    held.strPrinterKey = QStringLiteral("K001");
+    held.iPaperGroup = 1;
+    work.lstPrinters.append(held);
+    work.boSize[0] = true;
+    {
+        CAddSizeDlg dialog(&work, &three, strProgram, 1, nullptr, Qt::WindowFlags());
+        bOk = Shoot(&dialog, strOut + QStringLiteral("/addsize-") + strSize + QStringLiteral(".png")) && bOk;
+    }
+    auto six = table({{QStringLiteral("Lab 6x9"), 8}, {QStringLiteral("Lab 5x7"), 2}, {QStringLiteral("Lab 8x10"), 16},
+                      {QStringLiteral("Lab 8x12"), 32}});
+    MINILAB_WORK_INFO empty;
+    {
+        CAddSizeDlg dialog(&empty, &six, strProgram, 1, nullptr, Qt::WindowFlags());
+        bOk = Shoot(&dialog, strOut + QStringLiteral("/addsize-six-") + strSize + QStringLiteral(".png")) && bOk;
+    }
+    return bOk;
+}
+
 // Stands in for the work dialog: draws each custom cell from the list's
 // thumbnail, scaled into the cell, with a frame.
 class CellOwner : public QObject
@@ -495,6 +461,90 @@ bool ShootPools(const QString& strOut, const QString& strSize, const QString& st
     return bOk;
 }
 
+
+// The console over a record of its own, over the whole screen, and its
+// dialogs and boxes as its commands open them; each is saved as it comes up.
+bool ShootConsoleDialogs(const QString& strOut, const QString& strSize, const QString& strProgram)
+{
+    const QString strRoot = QDir::tempPath() + QStringLiteral("/tessel-shots");
+    QDir(strRoot).removeRecursively();
+    QDir().mkpath(strRoot + QStringLiteral("/jobs/Lab A"));
+    QDir().mkpath(tessel::CommonDocumentsOrDataHome());
+    QWidget window;
+    window.setGeometry(QGuiApplication::primaryScreen()->geometry());
+    MINILAB_CONSOLE_INFO info;
+    QList<MINILAB_WORK_INFO*> lstEdit;
+    QList<MINILAB_WORK_INFO*> lstPrint;
+    QHash<QString, MINILAB_PRINTER_INFO> printers;
+    QStringList lstOrders;
+    QStringList lstFolders;
+    info.strAppFolder = strProgram;
+    info.strHomeFolder = QDir::homePath();
+    info.strPrintJobFolder = strRoot + QStringLiteral("/jobs/Kelv Quenda hot folder");
+    info.strProcessFolder = strRoot + QStringLiteral("/process");
+    info.strIncomeFolder = strRoot + QStringLiteral("/incoming");
+    info.pEditWorkList = &lstEdit;
+    info.pPrintWorkList = &lstPrint;
+    info.pPrinterTable = &printers;
+    info.pKioskOrderList = &lstOrders;
+    info.pKioskFolderList = &lstFolders;
+    CMainCtrlDialog console(&info, &window, Qt::CustomizeWindowHint);
+    window.show();
+    console.show();
+
+    bool bOk = true;
+    QString strName;
+    auto shoot = [&](QWidget* pWidget, const QString& strWhat) {
+        bOk = Shoot(pWidget, strOut + QLatin1Char('/') + strWhat + QLatin1Char('-') + strSize + QStringLiteral(".png")) && bOk;
+        pWidget->show(); // the command goes on with its dialog
+    };
+    tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+        if (auto* pSetting = qobject_cast<CSettingDialog*>(pDialog)) {
+            shoot(pSetting, strName);
+            if (strName == QLatin1String("setting")) {
+                pSetting->findChild<QPushButton*>(QStringLiteral("BrowseButton"))->click();
+                shoot(pSetting, QStringLiteral("setting-chosen"));
+            }
+            pSetting->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok)->click();
+            return;
+        }
+        if (auto* pChooser = qobject_cast<QFileDialog*>(pDialog)) {
+            pChooser->setDirectory(strRoot + QStringLiteral("/jobs"));
+            pChooser->selectFile(strRoot + QStringLiteral("/jobs/Lab A"));
+            shoot(pChooser, QStringLiteral("setting-chooser"));
+            static_cast<QDialog*>(pChooser)->accept();
+            return;
+        }
+        shoot(pDialog, strName + (qobject_cast<CAboutDialog*>(pDialog) ? QString() : QStringLiteral("-box")));
+        pDialog->done(0);
+    });
+    // No printer: the import refusal.
+    strName = QStringLiteral("import-refused");
+    console.OpenFileButton->click();
+    strName = QStringLiteral("quit");
+    console.QuitButton->click();
+    strName = QStringLiteral("about");
+    console.AboutButton->click();
+    {
+        tessel::ScopedFakePrintJobManager manager(true);
+        strName = QStringLiteral("setting-in-use");
+        console.SettingButton->click();
+    }
+    tessel::ScopedFakePrintJobManager manager(false);
+    // Browse, choose, Ok: the success box.
+    strName = QStringLiteral("setting");
+    console.SettingButton->click();
+    // A folder below a plain file cannot be made: the failure box.
+    QFile plain(strRoot + QStringLiteral("/plain"));
+    plain.open(QIODevice::WriteOnly);
+    plain.close();
+    info.strPrintJobFolder = strRoot + QStringLiteral("/plain/jobs");
+    strName = QStringLiteral("setting-failed");
+    console.SettingButton->click();
+    QDir(strRoot).removeRecursively();
+    return bOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -596,6 +646,7 @@ int main(int argc, char** argv)
     bOk = ShootConsoleDialogs(strOut, strSize, strProgram) && bOk;
     bOk = ShootLoadFile(strOut, strSize, strProgram) && bOk;
     bOk = ShootSelectors(strOut, strSize, strProgram) && bOk;
+    bOk = ShootWorkSubdialogs(strOut, strSize, strProgram) && bOk;
     bOk = ShootPools(strOut, strSize, strProgram) && bOk;
     return bOk ? 0 : 1;
 }
