@@ -5,6 +5,7 @@
 //
 //   IDCreatorHost [--record field=value]... [steps]... [--widgets] [--hold]
 //   IDCreatorHost --dump FILE      (an ID layout file as the station reads it)
+//   IDCreatorHost --render FILE OUT.png   (its page as the station renders it)
 //   steps: --set Object=text  --index Object=n  --value Object=n
 //          --check Object=0|1  --click Object  --focus-out Object
 //          --answer Yes|No|Ok|Hold   (answers for the next boxes, in order)
@@ -216,6 +217,33 @@ QJsonObject MontageJson(CKvMonScene5* pScene)
     return o;
 }
 
+// The file's page as the station renders it, written as a PNG.
+int Render(const QString& strFile, const QString& strOut)
+{
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + "/CKvMonScene5.dll"));
+    if (!pScene) {
+        Fail("the scene plug-in could not be loaded");
+        return 1;
+    }
+    const int iLoad = pScene->LoadFile(strFile, 0);
+    QSize size;
+    bool boSaved = false;
+    if (iLoad == 1) {
+        const QImage page = pScene->GetMonImage();
+        size = page.size();
+        boSaved = !page.isNull() && page.save(strOut, "PNG");
+    }
+    tool.ReleaseRZ7Class(&pScene);
+    if (!boSaved) {
+        Fail(iLoad == 1 ? "the picture could not be written" : "the file could not be read");
+        return 1;
+    }
+    const QJsonObject out{{"load", iLoad}, {"width", size.width()}, {"height", size.height()}, {"png", strOut}};
+    std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
+    return 0;
+}
+
 // The file as the station reads it: one JSON object.
 int Dump(const QString& strFile)
 {
@@ -355,6 +383,9 @@ int main(int argc, char* argv[])
                 steps.append({"answer", QString(), v});
         } else if (a == "--dump") {
             return Dump(next());
+        } else if (a == "--render") {
+            const QString strFile = next();
+            return Render(strFile, next());
         } else if (a == "--widgets") {
             boWidgets = true;
         } else if (a == "--hold") {
