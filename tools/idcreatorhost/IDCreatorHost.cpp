@@ -5,7 +5,9 @@
 //
 //   IDCreatorHost [--record field=value]... [steps]... [--widgets] [--hold]
 //   IDCreatorHost --dump FILE      (an ID layout file as the station reads it)
-//   IDCreatorHost --render FILE OUT.png   (its page as the station renders it)
+//   IDCreatorHost --render FILE OUT.png [PICTURE]   (its page as the station
+//                                  renders it; each group's window filled
+//                                  with PICTURE, covering it, if given)
 //   steps: --set Object=text  --index Object=n  --value Object=n
 //          --check Object=0|1  --click Object  --focus-out Object
 //          --answer Yes|No|Ok|Hold   (answers for the next boxes, in order)
@@ -217,8 +219,10 @@ QJsonObject MontageJson(CKvMonScene5* pScene)
     return o;
 }
 
-// The file's page as the station renders it, written as a PNG.
-int Render(const QString& strFile, const QString& strOut)
+// The file's page as the station renders it, written as a PNG; with a
+// picture, every group's window is filled with it first (covering the
+// window, centred, no fit).
+int Render(const QString& strFile, const QString& strOut, const QString& strPicture)
 {
     CKVTool5 tool;
     auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + "/CKvMonScene5.dll"));
@@ -229,6 +233,21 @@ int Render(const QString& strFile, const QString& strOut)
     const int iLoad = pScene->LoadFile(strFile, 0);
     QSize size;
     bool boSaved = false;
+    if (iLoad == 1 && !strPicture.isEmpty()) {
+        const QImage picture(strPicture);
+        for (int i = 0; !picture.isNull() && i < pScene->GetSubSceneNo(); ++i) {
+            CKvMonScene5* pSub = nullptr;
+            if (pScene->GetSubScene(i, &pSub) != 1 || !pSub)
+                continue;
+            QImage image = picture;
+            pSub->CreateImageFromQImage(nullptr, &image, KV_FIT_COVER, 0, 1, 0.0f, 0x3f, QString(), 0);
+        }
+        if (picture.isNull()) {
+            tool.ReleaseRZ7Class(&pScene);
+            Fail("the picture " + strPicture + " could not be read");
+            return 1;
+        }
+    }
     if (iLoad == 1) {
         const QImage page = pScene->GetMonImage();
         size = page.size();
@@ -385,7 +404,9 @@ int main(int argc, char* argv[])
             return Dump(next());
         } else if (a == "--render") {
             const QString strFile = next();
-            return Render(strFile, next());
+            const QString strOut = next();
+            const QString strPicture = i + 1 < args.size() && !args[i + 1].startsWith("--") ? next() : QString();
+            return Render(strFile, strOut, strPicture);
         } else if (a == "--widgets") {
             boWidgets = true;
         } else if (a == "--hold") {
