@@ -1134,8 +1134,10 @@ void TestIdCreatorFiles::openInInchesAndSplits()
     r.bLayoutType = 1;
     auto d = Make(r);
     CreateDlgProbe p(d.get());
-    Type(d.get(), {"UnitComboBox=1", "verticalSlider=60", "ID1Width=1.38", "ID1Height=1.77", "IDInterval=0.05"});
-    QVERIFY(m_boxes->texts.isEmpty());
+    Type(d.get(), {"UnitComboBox=1", "verticalSlider=60", "ID1Width=1.38", "ID1Height=1.77", "IDInterval=0.05",
+                   "RelativeComboBox=1", "RelativeMax=1.4", "RelativeMin=1.2", "AbsoluteComboBox=1",
+                   "AbsoluteMax=0.2", "AbsoluteMin=0.1", "ApplyBttn"});
+    QVERIFY2(m_boxes->texts.isEmpty(), qPrintable(m_boxes->texts.join('|')));
     QVERIFY(p.Save());
     tagN480_IDCreator edit = NewRecord(m_dir->path());
     edit.bOpenMode = 1;
@@ -1150,6 +1152,13 @@ void TestIdCreatorFiles::openInInchesAndSplits()
     QCOMPARE(q.ui().UnitComboBox->currentIndex(), 1);
     QCOMPARE(q.ui().ID1Width->text(), QString("1.38"));
     QCOMPARE(q.ui().IDInterval->text(), QString("0.05"));
+    // The conditions come back in inches, as typed.
+    QCOMPARE(q.ui().RelativeComboBox->currentIndex(), 1);
+    QCOMPARE(q.ui().RelativeMax->text(), QString("1.4"));
+    QCOMPARE(q.ui().RelativeMin->text(), QString("1.2"));
+    QCOMPARE(q.ui().AbsoluteComboBox->currentIndex(), 1);
+    QCOMPARE(q.ui().AbsoluteMax->text(), QString("0.2"));
+    QCOMPARE(q.ui().AbsoluteMin->text(), QString("0.1"));
 }
 
 void TestIdCreatorFiles::openUnreadable()
