@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -999,11 +1000,32 @@ void TestIdCreatorFiles::passportFitsRealFaces()
         static_cast<CKVFaceDetect5*>(tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + "/CKVFaceDetect5"));
     QVERIFY(pDetect);
     QVERIFY(pFit->SetSPECCondition(&conditions[0], &conditions[1], &conditions[2]));
+    if (kind == FaceMeasure::HeadHeight) {
+        // The guide lines of the saved limits, across the window: the head
+        // top's two at its limits, the head's four from each head-top limit
+        // down by the head-height limits (35 + 425, 59 + 377 px).
+        QCOMPARE(pFit->GetRefLineNum(), 6);
+        tagKV_RefLine lines[8] = {};
+        QCOMPARE(pFit->GetRefLines(int(W), int(H), lines), 1);
+        QList<float> top, head;
+        for (int i = 0; i < 6; ++i) {
+            const tagKV_RefLine& l = lines[i];
+            QCOMPARE(l.P1.y, l.P2.y);
+            QCOMPARE(l.P2.x - l.P1.x, float(int(W)));
+            (l.bLineType == 2 ? top : head) << l.P1.y;
+        }
+        std::sort(top.begin(), top.end());
+        std::sort(head.begin(), head.end());
+        const tagKV_Condition &R = conditions[0], &A = conditions[1];
+        QCOMPARE(top, (QList<float>{float(A.lMin), float(A.lMax)}));
+        QCOMPARE(head, (QList<float>{float(A.lMin), float(A.lMax), float(A.lMax + R.lMin), float(A.lMin + R.lMax)}));
+    }
     for (const auto& picture : pictures) {
         const QByteArray name = picture.first.toUtf8();
         const char* pszName = name.constData();
         QPixmap pixmap = QPixmap::fromImage(picture.second);
         tagKV_RefLine lines[8] = {};
+        QVERIFY(pFit->GetRefLineNum() <= 8);
         QVERIFY(pFit->GetRefLines(int(W), int(H), lines) >= 0);
         double dx = 0, dy = 0;
         float fScale = 0;
