@@ -69,4 +69,15 @@ build/bin/IDCreatorHost --record strFolder="$home/saved" --index UnitComboBox=1 
   >/dev/null 2>&1 || true
 saved="$(ls "$home/saved"/*.kvs | head -1)"
 shot opened-inches --record bOpenMode=1 --record strIDFile="$saved"
-ls "$out"/*-"$size".png
+# Sheets as the station renders them (no display needed), each window
+# filled with the portrait of python-matplotlib-data: the default sheet and a
+# saved passport-like sheet of eight.
+portrait=/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg
+build/bin/IDCreatorHost --render build/bin/Template/ID/P4x6/US/35x53mm/35x53_1x4.kvs "$out/sheet-default.png" \
+  "$portrait" >/dev/null
+mkdir -p "$home/passport"
+build/bin/IDCreatorHost --record strFolder="$home/passport" "${base[@]}" "${passport[@]}" --click ApplyBttn \
+  --click SaveBttn >/dev/null 2>&1 || true
+build/bin/IDCreatorHost --render "$(ls "$home/passport"/*.kvs | head -1)" "$out/sheet-passport.png" "$portrait" \
+  >/dev/null
+ls "$out"/*-"$size".png "$out"/sheet-*.png

@@ -5,18 +5,28 @@
 // preview repaint of every photo with its letter.
 //
 // Then the same keystroke with three conditions on the shown group, and the
-// save of a 4x6 sheet of 8 photos in 2 groups with conditions.
+// save of a 4x6 sheet of 8 photos in 2 groups with conditions, that sheet
+// read and rendered as the station does, and the auto-fit of a portrait into
+// one of its windows.
 //
 //     build/bench/bench_idlayout [runs]     (pin it: taskset -c N)
+// The plug-ins come from TESSEL_PROGRAM_DIR, else from build/bin beside the
+// benchmark folder.
 
+#include "CKVIDAutoFit5.h"
 #include "CKVIDCtr5.h"
+#include "CKvMonScene5.h"
 #include "CreateDlg.h"
 #include "LayoutDlg.h"
+#include "KVTool5.h"
 #include "PromptLayer.h"
+#include "TesselPlaces.h"
 #include "ui_CreateDlg.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
@@ -73,6 +83,8 @@ void ApplyConditions(Ui_CreateDlg& ui, const QStringList& values)
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
+        qputenv("TESSEL_PROGRAM_DIR", QDir(QCoreApplication::applicationDirPath() + "/../bin").absolutePath().toUtf8());
     const int iRuns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     // No box is expected; any that comes is answered at once.
     tessel::SetPromptScript([](QDialog* p) {
@@ -152,6 +164,67 @@ int main(int argc, char* argv[])
         }
     }
     Row("save 4x6 sheet", ms, 0);
+
+    // The saved sheet as the station takes it: read and rendered.
+    CKVTool5 tool;
+    const QString strProgram = tessel::ProgramFolder();
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strProgram + "/CKvMonScene5.dll"));
+    if (!pScene) {
+        std::printf("no scene plug-in in %s\n", qPrintable(strProgram));
+        return 1;
+    }
+    ms.clear();
+    QSize page;
+    for (int i = 0; i < std::max(5, iRuns / 20); ++i) {
+        QElapsedTimer t;
+        t.start();
+        const bool boOk = pScene->LoadFile(dir.path() + "/sheet.kvs", 0) == 1;
+        const QImage image = boOk ? pScene->GetMonImage() : QImage();
+        ms.push_back(t.nsecsElapsed() / 1e6);
+        page = image.size();
+        if (image.isNull()) {
+            std::printf("the 4x6 sheet could not be read\n");
+            return 1;
+        }
+    }
+    Row("read and render 4x6 sheet", ms, 0);
+
+    // The auto-fit of a portrait (512 x 600) into one 35 x 45 mm window of
+    // that sheet with its group's conditions: detection, scale and offsets.
+    tagKV_Condition conditions[3] = {};
+    CKvMonScene5* pGroup = nullptr;
+    pScene->GetSubScene(0, &pGroup);
+    for (unsigned char c = 0; pGroup && c < 3; ++c)
+        pGroup->GetReferenceCondition(c, &conditions[c].bCond, &conditions[c].lMin, &conditions[c].lMax);
+    const QString strPortrait = "/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg";
+    auto* pFit = static_cast<CKVIDAutoFit5*>(tool.CreateRZ7Class(strProgram + "/CKVIDAutoFit5"));
+    if (pFit && QFileInfo::exists(strPortrait) && pFit->SetSPECCondition(&conditions[0], &conditions[1], &conditions[2])) {
+        const QPixmap portrait(strPortrait);
+        const double W = 35.0 / 25.4 * 300.0, H = 45.0 / 25.4 * 300.0;
+        ms.clear();
+        for (int i = 0; i < std::max(5, iRuns / 20); ++i) {
+            QPixmap pixmap = portrait;
+            tagKV_RefLine lines[8] = {};
+            pFit->GetRefLines(int(W), int(H), lines);
+            double dx = 0, dy = 0;
+            float fScale = 0;
+            QElapsedTimer t;
+            t.start();
+            const bool boOk = pFit->AutoFit(&pixmap, W, H, &dx, &dy, &fScale, lines, nullptr, 0);
+            ms.push_back(t.nsecsElapsed() / 1e6);
+            if (!boOk) {
+                std::printf("the portrait could not be fitted\n");
+                return 1;
+            }
+        }
+        Row("fit portrait", ms, 0);
+    } else {
+        std::printf("fit portrait: skipped (no auto-fit plug-in or no %s)\n", qPrintable(strPortrait));
+    }
+    if (pFit)
+        tool.ReleaseRZ7Class(&pFit);
+    tool.ReleaseRZ7Class(&pScene);
+    std::printf("sheet rendered: %d x %d\n", page.width(), page.height());
     tessel::SetPromptScript(tessel::PromptScript());
     return 0;
 }

@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -219,6 +220,7 @@ private slots:
 
     void passportLimitsInPixels();
     void withoutTheAutoFitLibrary();
+    void passportFitsRealFaces_data();
     void passportFitsRealFaces();
     void openSaved();
     void openInInchesAndSplits();
@@ -917,30 +919,65 @@ void TestIdCreatorFiles::withoutTheAutoFitLibrary()
     QCOMPARE(conditions, QStringList({"0/1/2/3.6/3.2", "1/1/2/0.5/0.3"}));
 }
 
-// The passport conditions typed into the dialog and saved, then the file's
-// limits handed to the ID auto-fit with a real portrait and four variants of
-// it: the fit's own face, placed in the window as a host places the photo,
-// has its head top within 3 to 5 mm and its head 1.01 x the middle of 32 to
-// 36 mm high, each to one pixel.
+// Three condition sets typed into the dialog, applied and saved; the file's
+// limits handed to the ID auto-fit with a real portrait and four variants
+// of it. The fit's own face, through the photo layer's placement read back
+// from the saved, reloaded sheet, meets the fit's targets to one pixel; the
+// face detector, run again on the rendered sheet's window, finds it within
+// its own repeatability.
+namespace {
+enum class FaceMeasure { HeadHeight, CrownToEye, AreaRatio };
+double Measure(FaceMeasure m, const tagKV_FaceCoord& f, double dScale, double W, double H)
+{
+    switch (m) {
+    case FaceMeasure::HeadHeight: return dScale * f.Face.fHeight;
+    case FaceMeasure::CrownToEye: return dScale * (f.LeftEye.y - f.Face.fTop);
+    default: return 100.0 * dScale * dScale * 1.35 * f.lFaceArea / (W * H);
+    }
+}
+} // namespace
+
+void TestIdCreatorFiles::passportFitsRealFaces_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("measure");
+    QTest::addColumn<double>("printedTolerance"); // share of the target
+    QTest::newRow("passport") << QStringList{"RelativeComboBox=1", "RelativeMax=36", "RelativeMin=32",
+                                             "AbsoluteComboBox=1", "AbsoluteMax=5", "AbsoluteMin=3"}
+                              << int(FaceMeasure::HeadHeight) << 0.2;
+    QTest::newRow("crown to eye") << QStringList{"RelativeComboBox=3", "RelativeMax=12.5", "RelativeMin=10"}
+                                  << int(FaceMeasure::CrownToEye) << 0.2;
+    QTest::newRow("area ratio") << QStringList{"RelativeComboBox=6", "RelativeMax=60", "RelativeMin=40"}
+                                << int(FaceMeasure::AreaRatio) << 0.3;
+}
+
 void TestIdCreatorFiles::passportFitsRealFaces()
 {
+    QFETCH(QStringList, steps);
+    QFETCH(int, measure);
+    QFETCH(double, printedTolerance);
+    const FaceMeasure kind = FaceMeasure(measure);
     const QString strPortrait = "/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg";
     QVERIFY2(QFileInfo::exists(strPortrait), "the portrait of python-matplotlib-data is missing");
     auto d = Make(NewRecord(m_dir->path()));
     CreateDlgProbe p(d.get());
-    Type(d.get(), {"ID1Width=35", "ID1Height=45", "RelativeComboBox=1", "RelativeMax=36", "RelativeMin=32",
-                   "AbsoluteComboBox=1", "AbsoluteMax=5", "AbsoluteMin=3", "ApplyBttn"});
-    QVERIFY(m_boxes->texts.isEmpty());
+    Type(d.get(), QStringList{"ID1Width=35", "ID1Height=45"} + steps + QStringList{"ApplyBttn"});
+    QVERIFY2(m_boxes->texts.isEmpty(), qPrintable(m_boxes->texts.join('|')));
     QVERIFY(p.Save());
-    ReadBack f(m_dir->path() + "/" + m_record.strFileName);
+    const QString strSheet = m_dir->path() + "/" + m_record.strFileName;
+    ReadBack f(strSheet);
     QVERIFY(f.ok());
     tagKV_Condition conditions[3] = {};
     for (unsigned char t = 0; t < 3; ++t)
         f.Nested(0)->GetReferenceCondition(t, &conditions[t].bCond, &conditions[t].lMin, &conditions[t].lMax);
-    QCOMPARE(conditions[0].lMin, 377);
-    QCOMPARE(conditions[0].lMax, 425);
     const double W = 35.0 / 25.4 * 300.0, H = 45.0 / 25.4 * 300.0; // 413.39 x 531.50
     const double dPxPerMm = 300.0 / 25.4;
+    // The fit's targets: 1.01 x the middle of the limits (the ratio in
+    // percent of the window).
+    const double dMiddle = kind == FaceMeasure::AreaRatio ? (conditions[0].lMin + conditions[0].lMax) / 2.0
+                                                          : double((conditions[0].lMin + conditions[0].lMax) / 2);
+    const double dTarget = 1.01 * dMiddle;
+    const double dUnit = kind == FaceMeasure::AreaRatio ? 1.0 : dPxPerMm; // logged in % or mm
 
     const QImage portrait(strPortrait);
     QCOMPARE(portrait.size(), QSize(512, 600));
@@ -959,33 +996,44 @@ void TestIdCreatorFiles::passportFitsRealFaces()
     CKVTool5 tool;
     auto* pFit = static_cast<CKVIDAutoFit5*>(tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + "/CKVIDAutoFit5"));
     QVERIFY(pFit);
-    QVERIFY(pFit->SetSPECCondition(&conditions[0], &conditions[1], &conditions[2]));
-    const double dMiddle = (conditions[0].lMin + conditions[0].lMax) / 2.0;
     auto* pDetect =
         static_cast<CKVFaceDetect5*>(tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + "/CKVFaceDetect5"));
     QVERIFY(pDetect);
-    const QString strSheet = m_dir->path() + "/" + m_record.strFileName;
+    QVERIFY(pFit->SetSPECCondition(&conditions[0], &conditions[1], &conditions[2]));
+    if (kind == FaceMeasure::HeadHeight) {
+        // The guide lines of the saved limits, across the window: the head
+        // top's two at its limits, the head's four from each head-top limit
+        // down by the head-height limits (35 + 425, 59 + 377 px).
+        QCOMPARE(pFit->GetRefLineNum(), 6);
+        tagKV_RefLine lines[8] = {};
+        QCOMPARE(pFit->GetRefLines(int(W), int(H), lines), 1);
+        QList<float> top, head;
+        for (int i = 0; i < 6; ++i) {
+            const tagKV_RefLine& l = lines[i];
+            QCOMPARE(l.P1.y, l.P2.y);
+            QCOMPARE(l.P2.x - l.P1.x, float(int(W)));
+            (l.bLineType == 2 ? top : head) << l.P1.y;
+        }
+        std::sort(top.begin(), top.end());
+        std::sort(head.begin(), head.end());
+        const tagKV_Condition &R = conditions[0], &A = conditions[1];
+        QCOMPARE(top, (QList<float>{float(A.lMin), float(A.lMax)}));
+        QCOMPARE(head, (QList<float>{float(A.lMin), float(A.lMax), float(A.lMax + R.lMin), float(A.lMin + R.lMax)}));
+    }
     for (const auto& picture : pictures) {
+        const QByteArray name = picture.first.toUtf8();
+        const char* pszName = name.constData();
         QPixmap pixmap = QPixmap::fromImage(picture.second);
         tagKV_RefLine lines[8] = {};
+        QVERIFY(pFit->GetRefLineNum() <= 8);
         QVERIFY(pFit->GetRefLines(int(W), int(H), lines) >= 0);
         double dx = 0, dy = 0;
         float fScale = 0;
-        QVERIFY2(pFit->AutoFit(&pixmap, W, H, &dx, &dy, &fScale, lines, nullptr, 0), qPrintable(picture.first));
+        QVERIFY2(pFit->AutoFit(&pixmap, W, H, &dx, &dy, &fScale, lines, nullptr, 0), pszName);
         tagKV_FaceCoord face;
         QVERIFY(pFit->GetIDCoord(&face));
-        // The picture covers the window at the middle target.
-        const double dMiddleScale = dMiddle / face.Face.fHeight;
-        QVERIFY2(pixmap.width() * dMiddleScale >= W && pixmap.height() * dMiddleScale >= H,
-                 qPrintable(picture.first));
-        // Placed as a host places it: scaled, centred on the window, moved.
-        const double dMoveY = (fScale * pixmap.height() - H) / 2.0 - dy;
-        const double dHeadTop = fScale * face.Face.fTop - dMoveY;
-        const double dHeadHeight = fScale * face.Face.fHeight;
-        qInfo("%s: head top %.2f mm, head height %.2f mm (scale %.4f)", qPrintable(picture.first),
-              dHeadTop / dPxPerMm, dHeadHeight / dPxPerMm, fScale);
-        QVERIFY2(qAbs(dHeadHeight - 1.01 * dMiddle) <= 1.0, qPrintable(picture.first));
-        QVERIFY2(dHeadTop >= conditions[1].lMin - 1 && dHeadTop <= conditions[1].lMax + 1, qPrintable(picture.first));
+        // The picture covers the window at the fit's scale.
+        QVERIFY2(pixmap.width() * fScale >= W - 0.5 && pixmap.height() * fScale >= H - 0.5, pszName);
 
         // The photo put into the group's window as a host puts it, the sheet
         // saved, reloaded and rendered.
@@ -1017,23 +1065,38 @@ void TestIdCreatorFiles::passportFitsRealFaces()
         pWindow->ReleaseLayersInfo(pInfo);
         const double dPlacedScale = lw / pixmap.width();
         const double dPlacedTop = cy - lh / 2 + dPlacedScale * face.Face.fTop;
-        const double dPlacedHeight = dPlacedScale * face.Face.fHeight;
-        QVERIFY2(qAbs(dPlacedHeight - 1.01 * dMiddle) <= 1.0, qPrintable(picture.first));
-        QVERIFY2(dPlacedTop >= conditions[1].lMin - 1 && dPlacedTop <= conditions[1].lMax + 1, qPrintable(picture.first));
+        const double dPlaced = Measure(kind, face, dPlacedScale, W, H);
+        // Where the middle of the limits would leave part of the window
+        // empty, the fit aims at the upper limit instead.
+        double dAim = dTarget;
+        if (kind != FaceMeasure::AreaRatio) {
+            const double k = dMiddle / Measure(kind, face, 1.0, W, H);
+            if (pixmap.width() * k < int(W) || pixmap.height() * k < int(H))
+                dAim = 1.01 * conditions[0].lMax;
+        }
+        QVERIFY2(qAbs(dPlaced - dAim) <= (kind == FaceMeasure::AreaRatio ? 0.5 : 1.0),
+                 qPrintable(QString("%1: placed %2, aimed at %3").arg(picture.first).arg(dPlaced).arg(dAim)));
+        if (conditions[1].bCond == 1)
+            QVERIFY2(dPlacedTop >= conditions[1].lMin - 1 && dPlacedTop <= conditions[1].lMax + 1, pszName);
+
         // On the printed pixels: the detector finds the face again in the
         // first window of the rendered sheet.
         const QImage page = filled.scene()->GetMonImage();
         QCOMPARE(page.size(), QSize(1844, 1240));
         const QRectF rect = filled.Layers().first().first;
-        QPixmap printed = QPixmap::fromImage(page.copy(rect.toAlignedRect()));
+        const QRect pixels = rect.toAlignedRect();
+        QPixmap printed = QPixmap::fromImage(page.copy(pixels));
         QVERIFY(pDetect->DetectFace(&printed, nullptr, 0, 100, 300, 3.0f));
-        const tagKV_FaceCoord& found = pDetect->m_FaceCoord;
-        QVERIFY2(found.Face.fHeight > 0, qPrintable(picture.first));
-        const double dFoundTop = found.Face.fTop + (rect.top() - rect.toAlignedRect().top());
-        qInfo("%s printed: head top %.2f mm, head height %.2f mm", qPrintable(picture.first), dFoundTop / dPxPerMm,
-              found.Face.fHeight / dPxPerMm);
-        QVERIFY2(qAbs(found.Face.fHeight - 1.01 * dMiddle) <= 0.2 * 1.01 * dMiddle, qPrintable(picture.first));
-        QVERIFY2(qAbs(dFoundTop - dPlacedTop) <= 2.0 * dPxPerMm, qPrintable(picture.first));
+        tagKV_FaceCoord found = pDetect->m_FaceCoord;
+        QVERIFY2(found.Face.fHeight > 0, pszName);
+        const double dShift = rect.top() - pixels.top();
+        found.Face.fTop -= float(dShift);
+        found.LeftEye.y -= float(dShift);
+        const double dPrinted = Measure(kind, found, 1.0, W, H);
+        qInfo("%s: aimed at %.2f, placed %.2f, printed %.2f; head top placed %.2f mm, printed %.2f mm", pszName,
+              dAim / dUnit, dPlaced / dUnit, dPrinted / dUnit, dPlacedTop / dPxPerMm, found.Face.fTop / dPxPerMm);
+        QVERIFY2(qAbs(dPrinted - dAim) <= printedTolerance * dAim, pszName);
+        QVERIFY2(qAbs(found.Face.fTop - dPlacedTop) <= 2.0 * dPxPerMm, pszName);
     }
     tool.ReleaseRZ7Class(&pDetect);
     tool.ReleaseRZ7Class(&pFit);
@@ -1093,8 +1156,10 @@ void TestIdCreatorFiles::openInInchesAndSplits()
     r.bLayoutType = 1;
     auto d = Make(r);
     CreateDlgProbe p(d.get());
-    Type(d.get(), {"UnitComboBox=1", "verticalSlider=60", "ID1Width=1.38", "ID1Height=1.77", "IDInterval=0.05"});
-    QVERIFY(m_boxes->texts.isEmpty());
+    Type(d.get(), {"UnitComboBox=1", "verticalSlider=60", "ID1Width=1.38", "ID1Height=1.77", "IDInterval=0.05",
+                   "RelativeComboBox=1", "RelativeMax=1.4", "RelativeMin=1.2", "AbsoluteComboBox=1",
+                   "AbsoluteMax=0.2", "AbsoluteMin=0.1", "ApplyBttn"});
+    QVERIFY2(m_boxes->texts.isEmpty(), qPrintable(m_boxes->texts.join('|')));
     QVERIFY(p.Save());
     tagN480_IDCreator edit = NewRecord(m_dir->path());
     edit.bOpenMode = 1;
@@ -1109,6 +1174,13 @@ void TestIdCreatorFiles::openInInchesAndSplits()
     QCOMPARE(q.ui().UnitComboBox->currentIndex(), 1);
     QCOMPARE(q.ui().ID1Width->text(), QString("1.38"));
     QCOMPARE(q.ui().IDInterval->text(), QString("0.05"));
+    // The conditions come back in inches, as typed.
+    QCOMPARE(q.ui().RelativeComboBox->currentIndex(), 1);
+    QCOMPARE(q.ui().RelativeMax->text(), QString("1.4"));
+    QCOMPARE(q.ui().RelativeMin->text(), QString("1.2"));
+    QCOMPARE(q.ui().AbsoluteComboBox->currentIndex(), 1);
+    QCOMPARE(q.ui().AbsoluteMax->text(), QString("0.2"));
+    QCOMPARE(q.ui().AbsoluteMin->text(), QString("0.1"));
 }
 
 void TestIdCreatorFiles::openUnreadable()

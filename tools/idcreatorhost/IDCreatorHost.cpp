@@ -5,6 +5,9 @@
 //
 //   IDCreatorHost [--record field=value]... [steps]... [--widgets] [--hold]
 //   IDCreatorHost --dump FILE      (an ID layout file as the station reads it)
+//   IDCreatorHost --render FILE OUT.png [PICTURE]   (its page as the station
+//                                  renders it; each group's window filled
+//                                  with PICTURE, covering it, if given)
 //   steps: --set Object=text  --index Object=n  --value Object=n
 //          --check Object=0|1  --click Object  --focus-out Object
 //          --answer Yes|No|Ok|Hold   (answers for the next boxes, in order)
@@ -216,6 +219,50 @@ QJsonObject MontageJson(CKvMonScene5* pScene)
     return o;
 }
 
+// The file's page as the station renders it, written as a PNG; with a
+// picture, every group's window is filled with it first (covering the
+// window, centred, no fit).
+int Render(const QString& strFile, const QString& strOut, const QString& strPicture)
+{
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + "/CKvMonScene5.dll"));
+    if (!pScene) {
+        Fail("the scene plug-in could not be loaded");
+        return 1;
+    }
+    const int iLoad = pScene->LoadFile(strFile, 0);
+    QSize size;
+    bool boSaved = false;
+    if (iLoad == 1 && !strPicture.isEmpty()) {
+        const QImage picture(strPicture);
+        for (int i = 0; !picture.isNull() && i < pScene->GetSubSceneNo(); ++i) {
+            CKvMonScene5* pSub = nullptr;
+            if (pScene->GetSubScene(i, &pSub) != 1 || !pSub)
+                continue;
+            QImage image = picture;
+            pSub->CreateImageFromQImage(nullptr, &image, KV_FIT_COVER, 0, 1, 0.0f, 0x3f, QString(), 0);
+        }
+        if (picture.isNull()) {
+            tool.ReleaseRZ7Class(&pScene);
+            Fail("the picture " + strPicture + " could not be read");
+            return 1;
+        }
+    }
+    if (iLoad == 1) {
+        const QImage page = pScene->GetMonImage();
+        size = page.size();
+        boSaved = !page.isNull() && page.save(strOut, "PNG");
+    }
+    tool.ReleaseRZ7Class(&pScene);
+    if (!boSaved) {
+        Fail(iLoad == 1 ? "the picture could not be written" : "the file could not be read");
+        return 1;
+    }
+    const QJsonObject out{{"load", iLoad}, {"width", size.width()}, {"height", size.height()}, {"png", strOut}};
+    std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
+    return 0;
+}
+
 // The file as the station reads it: one JSON object.
 int Dump(const QString& strFile)
 {
@@ -355,6 +402,11 @@ int main(int argc, char* argv[])
                 steps.append({"answer", QString(), v});
         } else if (a == "--dump") {
             return Dump(next());
+        } else if (a == "--render") {
+            const QString strFile = next();
+            const QString strOut = next();
+            const QString strPicture = i + 1 < args.size() && !args[i + 1].startsWith("--") ? next() : QString();
+            return Render(strFile, strOut, strPicture);
         } else if (a == "--widgets") {
             boWidgets = true;
         } else if (a == "--hold") {
