@@ -7,6 +7,7 @@
 //
 //     QT_QPA_PLATFORM=offscreen taskset -c 0 build/bench/bench_keymap_open
 
+#include "BenchSupport.h"
 #include "CKeyMapDialog.h"
 #include "KeyMapShared.h"
 #include "QuickAdjustActions.h"
@@ -29,7 +30,7 @@ constexpr int kEntries = 3000;
 // The English document with generated sections until it holds kEntries.
 bool WritePaddedDocument(const QString& strFolder)
 {
-    QFile source(QStringLiteral(TESSEL_BENCH_BIN_DIR "/Translate/Zelvio_Minilab_eng.xml"));
+    QFile source(tessel::bench::ProgramFolder() + QStringLiteral("/Translate/Zelvio_Minilab_eng.xml"));
     if (!source.open(QIODevice::ReadOnly))
         return false;
     QByteArray xml = source.readAll();
@@ -93,26 +94,27 @@ void BM_KeyMapSkin(benchmark::State& state)
         LoadKeyMapSkin(&dialog, QStringLiteral("CKeyMapDialog"), g_info.bLanguage, g_info.strAppFolder, &scope);
 }
 
-BENCHMARK(BM_KeyMapOpen)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_KeyMapDocument)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_KeyMapTextLists)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
-BENCHMARK(BM_KeyMapSkin)->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeyMapOpen)->Name("keymap/open")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeyMapDocument)->Name("keymap/open/document")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeyMapTextLists)->Name("keymap/open/text_lists")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(BM_KeyMapSkin)->Name("keymap/open/skin")->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     QTemporaryDir dir;
     if (!WritePaddedDocument(dir.path())) {
         std::fprintf(stderr, "cannot write the translation document\n");
         return 1;
     }
     // Skins are read from the current folder, as in the station.
-    QDir::setCurrent(QStringLiteral(TESSEL_BENCH_BIN_DIR));
+    QDir::setCurrent(tessel::bench::ProgramFolder());
     g_info.strAppFolder = dir.path();
     g_info.iQuickAdjustUnit = 3;
     const int actions[MINILAB_FUNCTION_BUTTONS] = {2, 3, 6, 7, 10, 11, 14, 15, 18};
@@ -121,7 +123,5 @@ int main(int argc, char** argv)
         g_info.functionButton[i].strText = QuickAdjustShownText(actions[i], 5); // renewed to step 3
         g_info.functionButton[i].uiKeyMap = 0x04000000u | (Qt::Key_F1 + i);
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return tessel::bench::RunBenchmarks(argc, argv);
 }
