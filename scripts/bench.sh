@@ -19,8 +19,9 @@ if [ -z "${BENCH_NO_BUILD:-}" ]; then
   BUILD_TYPE=Release bash scripts/build.sh >/dev/null
 fi
 bench_dir="${BENCH_DIR:-build/bench}"
-results="$bench_dir/results"
-mkdir -p "$results"
+mkdir -p "$bench_dir/results"
+# Absolute: a program may change its current folder.
+results="$(cd "$bench_dir/results" && pwd)"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export TESSEL_PROGRAM_DIR="${TESSEL_PROGRAM_DIR:-$PWD/build/bin}"
 pin=()
