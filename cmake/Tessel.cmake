@@ -119,6 +119,11 @@ function(tessel_add_benchmark name)
   cmake_parse_arguments(P "" "FRAMEWORK" "SOURCES;LIBS" ${ARGN})
   tessel_add_program(${name} SOURCES ${P_SOURCES} FRAMEWORK ${P_FRAMEWORK} LIBS ${P_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
+  # The Google Benchmark programs: scripts/bench.sh runs them, a test checks
+  # that each one starts.
+  if("tessel_bench_support" IN_LIST P_LIBS OR "benchmark::benchmark" IN_LIST P_LIBS)
+    set_property(GLOBAL APPEND PROPERTY TESSEL_GBENCH_PROGRAMS ${name})
+  endif()
   if(TARGET tessel_all_plugins)
     add_dependencies(${name} tessel_all_plugins)
   endif()

@@ -1,21 +1,25 @@
 // The colour-mapping benchmark: each mapper converts a photo-like page of
 // the print sizes 4x6 (1844 x 1240) and 8x12 (3636 x 2464), 3-byte source,
-// interleaved ink output, on one core. Prints the best of the timed runs in
-// milliseconds and the megapixels per second. The reference row is a plain
-// 33-cube trilinear lookup, written here, for the table mapper to be
-// measured against.
+// interleaved ink output, on one core: the figures
+// "colourmap/<mapper>/<size>", five repetitions, the median, with the pixels
+// per second as items. The table mappers' peer
+// ("colourmap/<mapper>/<size>/peer:trilinear33", in the same run) is a plain
+// 33-cube trilinear lookup written here.
 //
-//   build/bench/bench_colourmap [runs]   (default 5)
+//   taskset -c 0 build/bench/bench_colourmap [--benchmark_filter=REGEX]
 
 #include "CClrMapDoc.h"
 
-#include <QElapsedTimer>
+#include "BenchSupport.h"
+
+#include <benchmark/benchmark.h>
+
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -113,13 +117,37 @@ struct Row
     int32_t colorMode;
 };
 
+constexpr int kRepetitions = 5;
+
+struct Page
+{
+    int w = 0, h = 0;
+    uint32_t stride = 0;
+    std::vector<uint8_t> src;
+    std::vector<uint8_t> dst;
+};
+
+std::string Name(std::string s)
+{
+    std::replace(s.begin(), s.end(), ' ', '_');
+    return s;
+}
+
+void Register(const std::string& strFigure, const std::shared_ptr<Page>& page, std::function<void()> run)
+{
+    benchmark::RegisterBenchmark(strFigure.c_str(), [page, run](benchmark::State& state) {
+        for (auto _ : state)
+            run();
+        state.SetItemsProcessed(int64_t(state.iterations()) * page->w * page->h);
+    })->Unit(benchmark::kMillisecond)->Repetitions(kRepetitions)->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QTemporaryDir dir;
-    const std::vector<uint8_t> table = MakeTable();
+    static const std::vector<uint8_t> table = MakeTable();
     for (const char* name : {"/CMPPsf.bin", "/CMPPda.bin"}) {
         FILE* f = std::fopen((dir.path().toStdString() + name).c_str(), "wb");
         if (!f || std::fwrite(table.data(), 1, table.size(), f) != table.size())
@@ -136,40 +164,35 @@ int main(int argc, char** argv)
         {"table, second plane set (model 24)", 24, 4, 5, 1},
     };
     const int sizes[][2] = {{1844, 1240}, {3636, 2464}};
-
-    std::printf("%-42s %-11s %10s %10s\n", "mapper", "size", "ms", "MP/s");
+    const QByteArray folder = dir.path().toLocal8Bit();
+    std::vector<std::unique_ptr<CClrMapDoc>> docs;
     for (const auto& size : sizes) {
-        const int w = size[0], h = size[1];
-        const uint32_t stride = uint32_t((w * 3 + 3) / 4 * 4);
-        const std::vector<uint8_t> src = MakePhoto(w, h, stride);
-        std::vector<uint8_t> dst(size_t(stride) * h * 2);
-        const double mp = double(w) * h / 1e6;
-        auto report = [&](const std::string& name, const std::function<void()>& run) {
-            double best = -1.0;
-            for (int k = 0; k < runs; ++k) {
-                QElapsedTimer t;
-                t.start();
-                run();
-                const double ms = double(t.nsecsElapsed()) / 1e6;
-                if (best < 0 || ms < best)
-                    best = ms;
-            }
-            std::printf("%-42s %4dx%-6d %10.1f %10.1f\n", name.c_str(), w, h, best, mp / (best / 1000.0));
-            std::fflush(stdout);
+        auto page = std::make_shared<Page>();
+        page->w = size[0];
+        page->h = size[1];
+        page->stride = uint32_t((page->w * 3 + 3) / 4 * 4);
+        page->src = MakePhoto(page->w, page->h, page->stride);
+        page->dst.resize(size_t(page->stride) * page->h * 2);
+        const std::string strSize = "/" + std::to_string(page->w) + "x" + std::to_string(page->h);
+        auto reference = [page] {
+            TrilinearLookup(table.data(), page->src.data(), page->dst.data(), page->stride, page->w, page->h,
+                            page->stride);
         };
-        report("reference: trilinear 33-cube lookup", [&] {
-            TrilinearLookup(table.data(), src.data(), dst.data(), stride, w, h, stride);
-        });
         for (const Row& row : rows) {
-            CClrMapDoc doc;
-            QByteArray folder = dir.path().toLocal8Bit();
-            doc.CMSetModelTypeMode(row.model, row.media, row.userMode);
-            doc.CMSetTablePath(folder.data());
-            doc.CMSetColorMode(row.colorMode);
-            report(row.name, [&] {
-                doc.CMConvert(const_cast<uint8_t*>(src.data()), dst.data(), stride, uint32_t(w), uint32_t(h), 0);
+            docs.push_back(std::make_unique<CClrMapDoc>());
+            CClrMapDoc* pDoc = docs.back().get();
+            QByteArray path = folder;
+            pDoc->CMSetModelTypeMode(row.model, row.media, row.userMode);
+            pDoc->CMSetTablePath(path.data());
+            pDoc->CMSetColorMode(row.colorMode);
+            const std::string strFigure = "colourmap/" + Name(row.name) + strSize;
+            Register(strFigure, page, [page, pDoc] {
+                pDoc->CMConvert(page->src.data(), page->dst.data(), page->stride, uint32_t(page->w),
+                                uint32_t(page->h), 0);
             });
+            if (row.name.rfind("table", 0) == 0)
+                Register(strFigure + "/peer:trilinear33", page, reference);
         }
     }
-    return 0;
+    return tessel::bench::RunBenchmarks(argc, argv);
 }

@@ -1,11 +1,15 @@
-// Composition benchmark: milliseconds per page, one worker thread.
+// Composition benchmark: one page per iteration, one worker thread, five
+// repetitions, the median: "compose/render_item_image/<size>",
+// "compose/build_item_page/<size>" and "compose/render_work_item/4x6_date"
+// (target: under 500 ms).
 //
-//     build/bench/bench_compose [runs]
+//     build/bench/bench_compose [--benchmark_filter=REGEX]
 //
 // Run it pinned to one core (taskset -c 0) for the one-core figures, with
 // TESSEL_PROGRAM_DIR naming the program folder (build/bin) when it is run
 // from outside it.
 
+#include "BenchSupport.h"
 #include "CKVBIP5.h"
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
@@ -17,46 +21,29 @@
 #include "PhotoFiles.h"
 #include "PrintWork.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThreadPool>
 
-#include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <functional>
-#include <vector>
+#include <memory>
+#include <string>
 
 namespace {
 
-const QString kBin = QStringLiteral(TESSEL_BENCH_BIN_DIR);
+using tessel::bench::CreatePlugin;
+using tessel::bench::ReleasePlugin;
 
-template <class T>
-T* Create(const char* pName)
+// One figure: one page per iteration.
+void Figure(const std::string& strName, std::function<void()> run)
 {
-    CKVTool5 tool;
-    return static_cast<T*>(tool.CreateRZ7Class(kBin + "/" + pName));
-}
-
-template <class T>
-void Release(T*& p)
-{
-    CKVTool5 tool;
-    tool.ReleaseRZ7Class(&p);
-}
-
-double Median(int runs, const std::function<void()>& body)
-{
-    std::vector<double> ms;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        body();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    benchmark::RegisterBenchmark(strName.c_str(), [run](benchmark::State& state) {
+        for (auto _ : state)
+            run();
+    })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 struct Blocks
@@ -77,35 +64,35 @@ struct Blocks
     }
 };
 
+struct Page
+{
+    const char* name;
+    int key;
+    int w;
+    int h;
+    int paper;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QThreadPool::globalInstance()->setMaxThreadCount(1);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
+    const QString kBin = tessel::bench::ProgramFolder();
     QTemporaryDir dir;
     const QString photo = dir.filePath(QStringLiteral("photo.jpg"));
     tessel::test::WriteBytes(photo, tessel::test::MakeDatedJpeg(tessel::test::MakePicture(3000, 2000, Qt::darkCyan),
                                                                 QStringLiteral("2015:07:04 09:30:00")));
-    Blocks blocks;
+    static Blocks blocks;
+    static const Page pages[] = {{"4x6", 1844, 1844, 1240, 1}, {"8x12", 3636, 3636, 2464, 13}};
 
-    const struct {
-        const char* name;
-        int key;
-        int w;
-        int h;
-        int paper;
-    } pages[] = {{"4x6", 1844, 1844, 1240, 1}, {"8x12", 3636, 3636, 2464, 13}};
-
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    std::printf("bench_compose, median of %d runs, ms\n", runs);
-    for (const auto& page : pages) {
-        const double ms = Median(runs, [&] {
+    for (const Page& page : pages) {
+        Figure(std::string("compose/render_item_image/") + page.name, [&page, photo] {
             // A print unit's scene: the page itself, with the picture read at
             // the size the page needs (its long side), as the production
             // composes it.
-            CKvMonScene5* pScene = Create<CKvMonScene5>("CKvMonScene5");
+            CKvMonScene5* pScene = CreatePlugin<CKvMonScene5>("CKvMonScene5");
             pScene->InitialMont(300.0f, 0, page.w, page.h, 0, 0);
             pScene->ReadImageFile(nullptr, photo, 3, uint32_t(page.w), 0, 0.0f, 0x3f, QString(), 0);
             MINILAB_IMAGE_INFO info;
@@ -116,16 +103,18 @@ int main(int argc, char** argv)
             MINILAB_WORK_INFO work;
             QRectF target(page.key, page.h, 0, 0);
             const QImage image = RenderItemImage(pScene, &info, 3000, 2000, QString(), &target, &work, 0, nullptr, -1);
+            benchmark::DoNotOptimize(image.constBits());
             ClearImageRecord(&info);
-            Release(pScene);
+            ReleasePlugin(pScene);
         });
-        std::printf("RenderItemImage %-5s %8.1f\n", page.name, ms);
     }
 
-    CKvListItem5* pList = Create<CKvListItem5>("CKVListItem5");
+    CKvListItem5* pList = CreatePlugin<CKvListItem5>("CKVListItem5");
+    if (!pList)
+        return 1;
     pList->SetAutoReadThumb(false);
     pList->AddFile(photo);
-    tagITEM_PAGE_SETTING setting;
+    static tagITEM_PAGE_SETTING setting;
     setting.strImageFile = photo;
     setting.boIP[IP_SHARPEN] = 1;
     setting.pIP_Param[IP_SHARPEN] = &blocks.sharpen;
@@ -136,42 +125,41 @@ int main(int argc, char** argv)
     setting.boIP[IP_GAMMA] = 1;
     setting.pIP_Param[IP_GAMMA] = &blocks.gamma;
     setting.lIP_Bytes[IP_GAMMA] = 4;
-    for (const auto& page : pages) {
-        setting.dCenterX = page.w / 2.0;
-        setting.dCenterY = page.h / 2.0;
-        setting.dWidth = page.w;
-        setting.dHeight = page.w * 2000.0 / 3000.0;
-        pList->SetItemData(0, &setting);
-        MINILAB_PRINT_WORK work;
-        work.bWorkKind = 1;
-        work.bPaperSize = uint8_t(page.paper);
-        work.pPhotoList = pList;
-        const double ms = Median(runs, [&] {
-            CKvMonScene5* pScene = Create<CKvMonScene5>("CKvMonScene5");
+    for (const Page& page : pages) {
+        Figure(std::string("compose/build_item_page/") + page.name, [&page, pList, kBin] {
+            setting.dCenterX = page.w / 2.0;
+            setting.dCenterY = page.h / 2.0;
+            setting.dWidth = page.w;
+            setting.dHeight = page.w * 2000.0 / 3000.0;
+            pList->SetItemData(0, &setting);
+            MINILAB_PRINT_WORK work;
+            work.bWorkKind = 1;
+            work.bPaperSize = uint8_t(page.paper);
+            work.pPhotoList = pList;
+            CKvMonScene5* pScene = CreatePlugin<CKvMonScene5>("CKvMonScene5");
             pScene->InitialMont(300.0f, 0, 1, 1, 0, 0);
             CStationTool().BuildItemPage(&work, 0, pScene, kBin, 0, 0);
             const QImage image = pScene->GetMonImage();
-            Release(pScene);
+            benchmark::DoNotOptimize(image.constBits());
+            ReleasePlugin(pScene);
         });
-        std::printf("BuildItemPage   %-5s %8.1f\n", page.name, ms);
     }
-    {
-        pList->SetItemData(0, nullptr);
+    Figure("compose/render_work_item/4x6_date", [pList, kBin] {
         MINILAB_PRINT_WORK work;
         work.bWorkKind = 1;
         work.bPaperSize = 1;
         work.boDatePrint = 1;
         work.bDateType = 9;
         work.pPhotoList = pList;
-        pList->SetItemData(0, &setting);
         setting.dCenterX = 922;
         setting.dCenterY = 620;
         setting.dWidth = 1844;
         setting.dHeight = 1229.33;
-        const double ms = Median(runs, [&] { CStationTool().RenderWorkItem(&work, 0, kBin, 0, 0); });
-        std::printf("RenderWorkItem  4x6 with date %8.1f  (aim: under 500)\n", ms);
-    }
+        pList->SetItemData(0, &setting);
+        CStationTool().RenderWorkItem(&work, 0, kBin, 0, 0);
+    });
+    const int iResult = tessel::bench::RunBenchmarks(argc, argv);
     pList->SetItemData(0, nullptr);
-    Release(pList);
-    return 0;
+    ReleasePlugin(pList);
+    return iResult;
 }

@@ -1,25 +1,36 @@
-// The effect benchmark: every registered operation on the page sizes of the
-// print sizes 8x12 (3636 x 2464) and 4x6 (1844 x 1240), on one core.
-// Prints, per operation and size, the median of the timed runs in
-// milliseconds of processor time (BenchTimer), the same as a multiple of a plain memcpy of the picture (the
-// limit of a table pass), and, where the outside libraries are installed,
-// their comparable operation timed in the same runs and the ratio of the
-// effect to the faster of them (below 1: the effect is faster). Pin it to
-// one core: taskset -c N build/bench/bench_effects.
+// The effect benchmark: every registered operation (BenchTable.h) on the
+// page sizes of the print sizes 8x12 (3636 x 2464) and 4x6 (1844 x 1240),
+// on one core, as Google Benchmark figures:
+//   effects/<operation>/<size>                 the effect (processor time)
+//   effects/memcpy/<size>                      a plain copy of the page, the
+//                                              limit of one table pass
+//   effects/<operation>/<size>/peer:<library>  the comparable MagickWand or
+//                                              libvips operation, where
+//                                              installed, in the same run
+// Each figure is one operation per iteration, five repetitions, the median
+// reported; the time is the process's processor time of the operation alone
+// (manual time), so the copies that prepare it are not counted.
+// The operation's result code is the counter "result". Pin it to one core:
 //
-//   build/bench/bench_effects [runs] [filter] [size]
-//       runs: default 5; filter: a part of the operation name ("" for all);
-//       size: 8x12 or 4x6 for that page only (default both)
+//   taskset -c 0 build/bench/bench_effects [--benchmark_filter=REGEX]
+//       [--benchmark_repetitions=N] [--benchmark_enable_random_interleaving=true]
+//
+// TESSEL_EFFECTS_BASELINE=1 runs the effects without their AVX2 loops,
+// TESSEL_BENCH_NO_PEERS=1 leaves the peers out (for a profiler),
+// TESSEL_BENCH_PEERS=vips or magick registers that library only.
 
 #include "BenchPeers.h"
+#include "BenchSupport.h"
 #include "BenchTable.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QImage>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
 
 std::vector<BenchOp>& BenchOps()
@@ -30,124 +41,100 @@ std::vector<BenchOp>& BenchOps()
 
 namespace {
 
-uint32_t s_seed = 1;
-int Noise(int n)
+constexpr int kRepetitions = 5;
+
+struct Page
 {
-    s_seed = s_seed * 1103515245u + 12345u;
-    return int((s_seed >> 16) % uint32_t(n));
+    QSize size;
+    std::string strName;
+    QImage photo;
+    QImage green;
+};
+
+std::string Name(const QString& str)
+{
+    std::string s = str.toStdString();
+    for (char& c : s) {
+        if (c == ' ')
+            c = '_';
+    }
+    return s;
 }
 
-QImage MakePhoto(int w, int h)
+void Configure(benchmark::internal::Benchmark* b)
 {
-    QImage img(w, h, QImage::Format_ARGB32);
-    s_seed = 1;
-    for (int y = 0; y < h; ++y) {
-        QRgb* p = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int n = Noise(24);
-            int r = x * 200 / w + n, g = y * 180 / h + n, b = (x + y) * 120 / (w + h) + 60 + n;
-            if ((x / 97 + y / 89) % 7 == 0)
-                r = g = b = 230;
-            p[x] = qRgb(std::min(r, 255), std::min(g, 255), std::min(b, 255));
+    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(kRepetitions)
+        ->ReportAggregatesOnly(true);
+}
+
+void Register(const std::shared_ptr<Page>& page)
+{
+    const std::string strSize = "/" + page->strName;
+    Configure(benchmark::RegisterBenchmark(("effects/memcpy" + strSize).c_str(), [page](benchmark::State& state) {
+        const QImage& from = page->photo;
+        QImage to = from.copy();
+        for (auto _ : state) {
+            const double t = tessel::bench::ProcessSeconds();
+            std::memcpy(to.bits(), from.constBits(), size_t(from.sizeInBytes()));
+            state.SetIterationTime(tessel::bench::ProcessSeconds() - t);
+        }
+        state.SetBytesProcessed(int64_t(state.iterations()) * from.sizeInBytes());
+    }));
+    for (const BenchOp& op : BenchOps()) {
+        const std::string strFigure = "effects/" + Name(op.strName) + strSize;
+        Configure(benchmark::RegisterBenchmark(strFigure.c_str(), [page, op](benchmark::State& state) {
+            const QImage& base = op.picture == BenchPicture::GreenScreen ? page->green : page->photo;
+            int iResult = 0;
+            for (auto _ : state) {
+                state.PauseTiming();
+                QImage src = base.copy();
+                QImage dst = base.copy();
+                state.ResumeTiming();
+                const double t = tessel::bench::ProcessSeconds();
+                iResult = op.run(&src, &dst);
+                state.SetIterationTime(tessel::bench::ProcessSeconds() - t);
+            }
+            state.counters["result"] = iResult;
+        }));
+        if (op.strPeer.isEmpty())
+            continue;
+        // The peers right after the effect: the same run, the same load.
+        for (const BenchPeerOp& peer : BenchPeersFor(op.strPeer)) {
+            const std::string strPeer = strFigure + "/peer:" + peer.strLibrary.toStdString();
+            Configure(benchmark::RegisterBenchmark(strPeer.c_str(), [page, op, peer](benchmark::State& state) {
+                const QImage& base = op.picture == BenchPicture::GreenScreen ? page->green : page->photo;
+                for (auto _ : state) {
+                    const double ms = peer.run(base);
+                    if (ms < 0) {
+                        state.SkipWithError("the peer operation failed");
+                        break;
+                    }
+                    state.SetIterationTime(ms / 1000.0);
+                }
+                state.SetLabel(peer.strWhat.toStdString());
+            }));
         }
     }
-    return img;
-}
-
-QImage MakeGreenScreen(int w, int h)
-{
-    QImage img(w, h, QImage::Format_ARGB32);
-    s_seed = 2;
-    const int cx = w / 2, cy = h * 2 / 5, rx = w / 6, ry = h / 5;
-    for (int y = 0; y < h; ++y) {
-        QRgb* p = reinterpret_cast<QRgb*>(img.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const int n = Noise(12);
-            const double dx = double(x - cx) / rx, dy = double(y - cy) / ry;
-            const bool head = dx * dx + dy * dy <= 1.0;
-            const bool body = y > cy + ry && std::abs(x - cx) < w / 3;
-            if (head)
-                p[x] = qRgb(200 - n, 150 - n, 120 - n);
-            else if (body)
-                p[x] = qRgb(40 + n, 40 + n, 60 + n);
-            else
-                p[x] = qRgb(40 + n, 200 - n, 60 + n);
-        }
-    }
-    return img;
-}
-
-double Median(std::vector<double> v)
-{
-    if (v.empty())
-        return -1.0;
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2.0;
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
-    const QString filter = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    const QString page = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
-    std::vector<QSize> sizes;
-    if (page.isEmpty() || page == QLatin1String("8x12"))
-        sizes.push_back(QSize(3636, 2464));
-    if (page.isEmpty() || page == QLatin1String("4x6"))
-        sizes.push_back(QSize(1844, 1240));
+#if !TESSEL_BENCH_HAVE_MAGICK
+    std::fprintf(stderr, "bench_effects: MagickWand was not found when this was built; its peers are left out\n");
+#endif
+#if !TESSEL_BENCH_HAVE_VIPS
+    std::fprintf(stderr, "bench_effects: libvips was not found when this was built; its peers are left out\n");
+#endif
     BenchPeersInit();
-
-    std::printf("%-44s %-11s %6s %9s %8s %10s %10s %7s\n", "operation", "size", "result", "ms", "/memcpy",
-                "magick ms", "vips ms", "ratio");
-    for (const QSize& size : sizes) {
-        const QImage photo = MakePhoto(size.width(), size.height());
-        const QImage green = MakeGreenScreen(size.width(), size.height());
-        for (const BenchOp& op : BenchOps()) {
-            if (!filter.isEmpty() && !op.strName.contains(filter, Qt::CaseInsensitive))
-                continue;
-            const QImage& base = op.picture == BenchPicture::GreenScreen ? green : photo;
-            const std::vector<BenchPeerOp> peers = op.strPeer.isEmpty() ? std::vector<BenchPeerOp>()
-                                                                        : BenchPeersFor(op.strPeer);
-            // Every run times the effect, a plain copy of the picture and
-            // each peer one after the other, so that the load of the
-            // machine falls on all of them alike.
-            std::vector<double> ours, copies;
-            std::vector<std::vector<double>> theirs(peers.size());
-            int result = 0;
-            for (int k = 0; k < runs; ++k) {
-                QImage src = base.copy();
-                QImage dst = base.copy();
-                BenchTimer t;
-                t.start();
-                result = op.run(&src, &dst);
-                ours.push_back(double(t.Nanoseconds()) / 1e6);
-
-                QImage to = base.copy();
-                t.start();
-                std::memcpy(to.bits(), src.constBits(), size_t(src.sizeInBytes()));
-                copies.push_back(double(t.Nanoseconds()) / 1e6);
-
-                for (size_t i = 0; i < peers.size(); ++i)
-                    theirs[i].push_back(peers[i].run(base));
-            }
-            const double ms = Median(ours);
-            double magick = -1.0, vips = -1.0;
-            for (size_t i = 0; i < peers.size(); ++i)
-                (peers[i].strLibrary == QLatin1String("magick") ? magick : vips) = Median(theirs[i]);
-            double best = -1.0;
-            for (double v : {magick, vips})
-                if (v > 0 && (best < 0 || v < best))
-                    best = v;
-            char peerText[64] = "";
-            if (best > 0)
-                std::snprintf(peerText, sizeof(peerText), "%10.1f %10.1f %7.2f", magick, vips, ms / best);
-            std::printf("%-44s %4dx%-6d %6d %9.1f %8.1f %s\n", qPrintable(op.strName), size.width(),
-                        size.height(), result, ms, ms / Median(copies), peerText);
-            std::fflush(stdout);
-        }
+    for (const QSize& size : {QSize(3636, 2464), QSize(1844, 1240)}) {
+        auto page = std::make_shared<Page>();
+        page->size = size;
+        page->strName = size.width() == 3636 ? "8x12" : "4x6";
+        page->photo = tessel::bench::MakePhoto(size.width(), size.height());
+        page->green = tessel::bench::MakeGreenScreen(size.width(), size.height());
+        Register(page);
     }
-    return 0;
+    return tessel::bench::RunBenchmarks(argc, argv);
 }

@@ -11,6 +11,7 @@
 #endif
 
 #include "BenchPeers.h"
+#include "BenchSupport.h"
 
 
 #include <cmath>
@@ -41,10 +42,9 @@ BenchPeerOp Magick(const char* pszWhat, std::function<void(MagickWand*)> op)
                 const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
                 MagickConstituteImage(w, size_t(img.width()), size_t(img.height()), "BGRA", CharPixel,
                                       img.constBits());
-                BenchTimer t;
-                t.start();
+                const double dStart = tessel::bench::ProcessSeconds();
                 op(w);
-                const double ms = double(t.Nanoseconds()) / 1e6;
+                const double ms = (tessel::bench::ProcessSeconds() - dStart) * 1e3;
                 DestroyMagickWand(w);
                 return ms;
             }};
@@ -77,14 +77,13 @@ BenchPeerOp Vips(const char* pszWhat, std::function<int(VipsImage* in, VipsImage
                 const QImage img = picture.convertToFormat(QImage::Format_ARGB32);
                 VipsImage* in = vips_image_new_from_memory(img.constBits(), size_t(img.sizeInBytes()), img.width(),
                                                            img.height(), 4, VIPS_FORMAT_UCHAR);
-                BenchTimer t;
-                t.start();
+                const double dStart = tessel::bench::ProcessSeconds();
                 VipsImage* out = nullptr;
                 double ms = -1.0;
                 if (op(in, &out) == 0) {
                     size_t n = 0;
                     void* p = vips_image_write_to_memory(out, &n);
-                    ms = double(t.Nanoseconds()) / 1e6;
+                    ms = (tessel::bench::ProcessSeconds() - dStart) * 1e3;
                     g_free(p);
                     g_object_unref(out);
                 }

@@ -8,35 +8,14 @@
 //
 // A peer key names one kind of operation ("sharpen", "saturation",
 // "gamma", ...). Each peer operation takes the picture (32-bit BGRA bytes),
-// prepares its own copy untimed, and returns the milliseconds of the
-// computation alone, on one thread.
+// prepares its own copy untimed, and returns the milliseconds of processor
+// time of the computation alone, on one thread (-1 when it failed).
 
 #include <QImage>
 #include <QString>
 
-#include <ctime>
 #include <functional>
 #include <vector>
-
-// The processor time of the whole process (every thread of a library
-// included) since start(): on a machine shared with other work, the time
-// the scheduler gave to others is left out, for the effect and its peers
-// alike.
-class BenchTimer
-{
-public:
-    void start() { m_start = Now(); }
-    long long Nanoseconds() const { return Now() - m_start; }
-
-private:
-    static long long Now()
-    {
-        timespec ts;
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-        return (long long)ts.tv_sec * 1000000000LL + ts.tv_nsec;
-    }
-    long long m_start = 0;
-};
 
 struct BenchPeerOp
 {

@@ -1,28 +1,32 @@
 // Upload throughput of the kiosk FTP server over 127.0.0.1, beside cp of the
-// same files to the same disk. Prints MB/s (1 MB = 1,000,000 bytes), the
-// median of the runs:
-//   - one file of 1 GB, sent by curl, beside one cp;
-//   - 500 files of 1 MB in one session (lftp's mput, as a kiosk sends an
-//     order; Python's ftplib where lftp is missing), beside one cp of the
-//     500 files;
-//   - with --each also the 500 files with one curl process (one session) per
-//     file, beside one cp per file.
-// curl is not used for the session row: curl 7.88 waits a second before
+// same files to the same disk, in the same run (wall time, three
+// repetitions, the median, with the bytes per second):
+//   - "fileserver/ftp_upload/1GB_curl": one file of 1 GB, sent by curl,
+//     beside one cp (".../peer:cp");
+//   - "fileserver/ftp_upload/500x1MB_session": 500 files of 1 MB in one
+//     session (lftp's mput, as a kiosk sends an order; Python's ftplib where
+//     lftp is missing), beside one cp of the 500 files;
+//   - with --each also "fileserver/ftp_upload/500x1MB_each": one curl process
+//     (one session) per file, beside one cp per file.
+// curl is not used for the session figure: curl 7.88 waits a second before
 // many of the data connections of a reused session, whatever the server.
 //
-//   build/bench/bench_ftp_upload [--each] [runs] [work folder]
-//   build/bench/bench_ftp_upload --serve 1 [work folder]   (only serves, until ended)
+//   build/bench/bench_ftp_upload [--each] [--benchmark_filter=REGEX]
+//   build/bench/bench_ftp_upload --serve   (only serves, until ended)
 //
-// The work folder (default: a new folder in the current one) holds the
-// source files, the FTP root and the cp destination, so all writes go to
-// the same disk. Nothing is synced to the disk in either case: both
-// measure writing through the page cache, as the station does.
+// The work folder (TESSEL_BENCH_WORK, default: a new folder in the current
+// one) holds the source files, the FTP root and the cp destination, so all
+// writes go to the same disk. Nothing is synced to the disk in either case:
+// both measure writing through the page cache, as the station does. The
+// files are made when the first figure runs.
 
+#include "BenchSupport.h"
 #include "KVFtpServer.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLibrary>
 #include <QProcess>
@@ -31,9 +35,12 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -76,80 +83,97 @@ bool WriteFile(const QString& path, qint64 bytes, quint32 seed)
     return true;
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One process; its wall time in seconds, or -1 when it failed.
 double Run(const QString& program, const QStringList& args)
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     p.setStandardOutputFile(QProcess::nullDevice());
-    QElapsedTimer t;
-    t.start();
+    const auto start = std::chrono::steady_clock::now();
     p.start(program, args);
     if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         std::fprintf(stderr, "%s failed\n", qPrintable(program));
         return -1;
     }
-    return t.nsecsElapsed() / 1e9;
+    return SecondsSince(start);
 }
 
-double Median(std::vector<double> v)
+struct Fixture
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
+    std::unique_ptr<QTemporaryDir> work;
+    QString src, root, cpDest, url;
+    QStringList smallFiles;
+    QStringList curlBase;
+    QLibrary lib;
+    PFN_KV_STOP_FTP_SERVER stop = nullptr;
+    quint16 port = 0;
+    bool haveLftp = false;
+    tagKV_FTP_ACCOUNT account;
+    tagKV_FTP_SERVER server;
+    QByteArray rootUtf8;
+    std::string strError;
+    int iRun = 0;
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
-    const bool each = args.removeAll(QStringLiteral("--each")) > 0;
-    const bool serve = args.removeAll(QStringLiteral("--serve")) > 0;
-    const int runs = args.size() > 0 ? std::max(1, args.at(0).toInt()) : 3;
-    QTemporaryDir work(args.size() > 1 ? args.at(1) + QStringLiteral("/ftp-bench-XXXXXX")
-                                       : QDir::currentPath() + QStringLiteral("/ftp-bench-XXXXXX"));
-    if (!work.isValid()) {
-        std::fprintf(stderr, "cannot make the work folder\n");
-        return 1;
+    ~Fixture()
+    {
+        if (stop)
+            stop();
     }
-    const QString src = work.filePath(QStringLiteral("src"));
-    const QString root = work.filePath(QStringLiteral("ftp"));
-    const QString cpDest = work.filePath(QStringLiteral("cp"));
+    bool Make();
+};
+
+Fixture* g_pFixture = nullptr;
+
+bool Fixture::Make()
+{
+    const QString strBase = qEnvironmentVariableIsEmpty("TESSEL_BENCH_WORK") ? QDir::currentPath()
+                                                                             : qEnvironmentVariable("TESSEL_BENCH_WORK");
+    work = std::make_unique<QTemporaryDir>(strBase + QStringLiteral("/ftp-bench-XXXXXX"));
+    if (!work->isValid()) {
+        strError = "cannot make the work folder";
+        return false;
+    }
+    src = work->filePath(QStringLiteral("src"));
+    root = work->filePath(QStringLiteral("ftp"));
+    cpDest = work->filePath(QStringLiteral("cp"));
     QDir().mkpath(src + QStringLiteral("/small"));
     QDir().mkpath(root);
     QDir().mkpath(cpDest);
-    if (!WriteFile(src + QStringLiteral("/big.jpg"), kBigBytes, 1))
-        return 1;
-    QStringList smallFiles;
+    if (!WriteFile(src + QStringLiteral("/big.jpg"), kBigBytes, 1)) {
+        strError = "cannot write the 1 GB file";
+        return false;
+    }
     for (int i = 0; i < kSmallCount; ++i) {
         const QString f = src + QStringLiteral("/small/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        if (!WriteFile(f, kSmallBytes, quint32(i + 2)))
-            return 1;
+        if (!WriteFile(f, kSmallBytes, quint32(i + 2))) {
+            strError = "cannot write the small files";
+            return false;
+        }
         smallFiles << f;
     }
-
-    QString bin = qEnvironmentVariable("TESSEL_PROGRAM_DIR");
-    if (bin.isEmpty())
-        bin = QStringLiteral(TESSEL_BENCH_BIN_DIR);
-    QLibrary lib(bin + QStringLiteral("/KVFtpServer.so"));
+    lib.setFileName(tessel::bench::ProgramFolder() + QStringLiteral("/KVFtpServer.so"));
     if (!lib.load()) {
-        std::fprintf(stderr, "%s\n", qPrintable(lib.errorString()));
-        return 1;
+        strError = lib.errorString().toStdString();
+        return false;
     }
     auto set = reinterpret_cast<PFN_KV_SET_FTP_DATA>(lib.resolve("SetFtpData"));
     auto start = reinterpret_cast<PFN_KV_START_FTP_SERVER>(lib.resolve("StartFtpServer"));
-    auto stop = reinterpret_cast<PFN_KV_STOP_FTP_SERVER>(lib.resolve("StopFtpServer"));
-    if (!set || !start || !stop)
-        return 1;
-
-    quint16 port = 0;
+    stop = reinterpret_cast<PFN_KV_STOP_FTP_SERVER>(lib.resolve("StopFtpServer"));
+    if (!set || !start || !stop) {
+        stop = nullptr;
+        strError = "the FTP server library lacks its exports";
+        return false;
+    }
     {
         QTcpServer probe;
         probe.listen(QHostAddress::LocalHost, 0);
         port = probe.serverPort();
     }
-    tagKV_FTP_ACCOUNT account;
-    tagKV_FTP_SERVER server;
     std::memset(&account, 0, sizeof account);
     std::memset(&server, 0, sizeof server);
     account.dwSize = KV_FTP_ACCOUNT_RECORD_SIZE;
@@ -158,9 +182,11 @@ int main(int argc, char** argv)
     account.bOption4 = 1;
     std::strcpy(account.szUser, "Kelv");
     std::strcpy(account.szPassword, "bench");
-    const QByteArray rootUtf8 = root.toUtf8();
-    if (size_t(rootUtf8.size()) >= sizeof account.szRootFolder)
-        return 1;
+    rootUtf8 = root.toUtf8();
+    if (size_t(rootUtf8.size()) >= sizeof account.szRootFolder) {
+        strError = "the work folder's path is too long";
+        return false;
+    }
     std::memcpy(account.szRootFolder, rootUtf8.constData(), size_t(rootUtf8.size()));
     server.dwSize = KV_FTP_SERVER_RECORD_SIZE;
     server.dwVersion = 1;
@@ -174,83 +200,155 @@ int main(int argc, char** argv)
     server.qwAccount = reinterpret_cast<uintptr_t>(&account);
     const tagKV_FTP_LIMITS limits = {24, 1, 5, 5, 0, 0};
     if (set(&server, &limits) != KV_FTP_OK || start() != KV_FTP_OK) {
-        std::fprintf(stderr, "the FTP server did not start\n");
-        return 1;
+        stop = nullptr;
+        strError = "the FTP server did not start";
+        return false;
     }
+    url = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
+    curlBase = QStringList{QStringLiteral("-sS"), QStringLiteral("--noproxy"), QStringLiteral("*"),
+                           QStringLiteral("-u"), QStringLiteral("Kelv:bench"), QStringLiteral("--ftp-create-dirs")};
+    haveLftp = !QStandardPaths::findExecutable(QStringLiteral("lftp")).isEmpty();
+    return true;
+}
 
+// The fixture, made on first use.
+Fixture* TheFixture()
+{
+    static Fixture* s_pFixture = [] {
+        auto* p = new Fixture;
+        p->Make();
+        g_pFixture = p;
+        return p;
+    }();
+    return s_pFixture;
+}
+
+// One figure: run() returns the seconds of one upload or copy (it cleans up
+// after itself), or -1.
+void Figure(const std::string& strName, qint64 iBytes, std::function<double(Fixture&, const QString& tag)> run)
+{
+    benchmark::RegisterBenchmark(strName.c_str(), [iBytes, run](benchmark::State& state) {
+        Fixture* p = TheFixture();
+        if (!p->strError.empty()) {
+            state.SkipWithError(p->strError.c_str());
+            return;
+        }
+        for (auto _ : state) {
+            const double dSeconds = run(*p, QString::number(++p->iRun));
+            if (dSeconds <= 0) {
+                state.SkipWithError("the upload or the copy failed");
+                break;
+            }
+            state.SetIterationTime(dSeconds);
+        }
+        state.SetBytesProcessed(int64_t(state.iterations()) * iBytes);
+    })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+void RegisterFigures(bool each)
+{
+    Figure("fileserver/ftp_upload/1GB_curl", kBigBytes, [](Fixture& f, const QString& tag) {
+        const double d = Run(QStringLiteral("curl"), f.curlBase + QStringList{QStringLiteral("-T"),
+                                                                            f.src + QStringLiteral("/big.jpg"),
+                                                                            f.url + QStringLiteral("big") + tag + QStringLiteral("/")});
+        QDir(f.root + QStringLiteral("/big") + tag).removeRecursively();
+        return d;
+    });
+    Figure("fileserver/ftp_upload/1GB_curl/peer:cp", kBigBytes, [](Fixture& f, const QString& tag) {
+        const QString strTo = f.cpDest + QStringLiteral("/big") + tag + QStringLiteral(".jpg");
+        const double d = Run(QStringLiteral("cp"), {f.src + QStringLiteral("/big.jpg"), strTo});
+        QFile::remove(strTo);
+        return d;
+    });
+    // One session for the whole folder, as a kiosk sends an order; one cp.
+    Figure("fileserver/ftp_upload/500x1MB_session", kSmallBytes * kSmallCount, [](Fixture& f, const QString& tag) {
+        const QString one = QStringLiteral("one") + tag;
+        const double d =
+            f.haveLftp
+                ? Run(QStringLiteral("lftp"),
+                      {QStringLiteral("-u"), QStringLiteral("Kelv,bench"), QStringLiteral("-p"), QString::number(f.port),
+                       QStringLiteral("-e"),
+                       QStringLiteral("set cmd:fail-exit yes; set net:max-retries 1; mkdir %1; cd %1; mput %2; quit")
+                           .arg(one, f.smallFiles.join(QLatin1Char(' '))),
+                       QStringLiteral("127.0.0.1")})
+                : Run(QStringLiteral("python3"),
+                      {QStringLiteral("-c"), QString::fromUtf8(kSessionScript), QStringLiteral("127.0.0.1"),
+                       QString::number(f.port), QStringLiteral("Kelv"), QStringLiteral("bench"),
+                       f.src + QStringLiteral("/small"), one});
+        QDir(f.root + QLatin1Char('/') + one).removeRecursively();
+        return d;
+    });
+    Figure("fileserver/ftp_upload/500x1MB_session/peer:cp", kSmallBytes * kSmallCount,
+           [](Fixture& f, const QString& tag) {
+               const QString strTo = f.cpDest + QStringLiteral("/one") + tag;
+               QDir().mkpath(strTo);
+               const double d = Run(QStringLiteral("cp"), f.smallFiles + QStringList{strTo + QLatin1Char('/')});
+               QDir(strTo).removeRecursively();
+               return d;
+           });
+    if (!each)
+        return;
+    // One process per file: a session per file for curl.
+    Figure("fileserver/ftp_upload/500x1MB_each", kSmallBytes * kSmallCount, [](Fixture& f, const QString& tag) {
+        double d = 0;
+        for (const QString& file : f.smallFiles) {
+            const double one = Run(QStringLiteral("curl"),
+                                   f.curlBase + QStringList{QStringLiteral("-T"), file,
+                                                            f.url + QStringLiteral("each") + tag + QStringLiteral("/")});
+            if (one < 0)
+                return -1.0;
+            d += one;
+        }
+        QDir(f.root + QStringLiteral("/each") + tag).removeRecursively();
+        return d;
+    });
+    Figure("fileserver/ftp_upload/500x1MB_each/peer:cp", kSmallBytes * kSmallCount, [](Fixture& f, const QString& tag) {
+        const QString strTo = f.cpDest + QStringLiteral("/each") + tag;
+        QDir().mkpath(strTo);
+        double d = 0;
+        for (const QString& file : f.smallFiles) {
+            const double one = Run(QStringLiteral("cp"), {file, strTo + QLatin1Char('/')});
+            if (one < 0)
+                return -1.0;
+            d += one;
+        }
+        QDir(strTo).removeRecursively();
+        return d;
+    });
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    // Our own flags first; the rest is the library's.
+    bool each = false;
+    bool serve = false;
+    int n = 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--each") == 0)
+            each = true;
+        else if (std::strcmp(argv[i], "--serve") == 0)
+            serve = true;
+        else
+            argv[n++] = argv[i];
+    }
+    argc = n;
     if (serve) {
         // Serves the work folder's "ftp" folder (user Kelv, password bench)
         // until the process is ended, for trying other clients by hand.
-        std::printf("serving %s on 127.0.0.1:%u\n", qPrintable(root), unsigned(port));
+        Fixture* p = TheFixture();
+        if (!p->strError.empty()) {
+            std::fprintf(stderr, "%s\n", p->strError.c_str());
+            return 1;
+        }
+        std::printf("serving %s on 127.0.0.1:%u\n", qPrintable(p->root), unsigned(p->port));
         std::fflush(stdout);
         return app.exec();
     }
-    const QString url = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
-    const QStringList curlBase{QStringLiteral("-sS"), QStringLiteral("--noproxy"), QStringLiteral("*"),
-                               QStringLiteral("-u"), QStringLiteral("Kelv:bench"), QStringLiteral("--ftp-create-dirs")};
-    const bool haveLftp = !QStandardPaths::findExecutable(QStringLiteral("lftp")).isEmpty();
-    std::vector<double> ftpBig, ftpEach, ftpOne, cpBig, cpEach, cpOne;
-    for (int r = 0; r < runs; ++r) {
-        const QString tag = QString::number(r);
-        ftpBig.push_back(Run(QStringLiteral("curl"), curlBase + QStringList{QStringLiteral("-T"), src + QStringLiteral("/big.jpg"),
-                                                                            url + QStringLiteral("big") + tag + QStringLiteral("/")}));
-        cpBig.push_back(Run(QStringLiteral("cp"), {src + QStringLiteral("/big.jpg"), cpDest + QStringLiteral("/big") + tag + QStringLiteral(".jpg")}));
-        QDir(root + QStringLiteral("/big") + tag).removeRecursively();
-        QFile::remove(cpDest + QStringLiteral("/big") + tag + QStringLiteral(".jpg"));
-
-        // One session for the whole folder, as a kiosk sends an order; one cp.
-        const QString one = QStringLiteral("one") + tag;
-        if (haveLftp)
-            ftpOne.push_back(Run(QStringLiteral("lftp"),
-                                 {QStringLiteral("-u"), QStringLiteral("Kelv,bench"), QStringLiteral("-p"), QString::number(port),
-                                  QStringLiteral("-e"),
-                                  QStringLiteral("set cmd:fail-exit yes; set net:max-retries 1; mkdir %1; cd %1; mput %2; quit")
-                                      .arg(one, smallFiles.join(QLatin1Char(' '))),
-                                  QStringLiteral("127.0.0.1")}));
-        else
-            ftpOne.push_back(Run(QStringLiteral("python3"),
-                                 {QStringLiteral("-c"), QString::fromUtf8(kSessionScript), QStringLiteral("127.0.0.1"),
-                                  QString::number(port), QStringLiteral("Kelv"), QStringLiteral("bench"),
-                                  src + QStringLiteral("/small"), one}));
-        QDir().mkpath(cpDest + QLatin1Char('/') + one);
-        cpOne.push_back(Run(QStringLiteral("cp"), smallFiles + QStringList{cpDest + QLatin1Char('/') + one + QLatin1Char('/')}));
-
-        // One process per file: a session per file for curl.
-        if (each) {
-            QElapsedTimer t;
-            t.start();
-            for (const QString& f : smallFiles)
-                if (Run(QStringLiteral("curl"), curlBase + QStringList{QStringLiteral("-T"), f, url + QStringLiteral("each") + tag + QStringLiteral("/")}) < 0)
-                    return 1;
-            ftpEach.push_back(t.nsecsElapsed() / 1e9);
-            QDir().mkpath(cpDest + QStringLiteral("/each") + tag);
-            t.restart();
-            for (const QString& f : smallFiles)
-                if (Run(QStringLiteral("cp"), {f, cpDest + QStringLiteral("/each") + tag + QLatin1Char('/')}) < 0)
-                    return 1;
-            cpEach.push_back(t.nsecsElapsed() / 1e9);
-        }
-        if (ftpBig.back() <= 0 || cpBig.back() <= 0 || ftpOne.back() <= 0 || cpOne.back() <= 0)
-            return 1;
-        // Keep the disk from filling up over the runs.
-        for (const char* folder : {"each", "one"}) {
-            QDir(root + QLatin1Char('/') + QLatin1String(folder) + tag).removeRecursively();
-            QDir(cpDest + QLatin1Char('/') + QLatin1String(folder) + tag).removeRecursively();
-        }
-    }
-    stop();
-
-    const double bigMB = kBigBytes / 1e6;
-    const double smallMB = kSmallBytes * kSmallCount / 1e6;
-    std::printf("upload, median of %d runs, MB/s (1 MB = 10^6 bytes)\n", runs);
-    std::printf("%-44s %10s %10s %8s\n", "", "FTP", "cp", "FTP/cp");
-    auto row = [](const char* label, double mb, double ftp, double cp) {
-        std::printf("%-44s %10.1f %10.1f %7.0f%%\n", label, mb / ftp, mb / cp, 100.0 * cp / ftp);
-    };
-    row("1 file of 1 GB (curl)", bigMB, Median(ftpBig), Median(cpBig));
-    row(haveLftp ? "500 files of 1 MB, one session (lftp)" : "500 files of 1 MB, one session (ftplib)", smallMB,
-        Median(ftpOne), Median(cpOne));
-    if (each)
-        row("500 files of 1 MB, one curl per file", smallMB, Median(ftpEach), Median(cpEach));
-    return 0;
+    RegisterFigures(each);
+    const int iResult = tessel::bench::RunBenchmarks(argc, argv);
+    delete g_pFixture;
+    return iResult;
 }

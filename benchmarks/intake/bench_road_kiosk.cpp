@@ -3,18 +3,22 @@
 // the orders' move into the printed backup, through the driver's --kiosk
 // path: 200 pictures of 3000 x 2000 in two orders (4x6 and 6x8), one for
 // each of two printers (a kiosk work prints on the printer of its first
-// choice, so one order would keep the second printer idle). Seconds in all
-// and milliseconds per unit.
+// choice, so one order would keep the second printer idle): the figure
+// "road/kiosk/printers:2", one road a repetition (three), the median of its
+// wall time, with the counters units_per_s and s_per_unit.
+// TESSEL_BENCH_PICTURES changes the number of pictures.
 //
-//     build/bench/bench_road_kiosk [pictures]
+//     build/bench/bench_road_kiosk
 
+#include "BenchSupport.h"
 #include "KioskOrders.h"
 #include "RoadDriver.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <QElapsedTimer>
 
 #include <cstdio>
 
@@ -22,12 +26,19 @@ using namespace tessel::road;
 
 namespace {
 
-bool RunKioskBench(int iPictures, const QString& strRoot)
+int g_iPictures = 200;
+QString g_strRoot;
+
+// The options of one kiosk road, with its two orders uploaded.
+RoadOptions PrepareKioskRoad(int iPictures, const QString& strRoot)
 {
+    static int s_iRun = 0;
+    ++s_iRun;
+    const QString strRun = QStringLiteral("%1/run%2").arg(strRoot).arg(s_iRun);
     RoadOptions options;
-    options.strHome = strRoot + QStringLiteral("/kiosk-home");
-    options.strPrintJobFolder = strRoot + QStringLiteral("/kiosk-jobs");
-    options.strIncoming = strRoot + QStringLiteral("/kiosk-incoming");
+    options.strHome = strRun + QStringLiteral("/kiosk-home");
+    options.strPrintJobFolder = strRun + QStringLiteral("/kiosk-jobs");
+    options.strIncoming = strRun + QStringLiteral("/kiosk-incoming");
     options.bKiosk = true;
     options.iTimeoutSeconds = 3600;
     options.printers = {{QStringLiteral("SN-KIOSK-1"), {QStringLiteral("4x6")}},
@@ -41,22 +52,32 @@ bool RunKioskBench(int iPictures, const QString& strRoot)
             job.pictures << tessel::test::KioskPicture{QStringLiteral("k%1.jpg").arg(k, 3, 10, QLatin1Char('0')), 1};
         tessel::test::MakeKioskUpload(options.strIncoming, QStringLiteral("bench%1").arg(o + 1), {job}, {}, 3000);
     }
+    return options;
+}
+
+void BM_KioskRoad(benchmark::State& state)
+{
     RoadSummary summary;
-    QElapsedTimer timer;
-    timer.start();
-    const int iResult = RunRoad(options, &summary);
-    const double dMs = double(timer.nsecsElapsed()) / 1e6;
-    if (iResult != 0) {
-        std::fprintf(stderr, "kiosk road failed: %s\n", qPrintable(summary.strError));
-        return false;
+    for (auto _ : state) {
+        // The upload is complete before the road starts, as a kiosk leaves it.
+        state.PauseTiming();
+        summary = RoadSummary();
+        const RoadOptions options = PrepareKioskRoad(g_iPictures, g_strRoot);
+        state.ResumeTiming();
+        if (RunRoad(options, &summary) != 0) {
+            state.SkipWithError(qPrintable(QStringLiteral("kiosk road failed: ") + summary.strError));
+            break;
+        }
     }
     const int iUnits = summary.iPages;
-    std::printf("kiosk, 2 printers: %d pictures in %d orders, %d units in %.1f s: %.1f ms/unit (%d order folders, "
-                "%d orders backed up)\n",
-                iPictures, summary.iKioskOrders, iUnits, dMs / 1000.0, dMs / qMax(1, iUnits), summary.iOrderFolders,
-                summary.iBackedUp);
-    return true;
+    state.counters["units"] = iUnits;
+    state.counters["orders_backed_up"] = summary.iBackedUp;
+    state.counters["units_per_s"] = benchmark::Counter(iUnits, benchmark::Counter::kIsRate);
+    state.counters["s_per_unit"] = benchmark::Counter(iUnits, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+
+BENCHMARK(BM_KioskRoad)->Name("road/kiosk/printers:2")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
+    ->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -67,7 +88,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
         qputenv("TESSEL_PROGRAM_DIR", TESSEL_BENCH_BIN_DIR);
     QApplication app(argc, argv);
-    const int iPictures = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 200;
+    if (!qEnvironmentVariableIsEmpty("TESSEL_BENCH_PICTURES"))
+        g_iPictures = qMax(2, qEnvironmentVariableIntValue("TESSEL_BENCH_PICTURES"));
     QTemporaryDir dir;
-    return RunKioskBench(qMax(2, iPictures), dir.path()) ? 0 : 1;
+    g_strRoot = dir.path();
+    return tessel::bench::RunBenchmarks(argc, argv);
 }

@@ -1,16 +1,21 @@
 // Page upload throughput: the print agent (loaded as a plug-in) sends a
 // 20 MiB page file to the test print service on loopback, which pulls it in
-// 64 KiB chunks. Reports, per transport, the time from sendPage() to the
-// service holding the whole file and the resulting throughput.
+// 64 KiB chunks: "print/upload/plain" and "print/upload/tls", the wall time
+// from sendPage() to the service holding the whole file, one page per
+// iteration, five repetitions, the median, with the bytes per second.
+// TLS is skipped with a message without TLS support or openssl.
 //
-//   build/bench/bench_print_upload [runs]      (default 5 runs per transport)
+//   build/bench/bench_print_upload [--benchmark_filter=REGEX]
 
+#include "BenchSupport.h"
 #include "CKvPrintAgent5.h"
 #include "KVTool5.h"
 #include "KvTestPrintService.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QProcess>
@@ -19,9 +24,11 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -31,10 +38,9 @@ const qint64 kPageBytes = 20ll * 1024 * 1024;
 template <class Pred>
 bool WaitFor(Pred pred, int ms)
 {
-    QElapsedTimer t;
-    t.start();
+    const QDeadlineTimer deadline(ms);
     while (!pred()) {
-        if (t.elapsed() > ms)
+        if (deadline.hasExpired())
             return false;
         QEventLoop loop;
         QTimer::singleShot(5, &loop, &QEventLoop::quit);
@@ -72,86 +78,112 @@ bool MakeCert(const QString& dir, QSslCertificate* cert, QSslKey* key)
     return !cert->isNull() && !key->isNull();
 }
 
-void Run(const char* label, bool tls, const QSslCertificate& cert, const QSslKey& key, const QString& dir,
-         int runs)
+QString g_strFolder;
+QSslCertificate g_cert;
+QSslKey g_key;
+
+// A connected agent with an active ticket at the service.
+struct Session
 {
     KvTestPrintService peer;
-    peer.printers = {kvTestPrinter("BENCH-1", "Bench printer")};
-    peer.askPastEnd = false;
-    peer.printAfterUpload = false;
-    if (!(tls ? peer.startTls(cert, key) : peer.start())) {
-        std::printf("%s: service did not start\n", label);
-        return;
-    }
-    CKVTool5 tool;
-    CKvPrintAgent5* agent =
-        static_cast<CKvPrintAgent5*>(tool.CreateRZ7Class(QStringLiteral(TESSEL_BENCH_BIN_DIR "/CKvPrintAgent5")));
-    if (!agent) {
-        std::printf("%s: agent not loaded\n", label);
-        return;
-    }
+    CKvPrintAgent5* agent = nullptr;
     Events ev;
-    QObject::connect(agent, SIGNAL(connected(uint)), &ev, SLOT(onConnected(uint)));
-    QObject::connect(agent, SIGNAL(ticketStatusChanged(uint,uint,uint)), &ev, SLOT(onTicketStatus(uint,uint,uint)));
-    QObject::connect(agent, SIGNAL(error(uint,int)), &ev, SLOT(onError(uint,int)));
-    const uint con = agent->connectToKVService("127.0.0.1", peer.port(), tls);
-    const uint ticket = WaitFor([&] { return ev.connected == con || ev.errors; }, 10000)
-                            ? agent->requestTicketBySN(con, "BENCH-1")
-                            : 0;
-    if (!ticket || !WaitFor([&] { return ev.active == ticket; }, 10000)) {
-        std::printf("%s: no active ticket\n", label);
-        tool.ReleaseRZ7Class(&agent);
-        return;
-    }
-    KELV_JOB_PROPERTY5 prop;
-    std::memset(&prop, 0, sizeof(prop));
-    kvSetText(prop.szQueueDir, dir);
-    kvSetText(prop.szJobName, QStringLiteral("page.prn"));
+    uint ticket = 0;
+    std::string strError;
 
-    QList<double> ms;
-    for (int i = 0; i < runs; ++i) {
+    explicit Session(bool tls)
+    {
+        peer.printers = {kvTestPrinter("BENCH-1", "Bench printer")};
+        peer.askPastEnd = false;
+        peer.printAfterUpload = false;
+        if (!(tls ? peer.startTls(g_cert, g_key) : peer.start())) {
+            strError = "the service did not start";
+            return;
+        }
+        agent = tessel::bench::CreatePlugin<CKvPrintAgent5>("CKvPrintAgent5");
+        if (!agent) {
+            strError = "the agent did not load";
+            return;
+        }
+        QObject::connect(agent, SIGNAL(connected(uint)), &ev, SLOT(onConnected(uint)));
+        QObject::connect(agent, SIGNAL(ticketStatusChanged(uint,uint,uint)), &ev,
+                         SLOT(onTicketStatus(uint,uint,uint)));
+        QObject::connect(agent, SIGNAL(error(uint,int)), &ev, SLOT(onError(uint,int)));
+        const uint con = agent->connectToKVService("127.0.0.1", peer.port(), tls);
+        ticket = WaitFor([&] { return ev.connected == con || ev.errors; }, 10000)
+                     ? agent->requestTicketBySN(con, "BENCH-1")
+                     : 0;
+        if (!ticket || !WaitFor([&] { return ev.active == ticket; }, 10000)) {
+            ticket = 0;
+            strError = "no active ticket";
+        }
+    }
+    ~Session()
+    {
+        if (agent) {
+            agent->deleteConnection(0);
+            tessel::bench::ReleasePlugin(agent);
+        }
+    }
+    // One page; its wall time in seconds, or -1.
+    double Upload()
+    {
+        KELV_JOB_PROPERTY5 prop;
+        std::memset(&prop, 0, sizeof(prop));
+        kvSetText(prop.szQueueDir, g_strFolder);
+        kvSetText(prop.szJobName, QStringLiteral("page.prn"));
         bool done = false;
-        QMetaObject::Connection c =
-            QObject::connect(&peer, &KvTestPrintService::pageReceived, [&](uint) { done = true; });
-        QElapsedTimer t;
-        t.start();
+        QMetaObject::Connection c = QObject::connect(&peer, &KvTestPrintService::pageReceived, [&](uint) { done = true; });
+        const auto start = std::chrono::steady_clock::now();
         if (!agent->sendPage(ticket, prop)) {
-            std::printf("%s: sendPage failed\n", label);
-            break;
+            QObject::disconnect(c);
+            return -1;
         }
         QEventLoop loop;
         QObject::connect(&peer, &KvTestPrintService::pageReceived, &loop, &QEventLoop::quit);
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
         if (!done)
             loop.exec();
-        const double elapsed = t.nsecsElapsed() / 1e6;
+        const double dSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         QObject::disconnect(c);
-        if (!done || peer.pages.value(ticket).data1.size() != kPageBytes) {
-            std::printf("%s: page incomplete\n", label);
+        return done && peer.pages.value(ticket).data1.size() == kPageBytes ? dSeconds : -1;
+    }
+};
+
+void BM_Upload(benchmark::State& state, bool tls)
+{
+    if (tls && g_cert.isNull()) {
+        state.SkipWithError("no TLS support or no openssl");
+        return;
+    }
+    Session session(tls);
+    if (!session.strError.empty()) {
+        state.SkipWithError(session.strError.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const double dSeconds = session.Upload();
+        if (dSeconds < 0) {
+            state.SkipWithError("the page did not arrive whole");
             break;
         }
-        ms << elapsed;
+        state.SetIterationTime(dSeconds);
     }
-    if (!ms.isEmpty()) {
-        std::sort(ms.begin(), ms.end());
-        const double median = ms[ms.size() / 2];
-        const double mib = double(kPageBytes) / (1024.0 * 1024.0);
-        std::printf("%-5s  runs %d  sendPage -> whole file: median %.1f ms (best %.1f, worst %.1f)  "
-                    "throughput: median %.0f MiB/s (best %.0f)\n",
-                    label, int(ms.size()), median, ms.first(), ms.last(), mib / (median / 1000.0),
-                    mib / (ms.first() / 1000.0));
-    }
-    agent->deleteConnection(0);
-    tool.ReleaseRZ7Class(&agent);
+    state.SetBytesProcessed(int64_t(state.iterations()) * kPageBytes);
 }
+
+BENCHMARK_CAPTURE(BM_Upload, plain, false)->Name("print/upload/plain")->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_Upload, tls, true)->Name("print/upload/tls")->Unit(benchmark::kMillisecond)
+    ->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 5;
     QTemporaryDir dir;
+    g_strFolder = dir.path();
     QFile f(dir.filePath("page.prn"));
     if (!f.open(QIODevice::WriteOnly))
         return 1;
@@ -161,20 +193,14 @@ int main(int argc, char** argv)
     for (qint64 done = 0; done < kPageBytes; done += block.size())
         f.write(block);
     f.close();
-    std::printf("page file: %lld bytes, chunks of 65536 bytes, loopback\n", kPageBytes);
-
-    Run("plain", false, QSslCertificate(), QSslKey(), dir.path(), runs);
-    QSslCertificate cert;
-    QSslKey key;
-    if (QSslSocket::supportsSsl() && MakeCert(dir.path(), &cert, &key)) {
+    if (QSslSocket::supportsSsl() && MakeCert(dir.path(), &g_cert, &g_key)) {
         QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-        conf.addCaCertificate(cert);
+        conf.addCaCertificate(g_cert);
         QSslConfiguration::setDefaultConfiguration(conf);
-        Run("tls", true, cert, key, dir.path(), runs);
     } else {
-        std::printf("tls: skipped (no TLS or no openssl)\n");
+        std::fprintf(stderr, "bench_print_upload: no TLS support or no openssl; the TLS figure is skipped\n");
     }
-    return 0;
+    return tessel::bench::RunBenchmarks(argc, argv);
 }
 
 #include "bench_print_upload.moc"

@@ -1,18 +1,22 @@
-// Print road benchmark: units per second and milliseconds per unit, from
-// the loading of the files to the last finish marker, with one printer and
-// with two (the photos split into one work per printer).
+// Print road benchmark, from the loading of the files to the last finish
+// marker: "road/photos/printers:1" and "road/photos/printers:2" (the photos
+// split into one work per printer), one road a repetition (three), the
+// median of the road's wall time (the station's start and end included), with the counters units_per_s and
+// s_per_unit. 100 photos of 3000 x 2000; TESSEL_BENCH_PHOTOS changes that.
 //
-//     build/bench/bench_road [photos]
+//     build/bench/bench_road
 //
 // Run it pinned to one core (taskset -c 0) for the one-core figures.
 
+#include "BenchSupport.h"
 #include "C837MiniLab.h"
 #include "PhotoFiles.h"
 #include "RoadDriver.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -21,17 +25,22 @@ using namespace tessel::road;
 
 namespace {
 
-bool Run(const QStringList& lstPhotos, int iPrinters, const QString& strRoot)
+QStringList g_lstPhotos;
+QString g_strRoot;
+
+// One road with iPrinters printers; false (with the reason) when it failed.
+bool Run(const QStringList& lstPhotos, int iPrinters, const QString& strRoot, int* piUnits, QString* pstrError)
 {
     RoadOptions options;
-    options.strHome = strRoot + QStringLiteral("/home%1").arg(iPrinters);
-    options.strPrintJobFolder = strRoot + QStringLiteral("/jobs%1").arg(iPrinters);
+    static int s_iRun = 0;
+    ++s_iRun;
+    options.strHome = strRoot + QStringLiteral("/home%1-%2").arg(iPrinters).arg(s_iRun);
+    options.strPrintJobFolder = strRoot + QStringLiteral("/jobs%1-%2").arg(iPrinters).arg(s_iRun);
     options.iTimeoutSeconds = 3600;
     for (int i = 0; i < iPrinters; ++i)
         options.printers.append({QStringLiteral("SN-BENCH-%1").arg(i + 1), {QStringLiteral("4x6")}});
     const int iShare = (lstPhotos.size() + iPrinters - 1) / iPrinters;
     options.lstFiles = lstPhotos.mid(0, iShare);
-    QElapsedTimer timer;
     // The other printers' works are loaded and queued with the first.
     auto hook = [&](C837MiniLab& station) {
         for (int i = 1; i < iPrinters; ++i) {
@@ -43,18 +52,30 @@ bool Run(const QStringList& lstPhotos, int iPrinters, const QString& strRoot)
         }
     };
     RoadSummary summary;
-    timer.start();
     const int iResult = RunRoad(options, &summary, hook);
-    const double dMs = double(timer.nsecsElapsed()) / 1e6;
-    if (iResult != 0) {
-        std::fprintf(stderr, "road failed: %s\n", qPrintable(summary.strError));
-        return false;
-    }
-    const int iUnits = summary.iPages;
-    std::printf("%d printer(s): %d units in %.0f ms: %.2f units/s, %.1f ms/unit (%d order folders)\n", iPrinters,
-                iUnits, dMs, iUnits * 1000.0 / dMs, dMs / qMax(1, iUnits), summary.iOrderFolders);
-    return true;
+    *piUnits = summary.iPages;
+    *pstrError = summary.strError;
+    return iResult == 0;
 }
+
+void BM_Road(benchmark::State& state)
+{
+    const int iPrinters = int(state.range(0));
+    int iUnits = 0;
+    for (auto _ : state) {
+        QString strError;
+        if (!Run(g_lstPhotos, iPrinters, g_strRoot, &iUnits, &strError)) {
+            state.SkipWithError(qPrintable(QStringLiteral("road failed: ") + strError));
+            break;
+        }
+    }
+    state.counters["units"] = iUnits;
+    state.counters["units_per_s"] = benchmark::Counter(iUnits, benchmark::Counter::kIsRate);
+    state.counters["s_per_unit"] = benchmark::Counter(iUnits, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_Road)->Name("road/photos")->ArgName("printers")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -65,18 +86,18 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
         qputenv("TESSEL_PROGRAM_DIR", TESSEL_BENCH_BIN_DIR);
     QApplication app(argc, argv);
-    const int iPhotos = argc > 1 ? QString::fromLatin1(argv[1]).toInt() : 100;
+    const int iPhotos = qEnvironmentVariableIsEmpty("TESSEL_BENCH_PHOTOS")
+                            ? 100
+                            : qMax(2, qEnvironmentVariableIntValue("TESSEL_BENCH_PHOTOS"));
     QTemporaryDir dir;
+    g_strRoot = dir.path();
     QDir().mkpath(dir.filePath(QStringLiteral("photos")));
-    QStringList lstPhotos;
     const QImage picture = tessel::test::MakePicture(3000, 2000, QColor(40, 120, 200));
     const QByteArray jpeg = tessel::test::EncodeJpeg(picture);
     for (int i = 0; i < iPhotos; ++i) {
         const QString strPath = dir.filePath(QStringLiteral("photos/p%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
         tessel::test::WriteBytes(strPath, jpeg);
-        lstPhotos << strPath;
+        g_lstPhotos << strPath;
     }
-    bool bOk = Run(lstPhotos, 1, dir.path());
-    bOk = Run(lstPhotos, 2, dir.path()) && bOk;
-    return bOk ? 0 : 1;
+    return tessel::bench::RunBenchmarks(argc, argv);
 }

@@ -1,17 +1,21 @@
-// Scene benchmark: milliseconds for saving and loading a 4x6 page at 300 dpi
-// with one photo layer (image source embedded and not), GetMonImage of a
-// 4x6 and an 8x12 page, and reading the EXIF thumbnail of a photo.
+// Scene benchmark: saving and loading a 4x6 page at 300 dpi with one photo
+// layer (image source embedded and not), GetMonImage of a 4x6 and an 8x12
+// page, and reading the EXIF thumbnail of a photo beside reading the whole
+// photo: the figures "scene/...", five repetitions of one operation each,
+// the median (wall time: files count).
 //
-//     build/bench/bench_scene [runs]
+//     build/bench/bench_scene [--benchmark_filter=REGEX]
 
+#include "BenchSupport.h"
 #include "CKvBmpDoc5.h"
 #include "CKvImgRW5.h"
 #include "CKvMonScene5.h"
 #include "KVTool5.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QBuffer>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -20,30 +24,16 @@
 #include <libexif/exif-data.h>
 #include <libexif/exif-utils.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <vector>
+#include <string>
 
 namespace {
 
-const QString kBin = QStringLiteral(TESSEL_BENCH_BIN_DIR);
-
-template <class T>
-T* Create(const char* pName)
-{
-    CKVTool5 tool;
-    return static_cast<T*>(tool.CreateRZ7Class(kBin + "/" + pName));
-}
-
-template <class T>
-void Release(T*& p)
-{
-    CKVTool5 tool;
-    tool.ReleaseRZ7Class(&p);
-}
+using tessel::bench::CreatePlugin;
+using tessel::bench::ReleasePlugin;
 
 QImage MakePhoto(int iW, int iH)
 {
@@ -98,32 +88,30 @@ QByteArray MakeExifPhoto(const QImage& photo)
 
 CKvMonScene5* NewPage(double dW, double dH, const QString& strPhoto)
 {
-    CKvMonScene5* p = Create<CKvMonScene5>("CKvMonScene5");
+    CKvMonScene5* p = CreatePlugin<CKvMonScene5>("CKvMonScene5");
     if (!p)
         return nullptr;
-    p->SetWorkingFolder(kBin);
+    p->SetWorkingFolder(tessel::bench::ProgramFolder());
     p->InitialMont(300.0f, 0, dW, dH, 1, 1);
     if (p->ReadImageFile(nullptr, strPhoto, 3, 0, 0, 0.0f, 8, QString(), 0) != 1) {
-        Release(p);
+        ReleasePlugin(p);
         return nullptr;
     }
     return p;
 }
 
-void Report(const char* pName, int iRuns, const std::function<bool()>& run)
+// One figure: one operation per iteration; a failed operation ends the
+// figure with an error.
+void Figure(const char* pszName, std::function<bool()> run)
 {
-    std::vector<double> times;
-    for (int i = 0; i < iRuns; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        if (!run()) {
-            std::printf("%-44s failed\n", pName);
-            return;
+    benchmark::RegisterBenchmark(pszName, [run](benchmark::State& state) {
+        for (auto _ : state) {
+            if (!run()) {
+                state.SkipWithError("the operation failed");
+                break;
+            }
         }
-        times.push_back(timer.nsecsElapsed() / 1e6);
-    }
-    std::sort(times.begin(), times.end());
-    std::printf("%-44s best %9.2f ms   median %9.2f ms\n", pName, times.front(), times[times.size() / 2]);
+    })->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 }
 
 } // namespace
@@ -133,7 +121,6 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    const int iRuns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
     QTemporaryDir dir;
     const QString strPhoto = dir.filePath("photo.jpg");
     const QImage photo = MakePhoto(3000, 2000);
@@ -143,37 +130,37 @@ int main(int argc, char** argv)
             return 1;
         f.write(MakeExifPhoto(photo));
     }
-    std::printf("scene benchmark, %d runs, photo 3000 x 2000 JPEG\n", iRuns);
-
     CKvMonScene5* p46 = NewPage(6, 4, strPhoto);
     CKvMonScene5* p812 = NewPage(12, 8, strPhoto);
-    if (!p46 || !p812) {
-        std::printf("the scene or the bitmap document could not be loaded from %s\n", qPrintable(kBin));
+    CKvMonScene5* pLoad = CreatePlugin<CKvMonScene5>("CKvMonScene5");
+    CKvImgRW5* pRW = CreatePlugin<CKvImgRW5>("CKvImgRW5");
+    if (!p46 || !p812 || !pLoad || !pRW) {
+        std::fprintf(stderr, "the scene, the bitmap document or the image reader could not be loaded from %s\n",
+                     qPrintable(tessel::bench::ProgramFolder()));
         return 1;
     }
+    pLoad->SetWorkingFolder(tessel::bench::ProgramFolder());
+    pRW->SetWorkingFolder(tessel::bench::ProgramFolder());
     const QString strLinked = dir.filePath("linked.kvs");
     const QString strEmbedded = dir.filePath("embedded.kvs");
-    Report("SaveFile 4x6, photo by path", iRuns,
-           [&] { return p46->SaveFile(strLinked, true, 0, false, true, 160) == 1; });
-    Report("SaveFile 4x6, photo embedded", iRuns,
-           [&] { return p46->SaveFile(strEmbedded, true, 0, true, true, 160) == 1; });
-    CKvMonScene5* pLoad = Create<CKvMonScene5>("CKvMonScene5");
-    pLoad->SetWorkingFolder(kBin);
-    Report("LoadFile 4x6, photo by path", iRuns, [&] { return pLoad->LoadFile(strLinked, 0) == 1; });
-    Report("LoadFile 4x6, photo embedded", iRuns, [&] { return pLoad->LoadFile(strEmbedded, 0) == 1; });
-    Report("GetMonImage 4x6 (1800 x 1200)", iRuns, [&] { return !p46->GetMonImage().isNull(); });
-    Report("GetMonImage 8x12 (3600 x 2400)", iRuns, [&] { return !p812->GetMonImage().isNull(); });
-
-    CKvImgRW5* pRW = Create<CKvImgRW5>("CKvImgRW5");
-    if (pRW) {
-        pRW->SetWorkingFolder(kBin);
-        Report("CKvImgRW5::GetThumbnail, EXIF thumbnail", iRuns,
-               [&] { return pRW->GetThumbnail(strPhoto).width() == 160; });
-        Report("CKvImgRW5::ReadImage, whole photo", iRuns, [&] { return !pRW->ReadImage(strPhoto).isNull(); });
-        Release(pRW);
-    }
-    Release(pLoad);
-    Release(p46);
-    Release(p812);
-    return 0;
+    Figure("scene/save/4x6/photo_by_path", [&] { return p46->SaveFile(strLinked, true, 0, false, true, 160) == 1; });
+    Figure("scene/save/4x6/photo_embedded", [&] { return p46->SaveFile(strEmbedded, true, 0, true, true, 160) == 1; });
+    Figure("scene/load/4x6/photo_by_path", [&] {
+        return (QFile::exists(strLinked) || p46->SaveFile(strLinked, true, 0, false, true, 160) == 1)
+               && pLoad->LoadFile(strLinked, 0) == 1;
+    });
+    Figure("scene/load/4x6/photo_embedded", [&] {
+        return (QFile::exists(strEmbedded) || p46->SaveFile(strEmbedded, true, 0, true, true, 160) == 1)
+               && pLoad->LoadFile(strEmbedded, 0) == 1;
+    });
+    Figure("scene/montage_image/4x6_1800x1200", [&] { return !p46->GetMonImage().isNull(); });
+    Figure("scene/montage_image/8x12_3600x2400", [&] { return !p812->GetMonImage().isNull(); });
+    Figure("scene/exif_thumbnail", [&] { return pRW->GetThumbnail(strPhoto).width() == 160; });
+    Figure("scene/read_whole_photo", [&] { return !pRW->ReadImage(strPhoto).isNull(); });
+    const int iResult = tessel::bench::RunBenchmarks(argc, argv);
+    ReleasePlugin(pRW);
+    ReleasePlugin(pLoad);
+    ReleasePlugin(p46);
+    ReleasePlugin(p812);
+    return iResult;
 }

@@ -1,0 +1,62 @@
+#ifndef TESSEL_BENCH_SUPPORT_H
+#define TESSEL_BENCH_SUPPORT_H
+
+// Shared pieces of the benchmark programs (Google Benchmark):
+// - the program folder of the build (plug-ins, skins, translations);
+// - the synthetic pictures the image benchmarks work on;
+// - the process's processor-time clock for figures of one core;
+// - plug-in objects of the program folder;
+// - RunBenchmarks: the main of a benchmark program (flags, run, shutdown).
+// A figure of ours is named "<area>/<what>"; the peer it is compared with
+// (an outside tool doing the same work in the same run) is named
+// "<area>/<what>/peer:<tool>", so that scripts/bench.sh pairs them.
+
+#include "KVTool5.h"
+
+#include <QImage>
+#include <QString>
+
+#include <ctime>
+
+namespace tessel::bench {
+
+QString ProgramFolder();
+
+// A photo-like picture: gradients, texture, sharp edges (ARGB32).
+QImage MakePhoto(int w, int h);
+// An ID photo on a green screen: skin-coloured head and shoulders (ARGB32).
+QImage MakeGreenScreen(int w, int h);
+
+// The processor time of the whole process (every thread included), in
+// seconds: on a shared machine the time the scheduler gave to others is
+// left out, for ours and the peers alike.
+inline double ProcessSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// A plug-in object of the program folder (its file name without the
+// suffix), or null; released again with ReleasePlugin.
+template <class T>
+T* CreatePlugin(const char* pszName)
+{
+    CKVTool5 tool;
+    return static_cast<T*>(tool.CreateRZ7Class(ProgramFolder() + QLatin1Char('/') + QString::fromLatin1(pszName)));
+}
+
+template <class T>
+void ReleasePlugin(T*& p)
+{
+    CKVTool5 tool;
+    tool.ReleaseRZ7Class(&p);
+}
+
+// Initialises the library with the command line, runs the registered
+// benchmarks and shuts down; the result of main.
+int RunBenchmarks(int argc, char** argv);
+
+} // namespace tessel::bench
+
+#endif

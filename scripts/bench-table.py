@@ -1,0 +1,107 @@
+#!/usr/bin/env python3
+"""Prints the speed table of scripts/bench.sh from the benchmarks' JSON files.
+
+    bench-table.py TARGETS.tsv RESULT.json...
+
+One row a figure of ours: its median, the best median of its peers (figures
+named "<figure>/peer:<tool>"), the ratio of the two, the target of
+targets.tsv, and "MISS" where the target is not met. Exits 1 when a figure
+misses its target, 0 otherwise.
+"""
+import fnmatch
+import json
+import re
+import sys
+
+# What the library appends to a figure's name: its options.
+OPTION = re.compile(r"^(iterations:\d+|repeats:\d+|threads:\d+|min_time:[0-9.e+-]+s?|manual_time|real_time|process_time)$")
+
+
+def figure_name(name):
+    parts = name.split("/")
+    while parts and OPTION.match(parts[-1]):
+        parts.pop()
+    return "/".join(parts)
+
+
+def read_targets(path):
+    rows = []
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            pattern, _, target = line.partition("\t")
+            rows.append((pattern.strip(), target.strip()))
+    return rows
+
+
+def target_of(name, targets):
+    for pattern, target in targets:
+        if fnmatch.fnmatchcase(name, pattern):
+            return target
+    return ""
+
+
+def to_ms(value, unit):
+    return value * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}.get(unit, 1.0)
+
+
+def read_medians(paths):
+    """Figure name -> median in ms (the "median" aggregate, else the mean of
+    the plain runs)."""
+    medians, runs = {}, {}
+    for path in paths:
+        with open(path, encoding="utf-8") as f:
+            data = json.load(f)
+        for b in data.get("benchmarks", []):
+            if b.get("error_occurred"):
+                continue
+            name = figure_name(b.get("run_name", b["name"]))
+            ms = to_ms(b.get("real_time", 0.0), b.get("time_unit", "ns"))
+            if b.get("run_type") == "aggregate":
+                if b.get("aggregate_name") == "median":
+                    medians[name] = ms
+            else:
+                runs.setdefault(name, []).append(ms)
+    for name, values in runs.items():
+        medians.setdefault(name, sum(values) / len(values))
+    return medians
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    targets = read_targets(argv[1])
+    medians = read_medians(argv[2:])
+    peers = {}
+    for name, ms in medians.items():
+        figure, sep, _ = name.rpartition("/peer:")
+        if sep:
+            peers.setdefault(figure, []).append(ms)
+    header = ("figure", "tessel ms", "best peer ms", "ratio", "target", "")
+    rows, missed = [], 0
+    for name in sorted(medians):
+        if "/peer:" in name:
+            continue
+        ms = medians[name]
+        best = min(peers[name]) if name in peers else None
+        ratio = ms / best if best else None
+        target = target_of(name, targets)
+        miss = False
+        if target.startswith("ratio<="):
+            miss = ratio is not None and ratio > float(target[7:])
+        elif target.startswith("ms<="):
+            miss = ms > float(target[4:])
+        missed += miss
+        rows.append((name, "%.3f" % ms, "%.3f" % best if best else "-", "%.2f" % ratio if ratio else "-",
+                     target if target and target != "-" else "-", "MISS" if miss else ""))
+    widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
+    for r in [header] + rows:
+        print("  ".join(c.ljust(w) if i == 0 else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths))).rstrip())
+    return 1 if missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
