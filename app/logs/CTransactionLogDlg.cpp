@@ -300,7 +300,9 @@ void CTransactionLogDlg::QueryLog()
         const double v = amount.toDouble(&ok);
         return (ok && v != 0.0) || !name.isEmpty();
     };
-    m_pDBTreeWidget->setUpdatesEnabled(false);
+    // The rows go into the tree in one insertion.
+    QList<QTreeWidgetItem*> items;
+    m_pPendingItems = &items;
     for (const auto& p : m_orders) {
         for (const tagTRANSACTION_SERVICE& s : p->services)
             AddTreeItem(1, p.get(), &s, m_pDBTreeWidget);
@@ -312,7 +314,8 @@ void CTransactionLogDlg::QueryLog()
             AddTreeItem(4, p.get(), nullptr, m_pDBTreeWidget);
         AddTreeItem(5, p.get(), nullptr, m_pDBTreeWidget);
     }
-    m_pDBTreeWidget->setUpdatesEnabled(true);
+    m_pPendingItems = nullptr;
+    m_pDBTreeWidget->addTopLevelItems(items);
 }
 
 void CTransactionLogDlg::AddTreeItem(int iKind, const tagTRANSACTION_ORDER* pOrder,
@@ -355,7 +358,11 @@ void CTransactionLogDlg::AddTreeItem(int iKind, const tagTRANSACTION_ORDER* pOrd
     default:
         return;
     }
-    pTree->addTopLevelItem(new QTreeWidgetItem(t));
+    auto* pItem = new QTreeWidgetItem(t);
+    if (m_pPendingItems && pTree == m_pDBTreeWidget)
+        m_pPendingItems->append(pItem);
+    else
+        pTree->addTopLevelItem(pItem);
 }
 
 QString CTransactionLogDlg::GetApplicationName(int iId) const

@@ -10,6 +10,7 @@
 #include "LogDialogInfo.h"
 
 #include <QDate>
+#include <QList>
 #include <QDialog>
 #include <QSqlDatabase>
 #include <QString>
@@ -122,6 +123,8 @@ private:
     QString m_strSystemTimeCaption;
     QString m_strBusinessDateCaption;
     Ui_CTransactionLogDlg* m_pUi = nullptr;
+    // While a query fills the tree, the rows collected for one insertion.
+    QList<class QTreeWidgetItem*>* m_pPendingItems = nullptr;
 };
 
 #endif
