@@ -98,19 +98,8 @@ void CSystemLogDlg::InitTreeHeader()
 
 void CSystemLogDlg::QueryButtonClicked()
 {
-    if (m_pDateRadioButton->isChecked()) {
-        const QDate start = m_pStartDateTimeEdit->date();
-        const QDate end = m_pEndDateTimeEdit->date();
-        if (start > end) {
-            if (m_dtStart.isValid())
-                m_pStartDateTimeEdit->setDate(m_dtStart);
-            if (m_dtEnd.isValid())
-                m_pEndDateTimeEdit->setDate(m_dtEnd);
-            return;
-        }
-        m_dtStart = start;
-        m_dtEnd = end;
-    }
+    if (!AcceptDateRange(m_pDateRadioButton, m_pStartDateTimeEdit, m_pEndDateTimeEdit, m_dtStart, m_dtEnd))
+        return;
     QueryLog();
 }
 
@@ -254,33 +243,22 @@ void CSystemLogDlg::ClearButtonClicked()
     bool bOk = false;
     if (m_db.isOpen() && (bAll || (m_dtStart.isValid() && m_dtEnd.isValid()))) {
         QStringList statements;
-        QVariantList values;
+        QVariantList range;
         if (bAll) {
             statements << QStringLiteral("DELETE FROM Diagnosis_Table") << QStringLiteral("DELETE FROM Print_Diagnosis_Table")
                        << QStringLiteral("DELETE FROM System_Diagnosis_Table");
         } else {
-            const QString range = DateRangeCondition(QString());
-            values = DateRangeValues(m_dtStart, m_dtEnd);
+            const QString condition = DateRangeCondition(QString());
+            range = DateRangeValues(m_dtStart, m_dtEnd);
             statements << QStringLiteral("DELETE FROM Print_Diagnosis_Table WHERE DiagnosisId IN (SELECT DiagnosisId "
                                          "FROM Diagnosis_Table WHERE DiagnosisTypeId = 1 AND ") +
-                              range + QLatin1Char(')')
+                              condition + QLatin1Char(')')
                        << QStringLiteral("DELETE FROM System_Diagnosis_Table WHERE DiagnosisId IN (SELECT DiagnosisId "
                                          "FROM Diagnosis_Table WHERE DiagnosisTypeId = 2 AND ") +
-                              range + QLatin1Char(')')
-                       << QStringLiteral("DELETE FROM Diagnosis_Table WHERE ") + range;
+                              condition + QLatin1Char(')')
+                       << QStringLiteral("DELETE FROM Diagnosis_Table WHERE ") + condition;
         }
-        QSqlQuery q(m_db);
-        bOk = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        for (const QString& s : statements) {
-            bOk = bOk && q.prepare(s);
-            for (int v = 0; bOk && v < values.size(); ++v)
-                q.bindValue(v, values.at(v));
-            bOk = bOk && q.exec();
-        }
-        bOk = bOk && q.exec(QStringLiteral("COMMIT"));
-        if (!bOk)
-            q.exec(QStringLiteral("ROLLBACK"));
-        q.finish();
+        bOk = RunInTransaction(m_db, statements, {range, range, range});
     }
     ClearLogList();
     m_pSystemTreeWidget->clear();

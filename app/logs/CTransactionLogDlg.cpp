@@ -206,19 +206,8 @@ void CTransactionLogDlg::InitTreeHeader()
 
 void CTransactionLogDlg::QueryButtonClicked()
 {
-    if (m_pDateRadioButton->isChecked()) {
-        const QDate start = m_pStartDateTimeEdit->date();
-        const QDate end = m_pEndDateTimeEdit->date();
-        if (start > end) {
-            if (m_dtStart.isValid())
-                m_pStartDateTimeEdit->setDate(m_dtStart);
-            if (m_dtEnd.isValid())
-                m_pEndDateTimeEdit->setDate(m_dtEnd);
-            return;
-        }
-        m_dtStart = start;
-        m_dtEnd = end;
-    }
+    if (!AcceptDateRange(m_pDateRadioButton, m_pStartDateTimeEdit, m_pEndDateTimeEdit, m_dtStart, m_dtEnd))
+        return;
     m_pDBTreeWidget->clear();
     QueryLog();
 }
@@ -428,18 +417,7 @@ void CTransactionLogDlg::ClearButtonClicked()
             values << (rangeValues + QVariantList{iFunction, iFunction}) << (QVariantList{iFunction} + rangeValues)
                    << QVariantList() << QVariantList();
         }
-        QSqlQuery q(m_db);
-        bOk = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
-        for (int i = 0; bOk && i < statements.size(); ++i) {
-            bOk = q.prepare(statements.at(i));
-            for (int v = 0; bOk && v < values.at(i).size(); ++v)
-                q.bindValue(v, values.at(i).at(v));
-            bOk = bOk && q.exec();
-        }
-        bOk = bOk && q.exec(QStringLiteral("COMMIT"));
-        if (!bOk)
-            q.exec(QStringLiteral("ROLLBACK"));
-        q.finish();
+        bOk = RunInTransaction(m_db, statements, values);
     }
     ClearOrderList();
     m_pDBTreeWidget->clear();

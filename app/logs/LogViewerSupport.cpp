@@ -3,6 +3,7 @@
 #include "LogViewerSupport.h"
 
 #include "KVTool5.h"
+#include "LogExportRun.h"
 #include "PromptLayer.h"
 #include "RecordDatabase.h"
 #include "SpecialFolders.h"
@@ -12,7 +13,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QSaveFile>
+#include <QDateTimeEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
 namespace tessel::logs {
@@ -41,6 +44,42 @@ QVariantList DateRangeValues(const QDate& start, const QDate& end)
 {
     auto number = [](const QDate& d) { return d.year() * 10000 + d.month() * 100 + d.day(); };
     return {number(start), number(end)};
+}
+
+bool RunInTransaction(QSqlDatabase& db, const QStringList& statements, const QList<QVariantList>& values)
+{
+    QSqlQuery q(db);
+    bool bOk = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    for (int i = 0; bOk && i < statements.size(); ++i) {
+        bOk = q.prepare(statements.at(i));
+        const QVariantList bound = values.value(i);
+        for (int v = 0; bOk && v < bound.size(); ++v)
+            q.bindValue(v, bound.at(v));
+        bOk = bOk && q.exec();
+    }
+    bOk = bOk && q.exec(QStringLiteral("COMMIT"));
+    if (!bOk)
+        q.exec(QStringLiteral("ROLLBACK"));
+    return bOk;
+}
+
+bool AcceptDateRange(const QRadioButton* pDateRadio, QDateTimeEdit* pStart, QDateTimeEdit* pEnd, QDate& start,
+                     QDate& end)
+{
+    if (!pDateRadio->isChecked())
+        return true;
+    const QDate from = pStart->date();
+    const QDate to = pEnd->date();
+    if (from > to) {
+        if (start.isValid())
+            pStart->setDate(start);
+        if (end.isValid())
+            pEnd->setDate(end);
+        return false;
+    }
+    start = from;
+    end = to;
+    return true;
 }
 
 void RecordViewerEvent(QSqlDatabase& db, const QString& strName, const QString& strFile,
@@ -76,14 +115,7 @@ bool ExportTree(const QTreeWidget* pTree, const QString& strFile, const QString&
     QByteArray content = line(pHeader);
     for (int i = 0; i < pTree->topLevelItemCount(); ++i)
         content += line(pTree->topLevelItem(i));
-    QSaveFile f(strFile);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(content) != content.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return tessel::pricing::ReplaceFileWhole(strFile, content);
 }
 
 bool ExportViewerTree(QWidget* pParent, const char* pszContext, const QTreeWidget* pTree,

@@ -10,8 +10,11 @@
 #include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 
+class QDateTimeEdit;
+class QRadioButton;
 class QTreeWidget;
 class QWidget;
 
@@ -27,6 +30,16 @@ void OpenViewerDatabase(QSqlDatabase& db, const QString& strName, const QString&
 // included; two bound values.
 QString DateRangeCondition(const QString& strColumnPrefix);
 QVariantList DateRangeValues(const QDate& start, const QDate& end);
+
+// The statements, each with its bound values, in one write transaction;
+// everything rolled back when one fails.
+bool RunInTransaction(QSqlDatabase& db, const QStringList& statements, const QList<QVariantList>& values);
+
+// Query's date range: with From chosen, a start after the end is refused
+// (the editors go back to the stored range, where there is one) and false
+// is returned; otherwise the editors' dates become the stored range.
+bool AcceptDateRange(const QRadioButton* pDateRadio, QDateTimeEdit* pStart, QDateTimeEdit* pEnd, QDate& start,
+                     QDate& end);
 
 // Closes the connection, records the event in the kiosk program's
 // database, and opens the connection again.

@@ -64,18 +64,6 @@ ExportFaultHook& Hook()
     return s_hook;
 }
 
-bool WriteWhole(const QString& strFile, const QByteArray& content)
-{
-    QSaveFile f(strFile);
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    if (f.write(content) != content.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
-}
-
 } // namespace
 
 ExportCutOffs ComputeExportCutOffs(const QDate& today, unsigned char byUnit, unsigned char byDay,
@@ -185,14 +173,26 @@ bool AppendDayFile(const QString& strFile, const QByteArray& header, const QByte
         *pExisted = bExisted;
     // An empty file of the day (none of the station's) starts afresh.
     const QByteArray content = old.isEmpty() ? header + lines : old + lines;
-    return WriteWhole(strFile, content);
+    return ReplaceFileWhole(strFile, content);
+}
+
+bool ReplaceFileWhole(const QString& strFile, const QByteArray& content)
+{
+    QSaveFile f(strFile);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    if (f.write(content) != content.size()) {
+        f.cancelWriting();
+        return false;
+    }
+    return f.commit();
 }
 
 bool PutBackDayFile(const QString& strFile, const QByteArray& old, bool bExisted)
 {
     if (!bExisted)
         return QFile::remove(strFile) || !QFileInfo::exists(strFile);
-    return WriteWhole(strFile, old);
+    return ReplaceFileWhole(strFile, old);
 }
 
 void SetExportFaultHook(ExportFaultHook hook)

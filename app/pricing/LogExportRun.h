@@ -97,6 +97,9 @@ void RunExport(const MINILAB_LOG_EXPORT_INFO& info, const QDate& businessDay);
 // earlier content (pExisted whether there was a file), for PutBackDayFile.
 bool AppendDayFile(const QString& strFile, const QByteArray& header, const QByteArray& lines, QByteArray* pOld,
                    bool* pExisted);
+// Replaces the file by the content in one rename (through a save file);
+// false, with the file as it was, when any write or the commit fails.
+bool ReplaceFileWhole(const QString& strFile, const QByteArray& content);
 // Puts the earlier content back (or removes the file that had none).
 bool PutBackDayFile(const QString& strFile, const QByteArray& old, bool bExisted);
 

@@ -1,6 +1,7 @@
 #include "LogViewerFixture.h"
 
 #include "KVTool5.h"
+#include "LogFixture.h"
 #include "SqlRows.h"
 #include "TesselPlaces.h"
 
@@ -15,30 +16,6 @@
 #include <QtDebug>
 
 namespace tessel::test::logviewers {
-
-namespace {
-
-bool WriteProfile(const QString& strFile, const QList<QStringList>& keys)
-{
-    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kelv>\n";
-    QStringList sections;
-    for (const QStringList& k : keys)
-        if (!sections.contains(k.at(0)))
-            sections << k.at(0);
-    for (const QString& s : sections) {
-        xml += "  <Section Name=\"" + s.toUtf8() + "\">\n";
-        for (const QStringList& k : keys)
-            if (k.at(0) == s)
-                xml += "    <Key data=\"" + k.at(2).toHtmlEscaped().toUtf8() + "\">" + k.at(1).toUtf8() + "</Key>\n";
-        xml += "  </Section>\n";
-    }
-    xml += "</Kelv>\n";
-    QDir().mkpath(QFileInfo(strFile).path());
-    QFile f(strFile);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(xml) == xml.size();
-}
-
-} // namespace
 
 Places::Places()
 {
@@ -69,34 +46,12 @@ QString Places::ProgramFolder() const { return tessel::ProgramFolder(); }
 
 bool Places::Exec(const QStringList& statements, const QString& strDb) const
 {
-    static QAtomicInteger<int> s_calls;
-    const QString name = QStringLiteral("viewer_fixture_%1").arg(s_calls.fetchAndAddRelaxed(1));
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(strDb.isEmpty() ? RecordDb() : strDb);
-        if (db.open()) {
-            ok = db.transaction();
-            QSqlQuery q(db);
-            for (const QString& s : statements) {
-                if (!ok)
-                    break;
-                ok = q.exec(s);
-                if (!ok)
-                    qWarning() << "fixture statement failed" << s << q.lastError().text();
-            }
-            q.clear();
-            ok = ok && db.commit();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+    return tessel::test::logs::ExecOn(strDb.isEmpty() ? RecordDb() : strDb, statements);
 }
 
 bool Places::WriteSettings(const QList<QStringList>& keys) const
 {
-    return WriteProfile(tessel::UserDataFolder() + "/N480BackendSet.xml", keys);
+    return tessel::test::logs::WriteProfileFile(tessel::UserDataFolder() + "/N480BackendSet.xml", keys);
 }
 
 QString Places::Setting(const QString& strSection, const QString& strKey) const
@@ -112,7 +67,7 @@ bool Places::WriteDescriptions(const QList<QPair<int, QString>>& codes) const
     QList<QStringList> keys;
     for (const auto& c : codes)
         keys << QStringList{"Description", QString::number(c.first), c.second};
-    return WriteProfile(ProgramFolder() + "/System.xml", keys);
+    return tessel::test::logs::WriteProfileFile(ProgramFolder() + "/System.xml", keys);
 }
 
 QStringList Places::KioskEvents() const
@@ -135,8 +90,7 @@ void AnswerSaveDialog(QDialog* pDialog, const QString& strFile)
 
 QByteArray ReadFile(const QString& strFile)
 {
-    QFile f(strFile);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    return tessel::test::logs::ReadBytes(strFile);
 }
 
 } // namespace tessel::test::logviewers

@@ -28,14 +28,16 @@ QString FreshRecordDb(const QString& strDefaultFolder)
     return RecordDb();
 }
 
-bool Exec(const QStringList& statements)
+bool Exec(const QStringList& statements) { return ExecOn(RecordDb(), statements); }
+
+bool ExecOn(const QString& strDb, const QStringList& statements)
 {
     static QAtomicInteger<int> s_calls;
     const QString name = QStringLiteral("fixture_exec_%1").arg(s_calls.fetchAndAddRelaxed(1));
     bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(RecordDb());
+        db.setDatabaseName(strDb);
         if (db.open()) {
             ok = db.transaction();
             QSqlQuery q(db);

@@ -17,8 +17,10 @@ namespace tessel::test::logs {
 // default built beside the program (taken from strDefaultFolder when set).
 QString FreshRecordDb(const QString& strDefaultFolder = QString());
 QString RecordDb();
-// Runs statements on the station's Record.sqlite in one transaction.
+// Runs statements on the station's Record.sqlite (or another database
+// file) in one transaction.
 bool Exec(const QStringList& statements);
+bool ExecOn(const QString& strDb, const QStringList& statements);
 // A profile file from (section, key, value) triples.
 bool WriteProfileFile(const QString& strFile, const QList<QStringList>& keys);
 // N480BackendSet.xml of the data folder.
