@@ -4,7 +4,9 @@
 // kiosk file server.
 
 #include "CKvFileServer5.h"
+#include "CLogDialog.h"
 #include "CMainCtrlDialog.h"
+#include "PromptLayer.h"
 #include "FtpTestSupport.h"
 #include "KVTool5.h"
 #include "TestSupport.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -117,6 +120,7 @@ class TestConsole : public QObject
 private slots:
     void init();
     void cleanup();
+    void logOpensTheLogWindow();
 
     void defaultPrintSetting_data();
     void defaultPrintSetting();
@@ -840,6 +844,31 @@ void TestConsole::kioskServerPluginMissing()
     QVERIFY(!c->FileServer());
     QVERIFY(m_messages->texts().contains(QStringLiteral("Create CKvFileServer5() class failed")));
     c->UpdateButtonStates();
+}
+
+// The console's log command opens the log window modally (through the
+// prompt layer) with its two tabs, over the console's data folder.
+void TestConsole::logOpensTheLogWindow()
+{
+    ConsoleFixture f(m_dir->path());
+    f.info.strDataFolder = tessel::UserDataFolder();
+    CMainCtrlDialog* pConsole = f.Make();
+    int iTabs = 0;
+    QWidget* pParent = nullptr;
+    QString strTitle;
+    tessel::ScopedPromptScript script([&](QDialog* p) {
+        if (auto* pLog = qobject_cast<CLogDialog*>(p)) {
+            iTabs = pLog->TabBar()->count();
+            pParent = pLog->parentWidget();
+            strTitle = pLog->windowTitle();
+        }
+    });
+    QVERIFY(QMetaObject::invokeMethod(pConsole, "log"));
+    QCOMPARE(script.prompts(), 1);
+    QCOMPARE(iTabs, 2);
+    QCOMPARE(pParent, pConsole);
+    QCOMPARE(strTitle, QStringLiteral("Log"));
+    QVERIFY(!pConsole->findChild<CLogDialog*>());
 }
 
 QTEST_MAIN(TestConsole)
