@@ -10,6 +10,7 @@
 
 #include "SqlStatement.h"
 
+#include <QHash>
 #include <QHeaderView>
 #include <QSqlQuery>
 #include <QSqlError>
@@ -253,22 +254,34 @@ void CTransactionLogDlg::QueryLog()
             }
         }
         orders.finish();
-        // One service statement, prepared once.
+        // The services of every listed order in one pass, in table order.
+        QHash<int, tagTRANSACTION_ORDER*> byId;
+        for (const auto& p : m_orders)
+            byId.insert(p->OrderId, p.get());
         QSqlQuery services(m_db);
         services.setForwardOnly(true);
-        const bool bPrepared = services.prepare(
-            QStringLiteral("SELECT ServiceId,OrderId,ApplicationId,PaperId,Quantity,RealQuantity,UnitPrice,Price FROM "
-                           "ServiceTable WHERE OrderId=?") +
-            (iFunction > 0 ? QStringLiteral(" AND ApplicationId=?") : QString()));
-        for (const auto& p : m_orders) {
-            if (!bPrepared)
-                break;
-            services.bindValue(0, p->OrderId);
-            if (iFunction > 0)
-                services.bindValue(1, iFunction);
-            if (!services.exec())
-                continue;
+        QString serviceSql = QStringLiteral("SELECT ServiceId,OrderId,ApplicationId,PaperId,Quantity,RealQuantity,"
+                                            "UnitPrice,Price FROM ServiceTable WHERE 1");
+        QVariantList serviceValues;
+        if (!values.isEmpty()) {
+            serviceSql += QStringLiteral(" AND OrderId IN (SELECT OrderId FROM OrderTable WHERE ") +
+                          DateRangeCondition(m_boBusinessDay ? QStringLiteral("Business_") : QString()) +
+                          QLatin1Char(')');
+            serviceValues = values;
+        }
+        if (iFunction > 0) {
+            serviceSql += QStringLiteral(" AND ApplicationId=?");
+            serviceValues << iFunction;
+        }
+        serviceSql += QStringLiteral(" ORDER BY ServiceId");
+        bool bServices = !m_orders.empty() && services.prepare(serviceSql);
+        for (int i = 0; bServices && i < serviceValues.size(); ++i)
+            services.bindValue(i, serviceValues.at(i));
+        if (bServices && services.exec()) {
             while (services.next()) {
+                tagTRANSACTION_ORDER* pOrder = byId.value(ToInt32(services.value(1)));
+                if (!pOrder)
+                    continue;
                 tagTRANSACTION_SERVICE s;
                 s.ServiceId = ToInt32(services.value(0));
                 s.ApplicationId = ToInt32(services.value(2));
@@ -277,10 +290,10 @@ void CTransactionLogDlg::QueryLog()
                 s.RealQuantity = ToInt32(services.value(5));
                 s.UnitPrice = StoredValueText(services.value(6));
                 s.Price = StoredValueText(services.value(7));
-                p->services.push_back(std::move(s));
+                pOrder->services.push_back(std::move(s));
             }
-            services.finish();
         }
+        services.finish();
     }
     if (m_iIntervalMode != 0)
         return;
