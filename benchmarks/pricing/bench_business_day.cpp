@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -146,8 +148,12 @@ int main(int argc, char** argv)
         QFile::setPermissions(RecordDb(), QFile::ReadOwner | QFile::WriteOwner);
         QDir(exportFolder).removeRecursively();
         QDir().mkpath(exportFolder);
+        // Hard links: the purge removes names, never the kept copies, so the
+        // runs do not churn the file system's inodes (which would slow every
+        // later file creation and time the disk rather than the close).
         for (const QString& n : QDir(oldFiles).entryList(QDir::Files))
-            QFile::copy(oldFiles + "/" + n, exportFolder + "/" + n);
+            ::link(QFile::encodeName(oldFiles + "/" + n).constData(),
+                   QFile::encodeName(exportFolder + "/" + n).constData());
         WriteProfileFile(SettingsFile(), {{"GeneralDlg", "BusinessDay", "2026/3/10"}});
         WriteProfileFile(CN480Thread::StateFile(), {{"BusinessDayThread", "LastRollOver", "2026-03-09 08:00:00"},
                                                     {"BusinessDayThread", "RollOverText", "2026/3/10"}});
