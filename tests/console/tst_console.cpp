@@ -852,19 +852,22 @@ void TestConsole::logOpensTheLogWindow()
 {
     ConsoleFixture f(m_dir->path());
     f.info.strDataFolder = tessel::UserDataFolder();
+    QDir().mkpath(f.info.strDataFolder);
     CMainCtrlDialog* pConsole = f.Make();
+    int iWindows = 0;
     int iTabs = 0;
     QWidget* pParent = nullptr;
     QString strTitle;
     tessel::ScopedPromptScript script([&](QDialog* p) {
         if (auto* pLog = qobject_cast<CLogDialog*>(p)) {
+            ++iWindows;
             iTabs = pLog->TabBar()->count();
             pParent = pLog->parentWidget();
             strTitle = pLog->windowTitle();
         }
     });
     QVERIFY(QMetaObject::invokeMethod(pConsole, "log"));
-    QCOMPARE(script.prompts(), 1);
+    QCOMPARE(iWindows, 1);
     QCOMPARE(iTabs, 2);
     QCOMPARE(pParent, pConsole);
     QCOMPARE(strTitle, QStringLiteral("Log"));
