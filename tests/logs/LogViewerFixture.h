@@ -9,7 +9,12 @@
 #include "LogDialogInfo.h"
 #include "TestSupport.h"
 
+#include <QDate>
+#include <QDateTimeEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
+#include <QTreeWidget>
 #include <QStringList>
 
 #include <memory>
@@ -38,6 +43,32 @@ public:
 
 private:
     std::unique_ptr<TemporaryPlaces> m_places;
+};
+
+// One viewer over the places' record, with its widgets by object name and
+// the clicks of a query.
+template <typename Dlg>
+struct ViewerUnderTest
+{
+    LOG_DIALOG_INFO info;
+    std::unique_ptr<Dlg> dlg;
+    explicit ViewerUnderTest(const Places& places) : info(places.Info())
+    {
+        dlg = std::make_unique<Dlg>(&info, nullptr, Qt::Widget);
+    }
+    template <typename W>
+    W* W_(const char* name) const
+    {
+        return dlg->template findChild<W*>(QString::fromLatin1(name));
+    }
+    QTreeWidget* Tree() const { return dlg->template findChild<QTreeWidget*>(); }
+    void Range(const QDate& from, const QDate& to) const
+    {
+        W_<QRadioButton>("DateRadioButton")->click();
+        W_<QDateTimeEdit>("StartDateTimeEdit")->setDate(from);
+        W_<QDateTimeEdit>("EndDateTimeEdit")->setDate(to);
+    }
+    void Query() const { W_<QPushButton>("QueryPushButton")->click(); }
 };
 
 // A prompt script that answers a save dialog with the file (empty: cancel)

@@ -32,27 +32,9 @@ const QStringList kRows = {
     "Insert Into System_Diagnosis_Table (DiagnosisId, SystemCodeId, Note) Values (6, 1005, 'written'), (7, 1099, 'odd'),"
     " (8, 1005, 'type three')"};
 
-struct Viewer
+struct Viewer : ViewerUnderTest<CSystemLogDlg>
 {
-    LOG_DIALOG_INFO info;
-    std::unique_ptr<CSystemLogDlg> dlg;
-    explicit Viewer(const Places& places) : info(places.Info())
-    {
-        dlg = std::make_unique<CSystemLogDlg>(&info, nullptr, Qt::Widget);
-    }
-    template <typename W>
-    W* W_(const char* name) const
-    {
-        return dlg->findChild<W*>(QString::fromLatin1(name));
-    }
-    QTreeWidget* Tree() const { return W_<QTreeWidget>("SystemTreeWidget"); }
-    void Range(const QDate& from, const QDate& to) const
-    {
-        W_<QRadioButton>("DateRadioButton")->click();
-        W_<QDateTimeEdit>("StartDateTimeEdit")->setDate(from);
-        W_<QDateTimeEdit>("EndDateTimeEdit")->setDate(to);
-    }
-    void Query() const { W_<QPushButton>("QueryPushButton")->click(); }
+    using ViewerUnderTest::ViewerUnderTest;
     QStringList Rows() const
     {
         QStringList out;

@@ -55,27 +55,9 @@ QStringList Rows(const QTreeWidget* pTree)
     return out;
 }
 
-struct Viewer
+struct Viewer : ViewerUnderTest<CTransactionLogDlg>
 {
-    LOG_DIALOG_INFO info;
-    std::unique_ptr<CTransactionLogDlg> dlg;
-    explicit Viewer(const Places& places) : info(places.Info())
-    {
-        dlg = std::make_unique<CTransactionLogDlg>(&info, nullptr, Qt::Widget);
-    }
-    template <typename W>
-    W* W_(const char* name) const
-    {
-        return dlg->findChild<W*>(QString::fromLatin1(name));
-    }
-    QTreeWidget* Tree() const { return W_<QTreeWidget>("DBTreeWidget"); }
-    void Range(const QDate& from, const QDate& to) const
-    {
-        W_<QRadioButton>("DateRadioButton")->click();
-        W_<QDateTimeEdit>("StartDateTimeEdit")->setDate(from);
-        W_<QDateTimeEdit>("EndDateTimeEdit")->setDate(to);
-    }
-    void Query() const { W_<QPushButton>("QueryPushButton")->click(); }
+    using ViewerUnderTest::ViewerUnderTest;
     QStringList Orders() const
     {
         QStringList ids;
