@@ -3,10 +3,16 @@
 
 #include "KVTool5.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QRecursiveMutex>
 #include <QSaveFile>
 #include <QTextStream>
 #include <QtDebug>
+
+#include <memory>
 
 namespace {
 
@@ -18,6 +24,23 @@ const QString kData = QStringLiteral("data");
 const QString kDeclaration = QStringLiteral("version=\"1.0\" encoding=\"UTF-8\"");
 
 bool IsProfile(const QDomDocument& doc) { return doc.documentElement().tagName() == kRoot; }
+
+// One writer at a time per profile file in this deliverable: a write reads
+// the file, changes one key and replaces the file, so two threads writing
+// the same file at once would lose one change. The lock of a file is found
+// by its cleaned absolute path and is recursive, so that a file-form write
+// can hold it across its read and the save that takes it again.
+QRecursiveMutex& ProfileFileLock(const QString& strFile)
+{
+    static QMutex s_tableLock;
+    static QHash<QString, std::shared_ptr<QRecursiveMutex>> s_locks;
+    const QString key = QDir::cleanPath(QFileInfo(strFile).absoluteFilePath());
+    QMutexLocker lock(&s_tableLock);
+    std::shared_ptr<QRecursiveMutex>& p = s_locks[key];
+    if (!p)
+        p = std::make_shared<QRecursiveMutex>();
+    return *p; // never removed, so the reference stays valid
+}
 
 // The first Section whose Name matches, then in it the first Key that holds
 // the key name as a text child. Later sections of the same name are never
@@ -94,6 +117,7 @@ bool ParseFile(QDomDocument* pDoc, const QString& strFile, QIODevice::OpenMode m
 // temporary file beside the target, which then replaces it.
 bool CKVTool5::SaveDocument(QDomDocument* pDoc, const QString& strFile, int iIndent)
 {
+    QMutexLocker fileLock(&ProfileFileLock(strFile));
     // The parser hands back a read declaration with its own quoting; profiles
     // always carry the one declaration, written the same way every time.
     for (QDomNode n = pDoc->firstChild(); !n.isNull(); n = n.nextSibling()) {
@@ -148,6 +172,7 @@ bool CKVTool5::ReadProfile(QString strSectionName, QString strKeyName, QString& 
 
 bool CKVTool5::WriteProfile(QString strSectionName, QString strKeyName, QString strKeyData, QString strXmlFile)
 {
+    QMutexLocker fileLock(&ProfileFileLock(strXmlFile));
     QDomDocument doc;
     if (QFileInfo::exists(strXmlFile)) {
         if (!ParseFile(&doc, strXmlFile, QIODevice::ReadWrite) || !IsProfile(doc))

@@ -4,6 +4,8 @@
 // record and starts the kiosk file server when the settings ask for it.
 
 #include "CMainCtrlDialog.h"
+#include "CLogDialog.h"
+#include "PromptLayer.h"
 #include "KVTool5.h"
 #include "TesselPlaces.h"
 
@@ -486,7 +488,16 @@ void CMainCtrlDialog::OnEditTask(bool) {}
 void CMainCtrlDialog::deleteItem(int, int, MINILAB_JOB_INFO*) {}
 void CMainCtrlDialog::reprintItem(int, int, MINILAB_JOB_INFO*) {}
 void CMainCtrlDialog::configuration() {}
-void CMainCtrlDialog::log() {}
+void CMainCtrlDialog::log()
+{
+    LOG_DIALOG_INFO info;
+    info.bLanguage = m_pConsoleData->bLanguage;
+    info.strAppFolder = m_pConsoleData->strAppFolder;
+    info.strDataFolder = m_pConsoleData->strDataFolder;
+    CLogDialog* pDialog = new CLogDialog(&info, this, Qt::WindowCloseButtonHint);
+    tessel::RunModalDialog(pDialog);
+    delete pDialog;
+}
 void CMainCtrlDialog::openOXM() {}
 void CMainCtrlDialog::templateBtnGroup(QAbstractButton*) {}
 void CMainCtrlDialog::selectFunTemplate() {}

@@ -47,12 +47,21 @@ double MoneyValue(float fValue);
 // A connection registered for one call under a name of its own (the base
 // name, a number for the call and, off the main thread, the thread), opened
 // at once, and closed and removed when the object goes. Queries on db()
-// must be gone before that.
+// must be gone before that. An exact name is registered as it stands
+// (off the main thread still with the thread), for the stages that keep a
+// fixed name.
+enum class CallName
+{
+    Numbered,
+    Exact,
+};
+
 class CallConnection
 {
 public:
     CallConnection(const QString& strBaseName, const QString& strFile,
-                   tessel::records::ConnectionSettings settings = tessel::records::ConnectionSettings::None);
+                   tessel::records::ConnectionSettings settings = tessel::records::ConnectionSettings::None,
+                   CallName nameKind = CallName::Numbered);
     ~CallConnection();
     CallConnection(const CallConnection&) = delete;
     CallConnection& operator=(const CallConnection&) = delete;
@@ -64,6 +73,9 @@ public:
     // other connections wait for it (up to the driver's busy timeout)
     // instead of failing half-way.
     bool begin();
+    // A read transaction: other connections may still read, and a writer
+    // waits only until it ends.
+    bool beginRead();
     bool commit();
     void rollback();
 

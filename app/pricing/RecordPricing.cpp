@@ -144,10 +144,12 @@ double MoneyValue(float fValue)
 }
 
 CallConnection::CallConnection(const QString& strBaseName, const QString& strFile,
-                               tessel::records::ConnectionSettings settings)
+                               tessel::records::ConnectionSettings settings, CallName nameKind)
 {
     static QAtomicInteger<quint64> s_calls;
-    const QString name = strBaseName + QLatin1Char('#') + QString::number(s_calls.fetchAndAddRelaxed(1) + 1);
+    const QString name = nameKind == CallName::Exact
+                             ? strBaseName
+                             : strBaseName + QLatin1Char('#') + QString::number(s_calls.fetchAndAddRelaxed(1) + 1);
     m_db = tessel::records::RegisterConnection(name, strFile, settings);
     m_strName = m_db.connectionName();
     m_bOpen = m_db.open();
@@ -165,6 +167,12 @@ bool CallConnection::begin()
 {
     QSqlQuery q(m_db);
     return q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
+bool CallConnection::beginRead()
+{
+    QSqlQuery q(m_db);
+    return q.exec(QStringLiteral("BEGIN"));
 }
 
 bool CallConnection::commit()

@@ -4,6 +4,7 @@
 #include "C837MiniLab.h"
 #include "ThreadHandOver.h"
 #include "CMonitorThread.h"
+#include "CN480Thread.h"
 #include "SavePicAgent.h"
 #include "FixedTextFields.h"
 #include "CMainCtrlDialog.h"
@@ -374,8 +375,18 @@ void C837MiniLab::StartPrinterSlot(int iPrinterIndex, QString strSerial)
 
 void C837MiniLab::StartBusinessDayThread()
 {
-    // The business-day thread comes with the record logs' export; nothing
-    // is started until then.
+    const MINILAB_LOG_EXPORT_INFO info = m_RecordData.LogExportInfo(m_strHomeFolder);
+    if (!m_pN480Thread) {
+        // First load: one export run here, before the thread runs.
+        m_pN480Thread = new CN480Thread(this);
+        m_pN480Thread->Setup(&info);
+        m_pN480Thread->ExportLogs();
+    } else {
+        m_pN480Thread->Stop();
+        m_pN480Thread->Setup(&info);
+    }
+    tessel::HandOverRelease(m_pN480Thread);
+    m_pN480Thread->start(QThread::InheritPriority);
 }
 
 void C837MiniLab::SaveStationSettings()
@@ -504,9 +515,16 @@ void C837MiniLab::ReleaseAndReset()
         }
         pList->clear();
     }
-    // 6: the watcher, copy, move and business-day threads come with the job
-    // intake and the record logs.
+    // 6: the watcher, copy and move threads, then the business-day thread.
     StopIntakeThreads();
+    if (m_pN480Thread) {
+        m_pN480Thread->Stop();
+        m_pN480Thread->quit();
+        m_pN480Thread->wait();
+        tessel::HandOverAcquire(m_pN480Thread);
+        delete m_pN480Thread;
+        m_pN480Thread = nullptr;
+    }
     // 7
     m_hashConnections.clear();
     m_uiAgentProtocolVer = 0;

@@ -4,8 +4,10 @@
 // kiosk file server.
 
 #include "CKvFileServer5.h"
+#include "CLogDialog.h"
 #include "CMainCtrlDialog.h"
 #include "ConsoleFixture.h"
+#include "PromptLayer.h"
 #include "FtpTestSupport.h"
 #include "KVTool5.h"
 #include "TestSupport.h"
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -31,6 +34,7 @@ class TestConsole : public QObject
 private slots:
     void init();
     void cleanup();
+    void logOpensTheLogWindow();
 
     void defaultPrintSetting_data();
     void defaultPrintSetting();
@@ -792,6 +796,34 @@ void TestConsole::kioskAnnouncementRecord()
     QTEST(info.address, "address");
     // The console leaves the announcement off.
     QVERIFY(!c->FileServer()->GetIBStatue());
+}
+
+// The console's log command opens the log window modally (through the
+// prompt layer) with its two tabs, over the console's data folder.
+void TestConsole::logOpensTheLogWindow()
+{
+    ConsoleFixture f(m_dir->path());
+    f.info.strDataFolder = tessel::UserDataFolder();
+    QDir().mkpath(f.info.strDataFolder);
+    CMainCtrlDialog* pConsole = f.Make();
+    int iWindows = 0;
+    int iTabs = 0;
+    QWidget* pParent = nullptr;
+    QString strTitle;
+    tessel::ScopedPromptScript script([&](QDialog* p) {
+        if (auto* pLog = qobject_cast<CLogDialog*>(p)) {
+            ++iWindows;
+            iTabs = pLog->TabBar()->count();
+            pParent = pLog->parentWidget();
+            strTitle = pLog->windowTitle();
+        }
+    });
+    QVERIFY(QMetaObject::invokeMethod(pConsole, "log"));
+    QCOMPARE(iWindows, 1);
+    QCOMPARE(iTabs, 2);
+    QCOMPARE(pParent, pConsole);
+    QCOMPARE(strTitle, QStringLiteral("Log"));
+    QVERIFY(!pConsole->findChild<CLogDialog*>());
 }
 
 QTEST_MAIN(TestConsole)

@@ -3,6 +3,8 @@
 // tree, default copies, station settings, printer slots).
 
 #include "C837MiniLab.h"
+#include "CN480Thread.h"
+#include "RecordsClock.h"
 #include "KVTool5.h"
 #include "ProgramStart.h"
 #include "SavePicAgent.h"
@@ -13,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
+#include <QPointer>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -70,6 +73,7 @@ public:
     bool TimerActive(int i) const { return Timer(i).isActive(); }
     int TimerInterval(int i) const { return Timer(i).interval(); }
     void MarkKioskOrder(const QString& strOrderXml) { m_lstKioskOrdersToMark.append(strOrderXml); }
+    CN480Thread* BusinessDayThread() const { return m_pN480Thread; }
 };
 
 } // namespace
@@ -106,6 +110,7 @@ private slots:
     void dateFormatTable();
     void startsWithoutPlugins();
     void shutdownMarksKioskOrders();
+    void businessDayThreadLifecycle();
 
 private:
     std::unique_ptr<tessel::test::TemporaryPlaces> m_places;
@@ -624,3 +629,41 @@ void TestStationStart::translateText()
 
 QTEST_MAIN(TestStationStart)
 #include "tst_station_start.moc"
+
+// The first settings load runs one export in the GUI thread and starts the
+// business-day thread; a reload restarts it without an export and with no
+// cached business date; the shutdown ends and deletes it.
+void TestStationStart::businessDayThreadLifecycle()
+{
+    tessel::records::ScopedClock clock([] { return QDateTime(QDate(2026, 3, 7), QTime(10, 0)); });
+    const QString d = DataFolder();
+    QVERIFY(QDir().mkpath(d));
+    QVERIFY(QFile::copy(tessel::ProgramFolder() + QStringLiteral("/Record_Default.sqlite"), d + "/Record.sqlite"));
+    QFile::setPermissions(d + "/Record.sqlite", QFile::ReadOwner | QFile::WriteOwner);
+    const QString insert = QStringLiteral("Insert Into Diagnosis_Table (DiagnosisTypeId, Year, Month, Day, Hour, "
+                                          "Minute) Values(2, 2026, 3, 5, 9, %1)");
+    QVERIFY(RunSql(d + "/Record.sqlite", {insert.arg(1)}));
+    const QString dayFile = d + QStringLiteral("/log/S-00107032026.txt");
+    QPointer<CN480Thread> pThread;
+    {
+        StationProbe window;
+        pThread = window.BusinessDayThread();
+        QVERIFY(pThread);
+        QCOMPARE(pThread->parent(), &window);
+        QVERIFY(QFile::exists(dayFile));
+        QTRY_VERIFY(pThread->isRunning());
+        const QByteArray first = [&] {
+            QFile f(dayFile);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(RunSql(d + "/Record.sqlite", {insert.arg(2)}));
+        window.ReadBackendSettings();
+        QCOMPARE(window.BusinessDayThread(), pThread.data());
+        QTRY_VERIFY(pThread->isRunning());
+        QVERIFY(!pThread->CachedBusinessDay().isValid());
+        QFile f(dayFile);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), first);
+    }
+    QVERIFY(!pThread);
+}

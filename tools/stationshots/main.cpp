@@ -16,11 +16,14 @@
 #include "CKvListItem5.h"
 #include "CKvListView.h"
 #include "CLoadFileDialog.h"
+#include "CLogDialog.h"
 #include "CMainCtrlDialog.h"
 #include "CPaperSizeWidget.h"
 #include "CRestoreJobDialog.h"
 #include "CSearchDlg.h"
 #include "CSettingDialog.h"
+#include "CSystemLogDlg.h"
+#include "CTransactionLogDlg.h"
 #include "CWarningDialog.h"
 #include "EditDialogShots.h"
 #include "ImportPrinterEntries.h"
@@ -44,8 +47,13 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStandardItemModel>
+#include <QTabBar>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -545,15 +553,67 @@ bool ShootConsoleDialogs(const QString& strOut, const QString& strSize, const QS
     return bOk;
 }
 
+// A records database in the temporary home for the log window: ten orders
+// with taxes and a dozen diagnosis rows with print errors.
+bool WriteLogFixture(const QString& strProgram)
+{
+    const QString strDb = tessel::UserDataFolder() + QStringLiteral("/Record.sqlite");
+    QDir().mkpath(tessel::UserDataFolder());
+    QFile::remove(strDb);
+    if (!QFile::copy(strProgram + QStringLiteral("/Record_Default.sqlite"), strDb))
+        return false;
+    QFile::setPermissions(strDb, QFile::ReadOwner | QFile::WriteOwner);
+    bool bOk = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("shots"));
+        db.setDatabaseName(strDb);
+        bOk = db.open();
+        QSqlQuery q(db);
+        for (int o = 1; o <= 10 && bOk; ++o) {
+            bOk = q.exec(QStringLiteral("Insert Into OrderTable (OrderId, Year, Month, Day, Tax1, Tax1Name, Tax2, "
+                                        "Tax2Name, TotalTax, PriceWithoutTax, Price) Values(%1, 2026, 3, %2, 0.7, "
+                                        "'GST', 0.35, 'PST', 1.05, 7, 8.05)")
+                             .arg(o)
+                             .arg(o + 1)) &&
+                  q.exec(QStringLiteral("Insert Into ServiceTable (OrderId, ApplicationId, PaperId, Quantity, "
+                                        "RealQuantity, UnitPrice, Price) Values(%1, 1, 1, 10, 10, 0.5, 5), "
+                                        "(%1, 4, 2, 2, 2, 1, 2)")
+                             .arg(o));
+        }
+        for (int d = 1; d <= 12 && bOk; ++d) {
+            const bool bPrint = d % 3 == 0;
+            bOk = q.exec(QStringLiteral("Insert Into Diagnosis_Table (DiagnosisId, DiagnosisTypeId, Year, Month, Day) "
+                                        "Values(%1, %2, 2026, 3, %3)")
+                             .arg(d)
+                             .arg(bPrint ? 1 : 2)
+                             .arg(d)) &&
+                  q.exec(bPrint ? QStringLiteral("Insert Into Print_Diagnosis_Table (DiagnosisId, SystemCodeId, "
+                                                 "PrintErrorCode, ErrorPage) Values(%1, 2007, 196608, 2)")
+                                      .arg(d)
+                                : QStringLiteral("Insert Into System_Diagnosis_Table (DiagnosisId, SystemCodeId, "
+                                                 "Note) Values(%1, %2, '')")
+                                      .arg(d)
+                                      .arg(d % 2 ? 1005 : 1007));
+        }
+        q.clear();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("shots"));
+    return bOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output folder>\n", argv[0]);
+    if (argc != 2 && !(argc == 3 && QByteArray(argv[2]) == "--log")) {
+        std::fprintf(stderr, "usage: %s <output folder> [--log]\n", argv[0]);
         return 2;
     }
+    // With --log only the log window opens, over its fixture, and stays
+    // until it is closed (for trying it by hand or with xdotool).
+    const bool bLogOnly = argc == 3;
     const QString strOut = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(strOut);
     const QString strProgram = tessel::ProgramFolder();
@@ -562,6 +622,16 @@ int main(int argc, char** argv)
     const QString strSize = QStringLiteral("%1x%2").arg(QGuiApplication::primaryScreen()->geometry().width())
                                 .arg(QGuiApplication::primaryScreen()->geometry().height());
     bool bOk = true;
+    if (bLogOnly) {
+        if (!WriteLogFixture(strProgram))
+            return 1;
+        LOG_DIALOG_INFO logInfo;
+        logInfo.strAppFolder = strProgram;
+        logInfo.strDataFolder = tessel::UserDataFolder();
+        CLogDialog logDlg(&logInfo, nullptr, Qt::WindowCloseButtonHint);
+        logDlg.move(QGuiApplication::primaryScreen()->geometry().center() - QPoint(330, 305));
+        return logDlg.exec();
+    }
 
     MINILAB_WARNING_INFO warning;
     warning.strAppDir = strProgram;
@@ -648,6 +718,22 @@ int main(int argc, char** argv)
     bOk = ShootSelectors(strOut, strSize, strProgram) && bOk;
     bOk = ShootWorkSubdialogs(strOut, strSize, strProgram) && bOk;
     bOk = ShootPools(strOut, strSize, strProgram) && bOk;
+    // The log window over a fixture, Query pressed in both viewers.
+    bOk = WriteLogFixture(strProgram) && bOk;
+    LOG_DIALOG_INFO logInfo;
+    logInfo.bLanguage = bLanguage;
+    logInfo.strAppFolder = strProgram;
+    logInfo.strDataFolder = tessel::UserDataFolder();
+    CLogDialog logDlg(&logInfo, nullptr, Qt::WindowCloseButtonHint);
+    logDlg.move(QGuiApplication::primaryScreen()->geometry().center() - QPoint(330, 305));
+    logDlg.TransactionViewer()->QueryButtonClicked();
+    logDlg.SystemViewer()->QueryButtonClicked();
+    bOk = Shoot(&logDlg, strOut + QStringLiteral("/log-transaction-") + strSize + QStringLiteral(".png")) && bOk;
+    logDlg.TabBar()->setCurrentIndex(0);
+    // The note column lies beyond the tree's width: show the row's end.
+    if (auto* pTree = logDlg.SystemViewer()->findChild<QTreeWidget*>())
+        pTree->horizontalScrollBar()->setValue(pTree->horizontalScrollBar()->maximum());
+    bOk = Shoot(&logDlg, strOut + QStringLiteral("/log-system-") + strSize + QStringLiteral(".png")) && bOk;
     return bOk ? 0 : 1;
 }
 

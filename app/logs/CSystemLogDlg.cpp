@@ -1,0 +1,293 @@
+// The system log viewer: its window, query, clearing and export.
+
+#include "CSystemLogDlg.h"
+
+#include "LogViewerSupport.h"
+#include "PrinterStatusTable.h"
+#include "SystemLogForm.h"
+#include "TesselPlaces.h"
+#include "TranslateLookups.h"
+
+#include "SqlStatement.h"
+
+#include <QDomDocument>
+#include <QSqlQuery>
+
+using namespace tessel::logs;
+using tessel::records::ConnectionSettings;
+using tessel::records::ToInt32;
+using tessel::records::ToInt64;
+using tessel::records::ToText;
+
+namespace {
+
+const QString kConnection = QStringLiteral("opendatabase");
+constexpr const char* kContext = "CSystemLogDlg";
+
+} // namespace
+
+CSystemLogDlg::CSystemLogDlg(LOG_DIALOG_INFO* pInfo, QWidget* parent, Qt::WindowFlags f) : QDialog(parent, f)
+{
+    // 2, 3
+    m_pUi = new Ui_CSystemLogDlg;
+    m_pUi->setupUi(this);
+    m_pAllRadioButton = findChild<QRadioButton*>(QStringLiteral("AllRadioButton"));
+    m_pDateRadioButton = findChild<QRadioButton*>(QStringLiteral("DateRadioButton"));
+    m_pStartDateTimeEdit = findChild<QDateTimeEdit*>(QStringLiteral("StartDateTimeEdit"));
+    m_pEndDateTimeEdit = findChild<QDateTimeEdit*>(QStringLiteral("EndDateTimeEdit"));
+    m_pClearPushButton = findChild<QPushButton*>(QStringLiteral("ClearPushButton"));
+    m_pSavePushButton = findChild<QPushButton*>(QStringLiteral("SavePushButton"));
+    m_pQueryPushButton = findChild<QPushButton*>(QStringLiteral("QueryPushButton"));
+    m_pSystemTreeWidget = findChild<QTreeWidget*>(QStringLiteral("SystemTreeWidget"));
+    // 4 to 9: the editors stay enabled while All is checked.
+    m_pAllRadioButton->setChecked(true);
+    m_strDataFolder = pInfo ? pInfo->strDataFolder : QString();
+    m_strAppFolder = pInfo ? pInfo->strAppFolder : QString();
+    SetCurrentDate();
+    m_rows.clear();
+    OpenDatabase();
+    InitTreeHeader();
+    // 10
+    connect(m_pAllRadioButton, &QRadioButton::clicked, this, &CSystemLogDlg::AllRadioBtnClicked);
+    connect(m_pDateRadioButton, &QRadioButton::clicked, this, &CSystemLogDlg::DateRadioBtnClicked);
+    connect(m_pClearPushButton, &QPushButton::clicked, this, &CSystemLogDlg::ClearButtonClicked);
+    connect(m_pSavePushButton, &QPushButton::clicked, this, &CSystemLogDlg::SaveButtonClicked);
+    connect(m_pQueryPushButton, &QPushButton::clicked, this, &CSystemLogDlg::QueryButtonClicked);
+    // 11
+    m_pSavePushButton->setEnabled(false);
+    m_pClearPushButton->setEnabled(false);
+    m_pClearPushButton->hide();
+    m_pSavePushButton->hide();
+    // 12
+    TranslateDialog(this, pInfo ? pInfo->bLanguage : 1, m_strAppFolder, QString::fromLatin1(kContext));
+}
+
+CSystemLogDlg::~CSystemLogDlg()
+{
+    if (m_db.isOpen())
+        m_db.close();
+    ClearLogList();
+    delete m_pUi;
+    m_pUi = nullptr;
+}
+
+void CSystemLogDlg::ClearLogList() { m_rows.clear(); }
+
+void CSystemLogDlg::OpenDatabase()
+{
+    OpenViewerDatabase(m_db, kConnection, m_strDataFolder + QStringLiteral("/Record.sqlite"), ConnectionSettings::All);
+}
+
+void CSystemLogDlg::SetCurrentDate()
+{
+    const QDate today = QDate::currentDate();
+    m_pStartDateTimeEdit->setDate(today);
+    m_pEndDateTimeEdit->setDate(today);
+}
+
+void CSystemLogDlg::InitTreeHeader()
+{
+    auto* pHeader = new QTreeWidgetItem(QStringList{QStringLiteral("Date(dd/mm/yyyy)"), QStringLiteral("Code Id"),
+                                                    QStringLiteral("Code Description"), QStringLiteral("Note")});
+    m_pSystemTreeWidget->setHeaderItem(pHeader);
+    const int widths[] = {200, 100, 300, 200};
+    for (int c = 0; c < 4; ++c)
+        m_pSystemTreeWidget->setColumnWidth(c, widths[c]);
+    m_pSystemTreeWidget->setRootIsDecorated(false);
+}
+
+void CSystemLogDlg::QueryButtonClicked()
+{
+    if (!AcceptDateRange(m_pDateRadioButton, m_pStartDateTimeEdit, m_pEndDateTimeEdit, m_dtStart, m_dtEnd))
+        return;
+    QueryLog();
+}
+
+void CSystemLogDlg::QueryLog()
+{
+    ClearLogList();
+    m_bDescriptionsLoaded = false;
+    const bool bAll = m_pAllRadioButton->isChecked();
+    const QString range = bAll ? QStringLiteral("1") : DateRangeCondition(QString());
+    const QVariantList values = bAll ? QVariantList() : DateRangeValues(m_dtStart, m_dtEnd);
+    if (m_db.isOpen() && (bAll || (m_dtStart.isValid() && m_dtEnd.isValid()))) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        bool bOk = q.prepare(QStringLiteral("SELECT DiagnosisId,DiagnosisTypeId,Year,Month,Day,Hour,Minute FROM "
+                                            "Diagnosis_Table WHERE ") +
+                             range);
+        for (int i = 0; bOk && i < values.size(); ++i)
+            q.bindValue(i, values.at(i));
+        QHash<qint64, size_t> byId;
+        if (bOk && q.exec()) {
+            while (q.next()) {
+                tagSYSTEM_DIAGNOSIS row;
+                row.iDiagnosisId = ToInt32(q.value(0));
+                row.iType = ToInt32(q.value(1));
+                row.iYear = ToInt32(q.value(2));
+                row.iMonth = ToInt32(q.value(3));
+                row.iDay = ToInt32(q.value(4));
+                row.iHour = ToInt32(q.value(5));
+                row.iMinute = ToInt32(q.value(6));
+                byId.insert(row.iDiagnosisId, m_rows.size());
+                m_rows.push_back(row);
+            }
+        }
+        q.finish();
+        // The first detail row of each listed id, one pass per detail table.
+        const QString listed = QStringLiteral(" WHERE DiagnosisId IN (SELECT DiagnosisId FROM Diagnosis_Table WHERE ") +
+                               range + QStringLiteral(")");
+        struct Detail
+        {
+            int iType;
+            const char* pszSql;
+        };
+        const Detail details[] = {
+            {1, "SELECT DiagnosisId,SystemCodeId,PrintErrorCode,ErrorPage FROM Print_Diagnosis_Table"},
+            {2, "SELECT DiagnosisId,SystemCodeId,Note FROM System_Diagnosis_Table"},
+        };
+        for (const Detail& d : details) {
+            QSqlQuery dq(m_db);
+            dq.setForwardOnly(true);
+            const QString order = d.iType == 1 ? QStringLiteral(" ORDER BY PrintErrorId")
+                                               : QStringLiteral(" ORDER BY SystemDiagnosisId");
+            bool bRead = dq.prepare(QString::fromLatin1(d.pszSql) + listed + order);
+            for (int i = 0; bRead && i < values.size(); ++i)
+                dq.bindValue(i, values.at(i));
+            if (!bRead || !dq.exec())
+                continue; // the rows keep their values
+            QSet<qint64> seen;
+            // Rows of this type without a detail row read 0 and an empty note.
+            for (tagSYSTEM_DIAGNOSIS& r : m_rows)
+                if (r.iType == d.iType)
+                    r.strNote = QStringLiteral("");
+            while (dq.next()) {
+                const qint64 id = ToInt64(dq.value(0));
+                auto it = byId.constFind(id);
+                if (it == byId.constEnd() || seen.contains(id))
+                    continue;
+                tagSYSTEM_DIAGNOSIS& r = m_rows[*it];
+                if (r.iType != d.iType)
+                    continue;
+                seen.insert(id);
+                r.iSystemCodeId = ToInt32(dq.value(1));
+                if (d.iType == 1) {
+                    r.uiPrintErrorCode = quint32(ToInt64(dq.value(2)));
+                    r.iErrorPage = ToInt32(dq.value(3));
+                } else {
+                    r.strNote = ToText(dq.value(2));
+                }
+            }
+        }
+    }
+    m_pSystemTreeWidget->clear();
+    m_pSystemTreeWidget->setUpdatesEnabled(false);
+    QList<QTreeWidgetItem*> items;
+    items.reserve(int(m_rows.size()));
+    for (const tagSYSTEM_DIAGNOSIS& r : m_rows) {
+        const bool bKnown = r.iType == 1 || r.iType == 2;
+        items << new QTreeWidgetItem(QStringList{
+            QStringLiteral("%1/%2/%3")
+                .arg(r.iDay, 2, 10, QLatin1Char('0'))
+                .arg(r.iMonth, 2, 10, QLatin1Char('0'))
+                .arg(r.iYear),
+            QString::number(r.iSystemCodeId), bKnown ? GetCodeDescription(r.iSystemCodeId) : QString(),
+            r.iType == 1 ? GetPrintErrorText(r.uiPrintErrorCode, r.iErrorPage)
+                         : (r.iType == 2 ? r.strNote : QString())});
+    }
+    m_pSystemTreeWidget->addTopLevelItems(items);
+    m_pSystemTreeWidget->setUpdatesEnabled(true);
+    const bool bRows = !m_rows.empty();
+    m_pSavePushButton->setEnabled(bRows);
+    m_pClearPushButton->setEnabled(bRows && bAll);
+}
+
+QString CSystemLogDlg::GetCodeDescription(int iCode)
+{
+    if (!m_bDescriptionsLoaded) {
+        m_descriptions.clear();
+        QDomDocument doc;
+        if (m_tool.InitialReadProfile(&doc, m_strAppFolder + QStringLiteral("/System.xml"))) {
+            // The keys of section "Description": first entry of a code wins, as
+            // a lookup by key finds it.
+            for (QDomElement s = doc.documentElement().firstChildElement(QStringLiteral("Section")); !s.isNull();
+                 s = s.nextSiblingElement(QStringLiteral("Section"))) {
+                if (s.attribute(QStringLiteral("Name")) != QLatin1String("Description"))
+                    continue;
+                for (QDomElement k = s.firstChildElement(QStringLiteral("Key")); !k.isNull();
+                     k = k.nextSiblingElement(QStringLiteral("Key"))) {
+                    bool ok = false;
+                    const int code = k.text().toInt(&ok, 10);
+                    if (ok && QString::number(code) == k.text() && !m_descriptions.contains(code))
+                        m_descriptions.insert(code, k.attribute(QStringLiteral("data")));
+                }
+                break; // only the first section of the name is read
+            }
+        }
+        m_bDescriptionsLoaded = true;
+    }
+    return m_descriptions.value(iCode);
+}
+
+QString CSystemLogDlg::GetPrintErrorText(quint32 uiCode, int iPage) const
+{
+    const char16_t* pMessage = FindPrinterStatusMessage(uiCode);
+    if (!pMessage)
+        return QString();
+    return QStringLiteral("%1(ErrorCode:%2) Page:%3").arg(QString::fromUtf16(pMessage)).arg(uiCode).arg(iPage);
+}
+
+void CSystemLogDlg::ClearButtonClicked()
+{
+    const bool bAll = m_pAllRadioButton->isChecked();
+    bool bOk = false;
+    if (m_db.isOpen() && (bAll || (m_dtStart.isValid() && m_dtEnd.isValid()))) {
+        QStringList statements;
+        QVariantList range;
+        if (bAll) {
+            statements << QStringLiteral("DELETE FROM Diagnosis_Table") << QStringLiteral("DELETE FROM Print_Diagnosis_Table")
+                       << QStringLiteral("DELETE FROM System_Diagnosis_Table");
+        } else {
+            const QString condition = DateRangeCondition(QString());
+            range = DateRangeValues(m_dtStart, m_dtEnd);
+            statements << QStringLiteral("DELETE FROM Print_Diagnosis_Table WHERE DiagnosisId IN (SELECT DiagnosisId "
+                                         "FROM Diagnosis_Table WHERE DiagnosisTypeId = 1 AND ") +
+                              condition + QLatin1Char(')')
+                       << QStringLiteral("DELETE FROM System_Diagnosis_Table WHERE DiagnosisId IN (SELECT DiagnosisId "
+                                         "FROM Diagnosis_Table WHERE DiagnosisTypeId = 2 AND ") +
+                              condition + QLatin1Char(')')
+                       << QStringLiteral("DELETE FROM Diagnosis_Table WHERE ") + condition;
+        }
+        bOk = RunInTransaction(m_db, statements, {range, range, range});
+    }
+    ClearLogList();
+    m_pSystemTreeWidget->clear();
+    if (bOk)
+        RecordViewerEvent(m_db, kConnection, m_strDataFolder + QStringLiteral("/Record.sqlite"),
+                          ConnectionSettings::All, 1010);
+}
+
+void CSystemLogDlg::SaveButtonClicked()
+{
+    ExportViewerTree(this, kContext, m_pSystemTreeWidget, m_strDataFolder, QStringLiteral("SystemLog"), 1008, m_db,
+                     kConnection, ConnectionSettings::All);
+}
+
+void CSystemLogDlg::AllRadioBtnClicked()
+{
+    m_pStartDateTimeEdit->setEnabled(false);
+    m_pEndDateTimeEdit->setEnabled(false);
+}
+
+void CSystemLogDlg::DateRadioBtnClicked()
+{
+    m_pStartDateTimeEdit->setEnabled(true);
+    m_pEndDateTimeEdit->setEnabled(true);
+}
+
+void CSystemLogDlg::changeEvent(QEvent* e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::LanguageChange && m_pUi)
+        m_pUi->retranslateUi(this);
+}

@@ -1,0 +1,144 @@
+// Pieces shared by the transaction and the system log viewer.
+
+#include "LogViewerSupport.h"
+
+#include "KVTool5.h"
+#include "LogExportRun.h"
+#include "PromptLayer.h"
+#include "RecordDatabase.h"
+#include "SpecialFolders.h"
+#include "StoredValueText.h"
+
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QDateTimeEdit>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+namespace tessel::logs {
+
+void OpenViewerDatabase(QSqlDatabase& db, const QString& strName, const QString& strFile,
+                        tessel::records::ConnectionSettings settings)
+{
+    // The older registration goes only once nothing holds it.
+    if (db.isOpen())
+        db.close();
+    db = QSqlDatabase();
+    db = tessel::records::RegisterConnection(strName, strFile, settings);
+    if (db.open())
+        return;
+    QMessageBox box;
+    box.setText(QStringLiteral("Open database fail!!"));
+    tessel::RunModalDialog(&box);
+}
+
+QString DateRangeCondition(const QString& strColumnPrefix)
+{
+    return QStringLiteral("(%1Year * 10000 + %1Month * 100 + %1Day) BETWEEN ? AND ?").arg(strColumnPrefix);
+}
+
+QVariantList DateRangeValues(const QDate& start, const QDate& end)
+{
+    auto number = [](const QDate& d) { return d.year() * 10000 + d.month() * 100 + d.day(); };
+    return {number(start), number(end)};
+}
+
+bool RunInTransaction(QSqlDatabase& db, const QStringList& statements, const QList<QVariantList>& values)
+{
+    QSqlQuery q(db);
+    bool bOk = q.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    for (int i = 0; bOk && i < statements.size(); ++i) {
+        bOk = q.prepare(statements.at(i));
+        const QVariantList bound = values.value(i);
+        for (int v = 0; bOk && v < bound.size(); ++v)
+            q.bindValue(v, bound.at(v));
+        bOk = bOk && q.exec();
+    }
+    bOk = bOk && q.exec(QStringLiteral("COMMIT"));
+    if (!bOk)
+        q.exec(QStringLiteral("ROLLBACK"));
+    return bOk;
+}
+
+bool AcceptDateRange(const QRadioButton* pDateRadio, QDateTimeEdit* pStart, QDateTimeEdit* pEnd, QDate& start,
+                     QDate& end)
+{
+    if (!pDateRadio->isChecked())
+        return true;
+    const QDate from = pStart->date();
+    const QDate to = pEnd->date();
+    if (from > to) {
+        if (start.isValid())
+            pStart->setDate(start);
+        if (end.isValid())
+            pEnd->setDate(end);
+        return false;
+    }
+    start = from;
+    end = to;
+    return true;
+}
+
+void RecordViewerEvent(QSqlDatabase& db, const QString& strName, const QString& strFile,
+                       tessel::records::ConnectionSettings settings, int iCode)
+{
+    if (db.isOpen())
+        db.close();
+    tessel::records::CRecordDatabase().WriteSystemDiagnosis(iCode, QString());
+    OpenViewerDatabase(db, strName, strFile, settings);
+}
+
+QString AskExportFileName(QWidget* pParent, const char* pszContext, const QString& strStartFolder)
+{
+    QFileDialog dialog(pParent, QCoreApplication::translate(pszContext, "Save File"), strStartFolder,
+                       QCoreApplication::translate(pszContext, "csv files (*.csv);;txt files (*.txt)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    if (tessel::RunModalDialog(&dialog) != QDialog::Accepted)
+        return QString();
+    return dialog.selectedFiles().value(0);
+}
+
+bool ExportTree(const QTreeWidget* pTree, const QString& strFile, const QString& strSeparator)
+{
+    const QTreeWidgetItem* pHeader = pTree->headerItem();
+    const int n = pTree->columnCount();
+    auto line = [&](const QTreeWidgetItem* pItem) {
+        QStringList cells;
+        for (int c = 0; c < n; ++c)
+            cells << pItem->text(c);
+        return Latin1WithQuestionMarks(cells.join(strSeparator)) + "\r\n";
+    };
+    QByteArray content = line(pHeader);
+    for (int i = 0; i < pTree->topLevelItemCount(); ++i)
+        content += line(pTree->topLevelItem(i));
+    return tessel::pricing::ReplaceFileWhole(strFile, content);
+}
+
+bool ExportViewerTree(QWidget* pParent, const char* pszContext, const QTreeWidget* pTree,
+                      const QString& strDataFolder, const QString& strSection, int iCode, QSqlDatabase& db,
+                      const QString& strConnection, tessel::records::ConnectionSettings settings)
+{
+    const QString strSettings = strDataFolder + QStringLiteral("/N480BackendSet.xml");
+    CKVTool5 tool;
+    QString folder, separator;
+    tool.ReadProfile(strSection, QStringLiteral("ExportFolder"), folder, tessel::DefaultBrowseFolder(), strSettings);
+    tool.ReadProfile(QStringLiteral("LogData"), QStringLiteral("DataIntervalSymbol"), separator, QStringLiteral(","),
+                     strSettings);
+    // The dialog hands back a whole path; the name of four characters or
+    // fewer that ends the export is the file's own name ("a.cs", or nothing
+    // when the dialog was cancelled).
+    const QString strFile = AskExportFileName(pParent, pszContext, folder);
+    if (QFileInfo(strFile).fileName().size() <= 4)
+        return false;
+    tool.WriteProfile(strSection, QStringLiteral("ExportFolder"), folder, strSettings);
+    if (!ExportTree(pTree, strFile, separator))
+        return false;
+    RecordViewerEvent(db, strConnection, strDataFolder + QStringLiteral("/Record.sqlite"), settings, iCode);
+    return true;
+}
+
+} // namespace tessel::logs

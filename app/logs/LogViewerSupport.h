@@ -1,0 +1,70 @@
+#ifndef TESSEL_LOG_VIEWER_SUPPORT_H
+#define TESSEL_LOG_VIEWER_SUPPORT_H
+
+// What the two log viewers share: their database connection with its
+// failure box, the date range of a query, the diagnosis they record, the
+// save dialog and the export of a tree into a text file.
+
+#include "RecordsConnection.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+class QDateTimeEdit;
+class QRadioButton;
+class QTreeWidget;
+class QWidget;
+
+namespace tessel::logs {
+
+// Drops the handle held (the caller has no query left on it), registers the
+// name again and opens it; a failed open shows "Open database fail!!".
+void OpenViewerDatabase(QSqlDatabase& db, const QString& strName, const QString& strFile,
+                        tessel::records::ConnectionSettings settings);
+
+// A condition that holds for the rows whose date (the three columns with
+// the prefix, e.g. "" or "Business_") lies between the two dates, both
+// included; two bound values.
+QString DateRangeCondition(const QString& strColumnPrefix);
+QVariantList DateRangeValues(const QDate& start, const QDate& end);
+
+// The statements, each with its bound values, in one write transaction;
+// everything rolled back when one fails.
+bool RunInTransaction(QSqlDatabase& db, const QStringList& statements, const QList<QVariantList>& values);
+
+// Query's date range: with From chosen, a start after the end is refused
+// (the editors go back to the stored range, where there is one) and false
+// is returned; otherwise the editors' dates become the stored range.
+bool AcceptDateRange(const QRadioButton* pDateRadio, QDateTimeEdit* pStart, QDateTimeEdit* pEnd, QDate& start,
+                     QDate& end);
+
+// Closes the connection, records the event in the kiosk program's
+// database, and opens the connection again.
+void RecordViewerEvent(QSqlDatabase& db, const QString& strName, const QString& strFile,
+                       tessel::records::ConnectionSettings settings, int iCode);
+
+// The save dialog: parent, caption "Save File", the start folder and the
+// csv/txt filter (both texts through the context's translation); the name
+// chosen, empty when cancelled.
+QString AskExportFileName(QWidget* pParent, const char* pszContext, const QString& strStartFolder);
+
+// The header and the top-level rows of the tree, every column (hidden ones
+// too), joined by the separator, each line ended by "\r\n", in Latin-1 with
+// "?" for other characters; the file replaced whole. False when it could not
+// be written (then the earlier file, or none, stays).
+bool ExportTree(const QTreeWidget* pTree, const QString& strFile, const QString& strSeparator);
+
+// The export folder key as read (the home folder when missing), the
+// separator, the chosen file, the key written back, the file written and,
+// only when the file is complete, the event recorded. False when nothing
+// was written.
+bool ExportViewerTree(QWidget* pParent, const char* pszContext, const QTreeWidget* pTree,
+                      const QString& strDataFolder, const QString& strSection, int iCode, QSqlDatabase& db,
+                      const QString& strConnection, tessel::records::ConnectionSettings settings);
+
+} // namespace tessel::logs
+
+#endif

@@ -1,0 +1,447 @@
+// The transaction log viewer: its state after construction, the settings it
+// reads, a database that does not open, the language change; the query's
+// cells and ranges; the clearing; the export.
+
+#include "CTransactionLogDlg.h"
+#include "LogViewerFixture.h"
+#include "PromptLayer.h"
+#include "SqlRows.h"
+
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace tessel::test::logviewers;
+using tessel::test::QueryRows;
+
+namespace {
+
+// Orders across two months and two years, business dates that differ from
+// the system dates, no tax, separate taxes and a compound tax.
+const QStringList kOrders = {
+    "Insert Into OrderTable (OrderId, Year, Month, Day, Business_Year, Business_Month, Business_Day, Tax1, Tax1Name, "
+    "Tax2, Tax2Name, Tax3, TotalTax, PriceWithoutTax, Surcharge, Price, Adjust) Values"
+    " (1, 2024, 1, 28, 2024, 1, 27, 0, '', 0, '', 0, 0, 10, 0, 10, 0),"
+    " (2, 2024, 2, 3, 2024, 2, 2, 1.5, 'GST', 0.5, 'PST', 0, 2, 20, 0.25, 22.25, 0),"
+    " (3, 2024, 2, 5, 2024, 2, 4, 0, 'Zero', 0, '', 3.3, 3.3, 30, 0, 33.3, -0.5),"
+    " (4, 2023, 12, 31, 2024, 1, 2, 0, '', 0, '', 0, 0, 5, 0, 5, 0)",
+    "Insert Into ServiceTable (ServiceId, OrderId, ApplicationId, PaperId, Quantity, RealQuantity, UnitPrice, Price) "
+    "Values (10, 1, 1, 1, 2, 2, 2.5, 5), (11, 1, 12, 0, 1, 1, 5, 5), (20, 2, 4, 6, 1, 0, 20, 20),"
+    " (30, 3, 7, 5, 3, 3, 10, 30), (31, 3, 1, 2, 1, 1, 0, 0), (40, 4, 1, 3, 1, 1, 5, 5)"};
+
+QStringList Cells(const QTreeWidgetItem* p)
+{
+    QStringList out;
+    for (int c = 0; c < 16; ++c)
+        out << p->text(c);
+    return out;
+}
+
+QStringList Rows(const QTreeWidget* pTree)
+{
+    QStringList out;
+    for (int i = 0; i < pTree->topLevelItemCount(); ++i)
+        out << Cells(pTree->topLevelItem(i)).join('|');
+    return out;
+}
+
+struct Viewer : ViewerUnderTest<CTransactionLogDlg>
+{
+    using ViewerUnderTest::ViewerUnderTest;
+    QStringList Orders() const
+    {
+        QStringList ids;
+        for (int i = 0; i < Tree()->topLevelItemCount(); ++i)
+            if (!ids.contains(Tree()->topLevelItem(i)->text(2)))
+                ids << Tree()->topLevelItem(i)->text(2);
+        return ids;
+    }
+};
+
+} // namespace
+
+class TestTransactionLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void construction()
+    {
+        Places places;
+        Viewer v(places);
+        v.dlg->show();
+        QVERIFY(v.W_<QRadioButton>("AllRadioButton")->isChecked());
+        QVERIFY(!v.W_<QRadioButton>("DateRadioButton")->isChecked());
+        QVERIFY(!v.W_<QDateTimeEdit>("StartDateTimeEdit")->isEnabled());
+        QVERIFY(!v.W_<QDateTimeEdit>("EndDateTimeEdit")->isEnabled());
+        QCOMPARE(v.W_<QDateTimeEdit>("StartDateTimeEdit")->date(), QDate::currentDate());
+        QVERIFY(v.W_<QRadioButton>("DetailRadioButton")->isChecked());
+        QCOMPARE(v.W_<QComboBox>("FunctionComboBox")->count(), 12);
+        QCOMPARE(v.W_<QComboBox>("FunctionComboBox")->currentText(), QStringLiteral("All"));
+        for (const char* hidden : {"FunctionComboBox", "IntervalGroupBox", "ClearPushButton", "SavePushButton"})
+            QVERIFY2(!v.W_<QWidget>(hidden)->isVisible(), hidden);
+        QVERIFY(!v.W_<QPushButton>("SavePushButton")->isEnabled());
+        QVERIFY(v.W_<QPushButton>("ClearPushButton")->isEnabled());
+        QVERIFY(v.W_<QPushButton>("QueryPushButton")->isVisible());
+        QVERIFY(v.Tree()->isVisible());
+        QCOMPARE(v.Tree()->topLevelItemCount(), 0);
+        QCOMPARE(v.Tree()->columnCount(), 16);
+        QCOMPARE(v.Tree()->headerItem()->text(0), QStringLiteral("System Time(dd/mm/yyyy)"));
+        QCOMPARE(v.dlg->size(), QSize(630, 583));
+        QCOMPARE(v.W_<QWidget>("DBTreeWidget")->geometry(), QRect(10, 140, 611, 361));
+        // From and All switch the editors and run nothing.
+        v.W_<QRadioButton>("DateRadioButton")->click();
+        QVERIFY(v.W_<QDateTimeEdit>("StartDateTimeEdit")->isEnabled());
+        v.W_<QRadioButton>("AllRadioButton")->click();
+        QVERIFY(!v.W_<QDateTimeEdit>("EndDateTimeEdit")->isEnabled());
+        QCOMPARE(v.Tree()->topLevelItemCount(), 0);
+        QVERIFY(!v.dlg->StoredStartDate().isValid());
+        // The interval slots.
+        QMetaObject::invokeMethod(v.dlg.get(), "MonthlyRadioButtonClick");
+        QMetaObject::invokeMethod(v.dlg.get(), "YearlyRadioButtonClick");
+        QCOMPARE(v.dlg->IntervalMode(), 3);
+        QVERIFY(!v.W_<QPushButton>("ClearPushButton")->isEnabled());
+        QMetaObject::invokeMethod(v.dlg.get(), "DetailRadioButtonClick");
+        QCOMPARE(v.dlg->IntervalMode(), 0);
+        QVERIFY(v.W_<QPushButton>("ClearPushButton")->isEnabled());
+    }
+
+    void settings_data()
+    {
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("business");
+        QTest::addColumn<int>("measure");
+        QTest::addColumn<bool>("businessDay");
+        QTest::newRow("2 and 1") << "2" << "1" << 1 << true;
+        QTest::newRow("abc and 0") << "abc" << "0" << 0 << false;
+        QTest::newRow("0 and -1") << "0" << "-1" << 0 << false;
+        QTest::newRow("1 and abc") << "1" << "abc" << 1 << false;
+        QTest::newRow("1 and empty") << "1" << "" << 1 << false;
+    }
+
+    void settings()
+    {
+        QFETCH(QString, unit);
+        QFETCH(QString, business);
+        Places places;
+        QVERIFY(places.WriteSettings({{"SystemInfo", "MeasureUnit", unit}, {"StoreInfo", "EnableBusinessDay", business}}));
+        Viewer v(places);
+        QTEST(v.dlg->MeasureUnit(), "measure");
+        QTEST(v.dlg->BusinessDay(), "businessDay");
+        QFETCH(bool, businessDay);
+        QCOMPARE(v.Tree()->columnWidth(0), businessDay ? 0 : 100);
+        QCOMPARE(v.Tree()->columnWidth(1), businessDay ? 100 : 0);
+        QCOMPARE(v.Tree()->columnWidth(3), 0);
+        QCOMPARE(v.Tree()->columnWidth(5), 0);
+    }
+
+    void databaseThatDoesNotOpen()
+    {
+        Places places;
+        QFile::remove(places.RecordDb());
+        QVERIFY(QDir().mkpath(places.RecordDb())); // a folder in its place
+        QStringList texts;
+        tessel::ScopedPromptScript script([&](QDialog* p) {
+            if (auto* pBox = qobject_cast<QMessageBox*>(p))
+                texts << pBox->text();
+        });
+        Viewer v(places);
+        QCOMPARE(texts, QStringList{"Open database fail!!"});
+        v.Query();
+        QCOMPARE(v.Tree()->topLevelItemCount(), 0);
+    }
+
+    void languageChange()
+    {
+        Places places;
+        Viewer v(places);
+        v.W_<QLabel>("TransactionLabel")->setText("x");
+        v.W_<QPushButton>("QueryPushButton")->setText("x");
+        v.W_<QDateTimeEdit>("StartDateTimeEdit")->setDisplayFormat("dd");
+        v.W_<QComboBox>("FunctionComboBox")->setCurrentIndex(3);
+        QEvent e(QEvent::LanguageChange);
+        QApplication::sendEvent(v.dlg.get(), &e);
+        QCOMPARE(v.W_<QLabel>("TransactionLabel")->text(), QStringLiteral("Transaction log :"));
+        QCOMPARE(v.W_<QPushButton>("QueryPushButton")->text(), QStringLiteral("Query"));
+        QCOMPARE(v.W_<QDateTimeEdit>("StartDateTimeEdit")->displayFormat(), QStringLiteral("yyyy/MM/dd"));
+        QCOMPARE(v.dlg->windowTitle(), QStringLiteral("Dialog"));
+        QCOMPARE(v.W_<QComboBox>("FunctionComboBox")->count(), 12);
+        QCOMPARE(v.W_<QComboBox>("FunctionComboBox")->currentIndex(), 3);
+    }
+
+    // Every cell of every row, by the business-day flag and the measure unit.
+    void cells_data()
+    {
+        QTest::addColumn<bool>("business");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QStringList>("rows");
+        const QString b = "";
+        QTest::newRow("system dates, metric") << false << "0"
+            << QStringList{
+                   "28/01/2024||1|1|Photo|1|10 X 15|2|2|2.5|5|||||",
+                   "28/01/2024||1|12||0||1|1|5|5|||||",
+                   "28/01/2024||1|103|Total|||||||0|10|0|0|10",
+                   "03/02/2024||2|4|Id Photo|6||1|0|20|20|||||",
+                   "03/02/2024||2|100|GST||||||1.5|||||",
+                   "03/02/2024||2|101|PST||||||0.5|||||",
+                   "03/02/2024||2|103|Total|||||||0|20|2|0.25|22.25",
+                   "05/02/2024||3|7|Photo Frame|5|9 X 13|3|3|10|30|||||",
+                   "05/02/2024||3|1|Photo|2|13 X 18|1|1|0|0|||||",
+                   "05/02/2024||3|100|Zero||||||0|||||",
+                   "05/02/2024||3|102|Zero & ||||||3.3|||||",
+                   "05/02/2024||3|103|Total|||||||-0.5|30|3.3|0|33.3",
+                   "31/12/2023||4|1|Photo|3|15 X 20|1|1|5|5|||||",
+                   "31/12/2023||4|103|Total|||||||0|5|0|0|5"};
+        QTest::newRow("business dates, inches") << true << "1"
+            << QStringList{
+                   "28/01/2024|27/01/2024|1|1|Photo|1|4x6|2|2|2.5|5|||||",
+                   "28/01/2024|27/01/2024|1|12||0||1|1|5|5|||||",
+                   "28/01/2024|27/01/2024|1|103|Total|||||||0|10|0|0|10",
+                   "03/02/2024|02/02/2024|2|4|Id Photo|6||1|0|20|20|||||",
+                   "03/02/2024|02/02/2024|2|100|GST||||||1.5|||||",
+                   "03/02/2024|02/02/2024|2|101|PST||||||0.5|||||",
+                   "03/02/2024|02/02/2024|2|103|Total|||||||0|20|2|0.25|22.25",
+                   "05/02/2024|04/02/2024|3|7|Photo Frame|5|3.5x5|3|3|10|30|||||",
+                   "05/02/2024|04/02/2024|3|1|Photo|2|5x7|1|1|0|0|||||",
+                   "05/02/2024|04/02/2024|3|100|Zero||||||0|||||",
+                   "05/02/2024|04/02/2024|3|102|Zero & ||||||3.3|||||",
+                   "05/02/2024|04/02/2024|3|103|Total|||||||-0.5|30|3.3|0|33.3",
+                   "31/12/2023|02/01/2024|4|1|Photo|3|6x8|1|1|5|5|||||",
+                   "31/12/2023|02/01/2024|4|103|Total|||||||0|5|0|0|5"};
+    }
+
+    void cells()
+    {
+        QFETCH(bool, business);
+        QFETCH(QString, unit);
+        QFETCH(QStringList, rows);
+        Places places;
+        QVERIFY(places.Exec(kOrders));
+        QVERIFY(places.WriteSettings(
+            {{"SystemInfo", "MeasureUnit", unit}, {"StoreInfo", "EnableBusinessDay", business ? "1" : "0"}}));
+        Viewer v(places);
+        v.Query();
+        QCOMPARE(Rows(v.Tree()), rows);
+    }
+
+    void ranges_data()
+    {
+        QTest::addColumn<bool>("business");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QStringList>("orders");
+        QTest::newRow("25th to the 5th") << false << QDate(2024, 1, 25) << QDate(2024, 2, 5) << QStringList{"1", "2", "3"};
+        QTest::newRow("28 January to 3 February") << false << QDate(2024, 1, 28) << QDate(2024, 2, 3)
+                                                  << QStringList{"1", "2"};
+        QTest::newRow("equal dates") << false << QDate(2024, 2, 3) << QDate(2024, 2, 3) << QStringList{"2"};
+        QTest::newRow("two whole years") << false << QDate(2023, 1, 1) << QDate(2024, 12, 31)
+                                         << QStringList{"1", "2", "3", "4"};
+        QTest::newRow("by business date") << true << QDate(2024, 1, 1) << QDate(2024, 1, 27) << QStringList{"1", "4"};
+    }
+
+    void ranges()
+    {
+        QFETCH(bool, business);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QStringList, orders);
+        Places places;
+        QVERIFY(places.Exec(kOrders));
+        QVERIFY(places.WriteSettings({{"StoreInfo", "EnableBusinessDay", business ? "1" : "0"}}));
+        Viewer v(places);
+        v.Range(from, to);
+        v.Query();
+        QStringList got = v.Orders();
+        got.sort();
+        QCOMPARE(got, orders);
+        // A refused range keeps the rows and puts the editors back.
+        v.Range(QDate(2024, 3, 1), QDate(2024, 2, 1));
+        v.Query();
+        got = v.Orders();
+        got.sort();
+        QCOMPARE(got, orders);
+        QCOMPARE(v.W_<QDateTimeEdit>("StartDateTimeEdit")->date(), from);
+        QCOMPARE(v.W_<QDateTimeEdit>("EndDateTimeEdit")->date(), to);
+    }
+
+    void refusedBeforeAnyRange()
+    {
+        Places places;
+        Viewer v(places);
+        v.Range(QDate(2024, 3, 1), QDate(2024, 2, 1));
+        v.Query();
+        QCOMPARE(v.W_<QDateTimeEdit>("StartDateTimeEdit")->date(), QDate(2024, 3, 1));
+        QVERIFY(!v.dlg->StoredStartDate().isValid());
+    }
+
+    void intervalsAndFunction()
+    {
+        Places places;
+        QVERIFY(places.Exec(kOrders));
+        Viewer v(places);
+        QMetaObject::invokeMethod(v.dlg.get(), "MonthlyRadioButtonClick");
+        v.Query();
+        QCOMPARE(v.Tree()->topLevelItemCount(), 0);
+        QCOMPARE(int(v.dlg->Orders().size()), 4);
+        QMetaObject::invokeMethod(v.dlg.get(), "DetailRadioButtonClick");
+        v.W_<QComboBox>("FunctionComboBox")->setCurrentIndex(7);
+        v.Query();
+        QStringList services;
+        for (int i = 0; i < v.Tree()->topLevelItemCount(); ++i)
+            if (v.Tree()->topLevelItem(i)->text(3).toInt() < 100)
+                services << v.Tree()->topLevelItem(i)->text(2) + ":" + v.Tree()->topLevelItem(i)->text(3);
+        QCOMPARE(services, QStringList{"3:7"});
+    }
+
+    void clearing_data()
+    {
+        QTest::addColumn<bool>("business");
+        QTest::addColumn<bool>("all");
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<int>("function");
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<QStringList>("ordersLeft");
+        QTest::addColumn<QStringList>("servicesLeft");
+        const QStringList allOrders{"1", "2", "3", "4"};
+        const QStringList allServices{"10", "11", "20", "30", "31", "40"};
+        QTest::newRow("all") << false << true << QDate() << QDate() << 0 << false << QStringList() << QStringList();
+        QTest::newRow("range by system date") << false << false << QDate(2024, 1, 28) << QDate(2024, 2, 3) << 0 << false
+                                              << QStringList{"3", "4"} << QStringList{"30", "31", "40"};
+        QTest::newRow("range by business date") << true << false << QDate(2024, 1, 1) << QDate(2024, 1, 27) << 0
+                                                << false << QStringList{"2", "3"} << QStringList{"20", "30", "31"};
+        // Order 1 keeps its other service, order 4 goes with its only one.
+        QTest::newRow("function filter") << false << true << QDate() << QDate() << 1 << false
+                                         << QStringList{"1", "2", "3"} << QStringList{"11", "20", "30"};
+        QTest::newRow("a delete fails") << false << true << QDate() << QDate() << 0 << true << allOrders << allServices;
+    }
+
+    void clearing()
+    {
+        QFETCH(bool, business);
+        QFETCH(bool, all);
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(int, function);
+        QFETCH(bool, failing);
+        QFETCH(QStringList, ordersLeft);
+        QFETCH(QStringList, servicesLeft);
+        Places places;
+        QVERIFY(places.Exec(kOrders));
+        if (failing)
+            QVERIFY(places.Exec({"Create Trigger NoDelete Before Delete On OrderTable Begin Select Raise(Abort, "
+                                 "'kept'); End"}));
+        QVERIFY(places.WriteSettings({{"StoreInfo", "EnableBusinessDay", business ? "1" : "0"}}));
+        Viewer v(places);
+        v.W_<QComboBox>("FunctionComboBox")->setCurrentIndex(function);
+        if (!all)
+            v.Range(from, to);
+        v.Query();
+        QVERIFY(v.Tree()->topLevelItemCount() > 0);
+        v.W_<QPushButton>("ClearPushButton")->click();
+        QCOMPARE(v.Tree()->topLevelItemCount(), 0);
+        QCOMPARE(QueryRows(places.RecordDb(), "Select OrderId from OrderTable order by 1"), ordersLeft);
+        QCOMPARE(QueryRows(places.RecordDb(), "Select ServiceId from ServiceTable order by 1"), servicesLeft);
+        QCOMPARE(QueryRows(places.RecordDb(), "Select count(*) from ServiceTable where OrderId not in (Select OrderId "
+                                              "from OrderTable)"),
+                 QStringList{"0"});
+        QCOMPARE(places.KioskEvents(), failing ? QStringList() : QStringList{"1011"});
+        // The viewer works on afterwards.
+        v.W_<QRadioButton>("AllRadioButton")->click();
+        v.W_<QComboBox>("FunctionComboBox")->setCurrentIndex(0);
+        v.Query();
+        QCOMPARE(v.Orders().size(), ordersLeft.size());
+    }
+
+    void clearingBeforeAnyRange()
+    {
+        Places places;
+        QVERIFY(places.Exec(kOrders));
+        Viewer v(places);
+        v.W_<QRadioButton>("DateRadioButton")->click();
+        v.W_<QPushButton>("ClearPushButton")->click();
+        QCOMPARE(QueryRows(places.RecordDb(), "Select count(*) from OrderTable"), QStringList{"4"});
+    }
+
+    void exportFile_data()
+    {
+        QTest::addColumn<QString>("separator");
+        QTest::addColumn<QString>("name"); // "" cancels
+        QTest::addColumn<bool>("earlier");
+        QTest::addColumn<bool>("written");
+        QTest::newRow("semicolon") << ";" << "out.csv" << false << true;
+        QTest::newRow("replaces a file") << "," << "out.txt" << true << true;
+        QTest::newRow("cancelled") << "," << "" << true << false;
+        QTest::newRow("four characters") << "," << "a.cs" << false << false;
+        QTest::newRow("folder is a file") << "," << "plain/out.csv" << false << false;
+    }
+
+    void exportFile()
+    {
+        QFETCH(QString, separator);
+        QFETCH(QString, name);
+        QFETCH(bool, earlier);
+        QFETCH(bool, written);
+        Places places;
+        QVERIFY(places.Exec({"Insert Into OrderTable (OrderId, Year, Month, Day, Tax1, Tax1Name, Price, TotalTax, "
+                             "PriceWithoutTax) Values(1, 2024, 2, 3, 1.5, 'T\xc3\xa9\xe2\x82\xac;x', 11.5, 1.5, 10)",
+                             "Insert Into ServiceTable (OrderId, ApplicationId, PaperId, Quantity, RealQuantity, "
+                             "UnitPrice, Price) Values(1, 1, 1, 2, 2, 5, 10)"}));
+        QVERIFY(places.WriteSettings({{"LogData", "DataIntervalSymbol", separator}}));
+        QTemporaryDir out;
+        QFile plain(out.path() + "/plain");
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        const QString file = name.isEmpty() ? QString() : out.path() + "/" + name;
+        const QString target = out.path() + "/" + (name.isEmpty() ? QStringLiteral("out.txt") : name);
+        if (earlier) {
+            QFile f(target);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier\n");
+        }
+        Viewer v(places);
+        v.Query();
+        tessel::ScopedPromptScript script([&](QDialog* p) { AnswerSaveDialog(p, file); });
+        v.dlg->SaveButtonClicked(); // the button stays disabled
+        QCOMPARE(places.KioskEvents(), written ? QStringList{"1009"} : QStringList());
+        if (!written) {
+            QCOMPARE(ReadFile(target), earlier ? QByteArray("earlier\n") : QByteArray());
+            QCOMPARE(places.Setting("TranactionLog", "ExportFolder"),
+                     QFileInfo(name).fileName().size() > 4 ? QDir::homePath() : QStringLiteral("<missing>"));
+            return;
+        }
+        const QString s = separator;
+        const QByteArray expected =
+            (QStringList{"System Time(dd/mm/yyyy)", "Business Date(dd/mm/yyyy)", "Order Id", "Application Id",
+                         "Application Name", "Paper Id", "Paper Name", "Quantity", "Real Quantity", "Unit Price",
+                         "Service Price", "Adjust", "Total Price without Tax", "Tax", "Surcharge", "Total Price"}
+                 .join(s) +
+             "\r\n" + QStringList{"03/02/2024", "", "1", "1", "Photo", "1", "10 X 15", "2", "2", "5", "10", "", "", "",
+                                  "", ""}
+                          .join(s) +
+             "\r\n")
+                .toLatin1() +
+            QByteArrayList{"03/02/2024", "", "1", "100", "T\xe9?;x", "", "", "", "", "", "1.5", "", "", "", "", ""}
+                .join(s.toLatin1()) +
+            "\r\n" +
+            (QStringList{"03/02/2024", "", "1", "103", "Total", "", "", "", "", "", "", "0", "10", "1.5", "0", "11.5"}
+                 .join(s) +
+             "\r\n")
+                .toLatin1();
+        QCOMPARE(ReadFile(target), expected);
+        QCOMPARE(places.Setting("TranactionLog", "ExportFolder"), QDir::homePath());
+    }
+};
+
+QTEST_MAIN(TestTransactionLog)
+#include "tst_transaction_log.moc"
