@@ -1,0 +1,224 @@
+// The grid's motion: drags and their settle, flicks, and button turns. The
+// animator's ticks are driven by calling AnimateProgress, the strokes' times
+// come from the scene's clock seam.
+
+#include "PoolFixture.h"
+#include "ThumbArrayScene.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace pooltest;
+
+namespace {
+
+struct Rig
+{
+    Pool pool;
+    CKvListItem5* pList = nullptr;
+    CThumbArrayScene* s = nullptr;
+    qint64 llNow = 1000;
+    Rig(int iFlags, int n = 20)
+    {
+        tagTHUMB_AREA_TYPE_1 a = GridArea(3, 2, 260, 200);
+        a.byScrollFlags = quint8(iFlags);
+        pool.Init(a, TestSkin(), QSize(800, 600));
+        pList = NewList();
+        AddPhotos(pList, n);
+        pool.pView->SetListItem(pList);
+        s = pool.Scene<CThumbArrayScene>();
+        s->SetClock([this] { return llNow; });
+    }
+    ~Rig()
+    {
+        pool.pView->SetListItem(nullptr);
+        Release(pList);
+    }
+    // A drag in moves of dx pixels, iMs milliseconds apart, then the release.
+    void Drag(QPointF from, const QList<int>& moves, int iMs = 20)
+    {
+        SendMouse(s, QEvent::GraphicsSceneMousePress, from);
+        QPointF at = from;
+        for (int dx : moves) {
+            llNow += iMs;
+            at += QPointF(dx, 0);
+            SendMouse(s, QEvent::GraphicsSceneMouseMove, at);
+        }
+        SendMouse(s, QEvent::GraphicsSceneMouseRelease, at);
+    }
+    // Ticks until the animator stops; the number of ticks.
+    int Run(int iMax = 500)
+    {
+        int n = 0;
+        while (s->m_pAnimator->IsRunning() && n < iMax) {
+            s->AnimateProgress(0.0);
+            ++n;
+        }
+        return n;
+    }
+};
+
+// A point between the cells, so that the press prepares a drag.
+const QPointF kGap(400, 300);
+
+} // namespace
+
+class TestPoolMotion : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void threshold_data()
+    {
+        QTest::addColumn<int>("dx");
+        QTest::addColumn<bool>("drags");
+        QTest::newRow("10 pixels") << -10 << false;
+        QTest::newRow("11 pixels") << -11 << true;
+    }
+    void threshold()
+    {
+        QFETCH(int, dx);
+        Rig r(0);
+        QSignalSpy begun(r.s, &CAnimateScene::scrollBegin);
+        SendMouse(r.s, QEvent::GraphicsSceneMousePress, kGap);
+        SendMouse(r.s, QEvent::GraphicsSceneMouseMove, kGap + QPointF(dx, 0));
+        QTEST(r.s->m_boDragging, "drags");
+        QCOMPARE(begun.count(), r.s->m_boDragging ? 1 : 0);
+        SendMouse(r.s, QEvent::GraphicsSceneMouseRelease, kGap + QPointF(dx, 0));
+        r.Run();
+    }
+
+    void settle_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("startAt");
+        QTest::addColumn<QList<int>>("moves");
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("first");
+        QTest::newRow("50 left: next page") << 0 << 0 << QList<int>{-25, -25} << 40 << 6;
+        QTest::newRow("50 right: previous page") << 0 << 6 << QList<int>{25, 25} << 40 << 0;
+        QTest::newRow("flick one page beyond") << 0 << 0 << QList<int>{-100, -100, -100} << 7 << 12;
+        QTest::newRow("wrap: right of page 0 shows the last") << 0 << 0 << QList<int>{25, 25} << 40 << 18;
+        QTest::newRow("line mode: 50 left, next line") << SCROLL_BY_LINE << 0 << QList<int>{-25, -25} << 40 << 2;
+        QTest::newRow("line mode flick: E plus the rest") << SCROLL_BY_LINE << 0 << QList<int>{-100, -100, -100} << 7 << 10;
+        QTest::newRow("settles to the earlier items") << 0 << 6 << QList<int>{30, 30, -5, -3} << 40 << 0;
+    }
+    void settle()
+    {
+        QFETCH(int, flags);
+        QFETCH(int, startAt);
+        QFETCH(QList<int>, moves);
+        QFETCH(int, ms);
+        Rig r(flags);
+        if (startAt)
+            QVERIFY(r.s->TurnToIndex(startAt));
+        QSignalSpy finished(r.s, &CAnimateScene::scrollFinish);
+        r.Drag(kGap, moves, ms);
+        QVERIFY(r.s->m_pAnimator->IsRunning());
+        QVERIFY(!r.s->IsSafeWork());
+        QVERIFY(r.Run() < 500);
+        QVERIFY(r.s->IsSafeWork());
+        QTEST(r.s->GetFirstIndex(), "first");
+        QCOMPARE(finished.count(), 1);
+        QTEST(finished.at(0).at(0).toInt(), "first");
+        // The strip rests on a boundary.
+        r.s->LocatePage();
+        QCOMPARE(r.s->m_iPageOffset % r.s->LinePitch(), 0);
+    }
+
+    void flingMeasure()
+    {
+        Rig r(0);
+        r.s->m_lstMoveDelta = {30, 30, -5, -3};
+        r.s->m_lstStrokeStart = {100, 300};
+        r.s->m_lstStrokeLast = {200, 400};
+        QCOMPARE(r.s->MeasureFling(), 60);
+        QCOMPARE(r.s->m_tmStrokeStart, 100);
+        QCOMPARE(r.s->m_tmLastMove, 200);
+    }
+
+    void noWrapEdge()
+    {
+        Rig r(SCROLL_NO_WRAP);
+        QSignalSpy finished(r.s, &CAnimateScene::scrollFinish);
+        r.Drag(kGap, {20, 20, 20});
+        QVERIFY(!r.s->m_pAnimator->IsRunning());
+        QCOMPARE(r.s->AxisPos(r.s->m_lstPages.first()), 0.0);
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(finished.at(0).at(0).toInt(), 0);
+        QCOMPARE(r.s->m_btnPre.GetState(), 3);
+        QVERIFY(r.s->IsSafeWork());
+    }
+
+    // A rest of 35 pixels: the deceleration is unbounded, every tick 10 pixels.
+    void settleRest35()
+    {
+        Rig r(0);
+        r.s->m_boDragging = true;
+        r.s->m_iStartStep = -70;
+        r.s->m_iDistance = 35;
+        r.s->m_iTravelled = 0;
+        r.s->m_iTick = 0;
+        r.s->m_dDecel = 70.0 * 70 / (2.0 * 35 - 70);
+        r.s->SettleTick();
+        QCOMPARE(r.s->m_iTravelled, -10);
+        r.s->SettleTick();
+        QCOMPARE(r.s->m_iTravelled, -20);
+    }
+
+    void buttonTurns_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<int>("first");
+        QTest::newRow("next page") << 0 << 0 << true << 20 << 6;
+        QTest::newRow("wrap from the last start") << 0 << 18 << true << 20 << 0;
+        QTest::newRow("previous page") << 0 << 6 << false << 20 << 0;
+        QTest::newRow("no-wrap end refused") << SCROLL_NO_WRAP << 18 << true << 0 << 18;
+    }
+    void buttonTurns()
+    {
+        QFETCH(int, flags);
+        QFETCH(int, from);
+        QFETCH(bool, forward);
+        Rig r(flags);
+        if (from)
+            QVERIFY(r.s->TurnToIndex(from));
+        QSignalSpy finished(r.s, &CAnimateScene::scrollFinish);
+        QVERIFY(r.pool.pView->Turn(forward));
+        QTEST(r.Run(), "ticks");
+        QTEST(r.s->GetFirstIndex(), "first");
+        QVERIFY(!r.s->m_boBtnTurn);
+        r.s->LocatePage();
+        QCOMPARE(r.s->m_iPageOffset, 0);
+        QCOMPARE(r.s->GetCurPage(), r.s->GetFirstIndex() / 6);
+        QCOMPARE(finished.count(), 1);
+    }
+
+    void heldButton()
+    {
+        Rig r(0);
+        r.s->flashScroll(1001, true); // a held next button
+        QVERIFY(r.s->m_pAnimator->IsRunning());
+        for (int k = 0; k < 30; ++k)
+            r.s->AnimateProgress(0.0);
+        QVERIFY(r.s->m_pAnimator->IsRunning()); // 1200 pixels and still moving
+        r.s->flashScroll(1001, false);
+        r.s->m_boBtnReleased = true;
+        QVERIFY(r.Run() < 40);
+        QCOMPARE(r.s->GetFirstIndex(), 12); // 1200 pixels on, completed to the next page
+    }
+
+    void onePageDoesNothing()
+    {
+        Rig r(0, 6);
+        QVERIFY(r.pool.pView->Turn(true));
+        QVERIFY(!r.s->m_pAnimator->IsRunning());
+        QVERIFY(!r.s->m_boBtnTurn);
+    }
+};
+
+QTEST_MAIN(TestPoolMotion)
+#include "tst_pool_motion.moc"
