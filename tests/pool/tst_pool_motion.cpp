@@ -58,6 +58,28 @@ struct Rig
     }
 };
 
+// A scene that records what the flow animator does to it.
+class FlowProbe : public CAnimateScene
+{
+public:
+    FlowProbe() : CAnimateScene(nullptr) {}
+    bool boLast = false, boTracking = false;
+    int iBegins = 0, iEnds = 0;
+    QList<int> frames;
+    void AttachView(QGraphicsView*) override {}
+    void showPrevious() override {}
+    void showNext() override {}
+    void itemPreChange(int) override {}
+    void itemAdd(int) override {}
+    void itemDel(int) override {}
+    void itemModify(int) override {}
+    void AnimateBegin() override { ++iBegins; }
+    void AnimateEnd() override { ++iEnds; }
+    void AnimateProgress(double) override {}
+    bool IsLastStep() override { return boLast; }
+    bool IsTracking() override { return boTracking; }
+};
+
 // A point between the cells, so that the press prepares a drag.
 const QPointF kGap(400, 300);
 
@@ -209,6 +231,83 @@ private slots:
         r.s->m_boBtnReleased = true;
         QVERIFY(r.Run() < 40);
         QCOMPARE(r.s->GetFirstIndex(), 12); // 1200 pixels on, completed to the next page
+    }
+
+    void sineTable()
+    {
+        const int* T = CFlowAnimator::SineTable();
+        const int expected[][2] = {{0, 3}, {8, 726}, {16, 1023}, {32, -4}, {48, -1024}, {64, 3}};
+        for (const auto& e : expected)
+            QCOMPARE(T[e[0]], e[1]);
+    }
+
+    void flowSteps_data()
+    {
+        QTest::addColumn<bool>("last");
+        QTest::addColumn<bool>("back");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QList<int>>("firstFrames");
+        QTest::addColumn<int>("lastFrame");
+        QTest::newRow("full speed") << false << false << 3 << QList<int>{28512, 57024} << 85536;
+        QTest::newRow("decelerating last step") << true << false << 27 << QList<int>{16944, 27424, 34352, 39280} << 65600;
+        QTest::newRow("turned back at the end") << false << true << 27 << QList<int>{48592, 38112, 31184} << -64;
+    }
+    void flowSteps()
+    {
+        QFETCH(bool, last);
+        QFETCH(bool, back);
+        QFETCH(QList<int>, firstFrames);
+        FlowProbe scene;
+        scene.boLast = last;
+        CFlowAnimator animator(&scene, nullptr);
+        animator.m_iRepeat = -1;
+        animator.start();
+        if (back) {
+            animator.m_iFrame = 65536;
+            animator.turnBack();
+        }
+        QList<int> frames;
+        int iTicks = 0;
+        int iFrameBefore = animator.m_iFrame;
+        while (scene.iEnds == 0 && iTicks < 100) {
+            // The raw frame of this tick, before a step end resets it to 0.
+            const int fi = last ? 65536 - iFrameBefore : (animator.m_boForward ? 98304 : iFrameBefore);
+            const int v = 16 * (1056 + CFlowAnimator::Sine((fi - 65536) / 256));
+            frames << (animator.m_boForward ? iFrameBefore + v : iFrameBefore - v);
+            QMetaObject::invokeMethod(&animator, "progress");
+            iFrameBefore = animator.m_iFrame;
+            ++iTicks;
+        }
+        QTEST(iTicks, "ticks");
+        QCOMPARE(frames.mid(0, firstFrames.size()), firstFrames);
+        QTEST(frames.last(), "lastFrame");
+        QCOMPARE(animator.m_iFrame, 0);
+        QVERIFY(animator.IsForward());
+        QVERIFY(animator.IsRunning()); // repeat -1: it goes on
+        animator.stop();
+    }
+
+    void flowRepeat_data()
+    {
+        QTest::addColumn<int>("repeat");
+        QTest::addColumn<bool>("running");
+        QTest::newRow("1") << 1 << false;
+        QTest::newRow("0") << 0 << false;
+        QTest::newRow("-1") << -1 << true;
+    }
+    void flowRepeat()
+    {
+        QFETCH(int, repeat);
+        FlowProbe scene;
+        CFlowAnimator animator(&scene, nullptr);
+        animator.m_iRepeat = repeat;
+        animator.start();
+        for (int k = 0; k < 3; ++k)
+            QMetaObject::invokeMethod(&animator, "progress");
+        QCOMPARE(scene.iEnds, 1);
+        QTEST(animator.IsRunning(), "running");
+        QCOMPARE(scene.iBegins, animator.IsRunning() ? 2 : 1);
+        animator.stop();
     }
 
     void onePageDoesNothing()
