@@ -3,6 +3,7 @@
 // come from the scene's clock seam.
 
 #include "PoolFixture.h"
+#include "IndexCustomScenes.h"
 #include "ThumbArrayScene.h"
 
 #include <QSignalSpy>
@@ -231,6 +232,38 @@ private slots:
         r.s->m_boBtnReleased = true;
         QVERIFY(r.Run() < 40);
         QCOMPARE(r.s->GetFirstIndex(), 12); // 1200 pixels on, completed to the next page
+    }
+
+    // The custom scene without owner mouse drags like the grid and tells its
+    // owner that the strip moves.
+    void customMovingFlag()
+    {
+        Pool pool;
+        tagTHUMB_AREA_TYPE_1 a = WorkArea();
+        a.byOwnerMouse = 0;
+        QVERIFY(pool.Init(a, WorkSkin(), QSize(1040, 630)));
+        pool.parent.show();
+        CKvListItem5* pList = NewList();
+        AddPhotos(pList, 20);
+        pool.pView->SetListItem(pList);
+        CThumbCustomScene* s = pool.Scene<CThumbCustomScene>();
+        QList<bool> moving;
+        connect(pool.pView, &CKvImgPool5::customDraw, this, [&](P_CUSTOM_ITEM_DRAW_INFO p) { moving << p->bMoving; });
+        const QPointF gap(520, 315);
+        SendMouse(s, QEvent::GraphicsSceneMousePress, gap);
+        SendMouse(s, QEvent::GraphicsSceneMouseMove, gap + QPointF(-60, 0));
+        pool.pView->viewport()->grab();
+        QVERIFY(!moving.isEmpty() && moving.last());
+        SendMouse(s, QEvent::GraphicsSceneMouseRelease, gap + QPointF(-60, 0));
+        int n = 0;
+        while (s->m_pAnimator->IsRunning() && n++ < 500)
+            s->AnimateProgress(0.0);
+        QCOMPARE(s->GetFirstIndex(), 6);
+        moving.clear();
+        pool.pView->viewport()->grab();
+        QVERIFY(!moving.isEmpty() && !moving.last());
+        pool.pView->SetListItem(nullptr);
+        Release(pList);
     }
 
     void sineTable()
