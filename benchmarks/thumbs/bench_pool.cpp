@@ -226,6 +226,58 @@ int main(int argc, char** argv)
         tool.ReleaseRZ7Class(&pList);
     }
 
+    // ---- Drags, their settle and button turns (grid and custom without owner mouse) ----
+    for (int iStyle : {1, 8}) {
+        CKvListItem5* pList = NewList(iStyle == 1 ? 220 : 461);
+        Fill(pList, N, iStyle == 1 ? 220 : 461);
+        CKvImgPool5* pPool = NewPool();
+        tagTHUMB_AREA_TYPE_1 a = iStyle == 1 ? Area(1, 6, 4, 160, 150) : Area(8, 3, 2, 260, 240);
+        a.byOwnerMouse = 0;
+        a.byNameFlags = 2;
+        a.byShowCopies = 1;
+        const QSize size = iStyle == 1 ? QSize(1000, 640) : QSize(1040, 630);
+        pPool->Initial(&a, kBin + "/Skins/CKVWorkImageDlg/ImgPool5", &window, QPoint(0, 0), size);
+        Owner owner;
+        owner.m_pList = pList;
+        QObject::connect(pPool, SIGNAL(customDraw(P_CUSTOM_ITEM_DRAW_INFO)), &owner, SLOT(draw(P_CUSTOM_ITEM_DRAW_INFO)));
+        pPool->SetListItem(pList);
+        settle();
+        QGraphicsScene* pScene = pPool->scene();
+        auto send = [&](QEvent::Type t, QPointF pos) {
+            QGraphicsSceneMouseEvent ev(t);
+            ev.setScenePos(pos);
+            ev.setButton(Qt::LeftButton);
+            ev.setButtons(t == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+            QCoreApplication::sendEvent(pScene, &ev);
+        };
+        Row drag;
+        QPointF at(size.width() / 2.0 + 3, size.height() / 2.0 + 3);
+        send(QEvent::GraphicsSceneMousePress, at);
+        const int iMoves = 20 * size.width() / 10;
+        for (int k = 0; k < iMoves; ++k) {
+            at += QPointF(-10, 0);
+            if (at.x() < 20) {
+                send(QEvent::GraphicsSceneMouseRelease, at);
+                at = QPointF(size.width() - 20, at.y());
+                send(QEvent::GraphicsSceneMousePress, at);
+            }
+            drag.ms.push_back(Time([&] {
+                send(QEvent::GraphicsSceneMouseMove, at);
+                pPool->viewport()->repaint();
+            }));
+        }
+        send(QEvent::GraphicsSceneMouseRelease, at);
+        // The settle runs on the animator's timer (not timed here).
+        QElapsedTimer wait;
+        wait.start();
+        while (!pPool->IsSafeWork() && wait.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        const char* pszName = iStyle == 1 ? "grid 6x4 160x150" : "custom 3x2 260x240 (no owner mouse)";
+        drag.Print((QByteArray(pszName) + ", drag in 10-pixel moves").constData());
+        tool.ReleaseRZ7Class(&pPool);
+        tool.ReleaseRZ7Class(&pList);
+    }
+
     // ---- Filling a list that a pool shows -----------------------------------------
     {
         CKvListItem5* pAlone = NewList(461);

@@ -6,6 +6,9 @@
 #include <QGraphicsSceneMouseEvent>
 #include <QPainter>
 
+#include <array>
+#include <cmath>
+
 Q_LOGGING_CATEGORY(lcPool, "tessel.pool", QtInfoMsg)
 
 // ---- CFlashButton -----------------------------------------------------------------
@@ -109,6 +112,76 @@ void CFlashButton::progress()
 {
     if (m_iBtnId != 0 && m_iState != 3 && !m_boStop)
         emit flashScroll(m_iBtnId, true);
+}
+
+// ---- CFlowAnimator -----------------------------------------------------------------
+
+CFlowAnimator::CFlowAnimator(CAnimateScene* pScene, QObject* pParent)
+    : CAnimator(pScene, pParent), m_iFrame(0), m_boForward(true)
+{
+    m_iRepeat = 1;
+    connect(&m_timer, &QTimer::timeout, this, &CFlowAnimator::progress);
+}
+
+const int* CFlowAnimator::SineTable()
+{
+    static const auto table = [] {
+        std::array<int, 65> t{};
+        for (int i = 0; i < 65; ++i)
+            t[size_t(i)] = int(std::floor(1024.0 * std::sin(2.0 * M_PI * (16.0 * (i % 64) + 0.5) / 1024.0)));
+        return t;
+    }();
+    return table.data();
+}
+
+int CFlowAnimator::Sine(int iAngle)
+{
+    const int* T = SineTable();
+    const int m = iAngle & 1023; // two's complement: a negative angle wraps into 0..1023
+    const int i = m / 16;
+    return T[i] + ((T[i + 1] - T[i]) * (m - 16 * i)) / 16;
+}
+
+void CFlowAnimator::start()
+{
+    if (m_pScene)
+        m_pScene->AnimateBegin();
+    m_timer.start(30);
+}
+
+void CFlowAnimator::stop()
+{
+    m_timer.stop();
+    m_iFrame = 0;
+}
+
+void CFlowAnimator::progress()
+{
+    if (!m_pScene)
+        return;
+    int fi = m_pScene->IsLastStep() ? 65536 - m_iFrame : 98304;
+    if (!m_boForward)
+        fi = m_iFrame;
+    const int s = m_pScene->IsTracking() ? 726 : Sine((fi - 65536) / 256);
+    const int v = 16 * (1056 + s);
+    m_iFrame += m_boForward ? v : -v;
+    if (m_iFrame > 65536 || m_iFrame < 0) {
+        const bool boBelow = m_iFrame < 0;
+        m_iFrame = 0;
+        bool boGoOn;
+        if (m_iRepeat > 0)
+            boGoOn = --m_iRepeat != 0;
+        else
+            boGoOn = m_iRepeat < 0;
+        m_pScene->AnimateEnd();
+        if (boGoOn)
+            m_pScene->AnimateBegin();
+        else
+            stop();
+        if (boBelow)
+            m_boForward = true;
+    }
+    m_pScene->AnimateProgress(m_iFrame / 65536.0);
 }
 
 // ---- CArrayAnimator ----------------------------------------------------------------

@@ -91,6 +91,37 @@ public:
     CAnimateScene* m_pScene;
 };
 
+// The eased step animator of the picture flow: progress in 16.16 fixed
+// point, one tick every 30 ms, a sine-shaped speed from a 65-entry table.
+class CFlowAnimator : public CAnimator
+{
+    Q_OBJECT
+public:
+    CFlowAnimator(CAnimateScene* pScene, QObject* pParent);
+
+    bool IsRunning() override { return m_timer.isActive(); }
+    bool IsForward() override { return m_boForward; }
+
+    // The sine table: T[i] = floor(1024 sin(2 pi (16 i + 0.5) / 1024)).
+    static const int* SineTable();
+    // The interpolated sine of an angle in 1024ths of a turn.
+    static int Sine(int iAngle);
+
+    int m_iFrame;
+    bool m_boForward;
+
+public slots:
+    void start() override;
+    void stop() override;
+    void turnBack() override { m_boForward = false; }
+
+private slots:
+    void progress();
+
+private:
+    QTimer m_timer;
+};
+
 // The page-turn animator of the grid scenes: one tick per timer interval.
 class CArrayAnimator : public CAnimator
 {

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QVariant>
 
+#include <cmath>
+
 // ---- CThumbArrayItem ---------------------------------------------------------------
 
 CThumbArrayItem::CThumbArrayItem(QGraphicsItem* pParent)
@@ -99,6 +101,7 @@ CThumbArrayScene::CThumbArrayScene(QObject* pParent) : CAnimateScene(pParent)
     setItemIndexMethod(QGraphicsScene::NoIndex);
     m_boRebuildPending = false;
     m_boRebuildPosted = false;
+    m_clock.start();
     Reset();
 }
 
@@ -740,28 +743,367 @@ bool CThumbArrayScene::IsStepDone()
     return m_iDistance <= m_iStep + m_iTravelled;
 }
 
-// The drag, the settle and fling, and the button turns are not built yet:
-// these members are where the mouse and the buttons hand over to them.
-bool CThumbArrayScene::IsDragStart(const QPointF&)
+// ---- The clock of the strokes -----------------------------------------------------
+
+qint64 CThumbArrayScene::Now() const
 {
-    return false;
+    return m_fnClock ? m_fnClock() : m_clock.elapsed();
 }
-void CThumbArrayScene::DragMove(const QPointF&) {}
-void CThumbArrayScene::DragStep() {}
-void CThumbArrayScene::AdvanceReadStart() {}
+
+void CThumbArrayScene::SetClock(std::function<qint64()> fnClock)
+{
+    m_fnClock = std::move(fnClock);
+}
+
+qreal CThumbArrayScene::AxisOf(const QPointF& pt) const
+{
+    return m_boVertical ? pt.y() : pt.x();
+}
+
+// ---- Dragging ----------------------------------------------------------------------
+
+bool CThumbArrayScene::IsDragStart(const QPointF& pos)
+{
+    const qreal d = AxisOf(pos) - AxisOf(m_ptPress);
+    return qAbs(d) > m_iDragThreshold;
+}
+
+void CThumbArrayScene::DragMove(const QPointF& pos)
+{
+    if (!m_boDragging) {
+        if (!IsDragStart(pos))
+            return;
+        m_iStep = 0;
+        m_iLastPage = LocatePage();
+        m_iRepaintCursor = 0;
+        m_boDragging = true;
+        m_tmStrokeStart = Now();
+        emit scrollBegin();
+        m_pListItem->SetReadNotify(false);
+    } else if (m_boCaught && !IsDragStart(pos)) {
+        m_tmLastMove = Now();
+        return;
+    }
+    m_boCaught = false;
+    m_iStep = int(AxisOf(pos) - AxisOf(m_ptPress));
+    if (m_iLastStep * m_iStep < 0) {
+        // The direction changed: the stroke ends.
+        m_lstStrokeStart.append(m_tmStrokeStart);
+        m_lstStrokeLast.append(m_tmLastMove);
+        m_tmStrokeStart = Now();
+    }
+    m_iLastStep = m_iStep;
+    m_boAtEdge = false;
+    if (IsNoWrap() && IsOverEdge()) {
+        ClampStep();
+        DragStep();
+        m_boAtEdge = true;
+        (AxisPos(m_lstPages.first()) >= 0 ? m_btnPre : m_btnNext).SetState(3);
+        return;
+    }
+    MoveBegin();
+    DragStep();
+    m_btnPre.SetState(1);
+    m_btnNext.SetState(1);
+    m_lstMoveDelta.append(m_iStep);
+    m_ptPress = pos;
+    m_tmLastMove = Now();
+}
+
+void CThumbArrayScene::DragStep()
+{
+    ApplyStep();
+    LocatePage();
+    emit contentChange();
+    emit scrollChange(FirstVisibleIndex());
+    if (m_iCurPage != m_iLastPage) {
+        m_iLastPage = m_iCurPage;
+        AdvanceReadStart();
+        m_iRepaintCursor = 0;
+    }
+}
+
+void CThumbArrayScene::AdvanceReadStart()
+{
+    const int C = m_iCellsPerPage;
+    const int S = GetLastStart();
+    if (m_iStep < 0) {
+        m_iTargetIndex += C;
+        if (!IsNoWrap() && m_iTargetIndex > S)
+            m_iTargetIndex = 0;
+    } else {
+        m_iTargetIndex -= C;
+        if (!IsNoWrap() && m_iTargetIndex < 0)
+            m_iTargetIndex = S;
+    }
+    if (m_pListItem)
+        SetReadStart(m_iTargetIndex);
+}
+
+// ---- Settling after a drag ---------------------------------------------------------
+
 int CThumbArrayScene::MeasureFling()
 {
-    return 0;
+    const QList<int>& D = m_lstMoveDelta;
+    const int n = int(D.size());
+    if (n == 0)
+        return 0;
+    if (n == 1)
+        return D.at(0);
+    int iSum = D.at(n - 1);
+    int k = 0;
+    for (int i = n - 2; i >= 0; --i) {
+        if ((D.at(i) > 0 && D.at(i + 1) < 0) || (D.at(i) < 0 && D.at(i + 1) > 0)) {
+            ++k;
+            if (qAbs(iSum) > 19)
+                break;
+            iSum = 0;
+        }
+        iSum += D.at(i);
+    }
+    if (k >= m_lstStrokeStart.size())
+        k = 0;
+    if (!m_lstStrokeStart.isEmpty())
+        m_tmStrokeStart = m_lstStrokeStart.at(m_lstStrokeStart.size() - 1 - k);
+    if (!m_lstStrokeLast.isEmpty())
+        m_tmLastMove = m_lstStrokeLast.at(qMax(0, int(m_lstStrokeLast.size()) - 1 - k));
+    return iSum;
 }
-void CThumbArrayScene::StartSettle() {}
-void CThumbArrayScene::SettleTick() {}
-void CThumbArrayScene::StartTurn() {}
-void CThumbArrayScene::FinishTurn() {}
-void CThumbArrayScene::AnimateProgress(double) {}
-void CThumbArrayScene::showPrevious() {}
-void CThumbArrayScene::showNext() {}
-void CThumbArrayScene::clickBtn(int) {}
-void CThumbArrayScene::flashScroll(int, bool) {}
+
+void CThumbArrayScene::StartSettle()
+{
+    const int E = PageExtent();
+    const int U = IsLineMode() ? LinePitch() : E;
+    if (m_boAtEdge) {
+        // Stopped at an end: no animation. The edge is used up here, so a
+        // later release without a drag does not settle on it again.
+        m_boAtEdge = false;
+        m_iFirstIndex = m_iTargetIndex =
+            (!m_lstPages.isEmpty() && AxisPos(m_lstPages.first()) == 0) ? 0 : GetLastStart();
+        m_boDragging = false;
+        if (m_pListItem) {
+            m_pListItem->SetReadNotify(true);
+            SetReadStart(m_iFirstIndex);
+        }
+        emit contentChange();
+        emit scrollFinish(m_iFirstIndex);
+        UpdateFlashBtn();
+        MoveEnd();
+        return;
+    }
+    m_lstStrokeStart.append(m_tmStrokeStart);
+    m_lstStrokeLast.append(m_tmLastMove);
+    int iDistance = MeasureFling();
+    int iPages;
+    if (m_boCaught) {
+        iPages = 0;
+        iDistance = m_iStep;
+    } else if (qAbs(iDistance) < 100) {
+        iPages = 0;
+    } else {
+        const qint64 ms = qMax<qint64>(0, m_tmLastMove - m_tmStrokeStart);
+        iPages = int(3 * qint64(qAbs(iDistance)) / (4 * ms + 2));
+        iPages = qMin(iPages, IsLineMode() ? 2 : 1);
+    }
+    m_iTravelled = 0;
+    LocatePage();
+    int o = m_iPageOffset;
+    if (IsLineMode() && U > 0)
+        o = o % U;
+    int iRest;
+    if (iDistance <= 0) {
+        iRest = U - o;
+        m_iStep = -70;
+    } else {
+        iRest = o;
+        m_iStep = 70;
+    }
+    m_iDistance = (IsLineMode() && iPages == 2) ? E + iRest : iRest + U * iPages;
+    if (!m_boDragging || !m_pAnimator || m_pAnimator->IsRunning())
+        return;
+    MoveBegin();
+    m_pAnimator->start();
+    m_iStartStep = m_iStep;
+    m_iTick = 0;
+    m_dDecel = double(m_iStep) * m_iStep / (2.0 * m_iDistance - qAbs(m_iStep));
+}
+
+void CThumbArrayScene::SettleTick()
+{
+    ++m_iTick;
+    // In double: a rest of 35 pixels makes the deceleration infinite, and no
+    // infinite value is turned into an integer.
+    const double v = qAbs(m_iStartStep) - m_iTick * m_dDecel;
+    int iStep = 10;
+    if (std::isfinite(v) && v >= 11)
+        iStep = int(qMin(v, 1.0e7));
+    m_iStep = m_iStartStep < 0 ? -iStep : iStep;
+    if (IsStepDone()) {
+        ClampStep();
+        ApplyStep();
+        if (m_pAnimator)
+            m_pAnimator->stop();
+        LocatePage();
+        m_iFirstIndex = m_iTargetIndex = FirstVisibleIndex();
+        if (m_pListItem && m_iFirstIndex >= GetItemCount())
+            m_iFirstIndex = m_iTargetIndex = 0;
+        if (m_pListItem) {
+            m_pListItem->SetReadNotify(true);
+            SetReadStart(m_iFirstIndex);
+        }
+        m_boDragging = false;
+        emit contentChange();
+        emit scrollFinish(m_iFirstIndex);
+        UpdateFlashBtn();
+        MoveEnd();
+        return;
+    }
+    m_iTravelled += m_iStep;
+    ApplyStep();
+    LocatePage();
+    emit contentChange();
+    emit scrollChange(FirstVisibleIndex());
+    if (m_iCurPage != m_iLastPage) {
+        m_iLastPage = m_iCurPage;
+        AdvanceReadStart();
+        m_iRepaintCursor = 0;
+    }
+}
+
+void CThumbArrayScene::AnimateProgress(double)
+{
+    if (m_boBtnTurn) {
+        if (m_iStep > 0)
+            showPrevious();
+        else
+            showNext();
+        return;
+    }
+    SettleTick();
+}
+
+// ---- Button turns --------------------------------------------------------------------
+
+void CThumbArrayScene::clickBtn(int iBtnId)
+{
+    m_boFlashTurn = false;
+    if (iBtnId == 1000)
+        m_iStep = 40;
+    else if (iBtnId == 1001)
+        m_iStep = -40;
+    else
+        return;
+    StartTurn();
+}
+
+void CThumbArrayScene::StartTurn()
+{
+    if (m_pAnimator && m_pAnimator->IsRunning())
+        return;
+    m_boBtnTurn = true;
+    m_boBtnPress = true;
+    m_iTravelled = 0;
+    m_iDistance = IsLineMode() ? LinePitch() : PageExtent();
+    if (m_lstPages.size() >= 2) {
+        if (IsNoWrap() && IsOverEdge()) {
+            emit scrollFinish(m_iFirstIndex);
+            UpdateFlashBtn();
+            MoveEnd();
+            m_boBtnTurn = false;
+            return;
+        }
+        if (m_pAnimator) {
+            MoveBegin();
+            emit scrollBegin();
+            m_pAnimator->start();
+            return;
+        }
+    }
+    m_boBtnTurn = false;
+}
+
+void CThumbArrayScene::TurnStepTick(bool boNext)
+{
+    const int t = m_iTravelled + m_iStep;
+    const bool boOnTheWay = boNext ? t > -m_iDistance : t < m_iDistance;
+    if (boOnTheWay) {
+        if (!m_boFlashHeld) {
+            m_iTravelled = t;
+            ApplyStep();
+        } else {
+            m_iFlashTravel += m_iStep;
+            if (!(IsNoWrap() && IsOverEdge())) {
+                ApplyStep();
+            } else {
+                ClampStep();
+                ApplyStep();
+                m_iStep = 0;
+                m_boBtnReleased = true;
+                FinishTurn();
+            }
+        }
+        return;
+    }
+    m_iStep = boNext ? -m_iDistance - m_iTravelled : m_iDistance - m_iTravelled;
+    FinishTurn();
+}
+
+void CThumbArrayScene::showNext()
+{
+    TurnStepTick(true);
+}
+
+void CThumbArrayScene::showPrevious()
+{
+    TurnStepTick(false);
+}
+
+void CThumbArrayScene::FinishTurn()
+{
+    if (m_pAnimator)
+        m_pAnimator->stop();
+    ApplyStep();
+    LocatePage();
+    if (m_boFlashTurn) {
+        m_iFirstIndex = m_iTargetIndex = FirstVisibleIndex();
+        if (m_pListItem && m_iFirstIndex >= GetItemCount())
+            m_iFirstIndex = m_iTargetIndex = 0;
+    } else {
+        const int u = IsLineMode() ? CellsPerLine() : m_iCellsPerPage;
+        const int S = GetLastStart();
+        if (m_iStep < 0) {
+            m_iFirstIndex += u;
+            if (!IsNoWrap() && m_iFirstIndex > S)
+                m_iFirstIndex = 0;
+        } else {
+            m_iFirstIndex -= u;
+            if (!IsNoWrap() && m_iFirstIndex < 0)
+                m_iFirstIndex = S;
+        }
+        m_iTargetIndex = m_iFirstIndex;
+    }
+    emit contentChange();
+    if (m_boBtnReleased) {
+        emit scrollFinish(m_iFirstIndex);
+        UpdateFlashBtn();
+        MoveEnd();
+    }
+    m_boBtnTurn = false;
+    if (m_pListItem) {
+        m_pListItem->SetReadNotify(true);
+        SetReadStart(m_iFirstIndex);
+    }
+}
+
+void CThumbArrayScene::flashScroll(int iBtnId, bool bStart)
+{
+    m_boFlashHeld = bStart;
+    if (m_pAnimator && !m_pAnimator->IsRunning())
+        clickBtn(iBtnId);
+    if (!bStart && m_iDistance != 0)
+        m_iTravelled = (m_iFlashTravel + m_iTravelled) % m_iDistance; // keeps the dividend's sign
+    m_boFlashTurn = true;
+}
 
 // ---- Mouse -------------------------------------------------------------------------
 

@@ -13,6 +13,8 @@
 #include <QPointF>
 #include <QString>
 
+#include <functional>
+
 struct tagTHUMB_AREA_TYPE_1;
 
 // Both the page item (it holds its cells as children) and the cell item.
@@ -125,6 +127,11 @@ public:
     void StartTurn();
     void FinishTurn();
 
+    // The strokes' clock in milliseconds: monotonic, and replaceable so
+    // that tests give every time.
+    qint64 Now() const;
+    void SetClock(std::function<qint64()> fnClock);
+
     // Geometry for the derived scenes and the view.
     int PageExtent() const { return m_boVertical ? m_iPageHeight : m_iPageWidth; }
     int LinePitch() const { return m_boVertical ? m_iCellHeight + m_iGapY : m_iCellWidth + m_iGapX; }
@@ -150,6 +157,8 @@ protected:
     bool IsFlashButtonAt(const QPointF& pos) const;
     void SetUpFlashButton(CFlashButton* pButton, const QString& strSection, int iBtnId);
     void MarkRebuild();
+    void TurnStepTick(bool boNext);
+    qreal AxisOf(const QPointF& pt) const;
 
 public:
     QList<CThumbArrayItem*> m_lstPages;
@@ -204,6 +213,8 @@ public:
     // whether one is posted to the event loop.
     bool m_boRebuildPending;
     bool m_boRebuildPosted;
+    QElapsedTimer m_clock;
+    std::function<qint64()> m_fnClock;
 };
 
 #endif
