@@ -5,6 +5,7 @@
 // The program folder (skins, translations, printer pictures) is the folder
 // of this program's station build, given by TESSEL_PROGRAM_DIR.
 
+#include "CAddSizeDlg.h"
 #include "CDrawThumbThread.h"
 #include "CKvFileDialog.h"
 #include "CKvListView.h"
@@ -12,6 +13,8 @@
 #include "CPaperSizeWidget.h"
 #include "ImportPrinterEntries.h"
 #include "CRestoreJobDialog.h"
+#include "CSearchDlg.h"
+#include "MinilabWork.h"
 #include "CWarningDialog.h"
 #include "MinilabPrinter.h"
 #include "PrinterStatusEntry.h"
@@ -202,6 +205,48 @@ bool ShootSelectors(const QString& strOut, const QString& strSize, const QString
     return bOk;
 }
 
+// The work dialog's search and add-size dialogs: printers of 4x6, 6x8 and
+// 6x9 paper for a work that holds 4x6, and a printer set with six sizes.
+bool ShootWorkSubdialogs(const QString& strOut, const QString& strSize, const QString& strProgram)
+{
+    bool bOk = true;
+    CSearchDlg search(1, 120, 37, strProgram, 1, nullptr, Qt::WindowCloseButtonHint);
+    bOk = Shoot(&search, strOut + QStringLiteral("/search-") + strSize + QStringLiteral(".png")) && bOk;
+
+    auto table = [](const QList<QPair<QString, int>>& rows) {
+        QHash<QString, MINILAB_PRINTER_INFO> printers;
+        for (int i = 0; i < rows.size(); ++i) {
+            MINILAB_PRINTER_INFO p;
+            p.iSlotIndex = i;
+            p.iPrinterIndex = i;
+            p.iPaperBit = rows[i].second;
+            p.ulRibbonCount = 300 - 20 * i;
+            p.strName = rows[i].first;
+            printers.insert(QStringLiteral("K00%1").arg(i + 1), p);
+        }
+        return printers;
+    };
+    auto three = table({{QStringLiteral("Counter 4x6"), 1}, {QStringLiteral("Lab 6x8"), 4}, {QStringLiteral("Lab 6x9"), 8}});
+    MINILAB_WORK_INFO work;
+    MINILAB_SELECT_PRINTER_INFO held;
+    held.strPrinterKey = QStringLiteral("K001");
+    held.iPaperGroup = 1;
+    work.lstPrinters.append(held);
+    work.boSize[0] = true;
+    {
+        CAddSizeDlg dialog(&work, &three, strProgram, 1, nullptr, Qt::WindowFlags());
+        bOk = Shoot(&dialog, strOut + QStringLiteral("/addsize-") + strSize + QStringLiteral(".png")) && bOk;
+    }
+    auto six = table({{QStringLiteral("Lab 6x9"), 8}, {QStringLiteral("Lab 5x7"), 2}, {QStringLiteral("Lab 8x10"), 16},
+                      {QStringLiteral("Lab 8x12"), 32}});
+    MINILAB_WORK_INFO empty;
+    {
+        CAddSizeDlg dialog(&empty, &six, strProgram, 1, nullptr, Qt::WindowFlags());
+        bOk = Shoot(&dialog, strOut + QStringLiteral("/addsize-six-") + strSize + QStringLiteral(".png")) && bOk;
+    }
+    return bOk;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -266,5 +311,6 @@ int main(int argc, char** argv)
 
     bOk = ShootLoadFile(strOut, strSize, strProgram) && bOk;
     bOk = ShootSelectors(strOut, strSize, strProgram) && bOk;
+    bOk = ShootWorkSubdialogs(strOut, strSize, strProgram) && bOk;
     return bOk ? 0 : 1;
 }
