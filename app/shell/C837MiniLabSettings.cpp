@@ -375,7 +375,7 @@ void C837MiniLab::StartPrinterSlot(int iPrinterIndex, QString strSerial)
 
 void C837MiniLab::StartBusinessDayThread()
 {
-    const MINILAB_LOG_EXPORT_INFO info = m_RecordData.LogExportInfo(m_strHomeFolder);
+    const MINILAB_LOG_EXPORT_INFO info = m_recordData.LogExportInfo(m_strHomeFolder);
     if (!m_pN480Thread) {
         // First load: one export run here, before the thread runs.
         m_pN480Thread = new CN480Thread(this);
