@@ -490,12 +490,10 @@ void CImageProcessDialog5::FlushPendingWrites()
 
 // Issue 47 (copies and sizes, marks, printing and closing, keyboard,
 // saving) fills these.
-void CImageProcessDialog5::slotChangeCopies() {}
 void CImageProcessDialog5::slotPrintCurImage() {}
 void CImageProcessDialog5::slotSaveImage() {}
 void CImageProcessDialog5::slotPriorityPrint() {}
 void CImageProcessDialog5::slotPrint() {}
-void CImageProcessDialog5::slotChangeSizeSelection(int iSize) { Q_UNUSED(iSize); }
 void CImageProcessDialog5::slotPassAction(bool bPass) { Q_UNUSED(bPass); }
 void CImageProcessDialog5::slotPopupPassMenu(QMouseEvent& event) { Q_UNUSED(event); }
 void CImageProcessDialog5::slotBlackWhiteAction(bool bBlackWhite) { Q_UNUSED(bBlackWhite); }

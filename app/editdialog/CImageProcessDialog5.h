@@ -165,6 +165,9 @@ public:
     // smaller, -1 larger.
     void MoveCropOrImage(int iStep, int iDirection, bool boImage);
     void ZoomCropOrImage(int iStep, bool boImage);
+    // iDelta copies more of size iSizeId (1 to 7) for the finish the paper
+    // button selects; never below 0.
+    void ChangeCopies(int iSizeId, int iDelta);
     bool CropInBox() const { return m_boCropInBox; }
     bool LayerInBox() const { return m_boLayerInBox; }
 

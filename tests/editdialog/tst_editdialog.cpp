@@ -298,6 +298,7 @@ private slots:
     void rotation_data();
     void rotation();
     void redEye();
+    void copiesAndSizeChoice();
 };
 
 // ---- Layout ----
@@ -1897,6 +1898,50 @@ void TestEditDialog::redEye()
     QVERIFY(!pApply->isEnabled());
     QVERIFY(QMetaObject::invokeMethod(d, "slotApplyRedEye"));
     QCOMPARE(int(s.Record(0)->bRedEyeCount), 255);
+}
+
+// ---- Copies and the size choice ----
+
+void TestEditDialog::copiesAndSizeChoice()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x03, 2);
+    s.iEditCounter = 2;
+    CImageProcessDialog5* d = s.OpenLoaded();
+    auto* pAdd = W<QPushButton>(d, "addCopyButton");
+    auto* pSub = W<QPushButton>(d, "subtractCopyButton");
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    pAdd->click();
+    QCOMPARE(p->iPrintCount[1], 3);
+    QCOMPARE(W<QLabel>(d, "5X7Label")->text(), QString("3"));
+    QCOMPARE(W<QLabel>(d, "count5X7Label")->text(), QString("3"));
+    QCOMPARE(W<QLabel>(d, "printCountLabel")->text(), QString("5"));
+    for (int i = 0; i < 4; ++i)
+        pSub->click();
+    QCOMPARE(p->iPrintCount[1], 0);
+    QVERIFY(!pSub->isEnabled());
+    // Matte: the matte count from the record, never the glossy label's.
+    p->iPrintCount[1] = 6;
+    W<QPushButton>(d, "PaperFinishButton")->click();
+    pAdd->click();
+    QCOMPARE(p->iMattePrintCount[1], 1);
+    QCOMPARE(p->iPrintCount[1], 6);
+    QCOMPARE(W<QLabel>(d, "5X7Label")->text(), QString("1"));
+    // The size choice is remembered at once and shows that size's frame.
+    W<QRadioButton>(d, "4X6Radio")->click();
+    QCOMPARE(s.iEditCounter, 1);
+    QCOMPARE(W<QLineEdit>(d, "RotateEdit")->text(), QString("0"));
+    QVERIFY(!W(d, "subtractCopyButton")->isEnabled()); // no matte 4x6 copies
+    W<QPushButton>(d, "PaperFinishButton")->click();
+    W<QRadioButton>(d, "5X7Radio")->click();
+    QVERIFY(W(d, "subtractCopyButton")->isEnabled()); // six glossy 5x7 copies
+    W<QRadioButton>(d, "4X6Radio")->click();
+    // No size: no count changes.
+    W<QRadioButton>(d, "4X6Radio")->group()->setExclusive(false);
+    W<QRadioButton>(d, "4X6Radio")->setChecked(false);
+    pAdd->click();
+    QCOMPARE(p->iPrintCount[0], 2);
+    QVERIFY(!pSub->isEnabled());
 }
 
 QTEST_MAIN(TestEditDialog)
