@@ -494,9 +494,6 @@ void CImageProcessDialog5::slotPrintCurImage() {}
 void CImageProcessDialog5::slotSaveImage() {}
 void CImageProcessDialog5::slotPriorityPrint() {}
 void CImageProcessDialog5::slotPrint() {}
-void CImageProcessDialog5::slotPassAction(bool bPass) { Q_UNUSED(bPass); }
-void CImageProcessDialog5::slotPopupPassMenu(QMouseEvent& event) { Q_UNUSED(event); }
-void CImageProcessDialog5::slotBlackWhiteAction(bool bBlackWhite) { Q_UNUSED(bBlackWhite); }
 void CImageProcessDialog5::slotClose() {}
 
 // No effect choice is offered: these stay empty and unconnected.

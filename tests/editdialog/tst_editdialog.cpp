@@ -17,6 +17,7 @@
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
 #include "PhotoFiles.h"
+#include "PromptLayer.h"
 #include "TestSupport.h"
 
 #include <QButtonGroup>
@@ -27,6 +28,7 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -299,6 +301,7 @@ private slots:
     void rotation();
     void redEye();
     void copiesAndSizeChoice();
+    void passMenuAndMarks();
 };
 
 // ---- Layout ----
@@ -1942,6 +1945,81 @@ void TestEditDialog::copiesAndSizeChoice()
     pAdd->click();
     QCOMPARE(p->iPrintCount[0], 2);
     QVERIFY(!pSub->isEnabled());
+}
+
+// ---- The pass menu and the marks ----
+
+void TestEditDialog::passMenuAndMarks()
+{
+    Station s;
+    s.AddWork({QSize(600, 400), QSize(600, 400)}, 0x02, 2);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    d->show();
+    QWidget* pViewport = ViewOf(d)->viewport();
+    QString strChoice;
+    QStringList shown;
+    bool boBlackWhiteDefault = false;
+    tessel::ScopedPromptMenuScript script([&](QMenu* pMenu) -> QAction* {
+        shown.clear();
+        QAction* pChosen = nullptr;
+        for (QAction* a : pMenu->actions()) {
+            shown << a->text() + (a->isChecked() ? "*" : "");
+            if (a->text() == strChoice)
+                pChosen = a;
+        }
+        boBlackWhiteDefault = pMenu->defaultAction() && pMenu->defaultAction()->text() == "Black/White";
+        return pChosen;
+    });
+    // A left click offers no menu.
+    QTest::mousePress(pViewport, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseRelease(pViewport, Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(script.menus(), 0);
+    // Pass: left out of the totals, editing locked, the pass picture shown.
+    strChoice = "Pass";
+    QTest::mousePress(pViewport, Qt::RightButton, {}, QPoint(100, 100));
+    QCOMPARE(script.menus(), 1);
+    QCOMPARE(shown, QStringList({"Pass", "Black/White"}));
+    QVERIFY(boBlackWhiteDefault);
+    QVERIFY(s.Record(0)->bPass);
+    QCOMPARE(W<QLabel>(d, "printCountLabel")->text(), QString("2"));
+    QLabel* pPass = W<QLabel>(d, "passLabel");
+    QVERIFY(pPass && pPass->isVisible());
+    QVERIFY(!pPass->pixmap().isNull());
+    QCOMPARE(pPass->geometry(), ViewOf(d)->geometry());
+    for (const char* n : {"FunctionTab", "defaultSettingButton", "addCopyButton", "5X7Label", "saturationEdit",
+                          "addYmcd_M", "sharpnessSlider"})
+        QVERIFY2(!W(d, n)->isEnabled(), n);
+    // Pass again: all back.
+    QTest::mousePress(pViewport, Qt::RightButton, {}, QPoint(100, 100));
+    QCOMPARE(shown.first(), QString("Pass*"));
+    QVERIFY(!s.Record(0)->bPass);
+    QVERIFY(!pPass->isVisible());
+    for (const char* n : {"FunctionTab", "defaultSettingButton", "addCopyButton", "saturationEdit", "addYmcd_M"})
+        QVERIFY2(W(d, n)->isEnabled(), n);
+    QCOMPARE(W<QLabel>(d, "printCountLabel")->text(), QString("4"));
+    // Black/White: the effect-2 block on, then off and kept; the preview grey.
+    strChoice = "Black/White";
+    QTest::mousePress(pViewport, Qt::RightButton, {}, QPoint(100, 100));
+    auto* b = static_cast<const uint8_t*>(s.Record(0)->pIPParam[IP_BLACK_EFFECT]);
+    QVERIFY(b);
+    uint32_t v = 0;
+    uint16_t t = 0;
+    std::memcpy(&v, b, 4);
+    std::memcpy(&t, b + 4, 2);
+    QCOMPARE(v, 1000u);
+    QCOMPARE(t, uint16_t(1));
+    QTest::mousePress(pViewport, Qt::RightButton, {}, QPoint(100, 100));
+    QCOMPARE(shown.last(), QString("Black/White*"));
+    QCOMPARE(static_cast<const uint8_t*>(s.Record(0)->pIPParam[IP_BLACK_EFFECT]), b);
+    std::memcpy(&t, b + 4, 2);
+    QCOMPARE(t, uint16_t(0));
+    // A script that picks nothing changes nothing.
+    strChoice.clear();
+    QTest::mousePress(pViewport, Qt::RightButton, {}, QPoint(100, 100));
+    QVERIFY(!s.Record(0)->bPass);
+    // The marks change only from the menu.
+    QVERIFY(QMetaObject::invokeMethod(d, "slotPassAction", Q_ARG(bool, true)));
+    QVERIFY(!s.Record(0)->bPass);
 }
 
 QTEST_MAIN(TestEditDialog)
