@@ -492,9 +492,6 @@ void CImageProcessDialog5::FlushPendingWrites()
 // saving) fills these.
 void CImageProcessDialog5::slotPrintCurImage() {}
 void CImageProcessDialog5::slotSaveImage() {}
-void CImageProcessDialog5::slotPriorityPrint() {}
-void CImageProcessDialog5::slotPrint() {}
-void CImageProcessDialog5::slotClose() {}
 
 // No effect choice is offered: these stay empty and unconnected.
 void CImageProcessDialog5::slotChangeImageEffectCatalog() {}

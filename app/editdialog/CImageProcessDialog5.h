@@ -168,6 +168,10 @@ public:
     // iDelta copies more of size iSizeId (1 to 7) for the finish the paper
     // button selects; never below 0.
     void ChangeCopies(int iSizeId, int iDelta);
+    // The current work handed to the main window (ahead of the queue with
+    // bPriority); a work it refuses stays open. Then the next work is shown.
+    void PrintWork(bool bPriority);
+    void ShowNextWork();
     bool CropInBox() const { return m_boCropInBox; }
     bool LayerInBox() const { return m_boLayerInBox; }
 

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -302,6 +303,7 @@ private slots:
     void redEye();
     void copiesAndSizeChoice();
     void passMenuAndMarks();
+    void printAndClose();
 };
 
 // ---- Layout ----
@@ -2020,6 +2022,71 @@ void TestEditDialog::passMenuAndMarks()
     // The marks change only from the menu.
     QVERIFY(QMetaObject::invokeMethod(d, "slotPassAction", Q_ARG(bool, true)));
     QVERIFY(!s.Record(0)->bPass);
+}
+
+// ---- Printing and closing ----
+
+void TestEditDialog::printAndClose()
+{
+    Station s;
+    s.AddWork({QSize(300, 200), QSize(300, 200)}, 0x02, 1);
+    s.AddWork({QSize(200, 300)}, 0x02, 0);
+    s.AddWork({QSize(250, 250), QSize(250, 250), QSize(250, 250)}, 0x02, 2);
+    MINILAB_WORK_INFO* w0 = s.works[0];
+    MINILAB_WORK_INFO* w1 = s.works[1];
+    MINILAB_WORK_INFO* w2 = s.works[2];
+    s.iCurrentWork = 0;
+    CImageProcessDialog5* d = s.OpenLoaded();
+    QList<MINILAB_WORK_INFO*> taken;
+    bool boAccept = false;
+    QObject::connect(d, &CImageProcessDialog5::Print, d, [&](bool, MINILAB_WORK_INFO* pWork) {
+        if (boAccept) {
+            pWork->iState = 2;
+            taken << pWork;
+        }
+    });
+    QSignalSpy printed(d, SIGNAL(Print(bool, MINILAB_WORK_INFO*)));
+    QSignalSpy closed(d, SIGNAL(CloseWorkImageDialog()));
+    // Refused: the work stays open where it was and is shown again.
+    QVERIFY(QMetaObject::invokeMethod(d, "slotPrint"));
+    QCOMPARE(printed.count(), 1);
+    QCOMPARE(s.works, QList<MINILAB_WORK_INFO*>({w0, w1, w2}));
+    QCOMPARE(s.iCurrentWork, 0);
+    QCOMPARE(W<QLabel>(d, "itemIndexLabel")->text(), QString("1/2"));
+    // Taken: the next work is shown.
+    boAccept = true;
+    QVERIFY(QMetaObject::invokeMethod(d, "slotPriorityPrint"));
+    QCOMPARE(taken, QList<MINILAB_WORK_INFO*>({w0}));
+    QCOMPARE(s.works, QList<MINILAB_WORK_INFO*>({w1, w2}));
+    QCOMPARE(W<QLabel>(d, "itemIndexLabel")->text(), QString("1/1"));
+    // A work without copies is not handed over.
+    QVERIFY(QMetaObject::invokeMethod(d, "slotPrint"));
+    QCOMPARE(printed.count(), 2);
+    QCOMPARE(s.works.size(), 2);
+    // Closing asks; No keeps the work, Yes destroys it.
+    {
+        tessel::ScopedPromptScript no([](QDialog* p) {
+            static_cast<QMessageBox*>(p)->button(QMessageBox::No)->click();
+        });
+        QVERIFY(QMetaObject::invokeMethod(d, "slotClose"));
+        QCOMPARE(no.prompts(), 1);
+        QCOMPARE(s.works.size(), 2);
+    }
+    {
+        tessel::ScopedPromptScript yes([](QDialog* p) {
+            static_cast<QMessageBox*>(p)->button(QMessageBox::Yes)->click();
+        });
+        QVERIFY(QMetaObject::invokeMethod(d, "slotClose"));
+        QCOMPARE(s.works, QList<MINILAB_WORK_INFO*>({w2}));
+        QCOMPARE(W<QLabel>(d, "itemIndexLabel")->text(), QString("1/3"));
+    }
+    // The last work taken: the dialog asks to be closed.
+    QVERIFY(QMetaObject::invokeMethod(d, "slotPrint"));
+    QVERIFY(s.works.isEmpty());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(s.iCurrentWork, 0);
+    s.dialog.reset();
+    qDeleteAll(taken);
 }
 
 QTEST_MAIN(TestEditDialog)
