@@ -238,18 +238,6 @@ void CImageProcessDialog5::paintEvent(QPaintEvent* e)
     CKvTimeoutDialog5::paintEvent(e);
 }
 
-bool CImageProcessDialog5::event(QEvent* e)
-{
-    // Key handling comes with the dialog's key bindings.
-    return CKvTimeoutDialog5::event(e);
-}
-
-bool CImageProcessDialog5::eventFilter(QObject* watched, QEvent* e)
-{
-    // Key handling comes with the dialog's key bindings.
-    return CKvTimeoutDialog5::eventFilter(watched, e);
-}
-
 // ---- Leaving and the control group ----
 
 void CImageProcessDialog5::slotMainMenu()

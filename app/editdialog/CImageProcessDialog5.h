@@ -35,6 +35,7 @@ class QDoubleValidator;
 class QFrame;
 class QGroupBox;
 class QIntValidator;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMouseEvent;
@@ -187,11 +188,13 @@ public:
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void CreateControls();
+    void HandleKeyPress(QKeyEvent* e);
     void PlaceSizeRadios();
     void TakeOpeningCopy();
     void UpdateRedEyeRadiusButtons(double r);
@@ -240,6 +243,7 @@ private:
     bool m_boCropInBox = false;
     bool m_boLayerInBox = false;
     bool m_boRedEyeState = false;
+    bool m_boKeyHandled = false;
     QString m_strAppPath;
     unsigned char m_bLanguage = 1;
     double m_dResolutionFactor = 0.5;

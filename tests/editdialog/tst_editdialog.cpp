@@ -304,6 +304,8 @@ private slots:
     void copiesAndSizeChoice();
     void passMenuAndMarks();
     void printAndClose();
+    void keyboard_data();
+    void keyboard();
 };
 
 // ---- Layout ----
@@ -2091,3 +2093,82 @@ void TestEditDialog::printAndClose()
 
 QTEST_MAIN(TestEditDialog)
 #include "tst_editdialog.moc"
+
+// The key bindings on the default table and on an operator's table, through
+// the dialog itself and through the filter of a child.
+void TestEditDialog::keyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<bool>("passed");
+    QTest::addColumn<int>("userF5"); // the operator's table: binding given F5
+    QTest::addColumn<QString>("expect");
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("F6 checks M") << int(Qt::Key_F6) << none << false << 0 << "M";
+    QTest::newRow("Shift+F5 bound to nothing") << int(Qt::Key_F5) << int(Qt::ShiftModifier) << false << 0 << "Y";
+    QTest::newRow("F5 given to M too: Y tested first") << int(Qt::Key_F5) << none << false << 40 << "Y";
+    QTest::newRow("F5 given to Switch Tab: Y tested first") << int(Qt::Key_F5) << none << false << 45 << "Y";
+    QTest::newRow("F10 four more of the channel") << int(Qt::Key_F10) << none << false << 0 << "Y+4";
+    QTest::newRow("Up moves the range up") << int(Qt::Key_Up) << none << false << 0 << "up";
+    QTest::newRow("Ctrl+Up the same") << int(Qt::Key_Up) << int(Qt::ControlModifier) << false << 0 << "up";
+    QTest::newRow("keypad + one more copy") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << false << 0 << "copies+1";
+    QTest::newRow("Ctrl+F1 next tab") << int(Qt::Key_F1) << int(Qt::ControlModifier) << false << 0 << "tab1";
+    QTest::newRow("Ctrl+R the red-eye page") << int(Qt::Key_R) << int(Qt::ControlModifier) << false << 0 << "tab2";
+    QTest::newRow("Alt+W focus on saturation") << int(Qt::Key_W) << int(Qt::AltModifier) << false << 0 << "focus";
+    QTest::newRow("Escape keeps the dialog") << int(Qt::Key_Escape) << none << false << 0 << "Y";
+    QTest::newRow("passed: F6 ignored") << int(Qt::Key_F6) << none << true << 0 << "Y";
+    QTest::newRow("passed: keypad + ignored") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << true << 0 << "Y";
+    QTest::newRow("passed: Escape keeps the dialog") << int(Qt::Key_Escape) << none << true << 0 << "Y";
+}
+
+void TestEditDialog::keyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(bool, passed);
+    QFETCH(int, userF5);
+    QFETCH(QString, expect);
+
+    for (bool boThroughChild : {false, true}) {
+        Station s;
+        s.AddWork({QSize(400, 400)}, 0x02, 2);
+        MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+        p->szDownScale = QSize(480, 480);
+        p->rc5x7 = QRectF(100, 100, 200, 150);
+        p->bPass = passed;
+        if (userF5)
+            s.info.lKeyMap[userF5] = uint32_t(Qt::Key_F5);
+        CImageProcessDialog5* d = s.OpenLoaded();
+        d->show();
+        p = s.Record(0);
+        QSignalSpy rejected(d, &QDialog::rejected);
+        const QString copiesBefore = W<QLabel>(d, "printCountLabel")->text();
+        QWidget* pTarget = boThroughChild ? W(d, passed ? "passLabel" : "FunctionTab") : static_cast<QWidget*>(d);
+        QVERIFY(pTarget);
+        QTest::keyClick(pTarget, Qt::Key(key), Qt::KeyboardModifiers(mods));
+        const QString where = boThroughChild ? "child" : "dialog";
+        QVERIFY2(d->isVisible() && rejected.isEmpty(), qPrintable(where));
+        QCOMPARE(W<QRadioButton>(d, "yRadio")->isChecked(), expect != "M");
+        QCOMPARE(W<QRadioButton>(d, "mRadio")->isChecked(), expect == "M");
+        QCOMPARE(W<QRadioButton>(d, "yRadio")->text(), QString(expect == "Y+4" ? "4" : "0"));
+        QCOMPARE(p->rc5x7.top(), expect == "up" ? 98.0 : 100.0);
+        QCOMPARE(W<QLabel>(d, "printCountLabel")->text() != copiesBefore, expect == "copies+1");
+        const int tab = expect == "tab1" ? 1 : expect == "tab2" ? 2 : 0;
+        QCOMPARE(W<QTabWidget>(d, "FunctionTab")->currentIndex(), tab);
+        QCOMPARE(d->focusWidget() == W(d, "saturationEdit"), expect == "focus");
+        QCOMPARE(W<QLineEdit>(d, "saturationEdit")->hasSelectedText(), expect == "focus");
+        QCOMPARE(p->bPass, passed);
+        if (expect == "focus" && boThroughChild) {
+            // Typing into the focused edit passes the filter, "-" included;
+            // a letter goes to the bindings and not into the field.
+            d->activateWindow();
+            QTRY_VERIFY(d->isActiveWindow());
+            auto* pEdit = W<QLineEdit>(d, "saturationEdit");
+            QTest::keyClicks(pEdit, "5x");
+            pEdit->setCursorPosition(0);
+            QTest::keyClick(pEdit, Qt::Key_Minus);
+            QCOMPARE(pEdit->text(), QString("-5"));
+        }
+    }
+}
