@@ -1,7 +1,9 @@
 #include "PromptLayer.h"
 
+#include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QMenu>
 #include <QPointer>
 #include <QVariant>
 
@@ -9,7 +11,8 @@ namespace tessel {
 
 namespace {
 
-PromptScript g_script; // GUI thread only
+PromptScript g_script;         // GUI thread only
+PromptMenuScript g_menuScript; // GUI thread only
 
 // Every plug-in library carries its own copy of this file, so a script
 // installed by a program is also published on the application object: the
@@ -86,6 +89,36 @@ ScopedPromptScript::ScopedPromptScript(PromptScript script) : m_pCount(new int(0
 ScopedPromptScript::~ScopedPromptScript()
 {
     SetPromptScript(PromptScript());
+    delete m_pCount;
+}
+
+QAction* RunPopupMenu(QMenu* pMenu, const QPoint& ptGlobal)
+{
+    if (!pMenu)
+        return nullptr;
+    if (!g_menuScript)
+        return pMenu->exec(ptGlobal);
+    const PromptMenuScript script = g_menuScript;
+    QAction* pAction = script(pMenu);
+    if (pAction)
+        pAction->trigger();
+    return pAction;
+}
+
+void SetPromptMenuScript(PromptMenuScript script) { g_menuScript = std::move(script); }
+
+ScopedPromptMenuScript::ScopedPromptMenuScript(PromptMenuScript script) : m_pCount(new int(0))
+{
+    int* pCount = m_pCount;
+    SetPromptMenuScript([pCount, script](QMenu* pMenu) -> QAction* {
+        ++*pCount;
+        return script ? script(pMenu) : nullptr;
+    });
+}
+
+ScopedPromptMenuScript::~ScopedPromptMenuScript()
+{
+    SetPromptMenuScript(PromptMenuScript());
     delete m_pCount;
 }
 

@@ -10,7 +10,10 @@
 
 #include <functional>
 
+class QAction;
 class QDialog;
+class QMenu;
+class QPoint;
 
 namespace tessel {
 
@@ -32,6 +35,31 @@ public:
     ScopedPromptScript(const ScopedPromptScript&) = delete;
     ScopedPromptScript& operator=(const ScopedPromptScript&) = delete;
     int prompts() const { return *m_pCount; }
+
+private:
+    int* m_pCount;
+};
+
+// Context menus the same way: without a menu script the menu runs at the
+// position (exec); with one nothing is shown, the script picks an action (or
+// null), the action is triggered as a real choice would (a checkable one
+// toggles and emits triggered(bool)) and returned.
+using PromptMenuScript = std::function<QAction*(QMenu* pMenu)>;
+
+QAction* RunPopupMenu(QMenu* pMenu, const QPoint& ptGlobal);
+
+// Installs (or, with an empty function, removes) the menu script.
+void SetPromptMenuScript(PromptMenuScript script);
+
+// Installs a menu script for its lifetime, and counts the menus answered.
+class ScopedPromptMenuScript
+{
+public:
+    explicit ScopedPromptMenuScript(PromptMenuScript script);
+    ~ScopedPromptMenuScript();
+    ScopedPromptMenuScript(const ScopedPromptMenuScript&) = delete;
+    ScopedPromptMenuScript& operator=(const ScopedPromptMenuScript&) = delete;
+    int menus() const { return *m_pCount; }
 
 private:
     int* m_pCount;

@@ -238,18 +238,6 @@ void CImageProcessDialog5::paintEvent(QPaintEvent* e)
     CKvTimeoutDialog5::paintEvent(e);
 }
 
-bool CImageProcessDialog5::event(QEvent* e)
-{
-    // Key handling comes with the dialog's key bindings.
-    return CKvTimeoutDialog5::event(e);
-}
-
-bool CImageProcessDialog5::eventFilter(QObject* watched, QEvent* e)
-{
-    // Key handling comes with the dialog's key bindings.
-    return CKvTimeoutDialog5::eventFilter(watched, e);
-}
-
 // ---- Leaving and the control group ----
 
 void CImageProcessDialog5::slotMainMenu()
@@ -490,16 +478,8 @@ void CImageProcessDialog5::FlushPendingWrites()
 
 // Issue 47 (copies and sizes, marks, printing and closing, keyboard,
 // saving) fills these.
-void CImageProcessDialog5::slotChangeCopies() {}
 void CImageProcessDialog5::slotPrintCurImage() {}
 void CImageProcessDialog5::slotSaveImage() {}
-void CImageProcessDialog5::slotPriorityPrint() {}
-void CImageProcessDialog5::slotPrint() {}
-void CImageProcessDialog5::slotChangeSizeSelection(int iSize) { Q_UNUSED(iSize); }
-void CImageProcessDialog5::slotPassAction(bool bPass) { Q_UNUSED(bPass); }
-void CImageProcessDialog5::slotPopupPassMenu(QMouseEvent& event) { Q_UNUSED(event); }
-void CImageProcessDialog5::slotBlackWhiteAction(bool bBlackWhite) { Q_UNUSED(bBlackWhite); }
-void CImageProcessDialog5::slotClose() {}
 
 // No effect choice is offered: these stay empty and unconnected.
 void CImageProcessDialog5::slotChangeImageEffectCatalog() {}

@@ -35,6 +35,7 @@ class QDoubleValidator;
 class QFrame;
 class QGroupBox;
 class QIntValidator;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMouseEvent;
@@ -165,6 +166,13 @@ public:
     // smaller, -1 larger.
     void MoveCropOrImage(int iStep, int iDirection, bool boImage);
     void ZoomCropOrImage(int iStep, bool boImage);
+    // iDelta copies more of size iSizeId (1 to 7) for the finish the paper
+    // button selects; never below 0.
+    void ChangeCopies(int iSizeId, int iDelta);
+    // The current work handed to the main window (ahead of the queue with
+    // bPriority); a work it refuses stays open. Then the next work is shown.
+    void PrintWork(bool bPriority);
+    void ShowNextWork();
     bool CropInBox() const { return m_boCropInBox; }
     bool LayerInBox() const { return m_boLayerInBox; }
 
@@ -180,11 +188,13 @@ public:
 protected:
     bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
 private:
     void CreateControls();
+    void HandleKeyPress(QKeyEvent* e);
     void PlaceSizeRadios();
     void TakeOpeningCopy();
     void UpdateRedEyeRadiusButtons(double r);
@@ -233,6 +243,7 @@ private:
     bool m_boCropInBox = false;
     bool m_boLayerInBox = false;
     bool m_boRedEyeState = false;
+    bool m_boKeyHandled = false;
     QString m_strAppPath;
     unsigned char m_bLanguage = 1;
     double m_dResolutionFactor = 0.5;

@@ -308,13 +308,11 @@ void CImageProcessDialog5::ShowImageParam(MINILAB_IMAGE_INFO* pParam)
         }
         // 8: the pass mark; the auto-colour button follows the stored block
         // without running its slot, which would replace the block.
-        slotPassAction(pParam->bPass);
         {
             const QSignalBlocker block(autoColorButton);
             autoColorButton->setChecked(pOwn->pIPParam[IP_LIGHT_ENHANCE] != nullptr);
         }
-        if (m_pMonView)
-            UpdateAdjustControls();
+        slotPassAction(pParam->bPass);
     }
     // 9
     ClearImageRecord(&local);

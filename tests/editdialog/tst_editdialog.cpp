@@ -17,6 +17,7 @@
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
 #include "PhotoFiles.h"
+#include "PromptLayer.h"
 #include "TestSupport.h"
 
 #include <QButtonGroup>
@@ -27,6 +28,8 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -298,6 +301,11 @@ private slots:
     void rotation_data();
     void rotation();
     void redEye();
+    void copiesAndSizeChoice();
+    void passMenuAndMarks();
+    void printAndClose();
+    void keyboard_data();
+    void keyboard();
 };
 
 // ---- Layout ----
@@ -1899,5 +1907,268 @@ void TestEditDialog::redEye()
     QCOMPARE(int(s.Record(0)->bRedEyeCount), 255);
 }
 
+// ---- Copies and the size choice ----
+
+void TestEditDialog::copiesAndSizeChoice()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x03, 2);
+    s.iEditCounter = 2;
+    CImageProcessDialog5* d = s.OpenLoaded();
+    auto* pAdd = W<QPushButton>(d, "addCopyButton");
+    auto* pSub = W<QPushButton>(d, "subtractCopyButton");
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    pAdd->click();
+    QCOMPARE(p->iPrintCount[1], 3);
+    QCOMPARE(W<QLabel>(d, "5X7Label")->text(), QString("3"));
+    QCOMPARE(W<QLabel>(d, "count5X7Label")->text(), QString("3"));
+    QCOMPARE(W<QLabel>(d, "printCountLabel")->text(), QString("5"));
+    for (int i = 0; i < 4; ++i)
+        pSub->click();
+    QCOMPARE(p->iPrintCount[1], 0);
+    QVERIFY(!pSub->isEnabled());
+    // Matte: the matte count from the record, never the glossy label's.
+    p->iPrintCount[1] = 6;
+    W<QPushButton>(d, "PaperFinishButton")->click();
+    pAdd->click();
+    QCOMPARE(p->iMattePrintCount[1], 1);
+    QCOMPARE(p->iPrintCount[1], 6);
+    QCOMPARE(W<QLabel>(d, "5X7Label")->text(), QString("1"));
+    // The size choice is remembered at once and shows that size's frame.
+    W<QRadioButton>(d, "4X6Radio")->click();
+    QCOMPARE(s.iEditCounter, 1);
+    QCOMPARE(W<QLineEdit>(d, "RotateEdit")->text(), QString("0"));
+    QVERIFY(!W(d, "subtractCopyButton")->isEnabled()); // no matte 4x6 copies
+    W<QPushButton>(d, "PaperFinishButton")->click();
+    W<QRadioButton>(d, "5X7Radio")->click();
+    QVERIFY(W(d, "subtractCopyButton")->isEnabled()); // six glossy 5x7 copies
+    W<QRadioButton>(d, "4X6Radio")->click();
+    // No size: no count changes.
+    W<QRadioButton>(d, "4X6Radio")->group()->setExclusive(false);
+    W<QRadioButton>(d, "4X6Radio")->setChecked(false);
+    pAdd->click();
+    QCOMPARE(p->iPrintCount[0], 2);
+    QVERIFY(!pSub->isEnabled());
+}
+
+// ---- The pass menu and the marks ----
+
+void TestEditDialog::passMenuAndMarks()
+{
+    Station s;
+    s.AddWork({QSize(600, 400), QSize(600, 400)}, 0x02, 2);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    d->show();
+    QWidget* pViewport = ViewOf(d)->viewport();
+    QString strChoice;
+    QStringList shown;
+    bool boBlackWhiteDefault = false;
+    tessel::ScopedPromptMenuScript script([&](QMenu* pMenu) -> QAction* {
+        shown.clear();
+        QAction* pChosen = nullptr;
+        for (QAction* a : pMenu->actions()) {
+            shown << a->text() + (a->isChecked() ? "*" : "");
+            if (a->text() == strChoice)
+                pChosen = a;
+        }
+        boBlackWhiteDefault = pMenu->defaultAction() && pMenu->defaultAction()->text() == "Black/White";
+        return pChosen;
+    });
+    // A left click offers no menu.
+    QTest::mousePress(pViewport, Qt::LeftButton, {}, QPoint(100, 100));
+    QTest::mouseRelease(pViewport, Qt::LeftButton, {}, QPoint(100, 100));
+    QCOMPARE(script.menus(), 0);
+    // Pass: left out of the totals, editing locked, the pass picture shown.
+    strChoice = "Pass";
+    QTest::mousePress(pViewport, Qt::RightButton, {}, QPoint(100, 100));
+    QCOMPARE(script.menus(), 1);
+    QCOMPARE(shown, QStringList({"Pass", "Black/White"}));
+    QVERIFY(boBlackWhiteDefault);
+    QVERIFY(s.Record(0)->bPass);
+    QCOMPARE(W<QLabel>(d, "printCountLabel")->text(), QString("2"));
+    QLabel* pPass = W<QLabel>(d, "passLabel");
+    QVERIFY(pPass && pPass->isVisible());
+    QVERIFY(!pPass->pixmap().isNull());
+    QCOMPARE(pPass->geometry(), ViewOf(d)->geometry());
+    for (const char* n : {"FunctionTab", "defaultSettingButton", "addCopyButton", "5X7Label", "saturationEdit",
+                          "addYmcd_M", "sharpnessSlider"})
+        QVERIFY2(!W(d, n)->isEnabled(), n);
+    // Pass again: all back.
+    QTest::mousePress(pViewport, Qt::RightButton, {}, QPoint(100, 100));
+    QCOMPARE(shown.first(), QString("Pass*"));
+    QVERIFY(!s.Record(0)->bPass);
+    QVERIFY(!pPass->isVisible());
+    for (const char* n : {"FunctionTab", "defaultSettingButton", "addCopyButton", "saturationEdit", "addYmcd_M"})
+        QVERIFY2(W(d, n)->isEnabled(), n);
+    QCOMPARE(W<QLabel>(d, "printCountLabel")->text(), QString("4"));
+    // Black/White: the effect-2 block on, then off and kept; the preview grey.
+    strChoice = "Black/White";
+    QTest::mousePress(pViewport, Qt::RightButton, {}, QPoint(100, 100));
+    auto* b = static_cast<const uint8_t*>(s.Record(0)->pIPParam[IP_BLACK_EFFECT]);
+    QVERIFY(b);
+    uint32_t v = 0;
+    uint16_t t = 0;
+    std::memcpy(&v, b, 4);
+    std::memcpy(&t, b + 4, 2);
+    QCOMPARE(v, 1000u);
+    QCOMPARE(t, uint16_t(1));
+    QTest::mousePress(pViewport, Qt::RightButton, {}, QPoint(100, 100));
+    QCOMPARE(shown.last(), QString("Black/White*"));
+    QCOMPARE(static_cast<const uint8_t*>(s.Record(0)->pIPParam[IP_BLACK_EFFECT]), b);
+    std::memcpy(&t, b + 4, 2);
+    QCOMPARE(t, uint16_t(0));
+    // A script that picks nothing changes nothing.
+    strChoice.clear();
+    QTest::mousePress(pViewport, Qt::RightButton, {}, QPoint(100, 100));
+    QVERIFY(!s.Record(0)->bPass);
+    // The marks change only from the menu.
+    QVERIFY(QMetaObject::invokeMethod(d, "slotPassAction", Q_ARG(bool, true)));
+    QVERIFY(!s.Record(0)->bPass);
+}
+
+// ---- Printing and closing ----
+
+void TestEditDialog::printAndClose()
+{
+    Station s;
+    s.AddWork({QSize(300, 200), QSize(300, 200)}, 0x02, 1);
+    s.AddWork({QSize(200, 300)}, 0x02, 0);
+    s.AddWork({QSize(250, 250), QSize(250, 250), QSize(250, 250)}, 0x02, 2);
+    MINILAB_WORK_INFO* w0 = s.works[0];
+    MINILAB_WORK_INFO* w1 = s.works[1];
+    MINILAB_WORK_INFO* w2 = s.works[2];
+    s.iCurrentWork = 0;
+    CImageProcessDialog5* d = s.OpenLoaded();
+    QList<MINILAB_WORK_INFO*> taken;
+    bool boAccept = false;
+    QObject::connect(d, &CImageProcessDialog5::Print, d, [&](bool, MINILAB_WORK_INFO* pWork) {
+        if (boAccept) {
+            pWork->iState = 2;
+            taken << pWork;
+        }
+    });
+    QSignalSpy printed(d, SIGNAL(Print(bool, MINILAB_WORK_INFO*)));
+    QSignalSpy closed(d, SIGNAL(CloseWorkImageDialog()));
+    // Refused: the work stays open where it was and is shown again.
+    QVERIFY(QMetaObject::invokeMethod(d, "slotPrint"));
+    QCOMPARE(printed.count(), 1);
+    QCOMPARE(s.works, QList<MINILAB_WORK_INFO*>({w0, w1, w2}));
+    QCOMPARE(s.iCurrentWork, 0);
+    QCOMPARE(W<QLabel>(d, "itemIndexLabel")->text(), QString("1/2"));
+    // Taken: the next work is shown.
+    boAccept = true;
+    QVERIFY(QMetaObject::invokeMethod(d, "slotPriorityPrint"));
+    QCOMPARE(taken, QList<MINILAB_WORK_INFO*>({w0}));
+    QCOMPARE(s.works, QList<MINILAB_WORK_INFO*>({w1, w2}));
+    QCOMPARE(W<QLabel>(d, "itemIndexLabel")->text(), QString("1/1"));
+    // A work without copies is not handed over.
+    QVERIFY(QMetaObject::invokeMethod(d, "slotPrint"));
+    QCOMPARE(printed.count(), 2);
+    QCOMPARE(s.works.size(), 2);
+    // Closing asks; No keeps the work, Yes destroys it.
+    {
+        tessel::ScopedPromptScript no([](QDialog* p) {
+            static_cast<QMessageBox*>(p)->button(QMessageBox::No)->click();
+        });
+        QVERIFY(QMetaObject::invokeMethod(d, "slotClose"));
+        QCOMPARE(no.prompts(), 1);
+        QCOMPARE(s.works.size(), 2);
+    }
+    {
+        tessel::ScopedPromptScript yes([](QDialog* p) {
+            static_cast<QMessageBox*>(p)->button(QMessageBox::Yes)->click();
+        });
+        QVERIFY(QMetaObject::invokeMethod(d, "slotClose"));
+        QCOMPARE(s.works, QList<MINILAB_WORK_INFO*>({w2}));
+        QCOMPARE(W<QLabel>(d, "itemIndexLabel")->text(), QString("1/3"));
+    }
+    // The last work taken: the dialog asks to be closed.
+    QVERIFY(QMetaObject::invokeMethod(d, "slotPrint"));
+    QVERIFY(s.works.isEmpty());
+    QCOMPARE(closed.count(), 1);
+    QCOMPARE(s.iCurrentWork, 0);
+    s.dialog.reset();
+    qDeleteAll(taken);
+}
+
 QTEST_MAIN(TestEditDialog)
 #include "tst_editdialog.moc"
+
+// The key bindings on the default table and on an operator's table, through
+// the dialog itself and through the filter of a child.
+void TestEditDialog::keyboard_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("mods");
+    QTest::addColumn<bool>("passed");
+    QTest::addColumn<int>("userF5"); // the operator's table: binding given F5
+    QTest::addColumn<QString>("expect");
+
+    const int none = Qt::NoModifier;
+    QTest::newRow("F6 checks M") << int(Qt::Key_F6) << none << false << 0 << "M";
+    QTest::newRow("Shift+F5 bound to nothing") << int(Qt::Key_F5) << int(Qt::ShiftModifier) << false << 0 << "Y";
+    QTest::newRow("F5 given to M too: Y tested first") << int(Qt::Key_F5) << none << false << 40 << "Y";
+    QTest::newRow("F5 given to Switch Tab: Y tested first") << int(Qt::Key_F5) << none << false << 45 << "Y";
+    QTest::newRow("F10 four more of the channel") << int(Qt::Key_F10) << none << false << 0 << "Y+4";
+    QTest::newRow("Up moves the range up") << int(Qt::Key_Up) << none << false << 0 << "up";
+    QTest::newRow("Ctrl+Up the same") << int(Qt::Key_Up) << int(Qt::ControlModifier) << false << 0 << "up";
+    QTest::newRow("keypad + one more copy") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << false << 0 << "copies+1";
+    QTest::newRow("Ctrl+F1 next tab") << int(Qt::Key_F1) << int(Qt::ControlModifier) << false << 0 << "tab1";
+    QTest::newRow("Ctrl+R the red-eye page") << int(Qt::Key_R) << int(Qt::ControlModifier) << false << 0 << "tab2";
+    QTest::newRow("Alt+W focus on saturation") << int(Qt::Key_W) << int(Qt::AltModifier) << false << 0 << "focus";
+    QTest::newRow("Escape keeps the dialog") << int(Qt::Key_Escape) << none << false << 0 << "Y";
+    QTest::newRow("passed: F6 ignored") << int(Qt::Key_F6) << none << true << 0 << "Y";
+    QTest::newRow("passed: keypad + ignored") << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << true << 0 << "Y";
+    QTest::newRow("passed: Escape keeps the dialog") << int(Qt::Key_Escape) << none << true << 0 << "Y";
+}
+
+void TestEditDialog::keyboard()
+{
+    QFETCH(int, key);
+    QFETCH(int, mods);
+    QFETCH(bool, passed);
+    QFETCH(int, userF5);
+    QFETCH(QString, expect);
+
+    for (bool boThroughChild : {false, true}) {
+        Station s;
+        s.AddWork({QSize(400, 400)}, 0x02, 2);
+        MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+        p->szDownScale = QSize(480, 480);
+        p->rc5x7 = QRectF(100, 100, 200, 150);
+        p->bPass = passed;
+        if (userF5)
+            s.info.lKeyMap[userF5] = uint32_t(Qt::Key_F5);
+        CImageProcessDialog5* d = s.OpenLoaded();
+        d->show();
+        p = s.Record(0);
+        QSignalSpy rejected(d, &QDialog::rejected);
+        const QString copiesBefore = W<QLabel>(d, "printCountLabel")->text();
+        QWidget* pTarget = boThroughChild ? W(d, passed ? "passLabel" : "FunctionTab") : static_cast<QWidget*>(d);
+        QVERIFY(pTarget);
+        QTest::keyClick(pTarget, Qt::Key(key), Qt::KeyboardModifiers(mods));
+        const QString where = boThroughChild ? "child" : "dialog";
+        QVERIFY2(d->isVisible() && rejected.isEmpty(), qPrintable(where));
+        QCOMPARE(W<QRadioButton>(d, "yRadio")->isChecked(), expect != "M");
+        QCOMPARE(W<QRadioButton>(d, "mRadio")->isChecked(), expect == "M");
+        QCOMPARE(W<QRadioButton>(d, "yRadio")->text(), QString(expect == "Y+4" ? "4" : "0"));
+        QCOMPARE(p->rc5x7.top(), expect == "up" ? 98.0 : 100.0);
+        QCOMPARE(W<QLabel>(d, "printCountLabel")->text() != copiesBefore, expect == "copies+1");
+        const int tab = expect == "tab1" ? 1 : expect == "tab2" ? 2 : 0;
+        QCOMPARE(W<QTabWidget>(d, "FunctionTab")->currentIndex(), tab);
+        QCOMPARE(d->focusWidget() == W(d, "saturationEdit"), expect == "focus");
+        QCOMPARE(W<QLineEdit>(d, "saturationEdit")->hasSelectedText(), expect == "focus");
+        QCOMPARE(p->bPass, passed);
+        if (expect == "focus" && boThroughChild) {
+            // Typing into the focused edit passes the filter, "-" included;
+            // a letter goes to the bindings and not into the field.
+            d->activateWindow();
+            QTRY_VERIFY(d->isActiveWindow());
+            auto* pEdit = W<QLineEdit>(d, "saturationEdit");
+            QTest::keyClicks(pEdit, "5x");
+            pEdit->setCursorPosition(0);
+            QTest::keyClick(pEdit, Qt::Key_Minus);
+            QCOMPARE(pEdit->text(), QString("-5"));
+        }
+    }
+}
