@@ -6,6 +6,7 @@
 #include <QMutex>
 
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,10 +48,32 @@ FileBusy StabilityFallback(const QString& strPath, const struct stat& st)
     return FileBusy::Complete;
 }
 
+// A write lease is broken by any other open of the file, and the break is
+// signalled to the lease holder with SIGIO, whose default action ends the
+// process. The lease is only held for the instant of the test and given up
+// at once, so the signal carries nothing this probe needs: it is ignored,
+// unless the program has a handler of its own.
+void IgnoreLeaseBreakSignal()
+{
+    static const bool bDone = [] {
+        struct sigaction current;
+        if (::sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            !(current.sa_flags & SA_SIGINFO)) {
+            struct sigaction ignore = {};
+            ignore.sa_handler = SIG_IGN;
+            sigemptyset(&ignore.sa_mask);
+            ::sigaction(SIGIO, &ignore, nullptr);
+        }
+        return true;
+    }();
+    (void)bDone;
+}
+
 } // namespace
 
 FileBusy ProbeFileBusy(const QString& strPath)
 {
+    IgnoreLeaseBreakSignal();
     const QByteArray path = QFile::encodeName(strPath);
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
