@@ -1,8 +1,8 @@
 #ifndef TESSEL_PRINTER_STATUS_TABLE_H
 #define TESSEL_PRINTER_STATUS_TABLE_H
 
-// The printer status message table shared by the record logs: the system
-// log file and the system log viewer take a print error's message here.
+// The printer status message table: a job's error status, the system log
+// file and the system log viewer take a print error's message here.
 
 #include <QtGlobal>
 
