@@ -5,6 +5,7 @@
 // dialog and box is answered by a prompt script.
 
 #include "CAboutDialog.h"
+#include "CLoadFileDialog.h"
 #include "CMainCtrlDialog.h"
 #include "CSettingDialog.h"
 #include "ConsoleFixture.h"
@@ -182,6 +183,7 @@ private slots:
     void importPaperGroup();
     void importCopyBack_data();
     void importCopyBack();
+    void importRunsLoadFileDialog();
     void importKey_data();
     void importKey();
 
@@ -290,6 +292,40 @@ void TestConsoleCommands::importPaperGroup()
     pConsole->OpenFileButton->click();
     QCOMPARE(prompts.Kinds(), QStringList{"load"});
     QTEST(iGroup, "group");
+}
+
+// The import command runs the station's own load-file dialog over the
+// console: its Ok hands the shown folder and one printer choice back.
+void TestConsoleCommands::importRunsLoadFileDialog()
+{
+    ConsoleFixture f(Root());
+    f.printers.insert(QStringLiteral("S0"), Printer(QStringLiteral("P0"), 0, 1));
+    f.info.strOpenFilePath = Root();
+    CMainCtrlDialog* pConsole = f.Make();
+    QSignalSpy loads(pConsole, &CMainCtrlDialog::loadFiles);
+    QString strClass;
+    QWidget* pParent = nullptr;
+    Qt::WindowFlags flags;
+    Prompts prompts;
+    prompts.onLoad = [&](MINILAB_FILE_LOAD_INFO*, QDialog* pDialog) {
+        strClass = QString::fromLatin1(pDialog->metaObject()->className());
+        pParent = pDialog->parentWidget();
+        flags = pDialog->windowFlags();
+        auto* pLoad = qobject_cast<CLoadFileDialog*>(pDialog);
+        QVERIFY(pLoad);
+        pLoad->ok();
+    };
+    pConsole->OpenFileButton->click();
+    QCOMPARE(prompts.Kinds(), QStringList{"load"});
+    QCOMPARE(prompts.seen.first().strTitle, QStringLiteral("Load File"));
+    QCOMPARE(strClass, QStringLiteral("CLoadFileDialog"));
+    QCOMPARE(pParent, static_cast<QWidget*>(pConsole));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QCOMPARE(loads.count(), 1);
+    QCOMPARE(loads.at(0).at(0).toStringList(), QStringList{QDir::cleanPath(Root())});
+    const auto lstChoice = loads.at(0).at(1).value<QList<MINILAB_SELECT_PRINTER_INFO>>();
+    QCOMPARE(lstChoice.size(), 1);
+    QCOMPARE(lstChoice.first().strPrinterKey, QStringLiteral("5RT908172634409"));
 }
 
 void TestConsoleCommands::importCopyBack_data()
