@@ -185,7 +185,6 @@ void CMainCtrlDialog::CreateStartScreen()
     MinimizeButton = Named(new QPushButton(QStringLiteral("--"), this), "MinimizeButton");
     connect(MinimizeButton, &QPushButton::clicked, this, &CMainCtrlDialog::minimizeDialog);
     LogButton->hide();
-    OXMButton->hide();
     ImageSourceGroupbox->hide();
     ConfigurationButton = Named(new QPushButton(QStringLiteral("Configuration"), this), "ConfigurationButton");
     connect(ConfigurationButton, &QPushButton::clicked, this, &CMainCtrlDialog::configuration);
@@ -487,7 +486,6 @@ void CMainCtrlDialog::deleteItem(int, int, MINILAB_JOB_INFO*) {}
 void CMainCtrlDialog::reprintItem(int, int, MINILAB_JOB_INFO*) {}
 void CMainCtrlDialog::configuration() {}
 void CMainCtrlDialog::log() {}
-void CMainCtrlDialog::openOXM() {}
 void CMainCtrlDialog::templateBtnGroup(QAbstractButton*) {}
 void CMainCtrlDialog::selectFunTemplate() {}
 void CMainCtrlDialog::selectIDTemplate() {}
