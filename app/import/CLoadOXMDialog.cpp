@@ -128,6 +128,9 @@ CLoadOXMDialog::CLoadOXMDialog(MINILAB_OXM_LOAD_INFO* pLoadInfo, QWidget* parent
                                  QStringLiteral("(PaperSize,Quantity,Price)"),
                                  QStringLiteral("Price")};
     m_pJobListWidget->setColumnCount(lstHeaders.size());
+    // The default width of the columns without their own (OXMNumber and
+    // Price), so that all eight fit the table's width.
+    m_pJobListWidget->horizontalHeader()->setDefaultSectionSize(70);
     m_pJobListWidget->setHorizontalHeaderLabels(lstHeaders);
     const int widths[] = {60, 80, 70, 70, 70};
     for (int i = 0; i < 5; ++i)

@@ -23,6 +23,7 @@
 #include "CSettingDialog.h"
 #include "CWarningDialog.h"
 #include "EditDialogShots.h"
+#include "LoadKioskShots.h"
 #include "ImportPrinterEntries.h"
 #include "KVTool5.h"
 #include "MinilabPrinter.h"
@@ -648,6 +649,7 @@ int main(int argc, char** argv)
     bOk = ShootSelectors(strOut, strSize, strProgram) && bOk;
     bOk = ShootWorkSubdialogs(strOut, strSize, strProgram) && bOk;
     bOk = ShootPools(strOut, strSize, strProgram) && bOk;
+    bOk = ShootLoadKiosk(strOut, strSize, strProgram, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
     return bOk ? 0 : 1;
 }
 
