@@ -130,6 +130,7 @@ CLoadOXMDialog::CLoadOXMDialog(MINILAB_OXM_LOAD_INFO* pLoadInfo, QWidget* parent
     m_pJobListWidget->setColumnCount(lstHeaders.size());
     // The default width of the columns without their own (OXMNumber and
     // Price), so that all eight fit the table's width.
+    m_pJobListWidget->horizontalHeader()->setMinimumSectionSize(40);
     m_pJobListWidget->horizontalHeader()->setDefaultSectionSize(70);
     m_pJobListWidget->setHorizontalHeaderLabels(lstHeaders);
     const int widths[] = {60, 80, 70, 70, 70};
@@ -139,6 +140,7 @@ CLoadOXMDialog::CLoadOXMDialog(MINILAB_OXM_LOAD_INFO* pLoadInfo, QWidget* parent
     m_pJobListWidget->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_pJobListWidget->verticalHeader()->hide();
     m_pJobListWidget->horizontalHeader()->setStretchLastSection(true);
+    m_pJobListWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pJobListWidget->horizontalHeader()->setStyleSheet(QStringLiteral("border-image: none"));
     m_pJobListWidget->setStyleSheet(QStringLiteral("selection-background-color: #000070;selection-color: white;"));
 
