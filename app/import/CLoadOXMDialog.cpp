@@ -51,16 +51,7 @@ CLoadOXMDialog::CLoadOXMDialog(MINILAB_OXM_LOAD_INFO* pLoadInfo, QWidget* parent
     MINILAB_OXM_LOAD_INFO& info = *m_pLoadInfo;
     // 2, 3
     setFixedSize(720, 600);
-    {
-        QDomDocument doc;
-        QString strTitle = QStringLiteral("Load Kiosk");
-        if (LoadTranslationDocument(info.bLanguage, info.strAppFolder, &doc)) {
-            const QString strText = LookupTranslation(&doc, kSection, QStringLiteral("DialogTitle"));
-            if (!strText.isEmpty() && strText != QLatin1String("DialogTitle"))
-                strTitle = strText;
-        }
-        setWindowTitle(strTitle);
-    }
+    setWindowTitle(ImportDialogTitle(kSection, info.bLanguage, info.strAppFolder, QStringLiteral("Load Kiosk")));
     // 4
     m_bFirstFill = true;
     // 5. The widgets in focus order; the unplaced ones around the order
