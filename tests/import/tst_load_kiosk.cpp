@@ -161,6 +161,7 @@ private slots:
     void paperCheck();
     void okHandsOverCheckedOrders();
     void barcode();
+    void printerClicks();
     void deletion_data();
     void deletion();
     void refillKeepsEachOrdersTick();
@@ -551,6 +552,33 @@ void TestLoadKiosk::barcode()
     QVERIFY(!Cell(&dialog, 2)->m_chkSelect.isChecked());
     QCOMPARE(pBarcode->selectedText(), QStringLiteral("88"));
     QVERIFY(Named<QPushButton>(&dialog, "OkButton")->isEnabled());
+}
+
+// A click that leaves a printer selected changes no pick; one that
+// deselects it gives it the current order's size it serves and selects it
+// again.
+void TestLoadKiosk::printerClicks()
+{
+    const QString strA = AddOrder(QStringLiteral("a"), {Line(1, 1)});
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    Boxes boxes;
+    auto* pList = Named<QListWidget>(&dialog, "PrinterListWidget");
+    QListWidgetItem* p69 = pList->item(0);
+    QListWidgetItem* p46 = pList->item(2);
+    QVERIFY(p69->isSelected());
+    p46->setSelected(true);
+    emit pList->itemClicked(p46);
+    QVERIFY(p46->isSelected());
+    p69->setSelected(false);
+    emit pList->itemClicked(p69);
+    QVERIFY(p69->isSelected());
+    Cell(&dialog, 0)->m_chkSelect.click();
+    Named<QPushButton>(&dialog, "OkButton")->click();
+    const QList<MINILAB_SELECT_PRINTER_INFO> lst = info.hashOrderPrinters.value(strA);
+    QCOMPARE(lst.size(), 1);
+    QCOMPARE(lst.first().strPrinterKey, QStringLiteral("K69"));
+    QVERIFY(boxes.lstTexts.isEmpty());
 }
 
 void TestLoadKiosk::deletion_data()
