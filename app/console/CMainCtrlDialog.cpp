@@ -187,7 +187,6 @@ void CMainCtrlDialog::CreateStartScreen()
     MinimizeButton = Named(new QPushButton(QStringLiteral("--"), this), "MinimizeButton");
     connect(MinimizeButton, &QPushButton::clicked, this, &CMainCtrlDialog::minimizeDialog);
     LogButton->hide();
-    OXMButton->hide();
     ImageSourceGroupbox->hide();
     ConfigurationButton = Named(new QPushButton(QStringLiteral("Configuration"), this), "ConfigurationButton");
     connect(ConfigurationButton, &QPushButton::clicked, this, &CMainCtrlDialog::configuration);
@@ -498,7 +497,6 @@ void CMainCtrlDialog::log()
     tessel::RunModalDialog(pDialog);
     delete pDialog;
 }
-void CMainCtrlDialog::openOXM() {}
 void CMainCtrlDialog::templateBtnGroup(QAbstractButton*) {}
 void CMainCtrlDialog::selectFunTemplate() {}
 void CMainCtrlDialog::selectIDTemplate() {}

@@ -5,10 +5,12 @@
 // the console record, what the main window has to do goes out as a signal.
 
 #include "CAboutDialog.h"
+#include "CLoadOXMDialog.h"
 #include "CMainCtrlDialog.h"
 #include "CSettingDialog.h"
 #include "ConsoleSeams.h"
 #include "KeyBindings.h"
+#include "KioskPaths.h"
 #include "PrintJobManagerFiles.h"
 #include "PrintJobManagerPresence.h"
 #include "PromptLayer.h"
@@ -218,3 +220,48 @@ void CPrintersListWidget::keyPressEvent(QKeyEvent* e) { QListWidget::keyPressEve
 void CPrintersListWidget::dragEnterEvent(QDragEnterEvent* e) { QListWidget::dragEnterEvent(e); }
 void CPrintersListWidget::dragMoveEvent(QDragMoveEvent* e) { QListWidget::dragMoveEvent(e); }
 void CPrintersListWidget::dropEvent(QDropEvent* e) { QListWidget::dropEvent(e); }
+
+void CMainCtrlDialog::openOXM()
+{
+    MINILAB_CONSOLE_INFO* pData = m_pConsoleData;
+    // 1
+    if (GetPrintersPaperMask() == 0) {
+        ShowMessage(QMessageBox::Information, QStringLiteral("Warning"),
+                    QStringLiteral("No ready printer.\nPlease add ready printer!"), false);
+        return;
+    }
+    // 2
+    MINILAB_OXM_LOAD_INFO info;
+    info.bCancel = false;
+    info.bLanguage = pData->bLanguage;
+    info.pbSavePNG = pData->pboSaveShareFolderJPG;
+    info.strAppFolder = pData->strAppFolder;
+    info.strIncomeImgFolder = pData->strIncomeFolder;
+    info.strPrintJobTempFolder = pData->strPrintJobFolder;
+    info.plstOrderFiles = pData->pKioskOrderList;
+    info.plstIncomeFiles = pData->pKioskFolderList;
+    info.phashPrinters = pData->pPrinterTable;
+    // 3. Only orders whose incoming copy lies inside the incoming folder
+    // (a path test, not a text prefix) are offered.
+    if (info.plstIncomeFiles) {
+        for (int i = info.plstIncomeFiles->size() - 1; i >= 0; --i) {
+            if (tessel::intake::PathIsInside(info.strIncomeImgFolder, info.plstIncomeFiles->at(i)))
+                continue;
+            if (info.plstOrderFiles && i < info.plstOrderFiles->size())
+                info.plstOrderFiles->removeAt(i);
+            info.plstIncomeFiles->removeAt(i);
+        }
+    }
+    // 4
+    auto* pDialog = new CLoadOXMDialog(&info, this, Qt::WindowCloseButtonHint);
+    const int iResult = tessel::RunModalDialog(pDialog);
+    // 5
+    if (iResult == QDialog::Accepted && !info.hashOrderPrinters.isEmpty())
+        emit loadOXM(info.hashOrderPrinters, info.iJobAttribute);
+    // 6. Ok and the close button store the box; Cancel does not.
+    if (!info.bCancel && info.pbSavePNG)
+        *info.pbSavePNG = pDialog->IsSavePNGChecked();
+    // 7
+    UpdateButtonStates();
+    delete pDialog;
+}

@@ -29,6 +29,11 @@ void CMainCtrlDialog::LayoutLogo()
     TitleLabel->setGeometry(W / 2 - 50, 0, 100, 35);
     QuitButton->setGeometry(W - 45, 5, 45, 25);
     MinimizeButton->setGeometry(W - 90, 5, 45, 25);
+    // The kiosk-order button sits at the left of the title bar, over its
+    // background; it blinks while kiosk orders wait.
+    OXMButton->setGeometry(10, 5, 150, 25);
+    OXMButton->show();
+    OXMButton->raise();
     if (IsLargeConsole(m_iWidth, m_iHeight)) {
         const int L = (W - 1280) / 2;
         MidBGLabel->setGeometry(0, 35, W, 310);

@@ -6,7 +6,7 @@
 // is reached through one function here, so the command itself does not
 // change when the dialog's class takes its place.
 
-#include "LoadFileRequest.h"
+#include "MinilabFileLoad.h"
 
 class QDialog;
 class QWidget;
@@ -14,10 +14,9 @@ struct MINILAB_CONSOLE_INFO;
 
 // Runs the load-file dialog over the request, with pParent as parent and the
 // close-button hint as its only window flag, through the prompt layer;
-// returns the dialog's result (1 accepted). Until the station's load-file
-// dialog is built, a plain file chooser stands in: it fills the request as
-// that dialog does (the shown folder, the chosen files or else the shown
-// folder, and the one fixed printer choice).
+// returns the dialog's result (1 accepted). The dialog fills the request's
+// out fields (the shown folder, the chosen files or else the shown folder,
+// and the one printer choice) when the operator presses Ok.
 int RunLoadFileDialog(MINILAB_FILE_LOAD_INFO* pRequest, QWidget* pParent);
 
 // The request a running load-file dialog was given; null for any other

@@ -37,16 +37,7 @@ CLoadFileDialog::CLoadFileDialog(MINILAB_FILE_LOAD_INFO* pLoadInfo, QWidget* par
     setFixedSize(720, 530);
 
     // 2. The title, translated when the document has it.
-    {
-        QDomDocument doc;
-        QString title = QStringLiteral("Load File");
-        if (LoadTranslationDocument(info.bLanguage, info.strAppFolder, &doc)) {
-            const QString text = LookupTranslation(&doc, kSection, QStringLiteral("DialogTitle"));
-            if (!text.isEmpty() && text != QLatin1String("DialogTitle"))
-                title = text;
-        }
-        setWindowTitle(title);
-    }
+    setWindowTitle(ImportDialogTitle(kSection, info.bLanguage, info.strAppFolder, QStringLiteral("Load File")));
 
     // 3. Buttons, the box and the labels; Ok and Cancel at the bottom right
     // under the file view.

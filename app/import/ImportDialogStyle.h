@@ -13,4 +13,9 @@ class QWidget;
 void LoadImportDialogStyle(QWidget* pDialog, const QString& strClassName, unsigned char bLanguage,
                            const QString& strProgramFolder);
 
+// The title "DialogTitle" of the dialog's section in the translation
+// document, or strFallback when the document or the entry is missing.
+QString ImportDialogTitle(const QString& strClassName, unsigned char bLanguage, const QString& strProgramFolder,
+                          const QString& strFallback);
+
 #endif

@@ -80,7 +80,8 @@ void C837MiniLab::copyFinish(QString strXMLFile, QString strReceiveFile)
 {
     m_lstWaitOrderXml.append(strXMLFile);
     m_lstWaitOrderFolder.append(strReceiveFile);
-    // The console refreshes its kiosk buttons here once it exists.
+    // The console's kiosk button starts blinking.
+    ConsoleUpdateButtonStates();
     CKVTool5 tool;
     tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("JobAttributeType"), QStringLiteral("0"),
                       strXMLFile);

@@ -5,6 +5,10 @@
 // dialog and box is answered by a prompt script.
 
 #include "CAboutDialog.h"
+#include "CJobStatus.h"
+#include "CLoadFileDialog.h"
+#include "CLoadOXMDialog.h"
+#include "KioskOrders.h"
 #include "CMainCtrlDialog.h"
 #include "CSettingDialog.h"
 #include "ConsoleFixture.h"
@@ -54,6 +58,7 @@ struct Prompts
     QList<Seen> seen;
     int iBoxAnswer = 0;
     std::function<void(MINILAB_FILE_LOAD_INFO*, QDialog*)> onLoad;
+    std::function<void(CLoadOXMDialog*)> onKiosk;
     std::function<void(CSettingDialog*)> onSetting;
     std::function<void(QFileDialog*)> onChooser;
     std::function<void(CAboutDialog*)> onAbout;
@@ -84,6 +89,13 @@ struct Prompts
             seen << s;
             if (onLoad)
                 onLoad(pRequest, pDialog);
+            return;
+        }
+        if (auto* pKiosk = qobject_cast<CLoadOXMDialog*>(pDialog)) {
+            s.strKind = QStringLiteral("kiosk");
+            seen << s;
+            if (onKiosk)
+                onKiosk(pKiosk);
             return;
         }
         if (auto* pSetting = qobject_cast<CSettingDialog*>(pDialog)) {
@@ -182,6 +194,15 @@ private slots:
     void importPaperGroup();
     void importCopyBack_data();
     void importCopyBack();
+    void importRunsLoadFileDialog();
+    void kioskRefused_data();
+    void kioskRefused();
+    void kioskPruning_data();
+    void kioskPruning();
+    void kioskHandOver_data();
+    void kioskHandOver();
+    void kioskButton_data();
+    void kioskButton();
     void importKey_data();
     void importKey();
 
@@ -290,6 +311,200 @@ void TestConsoleCommands::importPaperGroup()
     pConsole->OpenFileButton->click();
     QCOMPARE(prompts.Kinds(), QStringList{"load"});
     QTEST(iGroup, "group");
+}
+
+// The import command runs the station's own load-file dialog over the
+// console: its Ok hands the shown folder and one printer choice back.
+void TestConsoleCommands::importRunsLoadFileDialog()
+{
+    ConsoleFixture f(Root());
+    f.printers.insert(QStringLiteral("S0"), Printer(QStringLiteral("P0"), 0, 1));
+    f.info.strOpenFilePath = Root();
+    CMainCtrlDialog* pConsole = f.Make();
+    QSignalSpy loads(pConsole, &CMainCtrlDialog::loadFiles);
+    QString strClass;
+    QWidget* pParent = nullptr;
+    Qt::WindowFlags flags;
+    Prompts prompts;
+    prompts.onLoad = [&](MINILAB_FILE_LOAD_INFO*, QDialog* pDialog) {
+        strClass = QString::fromLatin1(pDialog->metaObject()->className());
+        pParent = pDialog->parentWidget();
+        flags = pDialog->windowFlags();
+        auto* pLoad = qobject_cast<CLoadFileDialog*>(pDialog);
+        QVERIFY(pLoad);
+        pLoad->ok();
+    };
+    pConsole->OpenFileButton->click();
+    QCOMPARE(prompts.Kinds(), QStringList{"load"});
+    QCOMPARE(prompts.seen.first().strTitle, QStringLiteral("Load File"));
+    QCOMPARE(strClass, QStringLiteral("CLoadFileDialog"));
+    QCOMPARE(pParent, static_cast<QWidget*>(pConsole));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QCOMPARE(loads.count(), 1);
+    QCOMPARE(loads.at(0).at(0).toStringList(), QStringList{QDir::cleanPath(Root())});
+    const auto lstChoice = loads.at(0).at(1).value<QList<MINILAB_SELECT_PRINTER_INFO>>();
+    QCOMPARE(lstChoice.size(), 1);
+    QCOMPARE(lstChoice.first().strPrinterKey, QStringLiteral("5RT908172634409"));
+}
+
+void TestConsoleCommands::kioskRefused_data()
+{
+    QTest::addColumn<bool>("withPrinter");
+    QTest::newRow("empty table") << false;
+    QTest::newRow("paper 0") << true;
+}
+
+void TestConsoleCommands::kioskRefused()
+{
+    QFETCH(bool, withPrinter);
+    ConsoleFixture f(Root());
+    if (withPrinter)
+        f.printers.insert(QStringLiteral("S0"), Printer(QStringLiteral("P0"), 0, 0));
+    CMainCtrlDialog* pConsole = f.Make();
+    Prompts prompts;
+    pConsole->OXMButton->click();
+    QCOMPARE(prompts.Kinds(), QStringList{"box"});
+    QCOMPARE(prompts.seen.first().strText, QStringLiteral("No ready printer.\nPlease add ready printer!"));
+    QCOMPARE(prompts.seen.first().strTitle, QStringLiteral("Warning"));
+}
+
+// Waiting orders whose incoming copy is not inside the incoming folder are
+// taken off both lists before the dialog shows them.
+void TestConsoleCommands::kioskPruning_data()
+{
+    QTest::addColumn<QStringList>("income"); // relative to the root; "@link" leads out through a link
+    QTest::addColumn<int>("orders");         // entries of the order list
+    QTest::addColumn<QList<int>>("kept");    // positions kept
+    QTest::newRow("inside") << QStringList{"incoming/xml/a.xml", "incoming/xml/b.xml"} << 2 << QList<int>{0, 1};
+    QTest::newRow("sibling Income2") << QStringList{"incoming2/xml/a.xml", "incoming/xml/b.xml"} << 2
+                                     << QList<int>{1};
+    QTest::newRow("link leading out") << QStringList{"incoming/xml/a.xml", "@link"} << 2 << QList<int>{0};
+    QTest::newRow("beyond the order list") << QStringList{"incoming/xml/a.xml", "elsewhere/b.xml"} << 1
+                                           << QList<int>{0};
+}
+
+void TestConsoleCommands::kioskPruning()
+{
+    QFETCH(QStringList, income);
+    QFETCH(int, orders);
+    QFETCH(QList<int>, kept);
+    ConsoleFixture f(Root());
+    f.printers.insert(QStringLiteral("S0"), Printer(QStringLiteral("P0"), 0, 8));
+    QDir().mkpath(Root() + QStringLiteral("/incoming/xml"));
+    QDir().mkpath(Root() + QStringLiteral("/outside"));
+    QFile::link(Root() + QStringLiteral("/outside"), Root() + QStringLiteral("/incoming/out"));
+    QStringList lstIncome;
+    QStringList lstOrders;
+    for (int i = 0; i < income.size(); ++i) {
+        lstIncome << (income.at(i) == QLatin1String("@link") ? Root() + QStringLiteral("/incoming/out/b.xml")
+                                                             : Root() + QLatin1Char('/') + income.at(i));
+        if (i < orders)
+            lstOrders << Root() + QStringLiteral("/printjob/xml/%1.xml").arg(i);
+    }
+    f.lstKioskFolders = lstIncome;
+    f.lstKioskOrders = lstOrders;
+    CMainCtrlDialog* pConsole = f.Make();
+    Prompts prompts;
+    QStringList lstSeenOrders;
+    QStringList lstSeenIncome;
+    prompts.onKiosk = [&](CLoadOXMDialog* pDialog) {
+        lstSeenOrders = *pDialog->LoadInfo()->plstOrderFiles;
+        lstSeenIncome = *pDialog->LoadInfo()->plstIncomeFiles;
+    };
+    pConsole->OXMButton->click();
+    QCOMPARE(prompts.Kinds(), QStringList{"kiosk"});
+    QStringList lstKeptIncome;
+    QStringList lstKeptOrders;
+    for (int i : kept) {
+        lstKeptIncome << lstIncome.at(i);
+        if (i < orders)
+            lstKeptOrders << lstOrders.at(i);
+    }
+    QCOMPARE(lstSeenIncome, lstKeptIncome);
+    QCOMPARE(f.lstKioskFolders, lstKeptIncome);
+    QCOMPARE(f.lstKioskOrders, lstKeptOrders);
+    QCOMPARE(lstSeenOrders, lstKeptOrders);
+}
+
+void TestConsoleCommands::kioskHandOver_data()
+{
+    QTest::addColumn<QString>("way"); // "ok", "ok empty", "cancel", "close"
+    QTest::addColumn<int>("loads");
+    QTest::addColumn<bool>("savePNG"); // the flag after the box was ticked in the dialog
+    QTest::newRow("Ok on one order") << "ok" << 1 << true;
+    QTest::newRow("Ok with nothing") << "ok empty" << 0 << true;
+    QTest::newRow("Cancel") << "cancel" << 0 << false;
+    QTest::newRow("close button") << "close" << 0 << true;
+}
+
+void TestConsoleCommands::kioskHandOver()
+{
+    QFETCH(QString, way);
+    QFETCH(int, loads);
+    QFETCH(bool, savePNG);
+    ConsoleFixture f(Root());
+    f.printers.insert(QStringLiteral("S0"), Printer(QStringLiteral("P0"), 0, 8));
+    bool bSavePNG = false;
+    f.info.pboSaveShareFolderJPG = &bSavePNG;
+    tessel::test::KioskJob job;
+    job.iPaperId = 4;
+    const QString strOrder = tessel::test::MakeKioskUpload(f.info.strIncomeFolder, QStringLiteral("o1"), {job});
+    f.lstKioskOrders << strOrder;
+    f.lstKioskFolders << strOrder;
+    CMainCtrlDialog* pConsole = f.Make();
+    QSignalSpy spy(pConsole, &CMainCtrlDialog::loadOXM);
+    Prompts prompts;
+    prompts.onKiosk = [&](CLoadOXMDialog* pDialog) {
+        auto* pTable = pDialog->findChild<QTableWidget*>(QStringLiteral("OXMJobListWidget"));
+        auto* pCell = qobject_cast<CJobStatus*>(pTable->cellWidget(0, 0));
+        pDialog->findChild<QCheckBox*>(QString(), Qt::FindDirectChildrenOnly)->setChecked(true);
+        if (way == QLatin1String("ok"))
+            pCell->m_chkSelect.click();
+        if (way.startsWith(QLatin1String("ok")))
+            pDialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->setEnabled(true);
+        if (way.startsWith(QLatin1String("ok")))
+            pDialog->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+        else if (way == QLatin1String("cancel"))
+            pDialog->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+        else
+            pDialog->reject();
+    };
+    pConsole->OXMButton->click();
+    QCOMPARE(spy.count(), loads);
+    if (loads) {
+        const auto hash = spy.first().at(0).value<QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>>>();
+        QCOMPARE(hash.keys(), QStringList{strOrder});
+        QCOMPARE(spy.first().at(1).toInt(), 0);
+        QVERIFY(f.lstKioskOrders.isEmpty() && f.lstKioskFolders.isEmpty());
+    }
+    QCOMPARE(bSavePNG, savePNG);
+}
+
+void TestConsoleCommands::kioskButton_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("1280x1024") << QSize(1280, 1024);
+    QTest::newRow("1680x1050") << QSize(1680, 1050);
+}
+
+// The kiosk-order button: in the title bar, clear of the title and the
+// window buttons, blinking while orders wait.
+void TestConsoleCommands::kioskButton()
+{
+    QFETCH(QSize, size);
+    ConsoleFixture f(Root(), size);
+    f.printers.insert(QStringLiteral("S0"), Printer(QStringLiteral("P0"), 0, 8));
+    CMainCtrlDialog* pConsole = f.Make();
+    pConsole->show();
+    QVERIFY(pConsole->OXMButton->isVisible());
+    QCOMPARE(pConsole->OXMButton->geometry(), QRect(10, 5, 150, 25));
+    for (QWidget* pOther : {static_cast<QWidget*>(pConsole->TitleLabel), static_cast<QWidget*>(pConsole->QuitButton),
+                            static_cast<QWidget*>(pConsole->MinimizeButton)})
+        QVERIFY(!pOther->geometry().intersects(pConsole->OXMButton->geometry()));
+    QCOMPARE(pConsole->OXMButton->text(), QStringLiteral("Kiosk Orders"));
+    f.lstKioskOrders << QStringLiteral("/x.xml");
+    pConsole->UpdateButtonStates();
+    QTRY_VERIFY_WITH_TIMEOUT(pConsole->OXMButton->isDown(), 5000);
 }
 
 void TestConsoleCommands::importCopyBack_data()

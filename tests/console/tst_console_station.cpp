@@ -4,7 +4,10 @@
 
 #include "C837MiniLab.h"
 #include "CKvListItem5.h"
+#include "CJobStatus.h"
 #include "CKvMonScene5.h"
+#include "CLoadOXMDialog.h"
+#include "KioskOrders.h"
 #include "CMainCtrlDialog.h"
 #include "ConsoleSeams.h"
 #include "KVTool5.h"
@@ -133,6 +136,7 @@ private slots:
     void editModeRendersPages_data();
     void editModeRendersPages();
     void importMakesOneWork();
+    void kioskOrderMakesOneWork();
     void quitFromConsole_data();
     void quitFromConsole();
     void editModeLoadsUnitsByNumber_data();
@@ -441,6 +445,50 @@ void TestConsoleStation::importMakesOneWork()
     QVERIFY(window.EditWorks().first()->pItemList);
     QCOMPARE(window.EditWorks().first()->pItemList->GetItemCnt(), 2);
     QCOMPARE(window.ConsoleInfo().strOpenFilePath, m_places->root());
+}
+
+// A kiosk order that arrived: the button blinks; ticked and handed over in
+// the dialog, it becomes one work and leaves both waiting lists.
+void TestConsoleStation::kioskOrderMakesOneWork()
+{
+    WritePrinters({QStringLiteral("S-A")});
+    StationProbe window;
+    CMainCtrlDialog* pConsole = window.MainCtrlDialog();
+    QVERIFY(pConsole);
+    const MINILAB_CONSOLE_INFO& info = window.ConsoleInfo();
+    QVERIFY(!info.strIncomeFolder.isEmpty() && !info.strPrintJobFolder.isEmpty());
+    tessel::test::KioskJob job;
+    job.iPaperId = 1;
+    job.iQuantity = 2;
+    job.pictures = {tessel::test::KioskPicture{QStringLiteral("a.jpg"), 1, QString(), true},
+                    tessel::test::KioskPicture{QStringLiteral("b.jpg"), 1, QString(), true}};
+    // The upload arrives in the incoming folder; the station's copy thread
+    // queues it.
+    tessel::test::MakeKioskUpload(info.strIncomeFolder, QStringLiteral("k1"), {job});
+    int iDialogs = 0;
+    tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+        auto* pKiosk = qobject_cast<CLoadOXMDialog*>(pDialog);
+        if (!pKiosk)
+            return;
+        ++iDialogs;
+        auto* pTable = pKiosk->findChild<QTableWidget*>(QStringLiteral("OXMJobListWidget"));
+        qobject_cast<CJobStatus*>(pTable->cellWidget(0, 0))->m_chkSelect.click();
+        pKiosk->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(info.pKioskOrderList->size(), 1, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(pConsole->OXMButton->isDown(), 5000);
+    pConsole->OXMButton->click();
+    QCOMPARE(iDialogs, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(window.EditWorks().size(), 1, 10000);
+    MINILAB_WORK_INFO* pWork = window.EditWorks().first();
+    QVERIFY(pWork->pItemList);
+    QCOMPARE(pWork->pItemList->GetItemCnt(), 2);
+    QCOMPARE(pWork->lstPrinters.size(), 1);
+    QCOMPARE(pWork->lstPrinters.first().strPrinterKey, QStringLiteral("S-A"));
+    QCOMPARE(pWork->lstPrinters.first().iPaperGroup, 1);
+    QCOMPARE(pWork->lstPrinters.first().bPrinterFlag, false);
+    QVERIFY(info.pKioskOrderList->isEmpty());
+    QVERIFY(info.pKioskFolderList->isEmpty());
 }
 
 void TestConsoleStation::quitFromConsole_data()

@@ -26,6 +26,7 @@
 #include "CTransactionLogDlg.h"
 #include "CWarningDialog.h"
 #include "EditDialogShots.h"
+#include "LoadKioskShots.h"
 #include "ImportPrinterEntries.h"
 #include "KVTool5.h"
 #include "MinilabPrinter.h"
@@ -734,6 +735,7 @@ int main(int argc, char** argv)
     if (auto* pTree = logDlg.SystemViewer()->findChild<QTreeWidget*>())
         pTree->horizontalScrollBar()->setValue(pTree->horizontalScrollBar()->maximum());
     bOk = Shoot(&logDlg, strOut + QStringLiteral("/log-system-") + strSize + QStringLiteral(".png")) && bOk;
+    bOk = ShootLoadKiosk(strOut, strSize, strProgram, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
     return bOk ? 0 : 1;
 }
 

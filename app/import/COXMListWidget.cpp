@@ -1,0 +1,5 @@
+#include "COXMListWidget.h"
+
+#include <QMouseEvent>
+
+void COXMListWidget::mouseMoveEvent(QMouseEvent* event) { event->ignore(); }

@@ -1,0 +1,661 @@
+// The "Load Kiosk" dialog over kiosk orders written on the spot: reading
+// the order files (hostile input), the table, the paper check and the
+// hand-over, the deletion of an order, and the console's side (the ready
+// check, the pruning of the waiting lists, the kiosk-order button).
+
+#include "CJobStatus.h"
+#include "CLoadOXMDialog.h"
+#include "KVTool5.h"
+#include "KioskOrders.h"
+#include "PrinterTables.h"
+#include "PromptLayer.h"
+#include "TesselPlaces.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QValidator>
+#include <QtTest>
+
+#include <functional>
+
+using tessel::test::KioskJob;
+using tessel::test::MakePrinterTable;
+using tessel::test::ProfileKeys;
+using tessel::test::ProfileSections;
+using tessel::test::WriteProfileFile;
+
+namespace {
+
+QString ReadKey(const QString& strFile, const QString& strSection, const QString& strKey)
+{
+    CKVTool5 tool;
+    QString strValue;
+    tool.ReadProfile(strSection, strKey, strValue, QString(), strFile);
+    return strValue;
+}
+
+// What a script saw of one box, and how it answers: the button of that text.
+struct Boxes
+{
+    QStringList lstTexts;
+    QStringList lstTitles;
+    QList<QStringList> lstButtons;
+    QString strAnswer = QStringLiteral("Ok");
+    tessel::ScopedPromptScript script{[this](QDialog* pDialog) {
+        auto* pBox = qobject_cast<QMessageBox*>(pDialog);
+        if (!pBox)
+            return;
+        QString strText = pBox->text();
+        if (strText.endsWith(QLatin1Char('\n')))
+            strText.chop(1);
+        lstTexts << strText;
+        lstTitles << pBox->windowTitle();
+        QStringList lst;
+        QAbstractButton* pAnswer = nullptr;
+        for (QAbstractButton* pButton : pBox->buttons()) {
+            lst << pButton->text();
+            if (pButton->text() == strAnswer)
+                pAnswer = pButton;
+        }
+        lstButtons << lst;
+        if (pAnswer)
+            pAnswer->click();
+    }};
+};
+
+template <typename T>
+T* Named(QObject* pRoot, const char* pszName)
+{
+    return pRoot->findChild<T*>(QLatin1String(pszName));
+}
+
+CJobStatus* Cell(CLoadOXMDialog* pDialog, int iRow)
+{
+    return qobject_cast<CJobStatus*>(Named<QTableWidget>(pDialog, "OXMJobListWidget")->cellWidget(iRow, 0));
+}
+
+KioskJob Line(int iPaperId, int iQuantity, const QString& strPrice = QStringLiteral("1"))
+{
+    KioskJob job;
+    job.iPaperId = iPaperId;
+    job.iQuantity = iQuantity;
+    job.extra = {{QStringLiteral("Price"), strPrice}};
+    return job;
+}
+
+} // namespace
+
+class TestLoadKiosk : public QObject
+{
+    Q_OBJECT
+
+private:
+    QScopedPointer<QTemporaryDir> m_dir;
+    QString m_income;   // the incoming folder
+    QString m_printJob; // the print-job folder; order files under its "xml"
+    QHash<QString, MINILAB_PRINTER_INFO> m_printers;
+    QStringList m_lstOrders;
+    QStringList m_lstIncome;
+    bool m_bSavePNG = false;
+
+    MINILAB_OXM_LOAD_INFO Request()
+    {
+        MINILAB_OXM_LOAD_INFO info;
+        info.bLanguage = 1;
+        info.pbSavePNG = &m_bSavePNG;
+        info.strAppFolder = tessel::ProgramFolder();
+        info.strIncomeImgFolder = m_income;
+        info.strPrintJobTempFolder = m_printJob;
+        info.plstOrderFiles = &m_lstOrders;
+        info.plstIncomeFiles = &m_lstIncome;
+        info.phashPrinters = &m_printers;
+        return info;
+    }
+    // An order as the copy thread leaves it: the upload in the incoming
+    // folder, its order file copied under the print-job folder's "xml",
+    // both queued.
+    QString AddOrder(const QString& strName, const QList<KioskJob>& jobs, const ProfileKeys& extra = {})
+    {
+        const QString strIncomeXml = tessel::test::MakeKioskUpload(m_income, strName, jobs, extra);
+        QDir().mkpath(m_printJob + QStringLiteral("/xml"));
+        QDir().mkpath(m_printJob + QLatin1Char('/') + strName);
+        const QString strXml = m_printJob + QStringLiteral("/xml/") + strName + QStringLiteral(".xml");
+        QFile::copy(strIncomeXml, strXml);
+        m_lstOrders << strXml;
+        m_lstIncome << strIncomeXml;
+        return strXml;
+    }
+
+private slots:
+    void init()
+    {
+        m_dir.reset(new QTemporaryDir);
+        QVERIFY(m_dir->isValid());
+        QVERIFY(QDir::setCurrent(tessel::ProgramFolder()));
+        m_income = m_dir->filePath(QStringLiteral("Income"));
+        m_printJob = m_dir->filePath(QStringLiteral("PrintJob"));
+        QDir().mkpath(m_income + QStringLiteral("/xml"));
+        QDir().mkpath(m_printJob);
+        m_printers = MakePrinterTable({{"K69", 0, 8}, {"K68", 1, 4}, {"K46", 2, 1}, {"KUNBOUND", -1, 1}});
+        m_lstOrders.clear();
+        m_lstIncome.clear();
+        m_bSavePNG = false;
+    }
+
+    void construction();
+    void filterDeleted_data();
+    void filterDeleted();
+    void reading_data();
+    void reading();
+    void fill();
+    void paperCheck_data();
+    void paperCheck();
+    void okHandsOverCheckedOrders();
+    void barcode();
+    void printerClicks();
+    void deletion_data();
+    void deletion();
+    void refillKeepsEachOrdersTick();
+};
+
+void TestLoadKiosk::construction()
+{
+    AddOrder(QStringLiteral("20100203_0001"), {Line(4, 1)}, {{QStringLiteral("Barcode"), QStringLiteral("123")}});
+    MINILAB_OXM_LOAD_INFO info = Request();
+    m_bSavePNG = true;
+    Boxes boxes;
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    QCOMPARE(dialog.size(), QSize(720, 600));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Load Kiosk"));
+    struct Place
+    {
+        const char* pszName;
+        QRect rect;
+        const char* pszText;
+    };
+    const Place places[] = {{"OkButton", {620, 372, 90, 36}, "Ok"},
+                            {"CancelButton", {620, 414, 90, 36}, "Cancel"},
+                            {"SelectAllJobsButton", {10, 320, 140, 25}, "SelectAllJobs"},
+                            {"UnSelectAll", {160, 320, 70, 25}, "UnSelectAll"},
+                            {"_JobAttributeLabel", {470, 320, 80, 25}, "Job Attribute"},
+                            {"_JobAttributeComboBox", {560, 320, 140, 20}, nullptr},
+                            {"BarcodeLineEdit", {240, 320, 120, 25}, nullptr},
+                            {"PaperStatusLabel", {10, 350, 200, 20}, "PaperStatus"},
+                            {"PaperSizeLabel", {620, 458, 90, 20}, "PaperSize"},
+                            {"PrinterListWidget", {10, 370, 600, 106}, nullptr},
+                            {"OXMJobListWidget", {10, 10, 700, 300}, nullptr}};
+    QList<QWidget*> lstPlaced;
+    for (const Place& p : places) {
+        auto* pWidget = Named<QWidget>(&dialog, p.pszName);
+        QVERIFY2(pWidget, p.pszName);
+        QCOMPARE(pWidget->geometry(), p.rect);
+        if (p.pszText) {
+            const QVariant text = pWidget->property("text");
+            QCOMPARE(text.toString(), QString::fromLatin1(p.pszText));
+        }
+        lstPlaced << pWidget;
+    }
+    auto* pSave = dialog.findChild<QCheckBox*>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(pSave && pSave->text() == QStringLiteral("SavePNG"));
+    QCOMPARE(pSave->geometry(), QRect(390, 320, 70, 25));
+    QVERIFY(pSave->isChecked());
+    lstPlaced << pSave;
+    for (int i = 0; i < lstPlaced.size(); ++i)
+        for (int j = i + 1; j < lstPlaced.size(); ++j)
+            QVERIFY2(!lstPlaced[i]->geometry().intersects(lstPlaced[j]->geometry()),
+                     qPrintable(lstPlaced[i]->objectName() + QLatin1Char('/') + lstPlaced[j]->objectName()));
+    // The barcode field takes digits only and has the focus.
+    auto* pBarcode = Named<QLineEdit>(&dialog, "BarcodeLineEdit");
+    QString strText = QStringLiteral("123");
+    int iPos = 0;
+    QCOMPARE(pBarcode->validator()->validate(strText, iPos), QValidator::Acceptable);
+    strText = QStringLiteral("12a");
+    QVERIFY(pBarcode->validator()->validate(strText, iPos) != QValidator::Acceptable);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(pBarcode));
+    // Return searches and never ends the dialog.
+    pBarcode->setText(QStringLiteral("999"));
+    QTest::keyClick(pBarcode, Qt::Key_Return);
+    QCOMPARE(boxes.lstTexts, QStringList{QStringLiteral("No this Job!!")});
+    QCOMPARE(boxes.lstTitles, QStringList{QStringLiteral("W")});
+    QCOMPARE(boxes.lstButtons.first(), QStringList{QStringLiteral("Ok")});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), 0);
+    auto* pCombo = Named<QComboBox>(&dialog, "_JobAttributeComboBox");
+    QCOMPARE(pCombo->count(), 1);
+    QCOMPARE(pCombo->itemText(0), QStringLiteral("New Income"));
+    auto* pTable = Named<QTableWidget>(&dialog, "OXMJobListWidget");
+    QStringList lstHeaders;
+    for (int c = 0; c < pTable->columnCount(); ++c)
+        lstHeaders << pTable->horizontalHeaderItem(c)->text();
+    QCOMPARE(lstHeaders, (QStringList{"", "Barcode", "StoreCode", "StationCode", "KioskName", "OXMNumber",
+                                      "(PaperSize,Quantity,Price)", "Price"}));
+    QCOMPARE(pTable->columnWidth(0), 60);
+    QCOMPARE(pTable->columnWidth(6), 210);
+    // Bound printers in slot order, the unbound one absent.
+    auto* pList = Named<QListWidget>(&dialog, "PrinterListWidget");
+    QStringList lstKeys;
+    for (int r = 0; r < pList->count(); ++r)
+        lstKeys << pList->item(r)->data(Qt::UserRole + 1).toString();
+    QCOMPARE(lstKeys, (QStringList{"K69", "K68", "K46"}));
+    // The size boxes in the printers' columns.
+    QList<int> lstColumns;
+    for (QCheckBox* pBox : dialog.findChildren<QCheckBox*>())
+        if (pBox->isVisibleTo(&dialog) && pBox->objectName() != QLatin1String("OXMJobCheck") && pBox != pSave &&
+            !lstColumns.contains(pBox->x()))
+            lstColumns << pBox->x();
+    std::sort(lstColumns.begin(), lstColumns.end());
+    QCOMPARE(lstColumns, (QList<int>{40, 180, 330}));
+}
+
+void TestLoadKiosk::filterDeleted_data()
+{
+    QTest::addColumn<QString>("value"); // "-": no key; "!": not an order file
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("DelJob 1") << "1" << false;
+    QTest::newRow("DelJob 0") << "0" << true;
+    QTest::newRow("empty") << "" << true;
+    QTest::newRow("no key") << "-" << true;
+    QTest::newRow("unreadable") << "!" << true;
+}
+
+void TestLoadKiosk::filterDeleted()
+{
+    QFETCH(QString, value);
+    QFETCH(bool, listed);
+    const QString strA = AddOrder(QStringLiteral("a"), {Line(4, 1)});
+    const QString strB = AddOrder(QStringLiteral("b"), {Line(4, 1)});
+    const QString strC = AddOrder(QStringLiteral("c"), {Line(4, 1)});
+    if (value == QLatin1String("!")) {
+        QFile file(strB);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not xml");
+    } else if (value != QLatin1String("-")) {
+        CKVTool5().WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("DelJob"), value, strB);
+    }
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    const QStringList lstExpected = listed ? QStringList{strA, strB, strC} : QStringList{strA, strC};
+    QCOMPARE(dialog.FilterDeletedJobs(QStringList{strA, strB, strC}), lstExpected);
+}
+
+void TestLoadKiosk::reading_data()
+{
+    QTest::addColumn<ProfileSections>("sections");
+    QTest::addColumn<bool>("listed");
+    QTest::addColumn<QStringList>("columns"); // Barcode .. Price, columns 1 to 7
+    QTest::addColumn<uint>("missing");
+    auto order = [](const ProfileKeys& info, const QList<ProfileKeys>& lines) {
+        ProfileSections s{{QStringLiteral("JobInfo"), info}};
+        for (int i = 0; i < lines.size(); ++i)
+            s.append({QStringLiteral("Job%1").arg(i), lines.at(i)});
+        return s;
+    };
+    const ProfileKeys base{{"Job_No", "2"}, {"Total_Pages", "5"}, {"KioskName", "K1"},
+                           {"Data_Folder", "20100203_0001"}, {"Price", "12.5"}};
+    const QList<ProfileKeys> twoPrints{{{"PaperId", "1"}, {"Quantity", "2"}, {"Price", "1.5"}},
+                                       {{"PaperId", "1"}, {"Quantity", "3"}, {"Price", "2.5"}}};
+    auto with = [&](const ProfileKeys& changes) {
+        ProfileKeys keys;
+        for (const auto& kv : base) {
+            bool bChanged = false;
+            for (const auto& c : changes)
+                if (c.first == kv.first) {
+                    bChanged = true;
+                    if (c.second != QLatin1String("<none>"))
+                        keys.append(c);
+                }
+            if (!bChanged)
+                keys.append(kv);
+        }
+        for (const auto& c : changes) {
+            bool bKnown = false;
+            for (const auto& kv : base)
+                bKnown = bKnown || kv.first == c.first;
+            if (!bKnown)
+                keys.append(c);
+        }
+        return keys;
+    };
+    QTest::newRow("valid") << order(base, twoPrints) << true
+                           << QStringList{"", "Store", "Station", "K1", "0001", "(4x6,5,4)", "12.5"} << 0u;
+    QTest::newRow("empty Total_Pages") << order(with({{"Total_Pages", ""}}), twoPrints) << false << QStringList()
+                                       << 0u;
+    for (const char* pszNo : {"0", "-1", "x", "1001"})
+        QTest::newRow(qPrintable(QStringLiteral("Job_No %1").arg(QLatin1String(pszNo))))
+            << order(with({{"Job_No", QLatin1String(pszNo)}}), twoPrints) << false << QStringList() << 0u;
+    QTest::newRow("folder a_b_c") << order(with({{"Data_Folder", "a_b_c"}}), twoPrints) << true
+                                  << QStringList{"", "Store", "Station", "K1", "c", "(4x6,5,4)", "12.5"} << 0u;
+    QTest::newRow("folder order7") << order(with({{"Data_Folder", "order7"}}), twoPrints) << true
+                                   << QStringList{"", "Store", "Station", "K1", "order7", "(4x6,5,4)", "12.5"} << 0u;
+    QTest::newRow("no folder") << order(with({{"Data_Folder", "<none>"}}), twoPrints) << true
+                               << QStringList{"", "Store", "Station", "K1", "xxxx", "(4x6,5,4)", "12.5"} << 0u;
+    QTest::newRow("folder ../victim") << order(with({{"Data_Folder", "../victim"}}), twoPrints) << false
+                                      << QStringList() << 0u;
+    QTest::newRow("codes and barcode")
+        << order(with({{"StationCode", "S7"}, {"StoreCode", "T9"}, {"Barcode", "4711"}}), twoPrints) << true
+        << QStringList{"4711", "T9", "S7", "K1", "0001", "(4x6,5,4)", "12.5"} << 0u;
+    QTest::newRow("8x10 without printer")
+        << order(with({{"Job_No", "1"}}), {{{"PaperId", "5"}, {"Quantity", "1"}}}) << true
+        << QStringList{"", "Store", "Station", "K1", "0001", "", "12.5"} << 16u;
+    QTest::newRow("PaperId 0 and missing")
+        << order(base, {{{"PaperId", "0"}, {"Quantity", "1"}}, {{"Quantity", "1"}}}) << true
+        << QStringList{"", "Store", "Station", "K1", "0001", "", "12.5"} << 0x80000000u;
+    QTest::newRow("Job_No 3, two sections") << order(with({{"Job_No", "3"}}), twoPrints) << true
+                                            << QStringList{"", "Store", "Station", "K1", "0001", "(4x6,5,4)", "12.5"}
+                                            << 0x80000000u;
+    QTest::newRow("two sizes, prices") << order(with({{"Price", "1e6"}}),
+                                                {{{"PaperId", "1"}, {"Quantity", "2"}, {"Price", "3.5"}},
+                                                 {{"PaperId", "4"}, {"Quantity", "1"}, {"Price", "4"}}})
+                                       << true
+                                       << QStringList{"", "Store", "Station", "K1", "0001", "(4x6,2,3.5), (6x9,1,4)",
+                                                      "1e+06"}
+                                       << 0u;
+    QTest::newRow("price nan") << order(with({{"Price", "nan"}}), twoPrints) << true
+                               << QStringList{"", "Store", "Station", "K1", "0001", "(4x6,5,4)", "0"} << 0u;
+    ProfileSections twice = order(base, twoPrints);
+    twice.append({QStringLiteral("JobInfo"), ProfileKeys{{"Job_No", "0"}}});
+    QTest::newRow("JobInfo twice") << twice << true
+                                   << QStringList{"", "Store", "Station", "K1", "0001", "(4x6,5,4)", "12.5"} << 0u;
+}
+
+void TestLoadKiosk::reading()
+{
+    QFETCH(ProfileSections, sections);
+    QFETCH(bool, listed);
+    QFETCH(QStringList, columns);
+    QFETCH(uint, missing);
+    const QString strFile = m_dir->filePath(QStringLiteral("order.xml"));
+    QVERIFY(WriteProfileFile(strFile, sections));
+    m_lstOrders << strFile;
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    auto* pTable = Named<QTableWidget>(&dialog, "OXMJobListWidget");
+    QCOMPARE(pTable->rowCount(), listed ? 1 : 0);
+    if (!listed)
+        return;
+    QStringList lstSeen;
+    for (int c = 1; c < 8; ++c)
+        lstSeen << pTable->item(0, c)->text();
+    QCOMPARE(lstSeen, columns);
+    QCOMPARE(Cell(&dialog, 0)->m_uMissingGroupsRead, missing);
+}
+
+void TestLoadKiosk::fill()
+{
+    const QString strA = AddOrder(QStringLiteral("a"), {Line(1, 2), Line(4, 1)});
+    const QString strBad = m_dir->filePath(QStringLiteral("bad.xml"));
+    QVERIFY(WriteProfileFile(strBad, {{QStringLiteral("JobInfo"), {{"Job_No", "0"}}}}));
+    m_lstOrders.insert(1, strBad);
+    m_lstIncome.insert(1, strBad);
+    const QString strC = AddOrder(QStringLiteral("c"), {Line(2, 1)});
+    {
+        MINILAB_OXM_LOAD_INFO info = Request();
+        CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+        auto* pTable = Named<QTableWidget>(&dialog, "OXMJobListWidget");
+        QCOMPARE(pTable->rowCount(), 2);
+        QCOMPARE(Cell(&dialog, 0)->m_strXmlFile, strA);
+        QCOMPARE(Cell(&dialog, 1)->m_strXmlFile, strC);
+        QCOMPARE(Cell(&dialog, 1)->m_iJobIndex, 1);
+        QCOMPARE(Cell(&dialog, 0)->m_boSingleSize, false);
+        QCOMPARE(Cell(&dialog, 1)->m_boSingleSize, true);
+        QCOMPARE(pTable->item(0, 3)->data(Qt::UserRole).toString(), strA);
+        QVERIFY(!(pTable->item(0, 3)->flags() & Qt::ItemIsEditable));
+        // The first fill records every row unticked.
+        QCOMPARE(ReadKey(strA, "BackupKiosk", "SelectJob"), QStringLiteral("0"));
+        QCOMPARE(ReadKey(strC, "BackupKiosk", "SelectJob"), QStringLiteral("0"));
+        QCOMPARE(ReadKey(strBad, "BackupKiosk", "SelectJob"), QString());
+        // Row 0 current with its printer selected: the first listed printer
+        // that offers a size takes its lines.
+        QCOMPARE(pTable->currentRow(), 0);
+        QStringList lstSelected;
+        auto* pList = Named<QListWidget>(&dialog, "PrinterListWidget");
+        for (QListWidgetItem* pItem : pList->selectedItems())
+            lstSelected << pItem->data(Qt::UserRole + 1).toString();
+        lstSelected.sort();
+        QCOMPARE(lstSelected, QStringList{"K69"});
+        QVERIFY(!Named<QPushButton>(&dialog, "OkButton")->isEnabled());
+        // The tick box and "X" report the row and the path.
+        QSignalSpy ticks(Cell(&dialog, 1), &CJobStatus::checkItem);
+        QSignalSpy dels(Cell(&dialog, 1), &CJobStatus::delItem);
+        Boxes boxes;
+        boxes.strAnswer = QStringLiteral("Cancel");
+        Cell(&dialog, 1)->m_chkSelect.click();
+        Cell(&dialog, 1)->m_btnDelete.click();
+        QCOMPARE(ticks.count(), 1);
+        QCOMPARE(ticks.first().first().toInt(), 1);
+        QCOMPARE(dels.count(), 1);
+        QCOMPARE(dels.first().at(1).toString(), strC);
+    }
+    // No rows: no printer list, no Ok.
+    m_lstOrders.clear();
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    QVERIFY(!Named<QListWidget>(&dialog, "PrinterListWidget")->isEnabled());
+    QVERIFY(!Named<QPushButton>(&dialog, "OkButton")->isEnabled());
+}
+
+void TestLoadKiosk::paperCheck_data()
+{
+    QTest::addColumn<QList<int>>("paperIds");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<QString>("lack");
+    QTest::newRow("fully served") << QList<int>{1, 4} << "Ok" << QStringList() << true << "";
+    const QString strAsk = QStringLiteral("No  5x7 Ribbon Type!\nAre you sure not print 5x7?");
+    QTest::newRow("5x7 missing, Ok") << QList<int>{1, 2} << "Ok" << QStringList{strAsk} << true << "2";
+    QTest::newRow("5x7 missing, Cancel") << QList<int>{1, 2} << "Cancel" << QStringList{strAsk} << false << "";
+    QTest::newRow("5x7 only") << QList<int>{2} << "Ok" << QStringList{QStringLiteral("No  5x7 Ribbon Type!")} << false
+                              << "";
+    QTest::newRow("5x7 and 8x12 missing")
+        << QList<int>{1, 2, 6} << "Ok"
+        << QStringList{QStringLiteral("No  5x7,8x12 Ribbon Type!\nAre you sure not print 5x7,8x12?")} << true << "34";
+}
+
+void TestLoadKiosk::paperCheck()
+{
+    QFETCH(QList<int>, paperIds);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, texts);
+    QFETCH(bool, ticked);
+    QFETCH(QString, lack);
+    QList<KioskJob> jobs;
+    for (int id : paperIds)
+        jobs << Line(id, 1);
+    const QString strFile = AddOrder(QStringLiteral("o"), jobs);
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    Boxes boxes;
+    boxes.strAnswer = answer;
+    Cell(&dialog, 0)->m_chkSelect.click();
+    QCOMPARE(boxes.lstTexts, texts);
+    if (!texts.isEmpty())
+        QCOMPARE(boxes.lstTitles.first(), QStringLiteral("Warning"));
+    QCOMPARE(Cell(&dialog, 0)->m_chkSelect.isChecked(), ticked);
+    QCOMPARE(ReadKey(strFile, "BackupKiosk", "SelectJob"), ticked ? QStringLiteral("1") : QStringLiteral("0"));
+    QCOMPARE(ReadKey(strFile, "MinilabKiosk", "LackRibbonType"), lack);
+    QCOMPARE(Named<QPushButton>(&dialog, "OkButton")->isEnabled(), ticked);
+    // Unticked and ticked again, the order is checked again.
+    if (ticked && !texts.isEmpty()) {
+        Cell(&dialog, 0)->m_chkSelect.click();
+        Cell(&dialog, 0)->m_chkSelect.click();
+        QCOMPARE(boxes.lstTexts.size(), 2);
+    }
+    // Select-all never asks; unselect-all leaves nothing ticked.
+    const int iSeen = boxes.lstTexts.size();
+    Named<QPushButton>(&dialog, "SelectAllJobsButton")->click();
+    QCOMPARE(boxes.lstTexts.size(), iSeen);
+    QCOMPARE(Cell(&dialog, 0)->m_chkSelect.isChecked(), texts.isEmpty());
+    Named<QPushButton>(&dialog, "UnSelectAll")->click();
+    QVERIFY(!Cell(&dialog, 0)->m_chkSelect.isChecked());
+    QCOMPARE(ReadKey(strFile, "BackupKiosk", "SelectJob"), QStringLiteral("0"));
+    QVERIFY(!Named<QPushButton>(&dialog, "OkButton")->isEnabled());
+}
+
+void TestLoadKiosk::okHandsOverCheckedOrders()
+{
+    const QString strA = AddOrder(QStringLiteral("a"), {Line(1, 1)});
+    const QString strB = AddOrder(QStringLiteral("b"), {Line(4, 1)});
+    const QString strC = AddOrder(QStringLiteral("c"), {Line(1, 1), Line(3, 1)});
+    const QString strD = AddOrder(QStringLiteral("d"), {Line(1, 1), Line(2, 1)});
+    const QStringList lstIncome = m_lstIncome;
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    Boxes boxes;
+    Cell(&dialog, 0)->m_chkSelect.click();
+    Cell(&dialog, 2)->m_chkSelect.click();
+    // Ticked by code but never checked: stays waiting.
+    Cell(&dialog, 3)->m_chkSelect.setChecked(true);
+    QVERIFY(boxes.lstTexts.isEmpty());
+    Named<QPushButton>(&dialog, "OkButton")->click();
+    QCOMPARE(dialog.result(), 1);
+    QCOMPARE(info.hashOrderPrinters.keys().size(), 2);
+    const QList<MINILAB_SELECT_PRINTER_INFO> lstA = info.hashOrderPrinters.value(strA);
+    QCOMPARE(lstA.size(), 1);
+    // 4x6 on the 6x9 printer: two pictures on a sheet.
+    QCOMPARE(lstA.first().strPrinterKey, QStringLiteral("K69"));
+    QCOMPARE(lstA.first().iPaperGroup, 1);
+    QCOMPARE(lstA.first().iPrintLayout, 2);
+    QCOMPARE(lstA.first().bPrinterFlag, false);
+    const QList<MINILAB_SELECT_PRINTER_INFO> lstC = info.hashOrderPrinters.value(strC);
+    QCOMPARE(lstC.size(), 2);
+    QCOMPARE(m_lstOrders, (QStringList{strB, strD}));
+    QCOMPARE(m_lstIncome, (QStringList{lstIncome.at(1), lstIncome.at(3)}));
+    QCOMPARE(info.iJobAttribute, 0);
+}
+
+void TestLoadKiosk::barcode()
+{
+    AddOrder(QStringLiteral("a"), {Line(1, 1)}, {{QStringLiteral("Barcode"), QStringLiteral("77")}});
+    AddOrder(QStringLiteral("b"), {Line(1, 1)}, {{QStringLiteral("Barcode"), QStringLiteral("88")}});
+    AddOrder(QStringLiteral("c"), {Line(1, 1)}, {{QStringLiteral("Barcode"), QStringLiteral("88")}});
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    Boxes boxes;
+    auto* pBarcode = Named<QLineEdit>(&dialog, "BarcodeLineEdit");
+    pBarcode->setText(QStringLiteral("88"));
+    QTest::keyClick(pBarcode, Qt::Key_Return);
+    QVERIFY(boxes.lstTexts.isEmpty());
+    QVERIFY(!Cell(&dialog, 0)->m_chkSelect.isChecked());
+    QVERIFY(Cell(&dialog, 1)->m_chkSelect.isChecked());
+    QVERIFY(!Cell(&dialog, 2)->m_chkSelect.isChecked());
+    QCOMPARE(pBarcode->selectedText(), QStringLiteral("88"));
+    QVERIFY(Named<QPushButton>(&dialog, "OkButton")->isEnabled());
+}
+
+// A click that leaves a printer selected changes no pick; one that
+// deselects it gives it the current order's size it serves and selects it
+// again.
+void TestLoadKiosk::printerClicks()
+{
+    const QString strA = AddOrder(QStringLiteral("a"), {Line(1, 1)});
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    Boxes boxes;
+    auto* pList = Named<QListWidget>(&dialog, "PrinterListWidget");
+    QListWidgetItem* p69 = pList->item(0);
+    QListWidgetItem* p46 = pList->item(2);
+    QVERIFY(p69->isSelected());
+    p46->setSelected(true);
+    emit pList->itemClicked(p46);
+    QVERIFY(p46->isSelected());
+    p69->setSelected(false);
+    emit pList->itemClicked(p69);
+    QVERIFY(p69->isSelected());
+    Cell(&dialog, 0)->m_chkSelect.click();
+    Named<QPushButton>(&dialog, "OkButton")->click();
+    const QList<MINILAB_SELECT_PRINTER_INFO> lst = info.hashOrderPrinters.value(strA);
+    QCOMPARE(lst.size(), 1);
+    QCOMPARE(lst.first().strPrinterKey, QStringLiteral("K69"));
+    QVERIFY(boxes.lstTexts.isEmpty());
+}
+
+void TestLoadKiosk::deletion_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("rewrite"); // Data_Folder after the dialog listed it; "-": as written
+    QTest::newRow("Cancel") << "Cancel" << "-";
+    QTest::newRow("Ok") << "Ok" << "-";
+    QTest::newRow("Ok, folder rewritten to ../victim") << "Ok" << "../victim";
+    QTest::newRow("Ok, no folder") << "Ok" << "";
+}
+
+void TestLoadKiosk::deletion()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, rewrite);
+    AddOrder(QStringLiteral("a"), {Line(1, 1)});
+    const QString strB = AddOrder(QStringLiteral("b"), {Line(1, 1)});
+    const QString strBIncome = m_lstIncome.at(1);
+    QDir().mkpath(m_printJob + QStringLiteral("/b/sub"));
+    QVERIFY(WriteProfileFile(m_printJob + QStringLiteral("/b/p.txt"), {}));
+    QDir().mkpath(m_dir->filePath(QStringLiteral("victim")));
+    const QString strCanary = m_dir->filePath(QStringLiteral("victim/canary"));
+    QVERIFY(WriteProfileFile(strCanary, {}));
+    QDir().mkpath(m_printJob + QStringLiteral("/victim"));
+    const QString strInnerCanary = m_printJob + QStringLiteral("/victim/canary");
+    QVERIFY(WriteProfileFile(strInnerCanary, {}));
+    const QStringList lstOrders = m_lstOrders;
+    const QStringList lstIncome = m_lstIncome;
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    if (rewrite != QLatin1String("-"))
+        CKVTool5().WriteProfile(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"), rewrite, strB);
+    Boxes boxes;
+    boxes.strAnswer = answer;
+    Cell(&dialog, 1)->m_btnDelete.click();
+    QCOMPARE(boxes.lstTexts, QStringList{QStringLiteral("Are you sure to delete this job?")});
+    QCOMPARE(boxes.lstTitles, QStringList{QStringLiteral("Attention")});
+    auto* pTable = Named<QTableWidget>(&dialog, "OXMJobListWidget");
+    if (answer == QLatin1String("Cancel")) {
+        QCOMPARE(ReadKey(strB, "BackupKiosk", "DelJob"), QString());
+        QCOMPARE(pTable->rowCount(), 2);
+        QCOMPARE(m_lstOrders, lstOrders);
+        return;
+    }
+    QVERIFY(!QFile::exists(strB));
+    QCOMPARE(m_lstOrders, QStringList{lstOrders.first()});
+    QCOMPARE(m_lstIncome, QStringList{lstIncome.first()});
+    QCOMPARE(pTable->rowCount(), 1);
+    QVERIFY(QFile::exists(strCanary));
+    QVERIFY(QFile::exists(strInnerCanary));
+    const bool bFolders = rewrite == QLatin1String("-");
+    QCOMPARE(QFile::exists(strBIncome), !bFolders);
+    QCOMPARE(QFile::exists(m_income + QStringLiteral("/b")), !bFolders);
+    QCOMPARE(QFile::exists(m_printJob + QStringLiteral("/b/p.txt")), !bFolders);
+    // A folder holding a sub-folder stays.
+    QVERIFY(QFile::exists(m_printJob + QStringLiteral("/b/sub")));
+}
+
+void TestLoadKiosk::refillKeepsEachOrdersTick()
+{
+    const QString strA = AddOrder(QStringLiteral("a"), {Line(1, 1)});
+    AddOrder(QStringLiteral("b"), {Line(1, 1)});
+    AddOrder(QStringLiteral("c"), {Line(1, 1)});
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    Boxes boxes;
+    Cell(&dialog, 0)->m_chkSelect.click();
+    Cell(&dialog, 0)->m_btnDelete.click();
+    QVERIFY(!QFile::exists(strA));
+    QCOMPARE(Named<QTableWidget>(&dialog, "OXMJobListWidget")->rowCount(), 2);
+    QVERIFY(!Cell(&dialog, 0)->m_chkSelect.isChecked());
+    QVERIFY(!Cell(&dialog, 1)->m_chkSelect.isChecked());
+    QVERIFY(!Named<QPushButton>(&dialog, "OkButton")->isEnabled());
+    Named<QPushButton>(&dialog, "OkButton")->click();
+    QVERIFY(info.hashOrderPrinters.isEmpty());
+}
+
+QTEST_MAIN(TestLoadKiosk)
+#include "tst_load_kiosk.moc"
