@@ -89,6 +89,15 @@ QString ChannelText(const MINILAB_IMAGE_INFO* pRecord, int iEffect)
     return QString::number(pBlock ? -int(pBlock->nVal) : 0);
 }
 
+// Y, M and C show their channel blocks negated, D the density offset.
+void SetChannelTexts(const MINILAB_CELL_WIDGETS& widgets, const MINILAB_IMAGE_INFO* pRecord)
+{
+    SetTextIfChanged(widgets.pYMCDRadio[0], ChannelText(pRecord, IP_CHANNEL_LEVEL_3));
+    SetTextIfChanged(widgets.pYMCDRadio[1], ChannelText(pRecord, IP_CHANNEL_LEVEL_2));
+    SetTextIfChanged(widgets.pYMCDRadio[2], ChannelText(pRecord, IP_CHANNEL_LEVEL_1));
+    SetTextIfChanged(widgets.pYMCDRadio[3], QString::number(pRecord->iD));
+}
+
 bool IsLightEnhanceLocked(const MINILAB_IMAGE_INFO* pRecord)
 {
     const auto* pBlock = static_cast<const tagKVLIGHT_ENH_PARAM*>(pRecord->pIPParam[IP_LIGHT_ENHANCE]);
@@ -462,10 +471,7 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     SetShown(widgets.pAddBtn[0], bAnySize);
     SetShown(widgets.pDecBtn[0], bAnySize);
     // 17
-    SetTextIfChanged(widgets.pYMCDRadio[0], ChannelText(pRecord, IP_CHANNEL_LEVEL_3));
-    SetTextIfChanged(widgets.pYMCDRadio[1], ChannelText(pRecord, IP_CHANNEL_LEVEL_2));
-    SetTextIfChanged(widgets.pYMCDRadio[2], ChannelText(pRecord, IP_CHANNEL_LEVEL_1));
-    SetTextIfChanged(widgets.pYMCDRadio[3], QString::number(pRecord->iD));
+    SetChannelTexts(widgets, pRecord);
     // 18
     ShowYMCDControls(cell, true);
     // 19
@@ -582,10 +588,7 @@ void CKVWorkImageDlg5::DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     SetShown(widgets.pAddBtn[0], k >= 0);
     SetShown(widgets.pDecBtn[0], k >= 0);
     // 12 - 14
-    SetTextIfChanged(widgets.pYMCDRadio[0], ChannelText(pRecord, IP_CHANNEL_LEVEL_3));
-    SetTextIfChanged(widgets.pYMCDRadio[1], ChannelText(pRecord, IP_CHANNEL_LEVEL_2));
-    SetTextIfChanged(widgets.pYMCDRadio[2], ChannelText(pRecord, IP_CHANNEL_LEVEL_1));
-    SetTextIfChanged(widgets.pYMCDRadio[3], QString::number(pRecord->iD));
+    SetChannelTexts(widgets, pRecord);
     const bool bLocked = pRecord->bPass || IsLightEnhanceLocked(pRecord);
     QButtonGroup* pYMCD = m_listYMCDGroup.value(cell);
     const int iValue = pYMCD && pYMCD->checkedButton() ? pYMCD->checkedButton()->text().toInt() : 0;

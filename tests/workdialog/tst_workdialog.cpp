@@ -190,6 +190,8 @@ private slots:
     void lockedThenUnlocked();
     void panoramaReadsOncePerPage();
     void firstItemPicture();
+    void kioskCell_data();
+    void kioskCell();
 };
 
 void TestWorkDialog::initTestCase()
@@ -738,6 +740,52 @@ void TestWorkDialog::firstItemPicture()
     QVariant mark;
     pWork->pItemList->GetItemAttribute(0, ITEM_ATTRI_MARK, &mark);
     QVERIFY(mark.toBool());
+}
+
+void TestWorkDialog::kioskCell_data()
+{
+    QTest::addColumn<int>("frameClass"); // -1: no frame
+    QTest::addColumn<int>("copies");
+    QTest::addColumn<bool>("pass");
+    QTest::newRow("4x6 frame") << 0 << 2 << false;
+    QTest::newRow("8x10 frame") << 4 << 1 << false;
+    QTest::newRow("no copies") << 0 << 0 << false;
+    QTest::newRow("pass") << 1 << 1 << true;
+    QTest::newRow("no frame") << -1 << 1 << false;
+}
+
+void TestWorkDialog::kioskCell()
+{
+    QFETCH(int, frameClass);
+    QFETCH(int, copies);
+    QFETCH(bool, pass);
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300)}, 1, 1, 1);
+    pWork->strKioskName = "Kiosk 1";
+    pWork->pItemList->LoadItemThumb(0);
+    MINILAB_IMAGE_INFO* pRecord = s.MakeRecord(0);
+    pRecord->bPass = pass;
+    if (frameClass >= 0) {
+        CropRect(*pRecord, frameClass) = QRectF(10, 5, 100, 50);
+        pRecord->iPrintCount[frameClass] = copies;
+    }
+    CKVWorkImageDlg5* d = s.Open();
+    const MINILAB_CELL_WIDGETS& cell = d->CellWidgets().at(0);
+    const int iCheckedBefore = d->SizeGroups().at(0)->checkedId();
+    PaintCell(d, 0);
+    if (frameClass < 0) {
+        QCOMPARE(d->SizeGroups().at(0)->checkedId(), iCheckedBefore);
+        QVERIFY(cell.pAddBtn[0]->isHidden());
+        return;
+    }
+    QCOMPARE(d->SizeGroups().at(0)->checkedId(), frameClass);
+    QVERIFY(!cell.pSizeRadio[frameClass]->isHidden());
+    QCOMPARE(cell.pCountLabel[frameClass]->text(), QString::number(copies));
+    QVERIFY(!cell.pAddBtn[0]->isHidden());
+    QCOMPARE(cell.pAddBtn[0]->isEnabled(), !pass);
+    QCOMPARE(cell.pDecBtn[0]->isEnabled(), !pass && copies > 0);
+    // No scene file: the channel controls stay hidden.
+    QVERIFY(cell.pYMCDRadio[0]->isHidden());
 }
 
 QTEST_MAIN(TestWorkDialog)
