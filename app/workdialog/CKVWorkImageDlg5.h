@@ -61,8 +61,8 @@ public:
                      Qt::WindowFlags f = Qt::WindowFlags());
     ~CKVWorkImageDlg5() override;
 
-    // The cell helpers, public so that the painting can be checked piece by
-    // piece.
+    // The cell helpers, public so that the painting can be checked one by
+    // one.
     void CheckFirstPrintSize(int iCell);
     void ShowYMCDControls(int iCell, bool bShow);
     void SetCountControlsDisabled(int iCell, bool bDisable, bool bDecDisabled);
