@@ -7,6 +7,7 @@
 
 #include "C837MiniLab.h"
 #include "CImageProcessDialog5.h"
+#include "CKVWorkImageDlg5.h"
 #include "CKvMonScene5.h"
 #include "CMainCtrlDialog.h"
 #include "FileAttributes.h"
@@ -36,10 +37,8 @@ bool IsStationOrderPage(const QString& strFirstPart)
     return false;
 }
 
-// The work dialog and the image dialog as widgets. The work dialog's class
-// comes with that dialog; until then no object of it is ever created, the
-// pointer stays null and there is nothing to act on.
-QWidget* AsWidget(CKVWorkImageDlg5*) { return nullptr; }
+// The work dialog and the image dialog as widgets.
+QWidget* AsWidget(CKVWorkImageDlg5* pDialog) { return pDialog; }
 QWidget* AsWidget(CImageProcessDialog5* pDialog) { return pDialog; }
 
 template <class T>
@@ -225,8 +224,22 @@ void C837MiniLab::CreateWorkImageDialog()
     }
     // 5
     std::copy(std::begin(m_mainCtrlInfo.lKeyMap), std::end(m_mainCtrlInfo.lKeyMap), std::begin(info.lKeyMap));
-    // 6, 7: the work dialog itself comes with its class; until then no
-    // object results, and no connection, geometry or show follows.
+    // 6: one work dialog at a time; one that exists is shown again.
+    if (m_pWorkDialog) {
+        m_pWorkDialog->show();
+        return;
+    }
+    auto* pDialog = new CKVWorkImageDlg5(&info, m_iScreenWidth, m_iScreenHeight, this, Qt::WindowFlags());
+    m_pWorkDialog = pDialog;
+    connect(pDialog, &CKVWorkImageDlg5::Print, this, &C837MiniLab::priorityPrint);
+    connect(pDialog, &CKVWorkImageDlg5::CloseWorkImageDialog, this, &C837MiniLab::closeWorkImageDialog);
+    connect(pDialog, &CKVWorkImageDlg5::next, this, &C837MiniLab::nextWorkImageDialog);
+    connect(pDialog, &CKVWorkImageDlg5::AddPic, this,
+            qOverload<QStringList, bool, int, QString>(&C837MiniLab::loadFiles));
+    // 7
+    pDialog->setWindowFlags(Qt::SubWindow);
+    pDialog->setGeometry(0, 0, m_iScreenWidth, m_iScreenHeight);
+    pDialog->show();
 }
 
 void C837MiniLab::CreateImageProcessDialog()

@@ -101,7 +101,7 @@ struct MINILAB_WORK_INFO
     int iPriority = 10;                     // 10 until a page of one of its jobs is reported, then 0
     int iSentIndex = 0;                     // works in the sent list when this one was queued
     CKvListItem5* pItemList = nullptr;      // the pictures; owned
-    int iReserved0 = 0;
+    int iPageStartItem = 0;                 // first item of the page the work was last shown at
     int iHoldImageIndex = -1;                   // picture whose setting is held, -1 none
     MINILAB_IMAGE_INFO* pHoldParam = nullptr;   // the held setting; owned
     int iPaperCode = 0;                         // print-size code 1 to 4 or 14 to 23; the service rows' PaperId

@@ -227,8 +227,16 @@ QImage RenderItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPic
                        const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork, int iIndex,
                        CKVTextDoc5* pTextDoc, int iOnlyEffect)
 {
-    if (!ComposeItemImage(pScene, pInfo, iPictureWidth, iPictureHeight, strFrame, pTarget, pWork, iIndex, pTextDoc,
-                          iOnlyEffect))
+    return RenderItemImage(pScene, pInfo, iPictureWidth, iPictureHeight, strFrame, pTarget, pWork, iIndex, pTextDoc,
+                           iOnlyEffect, -1);
+}
+
+QImage RenderItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPictureWidth, int iPictureHeight,
+                       const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork, int iIndex,
+                       CKVTextDoc5* pTextDoc, int iOnlyEffect, int iSizeClass)
+{
+    if (!ComposeItemImageOfClass(pScene, pInfo, iPictureWidth, iPictureHeight, strFrame, pTarget, pWork, iIndex,
+                                 pTextDoc, iOnlyEffect, iSizeClass))
         return QImage();
     return pScene->GetMonImage();
 }
@@ -236,6 +244,14 @@ QImage RenderItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPic
 bool ComposeItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPictureWidth, int iPictureHeight,
                       const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork, int iIndex,
                       CKVTextDoc5* pTextDoc, int iOnlyEffect)
+{
+    return ComposeItemImageOfClass(pScene, pInfo, iPictureWidth, iPictureHeight, strFrame, pTarget, pWork, iIndex,
+                                   pTextDoc, iOnlyEffect, -1);
+}
+
+bool ComposeItemImageOfClass(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPictureWidth,
+                             int iPictureHeight, const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork,
+                             int iIndex, CKVTextDoc5* pTextDoc, int iOnlyEffect, int iSizeClass)
 {
     if (!pScene || !pInfo)
         return false;
@@ -276,6 +292,16 @@ bool ComposeItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPict
         }
     }
 
+    // A caller that knows the size class says so: the print width alone
+    // cannot tell a 6xN size added to a 4x6 work from the 4x6 size.
+    if (iSizeClass >= 0 && iSizeClass < MINILAB_SIZE_SLOTS) {
+        slot = iSizeClass;
+        if (entry.x() > 0) {
+            PW = int(entry.x());
+            PH = int(entry.y());
+        }
+        bStoredCrop = true;
+    }
     QRectF paper;
     if (bStoredCrop && slot >= 0 && (CropRect(*pInfo, slot).width() != 0 || CropRect(*pInfo, slot).height() != 0)) {
         paper = CropRect(*pInfo, slot);

@@ -48,11 +48,20 @@ void ApplyItemEffects(CKvMonScene5* pScene, const MINILAB_IMAGE_INFO* pInfo, int
 QImage RenderItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPictureWidth, int iPictureHeight,
                        const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork, int iIndex,
                        CKVTextDoc5* pTextDoc, int iOnlyEffect);
+// The same for size class iSizeClass (0 4x6 .. 6 6xN) given by the caller:
+// the stored crop and placement of that class are used whatever the print
+// width; -1 finds the class from the print width as the form above does.
+QImage RenderItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPictureWidth, int iPictureHeight,
+                       const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork, int iIndex,
+                       CKVTextDoc5* pTextDoc, int iOnlyEffect, int iSizeClass);
 // The same without the final rendering, for a caller that renders the scene
 // later as part of a larger page; false (nothing done) for a null scene or
 // record.
 bool ComposeItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPictureWidth, int iPictureHeight,
                       const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork, int iIndex,
                       CKVTextDoc5* pTextDoc, int iOnlyEffect);
+bool ComposeItemImageOfClass(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPictureWidth,
+                             int iPictureHeight, const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork,
+                             int iIndex, CKVTextDoc5* pTextDoc, int iOnlyEffect, int iSizeClass);
 
 #endif

@@ -6,6 +6,7 @@
 #include "CKvListItem5.h"
 #include "CJobStatus.h"
 #include "CKvMonScene5.h"
+#include "CKVWorkImageDlg5.h"
 #include "CLoadOXMDialog.h"
 #include "KioskOrders.h"
 #include "CMainCtrlDialog.h"
@@ -221,6 +222,15 @@ void TestConsoleStation::dialogRequestsCoalesce()
     QTEST(pConsole->isVisible(), "visible");
     QTEST(counter.iHidden, "hidden");
     QCOMPARE(counter.iShown, 0);
+    // The work dialog exists exactly while it is the screen: one sub-window
+    // of the screen's size; going back to the console deletes it.
+    const QList<CKVWorkImageDlg5*> workDialogs = window.findChildren<CKVWorkImageDlg5*>();
+    QCOMPARE(workDialogs.size(), pConsole->isVisible() ? 0 : 1);
+    if (!workDialogs.isEmpty()) {
+        QVERIFY(workDialogs[0]->isVisible());
+        QVERIFY(workDialogs[0]->windowFlags().testFlag(Qt::SubWindow));
+        QCOMPARE(workDialogs[0]->geometry(), QRect(QPoint(0, 0), tessel::PrimaryScreenGeometry().size()));
+    }
     // The handler without a request changes nothing.
     const bool bVisible = pConsole->isVisible();
     window.showImageDlg();

@@ -27,6 +27,7 @@
 #include "CWarningDialog.h"
 #include "EditDialogShots.h"
 #include "LoadKioskShots.h"
+#include "WorkDialogShots.h"
 #include "ImportPrinterEntries.h"
 #include "KVTool5.h"
 #include "MinilabPrinter.h"
@@ -714,6 +715,7 @@ int main(int argc, char** argv)
     CFunctionPropertyDialog property(&context, nullptr, Qt::WindowCloseButtonHint);
     bOk = Shoot(&property, strOut + QStringLiteral("/function-property-") + strSize + QStringLiteral(".png")) && bOk;
     bOk = ShootEditDialog(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
+    bOk = ShootWorkDialog(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
     bOk = ShootConsoleDialogs(strOut, strSize, strProgram) && bOk;
     bOk = ShootLoadFile(strOut, strSize, strProgram) && bOk;
     bOk = ShootSelectors(strOut, strSize, strProgram) && bOk;

@@ -1,0 +1,619 @@
+// The work dialog's cells: their controls (hidden at a page turn, placed,
+// enabled and filled when a cell is painted), the thumbnail with its frame
+// and captions, and the two painters of a pool cell, one for works loaded
+// from files and one for kiosk-order works.
+
+#include "CKVWorkImageDlg5.h"
+
+#include "CKVBIP5.h"
+#include "CKVTBMap5.h"
+#include "CKvListItem5.h"
+#include "CKvMonScene5.h"
+#include "CropGeometry.h"
+#include "ItemPreview.h"
+#include "KvEffectIds.h"
+#include "KvsItemScene.h"
+#include "MinilabImageInfo.h"
+#include "MinilabWork.h"
+#include "PageComposition.h"
+#include "PaperCodes.h"
+#include "TemplateLines.h"
+#include "TemplatePaths.h"
+#include "WorkPrintCounts.h"
+
+#include <QButtonGroup>
+#include <QImageReader>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTransform>
+
+#include <cmath>
+
+namespace {
+
+// Qt hides a widget whose parent changes: change it only when it differs, so
+// that a repaint of the same page does not hide and show every control.
+void Reparent(QWidget* p, QWidget* pParent)
+{
+    if (p && p->parentWidget() != pParent) {
+        p->setParent(pParent);
+        p->hide();
+    }
+}
+
+void PlaceAt(QWidget* p, QWidget* pParent, int x, int y, int w, int h)
+{
+    if (!p)
+        return;
+    Reparent(p, pParent);
+    if (p->geometry() != QRect(x, y, w, h))
+        p->setGeometry(x, y, w, h);
+}
+
+void SetTextIfChanged(QAbstractButton* p, const QString& strText)
+{
+    if (p && p->text() != strText)
+        p->setText(strText);
+}
+
+void SetTextIfChanged(QLabel* p, const QString& strText)
+{
+    if (p && p->text() != strText)
+        p->setText(strText);
+}
+
+void SetDisabled(QWidget* p, bool bDisabled)
+{
+    if (p && p->isEnabled() == bDisabled)
+        p->setEnabled(!bDisabled);
+}
+
+void SetShown(QWidget* p, bool bShown)
+{
+    if (p && p->isHidden() == bShown)
+        p->setVisible(bShown);
+}
+
+// Halves upward: 2.5 gives 3, -2.5 gives -2.
+int RoundHalfUp(float f)
+{
+    return int(std::floor(double(f) + 0.5));
+}
+
+// The negated slider value of a channel block, "0" without the block.
+QString ChannelText(const MINILAB_IMAGE_INFO* pRecord, int iEffect)
+{
+    const auto* pBlock = static_cast<const tagKVTBMAP_PARAM*>(pRecord->pIPParam[iEffect]);
+    return QString::number(pBlock ? -int(pBlock->nVal) : 0);
+}
+
+// Y, M and C show their channel blocks negated, D the density offset.
+void SetChannelTexts(const MINILAB_CELL_WIDGETS& widgets, const MINILAB_IMAGE_INFO* pRecord)
+{
+    SetTextIfChanged(widgets.pYMCDRadio[0], ChannelText(pRecord, IP_CHANNEL_LEVEL_3));
+    SetTextIfChanged(widgets.pYMCDRadio[1], ChannelText(pRecord, IP_CHANNEL_LEVEL_2));
+    SetTextIfChanged(widgets.pYMCDRadio[2], ChannelText(pRecord, IP_CHANNEL_LEVEL_1));
+    SetTextIfChanged(widgets.pYMCDRadio[3], QString::number(pRecord->iD));
+}
+
+bool IsLightEnhanceLocked(const MINILAB_IMAGE_INFO* pRecord)
+{
+    const auto* pBlock = static_cast<const tagKVLIGHT_ENH_PARAM*>(pRecord->pIPParam[IP_LIGHT_ENHANCE]);
+    return pBlock && pBlock->Mode == 1;
+}
+
+} // namespace
+
+bool CKVWorkImageDlg5::IsCurrentItem(int iItemIndex) const
+{
+    return m_pImgPool && m_pImgPool->GetSelItemCnt() == 1 && m_pImgPool->GetCrrntSelIndex(0) == iItemIndex;
+}
+
+void CKVWorkImageDlg5::OnTurnBegin()
+{
+    for (MINILAB_CELL_WIDGETS& cell : m_listCellWidgets) {
+        for (QWidget* p : cell.pCountLabel)
+            SetShown(p, false);
+        for (QWidget* p : cell.pYMCDLabel)
+            SetShown(p, false);
+        for (QWidget* p : cell.pSizeRadio)
+            SetShown(p, false);
+        for (QWidget* p : cell.pYMCDRadio)
+            SetShown(p, false);
+        for (int k = 0; k < 5; ++k) {
+            SetShown(cell.pAddBtn[k], false);
+            SetShown(cell.pDecBtn[k], false);
+        }
+        SetShown(cell.pEditBtn, false);
+    }
+}
+
+void CKVWorkImageDlg5::CheckFirstPrintSize(int iCell)
+{
+    if (iCell < 0 || iCell >= m_listCellWidgets.size())
+        return;
+    MINILAB_CELL_WIDGETS& cell = m_listCellWidgets[iCell];
+    QButtonGroup* pGroup = m_listSizeGroup.value(iCell);
+    // An exclusive group keeps its checked button: let go while unchecking.
+    if (pGroup)
+        pGroup->setExclusive(false);
+    for (QRadioButton* p : cell.pSizeRadio)
+        p->setChecked(false);
+    if (pGroup)
+        pGroup->setExclusive(true);
+    const MINILAB_WORK_INFO* pWork = CurrentWork();
+    if (!pWork)
+        return;
+    for (int k = 0; k < 7; ++k) {
+        if (pWork->boSize[k]) {
+            cell.pSizeRadio[k]->setChecked(true);
+            return;
+        }
+    }
+}
+
+void CKVWorkImageDlg5::ShowYMCDControls(int iCell, bool bShow)
+{
+    if (iCell < 0 || iCell >= m_listCellWidgets.size())
+        return;
+    const MINILAB_CELL_WIDGETS& cell = m_listCellWidgets.at(iCell);
+    for (QRadioButton* p : cell.pYMCDRadio)
+        SetShown(p, bShow);
+    for (int id = 11 * iCell + 2; id <= 11 * iCell + 10; ++id)
+        SetShown(m_pAddDecGroup ? m_pAddDecGroup->button(id) : nullptr, bShow);
+}
+
+void CKVWorkImageDlg5::SetCountControlsDisabled(int iCell, bool bDisable, bool bDecDisabled)
+{
+    if (iCell < 0 || iCell >= m_listCellWidgets.size())
+        return;
+    const MINILAB_CELL_WIDGETS& cell = m_listCellWidgets.at(iCell);
+    SetDisabled(cell.pAddBtn[0], bDisable);
+    SetDisabled(cell.pDecBtn[0], bDisable || bDecDisabled);
+    for (int k = 0; k < 7; ++k) {
+        SetDisabled(cell.pCountLabel[k], bDisable);
+        SetDisabled(cell.pSizeRadio[k], bDisable);
+    }
+}
+
+void CKVWorkImageDlg5::UpdateYMCDButtons(int iCell, bool bDisableAll, int iValue)
+{
+    if (iCell < 0 || iCell >= m_listCellWidgets.size())
+        return;
+    const MINILAB_CELL_WIDGETS& cell = m_listCellWidgets.at(iCell);
+    for (int ch = 0; ch < 4; ++ch) {
+        QRadioButton* pRadio = cell.pYMCDRadio[ch];
+        QPushButton* pAdd = cell.pAddBtn[ch + 1];
+        QPushButton* pDec = cell.pDecBtn[ch + 1];
+        SetDisabled(pRadio, bDisableAll);
+        if (bDisableAll) {
+            SetDisabled(pAdd, true);
+            SetDisabled(pDec, true);
+            continue;
+        }
+        // Every pair follows its own channel's value, so a locked picture
+        // painted before leaves nothing behind.
+        const int v = pRadio->isChecked() ? iValue : pRadio->text().toInt();
+        SetDisabled(pAdd, v > 99);
+        SetDisabled(pDec, v < -99);
+    }
+}
+
+void CKVWorkImageDlg5::LayoutCellControls(int iCell, int x, int y, int w, int h, QWidget* pParent)
+{
+    if (iCell < 0 || iCell >= m_listCellWidgets.size())
+        return;
+    const MINILAB_CELL_WIDGETS& cell = m_listCellWidgets.at(iCell);
+    const int S = m_iMontMarginW;
+    const int B = m_iMontMarginH;
+    if (m_iScreenWidth < 1680) {
+        for (int k = 0; k < 7; ++k) {
+            PlaceAt(cell.pSizeRadio[k], pParent, x + w - S + 3, y, 40, 17);
+            PlaceAt(cell.pCountLabel[k], pParent, x + w - S + 3, y + 15, 40, 17);
+        }
+        PlaceAt(cell.pDecBtn[0], pParent, x + w - S + 3, y + 30, 20, 20);
+        PlaceAt(cell.pAddBtn[0], pParent, x + w - S + 23, y + 30, 20, 20);
+        for (int ch = 0; ch < 4; ++ch) {
+            PlaceAt(cell.pDecBtn[ch + 1], pParent, x + 45 * ch, y + h - 16, 20, 20);
+            PlaceAt(cell.pAddBtn[ch + 1], pParent, x + 45 * ch + 20, y + h - 16, 20, 20);
+            PlaceAt(cell.pYMCDLabel[ch], pParent, x - S, y + 45 * ch, 37, 20);
+            PlaceAt(cell.pYMCDRadio[ch], pParent, x + 45 * ch, y + h, 40, 20);
+        }
+        PlaceAt(cell.pEditBtn, pParent, x + 190, y + h - 10, 55, 30);
+    } else {
+        for (int k = 0; k < 7; ++k) {
+            PlaceAt(cell.pSizeRadio[k], pParent, x + w - S + 3, y, 70, 30);
+            PlaceAt(cell.pCountLabel[k], pParent, x + w - S + 3, y + 30, 70, 30);
+        }
+        PlaceAt(cell.pDecBtn[0], pParent, x + w - S + 3, y + 60, 35, 35);
+        PlaceAt(cell.pAddBtn[0], pParent, x + w - S + 38, y + 60, 35, 35);
+        for (int ch = 0; ch < 4; ++ch) {
+            PlaceAt(cell.pDecBtn[ch + 1], pParent, x + 80 * ch, y + h - B / 2, 35, 35);
+            PlaceAt(cell.pAddBtn[ch + 1], pParent, x + 80 * ch + 35, y + h - B / 2, 35, 35);
+            PlaceAt(cell.pYMCDRadio[ch], pParent, x + 80 * ch, y + h - B / 2 + 35, 70, 30);
+        }
+        PlaceAt(cell.pEditBtn, pParent, x + 320, y + h - B / 2 + 8, 80, 43);
+    }
+    if (cell.pEditBtn && cell.pEditLabel && cell.pEditLabel->geometry() != cell.pEditBtn->rect())
+        cell.pEditLabel->setGeometry(cell.pEditBtn->rect());
+}
+
+void CKVWorkImageDlg5::DrawCellThumbnail(QPainter* p, int iItemIndex, int w, int h, int* pX, int* pY, int* pW,
+                                         int* pH, const QPixmap* pThumb)
+{
+    const int S = m_iMontMarginW;
+    const int B = m_iMontMarginH;
+    const int aw = w - S;
+    const int ah = h > 0 ? h - B : h;
+    QRect fit;
+    if (pThumb && !pThumb->isNull()) {
+        fit = FitIntoArea(aw, ah, pThumb->width(), pThumb->height());
+        if (p && !fit.isEmpty())
+            p->drawPixmap(fit, *pThumb);
+    } else {
+        // Nothing to show yet: a light grey box where the picture goes.
+        fit = QRect(0, 0, aw, ah);
+        if (p && aw > 0 && ah > 0)
+            p->fillRect(fit, QColor(230, 230, 230));
+    }
+    if (pX)
+        *pX = fit.x();
+    if (pY)
+        *pY = fit.y();
+    if (pW)
+        *pW = fit.width();
+    if (pH)
+        *pH = fit.height();
+    if (!p)
+        return;
+    MINILAB_WORK_INFO* pWork = CurrentWork();
+    CKvListItem5* pList = pWork ? pWork->pItemList : nullptr;
+    QVariant selected;
+    if (pList)
+        pList->GetItemAttribute(iItemIndex, ITEM_ATTRI_SELECT, &selected);
+    p->save();
+    p->setBrush(Qt::NoBrush);
+    if (selected.toBool()) {
+        p->setPen(QPen(QColor(255, 128, 0), 4));
+        p->drawRoundedRect(QRectF(-1, -1, w + 2 - S, h - 17), 3, 3, Qt::AbsoluteSize);
+    } else {
+        p->setPen(QPen(QColor(240, 240, 240), 1));
+        p->drawRoundedRect(QRectF(-1, -1, w + 2 - S, h + 27), 3, 3, Qt::AbsoluteSize);
+    }
+    if (pList) {
+        QFont font(QStringLiteral("Arial"));
+        font.setPointSize(8);
+        p->setFont(font);
+        p->setPen(Qt::black);
+        QVariant path;
+        pList->GetItemAttribute(iItemIndex, ITEM_ATTRI_PATH, &path);
+        const int iCode = pWork->iPaperCode;
+        const bool bShortCode = (iCode >= 1 && iCode <= 4) || iCode == 14 || iCode == 23;
+        p->drawText(bShortCode ? 2 * w / 5 : w / 2, -3, CellCaptionName(path.toString()));
+        int iw = 0;
+        int ih = 0;
+        pList->GetItemImageSize(iItemIndex, &iw, &ih, false);
+        p->drawText(0, -3, QString::asprintf("%i X %i", iw, ih));
+        if (iCode == 17) {
+            const QSize print = PrintPixelSize(iw, ih, 17);
+            const int iLength = std::max(print.width(), print.height()) / 300;
+            p->drawText(70, -3, Translate(QStringLiteral("Print Size:")) + QString::asprintf("(6X%i')", iLength));
+        }
+    }
+    p->restore();
+}
+
+QImage CKVWorkImageDlg5::LoadScaledImage(const QString& strPath, int iMaxSide)
+{
+    QImageReader reader(strPath);
+    const QSize size = reader.size();
+    if (!size.isValid())
+        return QImage();
+    const int w = size.width();
+    const int h = size.height();
+    QSize read = size;
+    if (iMaxSide != 0 && std::max(w, h) > iMaxSide) {
+        if (h < w)
+            read = QSize(iMaxSide, iMaxSide * h / w);
+        else
+            read = QSize(iMaxSide * w / h, iMaxSide);
+    }
+    reader.setScaledSize(read);
+    reader.setQuality(49);
+    QImage image;
+    if (!reader.read(&image))
+        return QImage();
+    return image;
+}
+
+QImage CKVWorkImageDlg5::PagePictureOf(MINILAB_WORK_INFO* pWork, int iItemIndex)
+{
+    CKvListItem5* pList = pWork->pItemList;
+    QVariant path;
+    QVariant rotate;
+    pList->GetItemAttribute(iItemIndex, ITEM_ATTRI_PATH, &path);
+    pList->GetItemAttribute(iItemIndex, ITEM_ATTRI_ROTATE, &rotate);
+    if (m_pPagePicturesWork != pWork) {
+        m_pagePictures.clear();
+        m_pPagePicturesWork = pWork;
+    }
+    auto it = m_pagePictures.find(iItemIndex);
+    if (it != m_pagePictures.end() && it->strPath == path.toString() && it->iRotate == rotate.toInt())
+        return it->image;
+    // Only the pictures of the current page are kept.
+    if (m_iCellCount > 0) {
+        const int iFirst = iItemIndex - iItemIndex % m_iCellCount;
+        for (auto k = m_pagePictures.begin(); k != m_pagePictures.end();) {
+            if (k.key() < iFirst || k.key() >= iFirst + m_iCellCount)
+                k = m_pagePictures.erase(k);
+            else
+                ++k;
+        }
+    }
+    ++m_iPictureFileReads;
+    QImage image = LoadScaledImage(path.toString(), 400);
+    if (!image.isNull() && rotate.toInt() % 360 != 0)
+        image = image.transformed(QTransform().rotate(rotate.toInt()), Qt::SmoothTransformation);
+    m_pagePictures.insert(iItemIndex, PagePicture{path.toString(), rotate.toInt(), image});
+    return image;
+}
+
+void CKVWorkImageDlg5::OnDrawItem(P_CUSTOM_ITEM_DRAW_INFO pCustomDrawInfo)
+{
+    if (!pCustomDrawInfo)
+        return;
+    MINILAB_WORK_INFO* pWork = CurrentWork();
+    if (!pWork || !pWork->pItemList)
+        return;
+    if (pWork->strKioskName.isEmpty())
+        DrawFileItem(pCustomDrawInfo);
+    else
+        DrawKioskItem(pCustomDrawInfo);
+}
+
+void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
+{
+    // 1
+    QPainter* painter = pInfo->pPainter;
+    const int item = pInfo->iItemIndex;
+    if (!painter || pInfo->iWidth <= 0 || pInfo->iHeight <= 0 || item < 0 || m_iCellCount <= 0)
+        return;
+    MINILAB_WORK_INFO* pWork = CurrentWork();
+    CKvListItem5* pList = pWork->pItemList;
+    const int cell = item % m_iCellCount;
+    if (cell >= m_listCellWidgets.size())
+        return;
+    MINILAB_CELL_WIDGETS& widgets = m_listCellWidgets[cell];
+    // 2
+    const bool bMatte = m_pPaperFinishBtn && m_pPaperFinishBtn->isChecked();
+    // 3
+    int iw = 0;
+    int ih = 0;
+    pList->GetItemImageSize(item, &iw, &ih, false);
+    const QSize class6Size = PrintPixelSize(iw, ih, pWork->iPaperCode);
+    // 4
+    QImage picture;
+    if (pWork->iPaperCode >= 1 && pWork->iPaperCode <= 4) {
+        const QPixmap thumb = pList->GetItemThumb(item);
+        if (!thumb.isNull())
+            picture = thumb.toImage();
+    } else {
+        picture = PagePictureOf(pWork, item);
+    }
+    // 5
+    if (m_pMonScene)
+        m_pMonScene->ChangeMontWidthHeight(m_iThumbWidth, m_iThumbHeight, 0, 0, true, 0);
+    // 6
+    QButtonGroup* pSizeGroup = m_listSizeGroup.value(cell);
+    const int id = pSizeGroup ? pSizeGroup->checkedId() : -1;
+    const int iClass = id >= 0 ? id % 7 : -1;
+    QPen pen(QColor(0, 255, 0), 1, Qt::DashDotLine);
+    // 7
+    MINILAB_IMAGE_INFO defaultRecord;
+    InitImageProcessParam(&defaultRecord);
+    MINILAB_IMAGE_INFO* pRecord = &defaultRecord;
+    GetItemImageInfo(&pRecord, pWork, item);
+    if (!pRecord)
+        pRecord = &defaultRecord;
+    // 8 - 11
+    QRectF R;
+    bool bNoCopies = false;
+    QPixmap Q;
+    if (!picture.isNull()) {
+        const WorkSizeClassInfo& sizeClass = WorkSizeClass(iClass);
+        const int iRenderClass = iClass >= 0 ? iClass : 6;
+        const QString strPreview =
+            SmallPrintPath(GetItemTemplatePath(pWork, item), QString::fromLatin1(sizeClass.pszKey));
+        pen.setColor(sizeClass.colour);
+        if (iClass >= 0)
+            bNoCopies = (bMatte ? pRecord->iMattePrintCount[iClass] : pRecord->iPrintCount[iClass]) == 0;
+        else
+            bNoCopies = (bMatte ? pRecord->iMattePrintCount[6] : pRecord->iPrintCount[6]) == 0;
+        QSize print = iRenderClass < 6 ? sizeClass.printSize : class6Size;
+        // A 6xN size without a print size of its own prints the picture
+        // as it is.
+        if (print.isEmpty())
+            print = QSize(iw, ih);
+        R = QRectF(print.width(), print.height(), 0, 0);
+        RescaleImageRecord(pRecord, m_iThumbWidth, m_iThumbHeight, iClass >= 0 ? 1 << iClass : 64);
+        if (m_pMonScene) {
+            m_pMonScene->CreateImageFromQImage(nullptr, &picture, 4, 0, 0, 0.0f, 0x3F, QString(), 0);
+            const QImage composed = RenderItemImage(m_pMonScene, pRecord, iw, ih, strPreview, &R, pWork, item,
+                                                    nullptr, -1, iRenderClass);
+            if (!composed.isNull())
+                Q = QPixmap::fromImage(composed);
+        } else {
+            R = QRectF();
+        }
+    }
+    // 12, 13
+    if (Q.isNull() && !m_pixDefault.isNull())
+        Q = m_pixDefault;
+    int X0 = 0;
+    int Y0 = 0;
+    int W0 = 0;
+    int H0 = 0;
+    DrawCellThumbnail(painter, item, pInfo->iWidth, pInfo->iHeight, &X0, &Y0, &W0, &H0, &Q);
+    // 14
+    LayoutCellControls(cell, RoundHalfUp(pInfo->fPosX), RoundHalfUp(pInfo->fPosY), pInfo->iWidth, pInfo->iHeight,
+                       pInfo->pOwner);
+    // 15, 16
+    bool bAnySize = false;
+    for (int j = 0; j < 7; ++j) {
+        SetTextIfChanged(widgets.pCountLabel[j],
+                         QString::number(bMatte ? pRecord->iMattePrintCount[j] : pRecord->iPrintCount[j]));
+        SetShown(widgets.pCountLabel[j], pWork->boSize[j]);
+        SetShown(widgets.pSizeRadio[j], pWork->boSize[j]);
+        bAnySize = bAnySize || pWork->boSize[j];
+    }
+    SetShown(widgets.pAddBtn[0], bAnySize);
+    SetShown(widgets.pDecBtn[0], bAnySize);
+    // 17
+    SetChannelTexts(widgets, pRecord);
+    // 18
+    ShowYMCDControls(cell, true);
+    // 19
+    if (pRecord->bPass) {
+        SetCountControlsDisabled(cell, true, false);
+        UpdateYMCDButtons(cell, true, 0);
+    } else {
+        SetCountControlsDisabled(cell, false, bNoCopies);
+        QButtonGroup* pYMCD = m_listYMCDGroup.value(cell);
+        const int iValue = pYMCD && pYMCD->checkedButton() ? pYMCD->checkedButton()->text().toInt() : 0;
+        UpdateYMCDButtons(cell, IsLightEnhanceLocked(pRecord), iValue);
+    }
+    // 20
+    painter->save();
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    R = QRectF(R.x() + X0, R.y() + Y0, R.width() - 1, R.height() - 1);
+    DrawExcludedRegion(painter, QRectF(X0, Y0, m_iThumbWidth, m_iThumbHeight), R, QColor(200, 200, 200, 200));
+    painter->drawRect(R);
+    DrawTemplateLines(painter, QColor(0, 255, 0), R.topLeft(), QRectF(-1, -1, R.width() - 2, R.height() - 2), pWork,
+                      item, bMatte);
+    painter->restore();
+    // 21: Zoom In follows the picture it acts on, not the cell painted last.
+    if (m_pZoomInBtn && m_pImgPool) {
+        if (m_pImgPool->GetSelItemCnt() > 1)
+            SetDisabled(m_pZoomInBtn, true);
+        else if (IsCurrentItem(item))
+            SetDisabled(m_pZoomInBtn, std::min(R.width(), R.height()) < 25);
+    }
+    // 22
+    if (pRecord->bPass && !m_pixPass.isNull())
+        painter->drawPixmap((pInfo->iWidth - m_iMontMarginW - m_pixPass.width()) / 2,
+                            (pInfo->iHeight - m_iMontMarginH - m_pixPass.height()) / 2, m_pixPass);
+    // 23
+    ClearImageRecord(&defaultRecord);
+}
+
+void CKVWorkImageDlg5::SetFunctionButtonsDisabled(bool bDisabled)
+{
+    for (int k = 0; k < 9; ++k) {
+        if (!m_pFunctionBtn[k] || !m_pDlgInfo)
+            continue;
+        const int iCode = m_pDlgInfo->functionButton[k].iIndex;
+        if (iCode >= 4 && iCode <= 31)
+            SetDisabled(m_pFunctionBtn[k], bDisabled);
+    }
+}
+
+void CKVWorkImageDlg5::DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
+{
+    // 1, 2
+    QPainter* painter = pInfo->pPainter;
+    const int item = pInfo->iItemIndex;
+    if (!painter || pInfo->iWidth <= 0 || pInfo->iHeight <= 0 || item < 0 || m_iCellCount <= 0)
+        return;
+    MINILAB_WORK_INFO* pWork = CurrentWork();
+    CKvListItem5* pList = pWork->pItemList;
+    const int cell = item % m_iCellCount;
+    if (cell >= m_listCellWidgets.size())
+        return;
+    MINILAB_CELL_WIDGETS& widgets = m_listCellWidgets[cell];
+    const bool bMatte = m_pPaperFinishBtn && m_pPaperFinishBtn->isChecked();
+    // 3, 4
+    const QPixmap thumb = pList->GetItemThumb(item);
+    QPixmap picture;
+    if (m_pMonScene)
+        m_pMonScene->ChangeMontWidthHeight(m_iThumbWidth, m_iThumbHeight, 0, 0, true, 3);
+    // 5
+    MINILAB_IMAGE_INFO defaultRecord;
+    InitImageProcessParam(&defaultRecord);
+    MINILAB_IMAGE_INFO* pRecord = &defaultRecord;
+    GetItemImageInfo(&pRecord, pWork, item);
+    if (!pRecord)
+        pRecord = &defaultRecord;
+    // 6, 7
+    if (!thumb.isNull() && m_pMonScene) {
+        const QImage preview = RenderItemPreview(m_pMonScene, m_iThumbWidth, m_iThumbHeight, pWork, item, false,
+                                                 m_pTextDoc, -1, QImage());
+        if (!preview.isNull())
+            picture = QPixmap::fromImage(preview);
+    }
+    if (picture.isNull() && !m_pixDefault.isNull())
+        picture = m_pixDefault;
+    // 8, 9
+    int dx = 0;
+    int dy = 0;
+    DrawCellThumbnail(painter, item, pInfo->iWidth, pInfo->iHeight, &dx, &dy, nullptr, nullptr, &picture);
+    LayoutCellControls(cell, RoundHalfUp(pInfo->fPosX), RoundHalfUp(pInfo->fPosY), pInfo->iWidth, pInfo->iHeight,
+                       pInfo->pOwner);
+    for (int j = 0; j < 7; ++j) {
+        SetShown(widgets.pCountLabel[j], false);
+        SetShown(widgets.pSizeRadio[j], false);
+    }
+    // 10, 11: the first ordered class with a frame.
+    QPen pen(QColor(0, 255, 0, 255), 1, Qt::DashDotLine);
+    int k = -1;
+    for (int j = 0; j < 7 && k < 0; ++j) {
+        const QRectF& frame = CropRect(*pRecord, j);
+        if (frame.width() > 0 && frame.height() > 0)
+            k = j;
+    }
+    bool bNoCopies = false;
+    if (k >= 0) {
+        if (k == 0)
+            pen.setColor(QColor(45, 177, 249));
+        const int iCopies = bMatte ? pRecord->iMattePrintCount[k] : pRecord->iPrintCount[k];
+        bNoCopies = iCopies == 0;
+        SetTextIfChanged(widgets.pCountLabel[k], QString::number(iCopies));
+        SetShown(widgets.pCountLabel[k], true);
+        SetShown(widgets.pSizeRadio[k], true);
+        if (!widgets.pSizeRadio[k]->isChecked())
+            widgets.pSizeRadio[k]->setChecked(true);
+    }
+    SetShown(widgets.pAddBtn[0], k >= 0);
+    SetShown(widgets.pDecBtn[0], k >= 0);
+    // 12 - 14
+    SetChannelTexts(widgets, pRecord);
+    const bool bLocked = pRecord->bPass || IsLightEnhanceLocked(pRecord);
+    QButtonGroup* pYMCD = m_listYMCDGroup.value(cell);
+    const int iValue = pYMCD && pYMCD->checkedButton() ? pYMCD->checkedButton()->text().toInt() : 0;
+    // 15: the function buttons follow only the picture they act on.
+    SetCountControlsDisabled(cell, pRecord->bPass, bNoCopies);
+    UpdateYMCDButtons(cell, bLocked, iValue);
+    if (IsCurrentItem(item))
+        SetFunctionButtonsDisabled(pRecord->bPass);
+    // 16
+    QVariant sceneFile;
+    const bool bScene = pList->GetItemUserData(item, ITEM_UDATA_ORDER_FILE, &sceneFile) && sceneFile.isValid();
+    ShowYMCDControls(cell, bScene);
+    // 17
+    painter->save();
+    painter->setPen(pen);
+    painter->setBrush(Qt::NoBrush);
+    if (k >= 0) {
+        const QRectF& frame = CropRect(*pRecord, k);
+        painter->drawRect(QRectF(frame.x() + dx, frame.y() + dy, frame.width() - 1, frame.height() - 1));
+    }
+    painter->restore();
+    // 18
+    if (pRecord->bPass && !m_pixPass.isNull())
+        painter->drawPixmap((pInfo->iWidth - m_iMontMarginW - m_pixPass.width()) / 2,
+                            (pInfo->iHeight - m_iMontMarginH - m_pixPass.height()) / 2, m_pixPass);
+    // 19
+    ClearImageRecord(&defaultRecord);
+}
