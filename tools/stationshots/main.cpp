@@ -26,6 +26,7 @@
 #include "CTransactionLogDlg.h"
 #include "CWarningDialog.h"
 #include "EditDialogShots.h"
+#include "TemplateShots.h"
 #include "ImportPrinterEntries.h"
 #include "KVTool5.h"
 #include "MinilabPrinter.h"
@@ -717,6 +718,7 @@ int main(int argc, char** argv)
     bOk = ShootLoadFile(strOut, strSize, strProgram) && bOk;
     bOk = ShootSelectors(strOut, strSize, strProgram) && bOk;
     bOk = ShootWorkSubdialogs(strOut, strSize, strProgram) && bOk;
+    bOk = ShootTemplateChooser(strOut, strSize, strProgram, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
     bOk = ShootPools(strOut, strSize, strProgram) && bOk;
     // The log window over a fixture, Query pressed in both viewers.
     bOk = WriteLogFixture(strProgram) && bOk;
