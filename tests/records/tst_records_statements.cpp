@@ -244,11 +244,14 @@ private slots:
         QFETCH(int, lastId);
         QFETCH(QString, ids);
         const QString src = FreshSetting("merge_src.sqlite");
+        // Without the templates the station ships, so only the rows below count.
+        QVERIFY(fixture::Exec(src, "DELETE FROM eFrame"));
         QVERIFY(fixture::Exec(src, "INSERT INTO eFrame (eFrameIdNo, PaperId, GroupName, Name, FileName, Enable, "
                                    "Version) VALUES (7, 1, 'G', 'Kid''s frame', NULL, NULL, 2)"));
         QVERIFY(fixture::Exec(src, "INSERT INTO eFrame (eFrameIdNo, PaperId, Name, Version) VALUES (8, 2, '%2', 3)"));
         QVERIFY(fixture::Exec(src, "INSERT INTO eFrame (eFrameIdNo, PaperId, Name, Version) VALUES (9, 2, 'old', 1)"));
         const QString dst = FreshSetting("merge_dst.sqlite");
+        QVERIFY(fixture::Exec(dst, "DELETE FROM eFrame"));
         if (lastId >= 0)
             QVERIFY(fixture::Exec(dst, QStringLiteral("INSERT INTO eFrame (eFrameIdNo, Name) VALUES (%1, 'mine')").arg(lastId)));
 

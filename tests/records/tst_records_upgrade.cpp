@@ -175,6 +175,10 @@ private slots:
         QVERIFY(QDir().mkpath(m_data));
         QVERIFY(fixture::MakeFromSchema(U("Setting.sqlite"), "Setting_Default.sql"));
         const QString def = P("Setting_Default.sqlite");
+        // Without the templates the station ships, so only the rows below count.
+        for (const QString& db : {def, U("Setting.sqlite")})
+            for (const char* table : {"IdPhoto", "eFrame"})
+                QVERIFY(fixture::Exec(db, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))));
         QVERIFY(fixture::Exec(def, "UPDATE DBVersion SET Version = 5 WHERE TableID IN (3, 4, 5)"));
         QVERIFY(fixture::Exec(def, "INSERT INTO Collage (CollageIdNo, Name, Version) VALUES (1, 'old', 2)"));
         QVERIFY(fixture::Exec(def, "INSERT INTO Collage (CollageIdNo, Name, Version) VALUES (2, 'new A', 3)"));

@@ -27,6 +27,7 @@
 #include "CWarningDialog.h"
 #include "EditDialogShots.h"
 #include "LoadKioskShots.h"
+#include "TemplateShots.h"
 #include "WorkDialogShots.h"
 #include "ImportPrinterEntries.h"
 #include "KVTool5.h"
@@ -720,6 +721,7 @@ int main(int argc, char** argv)
     bOk = ShootLoadFile(strOut, strSize, strProgram) && bOk;
     bOk = ShootSelectors(strOut, strSize, strProgram) && bOk;
     bOk = ShootWorkSubdialogs(strOut, strSize, strProgram) && bOk;
+    bOk = ShootTemplateChooser(strOut, strSize, strProgram, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
     bOk = ShootPools(strOut, strSize, strProgram) && bOk;
     // The log window over a fixture, Query pressed in both viewers.
     bOk = WriteLogFixture(strProgram) && bOk;

@@ -94,3 +94,11 @@ INSERT INTO DBVersion (TableID, Version) VALUES (2, 1);
 INSERT INTO DBVersion (TableID, Version) VALUES (3, 1);
 INSERT INTO DBVersion (TableID, Version) VALUES (4, 1);
 INSERT INTO DBVersion (TableID, Version) VALUES (5, 1);
+
+-- The templates the station ships, so a fresh station's chooser offers them.
+INSERT INTO eFrame (PaperId, GroupName, GroupFolderName, Name, FileName, UserDefine, Version)
+    VALUES (1, 'Season', 'Season', 'seasons_4603', 'seasons_4603.kvs', 0, 1);
+INSERT INTO IdPhoto (PaperId, Area, Region, RegionName, Name, ApplicationName, mm, inch, GroupName,
+                     Id1Width, Id1Height, IdUnit, UserDefine, FileName, Version)
+    VALUES (1, 'America', 'US', 'USA', '35x53mm', 'Passport', '35x53mm', '1.38x2.09', '1x4',
+            '35', '53', 0, 0, '35x53_1x4.kvs', 1);
