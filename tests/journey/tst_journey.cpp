@@ -100,9 +100,12 @@ void TestJourney::StartAndWaitForConsole()
     m_station = m_driver->StartStation();
     QVERIFY(StationRunning());
     QTRY_VERIFY_WITH_TIMEOUT(!MainWindow().isEmpty(), 30000);
+    const qint64 iMapped = clock.elapsed();
     QImage last;
     QTRY_VERIFY_WITH_TIMEOUT(m_driver->Painted(&last), 30000);
-    qInfo("console shown %lld ms after the start", static_cast<long long>(clock.elapsed()));
+    // Figures only: on a shared machine a bound would measure the machine.
+    qInfo("cold start: window up after %lld ms, console painted and still after %lld ms",
+          static_cast<long long>(iMapped), static_cast<long long>(clock.elapsed()));
 }
 
 void TestJourney::PressOnConsole(const QString& strKeys)
