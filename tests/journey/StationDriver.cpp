@@ -211,7 +211,13 @@ QImage StationDriver::Screen() const
 
 QImage StationDriver::Shot(const QString& strName) const
 {
-    const QImage image = Screen();
+    // The picture once the screen has stopped changing (a window just shown
+    // or just gone may still be painting; a blinking text cursor does not
+    // count), or the last look after 5 s.
+    QImage image = Screen();
+    const QDeadlineTimer deadline(5000);
+    for (QImage next = Screen(); Difference(next, image) > 0.0005 && !deadline.hasExpired(); next = Screen())
+        image = next;
     image.save(m_strShotFolder + QLatin1Char('/') + strName + QLatin1Char('-') + m_strScreen + QStringLiteral(".png"));
     return image;
 }

@@ -51,7 +51,7 @@ public:
     bool ClickIn(const QString& strWindow, int x, int y, bool bDouble = false) const;
     QRect Geometry(const QString& strWindow) const;
 
-    // The screen as it is, and saved under the scene's name.
+    // The screen as it is, and (once still) saved under the scene's name.
     QImage Screen() const;
     QImage Shot(const QString& strName) const;
     // The screen shows something other than an empty screen and has stopped

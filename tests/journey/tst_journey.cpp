@@ -214,6 +214,7 @@ void TestJourney::keyMap()
         const QString strKeyMap = m_driver->FirstWindow(kKeyMapTitle);
         QVERIFY(m_driver->ClickIn(strKeyMap, 450 + 50, 600 + 18)); // Cancel
         QTRY_VERIFY_WITH_TIMEOUT(!Shown(kKeyMapTitle), 10000);
+        m_driver->Shot(QStringLiteral("5-key-map-closed-run%1").arg(iRun + 1));
 
         PressOnConsole(QStringLiteral("ctrl+o"));
         QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadFileTitle), 10000);
