@@ -15,6 +15,7 @@ PACKAGES=(
   libvips-tools
   clang-14 libclang-rt-14-dev
   dbus-daemon
+  xvfb xdotool imagemagick x11-utils
 )
 missing=()
 for p in "${PACKAGES[@]}"; do

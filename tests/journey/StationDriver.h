@@ -1,0 +1,78 @@
+// Drives one station program on a display of its own, as an operator does:
+// a virtual X server started on a free display, the program started from
+// the program folder with fresh places, and nothing but X input (keys,
+// clicks) going in. What comes out is read from window titles, pictures of
+// the screen and the station's files.
+
+#ifndef TESSEL_TESTS_JOURNEY_STATIONDRIVER_H
+#define TESSEL_TESTS_JOURNEY_STATIONDRIVER_H
+
+#include <QImage>
+#include <QProcess>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+
+class StationDriver
+{
+public:
+    // The screen size ("1280x1024"); the pictures go into strShotFolder.
+    StationDriver(const QString& strScreen, const QString& strShotFolder);
+    ~StationDriver();
+
+    // The tools the driver runs, missing ones named in strMissing.
+    static bool ToolsPresent(QString* pstrMissing);
+
+    // Fresh places for the station: its data home, a print-job folder and
+    // one ready printer.
+    bool PreparePlaces(QString* pstrError);
+
+    // The X server on a display no one else uses (it picks the number).
+    bool StartDisplay(QString* pstrError);
+    QString Display() const { return m_strDisplay; }
+    QSize ScreenSize() const { return m_size; }
+
+    // A station process from the program folder in the fresh places; the
+    // same places on every start (so a restart sees what the last one saved).
+    std::unique_ptr<QProcess> StartStation() const;
+
+    // X input and queries; each runs one tool on the display.
+    QString Run(const QString& strProgram, const QStringList& lstArgs, bool* pbOk = nullptr) const;
+    // The visible windows whose title matches the whole of strTitleRegex,
+    // those of process iPid only when given.
+    QStringList Windows(const QString& strTitleRegex, qint64 iPid = 0) const;
+    QString FirstWindow(const QString& strTitleRegex, qint64 iPid = 0) const;
+    bool Focus(const QString& strWindow) const;
+    bool Key(const QString& strKeys) const;                 // "F1", "ctrl+o", "Return"
+    bool Click(int x, int y, bool bDouble = false) const;   // screen co-ordinates
+    bool ClickIn(const QString& strWindow, int x, int y, bool bDouble = false) const;
+    QRect Geometry(const QString& strWindow) const;
+
+    // The screen as it is, and (once still) saved under the scene's name.
+    QImage Screen() const;
+    QImage Shot(const QString& strName) const;
+    // The screen shows something other than an empty screen and has stopped
+    // changing between two looks.
+    bool Painted(QImage* pLast) const;
+    static double Difference(const QImage& a, const QImage& b);
+
+    QString Root() const { return m_home.path(); }
+    QString DataFolder() const { return m_home.path() + QStringLiteral("/Kelv/Tessel"); }
+    QString PrintJobFolder() const { return m_home.path() + QStringLiteral("/jobs"); }
+    QString ProgramFolder() const { return m_strProgramFolder; }
+
+private:
+    QString m_strScreen;
+    QSize m_size;
+    QString m_strShotFolder;
+    QString m_strProgramFolder;
+    QString m_strDisplay;
+    QTemporaryDir m_home;
+    std::unique_ptr<QProcess> m_xserver;
+    QImage m_empty;
+};
+
+#endif

@@ -1,0 +1,245 @@
+// An operator's day on the real station window: the program runs on a
+// virtual X server of its own and is driven only by keys and clicks; each
+// scene checks what the operator would see (window titles, the screen) and
+// what the station leaves in its files. The scenes run in order on one
+// station; a picture of the screen is saved after each into the build tree.
+// The screen size comes from JOURNEY_SCREEN ("1280x1024" unless set).
+
+#include "KVTool5.h"
+#include "StationDriver.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+// Ctrl+O as the station keeps it in its key table.
+constexpr uint32_t kCtrlO = 0x04000000u | 0x4Fu;
+
+const QString kMainTitle = QStringLiteral("Tessel");
+const QString kLoadFileTitle = QStringLiteral("Load File");
+// The middle of the key-map tree's second row, from the dialog's top.
+constexpr int kTreeRow2Y = 62;
+const QString kKeyMapTitle = QStringLiteral("Key mapping");
+
+// A console button's middle, from the console's own layout: the narrow
+// layout centres 854 pixels of buttons, the large one (from 1680 x 1050)
+// 1280.
+enum class ConsoleButton { NewPrintJob, KeyMap, Quit };
+
+QPoint ButtonCentre(ConsoleButton button, QSize screen)
+{
+    const int W = screen.width();
+    const bool bLarge = screen.width() > 1679 && screen.height() > 1049;
+    if (button == ConsoleButton::Quit)
+        return QPoint(W - 45 + 22, 5 + 12);
+    const int L = bLarge ? (W - 1280) / 2 : (W - 854) / 2;
+    if (button == ConsoleButton::NewPrintJob)
+        return bLarge ? QPoint(L + 310, 470 + 100) : QPoint(L + 208, 350 + 70);
+    return bLarge ? QPoint(L + 440 + 200, 700 + 100) : QPoint(L + 292 + 135, 512 + 70);
+}
+
+} // namespace
+
+class TestJourney : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void start();
+    void newPrintJob();
+    void keyMap();
+    void quit();
+
+private:
+    std::unique_ptr<StationDriver> m_driver;
+    std::unique_ptr<QProcess> m_station;
+
+    bool StationRunning() const { return m_station && m_station->state() == QProcess::Running; }
+    QString MainWindow() const { return m_driver->FirstWindow(kMainTitle, m_station->processId()); }
+    bool Shown(const QString& strTitle) const { return !m_driver->FirstWindow(strTitle).isEmpty(); }
+    void StartAndWaitForConsole();
+    void PressOnConsole(const QString& strKeys);
+    void ClickConsole(ConsoleButton button);
+    void CloseLoadFile();
+    void QuitByButton();
+};
+
+void TestJourney::initTestCase()
+{
+    QString strMissing;
+    if (!StationDriver::ToolsPresent(&strMissing))
+        QSKIP(qPrintable(QStringLiteral("missing tools: ") + strMissing));
+    const QString strScreen = qEnvironmentVariable("JOURNEY_SCREEN", QStringLiteral("1280x1024"));
+    m_driver = std::make_unique<StationDriver>(strScreen, QStringLiteral(TESSEL_JOURNEY_SHOTS));
+    QVERIFY(QFileInfo::exists(m_driver->ProgramFolder() + QStringLiteral("/Tessel")));
+    QString strError;
+    QVERIFY2(m_driver->PreparePlaces(&strError), qPrintable(strError));
+    QVERIFY2(m_driver->StartDisplay(&strError), qPrintable(strError));
+}
+
+void TestJourney::cleanupTestCase()
+{
+    if (StationRunning()) {
+        m_station->kill();
+        m_station->waitForFinished(5000);
+    }
+    m_station.reset();
+    m_driver.reset();
+}
+
+void TestJourney::StartAndWaitForConsole()
+{
+    QElapsedTimer clock;
+    clock.start();
+    m_station = m_driver->StartStation();
+    QVERIFY(StationRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(!MainWindow().isEmpty(), 30000);
+    const qint64 iMapped = clock.elapsed();
+    QImage last;
+    QTRY_VERIFY_WITH_TIMEOUT(m_driver->Painted(&last), 30000);
+    // Figures only: on a shared machine a bound would measure the machine.
+    qInfo("cold start: window up after %lld ms, console painted and still after %lld ms",
+          static_cast<long long>(iMapped), static_cast<long long>(clock.elapsed()));
+}
+
+void TestJourney::PressOnConsole(const QString& strKeys)
+{
+    const QString strWindow = MainWindow();
+    QVERIFY(!strWindow.isEmpty());
+    QVERIFY(m_driver->Focus(strWindow));
+    QVERIFY(m_driver->Key(strKeys));
+}
+
+void TestJourney::ClickConsole(ConsoleButton button)
+{
+    const QPoint pt = ButtonCentre(button, m_driver->ScreenSize());
+    QVERIFY(m_driver->Click(pt.x(), pt.y()));
+}
+
+void TestJourney::CloseLoadFile()
+{
+    const QString strDialog = m_driver->FirstWindow(kLoadFileTitle);
+    QVERIFY(!strDialog.isEmpty());
+    QVERIFY(m_driver->Focus(strDialog));
+    QVERIFY(m_driver->Key(QStringLiteral("Escape")));
+    QTRY_VERIFY_WITH_TIMEOUT(!Shown(kLoadFileTitle), 10000);
+}
+
+void TestJourney::QuitByButton()
+{
+    ClickConsole(ConsoleButton::Quit);
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(QStringLiteral("Attention")), 10000);
+    m_driver->Shot(QStringLiteral("7-quit-question"));
+    const QString strBox = m_driver->FirstWindow(QStringLiteral("Attention"));
+    QVERIFY(m_driver->Focus(strBox));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_driver->Key(QStringLiteral("Return")));
+    QTRY_VERIFY_WITH_TIMEOUT(!StationRunning(), 5000);
+    qInfo("quit took %lld ms", static_cast<long long>(clock.elapsed()));
+    QCOMPARE(m_station->exitStatus(), QProcess::NormalExit);
+    QCOMPARE(m_station->exitCode(), 0);
+}
+
+// Scene 1: the console fills the screen under the station's title; a second
+// start is refused with its box and ends, the first station going on.
+void TestJourney::start()
+{
+    StartAndWaitForConsole();
+    QVERIFY(Shown(kMainTitle));
+    const QRect rc = m_driver->Geometry(MainWindow());
+    QCOMPARE(rc.size(), m_driver->ScreenSize());
+    m_driver->Shot(QStringLiteral("1-start"));
+
+    std::unique_ptr<QProcess> second = m_driver->StartStation();
+    QTRY_VERIFY_WITH_TIMEOUT(!m_driver->FirstWindow(QStringLiteral("Error"), second->processId()).isEmpty(), 30000);
+    m_driver->Shot(QStringLiteral("1-second-start"));
+    QVERIFY(m_driver->Focus(m_driver->FirstWindow(QStringLiteral("Error"), second->processId())));
+    QVERIFY(m_driver->Key(QStringLiteral("Return")));
+    QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 10000);
+    QCOMPARE(second->exitCode(), 0);
+    QCOMPARE(m_driver->Windows(kMainTitle).size(), 1);
+    QVERIFY(StationRunning());
+}
+
+// Scene 2: F1 and the "New Print Job" button open the load-file dialog.
+void TestJourney::newPrintJob()
+{
+    QVERIFY(StationRunning());
+    QElapsedTimer clock;
+    clock.start();
+    PressOnConsole(QStringLiteral("F1"));
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadFileTitle), 10000);
+    qInfo("F1 to the load-file dialog shown: %lld ms", static_cast<long long>(clock.elapsed()));
+    m_driver->Shot(QStringLiteral("2-load-file"));
+    CloseLoadFile();
+
+    ClickConsole(ConsoleButton::NewPrintJob);
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadFileTitle), 10000);
+    CloseLoadFile();
+}
+
+// Scene 5: "New print job" rebound to Ctrl+O in the key-map dialog; Ctrl+O
+// opens the load-file dialog and F1 no longer does, also after a restart.
+void TestJourney::keyMap()
+{
+    QVERIFY(StationRunning());
+    ClickConsole(ConsoleButton::KeyMap);
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(kKeyMapTitle), 10000);
+    const QString strDialog = m_driver->FirstWindow(kKeyMapTitle);
+    m_driver->Shot(QStringLiteral("5-key-map"));
+    // The shortcut of the tree's second row (the one action of the main
+    // dialog's group), then the dialog's Ok.
+    QVERIFY(m_driver->ClickIn(strDialog, 300, kTreeRow2Y, true));
+    QVERIFY(m_driver->Key(QStringLiteral("ctrl+o")));
+    m_driver->Shot(QStringLiteral("5-key-map-ctrl-o"));
+    QVERIFY(m_driver->ClickIn(strDialog, 340 + 50, 600 + 18));
+    QTRY_VERIFY_WITH_TIMEOUT(!Shown(kKeyMapTitle), 10000);
+
+    // Twice: on this station and on the next start.
+    for (int iRun = 0; iRun < 2; ++iRun) {
+        // F1 first, then a click on the key-map button: X input arrives in
+        // order, so a load-file dialog opened by F1 would be up (and hold the
+        // click) by the time the key-map dialog shows.
+        PressOnConsole(QStringLiteral("F1"));
+        ClickConsole(ConsoleButton::KeyMap);
+        QTRY_VERIFY_WITH_TIMEOUT(Shown(kKeyMapTitle) || Shown(kLoadFileTitle), 10000);
+        QVERIFY2(!Shown(kLoadFileTitle), "F1 still opens the load-file dialog");
+        const QString strKeyMap = m_driver->FirstWindow(kKeyMapTitle);
+        QVERIFY(m_driver->ClickIn(strKeyMap, 450 + 50, 600 + 18)); // Cancel
+        QTRY_VERIFY_WITH_TIMEOUT(!Shown(kKeyMapTitle), 10000);
+        m_driver->Shot(QStringLiteral("5-key-map-closed-run%1").arg(iRun + 1));
+
+        PressOnConsole(QStringLiteral("ctrl+o"));
+        QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadFileTitle), 10000);
+        m_driver->Shot(QStringLiteral("5-ctrl-o-run%1").arg(iRun + 1));
+        CloseLoadFile();
+        if (iRun == 0) {
+            QuitByButton();
+            CKVTool5 tool;
+            QString strKeys;
+            tool.ReadProfile(QStringLiteral("Setting"), QStringLiteral("KeyMap"), strKeys, QString(),
+                             m_driver->DataFolder() + QStringLiteral("/837MiniLab.xml"));
+            QCOMPARE(strKeys.section(QLatin1Char(','), 0, 0).toUInt(), kCtrlO);
+            StartAndWaitForConsole();
+        }
+    }
+}
+
+// Scene 7: Quit and "OK" end the station within 5 s.
+void TestJourney::quit()
+{
+    QVERIFY(StationRunning());
+    QuitByButton();
+    m_driver->Shot(QStringLiteral("7-quit"));
+    QVERIFY(m_driver->Windows(QStringLiteral(".+")).isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestJourney)
+#include "tst_journey.moc"
