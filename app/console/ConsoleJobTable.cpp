@@ -101,7 +101,9 @@ void CMainCtrlDialog::DestroyFinishedWork(MINILAB_WORK_INFO* pWork)
     const QString strRestore = RestoreFolderOf(strJobs, pWork->strTimeStamp);
     if (!strRestore.isEmpty())
         RemoveFolderTree(strRestore, QString());
-    if (!pWork->strKioskName.isEmpty())
+    // A kiosk order whose order folders could not all be written is not
+    // printed: it stays in the print-job folder.
+    if (!pWork->strKioskName.isEmpty() && !pWork->boWriteFailed)
         emit moveXmlToFolder(pWork->strOrderXml, pData->strProcessFolder + QStringLiteral("/BackupJobPrinted"),
                              pWork->boMarkPrinted);
     // A work has one owner list; drop every reference before it goes.

@@ -226,7 +226,7 @@ void C837MiniLab::LoadKioskOrder(QString strXmlFile, QList<MINILAB_SELECT_PRINTE
     if (!lstMissing.isEmpty())
         InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
                               QStringLiteral("Kiosk order %1: pictures not found or not taken: %2.")
-                                  .arg(strXmlFile, lstMissing.join(QStringLiteral(", "))));
+                                  .arg(strXmlFile, DiagnosisNameList(lstMissing)));
     // The upload goes only once the order's copy in the print-job folder is
     // verified, and never when not one picture of the order was found.
     const QString strUpload = ResolveInside(m_setting.m_strIncomeImgFolder, order.strDataFolder);

@@ -1,11 +1,15 @@
 #include "CCopyThread.h"
 
+#include "KioskOrder.h"
 #include "KioskPaths.h"
 #include "SystemDiagnosis.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace {
 
@@ -13,6 +17,58 @@ namespace {
 // most before it is refused.
 constexpr qint64 kUploadWaitMs = 5 * 60 * 1000;
 constexpr int kDeferredPassPauseMs = 200;
+
+// The refused uploads, one line each: a hash of the order file's path and a
+// hash of the upload as it was refused (names, sizes and times of the order
+// file and of every file of its data folder).
+const QString kRefusedOrders = QStringLiteral("/RefusedKioskOrders.txt");
+
+QByteArray Hash(const QByteArray& bytes)
+{
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
+}
+
+QByteArray UploadSignature(const QString& strXmlFile, const QString& strSource, const QStringList& lstFiles)
+{
+    QByteArray text;
+    auto add = [&](const QString& strName, const QFileInfo& info) {
+        text += strName.toUtf8() + '\t' + QByteArray::number(info.size()) + '\t' +
+                QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\n';
+    };
+    add(QString(), QFileInfo(strXmlFile));
+    for (const QString& strName : lstFiles)
+        add(strName, QFileInfo(strSource + QLatin1Char('/') + strName));
+    return Hash(text);
+}
+
+QList<QByteArray> RefusedLines(const QString& strRecordFolder)
+{
+    QFile file(strRecordFolder + kRefusedOrders);
+    if (strRecordFolder.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    // A few lines per refused upload; a file beyond any such size is not ours.
+    return file.size() > (qint64(4) << 20) ? QList<QByteArray>() : file.readAll().split('\n');
+}
+
+bool RefusedBefore(const QString& strRecordFolder, const QString& strXmlFile, const QByteArray& signature)
+{
+    return RefusedLines(strRecordFolder).contains(Hash(strXmlFile.toUtf8()) + ' ' + signature);
+}
+
+void RecordRefusal(const QString& strRecordFolder, const QString& strXmlFile, const QByteArray& signature)
+{
+    if (strRecordFolder.isEmpty())
+        return;
+    const QByteArray key = Hash(strXmlFile.toUtf8()) + ' ';
+    QByteArray text;
+    for (const QByteArray& line : RefusedLines(strRecordFolder))
+        if (!line.isEmpty() && !line.startsWith(key))
+            text += line + '\n';
+    text += key + signature + '\n';
+    QSaveFile file(strRecordFolder + kRefusedOrders);
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size())
+        file.commit();
+}
 
 } // namespace
 
@@ -67,6 +123,12 @@ int CCopyThread::QueuedJobs()
     return m_lstXmlFiles.size();
 }
 
+QString CCopyThread::RecordFolder()
+{
+    QMutexLocker locker(&m_queueMutex);
+    return m_strRecordFolder;
+}
+
 CCopyThread::Result CCopyThread::CopyJob(const QString& strXmlFile, const QString& strSource,
                                          const QString& strTarget, QString* pstrCopy, QString* pstrWhy)
 {
@@ -81,9 +143,21 @@ CCopyThread::Result CCopyThread::CopyJob(const QString& strXmlFile, const QStrin
     QStringList lstLinks;
     const QStringList lstFiles = tessel::intake::OrderFolderFiles(strSource, &lstLinks);
     if (!lstLinks.isEmpty()) {
-        *pstrWhy = QStringLiteral("its data folder holds symbolic links (%1)").arg(lstLinks.join(QStringLiteral(", ")));
+        *pstrWhy = QStringLiteral("its data folder holds symbolic links (%1)").arg(DiagnosisNameList(lstLinks));
         return Result::Failed;
     }
+    // The load's own checks, on the upload, before anything is copied.
+    const QString strRecords = RecordFolder();
+    const QByteArray signature = UploadSignature(strXmlFile, strSource, lstFiles);
+    if (RefusedBefore(strRecords, strXmlFile, signature))
+        return Result::RefusedBefore;
+    tessel::intake::KIOSK_ORDER order;
+    if (tessel::intake::ReadKioskOrder(strXmlFile, QFileInfo(strSource).path(), &order, pstrWhy) ==
+        tessel::intake::KioskOrderRead::Refused) {
+        RecordRefusal(strRecords, strXmlFile, signature);
+        return Result::Refused;
+    }
+    pstrWhy->clear();
     if (!QDir().mkpath(strTarget)) {
         *pstrWhy = QStringLiteral("the folder %1 cannot be created").arg(strTarget);
         return Result::Failed;
@@ -159,6 +233,13 @@ void CCopyThread::run()
             }
             if (result == Result::Copied) {
                 emit copyFinish(strCopy, lstXml.at(i));
+            } else if (result == Result::RefusedBefore) {
+            } else if (result == Result::Refused) {
+                if (!strRecordFolder.isEmpty())
+                    InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
+                                          QStringLiteral("Kiosk order %1 was refused: %2. Nothing of it was copied; it "
+                                                         "is not tried again until its upload changes.")
+                                              .arg(lstXml.at(i), strWhy));
             } else if (!strRecordFolder.isEmpty()) {
                 InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
                                       QStringLiteral("Kiosk order %1 was not copied: %2; its upload stays in the "

@@ -12,7 +12,10 @@
 // source; an order whose copy fails is not reported and gets a diagnosis row
 // (its upload stays in the incoming folder). An order whose data folder still
 // holds an upload in progress waits for it in a later pass. The source is
-// left in place.
+// left in place. An order is checked as its load checks it before anything
+// of it is copied: a refused order is copied nowhere, gets one diagnosis row,
+// and is recorded in the records folder so that it is not tried again until
+// its upload changes.
 //
 // The thread runs while it has jobs and ends when its queue is empty;
 // StartIfIdle starts it again for new jobs. The owner calls StopAndWait
@@ -53,9 +56,11 @@ protected:
     void run() override;
 
 private:
-    enum class Result { Copied, Failed, Deferred };
+    enum class Result { Copied, Failed, Deferred, Refused, RefusedBefore };
     Result CopyJob(const QString& strXmlFile, const QString& strSource, const QString& strTarget, QString* pstrCopy,
                    QString* pstrWhy);
+
+    QString RecordFolder();
 
     std::atomic_bool m_boStop{false};
     QStringList m_lstXmlFiles;

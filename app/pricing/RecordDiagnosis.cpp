@@ -76,3 +76,12 @@ bool CRecordData::WritePrintError(int iPrintErrorCode, int iServiceId, int iErro
                           {SqlArg::I(iPrintErrorCode), SqlArg::I(iServiceId), SqlArg::I(iErrorPage),
                            SqlArg::I(iClearTypeId), SqlArg::I(kSystemCodePrintError)});
 }
+
+QString DiagnosisNameList(const QStringList& lstNames, int iShown)
+{
+    iShown = qMax(iShown, 1);
+    if (lstNames.size() <= iShown)
+        return lstNames.join(QStringLiteral(", "));
+    return QStringLiteral("%1 and %2 more").arg(lstNames.mid(0, iShown).join(QStringLiteral(", ")))
+        .arg(lstNames.size() - iShown);
+}

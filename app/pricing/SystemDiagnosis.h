@@ -8,6 +8,7 @@
 // removes a connection of its own.
 
 #include <QString>
+#include <QStringList>
 
 // System codes of the events that the station records.
 enum SystemDiagnosisCode
@@ -24,6 +25,9 @@ enum SystemDiagnosisCode
     // unreadable since the job was made): the note names the order, the
     // size and how many of the job's prints were skipped.
     kSystemCodePrintsSkipped = 1022,
+    // A file of an order folder for the print-job manager could not be
+    // written (a full disk): the note names the order, the path and why.
+    kSystemCodeOrderNotWritten = 1023,
     kSystemCodePrintError = 2007,
 };
 
@@ -31,5 +35,9 @@ enum SystemDiagnosisCode
 // when the database is missing, does not open, or a statement fails; then
 // nothing is written.
 bool InsertSystemDiagnosis(const QString& strRecordFolder, int iSystemCode, const QString& strNote);
+
+// Names for a note, joined by ", ": the first iShown of them and, when there
+// are more, "and N more", so that a note stays short whatever an order holds.
+QString DiagnosisNameList(const QStringList& lstNames, int iShown = 5);
 
 #endif

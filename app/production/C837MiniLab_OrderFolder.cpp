@@ -18,12 +18,15 @@
 #include "KVTool5.h"
 #include "PaperCodes.h"
 #include "RecordDataInternal.h"
+#include "SystemDiagnosis.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QMessageBox>
+#include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSqlQuery>
@@ -97,6 +100,23 @@ bool C837MiniLab::WriteFinishMarker(const MINILAB_JOB_INFO* pJob) const
     return true;
 }
 
+void C837MiniLab::OrderWriteFailed(MINILAB_JOB_INFO* pJob, const QString& strPath, const QString& strReason)
+{
+    if (!pJob)
+        return;
+    if (pJob->pWork)
+        pJob->pWork->boWriteFailed = true;
+    if (pJob->boWriteFailed.exchange(true))
+        return;
+    const QString strNote = QStringLiteral("Order %1 is not finished: %2 (%3). Free space on the print-job disk and "
+                                           "print the job again.")
+                                .arg(pJob->strOrderSN, strReason, strPath);
+    InsertSystemDiagnosis(m_strDataFolder, kSystemCodeOrderNotWritten, strNote);
+    QMetaObject::invokeMethod(
+        this, [this, strNote] { ShowMessage(QMessageBox::Warning, QStringLiteral("Warning"), strNote, false); },
+        Qt::QueuedConnection);
+}
+
 void C837MiniLab::createOrderFolder(MINILAB_JOB_INFO* pJob)
 {
     if (!pJob)
@@ -137,9 +157,19 @@ void C837MiniLab::createOrderFolder(MINILAB_JOB_INFO* pJob)
         for (int iAttempt = 0; iAttempt < 5 && !QFileInfo::exists(strFolder); ++iAttempt)
             QDir().mkpath(strFolder);
         strDatabase = strFolder + QStringLiteral("/ClientRecord.sqlite");
-        QFile::copy(m_strAppFolder + QStringLiteral("/Default/ClientRecord_Default.sqlite"), strDatabase);
+        if (!QFileInfo(strFolder).isDir()) {
+            OrderWriteFailed(pJob, strFolder, QStringLiteral("the order folder cannot be made"));
+            return;
+        }
+        if (!QFile::copy(m_strAppFolder + QStringLiteral("/Default/ClientRecord_Default.sqlite"), strDatabase)) {
+            // A partial copy is no database; the writer below must not take it.
+            QFile::remove(strDatabase);
+            OrderWriteFailed(pJob, strDatabase, QStringLiteral("the client record database cannot be copied"));
+            return;
+        }
     }
-    m_recordData.WriteDatabase_Tessel(strDatabase, pJob->iFinishMode, pJob->pWork);
+    if (!m_recordData.WriteDatabase_Tessel(strDatabase, pJob->iFinishMode, pJob->pWork))
+        OrderWriteFailed(pJob, strDatabase, QStringLiteral("the order rows cannot be written"));
 }
 
 bool C837MiniLab::SaveKvsFile(MINILAB_JOB_INFO* pJob, int iItemIndex, int iCopies, QImage* pImage)
@@ -181,11 +211,15 @@ bool C837MiniLab::SaveOrderPage(MINILAB_JOB_INFO* pJob, const QString& strFileNa
         if (pScene)
             pScene->InitialMont(300.0f, 0, 100.0, 100.0, 0, 0);
     }
+    const QString strFile = strFolder + QLatin1Char('/') + strFileName;
+    bool bSaved = false;
     if (pScene) {
         pScene->ChangeMontWidthHeight(pImage->width(), pImage->height(), 0, 0, true, 0);
         pScene->CreateImageFromQImage(nullptr, pImage, 5, 0, 1, 0.0f, 0x3f, QString(), 0);
-        pScene->SaveFile(strFolder + QLatin1Char('/') + strFileName, true, 1, true, true, 160);
+        bSaved = pScene->SaveFile(strFile, true, 1, true, true, 160) == 1;
     }
+    if (!bSaved)
+        OrderWriteFailed(pJob, strFile, QStringLiteral("the scene file cannot be saved"));
 
     // The ServiceId of the row: the edited order's service in edit mode;
     // else the job's own, and for a matte job the row of its size's plain
@@ -205,8 +239,11 @@ bool C837MiniLab::SaveOrderPage(MINILAB_JOB_INFO* pJob, const QString& strFileNa
     // writes of the GUI thread on the same file.
     tessel::pricing::CallConnection conn(bEdit ? QStringLiteral("SaveKvsFile1") : QStringLiteral("SaveKvsFile"),
                                          strFolder + QStringLiteral("/ClientRecord.sqlite"));
-    if (!conn.isOpen())
+    if (!conn.isOpen()) {
+        OrderWriteFailed(pJob, strFolder + QStringLiteral("/ClientRecord.sqlite"),
+                         QStringLiteral("the client record database does not open"));
         return !bEdit;
+    }
     bool bOk = false;
     {
         QSqlQuery query(conn.db());
@@ -234,5 +271,8 @@ bool C837MiniLab::SaveOrderPage(MINILAB_JOB_INFO* pJob, const QString& strFileNa
         }
         bOk = bCounted && query.exec();
     }
+    if (!bOk)
+        OrderWriteFailed(pJob, strFolder + QStringLiteral("/ClientRecord.sqlite"),
+                         QStringLiteral("the image row of %1 cannot be written").arg(strFileName));
     return bEdit ? bOk : true;
 }

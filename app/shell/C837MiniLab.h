@@ -133,6 +133,10 @@ public:
     // Writes the empty "clientdata/order/<OrderSN>.finish" marker, making
     // the folder when it is missing; true when the marker exists.
     bool WriteFinishMarker(const MINILAB_JOB_INFO* pJob) const;
+    // A write of the job's order folder failed (strPath, for strReason): the
+    // job and its work are marked, and the first failure of a job gets a
+    // diagnosis row and a warning to the operator. Any thread.
+    void OrderWriteFailed(MINILAB_JOB_INFO* pJob, const QString& strPath, const QString& strReason);
     // The station's current print-job folder, read and written under one
     // lock: print threads read it while the GUI thread takes a new one over.
     QString CurrentPrintJobFolder() const;

@@ -80,7 +80,9 @@ void C837MiniLab::ConsoleRefreshJobList(bool bAll)
             if (folder.isDir() && !folder.isSymLink())
                 QDir(folder.absoluteFilePath()).removeRecursively();
         }
-        if (!pWork->strKioskName.isEmpty())
+        // A kiosk order whose order folders could not all be written is not
+        // printed: it stays in the print-job folder.
+        if (!pWork->strKioskName.isEmpty() && !pWork->boWriteFailed)
             moveXmlToFolder(pWork->strOrderXml, m_setting.m_strProcessImgFolder + QStringLiteral("/BackupJobPrinted"),
                             pWork->boMarkPrinted);
         delete pWork;

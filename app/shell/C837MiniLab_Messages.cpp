@@ -292,22 +292,29 @@ void C837MiniLab::OnPageDone(int iPageIndex)
     // 2.1.3, 2.1.4
     DeletePageFiles(page);
     const bool bComplete = pJob->iCount <= pJob->iPrinted;
+    // Once a write of the job's order folder failed, nothing more is
+    // counted into it and it gets no marker: it stays unfinished.
+    auto count = [&](int iServiceId) {
+        if (pJob->boWriteFailed)
+            return;
+        const QString strDatabase = OrderDatabasePath(pJob);
+        if (!m_recordData.WriteRealQuantity_Tessel(strDatabase, iServiceId, pJob, page.iCopies, bComplete))
+            OrderWriteFailed(pJob, strDatabase, QStringLiteral("the real quantity cannot be written"));
+        else if (bComplete && !WriteFinishMarker(pJob))
+            OrderWriteFailed(pJob, JobPrintJobFolder(pJob) + QStringLiteral("/clientdata/order/") + pJob->strOrderSN +
+                                       QStringLiteral(".finish"),
+                             QStringLiteral("the finish marker cannot be written"));
+    };
     if (pWork->strKioskName.isEmpty()) {
         // 2.1.5
-        m_recordData.WriteRealQuantity_Tessel(OrderDatabasePath(pJob), pJob->iServiceId, pJob, page.iCopies,
-                                              bComplete);
-        if (bComplete)
-            WriteFinishMarker(pJob);
+        count(pJob->iServiceId);
         return;
     }
     // 2.1.6
     for (MINILAB_ORDER_PAPER_INFO* pPaper : qAsConst(pWork->lstOrderPapers)) {
         if (!pPaper || pPaper->iEndItem <= page.iItemIndex)
             continue;
-        m_recordData.WriteRealQuantity_Tessel(OrderDatabasePath(pJob), pPaper->iServiceId, pJob, page.iCopies,
-                                              bComplete);
-        if (bComplete)
-            WriteFinishMarker(pJob);
+        count(pPaper->iServiceId);
         break;
     }
     if (pWork->boMarkPrinted && !page.strKioskImageKey.isEmpty()) {
@@ -350,14 +357,17 @@ bool C837MiniLab::OnJobFinished(uint32_t uiJobId, int iPrinterIndex)
     MINILAB_WORK_INFO* pWork = pJob->pWork;
     // A complete job whose last photos yielded no page still gets its order
     // stamped and its marker.
-    if (bComplete && !pJob->boCancelled && !pJob->strOrderSN.isEmpty() &&
+    if (bComplete && !pJob->boCancelled && !pJob->boWriteFailed && !pJob->strOrderSN.isEmpty() &&
         !QFileInfo::exists(JobPrintJobFolder(pJob) + QStringLiteral("/clientdata/order/") +
                            pJob->strOrderSN + QStringLiteral(".finish"))) {
         int iServiceId = pJob->iServiceId;
         if (!pWork->strKioskName.isEmpty() && !pWork->lstOrderPapers.isEmpty() && pWork->lstOrderPapers.first())
             iServiceId = pWork->lstOrderPapers.first()->iServiceId;
-        m_recordData.WriteRealQuantity_Tessel(OrderDatabasePath(pJob), iServiceId, pJob, 0, true);
-        WriteFinishMarker(pJob);
+        if (!m_recordData.WriteRealQuantity_Tessel(OrderDatabasePath(pJob), iServiceId, pJob, 0, true))
+            OrderWriteFailed(pJob, OrderDatabasePath(pJob), QStringLiteral("the order cannot be stamped"));
+        else if (!WriteFinishMarker(pJob))
+            OrderWriteFailed(pJob, JobPrintJobFolder(pJob) + QStringLiteral("/clientdata/order"),
+                             QStringLiteral("the finish marker cannot be written"));
     }
     // 2
     bool bSizeDone = false;

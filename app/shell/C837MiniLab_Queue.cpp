@@ -50,13 +50,21 @@ namespace {
 // The printer that produces a work's jobs: the first chosen printer when it
 // is enabled and bound to a printer slot, else the first bound printer that
 // is not paused, in slot order; empty when the station has none.
+// With a size code, a chosen printer whose paper group holds that size
+// comes first: a work of several sizes spreads over the printers that were
+// picked for them instead of sending every job to the first.
 QString ChooseJobPrinter(const MINILAB_WORK_INFO* pWork, const QHash<QString, MINILAB_PRINTER_INFO>& hashPrinters,
-                         const MINILAB_PRINTER_SLOT* pSlots, const QHash<QString, bool>& hashPaused)
+                         const MINILAB_PRINTER_SLOT* pSlots, const QHash<QString, bool>& hashPaused,
+                         int iSizeCode = 0)
 {
     auto bound = [&](const QString& strSerial) {
         auto it = hashPrinters.constFind(strSerial);
         return it != hashPrinters.cend() && it->iSlotIndex >= 0 && it->iSlotIndex < MINILAB_PRINTER_SLOTS;
     };
+    if (iSizeCode != 0)
+        for (const MINILAB_SELECT_PRINTER_INFO& choice : pWork->lstPrinters)
+            if ((choice.iPaperGroup & iSizeCode) != 0 && bound(choice.strPrinterKey))
+                return choice.strPrinterKey;
     if (!pWork->lstPrinters.isEmpty() && bound(pWork->lstPrinters.first().strPrinterKey))
         return pWork->lstPrinters.first().strPrinterKey;
     for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i) {
@@ -183,7 +191,7 @@ MINILAB_JOB_INFO* C837MiniLab::CreateJob(bool bPriority, int iCount, int iSizeCo
     if (!pWork)
         return nullptr;
     const QString strSerial =
-        ChooseJobPrinter(pWork, m_setting.m_hashPrinters, m_printerSlot, m_hashPrinterPaused);
+        ChooseJobPrinter(pWork, m_setting.m_hashPrinters, m_printerSlot, m_hashPrinterPaused, iSizeCode);
     if (strSerial.isEmpty())
         return nullptr;
     MINILAB_PRINTER_INFO* pPrinter = &m_setting.m_hashPrinters[strSerial];

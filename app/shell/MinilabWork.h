@@ -98,6 +98,10 @@ struct MINILAB_WORK_INFO
     // 1 open, 2 sent to the printers, 3 all jobs done; set by the GUI thread,
     // read by the print threads.
     std::atomic_int iState{1};
+    // A file of one of its order folders could not be written (full disk):
+    // the work's kiosk order is not moved into the printed backup. Set by
+    // the print threads, read by the GUI thread.
+    std::atomic_bool boWriteFailed{false};
     int iPriority = 10;                     // 10 until a page of one of its jobs is reported, then 0
     int iSentIndex = 0;                     // works in the sent list when this one was queued
     CKvListItem5* pItemList = nullptr;      // the pictures; owned
@@ -137,7 +141,7 @@ struct MINILAB_WORK_INFO
     QString strBarcode;
     QString strTimeStamp;   // "yyMMddhhmmsszzz" of creation; names the restore folder
     QString strPrintJobFolder; // the print-job folder when it was sent: its restore copy lies there
-    QList<MINILAB_SELECT_PRINTER_INFO> lstPrinters; // the first entry is the printer of every new job
+    QList<MINILAB_SELECT_PRINTER_INFO> lstPrinters; // a job goes to the first entry whose paper group holds its size, else to the first entry
     int iRunMode = 0;                 // 0 normal, 1 "-Edit", 2 "-Job"
     QString strClientRecordFolder;    // edit and job mode: the folder of "ClientRecord.sqlite"
     QString strEditImageFolder;
@@ -176,6 +180,10 @@ struct MINILAB_JOB_INFO
     int iPrinterIndex = -1;     // index of the printer slot
     int iPriority = 10;         // 10 normal, 1 to 9 put first, 0 once printing started
     int iSizeCode = 0;          // 1, 2, 4, 8, 16, 32 or 64
+    // A scene file, database write or marker of its order folder failed: the
+    // job stays unfinished (no marker, no further real quantity). Set by the
+    // print thread or the GUI thread, whichever write failed first.
+    std::atomic_bool boWriteFailed{false};
     std::atomic_int iErrorState{0}; // 0 none, 1 error reported, 2 waiting for the USB link (as boCancelled)
     int iLastError = 0;
     int iPrintsPerSheet = 0;    // 2 for two-up 4x6 jobs

@@ -4,6 +4,7 @@
 // backup).
 
 #include "C837MiniLab.h"
+#include "CCopyThread.h"
 #include "CMonitorThread.h"
 #include "CKvListItem5.h"
 #include "IntakeTestSupport.h"
@@ -77,6 +78,7 @@ public:
     const QList<MINILAB_WORK_INFO*>& Works() const { return m_lstEditWorks; }
     int CurrentWork() const { return m_iCurrentWork; }
     const QStringList& CopiedOrders() const { return m_lstWaitOrderXml; }
+    int QueuedCopies() const { return m_pCopyThread ? m_pCopyThread->QueuedJobs() : 0; }
     // An order as the copy thread leaves it: the upload in the incoming
     // folder and its copy in the print-job folder.
     QString Arrive(const QString& strData, const QList<KioskJob>& jobs, const ProfileKeys& extra = {})
@@ -128,9 +130,12 @@ private slots:
     void loadSkipsLackingRibbonAndKeepsIndexes();
     void loadUserDataAndPrinters();
     void uploadRemovedOnlyWhenCopied();
+    void missingPicturesNoteStaysShort();
     void hostileOrders_data();
     void hostileOrders();
     void arrivedOrderIsCopiedOnce();
+    void refusedUploadIsNeitherCopiedNorRetried_data();
+    void refusedUploadIsNeitherCopiedNorRetried();
     void orderBroughtBackFromBackup();
 };
 
@@ -413,6 +418,24 @@ void TestIntakeKiosk::uploadRemovedOnlyWhenCopied()
     QVERIFY(DiagnosisNotes(station.Records()).join(" ").contains("stays in the incoming folder"));
 }
 
+void TestIntakeKiosk::missingPicturesNoteStaysShort()
+{
+    KioskStation station;
+    // One picture of 500 is there; the others have no file name.
+    KioskJob job = PhotoJob(1, QList<int>(500, 1));
+    for (int i = 1; i < job.pictures.size(); ++i) {
+        job.pictures[i].strImage.clear();
+        job.pictures[i].bMakeFile = false;
+    }
+    station.Load(station.Arrive("many", {job}));
+    QCOMPARE(station.Works().size(), 1);
+    QStringList notes = DiagnosisNotes(station.Records()).filter("not found or not taken");
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().size() < 400, qPrintable(notes.first().left(400)));
+    QVERIFY2(notes.first().contains("Job0/(picture 2 has no file name)") && notes.first().contains("and 494 more"),
+             qPrintable(notes.first()));
+}
+
 // Hostile orders: each is refused with a diagnosis row, adds no work, and
 // leaves every file of the station's folders and beside them as it was.
 void TestIntakeKiosk::hostileOrders_data()
@@ -512,6 +535,60 @@ void TestIntakeKiosk::arrivedOrderIsCopiedOnce()
     QVERIFY(notes.contains("evil.xml was refused"));
     QVERIFY(!notes.contains("notes.xml"));
     QCOMPARE(station.CopiedOrders().size(), 1);
+}
+
+// A hostile upload is refused before anything of it is copied, and is not
+// tried again at the next start; once its upload changes it is tried again.
+void TestIntakeKiosk::refusedUploadIsNeitherCopiedNorRetried_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("picture up") << "Job0" << "Order_Image1" << "../../victim/keep.jpg";
+    QTest::newRow("scene name up") << "Job0" << "Order_Name1" << "../x.kvs";
+    QTest::newRow("price nan") << "JobInfo" << "Price" << "nan";
+    QTest::newRow("copies 10^9") << "Job0" << "Order_Copy1" << "1000000000";
+    QTest::newRow("truncated jpeg") << "" << "truncate" << "";
+}
+
+void TestIntakeKiosk::refusedUploadIsNeitherCopiedNorRetried()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QString upload, incoming, jobs, records;
+    {
+        KioskStation paths;
+        incoming = paths.Incoming();
+        jobs = paths.Jobs();
+        records = paths.Records();
+    }
+    upload = MakeKioskUpload(incoming, "ord", {PhotoJob(1, {1, 2})});
+    if (key == "truncate") {
+        const QString picture = incoming + "/ord/" + QDir(incoming + "/ord").entryList(QDir::Files).first();
+        Write(picture, Read(picture).left(300));
+    } else {
+        CKVTool5().WriteProfile(section, key, value, upload);
+    }
+    auto refusals = [&] { return DiagnosisNotes(records).filter("ord.xml was refused").size(); };
+    for (int iStart = 1; iStart <= 3; ++iStart) {
+        if (iStart == 3)
+            CKVTool5().WriteProfile("JobInfo", "Comment", "sent again", upload);
+        // A good order arriving beside it shows that the station has looked.
+        const QString good = QStringLiteral("zgood%1").arg(iStart);
+        MakeKioskUpload(incoming, good, {PhotoJob(1, {1})});
+        KioskStation station(true);
+        QTRY_VERIFY_WITH_TIMEOUT(station.CopiedOrders().contains(jobs + "/xml/" + good + ".xml") &&
+                                     station.QueuedCopies() == 0,
+                                 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(refusals(), iStart == 1 ? 1 : iStart == 2 ? 1 : 2, 10000);
+        QVERIFY(!station.CopiedOrders().contains(jobs + "/xml/ord.xml"));
+        QVERIFY(!QFileInfo::exists(jobs + "/xml/ord.xml"));
+        QVERIFY(!QFileInfo::exists(jobs + "/ord"));
+        QVERIFY(QFileInfo::exists(upload));
+    }
+    const QString note = DiagnosisNotes(records).filter("ord.xml was refused").first();
+    QVERIFY2(note.contains("Nothing of it was copied"), qPrintable(note));
 }
 
 void TestIntakeKiosk::orderBroughtBackFromBackup()

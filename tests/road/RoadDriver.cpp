@@ -315,6 +315,7 @@ QString RoadSummary::toJson() const
     object.insert(QStringLiteral("works"), iWorks);
     object.insert(QStringLiteral("jobs"), iJobs);
     object.insert(QStringLiteral("order_folders"), iOrderFolders);
+    object.insert(QStringLiteral("finished_folders"), iFinished);
     object.insert(QStringLiteral("pages"), iPages);
     object.insert(QStringLiteral("skipped_photos"), iSkipped);
     object.insert(QStringLiteral("kiosk_orders"), iKioskOrders);
@@ -584,7 +585,15 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
         s.iPages = station.PagesCompleted();
     }
     tessel::SetMessageRecorder(tessel::MessageRecorder());
-    s.iOrderFolders = CountOrderFolders(s.strPrintJobFolder.isEmpty() ? strJobs : s.strPrintJobFolder);
+    const QString strUsed = s.strPrintJobFolder.isEmpty() ? strJobs : s.strPrintJobFolder;
+    s.iOrderFolders = CountOrderFolders(strUsed);
+    s.iFinished = QDir(strUsed + QStringLiteral("/clientdata/order")).entryList({QStringLiteral("*.finish")}, QDir::Files).size();
+    // An order folder left without its marker is no success, whatever the
+    // station went on to do.
+    if (iResult == 0 && s.iFinished < s.iOrderFolders) {
+        s.strError = QStringLiteral("%1 of %2 order folders unfinished").arg(s.iOrderFolders - s.iFinished).arg(s.iOrderFolders);
+        iResult = 1;
+    }
     return iResult;
 }
 

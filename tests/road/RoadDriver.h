@@ -42,6 +42,7 @@ struct RoadSummary
     int iWorks = 0;        // works queued
     int iJobs = 0;         // jobs made of them
     int iOrderFolders = 0; // folders under clientdata/orderdata
+    int iFinished = 0;     // finish markers under clientdata/order
     int iPages = 0;        // pages completed
     int iSkipped = 0;      // photos left out (unreadable when loaded)
     int iKioskOrders = 0;  // --kiosk: kiosk orders copied in and loaded into works

@@ -18,6 +18,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <sys/resource.h>
 #include <QtTest>
 
 using namespace tessel::road;
@@ -54,6 +57,48 @@ struct RoadFixture
         return strPath;
     }
     void Printer(const QString& strSerial) { options.printers.append({strSerial, {QStringLiteral("4x6")}}); }
+    // A photo of noise, so that its scene file stays about as large as the
+    // picture.
+    QString NoisePhoto(const QString& strName, int w, int h)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        quint32 v = 12345;
+        for (int y = 0; y < h; ++y) {
+            auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < w; ++x)
+                pLine[x] = (v = v * 1664525u + 1013904223u) | 0xff000000u;
+        }
+        const QString strPath = dir.filePath(QStringLiteral("photos/") + strName);
+        tessel::test::WriteBytes(strPath, tessel::test::EncodeJpeg(image));
+        return strPath;
+    }
+};
+
+// While it lives, no file of this process grows beyond iBytes: the writes
+// that would fail as on a full disk (SIGXFSZ is ignored, so they return an
+// error instead of ending the process).
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t iBytes)
+    {
+        m_pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = iBytes;
+        m_bSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_pOldHandler);
+    }
+    bool isSet() const { return m_bSet; }
+
+private:
+    rlimit m_old{};
+    void (*m_pOldHandler)(int) = SIG_DFL;
+    bool m_bSet = false;
 };
 
 } // namespace
@@ -71,6 +116,8 @@ private slots:
     void templateWorkSavesItsPages();
     void indexPrintAddsItsSheets();
     void relativePathsAreTheCallers();
+    void fullDiskLeavesTheOrderUnfinished_data();
+    void fullDiskLeavesTheOrderUnfinished();
 };
 
 void RoadTest::parsesArguments_data()
@@ -288,6 +335,59 @@ void RoadTest::relativePathsAreTheCallers()
     QCOMPARE(summary.iPages, 1);
     QCOMPARE(summary.strPrintJobFolder, f.dir.filePath(QStringLiteral("jobs")));
     QCOMPARE(OrderFolders(summary.strPrintJobFolder).size(), 1);
+}
+
+void RoadTest::fullDiskLeavesTheOrderUnfinished_data()
+{
+    // The size no file may grow beyond once the work is loaded, and the part
+    // of the order folder that the full disk stops.
+    QTest::addColumn<int>("iLimit");
+    QTest::addColumn<QString>("reason");
+    // Whether the station's records database can still take its diagnosis
+    // row: the limit holds for every file, so below its size it cannot.
+    QTest::addColumn<bool>("bRecordsFit");
+    QTest::newRow("scene files do not fit") << 200 * 1024 << "the scene file cannot be saved" << true;
+    QTest::newRow("the database does not fit") << 12 * 1024 << "the client record database cannot be copied" << false;
+}
+
+void RoadTest::fullDiskLeavesTheOrderUnfinished()
+{
+    QFETCH(int, iLimit);
+    QFETCH(QString, reason);
+    QFETCH(bool, bRecordsFit);
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-FULL"));
+    f.options.lstFiles = {f.NoisePhoto(QStringLiteral("a.jpg"), 1800, 1200), f.NoisePhoto(QStringLiteral("b.jpg"), 1800, 1200)};
+    std::unique_ptr<FileSizeLimit> pLimit;
+    auto hook = [&](C837MiniLab&) { pLimit = std::make_unique<FileSizeLimit>(rlim_t(iLimit)); };
+    RoadSummary summary;
+    const int iResult = RunRoad(f.options, &summary, hook);
+    QVERIFY(pLimit && pLimit->isSet());
+    pLimit.reset();
+    // Reported as a failure: the folder has no marker and counts nothing.
+    QCOMPARE(iResult, 1);
+    QVERIFY2(summary.strError.contains(QStringLiteral("unfinished")), qPrintable(summary.toJson()));
+    const QString strJobs = summary.strPrintJobFolder;
+    QCOMPARE(QDir(strJobs + QStringLiteral("/clientdata/order")).entryList({QStringLiteral("*.finish")}, QDir::Files),
+             QStringList());
+    const QStringList folders = OrderFolders(strJobs);
+    QCOMPARE(folders.size(), 1);
+    const QString strDb = strJobs + QStringLiteral("/clientdata/orderdata/") + folders.first() +
+                          QStringLiteral("/ClientRecord.sqlite");
+    const QStringList quantities = tessel::test::QueryRows(strDb, QStringLiteral("SELECT RealQuantity FROM ServiceTable"));
+    QVERIFY2(quantities.isEmpty() || quantities == QStringList{QStringLiteral("0")}, qPrintable(quantities.join(' ')));
+    // The operator was told once, and one diagnosis row names the order, the
+    // path and why.
+    const QStringList told = summary.lstMessages.filter(QStringLiteral("is not finished"));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(folders.first()) && told.first().contains(reason), qPrintable(told.first()));
+    if (!bRecordsFit)
+        return;
+    const QStringList notes = tessel::test::QueryRows(f.options.strHome + QStringLiteral("/Kelv/Tessel/Record.sqlite"),
+                                                      QStringLiteral("SELECT Note FROM System_Diagnosis_Table "
+                                                                     "WHERE SystemCodeId = 1023"));
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().contains(folders.first()) && notes.first().contains(reason), qPrintable(notes.first()));
 }
 
 QTEST_MAIN(RoadTest)

@@ -138,18 +138,22 @@ struct Station
             pDialog->reject();
     }};
 
-    Station()
+    // More printers (bound and paused as well) may follow the first.
+    explicit Station(const QList<tessel::road::RoadPrinter>& others = {})
     {
         tessel::road::RoadOptions options;
         options.strHome = dir.filePath(QStringLiteral("home"));
         options.strPrintJobFolder = dir.filePath(QStringLiteral("jobs"));
         options.printers.append({kSerial, {QStringLiteral("4x6"), QStringLiteral("8x10")}});
+        options.printers.append(others);
         options.iCopies = 1;
         QString strError;
         if (!tessel::road::PrepareRoadPlaces(options, &strError))
             qFatal("%s", qPrintable(strError));
         pStation = std::make_unique<StationProbe>();
         pStation->pausePrinter(kSerial, 0, 1, 0);
+        for (int i = 0; i < others.size(); ++i)
+            pStation->pausePrinter(others.at(i).strSerial, i + 1, 1, 0);
         prompts.clear();
     }
     StationProbe& operator*() { return *pStation; }
@@ -226,6 +230,8 @@ private slots:
     void pagesCompleteTheJob();
     void queueMakesJobsPerSizeAndSet();
     void priorityNumbers();
+    void jobsGoToThePrinterOfTheirPaper_data();
+    void jobsGoToThePrinterOfTheirPaper();
     void imageChecks_data();
     void imageChecks();
     void cancelledWarningLoadsNothing();
@@ -477,6 +483,51 @@ void PrintRoadShellTest::priorityNumbers()
         priorities << s->CreateJob(true, 1, 1, pWork, QString(), false)->iPriority;
     priorities << s->CreateJob(false, 1, 1, pWork, QString(), false)->iPriority;
     QCOMPARE(priorities, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 10}));
+}
+
+void PrintRoadShellTest::jobsGoToThePrinterOfTheirPaper_data()
+{
+    // The work's printer choices as the load dialogs give them (serial and
+    // paper group), then the printer expected for the 4x6 and the 6x8 job.
+    QTest::addColumn<QStringList>("choices");
+    QTest::addColumn<QString>("printer4x6");
+    QTest::addColumn<QString>("printer6x8");
+    const QString b = QStringLiteral("SN-B");
+    QTest::newRow("one printer per size") << QStringList{kSerial + ":1", b + ":4"} << kSerial << b;
+    QTest::newRow("6x8 printer chosen first") << QStringList{b + ":4", kSerial + ":1"} << kSerial << b;
+    QTest::newRow("no choice holds 6x8: the first") << QStringList{kSerial + ":1"} << kSerial << kSerial;
+    QTest::newRow("the paper's printer unknown: the first")
+        << QStringList{kSerial + ":1", QStringLiteral("SN-GONE:4")} << kSerial << kSerial;
+}
+
+void PrintRoadShellTest::jobsGoToThePrinterOfTheirPaper()
+{
+    QFETCH(QStringList, choices);
+    QFETCH(QString, printer4x6);
+    QFETCH(QString, printer6x8);
+    Station s({{QStringLiteral("SN-B"), {QStringLiteral("6x8")}}});
+    MINILAB_WORK_INFO* pWork = s.Work({s.Photo(QStringLiteral("a.jpg")), s.Photo(QStringLiteral("b.jpg"))});
+    QVERIFY(pWork);
+    pWork->lstPrinters.clear();
+    for (const QString& strChoice : choices) {
+        MINILAB_SELECT_PRINTER_INFO choice;
+        choice.strPrinterKey = strChoice.section(QLatin1Char(':'), 0, 0);
+        choice.iPaperGroup = strChoice.section(QLatin1Char(':'), 1).toInt();
+        pWork->lstPrinters.append(choice);
+    }
+    std::fill(std::begin(pWork->boSize), std::end(pWork->boSize), false);
+    pWork->boSize[0] = pWork->boSize[2] = true;
+    pWork->boMatte = false;
+    // Paper ids: 1 4x6, 3 6x8.
+    AttachOrderItemRecord(pWork, pWork->pItemList, 0, 1, 1, QStringLiteral("Job0"), QStringLiteral("Order_Copy0"),
+                          QString(), false);
+    AttachOrderItemRecord(pWork, pWork->pItemList, 1, 3, 1, QStringLiteral("Job1"), QStringLiteral("Order_Copy0"),
+                          QString(), false);
+    s->priorityPrint(false, pWork);
+    QVERIFY(pWork->pJobs[0] && pWork->pJobs[2]);
+    QCOMPARE(pWork->pJobs[0]->strPrinterSerial, printer4x6);
+    QCOMPARE(pWork->pJobs[2]->strPrinterSerial, printer6x8);
+    QCOMPARE(pWork->pJobs[2]->pPrinter->property.lstJobs.contains(pWork->pJobs[2]), true);
 }
 
 void PrintRoadShellTest::imageChecks_data()
