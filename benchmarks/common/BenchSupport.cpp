@@ -68,6 +68,16 @@ QImage MakeGreenScreen(int w, int h)
     return img;
 }
 
+bool ListingOnly(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg == "--benchmark_list_tests" || arg == "--benchmark_list_tests=true" || arg == "--benchmark_list_tests=1")
+            return true;
+    }
+    return false;
+}
+
 int RunBenchmarks(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);

@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QString>
 
+#include <chrono>
 #include <ctime>
 
 namespace tessel::bench {
@@ -52,6 +53,16 @@ void ReleasePlugin(T*& p)
     CKVTool5 tool;
     tool.ReleaseRZ7Class(&p);
 }
+
+// Wall seconds since a steady-clock instant (for manual time).
+inline double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// True when the command line only lists the figures
+// (--benchmark_list_tests): a program then skips making its fixtures.
+bool ListingOnly(int argc, char** argv);
 
 // Initialises the library with the command line, runs the registered
 // benchmarks and shuts down; the result of main.
