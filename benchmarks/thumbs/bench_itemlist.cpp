@@ -136,10 +136,7 @@ int main(int argc, char** argv)
                    [strVips, strFolder, strOut] { return RunVips(strVips, strFolder, strOut); });
     }
     // The photos only when a figure runs (listing the figures makes none).
-    bool bList = false;
-    for (int i = 1; i < argc; ++i)
-        bList = bList || QByteArray(argv[i]).startsWith("--benchmark_list_tests");
-    if (!bList) {
+    if (!tessel::bench::ListingOnly(argc, argv)) {
         for (int i = 0; i < kPerGroup; ++i) {
             const QImage photo = tessel::test::MakePicture(3000, 2000, QColor((i * 37) & 255, 120, 200));
             const QImage thumb = photo.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
