@@ -136,18 +136,6 @@ benchmark::internal::Benchmark* Timed(benchmark::internal::Benchmark* p, int iRe
         ->ReportAggregatesOnly(true);
 }
 
-double Percentile95(const std::vector<double>& v)
-{
-    std::vector<double> s(v);
-    std::sort(s.begin(), s.end());
-    return s.empty() ? 0.0 : s[std::min(s.size() - 1, s.size() * 95 / 100)];
-}
-
-double Largest(const std::vector<double>& v)
-{
-    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
-}
-
 // A step figure: a dialog kept over the figure's repetitions, one step a
 // repetition (the first step, made with the dialog, not counted).
 struct Steps
@@ -187,7 +175,7 @@ std::unique_ptr<Dialog> SliderDialog()
 
 void StepFigure(const std::string& strName, std::function<std::function<void(int)>(Dialog&)> make)
 {
-    Timed(benchmark::RegisterBenchmark(strName.c_str(), [strName, make](benchmark::State& state) {
+    auto* pFigure = Timed(benchmark::RegisterBenchmark(strName.c_str(), [strName, make](benchmark::State& state) {
               std::unique_ptr<Steps>& p = g_steps[strName];
               if (!p) {
                   p = std::make_unique<Steps>();
@@ -205,25 +193,18 @@ void StepFigure(const std::string& strName, std::function<std::function<void(int
                   state.counters["builds"] = p->d->dialog->PreviewBuildCount() - n0;
               }
           }),
-          200)
-        ->ComputeStatistics("p95", Percentile95)
-        ->ComputeStatistics("max", Largest);
+          200);
+    tessel::bench::FrameStatistics(pFigure);
 }
 
 double Peer(const QString& strVips)
 {
     g_pPictures->Make();
     QTemporaryDir out;
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
-    p.setProcessEnvironment(env);
-    const auto start = Clock::now();
-    p.start(strVips, {g_pPictures->a, QStringLiteral("--size"), QStringLiteral("480"), QStringLiteral("-o"),
-                      out.path() + QStringLiteral("/t%s.jpg")});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return -1;
-    return SecondsSince(start);
+    return tessel::bench::ToolSeconds(strVips,
+                                      {g_pPictures->a, QStringLiteral("--size"), QStringLiteral("480"),
+                                       QStringLiteral("-o"), out.path() + QStringLiteral("/t%s.jpg")},
+                                      60000, true);
 }
 
 void RegisterPictures()
@@ -261,17 +242,7 @@ void RegisterPictures()
         return;
     }
     for (const char* pszName : {"editdialog/first_picture/peer:vipsthumbnail", "editdialog/next_picture/peer:vipsthumbnail"})
-        Timed(benchmark::RegisterBenchmark(pszName, [strVips](benchmark::State& state) {
-                  for (auto _ : state) {
-                      const double dSeconds = Peer(strVips);
-                      if (dSeconds < 0) {
-                          state.SkipWithError("vipsthumbnail failed");
-                          break;
-                      }
-                      state.SetIterationTime(dSeconds);
-                  }
-              }),
-              kRuns);
+        tessel::bench::RunFigure(pszName, [strVips] { return Peer(strVips); }, "vipsthumbnail failed")->Repetitions(kRuns);
 }
 
 // The preview after a size change, with stored effects and red eyes; and

@@ -147,15 +147,8 @@ double RunVips(const QString& strFolder, const QString& strOut)
     QStringList args{QStringLiteral("-s"), QStringLiteral("120"), QStringLiteral("-o"), strOut + "/%s.jpg"};
     for (const QString& f : QDir(strFolder).entryList({"*.JPG"}, QDir::Files, QDir::Name))
         args.append(strFolder + "/" + f);
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
-    process.setProcessEnvironment(env);
-    const auto start = Clock::now();
-    process.start(QStringLiteral("/usr/bin/vipsthumbnail"), args);
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
-        return -1;
-    return SecondsSince(start) / (args.size() - 4);
+    const double dSeconds = tessel::bench::ToolSeconds(QStringLiteral("/usr/bin/vipsthumbnail"), args, 600000, true);
+    return dSeconds < 0 ? -1 : dSeconds / (args.size() - 4);
 }
 
 double RunLoadFile(const QString& strFolder)
@@ -219,22 +212,14 @@ struct Photos
 
 Photos* g_pPhotos = nullptr;
 
-// A figure of one step a repetition, in manual wall time.
+// A figure of one step a repetition, in manual wall time (the photos made
+// before the first, not timed).
 void Figure(const std::string& strName, std::function<double()> run, bool boPerPicture = false)
 {
-    benchmark::RegisterBenchmark(strName.c_str(), [run, boPerPicture](benchmark::State& state) {
+    tessel::bench::RunFigure(strName, [run] {
         g_pPhotos->Make();
-        for (auto _ : state) {
-            const double dSeconds = run();
-            if (dSeconds < 0) {
-                state.SkipWithError("the step did not finish");
-                break;
-            }
-            state.SetIterationTime(dSeconds);
-        }
-        if (boPerPicture)
-            state.SetItemsProcessed(int64_t(state.iterations()));
-    })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+        return run();
+    }, "the step did not finish", boPerPicture ? 1 : 0);
 }
 
 } // namespace

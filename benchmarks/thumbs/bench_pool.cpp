@@ -193,21 +193,9 @@ struct Frames
 // The frame fixtures, kept for all repetitions of their figure.
 std::map<std::string, std::unique_ptr<Frames>> g_frames;
 
-double Percentile95(const std::vector<double>& v)
-{
-    std::vector<double> s(v);
-    std::sort(s.begin(), s.end());
-    return s.empty() ? 0.0 : s[std::min(s.size() - 1, s.size() * 95 / 100)];
-}
-
-double Largest(const std::vector<double>& v)
-{
-    return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
-}
-
 void FrameFigure(const std::string& strName, int iFrames, std::function<std::unique_ptr<Frames>()> make)
 {
-    benchmark::RegisterBenchmark(strName.c_str(), [strName, make](benchmark::State& state) {
+    auto* pFigure = benchmark::RegisterBenchmark(strName.c_str(), [strName, make](benchmark::State& state) {
         std::unique_ptr<Frames>& p = g_frames[strName];
         if (!p) {
             p = make();
@@ -228,14 +216,12 @@ void FrameFigure(const std::string& strName, int iFrames, std::function<std::uni
             p->frame();
             state.SetIterationTime(SecondsSince(start));
         }
-    })
-        ->Unit(benchmark::kMillisecond)
-        ->UseManualTime()
-        ->Iterations(1)
-        ->Repetitions(iFrames)
-        ->ComputeStatistics("p95", Percentile95)
-        ->ComputeStatistics("max", Largest)
-        ->ReportAggregatesOnly(true);
+    });
+    tessel::bench::FrameStatistics(pFigure->Unit(benchmark::kMillisecond)
+                                       ->UseManualTime()
+                                       ->Iterations(1)
+                                       ->Repetitions(iFrames)
+                                       ->ReportAggregatesOnly(true));
 }
 
 // The custom style in the work dialog's 1280 x 1024 geometry, the owner
@@ -485,12 +471,7 @@ double VipsThumbnails(const QString& strVips)
     QTemporaryDir out;
     QStringList args = {QStringLiteral("-s"), QStringLiteral("461"), QStringLiteral("-o"), out.path() + "/%s.jpg"};
     args << files;
-    QProcess process;
-    const auto start = Clock::now();
-    process.start(strVips, args);
-    if (!process.waitForFinished(1800000) || process.exitCode() != 0)
-        return -1;
-    return SecondsSince(start);
+    return tessel::bench::ToolSeconds(strVips, args, 1800000);
 }
 
 void RegisterRead()
@@ -502,25 +483,8 @@ void RegisterRead()
     std::vector<std::pair<std::string, std::function<double()>>> figures{{"thumbs/pool/read_thumbnails", ReadThumbnails}};
     if (boVips)
         figures.emplace_back("thumbs/pool/read_thumbnails/peer:vipsthumbnail", [strVips] { return VipsThumbnails(strVips); });
-    for (const auto& f : figures) {
-        const std::function<double()> run = f.second;
-        benchmark::RegisterBenchmark(f.first.c_str(), [run](benchmark::State& state) {
-            for (auto _ : state) {
-                const double dSeconds = run();
-                if (dSeconds < 0) {
-                    state.SkipWithError("not every thumbnail was made");
-                    break;
-                }
-                state.SetIterationTime(dSeconds);
-            }
-            state.SetItemsProcessed(int64_t(state.iterations()) * g_iFiles);
-        })
-            ->Unit(benchmark::kMillisecond)
-            ->UseManualTime()
-            ->Iterations(1)
-            ->Repetitions(3)
-            ->ReportAggregatesOnly(true);
-    }
+    for (const auto& f : figures)
+        tessel::bench::RunFigure(f.first, f.second, "not every thumbnail was made", g_iFiles)->Repetitions(3);
 }
 
 } // namespace
