@@ -209,6 +209,13 @@ void FrameFigure(const std::string& strName, int iFrames, std::function<std::uni
             state.SkipWithError("the pool could not be set up");
             return;
         }
+        // The fixtures of all figures share one window at the same place
+        // (their repetitions interleave): this figure's pool goes on top,
+        // or its repaint would paint nothing where the others cover it. The
+        // window's repaint after the change is left out of the frame.
+        p->shown->pPool->raise();
+        g_pWindow->repaint();
+        QCoreApplication::processEvents();
         for (auto _ : state) {
             if (p->before)
                 p->before();
