@@ -2,9 +2,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QProcess>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace tessel::bench {
 
@@ -66,6 +69,68 @@ QImage MakeGreenScreen(int w, int h)
         }
     }
     return img;
+}
+
+benchmark::internal::Benchmark* RunFigure(const std::string& strName, std::function<double()> run,
+                                          const char* pszFailure, double dItems, bool boPerItem)
+{
+    const std::string strFailure = pszFailure;
+    return benchmark::RegisterBenchmark(strName.c_str(), [run, strFailure, dItems, boPerItem](benchmark::State& state) {
+        for (auto _ : state) {
+            const double dSeconds = run();
+            if (dSeconds < 0) {
+                state.SkipWithError(strFailure.c_str());
+                break;
+            }
+            state.SetIterationTime(boPerItem && dItems > 0 ? dSeconds / dItems : dSeconds);
+        }
+        if (dItems > 0)
+            state.SetItemsProcessed(int64_t(double(state.iterations()) * (boPerItem ? 1.0 : dItems)));
+    })
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+
+benchmark::internal::Benchmark* FrameStatistics(benchmark::internal::Benchmark* p)
+{
+    return p
+        ->ComputeStatistics("p95",
+                            [](const std::vector<double>& v) {
+                                std::vector<double> s(v);
+                                std::sort(s.begin(), s.end());
+                                return s.empty() ? 0.0 : s[std::min(s.size() - 1, s.size() * 95 / 100)];
+                            })
+        ->ComputeStatistics("max", [](const std::vector<double>& v) {
+            return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+        });
+}
+
+double ToolSeconds(const QString& strProgram, const QStringList& args, int iTimeoutMs, bool boOneThread)
+{
+    QProcess process;
+    if (boOneThread) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("VIPS_CONCURRENCY"), QStringLiteral("1"));
+        process.setProcessEnvironment(env);
+    }
+    const auto start = std::chrono::steady_clock::now();
+    process.start(strProgram, args);
+    if (!process.waitForFinished(iTimeoutMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return SecondsSince(start);
+}
+
+bool ListingOnly(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray arg(argv[i]);
+        if (arg.startsWith("--benchmark_list_tests") && !arg.endsWith("=false") && !arg.endsWith("=0"))
+            return true;
+    }
+    return false;
 }
 
 int RunBenchmarks(int argc, char** argv)

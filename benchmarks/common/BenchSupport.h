@@ -13,10 +13,16 @@
 
 #include "KVTool5.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
+#include <chrono>
 #include <ctime>
+#include <functional>
+#include <string>
 
 namespace tessel::bench {
 
@@ -52,6 +58,33 @@ void ReleasePlugin(T*& p)
     CKVTool5 tool;
     tool.ReleaseRZ7Class(&p);
 }
+
+// Wall seconds since a steady-clock instant (for manual time).
+inline double SecondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A figure of one run a repetition, in manual time (ms): run returns the
+// seconds of its step, or a negative value when the step failed (the figure
+// then ends with SkipWithError(pszFailure)). dItems items a run are reported
+// as items processed; with boPerItem the time is per item (the run's over
+// dItems). Five repetitions unless the caller sets others.
+benchmark::internal::Benchmark* RunFigure(const std::string& strName, std::function<double()> run,
+                                          const char* pszFailure, double dItems = 0, bool boPerItem = false);
+
+// Adds the 95th percentile ("p95") and the largest value ("max") to a
+// figure's aggregates: for figures of one frame or step a repetition.
+benchmark::internal::Benchmark* FrameStatistics(benchmark::internal::Benchmark* p);
+
+// Wall seconds of an outside tool's run from its start to its end, or -1
+// when it could not start, did not end within iTimeoutMs or failed. With
+// boOneThread the tool is asked to use one thread (VIPS_CONCURRENCY=1).
+double ToolSeconds(const QString& strProgram, const QStringList& args, int iTimeoutMs, bool boOneThread = false);
+
+// True when the command line only lists the figures
+// (--benchmark_list_tests): a program then skips making its fixtures.
+bool ListingOnly(int argc, char** argv);
 
 // Initialises the library with the command line, runs the registered
 // benchmarks and shuts down; the result of main.

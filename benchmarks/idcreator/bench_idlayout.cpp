@@ -1,17 +1,25 @@
-// ID layout benchmark: milliseconds for one accepted keystroke in the ID
+// ID layout benchmark (Google Benchmark): one accepted keystroke in the ID
 // layout dialog on a 6x9 paper in layout type 0 with 10 x 10 mm photos
 // (330 photos as "11 x 30"): the keystroke in ID1Height changes the count,
 // which runs the capacity, the list rebuild, both group recounts and the
-// preview repaint of every photo with its letter.
+// preview repaint of every photo with its letter ("idcreator/keystroke",
+// target one frame, 16 ms).
 //
-// Then the same keystroke with three conditions on the shown group, and the
-// save of a 4x6 sheet of 8 photos in 2 groups with conditions, that sheet
-// read and rendered as the station does, and the auto-fit of a portrait into
-// one of its windows.
+// Then the same keystroke with three conditions on the shown group
+// ("idcreator/keystroke/conditions"), the save of a 4x6 sheet of 8 photos in
+// 2 groups with conditions ("idcreator/save_4x6_sheet"), that sheet read and
+// rendered as the station does ("idcreator/read_render_4x6_sheet"), and the
+// auto-fit of a portrait into one of its windows ("idcreator/fit_portrait",
+// left out with a message when the portrait or the plug-in is missing).
+// The time of the step alone (manual time), five repetitions, the median:
+// processor time of the process for the keystrokes and the fit (one core,
+// no waiting, so a loaded machine's other work stays out of the figure),
+// wall time for the save and the read (files).
 //
-//     build/bench/bench_idlayout [runs]     (pin it: taskset -c N)
+//     taskset -c 0 build/bench/bench_idlayout [--benchmark_filter=REGEX]
 // The plug-ins come from TESSEL_PROGRAM_DIR, else from build/bin beside the
-// benchmark folder.
+// benchmark folder. The program carries the creator's own framework variant,
+// so it links the benchmark library without the shared support library.
 
 #include "CKVIDAutoFit5.h"
 #include "CKVIDCtr5.h"
@@ -23,17 +31,17 @@
 #include "TesselPlaces.h"
 #include "ui_CreateDlg.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QTemporaryDir>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <vector>
+#include <ctime>
 
 class CreateDlgProbe
 {
@@ -45,22 +53,20 @@ public:
 
 namespace {
 
-double Median(std::vector<double> ms)
+constexpr int kKeystrokes = 200;
+constexpr int kSheets = 10;
+
+double SecondsSince(std::chrono::steady_clock::time_point start)
 {
-    std::sort(ms.begin(), ms.end());
-    return ms[ms.size() / 2];
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void Row(const char* pszName, const std::vector<double>& ms, double dTarget)
+// The processor time of the whole process, in seconds.
+double ProcessSeconds()
 {
-    const double dMedian = Median(ms);
-    if (dTarget > 0)
-        std::printf("%-26s median %8.3f ms  best %8.3f ms  (target %g ms, %d runs)  %s\n", pszName, dMedian,
-                    *std::min_element(ms.begin(), ms.end()), dTarget, int(ms.size()),
-                    dMedian <= dTarget ? "within target" : "OVER TARGET");
-    else
-        std::printf("%-26s median %8.3f ms  best %8.3f ms  (%d runs)\n", pszName, dMedian,
-                    *std::min_element(ms.begin(), ms.end()), int(ms.size()));
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 // The passport-like conditions on the shown group, applied.
@@ -78,6 +84,19 @@ void ApplyConditions(Ui_CreateDlg& ui, const QStringList& values)
     ui.ApplyBttn->click();
 }
 
+// Each keystroke changes the last digit of the height, 10 <-> 11 mm (330
+// and 260 photos), so every one changes the count.
+void Keystroke(Ui_CreateDlg& ui)
+{
+    ui.ID1Height->setText(ui.ID1Height->text() == QLatin1String("10") ? QStringLiteral("11") : QStringLiteral("10"));
+}
+
+benchmark::internal::Benchmark* Figure(benchmark::internal::Benchmark* p, int iIterations)
+{
+    return p->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iIterations)->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -85,7 +104,9 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
         qputenv("TESSEL_PROGRAM_DIR", QDir(QCoreApplication::applicationDirPath() + "/../bin").absolutePath().toUtf8());
-    const int iRuns = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
     // No box is expected; any that comes is answered at once.
     tessel::SetPromptScript([](QDialog* p) {
         if (auto* box = qobject_cast<QMessageBox*>(p))
@@ -102,37 +123,30 @@ int main(int argc, char* argv[])
     ui.ID1Height->setText("10");
     ui.ID1ComboBox->setCurrentIndex(6); // "11 x 30"
     QCoreApplication::processEvents();
-    std::printf("sheet: %s photos, arrangement %s, %d drawn\n", qPrintable(ui.ID1PaperNum->text()),
-                qPrintable(ui.ID1ComboBox->currentText()), int(CreateDlgProbe::Preview(&dlg)->LastPaint().size()));
 
-    // Each keystroke changes the last digit of the height, 10 <-> 11 mm
-    // (330 and 260 photos), so every run changes the count.
-    std::vector<double> ms;
-    ms.reserve(iRuns);
-    for (int i = 0; i < iRuns; ++i) {
-        const QString strNext = ui.ID1Height->text() == QLatin1String("10") ? QStringLiteral("11")
-                                                                             : QStringLiteral("10");
-        QElapsedTimer t;
-        t.start();
-        ui.ID1Height->setText(strNext);
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    Row("keystroke", ms, 16.0);
+
+    Figure(benchmark::RegisterBenchmark("idcreator/keystroke", [&](benchmark::State& state) {
+               for (auto _ : state) {
+                   const double dStart = ProcessSeconds();
+                   Keystroke(ui);
+                   state.SetIterationTime(ProcessSeconds() - dStart);
+               }
+               state.counters["photos_drawn"] = double(CreateDlgProbe::Preview(&dlg)->LastPaint().size());
+           }),
+           kKeystrokes);
 
     // The same keystroke with three conditions applied on the shown group
     // before it (a changed size clears them, so they are applied again,
-    // untimed, before every run).
-    ms.clear();
-    for (int i = 0; i < iRuns; ++i) {
-        ApplyConditions(ui, {"8", "7", "1", "0.5", "8", "5"});
-        const QString strNext = ui.ID1Height->text() == QLatin1String("10") ? QStringLiteral("11")
-                                                                             : QStringLiteral("10");
-        QElapsedTimer t;
-        t.start();
-        ui.ID1Height->setText(strNext);
-        ms.push_back(t.nsecsElapsed() / 1e6);
-    }
-    Row("keystroke with conditions", ms, 16.0);
+    // untimed, before every keystroke).
+    Figure(benchmark::RegisterBenchmark("idcreator/keystroke/conditions", [&](benchmark::State& state) {
+               for (auto _ : state) {
+                   ApplyConditions(ui, {"8", "7", "1", "0.5", "8", "5"});
+                   const double dStart = ProcessSeconds();
+                   Keystroke(ui);
+                   state.SetIterationTime(ProcessSeconds() - dStart);
+               }
+           }),
+           kKeystrokes);
 
     // The dialog's save of a 4x6 sheet: 35 x 45 mm, interval 2 mm, 8 photos
     // in 2 groups of 4 with the passport conditions (scenes, sub-scenes and
@@ -152,79 +166,98 @@ int main(int argc, char* argv[])
     ApplyConditions(ui4, {"36", "32", "5", "3", "30", "20"});
     const idlayout::LayoutDescription layout = CreateDlgProbe::Describe(&dlg4x6);
     QTemporaryDir dir;
-    ms.clear();
-    for (int i = 0; i < std::max(5, iRuns / 20); ++i) {
-        QElapsedTimer t;
-        t.start();
-        const bool boOk = idlayout::WriteLayoutFile(layout, dir.path() + "/sheet.kvs") == idlayout::BuildResult::Written;
-        ms.push_back(t.nsecsElapsed() / 1e6);
-        if (!boOk) {
-            std::printf("the 4x6 sheet could not be written\n");
-            return 1;
-        }
-    }
-    Row("save 4x6 sheet", ms, 0);
+    const QString strSheet = dir.path() + "/sheet.kvs";
+    auto save = [&] { return idlayout::WriteLayoutFile(layout, strSheet) == idlayout::BuildResult::Written; };
+    Figure(benchmark::RegisterBenchmark("idcreator/save_4x6_sheet", [&](benchmark::State& state) {
+               for (auto _ : state) {
+                   const auto start = std::chrono::steady_clock::now();
+                   const bool boOk = save();
+                   state.SetIterationTime(SecondsSince(start));
+                   if (!boOk) {
+                       state.SkipWithError("the 4x6 sheet could not be written");
+                       break;
+                   }
+               }
+           }),
+           kSheets);
 
     // The saved sheet as the station takes it: read and rendered.
     CKVTool5 tool;
     const QString strProgram = tessel::ProgramFolder();
-    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strProgram + "/CKvMonScene5.dll"));
-    if (!pScene) {
-        std::printf("no scene plug-in in %s\n", qPrintable(strProgram));
-        return 1;
-    }
-    ms.clear();
-    QSize page;
-    for (int i = 0; i < std::max(5, iRuns / 20); ++i) {
-        QElapsedTimer t;
-        t.start();
-        const bool boOk = pScene->LoadFile(dir.path() + "/sheet.kvs", 0) == 1;
-        const QImage image = boOk ? pScene->GetMonImage() : QImage();
-        ms.push_back(t.nsecsElapsed() / 1e6);
-        page = image.size();
-        if (image.isNull()) {
-            std::printf("the 4x6 sheet could not be read\n");
-            return 1;
-        }
-    }
-    Row("read and render 4x6 sheet", ms, 0);
+    CKvMonScene5* pScene = nullptr;
+    // The scene plug-in and the written sheet, made when a figure first needs them.
+    auto sceneReady = [&] {
+        if (!pScene)
+            pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strProgram + "/CKvMonScene5.dll"));
+        return pScene && (QFileInfo::exists(strSheet) || save());
+    };
+    Figure(benchmark::RegisterBenchmark("idcreator/read_render_4x6_sheet", [&](benchmark::State& state) {
+               if (!sceneReady()) {
+                   state.SkipWithError("no scene plug-in, or the sheet could not be written");
+                   return;
+               }
+               QSize page;
+               for (auto _ : state) {
+                   const auto start = std::chrono::steady_clock::now();
+                   const bool boOk = pScene->LoadFile(strSheet, 0) == 1;
+                   const QImage image = boOk ? pScene->GetMonImage() : QImage();
+                   state.SetIterationTime(SecondsSince(start));
+                   page = image.size();
+                   if (image.isNull()) {
+                       state.SkipWithError("the 4x6 sheet could not be read");
+                       break;
+                   }
+               }
+               state.counters["page_width"] = page.width();
+               state.counters["page_height"] = page.height();
+           }),
+           kSheets);
 
     // The auto-fit of a portrait (512 x 600) into one 35 x 45 mm window of
     // that sheet with its group's conditions: detection, scale and offsets.
-    tagKV_Condition conditions[3] = {};
-    CKvMonScene5* pGroup = nullptr;
-    pScene->GetSubScene(0, &pGroup);
-    for (unsigned char c = 0; pGroup && c < 3; ++c)
-        pGroup->GetReferenceCondition(c, &conditions[c].bCond, &conditions[c].lMin, &conditions[c].lMax);
     const QString strPortrait = "/usr/share/matplotlib/mpl-data/sample_data/grace_hopper.jpg";
     auto* pFit = static_cast<CKVIDAutoFit5*>(tool.CreateRZ7Class(strProgram + "/CKVIDAutoFit5"));
-    if (pFit && QFileInfo::exists(strPortrait) && pFit->SetSPECCondition(&conditions[0], &conditions[1], &conditions[2])) {
-        const QPixmap portrait(strPortrait);
-        const double W = 35.0 / 25.4 * 300.0, H = 45.0 / 25.4 * 300.0;
-        ms.clear();
-        for (int i = 0; i < std::max(5, iRuns / 20); ++i) {
-            QPixmap pixmap = portrait;
-            tagKV_RefLine lines[8] = {};
-            pFit->GetRefLines(int(W), int(H), lines);
-            double dx = 0, dy = 0;
-            float fScale = 0;
-            QElapsedTimer t;
-            t.start();
-            const bool boOk = pFit->AutoFit(&pixmap, W, H, &dx, &dy, &fScale, lines, nullptr, 0);
-            ms.push_back(t.nsecsElapsed() / 1e6);
-            if (!boOk) {
-                std::printf("the portrait could not be fitted\n");
-                return 1;
-            }
-        }
-        Row("fit portrait", ms, 0);
+    if (pFit && QFileInfo::exists(strPortrait)) {
+        Figure(benchmark::RegisterBenchmark("idcreator/fit_portrait", [&](benchmark::State& state) {
+                   tagKV_Condition conditions[3] = {};
+                   CKvMonScene5* pGroup = nullptr;
+                   if (sceneReady() && pScene->LoadFile(strSheet, 0) == 1)
+                       pScene->GetSubScene(0, &pGroup);
+                   for (unsigned char c = 0; pGroup && c < 3; ++c)
+                       pGroup->GetReferenceCondition(c, &conditions[c].bCond, &conditions[c].lMin, &conditions[c].lMax);
+                   if (!pGroup || !pFit->SetSPECCondition(&conditions[0], &conditions[1], &conditions[2])) {
+                       state.SkipWithError("the sheet's conditions could not be set");
+                       return;
+                   }
+                   const QPixmap portrait(strPortrait);
+                   const double W = 35.0 / 25.4 * 300.0, H = 45.0 / 25.4 * 300.0;
+                   for (auto _ : state) {
+                       QPixmap pixmap = portrait;
+                       tagKV_RefLine lines[8] = {};
+                       pFit->GetRefLines(int(W), int(H), lines);
+                       double dx = 0, dy = 0;
+                       float fScale = 0;
+                       const double dStart = ProcessSeconds();
+                       const bool boOk = pFit->AutoFit(&pixmap, W, H, &dx, &dy, &fScale, lines, nullptr, 0);
+                       state.SetIterationTime(ProcessSeconds() - dStart);
+                       if (!boOk) {
+                           state.SkipWithError("the portrait could not be fitted");
+                           break;
+                       }
+                   }
+               }),
+               kSheets);
     } else {
-        std::printf("fit portrait: skipped (no auto-fit plug-in or no %s)\n", qPrintable(strPortrait));
+        std::fprintf(stderr, "bench_idlayout: no auto-fit plug-in or no %s; idcreator/fit_portrait is left out\n",
+                     qPrintable(strPortrait));
     }
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
     if (pFit)
         tool.ReleaseRZ7Class(&pFit);
-    tool.ReleaseRZ7Class(&pScene);
-    std::printf("sheet rendered: %d x %d\n", page.width(), page.height());
+    if (pScene)
+        tool.ReleaseRZ7Class(&pScene);
     tessel::SetPromptScript(tessel::PromptScript());
     return 0;
 }

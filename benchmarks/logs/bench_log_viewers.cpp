@@ -1,19 +1,23 @@
-// Log window benchmark: Query with All in the transaction and the system
-// log viewer over one records database of 5,000 orders with four services
-// each (20,000 prints) and taxes, and 20,000 print errors with 2,500 system
-// events; from the click until the tree holds every row. Prints the median
-// of the runs (at least 5) in ms. Offscreen.
+// Log window benchmark (Google Benchmark): Query with All in the
+// transaction and the system log viewer over one records database of 5,000
+// orders with four services each (20,000 prints) and taxes, and 20,000 print
+// errors with 2,500 system events; from the click until the tree holds every
+// row ("logs/transaction_query_all", "logs/system_query_all", target 500 ms
+// each). Wall time, one query an iteration, five repetitions, the median;
+// the counter "rows" is the tree's rows. Offscreen.
 //
-//     build/bench/bench_log_viewers [runs]
+//     build/bench/bench_log_viewers [--benchmark_filter=REGEX]
 
+#include "BenchSupport.h"
 #include "CLogDialog.h"
 #include "CSystemLogDlg.h"
 #include "CTransactionLogDlg.h"
 #include "TesselPlaces.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -21,9 +25,8 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <memory>
 
 namespace {
 
@@ -69,10 +72,53 @@ bool Fill(const QString& strDb)
     return bOk;
 }
 
-double Median(std::vector<double> v)
+// The records database, filled once, and the log window over it, made when
+// a figure first runs.
+std::unique_ptr<CLogDialog> g_pDialog;
+LOG_DIALOG_INFO g_info;
+
+CLogDialog* Dialog()
 {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    static bool boTried = false;
+    if (boTried)
+        return g_pDialog.get();
+    boTried = true;
+    const QString strDb = tessel::UserDataFolder() + QStringLiteral("/Record.sqlite");
+    QDir().mkpath(tessel::UserDataFolder());
+    if (!QFile::copy(tessel::ProgramFolder() + QStringLiteral("/Record_Default.sqlite"), strDb)) {
+        std::fprintf(stderr, "bench_log_viewers: no Record_Default.sqlite in the program folder\n");
+        return nullptr;
+    }
+    QFile::setPermissions(strDb, QFile::ReadOwner | QFile::WriteOwner);
+    if (!Fill(strDb)) {
+        std::fprintf(stderr, "bench_log_viewers: the fixture could not be filled\n");
+        return nullptr;
+    }
+    g_info.strAppFolder = tessel::ProgramFolder();
+    g_info.strDataFolder = tessel::UserDataFolder();
+    g_pDialog = std::make_unique<CLogDialog>(&g_info, nullptr, Qt::WindowCloseButtonHint);
+    g_pDialog->show();
+    return g_pDialog.get();
+}
+
+void BM_Query(benchmark::State& state, bool boTransaction)
+{
+    CLogDialog* pDialog = Dialog();
+    if (!pDialog) {
+        state.SkipWithError("no log window over the fixture");
+        return;
+    }
+    QWidget* pViewer = boTransaction ? static_cast<QWidget*>(pDialog->TransactionViewer())
+                                     : static_cast<QWidget*>(pDialog->SystemViewer());
+    auto* pQuery = pViewer->findChild<QPushButton*>(QStringLiteral("QueryPushButton"));
+    auto* pTree = pViewer->findChild<QTreeWidget*>();
+    int iRows = 0;
+    for (auto _ : state) {
+        pQuery->click();
+        iRows = pTree->topLevelItemCount();
+        benchmark::DoNotOptimize(iRows);
+    }
+    state.counters["rows"] = iRows;
 }
 
 } // namespace
@@ -84,40 +130,17 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", (root.path() + "/data").toUtf8());
     qputenv("TESSEL_SHARED_DOCS", (root.path() + "/shared").toUtf8());
     if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
-        qputenv("TESSEL_PROGRAM_DIR", TESSEL_BENCH_BIN_DIR);
+        qputenv("TESSEL_PROGRAM_DIR", tessel::bench::ProgramFolder().toLocal8Bit());
     QApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(5, atoi(argv[1])) : 5;
-    const QString strDb = tessel::UserDataFolder() + QStringLiteral("/Record.sqlite");
-    QDir().mkpath(tessel::UserDataFolder());
-    if (!QFile::copy(tessel::ProgramFolder() + QStringLiteral("/Record_Default.sqlite"), strDb)) {
-        std::fprintf(stderr, "no Record_Default.sqlite in the program folder\n");
-        return 1;
-    }
-    QFile::setPermissions(strDb, QFile::ReadOwner | QFile::WriteOwner);
-    if (!Fill(strDb)) {
-        std::fprintf(stderr, "fixture failed\n");
-        return 1;
-    }
-    LOG_DIALOG_INFO info;
-    info.strAppFolder = tessel::ProgramFolder();
-    info.strDataFolder = tessel::UserDataFolder();
-    CLogDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
-    dialog.show();
-    std::vector<double> transaction, system;
-    int transactionRows = 0, systemRows = 0;
-    for (int r = 0; r < runs; ++r) {
-        QElapsedTimer t;
-        t.start();
-        dialog.TransactionViewer()->findChild<QPushButton*>(QStringLiteral("QueryPushButton"))->click();
-        transactionRows = dialog.TransactionViewer()->findChild<QTreeWidget*>()->topLevelItemCount();
-        transaction.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        dialog.SystemViewer()->findChild<QPushButton*>(QStringLiteral("QueryPushButton"))->click();
-        systemRows = dialog.SystemViewer()->findChild<QTreeWidget*>()->topLevelItemCount();
-        system.push_back(t.nsecsElapsed() / 1e6);
-    }
-    std::printf("bench_log_viewers, median of %d runs, ms\n", runs);
-    std::printf("  transaction log Query (All), %d rows  %8.1f\n", transactionRows, Median(transaction));
-    std::printf("  system log Query (All), %d rows       %8.1f\n", systemRows, Median(system));
-    return 0;
+    for (bool boTransaction : {true, false})
+        benchmark::RegisterBenchmark(boTransaction ? "logs/transaction_query_all" : "logs/system_query_all", BM_Query,
+                                     boTransaction)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    const int iResult = tessel::bench::RunBenchmarks(argc, argv);
+    g_pDialog.reset();
+    return iResult;
 }

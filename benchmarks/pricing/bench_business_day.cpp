@@ -1,33 +1,39 @@
-// Business-day close benchmark: one pass of the business-day thread over the
-// roll-over instant of a day of 5,000 orders with four services each (the
-// 20,000 prints) and separate taxes, 2,000 print errors and 500 system
-// events, beside 400 days of exported history (50 orders with 200 services
-// and 10 diagnosis records a day) and 400 days of old day files. Daily
-// export, both keep periods 180 days. Each run works on a fresh copy of the
-// fixture (the copy is not timed). Prints the median of the runs for the
-// whole close and for each stage, the files' sizes and what was purged.
+// Business-day close benchmark (Google Benchmark): one pass of the
+// business-day thread over the roll-over instant of a day of 5,000 orders
+// with four services each (the 20,000 prints) and separate taxes, 2,000
+// print errors and 500 system events, beside 400 days of exported history
+// (50 orders with 200 services and 10 diagnosis records a day) and 400 days
+// of old day files. Daily export, both keep periods 180 days.
+//   business_day/close                 the whole pass: roll-over, both day
+//                                      files, both purges (target 1,000 ms)
+//   business_day/close/<stage>         each stage alone, after the stages
+//                                      before it (not timed)
+// Each repetition works on a fresh copy of the fixture (the copy is not
+// timed); wall time of the step (manual time), five repetitions, the median.
+// Counters: the files' sizes, the files removed and the rows purged.
 //
-//     build/bench/bench_business_day [runs]
+//     build/bench/bench_business_day [--benchmark_filter=REGEX]
 
+#include "BenchSupport.h"
 #include "CN480Thread.h"
 #include "LogExportRun.h"
 #include "LogFixture.h"
 #include "RecordsClock.h"
 #include "TesselPlaces.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <unistd.h>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <functional>
-#include <vector>
+#include <string>
 
 using namespace tessel::pricing;
 using namespace tessel::test::logs;
@@ -100,49 +106,36 @@ QStringList FixtureSql()
     return sql;
 }
 
-double Median(std::vector<double> v)
+struct Fixture
 {
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
-}
+    QString root, fixtureDb, exportFolder, oldFiles;
+    MINILAB_LOG_EXPORT_INFO info;
+    bool boMade = false, boOk = false;
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    QTemporaryDir root;
-    qputenv("XDG_DATA_HOME", (root.path() + "/data").toUtf8());
-    qputenv("TESSEL_SHARED_DOCS", (root.path() + "/shared").toUtf8());
-    if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
-        qputenv("TESSEL_PROGRAM_DIR", TESSEL_BENCH_BIN_DIR);
-    QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(5, atoi(argv[1])) : 5;
-
-    // The fixture, made once.
-    if (FreshRecordDb().isEmpty() || !Exec(FixtureSql())) {
-        std::fprintf(stderr, "fixture failed\n");
-        return 1;
+    // The records database and the old day files, made once, when a figure
+    // first runs.
+    bool Make()
+    {
+        if (boMade)
+            return boOk;
+        boMade = true;
+        if (FreshRecordDb().isEmpty() || !Exec(FixtureSql()))
+            return false;
+        QFile::copy(RecordDb(), fixtureDb);
+        QDir().mkpath(oldFiles);
+        for (int day = 1; day <= 400; ++day)
+            for (const char* kind : {"S", "T"}) {
+                QFile f(oldFiles + QStringLiteral("/%1-Shop001%2.txt")
+                                       .arg(kind, kToday.addDays(-day).toString("ddMMyyyy")));
+                f.open(QIODevice::WriteOnly);
+                f.write("old day\n");
+            }
+        boOk = true;
+        return true;
     }
-    const QString fixtureDb = root.path() + "/fixture.sqlite";
-    QFile::copy(RecordDb(), fixtureDb);
-    const QString exportFolder = root.path() + "/export";
-    const QString oldFiles = root.path() + "/old-files";
-    QDir().mkpath(oldFiles);
-    for (int day = 1; day <= 400; ++day)
-        for (const char* kind : {"S", "T"}) {
-            QFile f(oldFiles + QStringLiteral("/%1-Shop001%2.txt")
-                                   .arg(kind, kToday.addDays(-day).toString("ddMMyyyy")));
-            f.open(QIODevice::WriteOnly);
-            f.write("old day\n");
-        }
 
-    MINILAB_LOG_EXPORT_INFO info = Info(exportFolder);
-    info.boEnableBusinessDay = true;
-    info.iFileKeepPeriodDay = 180;
-    info.iKeepPeriodDay = 180;
-    tessel::records::ScopedClock clock([] { return QDateTime(kToday, QTime(9, 0)); });
-
-    auto fresh = [&] {
+    void Fresh() const
+    {
         QFile::remove(RecordDb());
         QFile::copy(fixtureDb, RecordDb());
         QFile::setPermissions(RecordDb(), QFile::ReadOwner | QFile::WriteOwner);
@@ -157,46 +150,89 @@ int main(int argc, char** argv)
         WriteProfileFile(SettingsFile(), {{"GeneralDlg", "BusinessDay", "2026/3/10"}});
         WriteProfileFile(CN480Thread::StateFile(), {{"BusinessDayThread", "LastRollOver", "2026-03-09 08:00:00"},
                                                     {"BusinessDayThread", "RollOverText", "2026/3/10"}});
-    };
-
-    std::vector<double> close, system, transaction, files, records;
-    qint64 systemSize = 0, transactionSize = 0;
-    int filesRemoved = 0, rowsPurged = 0;
-    for (int r = 0; r < runs; ++r) {
-        fresh();
-        CN480Thread thread(nullptr);
-        thread.Setup(&info);
-        QElapsedTimer t;
-        t.start();
-        thread.RunPass();
-        close.push_back(t.nsecsElapsed() / 1e6);
-        const ExportFileNames names = MakeExportFileNames(exportFolder, "Shop", "001", kToday);
-        systemSize = QFileInfo(names.strSystemLog).size();
-        transactionSize = QFileInfo(names.strTransactionLog).size();
-
-        // The stages one by one, on another fresh copy.
-        fresh();
-        const ExportRunContext run = PrepareExportRun(info, kToday.addDays(1), QDateTime(kToday, QTime(9, 0)));
-        t.restart();
-        ExportSystemLog(run);
-        system.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        ExportTransactionLog(run);
-        transaction.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        filesRemoved = PurgeExportFiles(run);
-        files.push_back(t.nsecsElapsed() / 1e6);
-        t.restart();
-        rowsPurged = PurgeRecords(run);
-        records.push_back(t.nsecsElapsed() / 1e6);
     }
-    std::printf("bench_business_day, median of %d runs, ms\n", runs);
-    std::printf("  close (one pass: roll-over, both files, both purges)  %8.1f\n", Median(close));
-    std::printf("  system log stage                                      %8.1f\n", Median(system));
-    std::printf("  transaction log stage                                 %8.1f\n", Median(transaction));
-    std::printf("  file purge                                            %8.1f\n", Median(files));
-    std::printf("  record purge                                          %8.1f\n", Median(records));
-    std::printf("  system log file %lld bytes, transaction log file %lld bytes\n", systemSize, transactionSize);
-    std::printf("  files removed %d, main rows purged %d (diagnosis and orders)\n", filesRemoved, rowsPurged);
-    return 0;
+};
+
+Fixture g_fixture;
+
+void BM_Close(benchmark::State& state)
+{
+    if (!g_fixture.Make()) {
+        state.SkipWithError("the fixture could not be made");
+        return;
+    }
+    for (auto _ : state) {
+        g_fixture.Fresh();
+        CN480Thread thread(nullptr);
+        thread.Setup(&g_fixture.info);
+        const auto start = std::chrono::steady_clock::now();
+        thread.RunPass();
+        state.SetIterationTime(tessel::bench::SecondsSince(start));
+    }
+    const ExportFileNames names = MakeExportFileNames(g_fixture.exportFolder, "Shop", "001", kToday);
+    state.counters["system_log_bytes"] = double(QFileInfo(names.strSystemLog).size());
+    state.counters["transaction_log_bytes"] = double(QFileInfo(names.strTransactionLog).size());
+}
+
+// The export run's stages in their order; a figure times stage iStage after
+// the stages before it.
+void BM_Stage(benchmark::State& state, int iStage)
+{
+    if (!g_fixture.Make()) {
+        state.SkipWithError("the fixture could not be made");
+        return;
+    }
+    int iResult = 0;
+    for (auto _ : state) {
+        g_fixture.Fresh();
+        const ExportRunContext run =
+            PrepareExportRun(g_fixture.info, kToday.addDays(1), QDateTime(kToday, QTime(9, 0)));
+        auto stage = [&](int k) {
+            switch (k) {
+            case 0: ExportSystemLog(run); return 0;
+            case 1: ExportTransactionLog(run); return 0;
+            case 2: return PurgeExportFiles(run);
+            default: return PurgeRecords(run);
+            }
+        };
+        for (int k = 0; k < iStage; ++k)
+            stage(k);
+        const auto start = std::chrono::steady_clock::now();
+        iResult = stage(iStage);
+        state.SetIterationTime(tessel::bench::SecondsSince(start));
+    }
+    if (iStage == 2)
+        state.counters["files_removed"] = iResult;
+    if (iStage == 3)
+        state.counters["rows_purged"] = iResult; // diagnosis and orders
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir root;
+    qputenv("XDG_DATA_HOME", (root.path() + "/data").toUtf8());
+    qputenv("TESSEL_SHARED_DOCS", (root.path() + "/shared").toUtf8());
+    if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
+        qputenv("TESSEL_PROGRAM_DIR", tessel::bench::ProgramFolder().toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    g_fixture.root = root.path();
+    g_fixture.fixtureDb = root.path() + "/fixture.sqlite";
+    g_fixture.exportFolder = root.path() + "/export";
+    g_fixture.oldFiles = root.path() + "/old-files";
+    g_fixture.info = Info(g_fixture.exportFolder);
+    g_fixture.info.boEnableBusinessDay = true;
+    g_fixture.info.iFileKeepPeriodDay = 180;
+    g_fixture.info.iKeepPeriodDay = 180;
+    tessel::records::ScopedClock clock([] { return QDateTime(kToday, QTime(9, 0)); });
+
+    auto figure = [](benchmark::internal::Benchmark* p) {
+        p->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+    };
+    figure(benchmark::RegisterBenchmark("business_day/close", BM_Close));
+    const char* stages[] = {"system_log", "transaction_log", "file_purge", "record_purge"};
+    for (int k = 0; k < 4; ++k)
+        figure(benchmark::RegisterBenchmark((std::string("business_day/close/") + stages[k]).c_str(), BM_Stage, k));
+    return tessel::bench::RunBenchmarks(argc, argv);
 }

@@ -86,28 +86,13 @@ double RunVips(const QString& strVips, const QString& strFolder, const QString& 
     QStringList args{QStringLiteral("-s"), QStringLiteral("160"), QStringLiteral("-o"), strOut + "/%s.jpg"};
     for (const QString& f : QDir(strFolder).entryList({"*.jpg"}, QDir::Files, QDir::Name))
         args.append(strFolder + "/" + f);
-    const auto start = std::chrono::steady_clock::now();
-    QProcess process;
-    process.start(strVips, args);
-    if (!process.waitForFinished(600000) || process.exitCode() != 0)
-        return -1;
-    return SecondsSince(start);
+    return tessel::bench::ToolSeconds(strVips, args, 600000);
 }
 
 // A figure per picture: the group's time over its pictures.
 void Figure(const std::string& strName, std::function<double()> run)
 {
-    benchmark::RegisterBenchmark(strName.c_str(), [run](benchmark::State& state) {
-        for (auto _ : state) {
-            const double dSeconds = run();
-            if (dSeconds < 0) {
-                state.SkipWithError("the group did not finish");
-                break;
-            }
-            state.SetIterationTime(dSeconds / kPerGroup);
-        }
-        state.SetItemsProcessed(int64_t(state.iterations()));
-    })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+    tessel::bench::RunFigure(strName, std::move(run), "the group did not finish", kPerGroup, true)->Repetitions(3);
 }
 
 } // namespace
@@ -136,10 +121,7 @@ int main(int argc, char** argv)
                    [strVips, strFolder, strOut] { return RunVips(strVips, strFolder, strOut); });
     }
     // The photos only when a figure runs (listing the figures makes none).
-    bool bList = false;
-    for (int i = 1; i < argc; ++i)
-        bList = bList || QByteArray(argv[i]).startsWith("--benchmark_list_tests");
-    if (!bList) {
+    if (!tessel::bench::ListingOnly(argc, argv)) {
         for (int i = 0; i < kPerGroup; ++i) {
             const QImage photo = tessel::test::MakePicture(3000, 2000, QColor((i * 37) & 255, 120, 200));
             const QImage thumb = photo.scaled(160, 120, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);

@@ -1,21 +1,45 @@
-// Pool benchmark: repaint frames of the pool's custom and grid styles over a
-// work of many photos, the cost of filling a list that a pool shows, and the
-// time until a list shown by the pool has read every thumbnail (beside
-// vipsthumbnail on the same files, when installed). Each frame is the step
-// plus a repaint of the viewport; rows give the median, the 95th percentile
-// and the largest time in ms.
+// Pool benchmark (Google Benchmark): repaint frames of the pool's custom and
+// grid styles over a work of many photos, the cost of filling a list that a
+// pool shows, and the time until a list shown by the pool has read every
+// thumbnail (beside vipsthumbnail on the same files, when installed).
+//   thumbs/pool/custom/turn           custom 3x2 260x240 in the work dialog's
+//                                     geometry, a page jump Turn(true)
+//   thumbs/pool/custom/thumb_ready    the same, a thumbnail arriving
+//   thumbs/pool/custom/click          the same, a click (the selection over
+//                                     all items)
+//   thumbs/pool/grid/scroll_line      grid 6x4 160x150, one line with the
+//                                     scroll bar (through the whole strip)
+//   thumbs/pool/grid/drag, thumbs/pool/custom/drag
+//                                     10-pixel drag moves (the custom style
+//                                     without owner mouse)
+//   thumbs/pool/fill                  AddFileWithThumb of every photo into a
+//                                     list that a pool shows, beside
+//                                     ".../peer:unshown_list", the same calls
+//                                     on a list that no pool shows
+//   thumbs/pool/read_thumbnails       3000x2000 photos read into 461 px
+//                                     thumbnails by a list the pool shows,
+//                                     beside ".../peer:vipsthumbnail"
+// A frame figure is one frame a repetition (the step plus a repaint of the
+// viewport, manual wall time), its fixture made once with an untimed first
+// frame, so the library's aggregates are the frames' median, 95th
+// percentile ("p95") and largest time ("max"). The other figures: a whole
+// fill or read a repetition.
 //
-//     build/bench/bench_pool [photos] [photos read from files]
-// (defaults 2000 and 200: the files are 3000 x 2000 JPEGs written first)
+//     build/bench/bench_pool [--benchmark_filter=REGEX]
+// TESSEL_BENCH_PHOTOS (default 2000) photos in the lists, TESSEL_BENCH_FILES
+// (default 200) photo files read, made when that figure first runs.
 
+#include "BenchSupport.h"
 #include "CKvImgPool5.h"
 #include "CKvListItem5.h"
 #include "KVTool5.h"
 #include "PhotoFiles.h"
 
+#include <benchmark/benchmark.h>
+
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
@@ -28,27 +52,24 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
-const QString kBin = QStringLiteral(TESSEL_BENCH_BIN_DIR);
+using Clock = std::chrono::steady_clock;
+using tessel::bench::SecondsSince;
 
-struct Row
-{
-    std::vector<double> ms;
-    void Print(const char* pszName) const
-    {
-        std::vector<double> v(ms.begin() + (ms.size() > 1 ? 1 : 0), ms.end()); // after the first frame
-        std::sort(v.begin(), v.end());
-        if (v.empty())
-            return;
-        std::printf("%-58s median %7.2f  p95 %7.2f  max %7.2f ms  (%zu frames)\n", pszName, v[v.size() / 2],
-                    v[std::min(v.size() - 1, v.size() * 95 / 100)], v.back(), v.size());
-    }
-};
+int g_iPhotos = 2000;
+int g_iFiles = 200;
+QWidget* g_pWindow = nullptr;
 
 class Owner : public QObject
 {
@@ -70,14 +91,15 @@ public slots:
 
 CKvListItem5* NewList(int iThumb)
 {
-    CKvListItem5* p = static_cast<CKvListItem5*>(CKVTool5().CreateRZ7Class(kBin + "/CKVListItem5"));
-    p->SetThumbSize(iThumb, iThumb);
+    auto* p = tessel::bench::CreatePlugin<CKvListItem5>("CKVListItem5");
+    if (p)
+        p->SetThumbSize(iThumb, iThumb);
     return p;
 }
 
-CKvImgPool5* NewPool()
+QString PoolSkin()
 {
-    return static_cast<CKvImgPool5*>(CKVTool5().CreateRZ7Class(kBin + "/CKVImgPool5"));
+    return tessel::bench::ProgramFolder() + "/Skins/CKVWorkImageDlg/ImgPool5";
 }
 
 tagTHUMB_AREA_TYPE_1 Area(int iStyles, int across, int down, int w, int h)
@@ -106,15 +128,6 @@ void Fill(CKvListItem5* pList, int n, int iThumb)
         pList->AddFileWithThumb(QStringLiteral("/photos/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0')), pix, -1);
 }
 
-template <class F>
-double Time(F f)
-{
-    QElapsedTimer t;
-    t.start();
-    f();
-    return double(t.nsecsElapsed()) / 1e6;
-}
-
 void Click(QGraphicsScene* pScene, QPointF pos)
 {
     for (QEvent::Type t : {QEvent::GraphicsSceneMousePress, QEvent::GraphicsSceneMouseRelease}) {
@@ -126,6 +139,361 @@ void Click(QGraphicsScene* pScene, QPointF pos)
     }
 }
 
+// Frames are painted only once the window system shows the window.
+void Settle()
+{
+    for (int k = 0; k < 200 && !(g_pWindow->windowHandle() && g_pWindow->windowHandle()->isExposed()); ++k)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    for (int k = 0; k < 5; ++k)
+        QCoreApplication::processEvents();
+}
+
+// A list of photos shown by a pool, released with it.
+struct Shown
+{
+    CKvListItem5* pList = nullptr;
+    CKvImgPool5* pPool = nullptr;
+    Owner owner;
+    QTemporaryDir skin;
+
+    bool Make(int iThumb, int iFill, tagTHUMB_AREA_TYPE_1 a, const QString& strSkin, QPoint at, QSize size)
+    {
+        pList = NewList(iThumb);
+        pPool = tessel::bench::CreatePlugin<CKvImgPool5>("CKVImgPool5");
+        if (!pList || !pPool)
+            return false;
+        if (iFill > 0)
+            Fill(pList, iFill, iThumb);
+        pPool->Initial(&a, strSkin, g_pWindow, at, size);
+        owner.m_pList = pList;
+        QObject::connect(pPool, SIGNAL(customDraw(P_CUSTOM_ITEM_DRAW_INFO)), &owner,
+                         SLOT(draw(P_CUSTOM_ITEM_DRAW_INFO)));
+        pPool->SetListItem(pList);
+        Settle();
+        return true;
+    }
+    ~Shown()
+    {
+        if (pPool)
+            tessel::bench::ReleasePlugin(pPool);
+        if (pList)
+            tessel::bench::ReleasePlugin(pList);
+    }
+};
+
+// A frame figure's fixture: what comes before a frame (not timed) and the
+// frame itself (timed).
+struct Frames
+{
+    std::unique_ptr<Shown> shown;
+    std::function<void()> before;
+    std::function<void()> frame;
+};
+
+// The frame fixtures, kept for all repetitions of their figure.
+std::map<std::string, std::unique_ptr<Frames>> g_frames;
+
+void FrameFigure(const std::string& strName, int iFrames, std::function<std::unique_ptr<Frames>()> make)
+{
+    auto* pFigure = benchmark::RegisterBenchmark(strName.c_str(), [strName, make](benchmark::State& state) {
+        std::unique_ptr<Frames>& p = g_frames[strName];
+        if (!p) {
+            p = make();
+            if (p) { // the first frame, not counted
+                if (p->before)
+                    p->before();
+                p->frame();
+            }
+        }
+        if (!p) {
+            state.SkipWithError("the pool could not be set up");
+            return;
+        }
+        // The fixtures of all figures share one window at the same place
+        // (their repetitions interleave): this figure's pool goes on top,
+        // or its repaint would paint nothing where the others cover it. The
+        // window's repaint after the change is left out of the frame.
+        p->shown->pPool->raise();
+        g_pWindow->repaint();
+        QCoreApplication::processEvents();
+        for (auto _ : state) {
+            if (p->before)
+                p->before();
+            const auto start = Clock::now();
+            p->frame();
+            state.SetIterationTime(SecondsSince(start));
+        }
+    });
+    tessel::bench::FrameStatistics(pFigure->Unit(benchmark::kMillisecond)
+                                       ->UseManualTime()
+                                       ->Iterations(1)
+                                       ->Repetitions(iFrames)
+                                       ->ReportAggregatesOnly(true));
+}
+
+// The custom style in the work dialog's 1280 x 1024 geometry, the owner
+// drawing each cell from the list's 461 x 461 thumbnail.
+std::unique_ptr<Frames> CustomFrames()
+{
+    auto p = std::make_unique<Frames>();
+    p->shown = std::make_unique<Shown>();
+    if (!p->shown->Make(461, g_iPhotos, Area(8, 3, 2, 260, 240), PoolSkin(), QPoint(120, 125), QSize(1040, 630)))
+        return nullptr;
+    return p;
+}
+
+// The grid 6 x 4 of 160 x 150 scrolling by lines, its scroll bar at the
+// bottom right (a skin of its own).
+std::unique_ptr<Frames> GridFrames()
+{
+    auto p = std::make_unique<Frames>();
+    p->shown = std::make_unique<Shown>();
+    const QString strIni = p->shown->skin.filePath("ImgPool5.ini");
+    QFile::copy(PoolSkin() + "/ImgPool5.ini", strIni);
+    QFile ini(strIni);
+    ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    ini.open(QIODevice::ReadOnly);
+    QByteArray text = ini.readAll();
+    ini.close();
+    text.replace("<UpLeftOrBottomRight>0<", "<UpLeftOrBottomRight>1<");
+    ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    ini.write(text);
+    ini.close();
+    tagTHUMB_AREA_TYPE_1 a = Area(1, 6, 4, 160, 150);
+    a.byNameFlags = 2;
+    a.byShowCopies = 1;
+    a.byPictureArea = 3;
+    a.byScrollFlags = SCROLL_BY_LINE | SCROLL_NO_WRAP;
+    if (!p->shown->Make(220, g_iPhotos, a, p->shown->skin.path(), QPoint(0, 0), QSize(1000, 640)))
+        return nullptr;
+    return p;
+}
+
+// Drags in 10-pixel moves across the middle of the pool; at the left end
+// the button is released and pressed again at the right (not timed).
+std::unique_ptr<Frames> DragFrames(bool boGrid)
+{
+    auto p = std::make_unique<Frames>();
+    p->shown = std::make_unique<Shown>();
+    tagTHUMB_AREA_TYPE_1 a = boGrid ? Area(1, 6, 4, 160, 150) : Area(8, 3, 2, 260, 240);
+    a.byOwnerMouse = 0;
+    a.byNameFlags = 2;
+    a.byShowCopies = 1;
+    const QSize size = boGrid ? QSize(1000, 640) : QSize(1040, 630);
+    if (!p->shown->Make(boGrid ? 220 : 461, g_iPhotos, a, PoolSkin(), QPoint(0, 0), size))
+        return nullptr;
+    QGraphicsScene* pScene = p->shown->pPool->scene();
+    auto send = [pScene](QEvent::Type t, QPointF pos) {
+        QGraphicsSceneMouseEvent ev(t);
+        ev.setScenePos(pos);
+        ev.setButton(Qt::LeftButton);
+        ev.setButtons(t == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+        QCoreApplication::sendEvent(pScene, &ev);
+    };
+    auto at = std::make_shared<QPointF>(size.width() / 2.0 + 3, size.height() / 2.0 + 3);
+    send(QEvent::GraphicsSceneMousePress, *at);
+    p->before = [send, at, size] {
+        *at += QPointF(-10, 0);
+        if (at->x() < 20) {
+            send(QEvent::GraphicsSceneMouseRelease, *at);
+            *at = QPointF(size.width() - 20, at->y());
+            send(QEvent::GraphicsSceneMousePress, *at);
+        }
+    };
+    CKvImgPool5* pPool = p->shown->pPool;
+    p->frame = [send, at, pPool] {
+        send(QEvent::GraphicsSceneMouseMove, *at);
+        pPool->viewport()->repaint();
+    };
+    return p;
+}
+
+void RegisterFrames()
+{
+    // The custom style: page jumps, arriving thumbnails, clicks.
+    const int iPages = (g_iPhotos + 5) / 6;
+    FrameFigure("thumbs/pool/custom/turn", std::min(iPages, 300), [] {
+        auto p = CustomFrames();
+        if (p) {
+            CKvImgPool5* pPool = p->shown->pPool;
+            p->frame = [pPool] {
+                pPool->Turn(true);
+                pPool->viewport()->repaint();
+            };
+        }
+        return p;
+    });
+    FrameFigure("thumbs/pool/custom/thumb_ready", 300, [] {
+        auto p = CustomFrames();
+        if (p) {
+            CKvImgPool5* pPool = p->shown->pPool;
+            auto k = std::make_shared<int>(0);
+            p->frame = [pPool, k] {
+                QMetaObject::invokeMethod(pPool->scene(), "thumbReady", Q_ARG(int, pPool->GetFirstCellndex() + (*k)++ % 6));
+                pPool->viewport()->repaint();
+            };
+        }
+        return p;
+    });
+    FrameFigure("thumbs/pool/custom/click", 200, [] {
+        auto p = CustomFrames();
+        if (p) {
+            CKvImgPool5* pPool = p->shown->pPool;
+            auto k = std::make_shared<int>(0);
+            p->frame = [pPool, k] {
+                Click(pPool->scene(), QPointF(150 + 340 * ((*k)++ % 3), 150));
+                pPool->viewport()->repaint();
+            };
+        }
+        return p;
+    });
+    // The grid, line by line through the strip (from the top again at its end).
+    const int iLines = std::max(1, (g_iPhotos + 5) / 6 - 4);
+    FrameFigure("thumbs/pool/grid/scroll_line", iLines, [] {
+        auto p = GridFrames();
+        if (!p)
+            return p;
+        CKvImgPool5* pPool = p->shown->pPool;
+        QScrollBar* pBar = pPool->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!pBar || pBar->maximum() < 1) {
+            std::fprintf(stderr, "bench_pool: the grid has no scroll bar to drive\n");
+            return std::unique_ptr<Frames>();
+        }
+        p->frame = [pPool, pBar] {
+            pBar->setValue(pBar->value() >= pBar->maximum() ? 1 : pBar->value() + 1);
+            pPool->viewport()->repaint();
+        };
+        return p;
+    });
+    FrameFigure("thumbs/pool/grid/drag", 20 * 1000 / 10, [] { return DragFrames(true); });
+    FrameFigure("thumbs/pool/custom/drag", 20 * 1040 / 10, [] { return DragFrames(false); });
+}
+
+// Filling a list that a pool shows, beside the same calls on a list alone.
+void RegisterFill()
+{
+    for (bool boShown : {true, false}) {
+        benchmark::RegisterBenchmark(boShown ? "thumbs/pool/fill" : "thumbs/pool/fill/peer:unshown_list",
+                                     [boShown](benchmark::State& state) {
+            for (auto _ : state) {
+                Shown shown;
+                if (boShown ? !shown.Make(461, 0, Area(8, 3, 2, 260, 240), PoolSkin(), QPoint(120, 125), QSize(1040, 630))
+                            : !(shown.pList = NewList(461))) {
+                    state.SkipWithError("no list or pool plug-in");
+                    break;
+                }
+                const auto start = Clock::now();
+                Fill(shown.pList, g_iPhotos, 461);
+                if (boShown) {
+                    QCoreApplication::processEvents();
+                    shown.pPool->GetTtlPageNumbers();
+                }
+                state.SetIterationTime(SecondsSince(start));
+            }
+            state.SetItemsProcessed(int64_t(state.iterations()) * g_iPhotos);
+        })
+            ->Unit(benchmark::kMillisecond)
+            ->UseManualTime()
+            ->Iterations(1)
+            ->Repetitions(5)
+            ->ReportAggregatesOnly(true);
+    }
+}
+
+// The photo files, made when a figure first needs them.
+struct PhotoFolder
+{
+    QTemporaryDir dir;
+    QStringList files;
+    const QStringList& Make()
+    {
+        if (files.isEmpty()) {
+            const QImage picture = tessel::test::MakePicture(3000, 2000, QColor(120, 90, 60));
+            const QByteArray jpeg = tessel::test::EncodeJpeg(picture, 88);
+            for (int i = 0; i < g_iFiles; ++i) {
+                files << dir.filePath(QStringLiteral("P%1.JPG").arg(i, 5, 10, QLatin1Char('0')));
+                tessel::test::WriteBytes(files.last(), jpeg);
+            }
+        }
+        return files;
+    }
+};
+
+PhotoFolder* g_pPhotos = nullptr;
+
+// Seconds until a list set up as the work dialog sets it (461 x 461,
+// without EXIF thumbnails) and shown by the custom scene has read every
+// thumbnail, or -1.
+double ReadThumbnails()
+{
+    const QStringList& files = g_pPhotos->Make();
+    Shown shown;
+    shown.pList = NewList(461);
+    shown.pPool = tessel::bench::CreatePlugin<CKvImgPool5>("CKVImgPool5");
+    if (!shown.pList || !shown.pPool)
+        return -1;
+    CKvListItem5* pList = shown.pList;
+    pList->Initial(g_pPhotos->dir.path(), QStringLiteral("CKvImgRW5"));
+    pList->SetUseExif(false);
+    tagTHUMB_AREA_TYPE_1 a = Area(8, 3, 2, 260, 240);
+    shown.pPool->Initial(&a, PoolSkin(), g_pWindow, QPoint(120, 125), QSize(1040, 630));
+    shown.owner.m_pList = pList;
+    QObject::connect(pList, SIGNAL(sendReadImageIndex(int)), &shown.owner, SLOT(onRead(int)));
+    shown.pPool->SetListItem(pList);
+    const int iFiles = int(files.size());
+    auto allRead = [&] {
+        if (pList->GetItemCnt() < iFiles)
+            return false;
+        for (int i = 0; i < iFiles; ++i)
+            if (pList->GetItemThumbImage(i).isNull())
+                return false;
+        return true;
+    };
+    const int iLimit = qEnvironmentVariableIntValue("BENCH_POOL_LIMIT_MS") > 0
+                           ? qEnvironmentVariableIntValue("BENCH_POOL_LIMIT_MS")
+                           : 1800000;
+    const QDeadlineTimer deadline(iLimit);
+    const auto start = Clock::now();
+    pList->StartReadThumb();
+    pList->InsertFolder(g_pPhotos->dir.path(), LIST_TYPE_JPG, false, false, true);
+    while (!allRead() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    const double dSeconds = SecondsSince(start);
+    const bool boAll = allRead();
+    if (!boAll) {
+        int iRead = 0;
+        for (int i = 0; i < pList->GetItemCnt(); ++i)
+            iRead += pList->GetItemThumbImage(i).isNull() ? 0 : 1;
+        std::fprintf(stderr, "bench_pool: not finished: %d items, %d thumbnails\n", pList->GetItemCnt(), iRead);
+    }
+    pList->StopReadThumb();
+    return boAll ? dSeconds : -1;
+}
+
+double VipsThumbnails(const QString& strVips)
+{
+    const QStringList& files = g_pPhotos->Make();
+    QTemporaryDir out;
+    QStringList args = {QStringLiteral("-s"), QStringLiteral("461"), QStringLiteral("-o"), out.path() + "/%s.jpg"};
+    args << files;
+    return tessel::bench::ToolSeconds(strVips, args, 1800000);
+}
+
+void RegisterRead()
+{
+    const QString strVips = QStringLiteral("/usr/bin/vipsthumbnail");
+    const bool boVips = QFile::exists(strVips);
+    if (!boVips)
+        std::fprintf(stderr, "bench_pool: vipsthumbnail (libvips-tools) is not installed; its peer is left out\n");
+    std::vector<std::pair<std::string, std::function<double()>>> figures{{"thumbs/pool/read_thumbnails", ReadThumbnails}};
+    if (boVips)
+        figures.emplace_back("thumbs/pool/read_thumbnails/peer:vipsthumbnail", [strVips] { return VipsThumbnails(strVips); });
+    for (const auto& f : figures)
+        tessel::bench::RunFigure(f.first, f.second, "not every thumbnail was made", g_iFiles)->Repetitions(3);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,236 +502,24 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The plug-ins the list loads by name come from the build's program folder.
     if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
-        qputenv("TESSEL_PROGRAM_DIR", TESSEL_BENCH_BIN_DIR);
+        qputenv("TESSEL_PROGRAM_DIR", tessel::bench::ProgramFolder().toLocal8Bit());
     QApplication app(argc, argv);
-    std::setvbuf(stdout, nullptr, _IONBF, 0);
-    const int N = argc > 1 ? std::max(10, std::atoi(argv[1])) : 2000;
-    const int iFiles = argc > 2 ? std::max(10, std::atoi(argv[2])) : 200;
+    if (qEnvironmentVariableIntValue("TESSEL_BENCH_PHOTOS") > 0)
+        g_iPhotos = std::max(10, qEnvironmentVariableIntValue("TESSEL_BENCH_PHOTOS"));
+    if (qEnvironmentVariableIntValue("TESSEL_BENCH_FILES") > 0)
+        g_iFiles = std::max(10, qEnvironmentVariableIntValue("TESSEL_BENCH_FILES"));
     QWidget window;
     window.resize(1280, 1024);
     window.show();
-    CKVTool5 tool;
-    // Frames are painted only once the window system shows the window.
-    auto settle = [&] {
-        for (int k = 0; k < 200 && !(window.windowHandle() && window.windowHandle()->isExposed()); ++k)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        for (int k = 0; k < 5; ++k)
-            QCoreApplication::processEvents();
-    };
-
-    // ---- Custom style in the work dialog's 1280 x 1024 geometry -------------------
-    {
-        CKvListItem5* pList = NewList(461);
-        Fill(pList, N, 461);
-        CKvImgPool5* pPool = NewPool();
-        tagTHUMB_AREA_TYPE_1 a = Area(8, 3, 2, 260, 240);
-        pPool->Initial(&a, kBin + "/Skins/CKVWorkImageDlg/ImgPool5", &window, QPoint(120, 125), QSize(1040, 630));
-        Owner owner;
-        owner.m_pList = pList;
-        QObject::connect(pPool, SIGNAL(customDraw(P_CUSTOM_ITEM_DRAW_INFO)), &owner, SLOT(draw(P_CUSTOM_ITEM_DRAW_INFO)));
-        pPool->SetListItem(pList);
-        settle();
-        Row turn, thumb, click;
-        const int iPages = pPool->GetTtlPageNumbers();
-        for (int k = 0; k < std::min(iPages, 300); ++k)
-            turn.ms.push_back(Time([&] {
-                pPool->Turn(true);
-                pPool->viewport()->repaint();
-            }));
-        for (int k = 0; k < 300; ++k)
-            thumb.ms.push_back(Time([&] {
-                QMetaObject::invokeMethod(pPool->scene(), "thumbReady", Q_ARG(int, pPool->GetFirstCellndex() + k % 6));
-                pPool->viewport()->repaint();
-            }));
-        for (int k = 0; k < 200; ++k)
-            click.ms.push_back(Time([&] {
-                Click(pPool->scene(), QPointF(150 + 340 * (k % 3), 150));
-                pPool->viewport()->repaint();
-            }));
-        turn.Print("custom 3x2 260x240, page jump Turn(true)");
-        thumb.Print("custom 3x2 260x240, a thumbnail arriving");
-        click.Print("custom 3x2 260x240, a click (selection over all items)");
-        tool.ReleaseRZ7Class(&pPool);
-        tool.ReleaseRZ7Class(&pList);
-    }
-
-    // ---- Grid 6 x 4 of 160 x 150, line by line with the scroll bar ----------------
-    {
-        QTemporaryDir skin;
-        QFile::copy(kBin + "/Skins/CKVWorkImageDlg/ImgPool5/ImgPool5.ini", skin.filePath("ImgPool5.ini"));
-        QFile ini(skin.filePath("ImgPool5.ini"));
-        ini.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-        ini.open(QIODevice::ReadOnly);
-        QByteArray text = ini.readAll();
-        ini.close();
-        text.replace("<UpLeftOrBottomRight>0<", "<UpLeftOrBottomRight>1<");
-        ini.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        ini.write(text);
-        ini.close();
-        CKvListItem5* pList = NewList(220);
-        Fill(pList, N, 220);
-        CKvImgPool5* pPool = NewPool();
-        tagTHUMB_AREA_TYPE_1 a = Area(1, 6, 4, 160, 150);
-        a.byNameFlags = 2;
-        a.byShowCopies = 1;
-        a.byPictureArea = 3;
-        a.byScrollFlags = SCROLL_BY_LINE | SCROLL_NO_WRAP;
-        pPool->Initial(&a, skin.path(), &window, QPoint(0, 0), QSize(1000, 640));
-        pPool->SetListItem(pList);
-        settle();
-        QScrollBar* pBar = pPool->findChild<QScrollBar*>(QString(), Qt::FindDirectChildrenOnly);
-        Row scroll;
-        if (!pBar || pBar->maximum() < 1)
-            std::printf("grid: no scroll bar to drive (%p)\n", static_cast<void*>(pBar));
-        if (pBar)
-            for (int p = 1; p <= pBar->maximum(); ++p)
-                scroll.ms.push_back(Time([&] {
-                    pBar->setValue(p);
-                    pPool->viewport()->repaint();
-                }));
-        scroll.Print("grid 6x4 160x150, one line with the scroll bar");
-        tool.ReleaseRZ7Class(&pPool);
-        tool.ReleaseRZ7Class(&pList);
-    }
-
-    // ---- Drags, their settle and button turns (grid and custom without owner mouse) ----
-    for (int iStyle : {1, 8}) {
-        CKvListItem5* pList = NewList(iStyle == 1 ? 220 : 461);
-        Fill(pList, N, iStyle == 1 ? 220 : 461);
-        CKvImgPool5* pPool = NewPool();
-        tagTHUMB_AREA_TYPE_1 a = iStyle == 1 ? Area(1, 6, 4, 160, 150) : Area(8, 3, 2, 260, 240);
-        a.byOwnerMouse = 0;
-        a.byNameFlags = 2;
-        a.byShowCopies = 1;
-        const QSize size = iStyle == 1 ? QSize(1000, 640) : QSize(1040, 630);
-        pPool->Initial(&a, kBin + "/Skins/CKVWorkImageDlg/ImgPool5", &window, QPoint(0, 0), size);
-        Owner owner;
-        owner.m_pList = pList;
-        QObject::connect(pPool, SIGNAL(customDraw(P_CUSTOM_ITEM_DRAW_INFO)), &owner, SLOT(draw(P_CUSTOM_ITEM_DRAW_INFO)));
-        pPool->SetListItem(pList);
-        settle();
-        QGraphicsScene* pScene = pPool->scene();
-        auto send = [&](QEvent::Type t, QPointF pos) {
-            QGraphicsSceneMouseEvent ev(t);
-            ev.setScenePos(pos);
-            ev.setButton(Qt::LeftButton);
-            ev.setButtons(t == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
-            QCoreApplication::sendEvent(pScene, &ev);
-        };
-        Row drag;
-        QPointF at(size.width() / 2.0 + 3, size.height() / 2.0 + 3);
-        send(QEvent::GraphicsSceneMousePress, at);
-        const int iMoves = 20 * size.width() / 10;
-        for (int k = 0; k < iMoves; ++k) {
-            at += QPointF(-10, 0);
-            if (at.x() < 20) {
-                send(QEvent::GraphicsSceneMouseRelease, at);
-                at = QPointF(size.width() - 20, at.y());
-                send(QEvent::GraphicsSceneMousePress, at);
-            }
-            drag.ms.push_back(Time([&] {
-                send(QEvent::GraphicsSceneMouseMove, at);
-                pPool->viewport()->repaint();
-            }));
-        }
-        send(QEvent::GraphicsSceneMouseRelease, at);
-        // The settle runs on the animator's timer (not timed here).
-        QElapsedTimer wait;
-        wait.start();
-        while (!pPool->IsSafeWork() && wait.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        const char* pszName = iStyle == 1 ? "grid 6x4 160x150" : "custom 3x2 260x240 (no owner mouse)";
-        drag.Print((QByteArray(pszName) + ", drag in 10-pixel moves").constData());
-        tool.ReleaseRZ7Class(&pPool);
-        tool.ReleaseRZ7Class(&pList);
-    }
-
-    // ---- Filling a list that a pool shows -----------------------------------------
-    {
-        CKvListItem5* pAlone = NewList(461);
-        const double dAlone = Time([&] { Fill(pAlone, N, 461); });
-        tool.ReleaseRZ7Class(&pAlone);
-        CKvListItem5* pShown = NewList(461);
-        CKvImgPool5* pPool = NewPool();
-        tagTHUMB_AREA_TYPE_1 a = Area(8, 3, 2, 260, 240);
-        pPool->Initial(&a, kBin + "/Skins/CKVWorkImageDlg/ImgPool5", &window, QPoint(120, 125), QSize(1040, 630));
-        pPool->SetListItem(pShown);
-        settle();
-        const double dShown = Time([&] {
-            Fill(pShown, N, 461);
-            QCoreApplication::processEvents();
-            pPool->GetTtlPageNumbers();
-        });
-        std::printf("%-58s %8.1f ms shown, %8.1f ms alone, ratio %.2f (target <= 1.5)\n", "filling with AddFileWithThumb",
-                    dShown, dAlone, dAlone > 0 ? dShown / dAlone : 0.0);
-        tool.ReleaseRZ7Class(&pPool);
-        tool.ReleaseRZ7Class(&pShown);
-    }
-
-    // ---- Thumbnails read from files -----------------------------------------------
-    {
-        QTemporaryDir photos;
-        const QImage picture = tessel::test::MakePicture(3000, 2000, QColor(120, 90, 60));
-        const QByteArray jpeg = tessel::test::EncodeJpeg(picture, 88);
-        QStringList files;
-        for (int i = 0; i < iFiles; ++i) {
-            files << photos.filePath(QStringLiteral("P%1.JPG").arg(i, 5, 10, QLatin1Char('0')));
-            tessel::test::WriteBytes(files.last(), jpeg);
-        }
-        CKvListItem5* pList = NewList(461);
-        pList->Initial(photos.path(), QStringLiteral("CKvImgRW5"));
-        pList->SetUseExif(false);
-        CKvImgPool5* pPool = NewPool();
-        tagTHUMB_AREA_TYPE_1 a = Area(8, 3, 2, 260, 240);
-        pPool->Initial(&a, kBin + "/Skins/CKVWorkImageDlg/ImgPool5", &window, QPoint(120, 125), QSize(1040, 630));
-        Owner owner;
-        owner.m_pList = pList;
-        QObject::connect(pList, SIGNAL(sendReadImageIndex(int)), &owner, SLOT(onRead(int)));
-        pPool->SetListItem(pList);
-        QElapsedTimer t;
-        t.start();
-        pList->StartReadThumb();
-        pList->InsertFolder(photos.path(), LIST_TYPE_JPG, false, false, true);
-        auto allRead = [&] {
-            if (pList->GetItemCnt() < iFiles)
-                return false;
-            for (int i = 0; i < iFiles; ++i)
-                if (pList->GetItemThumbImage(i).isNull())
-                    return false;
-            return true;
-        };
-        const qint64 llLimit = qEnvironmentVariableIntValue("BENCH_POOL_LIMIT_MS") > 0 ? qEnvironmentVariableIntValue("BENCH_POOL_LIMIT_MS") : 1800000;
-        while (!allRead() && t.elapsed() < llLimit) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            QThread::msleep(5);
-        }
-        const double dPool = double(t.nsecsElapsed()) / 1e6;
-        const bool boAll = allRead();
-        if (!boAll) {
-            int iRead = 0;
-            for (int i = 0; i < pList->GetItemCnt(); ++i)
-                iRead += pList->GetItemThumbImage(i).isNull() ? 0 : 1;
-            std::printf("not finished: %d items, %d thumbnails\n", pList->GetItemCnt(), iRead);
-        }
-        pList->StopReadThumb();
-        tool.ReleaseRZ7Class(&pPool);
-        tool.ReleaseRZ7Class(&pList);
-        double dVips = -1;
-        const QString strVips = QStringLiteral("/usr/bin/vipsthumbnail");
-        if (QFile::exists(strVips)) {
-            QTemporaryDir out;
-            QStringList args = {QStringLiteral("-s"), QStringLiteral("461"), QStringLiteral("-o"), out.path() + "/%s.jpg"};
-            args << files;
-            QElapsedTimer v;
-            v.start();
-            QProcess::execute(strVips, args);
-            dVips = double(v.nsecsElapsed()) / 1e6;
-        }
-        std::printf("%-58s %8.1f ms pool (%d of %d read), %8.1f ms vipsthumbnail, ratio %.2f (target <= 1.0)\n",
-                    "thumbnails of 3000x2000 photos, 461 px", dPool, boAll ? iFiles : 0, iFiles, dVips,
-                    dVips > 0 ? dPool / dVips : 0.0);
-    }
-    return 0;
+    g_pWindow = &window;
+    PhotoFolder photos;
+    g_pPhotos = &photos;
+    RegisterFrames();
+    RegisterFill();
+    RegisterRead();
+    const int iResult = tessel::bench::RunBenchmarks(argc, argv);
+    g_frames.clear();
+    return iResult;
 }
 
 #include "bench_pool.moc"
