@@ -13,10 +13,14 @@
 #include "CKvMonScene5.h"
 #include "CKvMonView5.h"
 #include "KVTool5.h"
+#include "KioskOrder.h"
+#include "KioskOrders.h"
 #include "KvEffectIds.h"
 #include "MinilabDialogs.h"
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
+#include "OrderItemRecord.h"
+#include "OrderItemWriteBack.h"
 #include "PhotoFiles.h"
 #include "PromptLayer.h"
 #include "TestSupport.h"
@@ -105,6 +109,43 @@ struct Station
             pWork->boSize[k] = (iSizeMask >> k) & 1;
             pWork->iCopies[k] = pWork->boSize[k] ? iCopies : 0;
         }
+        works.append(pWork);
+        return pWork;
+    }
+
+    // A kiosk work read from an order made on the spot, as the intake loads
+    // one: a record per picture with its order's copies and whole-picture
+    // crop. Returns the work; the order file is the work's strOrderXml.
+    MINILAB_WORK_INFO* AddKioskWork(const QList<tessel::test::KioskJob>& jobs, int iPictureWidth = 300)
+    {
+        const QString strRoot = dir.path() + QStringLiteral("/upload%1").arg(works.size());
+        const QString strXml =
+            tessel::test::MakeKioskUpload(strRoot, QStringLiteral("order%1").arg(works.size()), jobs, {}, iPictureWidth);
+        tessel::intake::KIOSK_ORDER order;
+        QString strWhy;
+        if (tessel::intake::ReadKioskOrder(strXml, strRoot, &order, &strWhy) != tessel::intake::KioskOrderRead::Loaded)
+            return nullptr;
+        auto* pWork = new MINILAB_WORK_INFO;
+        pWork->pItemList = Create<CKvListItem5>(BuiltProgramFolder(), "CKVListItem5");
+        pWork->pItemList->SetAutoReadThumb(false);
+        pWork->pItemList->Initial(dir.path(), BuiltProgramFolder() + "/CKvImgRW5");
+        int iItem = 0;
+        for (const tessel::intake::KIOSK_ORDER_JOB& job : order.lstJobs) {
+            for (const tessel::intake::KIOSK_ORDER_PICTURE& picture : job.lstPictures) {
+                if (!pWork->pItemList->AddFileWithThumb(picture.strFile, QPixmap(), 0xb7))
+                    continue;
+                AttachOrderItemRecord(pWork, pWork->pItemList, iItem, job.iPaperId, picture.iCopies, job.strSection,
+                                      picture.strCopyKey, picture.strSettings, job.boMatte);
+                ++iItem;
+            }
+            auto* pPaper = new MINILAB_ORDER_PAPER_INFO;
+            pPaper->iEndItem = iItem;
+            pPaper->iPaperKind = job.iPaperId;
+            pWork->lstOrderPapers.append(pPaper);
+        }
+        pWork->strKioskName = order.strKioskName;
+        pWork->strOrderXml = strXml;
+        pWork->strOrderFolder = order.strOrderFolder;
         works.append(pWork);
         return pWork;
     }
@@ -352,6 +393,10 @@ private slots:
     void saveFolderRemembered();
     void savePicture_data();
     void savePicture();
+    void kioskSizeChoice_data();
+    void kioskSizeChoice();
+    void kioskCropStaysInItsSize();
+    void kioskCopiesReachOrder();
 };
 
 // ---- Layout ----
@@ -2397,6 +2442,96 @@ void TestEditDialog::savePicture()
     const QImage second(strOut + "/second.jpg");
     QCOMPARE(second.size(), saved.size());
     QCOMPARE(second, saved);
+}
+
+// A kiosk picture is shown at its order's size, framed in that size's colour;
+// a 6xN order has no frame.
+void TestEditDialog::kioskSizeChoice_data()
+{
+    QTest::addColumn<int>("paperId");
+    QTest::addColumn<QString>("radio"); // checked afterwards, empty for none
+    QTest::addColumn<QColor>("frame");  // invalid: none of the long-size colour
+    QTest::newRow("8x10 order") << 5 << "8X10Radio" << QColor(248, 10, 194);
+    QTest::newRow("4x6 order") << 1 << "4X6Radio" << QColor(45, 177, 249);
+    QTest::newRow("6xN order: no frame") << 7 << "" << QColor();
+}
+
+void TestEditDialog::kioskSizeChoice()
+{
+    QFETCH(int, paperId);
+    QFETCH(QString, radio);
+    QFETCH(QColor, frame);
+    Station s;
+    tessel::test::KioskJob job;
+    job.iPaperId = paperId;
+    job.pictures << tessel::test::KioskPicture{"k1.jpg", 2};
+    QVERIFY(s.AddKioskWork({job}));
+    CImageProcessDialog5* d = s.OpenLoaded();
+    d->show();
+    QString checked;
+    for (QRadioButton* r : d->findChildren<QRadioButton*>())
+        if (r->isChecked() && r->objectName().endsWith("Radio"))
+            checked = r->objectName();
+    if (!radio.isEmpty())
+        QCOMPARE(checked, radio);
+    if (frame.isValid())
+        QVERIFY(FramePixels(ViewOf(d), frame) > 100);
+    else
+        QCOMPARE(FramePixels(ViewOf(d), QColor(248, 10, 194)), 0);
+}
+
+// A kiosk picture shown after a picture of another checked size keeps the
+// other size's range: its frame goes into its own size.
+void TestEditDialog::kioskCropStaysInItsSize()
+{
+    Station s;
+    tessel::test::KioskJob small, large;
+    small.iPaperId = 1;
+    small.pictures << tessel::test::KioskPicture{"a1.jpg", 1};
+    large.iPaperId = 5;
+    large.pictures << tessel::test::KioskPicture{"b1.jpg", 1};
+    QVERIFY(s.AddKioskWork({small, large}));
+    MINILAB_IMAGE_INFO* p = s.Record(1);
+    QVERIFY(p);
+    const QRectF rcOther = CropRect(*p, 0);
+    CImageProcessDialog5* d = s.OpenLoaded(0);
+    QVERIFY(W<QRadioButton>(d, "4X6Radio")->isChecked());
+    W<QPushButton>(d, "nextItemButton")->click();
+    QCOMPARE(W<QLabel>(d, "itemIndexLabel")->text(), QString("2/2"));
+    QVERIFY(W<QRadioButton>(d, "8X10Radio")->isChecked());
+    // The frame moved a little, as the operator's drag would store it.
+    QVERIFY(QMetaObject::invokeMethod(d, "slotMoveCropPos"));
+    QCOMPARE(CropRect(*s.Record(1), 0), rcOther);
+    QVERIFY(CropRect(*s.Record(1), 4).width() > 0);
+}
+
+// A kiosk picture's copies reach its order file with each change.
+void TestEditDialog::kioskCopiesReachOrder()
+{
+    Station s;
+    tessel::test::KioskJob job;
+    job.iPaperId = 2;
+    job.pictures << tessel::test::KioskPicture{"c1.jpg", 2} << tessel::test::KioskPicture{"c2.jpg", 1};
+    MINILAB_WORK_INFO* pWork = s.AddKioskWork({job});
+    QVERIFY(pWork);
+    CImageProcessDialog5* d = s.OpenLoaded(0);
+    QString section, copyKey;
+    GetOrderItemKeys(pWork, 0, &section, &copyKey);
+    QVERIFY(!copyKey.isEmpty());
+    auto stored = [&] {
+        QString value;
+        CKVTool5().ReadProfile(section, copyKey, value, QString(), pWork->strOrderXml);
+        return value;
+    };
+    QCOMPARE(stored(), QString("2"));
+    W<QPushButton>(d, "addCopyButton")->click();
+    d->FlushPendingWrites();
+    QCOMPARE(stored(), QString("3"));
+    W<QPushButton>(d, "subtractCopyButton")->click();
+    W<QPushButton>(d, "subtractCopyButton")->click();
+    d->FlushPendingWrites();
+    QCOMPARE(stored(), QString("1"));
+    QCOMPARE(s.Record(0)->iPrintCount[1], 1);
 }
 
 QTEST_MAIN(TestEditDialog)
