@@ -23,6 +23,8 @@
 #include "OrderItemWriteBack.h"
 #include "PhotoFiles.h"
 #include "PromptLayer.h"
+#include "SavePicAgent.h"
+#include "SavePicLog.h"
 #include "TestSupport.h"
 #include "TesselPlaces.h"
 
@@ -31,6 +33,7 @@
 #include <QComboBox>
 #include <QDoubleValidator>
 #include <QFile>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QImageReader>
 #include <QGroupBox>
@@ -397,6 +400,7 @@ private slots:
     void kioskSizeChoice();
     void kioskCropStaysInItsSize();
     void kioskCopiesReachOrder();
+    void savedPictureLogCoalesced();
 };
 
 // ---- Layout ----
@@ -2532,6 +2536,41 @@ void TestEditDialog::kioskCopiesReachOrder()
     d->FlushPendingWrites();
     QCOMPARE(stored(), QString("1"));
     QCOMPARE(s.Record(0)->iPrintCount[1], 1);
+}
+
+// The saved-picture log written once for a run of changes is the file a
+// direct write of the final record gives.
+void TestEditDialog::savedPictureLogCoalesced()
+{
+    Station s;
+    CSavePicAgent agent;
+    agent.SetFolder(s.dir.path() + "/SavePic");
+    QVERIFY(QDir().mkpath(agent.Folder()));
+    agent.LoadHistory();
+    s.info.pSavePicAgent = &agent;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(300, 200)}, 0x01, 1);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    d->FlushPendingWrites();
+    for (int v : {10, -20, 35})
+        W<QSlider>(d, "brightnessSlider")->setValue(v);
+    W<QSlider>(d, "saturationSlider")->setValue(15);
+    d->FlushPendingWrites();
+    // The file the dialog wrote, before any direct write.
+    QDirIterator it(agent.Folder(), {"savePicLog.xml"}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(it.hasNext());
+    const QString strLog = it.next();
+    QVERIFY(!it.hasNext());
+    QFile f(strLog);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray coalesced = f.readAll();
+    f.close();
+    QVERIFY(coalesced.contains("35"));
+    QVERIFY(QFile::remove(strLog));
+    QString strAgain;
+    QVERIFY(WriteSavePicLog(pWork, 0, &agent, strAgain));
+    QCOMPARE(strAgain, strLog);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), coalesced);
 }
 
 QTEST_MAIN(TestEditDialog)
