@@ -401,6 +401,8 @@ private slots:
     void kioskCropStaysInItsSize();
     void kioskCopiesReachOrder();
     void savedPictureLogCoalesced();
+    void redEyeOnTurnedPicture_data();
+    void redEyeOnTurnedPicture();
 };
 
 // ---- Layout ----
@@ -2571,6 +2573,39 @@ void TestEditDialog::savedPictureLogCoalesced()
     QCOMPARE(strAgain, strLog);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), coalesced);
+}
+
+// The circle lands on the picture's own pixels however the picture is
+// turned in the box (halves rounded upward).
+void TestEditDialog::redEyeOnTurnedPicture_data()
+{
+    QTest::addColumn<float>("angle");
+    QTest::addColumn<QPoint>("centre"); // in the 960 x 960 picture
+    QTest::newRow("0") << 0.0f << QPoint(201, 400);
+    QTest::newRow("90") << 90.0f << QPoint(400, 760);
+    QTest::newRow("180") << 180.0f << QPoint(760, 560);
+    QTest::newRow("270") << 270.0f << QPoint(560, 201);
+}
+
+void TestEditDialog::redEyeOnTurnedPicture()
+{
+    QFETCH(float, angle);
+    QFETCH(QPoint, centre);
+    Station s;
+    s.AddWork({QSize(960, 960)}, 0x02);
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    p->stImageRegion[1] = {240, 240, 480, 480, angle};
+    CropRect(*p, 1) = QRectF(40, 40, 400, 286);
+    p->szDownScale = QSize(480, 480);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(2);
+    ViewOf(d)->SetRedEyeCircle(100.25, 200, 10);
+    W<QPushButton>(d, "applyRedEyeButton")->click();
+    p = s.Record(0);
+    QCOMPARE(int(p->bRedEyeCount), 1);
+    QCOMPARE(QPoint(int(p->pRedEyePara[0].lRedEyeCenterX), int(p->pRedEyePara[0].lRedEyeCenterY)), centre);
+    QCOMPARE(p->pRedEyePara[0].lRedEyeRadius, 20u);
+    QCOMPARE(p->stImageRegion[1].fAngle, angle);
 }
 
 QTEST_MAIN(TestEditDialog)
