@@ -3,6 +3,7 @@
 
 #include "CMainCtrlDialog.h"
 #include "FolderRemoval.h"
+#include "MinilabWork.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -101,7 +102,8 @@ void CMainCtrlDialog::DestroyFinishedWork(MINILAB_WORK_INFO* pWork)
     const QString strRestore = RestoreFolderOf(strJobs, pWork->strTimeStamp);
     if (!strRestore.isEmpty())
         RemoveFolderTree(strRestore, QString());
-    if (!pWork->strKioskName.isEmpty())
+    if (!pWork->strKioskName.isEmpty()
+        && !KioskOrderSharedWithOtherWork(pWork, pData->pPrintWorkList, pData->pEditWorkList))
         emit moveXmlToFolder(pWork->strOrderXml, pData->strProcessFolder + QStringLiteral("/BackupJobPrinted"),
                              pWork->boMarkPrinted);
     // A work has one owner list; drop every reference before it goes.

@@ -80,7 +80,7 @@ void C837MiniLab::ConsoleRefreshJobList(bool bAll)
             if (folder.isDir() && !folder.isSymLink())
                 QDir(folder.absoluteFilePath()).removeRecursively();
         }
-        if (!pWork->strKioskName.isEmpty())
+        if (!pWork->strKioskName.isEmpty() && !KioskOrderSharedWithOtherWork(pWork, &m_lstPrintWorks, &m_lstEditWorks))
             moveXmlToFolder(pWork->strOrderXml, m_setting.m_strProcessImgFolder + QStringLiteral("/BackupJobPrinted"),
                             pWork->boMarkPrinted);
         delete pWork;
