@@ -3,6 +3,7 @@
 
 #include "CMainCtrlDialog.h"
 #include "FolderRemoval.h"
+#include "MinilabWork.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -102,8 +103,10 @@ void CMainCtrlDialog::DestroyFinishedWork(MINILAB_WORK_INFO* pWork)
     if (!strRestore.isEmpty())
         RemoveFolderTree(strRestore, QString());
     // A kiosk order whose order folders could not all be written is not
-    // printed: it stays in the print-job folder.
-    if (!pWork->strKioskName.isEmpty() && !pWork->boWriteFailed)
+    // printed: it stays in the print-job folder; one that another work still
+    // uses moves with that work.
+    if (!pWork->strKioskName.isEmpty() && !pWork->boWriteFailed &&
+        !KioskOrderSharedWithOtherWork(pWork, pData->pPrintWorkList, pData->pEditWorkList))
         emit moveXmlToFolder(pWork->strOrderXml, pData->strProcessFolder + QStringLiteral("/BackupJobPrinted"),
                              pWork->boMarkPrinted);
     // A work has one owner list; drop every reference before it goes.

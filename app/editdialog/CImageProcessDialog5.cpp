@@ -478,8 +478,6 @@ void CImageProcessDialog5::FlushPendingWrites()
 
 // Issue 47 (copies and sizes, marks, printing and closing, keyboard,
 // saving) fills these.
-void CImageProcessDialog5::slotPrintCurImage() {}
-void CImageProcessDialog5::slotSaveImage() {}
 
 // No effect choice is offered: these stay empty and unconnected.
 void CImageProcessDialog5::slotChangeImageEffectCatalog() {}

@@ -4,6 +4,8 @@
 #include "CImageProcessDialog5.h"
 
 #include "CKvListItem5.h"
+#include "KVTool5.h"
+#include "KvIDPhotoRecords.h"
 #include "MinilabDialogs.h"
 #include "MinilabWork.h"
 #include "PromptLayer.h"
@@ -12,6 +14,156 @@
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace {
+
+tagKV_RefLine* CopyLines(const tagKV_RefLine* pLines, int iCount)
+{
+    if (!pLines || iCount <= 0)
+        return nullptr;
+    auto* pCopy = new tagKV_RefLine[iCount];
+    std::copy(pLines, pLines + iCount, pCopy);
+    return pCopy;
+}
+
+// The one-picture work of picture iIndex of pWork: its settings, texts and
+// lists (owned ones copied), no held setting, no jobs, ordinary mode, and no
+// restore folder of its own, so finishing it removes none of the original's.
+MINILAB_WORK_INFO* NewSinglePictureWork(const MINILAB_WORK_INFO* pWork, int iIndex, CKvListItem5* pList)
+{
+    auto* pNew = new MINILAB_WORK_INFO;
+    for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
+        pNew->iCopies[k] = pWork->iCopies[k];
+        pNew->boSize[k] = pWork->boSize[k];
+    }
+    pNew->boMatte = pWork->boMatte;
+    pNew->iFinishMode = pWork->iFinishMode;
+    pNew->boTwoUp = pWork->boTwoUp;
+    pNew->boMarkPrinted = pWork->boMarkPrinted;
+    pNew->boIndexSplit = pWork->boIndexSplit;
+    pNew->pItemList = pList;
+    // The paper code is kept: without it 6xN prints lose their length.
+    pNew->iPaperCode = pWork->iPaperCode;
+    pNew->fPrice = pWork->fPrice;
+    pNew->fPriceWithoutTax = pWork->fPriceWithoutTax;
+    pNew->fAdjust = pWork->fAdjust;
+    pNew->fTotalTax = pWork->fTotalTax;
+    pNew->fTax1 = pWork->fTax1;
+    pNew->fTax2 = pWork->fTax2;
+    pNew->fTax3 = pWork->fTax3;
+    pNew->fSurcharge = pWork->fSurcharge;
+    pNew->strTax1Name = pWork->strTax1Name;
+    pNew->strTax2Name = pWork->strTax2Name;
+    pNew->iBusinessYear = pWork->iBusinessYear;
+    pNew->iBusinessMonth = pWork->iBusinessMonth;
+    pNew->iBusinessDay = pWork->iBusinessDay;
+    pNew->iYear = pWork->iYear;
+    pNew->iMonth = pWork->iMonth;
+    pNew->iDay = pWork->iDay;
+    pNew->iHour = pWork->iHour;
+    pNew->iMinute = pWork->iMinute;
+    pNew->iIDPhotoCount = pWork->iIDPhotoCount;
+    pNew->iPrintWidth = pWork->iPrintWidth;
+    pNew->iPrintHeight = pWork->iPrintHeight;
+    for (const MINILAB_IDPHOTO_INFO* photo : pWork->lstIDPhotos) {
+        auto* pCopy = new MINILAB_IDPHOTO_INFO(*photo);
+        pCopy->pLines = CopyLines(photo->pLines, photo->iLineCount);
+        pCopy->pViewLines = CopyLines(photo->pViewLines, photo->iLineCount);
+        pNew->lstIDPhotos.append(pCopy);
+    }
+    pNew->strIDTemplate = pWork->strIDTemplate;
+    // One template entry: the one that covers the picture.
+    if (!pWork->lstFunTemplates.isEmpty()) {
+        MINILAB_FUN_TEMPLATE entry = pWork->lstFunTemplates.first();
+        for (const MINILAB_FUN_TEMPLATE& t : pWork->lstFunTemplates)
+            if (t.iLastItem >= iIndex) {
+                entry = t;
+                break;
+            }
+        entry.iLastItem = 0;
+        pNew->lstFunTemplates.append(entry);
+    }
+    pNew->strKioskName = pWork->strKioskName;
+    pNew->strOrderFolder = pWork->strOrderFolder;
+    pNew->strOrderXml = pWork->strOrderXml;
+    pNew->strDateFormat = pWork->strDateFormat;
+    pNew->strBarcode = pWork->strBarcode;
+    pNew->lstPrinters = pWork->lstPrinters;
+    pNew->strEditImageFolder = pWork->strEditImageFolder;
+    // The order section that holds the picture, for one picture.
+    int iFrom = 0;
+    for (const MINILAB_ORDER_PAPER_INFO* paper : pWork->lstOrderPapers) {
+        if (iIndex >= iFrom && iIndex < paper->iEndItem) {
+            auto* pCopy = new MINILAB_ORDER_PAPER_INFO(*paper);
+            pCopy->iEndItem = 1;
+            pNew->lstOrderPapers.append(pCopy);
+            break;
+        }
+        iFrom = paper->iEndItem;
+    }
+    return pNew;
+}
+
+} // namespace
+
+void CImageProcessDialog5::slotPrintCurImage()
+{
+    MINILAB_WORK_INFO* pWork = CurrentWork();
+    if (!pWork || !m_pListItem || m_iItemIndex < 0 || m_iItemIndex >= m_iItemCount)
+        return;
+    // 1: only a record of the picture's own counts.
+    void* pData = nullptr;
+    if (!m_pListItem->GetItemData(m_iItemIndex, &pData) || !pData)
+        return;
+    auto* pRecord = static_cast<MINILAB_IMAGE_INFO*>(pData);
+    if (pRecord->bPass)
+        return;
+    int iSum = 0;
+    for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k)
+        iSum += pRecord->iPrintCount[k] + pRecord->iMattePrintCount[k];
+    if (iSum == 0)
+        return;
+    // 2
+    CKVTool5 tool;
+    auto* pList = static_cast<CKvListItem5*>(tool.CreateRZ7Class(m_strAppPath + QStringLiteral("/CKVListItem5")));
+    if (!pList)
+        return;
+    pList->SetThumbSize(220, 220);
+    pList->Initial(m_strAppPath, m_strAppPath + QStringLiteral("/CKvImgRW5"));
+    // 3, 4
+    pList->AppendItemFrom(m_pListItem, m_iItemIndex);
+    const int iNew = pList->GetItemCnt() - 1;
+    const QSize print = m_pListItem->GetItemPrintSize(m_iItemIndex);
+    if (iNew >= 0 && print.width() > 0 && print.height() > 0)
+        pList->SetItemPrintSize(iNew, iNew, print.width(), print.height());
+    // 5: the copy travels with the new work.
+    if (iNew >= 0) {
+        auto* pCopy = new MINILAB_IMAGE_INFO;
+        InitImageProcessParam(pCopy);
+        CopyImageProcessParam(pRecord, pCopy);
+        pList->SetItemData(iNew, pCopy);
+    }
+    // 7, 8
+    MINILAB_WORK_INFO* pNew = NewSinglePictureWork(pWork, m_iItemIndex, pList);
+    // 9: the main window marks a work it takes as sent.
+    pNew->iState = 1;
+    emit Print(false, pNew);
+    if (pNew->iState != 2) {
+        // Refused: the picture keeps its copies; the new work goes whole.
+        delete pNew;
+        return;
+    }
+    // 6, only now: the copies left with the work that was taken.
+    for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k) {
+        pRecord->iPrintCount[k] = 0;
+        pRecord->iMattePrintCount[k] = 0;
+    }
+    SaveRestoreData(0x10);
+    // The labels, totals and buttons show the zeroed counts at once.
+    ShowSizeCopies();
+    subtractCopyButton->setEnabled(false);
+    UpdatePrintTotals();
+}
 
 void CImageProcessDialog5::slotPrint() { PrintWork(false); }
 

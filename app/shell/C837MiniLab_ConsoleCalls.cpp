@@ -81,8 +81,10 @@ void C837MiniLab::ConsoleRefreshJobList(bool bAll)
                 QDir(folder.absoluteFilePath()).removeRecursively();
         }
         // A kiosk order whose order folders could not all be written is not
-        // printed: it stays in the print-job folder.
-        if (!pWork->strKioskName.isEmpty() && !pWork->boWriteFailed)
+        // printed: it stays in the print-job folder; one that another work
+        // still uses moves with that work.
+        if (!pWork->strKioskName.isEmpty() && !pWork->boWriteFailed &&
+            !KioskOrderSharedWithOtherWork(pWork, &m_lstPrintWorks, &m_lstEditWorks))
             moveXmlToFolder(pWork->strOrderXml, m_setting.m_strProcessImgFolder + QStringLiteral("/BackupJobPrinted"),
                             pWork->boMarkPrinted);
         delete pWork;

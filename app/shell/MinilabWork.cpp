@@ -103,3 +103,18 @@ MINILAB_JOB_INFO* FindJobById(uint32_t uiJobId)
     QMutexLocker locker(&table.mutex);
     return table.live.value(uiJobId, nullptr);
 }
+
+bool KioskOrderSharedWithOtherWork(const MINILAB_WORK_INFO* pWork, const QList<MINILAB_WORK_INFO*>* pFirst,
+                                   const QList<MINILAB_WORK_INFO*>* pSecond)
+{
+    if (!pWork || pWork->strOrderXml.isEmpty())
+        return false;
+    for (const QList<MINILAB_WORK_INFO*>* pList : {pFirst, pSecond}) {
+        if (!pList)
+            continue;
+        for (const MINILAB_WORK_INFO* pOther : *pList)
+            if (pOther && pOther != pWork && pOther->strOrderXml == pWork->strOrderXml)
+                return true;
+    }
+    return false;
+}

@@ -154,6 +154,12 @@ struct MINILAB_WORK_INFO
 // and then the item list object itself, and nulls pItemList. Called by the
 // work's destructor first, because the records are reached through the list.
 void ReleaseWorkItemList(MINILAB_WORK_INFO* pWork);
+
+// Whether a work other than pWork in either list (null lists skipped) names
+// the same kiosk order file. A kiosk order split over works (the work and the
+// one-picture work printed from it) moves only with the last of them.
+bool KioskOrderSharedWithOtherWork(const MINILAB_WORK_INFO* pWork, const QList<MINILAB_WORK_INFO*>* pFirst,
+                                   const QList<MINILAB_WORK_INFO*>* pSecond);
 // The record attached to item index of the work's item list; null for a
 // null work, a work without list, an index outside the list or an item
 // without record.

@@ -333,14 +333,18 @@ void TestConsole::finishedWorkDestroyed_data()
 {
     QTest::addColumn<QString>("kiosk");
     QTest::addColumn<bool>("markPrinted");
-    QTest::newRow("kiosk order") << "Kiosk 7" << true;
-    QTest::newRow("station work") << "" << false;
+    QTest::addColumn<QString>("sharedWith"); // a work of the same order: "edit", "sent" or none
+    QTest::newRow("kiosk order") << "Kiosk 7" << true << "";
+    QTest::newRow("station work") << "" << false << "";
+    QTest::newRow("order still open in another work") << "Kiosk 7" << true << "edit";
+    QTest::newRow("order still printing in another work") << "Kiosk 7" << false << "sent";
 }
 
 void TestConsole::finishedWorkDestroyed()
 {
     QFETCH(QString, kiosk);
     QFETCH(bool, markPrinted);
+    QFETCH(QString, sharedWith);
     ConsoleFixture f(Root());
     f.printers.insert(QStringLiteral("S-A"), Printer(QStringLiteral("First"), 0, 8));
     CMainCtrlDialog* c = f.Make();
@@ -358,9 +362,32 @@ void TestConsole::finishedWorkDestroyed()
     MINILAB_WORK_INFO* pBusy = f.Work(kiosk);
     f.Job(pBusy, 6, false, QStringLiteral("S-A"));
 
+    if (sharedWith == "edit") {
+        // The one-picture work printed from it left the rest open.
+        auto* pOpen = new MINILAB_WORK_INFO;
+        pOpen->strKioskName = kiosk;
+        pOpen->strOrderXml = pDone->strOrderXml;
+        f.lstEdit.append(pOpen);
+    } else if (sharedWith == "sent") {
+        pBusy->strOrderXml = pDone->strOrderXml;
+    }
+
     c->RefreshJobList(false);
     QCOMPARE(f.lstPrint, QList<MINILAB_WORK_INFO*>{pBusy});
     QVERIFY(!QFileInfo::exists(strRestore));
+    if (!sharedWith.isEmpty()) {
+        // The order and the other work's pictures stay; the last work of it
+        // moves it.
+        QCOMPARE(moved.count(), 0);
+        if (sharedWith == "sent") {
+            pBusy->pJobs[6] = nullptr;
+            pBusy->boSize[6] = false;
+            c->RefreshJobList(false);
+            QCOMPARE(moved.count(), 1);
+            QCOMPARE(moved.at(0).at(0).toString(), Root() + QStringLiteral("/incoming/order.xml"));
+        }
+        return;
+    }
     QVERIFY(QFileInfo::exists(f.info.strPrintJobFolder + QStringLiteral("/Restore")));
     if (kiosk.isEmpty()) {
         QCOMPARE(moved.count(), 0);

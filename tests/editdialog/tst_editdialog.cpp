@@ -4,6 +4,7 @@
 // a picture into the controls, the preview update and the function pages.
 
 #include "C837MiniLab.h"
+#include "CFileSaveDlg.h"
 #include "CImageProcessDialog5.h"
 #include "CKVBIP5.h"
 #include "CKVRedEye5.h"
@@ -12,18 +13,29 @@
 #include "CKvMonScene5.h"
 #include "CKvMonView5.h"
 #include "KVTool5.h"
+#include "KioskOrder.h"
+#include "KioskOrders.h"
 #include "KvEffectIds.h"
 #include "MinilabDialogs.h"
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
+#include "OrderItemRecord.h"
+#include "OrderItemWriteBack.h"
 #include "PhotoFiles.h"
 #include "PromptLayer.h"
+#include "SavePicAgent.h"
+#include "SavePicLog.h"
 #include "TestSupport.h"
+#include "TesselPlaces.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleValidator>
 #include <QFile>
+#include <QDirIterator>
+#include <QFileDialog>
+#include <QImageReader>
 #include <QGroupBox>
 #include <QIntValidator>
 #include <QLabel>
@@ -100,6 +112,43 @@ struct Station
             pWork->boSize[k] = (iSizeMask >> k) & 1;
             pWork->iCopies[k] = pWork->boSize[k] ? iCopies : 0;
         }
+        works.append(pWork);
+        return pWork;
+    }
+
+    // A kiosk work read from an order made on the spot, as the intake loads
+    // one: a record per picture with its order's copies and whole-picture
+    // crop. Returns the work; the order file is the work's strOrderXml.
+    MINILAB_WORK_INFO* AddKioskWork(const QList<tessel::test::KioskJob>& jobs, int iPictureWidth = 300)
+    {
+        const QString strRoot = dir.path() + QStringLiteral("/upload%1").arg(works.size());
+        const QString strXml =
+            tessel::test::MakeKioskUpload(strRoot, QStringLiteral("order%1").arg(works.size()), jobs, {}, iPictureWidth);
+        tessel::intake::KIOSK_ORDER order;
+        QString strWhy;
+        if (tessel::intake::ReadKioskOrder(strXml, strRoot, &order, &strWhy) != tessel::intake::KioskOrderRead::Loaded)
+            return nullptr;
+        auto* pWork = new MINILAB_WORK_INFO;
+        pWork->pItemList = Create<CKvListItem5>(BuiltProgramFolder(), "CKVListItem5");
+        pWork->pItemList->SetAutoReadThumb(false);
+        pWork->pItemList->Initial(dir.path(), BuiltProgramFolder() + "/CKvImgRW5");
+        int iItem = 0;
+        for (const tessel::intake::KIOSK_ORDER_JOB& job : order.lstJobs) {
+            for (const tessel::intake::KIOSK_ORDER_PICTURE& picture : job.lstPictures) {
+                if (!pWork->pItemList->AddFileWithThumb(picture.strFile, QPixmap(), 0xb7))
+                    continue;
+                AttachOrderItemRecord(pWork, pWork->pItemList, iItem, job.iPaperId, picture.iCopies, job.strSection,
+                                      picture.strCopyKey, picture.strSettings, job.boMatte);
+                ++iItem;
+            }
+            auto* pPaper = new MINILAB_ORDER_PAPER_INFO;
+            pPaper->iEndItem = iItem;
+            pPaper->iPaperKind = job.iPaperId;
+            pWork->lstOrderPapers.append(pPaper);
+        }
+        pWork->strKioskName = order.strKioskName;
+        pWork->strOrderXml = strXml;
+        pWork->strOrderFolder = order.strOrderFolder;
         works.append(pWork);
         return pWork;
     }
@@ -234,6 +283,40 @@ public:
     QSize Screen() const { return QSize(m_iScreenWidth, m_iScreenHeight); }
 };
 
+// Answers the save dialog: the chooser's row (-1 untouched), then the file
+// name typed in folder strFolder and confirmed. The rows offered are kept.
+tessel::PromptScript AnswerSave(const QString& strFolder, const QString& strName, int iRow,
+                                QStringList* pRows = nullptr)
+{
+    return [=](QDialog* p) {
+        auto* pCombo = p->findChild<QComboBox*>("SaveSizeComboBox");
+        if (pRows && pCombo)
+            for (int i = 0; i < pCombo->count(); ++i)
+                *pRows << pCombo->itemText(i);
+        if (pCombo && iRow >= 0)
+            pCombo->setCurrentIndex(iRow);
+        auto* pFiles = p->findChild<QFileDialog*>();
+        if (!pFiles)
+            return;
+        pFiles->setDirectory(strFolder);
+        pFiles->selectFile(strName);
+        QMetaObject::invokeMethod(pFiles, "accept");
+    };
+}
+
+// Equal placements and crops of all sizes.
+bool SameGeometry(const MINILAB_IMAGE_INFO& a, const MINILAB_IMAGE_INFO& b)
+{
+    for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k) {
+        const MINILAB_IMAGE_REGION& x = a.stImageRegion[k];
+        const MINILAB_IMAGE_REGION& y = b.stImageRegion[k];
+        if (x.dCenterX != y.dCenterX || x.dCenterY != y.dCenterY || x.dWidth != y.dWidth || x.dHeight != y.dHeight
+            || x.fAngle != y.fAngle || CropRect(a, k) != CropRect(b, k))
+            return false;
+    }
+    return a.szDownScale == b.szDownScale;
+}
+
 } // namespace
 
 class TestEditDialog : public QObject
@@ -306,6 +389,20 @@ private slots:
     void printAndClose();
     void keyboard_data();
     void keyboard();
+    void printCurrentPicture_data();
+    void printCurrentPicture();
+    void saveDialog_data();
+    void saveDialog();
+    void saveFolderRemembered();
+    void savePicture_data();
+    void savePicture();
+    void kioskSizeChoice_data();
+    void kioskSizeChoice();
+    void kioskCropStaysInItsSize();
+    void kioskCopiesReachOrder();
+    void savedPictureLogCoalesced();
+    void redEyeOnTurnedPicture_data();
+    void redEyeOnTurnedPicture();
 };
 
 // ---- Layout ----
@@ -2089,6 +2186,426 @@ void TestEditDialog::printAndClose()
     QCOMPARE(s.iCurrentWork, 0);
     s.dialog.reset();
     qDeleteAll(taken);
+}
+
+// The current picture printed alone, as a work of one picture that takes
+// its copies along only when the main window takes it.
+void TestEditDialog::printCurrentPicture_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("handedOver");
+    QTest::addColumn<int>("copiesAfter"); // the picture's 4x6 count afterwards
+    QTest::newRow("taken") << "take" << 1 << 0;
+    QTest::newRow("refused: the copies stay") << "refuse" << 1 << 2;
+    QTest::newRow("passed") << "passed" << 0 << 2;
+    QTest::newRow("no copies") << "nocopies" << 0 << 0;
+}
+
+void TestEditDialog::printCurrentPicture()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, handedOver);
+    QFETCH(int, copiesAfter);
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(300, 200), QSize(200, 300)}, 0x41, 0);
+    pWork->iPaperCode = 17;
+    pWork->strTimeStamp = "260101101010000";
+    pWork->iRunMode = 1;
+    pWork->strClientRecordFolder = s.dir.path();
+    {
+        MINILAB_IMAGE_INFO* p = s.MakeRecord(1);
+        p->iPrintCount[0] = mode == "nocopies" ? 0 : 2;
+        p->iMattePrintCount[6] = mode == "nocopies" ? 0 : 1;
+        p->bPass = mode == "passed";
+    }
+    CImageProcessDialog5* d = s.OpenLoaded(1);
+    // Set after the loading: the dialog reads no template from them.
+    pWork->lstFunTemplates = {{0, "a.kvs"}, {1, "b.kvs"}};
+    auto* p0 = new MINILAB_ORDER_PAPER_INFO;
+    p0->iEndItem = 1;
+    auto* p1 = new MINILAB_ORDER_PAPER_INFO;
+    p1->iEndItem = 2;
+    p1->iApplicationId = 7;
+    pWork->lstOrderPapers = {p0, p1};
+
+    int iHanded = 0;
+    std::unique_ptr<MINILAB_WORK_INFO> taken;
+    QObject::connect(d, &CImageProcessDialog5::Print, d, [&](bool bPriority, MINILAB_WORK_INFO* pNew) {
+        ++iHanded;
+        QVERIFY(!bPriority);
+        QVERIFY(pNew != pWork);
+        QCOMPARE(pNew->pItemList->GetItemCnt(), 1);
+        void* pData = nullptr;
+        QVERIFY(pNew->pItemList->GetItemData(0, &pData) && pData);
+        auto* pCopy = static_cast<MINILAB_IMAGE_INFO*>(pData);
+        QVERIFY(pCopy != s.Record(1));
+        QCOMPARE(pCopy->iPrintCount[0], 2);
+        QCOMPARE(pCopy->iMattePrintCount[6], 1);
+        QCOMPARE(pNew->iPaperCode, 17);
+        QVERIFY(pNew->strTimeStamp.isEmpty());
+        QCOMPARE(pNew->iRunMode, 0);
+        QVERIFY(pNew->strClientRecordFolder.isEmpty());
+        QCOMPARE(pNew->iHoldImageIndex, -1);
+        QCOMPARE(pNew->lstFunTemplates.size(), 1);
+        QCOMPARE(pNew->lstFunTemplates[0].iLastItem, 0);
+        QCOMPARE(pNew->lstFunTemplates[0].strTemplatePath, QString("b.kvs"));
+        QCOMPARE(pNew->lstOrderPapers.size(), 1);
+        QVERIFY(pNew->lstOrderPapers[0] != p1);
+        QCOMPARE(pNew->lstOrderPapers[0]->iApplicationId, 7);
+        QCOMPARE(pNew->lstOrderPapers[0]->iEndItem, 1);
+        QCOMPARE(pNew->boSize[6], true);
+        if (mode == "take") {
+            pNew->iState = 2;
+            taken.reset(pNew);
+        }
+    });
+    QVERIFY(QMetaObject::invokeMethod(d, "slotPrintCurImage"));
+    QCOMPARE(iHanded, handedOver);
+    QCOMPARE(s.works.size(), 1);
+    QCOMPARE(W<QLabel>(d, "itemIndexLabel")->text(), QString("2/2"));
+    MINILAB_IMAGE_INFO* p = s.Record(1);
+    QVERIFY(p);
+    QCOMPARE(p->iPrintCount[0], copiesAfter);
+    if (mode == "take") {
+        // Shown at once: the next +1 starts from 0, and a work without prints
+        // cannot be handed over.
+        QCOMPARE(p->iMattePrintCount[6], 0);
+        QCOMPARE(W<QLabel>(d, "4X6Label")->text(), QString("0"));
+        QVERIFY(!W<QPushButton>(d, "printButton")->isEnabled());
+        QVERIFY(!W<QPushButton>(d, "PrintCurImageButton")->isEnabled());
+        QVERIFY(!W<QPushButton>(d, "subtractCopyButton")->isEnabled());
+    }
+}
+
+// The save dialog's size rows and the code it gives.
+void TestEditDialog::saveDialog_data()
+{
+    QTest::addColumn<int>("mask"); // bit k: size code k + 1 offered
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<int>("choose");
+    QTest::addColumn<int>("code");
+    QTest::newRow("8x10 and 8x12, the second") << 0x30 << QStringList{"8x10", "8x12"} << 1 << 6;
+    QTest::newRow("untouched: the first") << 0x30 << QStringList{"8x10", "8x12"} << -1 << 5;
+    QTest::newRow("one size") << 0x04 << QStringList{"6x8"} << -1 << 3;
+    QTest::newRow("none") << 0 << QStringList{} << -1 << 0;
+    QTest::newRow("all in code order") << 0x7f << QStringList{"4x6", "5x7", "6x8", "6x9", "8x10", "8x12", "6xN"}
+                                       << 6 << 7;
+}
+
+void TestEditDialog::saveDialog()
+{
+    QFETCH(int, mask);
+    QFETCH(QStringList, rows);
+    QFETCH(int, choose);
+    QFETCH(int, code);
+    tessel::test::TemporaryPlaces places;
+    SaveSizeFlags flags;
+    for (int k = 0; k < 7; ++k)
+        flags.bSize[k] = (mask >> k) & 1;
+    CFileSaveDlg dlg(flags, nullptr, Qt::WindowCloseButtonHint);
+    auto* pCombo = dlg.findChild<QComboBox*>("SaveSizeComboBox");
+    QVERIFY(pCombo);
+    QStringList shown;
+    for (int i = 0; i < pCombo->count(); ++i)
+        shown << pCombo->itemText(i);
+    QCOMPARE(shown, rows);
+    QCOMPARE(pCombo->isEnabled(), rows.size() >= 2);
+    QCOMPARE(dlg.findChild<QLabel*>("SaveSizeLabel")->text(), QString("Save Size :"));
+    QCOMPARE(dlg.windowTitle(), QString("Save image"));
+    // The size row sits below the file dialog, all inside the dialog.
+    QVERIFY(pCombo->geometry().top() >= dlg.m_pFileDialog->geometry().bottom());
+    QVERIFY(dlg.rect().contains(pCombo->geometry()));
+    tessel::ScopedPromptScript answer(AnswerSave(places.root(), "x.jpg", choose));
+    QCOMPARE(tessel::RunModalDialog(&dlg), int(QDialog::Accepted));
+    QCOMPARE(dlg.m_iSaveSizeCode, code);
+    QCOMPARE(dlg.m_strSaveFile, places.root() + "/x.jpg");
+}
+
+// The confirmed folder is offered next time, from the per-user settings
+// file; cancelling writes nothing.
+void TestEditDialog::saveFolderRemembered()
+{
+    tessel::test::TemporaryPlaces places;
+    const QString strFolder = places.root() + "/chosen";
+    QVERIFY(QDir().mkpath(strFolder));
+    SaveSizeFlags flags;
+    flags.bSize[0] = true;
+    {
+        CFileSaveDlg first(flags);
+        QVERIFY(!QFile::exists(CFileSaveDlg::SettingFile()));
+        tessel::ScopedPromptScript answer(AnswerSave(strFolder, "a.jpg", -1));
+        QCOMPARE(tessel::RunModalDialog(&first), int(QDialog::Accepted));
+    }
+    QCOMPARE(CFileSaveDlg::SettingFile(), tessel::UserDataFolder() + "/ImageSave.xml");
+    QVERIFY(QFile::exists(CFileSaveDlg::SettingFile()));
+    QFile f(CFileSaveDlg::SettingFile());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray before = f.readAll();
+    f.close();
+    CFileSaveDlg next(flags);
+    QCOMPARE(next.m_strSaveFolder, strFolder);
+    QCOMPARE(next.m_pFileDialog->directory().absolutePath(), strFolder);
+    {
+        tessel::ScopedPromptScript cancel([](QDialog* p) {
+            QMetaObject::invokeMethod(p->findChild<QFileDialog*>(), "reject");
+        });
+        QCOMPARE(tessel::RunModalDialog(&next), int(QDialog::Rejected));
+    }
+    QVERIFY(next.m_strSaveFile.isEmpty());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+}
+
+// Saving the current picture at 8x12 as it would print.
+void TestEditDialog::savePicture_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QString>("folder"); // below the test folder
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("written"); // below the test folder, empty for none
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("message");
+    const QSize landscape(600, 400), portrait(400, 600);
+    QTest::newRow("landscape crop") << landscape << "out" << "pic.jpg" << "" << "out/pic.jpg" << QSize(3636, 2464)
+                                    << "";
+    QTest::newRow("portrait crop") << portrait << "out" << "pic.jpg" << "" << "out/pic.jpg" << QSize(2464, 3636) << "";
+    QTest::newRow("no suffix: .jpg") << landscape << "out" << "pic" << "" << "out/pic.jpg" << QSize(3636, 2464) << "";
+    QTest::newRow("a full stop in the folder only") << landscape << "my.dir" << "pic" << "" << "my.dir/pic.jpg"
+                                                    << QSize(3636, 2464) << "";
+    QTest::newRow("a suffix without a format") << landscape << "out" << "pic.xyz" << "" << "" << QSize()
+                                               << "The picture could not be saved.";
+    QTest::newRow("unreadable picture") << landscape << "out" << "pic.jpg" << "unreadable" << "" << QSize()
+                                        << "The picture cannot be read.";
+    QTest::newRow("work-wide template: no dialog") << landscape << "out" << "pic.jpg" << "template" << "" << QSize()
+                                                   << "";
+}
+
+void TestEditDialog::savePicture()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(QString, mode);
+    QFETCH(QString, written);
+    QFETCH(QSize, size);
+    QFETCH(QString, message);
+    tessel::test::TemporaryPlaces places;
+    tessel::test::MessageRecorderScope messages;
+    Station s;
+    // 8x12 and 6xN: 6xN cannot be saved and is never offered.
+    MINILAB_WORK_INFO* pWork = s.AddWork({picture}, 0x60, 1);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    const QString strOut = s.dir.path() + "/" + folder;
+    QVERIFY(QDir().mkpath(strOut));
+    if (mode == "template")
+        pWork->strIDTemplate = s.dir.path() + "/whole.kvs";
+    if (mode == "unreadable") {
+        QVariant v;
+        pWork->pItemList->GetItemAttribute(0, 4, &v);
+        QVERIFY(QFile::remove(v.toString()));
+    }
+    QStringList rows;
+    {
+        tessel::ScopedPromptScript answer(AnswerSave(strOut, name, -1, &rows));
+        QVERIFY(QMetaObject::invokeMethod(d, "slotSaveImage"));
+        QCOMPARE(answer.prompts(), mode == "template" ? 0 : 1);
+    }
+    if (mode != "template")
+        QCOMPARE(rows, QStringList{"8x12"});
+    // The work's own print size is left as it was.
+    QCOMPARE(pWork->iPrintWidth, -1);
+    QCOMPARE(pWork->iPrintHeight, -1);
+    QCOMPARE(messages.count(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QVERIFY(messages.texts().first().startsWith(message));
+    const QStringList files = QDir(strOut).entryList(QDir::Files);
+    if (written.isEmpty()) {
+        QVERIFY2(files.isEmpty(), qPrintable(files.join(',')));
+        return;
+    }
+    QCOMPARE(files.size(), 1);
+    QImageReader reader(s.dir.path() + "/" + written);
+    QCOMPARE(reader.format(), QByteArray("jpeg"));
+    const QImage saved = reader.read();
+    QCOMPARE(saved.size(), size);
+    // The picture is in it: its colours, not a blank page.
+    QSet<QRgb> colours;
+    for (int y = 0; y < saved.height(); y += saved.height() / 8)
+        for (int x = 0; x < saved.width(); x += saved.width() / 8)
+            colours.insert(saved.pixel(x, y) & 0xf0f0f0);
+    QVERIFY(colours.size() > 4);
+    // A second save writes the same picture and changes nothing of the record.
+    MINILAB_IMAGE_INFO before;
+    InitImageProcessParam(&before);
+    d->CopyImageProcessParam(s.Record(0), &before);
+    {
+        tessel::ScopedPromptScript again(AnswerSave(strOut, "second.jpg", -1));
+        QVERIFY(QMetaObject::invokeMethod(d, "slotSaveImage"));
+    }
+    QVERIFY(SameGeometry(before, *s.Record(0)));
+    ClearImageRecord(&before);
+    const QImage second(strOut + "/second.jpg");
+    QCOMPARE(second.size(), saved.size());
+    QCOMPARE(second, saved);
+}
+
+// A kiosk picture is shown at its order's size, framed in that size's colour;
+// a 6xN order has no frame.
+void TestEditDialog::kioskSizeChoice_data()
+{
+    QTest::addColumn<int>("paperId");
+    QTest::addColumn<QString>("radio"); // checked afterwards, empty for none
+    QTest::addColumn<QColor>("frame");  // invalid: none of the long-size colour
+    QTest::newRow("8x10 order") << 5 << "8X10Radio" << QColor(248, 10, 194);
+    QTest::newRow("4x6 order") << 1 << "4X6Radio" << QColor(45, 177, 249);
+    QTest::newRow("6xN order: no frame") << 7 << "" << QColor();
+}
+
+void TestEditDialog::kioskSizeChoice()
+{
+    QFETCH(int, paperId);
+    QFETCH(QString, radio);
+    QFETCH(QColor, frame);
+    Station s;
+    tessel::test::KioskJob job;
+    job.iPaperId = paperId;
+    job.pictures << tessel::test::KioskPicture{"k1.jpg", 2};
+    QVERIFY(s.AddKioskWork({job}));
+    CImageProcessDialog5* d = s.OpenLoaded();
+    d->show();
+    QString checked;
+    for (QRadioButton* r : d->findChildren<QRadioButton*>())
+        if (r->isChecked() && r->objectName().endsWith("Radio"))
+            checked = r->objectName();
+    if (!radio.isEmpty())
+        QCOMPARE(checked, radio);
+    if (frame.isValid())
+        QVERIFY(FramePixels(ViewOf(d), frame) > 100);
+    else
+        QCOMPARE(FramePixels(ViewOf(d), QColor(248, 10, 194)), 0);
+}
+
+// A kiosk picture shown after a picture of another checked size keeps the
+// other size's range: its frame goes into its own size.
+void TestEditDialog::kioskCropStaysInItsSize()
+{
+    Station s;
+    tessel::test::KioskJob small, large;
+    small.iPaperId = 1;
+    small.pictures << tessel::test::KioskPicture{"a1.jpg", 1};
+    large.iPaperId = 5;
+    large.pictures << tessel::test::KioskPicture{"b1.jpg", 1};
+    QVERIFY(s.AddKioskWork({small, large}));
+    MINILAB_IMAGE_INFO* p = s.Record(1);
+    QVERIFY(p);
+    const QRectF rcOther = CropRect(*p, 0);
+    CImageProcessDialog5* d = s.OpenLoaded(0);
+    QVERIFY(W<QRadioButton>(d, "4X6Radio")->isChecked());
+    W<QPushButton>(d, "nextItemButton")->click();
+    QCOMPARE(W<QLabel>(d, "itemIndexLabel")->text(), QString("2/2"));
+    QVERIFY(W<QRadioButton>(d, "8X10Radio")->isChecked());
+    // The frame moved a little, as the operator's drag would store it.
+    QVERIFY(QMetaObject::invokeMethod(d, "slotMoveCropPos"));
+    QCOMPARE(CropRect(*s.Record(1), 0), rcOther);
+    QVERIFY(CropRect(*s.Record(1), 4).width() > 0);
+}
+
+// A kiosk picture's copies reach its order file with each change.
+void TestEditDialog::kioskCopiesReachOrder()
+{
+    Station s;
+    tessel::test::KioskJob job;
+    job.iPaperId = 2;
+    job.pictures << tessel::test::KioskPicture{"c1.jpg", 2} << tessel::test::KioskPicture{"c2.jpg", 1};
+    MINILAB_WORK_INFO* pWork = s.AddKioskWork({job});
+    QVERIFY(pWork);
+    CImageProcessDialog5* d = s.OpenLoaded(0);
+    QString section, copyKey;
+    GetOrderItemKeys(pWork, 0, &section, &copyKey);
+    QVERIFY(!copyKey.isEmpty());
+    auto stored = [&] {
+        QString value;
+        CKVTool5().ReadProfile(section, copyKey, value, QString(), pWork->strOrderXml);
+        return value;
+    };
+    QCOMPARE(stored(), QString("2"));
+    W<QPushButton>(d, "addCopyButton")->click();
+    d->FlushPendingWrites();
+    QCOMPARE(stored(), QString("3"));
+    W<QPushButton>(d, "subtractCopyButton")->click();
+    W<QPushButton>(d, "subtractCopyButton")->click();
+    d->FlushPendingWrites();
+    QCOMPARE(stored(), QString("1"));
+    QCOMPARE(s.Record(0)->iPrintCount[1], 1);
+}
+
+// The saved-picture log written once for a run of changes is the file a
+// direct write of the final record gives.
+void TestEditDialog::savedPictureLogCoalesced()
+{
+    Station s;
+    CSavePicAgent agent;
+    agent.SetFolder(s.dir.path() + "/SavePic");
+    QVERIFY(QDir().mkpath(agent.Folder()));
+    agent.LoadHistory();
+    s.info.pSavePicAgent = &agent;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(300, 200)}, 0x01, 1);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    d->FlushPendingWrites();
+    for (int v : {10, -20, 35})
+        W<QSlider>(d, "brightnessSlider")->setValue(v);
+    W<QSlider>(d, "saturationSlider")->setValue(15);
+    d->FlushPendingWrites();
+    // The file the dialog wrote, before any direct write.
+    QDirIterator it(agent.Folder(), {"savePicLog.xml"}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(it.hasNext());
+    const QString strLog = it.next();
+    QVERIFY(!it.hasNext());
+    QFile f(strLog);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray coalesced = f.readAll();
+    f.close();
+    QVERIFY(coalesced.contains("35"));
+    QVERIFY(QFile::remove(strLog));
+    QString strAgain;
+    QVERIFY(WriteSavePicLog(pWork, 0, &agent, strAgain));
+    QCOMPARE(strAgain, strLog);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), coalesced);
+}
+
+// The circle lands on the picture's own pixels however the picture is
+// turned in the box (halves rounded upward).
+void TestEditDialog::redEyeOnTurnedPicture_data()
+{
+    QTest::addColumn<float>("angle");
+    QTest::addColumn<QPoint>("centre"); // in the 960 x 960 picture
+    QTest::newRow("0") << 0.0f << QPoint(201, 400);
+    QTest::newRow("90") << 90.0f << QPoint(400, 760);
+    QTest::newRow("180") << 180.0f << QPoint(760, 560);
+    QTest::newRow("270") << 270.0f << QPoint(560, 201);
+}
+
+void TestEditDialog::redEyeOnTurnedPicture()
+{
+    QFETCH(float, angle);
+    QFETCH(QPoint, centre);
+    Station s;
+    s.AddWork({QSize(960, 960)}, 0x02);
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    p->stImageRegion[1] = {240, 240, 480, 480, angle};
+    CropRect(*p, 1) = QRectF(40, 40, 400, 286);
+    p->szDownScale = QSize(480, 480);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(2);
+    ViewOf(d)->SetRedEyeCircle(100.25, 200, 10);
+    W<QPushButton>(d, "applyRedEyeButton")->click();
+    p = s.Record(0);
+    QCOMPARE(int(p->bRedEyeCount), 1);
+    QCOMPARE(QPoint(int(p->pRedEyePara[0].lRedEyeCenterX), int(p->pRedEyePara[0].lRedEyeCenterY)), centre);
+    QCOMPARE(p->pRedEyePara[0].lRedEyeRadius, 20u);
+    QCOMPARE(p->stImageRegion[1].fAngle, angle);
 }
 
 QTEST_MAIN(TestEditDialog)
