@@ -118,7 +118,9 @@ CreateDlg::CreateDlg(tagN480_IDCreator* pIDCreator, QWidget* pParent) : QDialog(
     // 16. Style sheet, up to its first zero byte; its pictures are named
     // from the skin folder, not from the current folder.
     const QString strSkin = tessel::ProgramFolder() + "/Skins/KVIDCtr5";
-    QDir::setSearchPaths(QStringLiteral("kvidctr5"), {strSkin});
+    // Qt keeps the prefix for the life of the process, beyond this library's
+    // unload: it must own its characters, not point into our read-only data.
+    QDir::setSearchPaths(QString::fromLatin1("kvidctr5"), {strSkin});
     QFile qss(strSkin + "/KVIDCtr5.qss");
     QByteArray sheet;
     if (qss.open(QIODevice::ReadOnly))
