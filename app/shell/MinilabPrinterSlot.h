@@ -87,7 +87,7 @@ struct MINILAB_PRINTER_SLOT
     int iLastThumbItem = -1;     // last picture rendered into the index thumbnails
     int iIndexPageCount = 1;     // pages of the current job's index print
     int iIndexPage = 0;          // index sheets drawn for the current job
-    uint32_t uiTicketID = 0;     // id of the job in production, 0 when none
+    std::atomic<uint32_t> uiTicketID{0}; // id of the job in production, 0 when none (GUI and print thread)
     CPrintThread* pPrintThread = nullptr;
     CKvImgRW5* pImgRW = nullptr; // the producer's own plug-in objects, loaded on first use
     CKVTextDoc5* pTextDoc = nullptr;
