@@ -326,9 +326,14 @@ void TestKvFtpServer::killedUploadLeavesNoFile()
     QVERIFY(!QFile::exists(m_root + QStringLiteral("/big.jpg")));
     curl.kill();
     QVERIFY(curl.waitForFinished(5000));
+    // The server has seen the data end (the temporary is gone, stored or
+    // not); a file stored before the control connection ended is taken back
+    // when it ends.
     QTRY_VERIFY_WITH_TIMEOUT(UploadTemporaries(m_root).isEmpty(), 5000);
-    QVERIFY2(Entries(m_root).isEmpty(), qPrintable(Entries(m_root).join(QLatin1Char(',')) + QLatin1Char(' ') +
-                                                   QString::number(QFileInfo(m_root + QStringLiteral("/big.jpg")).size())));
+    QTRY_VERIFY2_WITH_TIMEOUT(Entries(m_root).isEmpty(),
+                              qPrintable(Entries(m_root).join(QLatin1Char(',')) + QLatin1Char(' ') +
+                                         QString::number(QFileInfo(m_root + QStringLiteral("/big.jpg")).size())),
+                              5000);
 }
 
 void TestKvFtpServer::abortedUploadLeavesNoFile_data()
