@@ -409,10 +409,7 @@ void FtpSession::OnIdleTimeout()
 
 void FtpSession::Reply(const QByteArray& line)
 {
-    if (m_pControl->state() != QAbstractSocket::ConnectedState)
-        return;
-    m_pControl->write(line + "\r\n");
-    m_pControl->flush(); // the client waits for it: no detour through the event loop
+    SendNow(line);
 }
 
 void FtpSession::Reply(int iCode, const QString& strText)
@@ -1253,6 +1250,9 @@ FtpSession::ClientWord FtpSession::ControlWord() const
 
 bool FtpSession::SendNow(const QByteArray& line)
 {
+    // The client waits for each reply: it goes out at once, straight into
+    // the connection (the socket object's buffer and its write notifier
+    // would cost the thread two more wake-ups per reply).
     const int fd = int(m_pControl->socketDescriptor());
     if (fd < 0 || m_pControl->state() != QAbstractSocket::ConnectedState)
         return false;

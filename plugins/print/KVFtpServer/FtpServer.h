@@ -213,8 +213,8 @@ private:
         LeftUnread // ended or reset with a reply of the server unread
     };
     ClientWord ControlWord() const;
-    // Sends the reply at once, past the socket's buffer; false when the
-    // connection refused it (reset).
+    // Sends a reply line at once; false when the connection is closed or
+    // refused it (reset).
     bool SendNow(const QByteArray& line);
     // The upload stored last, until the client shows that it read the
     // reply: kept when it speaks again or ends in order, taken back when
