@@ -45,8 +45,10 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <csignal>
 #include <pwd.h>
 #include <string>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -322,6 +324,8 @@ void Fixture::StartVsftpd()
     f.close();
     vsftpdProcess = std::make_unique<QProcess>();
     vsftpdProcess->setProcessChannelMode(QProcess::ForwardedChannels);
+    // It ends with the program, however the program ends.
+    vsftpdProcess->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     vsftpdProcess->start(program, {conf});
     if (!vsftpdProcess->waitForStarted(5000)) {
         strNoVsftpd = QStringLiteral("vsftpd did not start");
