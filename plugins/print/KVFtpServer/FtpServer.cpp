@@ -40,7 +40,10 @@ constexpr qint64 kForgetFailuresMs = 24LL * 3600 * 1000;
 constexpr int kMaxAddressesKept = 4096;
 constexpr int kMaxWaitingFloor = 16;  // connections not logged in, at least
 constexpr qint64 kControlBuffer = 256 * 1024;
-constexpr size_t kDataBuffer = 1 << 20;
+// Bytes an upload moves from the connection to the file at a time: small
+// enough that they are still in the processor's cache when they are
+// written (a megabyte at a time made large files markedly slower).
+constexpr size_t kDataBuffer = 128 << 10;
 constexpr int kDataRcvBuf = 4 << 20;
 constexpr qint64 kReadPerWake = 16 << 20; // bytes an upload takes before other sessions get a turn
 constexpr int kNameMax = NAME_MAX;    // bytes of one name
