@@ -82,6 +82,10 @@ benchmark::internal::Benchmark* FrameStatistics(benchmark::internal::Benchmark* 
 // boOneThread the tool is asked to use one thread (VIPS_CONCURRENCY=1).
 double ToolSeconds(const QString& strProgram, const QStringList& args, int iTimeoutMs, bool boOneThread = false);
 
+// Binds the process (and the threads it starts later) to the core it runs
+// on, so a figure of one core is one also when not started by bench.sh.
+void PinToOneCore();
+
 // True when the command line only lists the figures
 // (--benchmark_list_tests): a program then skips making its fixtures.
 bool ListingOnly(int argc, char** argv);

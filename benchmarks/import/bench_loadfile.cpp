@@ -48,7 +48,6 @@
 #include <functional>
 #include <string>
 
-#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -232,10 +231,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
         qputenv("TESSEL_PROGRAM_DIR", strProgram.toLocal8Bit());
     // One core for everything measured, also when not started by bench.sh.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof(one), &one);
+    tessel::bench::PinToOneCore();
     QApplication app(argc, argv);
     QDir::setCurrent(strProgram);
     Photos photos;
