@@ -134,6 +134,17 @@ void PinToOneCore()
     sched_setaffinity(0, sizeof(one), &one);
 }
 
+QString PrepareOneCoreProgram()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString strProgram = ProgramFolder();
+    if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
+        qputenv("TESSEL_PROGRAM_DIR", strProgram.toLocal8Bit());
+    PinToOneCore();
+    return strProgram;
+}
+
 bool ListingOnly(int argc, char** argv)
 {
     for (int i = 1; i < argc; ++i) {

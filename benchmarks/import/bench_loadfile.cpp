@@ -225,13 +225,8 @@ void Figure(const std::string& strName, std::function<double()> run, bool boPerP
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString strProgram = tessel::bench::ProgramFolder();
-    if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
-        qputenv("TESSEL_PROGRAM_DIR", strProgram.toLocal8Bit());
     // One core for everything measured, also when not started by bench.sh.
-    tessel::bench::PinToOneCore();
+    const QString strProgram = tessel::bench::PrepareOneCoreProgram();
     QApplication app(argc, argv);
     QDir::setCurrent(strProgram);
     Photos photos;
