@@ -542,18 +542,22 @@ void RegisterFill()
     }
 }
 
-// The photo files, made when a figure first needs them.
+// Photo files of one size, made when a figure first needs them.
 struct PhotoFolder
 {
+    QSize size;
+    int iCount;
+    QString strPrefix;
+    QColor colour;
     QTemporaryDir dir;
     QStringList files;
     const QStringList& Make()
     {
         if (files.isEmpty()) {
-            const QImage picture = tessel::test::MakePicture(3000, 2000, QColor(120, 90, 60));
+            const QImage picture = tessel::test::MakePicture(size.width(), size.height(), colour);
             const QByteArray jpeg = tessel::test::EncodeJpeg(picture, 88);
-            for (int i = 0; i < g_iFiles; ++i) {
-                files << dir.filePath(QStringLiteral("P%1.JPG").arg(i, 5, 10, QLatin1Char('0')));
+            for (int i = 0; i < iCount; ++i) {
+                files << dir.filePath(strPrefix + QStringLiteral("%1.JPG").arg(i, 5, 10, QLatin1Char('0')));
                 tessel::test::WriteBytes(files.last(), jpeg);
             }
         }
@@ -614,35 +618,17 @@ double ReadThumbnails()
     return boAll ? dSeconds : -1;
 }
 
-double VipsThumbnails(const QString& strVips)
+// Seconds of vipsthumbnail -s iSize over the files in one process, or -1.
+double VipsSeconds(const QString& strVips, const QStringList& files, int iSize)
 {
-    const QStringList& files = g_pPhotos->Make();
     QTemporaryDir out;
-    QStringList args = {QStringLiteral("-s"), QStringLiteral("461"), QStringLiteral("-o"), out.path() + "/%s.jpg"};
+    QStringList args = {QStringLiteral("-s"), QString::number(iSize), QStringLiteral("-o"), out.path() + "/%s.jpg"};
     args << files;
     return tessel::bench::ToolSeconds(strVips, args, 1800000);
 }
 
 // The flow's big pictures: 20 photos of 6000 x 4000.
-struct BigPhotos
-{
-    QTemporaryDir dir;
-    QStringList files;
-    const QStringList& Make()
-    {
-        if (files.isEmpty()) {
-            const QByteArray jpeg =
-                tessel::test::EncodeJpeg(tessel::test::MakePicture(6000, 4000, QColor(150, 110, 70)), 88);
-            for (int i = 0; i < 20; ++i) {
-                files << dir.filePath(QStringLiteral("B%1.JPG").arg(i, 2, 10, QLatin1Char('0')));
-                tessel::test::WriteBytes(files.last(), jpeg);
-            }
-        }
-        return files;
-    }
-};
-
-BigPhotos* g_pBigPhotos = nullptr;
+PhotoFolder* g_pBigPhotos = nullptr;
 
 // Seconds for the flow scene's LoadBigImage of every photo (400 x 400).
 double LoadBigImages()
@@ -672,15 +658,6 @@ double LoadBigImages()
     return dSeconds;
 }
 
-double VipsBigImages(const QString& strVips)
-{
-    const QStringList& files = g_pBigPhotos->Make();
-    QTemporaryDir out;
-    QStringList args = {QStringLiteral("-s"), QStringLiteral("400"), QStringLiteral("-o"), out.path() + "/%s.jpg"};
-    args << files;
-    return tessel::bench::ToolSeconds(strVips, args, 600000);
-}
-
 void RegisterRead()
 {
     const QString strVips = QStringLiteral("/usr/bin/vipsthumbnail");
@@ -689,14 +666,15 @@ void RegisterRead()
         std::fprintf(stderr, "bench_pool: vipsthumbnail (libvips-tools) is not installed; its peer is left out\n");
     std::vector<std::pair<std::string, std::function<double()>>> figures{{"thumbs/pool/read_thumbnails", ReadThumbnails}};
     if (boVips)
-        figures.emplace_back("thumbs/pool/read_thumbnails/peer:vipsthumbnail", [strVips] { return VipsThumbnails(strVips); });
+        figures.emplace_back("thumbs/pool/read_thumbnails/peer:vipsthumbnail",
+                             [strVips] { return VipsSeconds(strVips, g_pPhotos->Make(), 461); });
     for (const auto& f : figures)
         tessel::bench::RunFigure(f.first, f.second, "not every thumbnail was made", g_iFiles)->Repetitions(3);
     tessel::bench::RunFigure("thumbs/pool/load_big_image", LoadBigImages, "a big picture was not made", 20, true)
         ->Repetitions(3);
     if (boVips)
         tessel::bench::RunFigure("thumbs/pool/load_big_image/peer:vipsthumbnail",
-                                 [strVips] { return VipsBigImages(strVips); }, "vipsthumbnail failed", 20, true)
+                                 [strVips] { return VipsSeconds(strVips, g_pBigPhotos->Make(), 400); }, "vipsthumbnail failed", 20, true)
             ->Repetitions(3);
 }
 
@@ -718,9 +696,9 @@ int main(int argc, char** argv)
     window.resize(1280, 1024);
     window.show();
     g_pWindow = &window;
-    PhotoFolder photos;
+    PhotoFolder photos{QSize(3000, 2000), g_iFiles, QStringLiteral("P"), QColor(120, 90, 60), {}, {}};
     g_pPhotos = &photos;
-    BigPhotos bigPhotos;
+    PhotoFolder bigPhotos{QSize(6000, 4000), 20, QStringLiteral("B"), QColor(150, 110, 70), {}, {}};
     g_pBigPhotos = &bigPhotos;
     RegisterFrames();
     RegisterFill();
