@@ -141,15 +141,20 @@ void Fill(CKvListItem5* pList, int n, int iThumb)
         pList->AddFileWithThumb(QStringLiteral("/photos/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0')), pix, -1);
 }
 
+// A left-button event straight to a scene.
+void SendMouse(QGraphicsScene* pScene, QEvent::Type t, QPointF pos)
+{
+    QGraphicsSceneMouseEvent ev(t);
+    ev.setScenePos(pos);
+    ev.setButton(Qt::LeftButton);
+    ev.setButtons(t == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+    QCoreApplication::sendEvent(pScene, &ev);
+}
+
 void Click(QGraphicsScene* pScene, QPointF pos)
 {
-    for (QEvent::Type t : {QEvent::GraphicsSceneMousePress, QEvent::GraphicsSceneMouseRelease}) {
-        QGraphicsSceneMouseEvent ev(t);
-        ev.setScenePos(pos);
-        ev.setButton(Qt::LeftButton);
-        ev.setButtons(t == QEvent::GraphicsSceneMousePress ? Qt::LeftButton : Qt::NoButton);
-        QCoreApplication::sendEvent(pScene, &ev);
-    }
+    for (QEvent::Type t : {QEvent::GraphicsSceneMousePress, QEvent::GraphicsSceneMouseRelease})
+        SendMouse(pScene, t, pos);
 }
 
 // Frames are painted only once the window system shows the window.
@@ -296,13 +301,7 @@ std::unique_ptr<Frames> DragFrames(bool boGrid)
     if (!p->shown->Make(boGrid ? 220 : 461, g_iPhotos, a, PoolSkin(), QPoint(0, 0), size))
         return nullptr;
     QGraphicsScene* pScene = p->shown->pPool->scene();
-    auto send = [pScene](QEvent::Type t, QPointF pos) {
-        QGraphicsSceneMouseEvent ev(t);
-        ev.setScenePos(pos);
-        ev.setButton(Qt::LeftButton);
-        ev.setButtons(t == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
-        QCoreApplication::sendEvent(pScene, &ev);
-    };
+    auto send = [pScene](QEvent::Type t, QPointF pos) { SendMouse(pScene, t, pos); };
     auto at = std::make_shared<QPointF>(size.width() / 2.0 + 3, size.height() / 2.0 + 3);
     send(QEvent::GraphicsSceneMousePress, *at);
     p->before = [send, at, size] {
@@ -343,13 +342,7 @@ std::unique_ptr<Frames> SettleFrames(bool boGrid)
     CKvImgPool5* pPool = p->shown->pPool;
     QGraphicsScene* pScene = pPool->scene();
     const QSize size = pPool->size();
-    auto send = [pScene](QEvent::Type t, QPointF pos) {
-        QGraphicsSceneMouseEvent ev(t);
-        ev.setScenePos(pos);
-        ev.setButton(Qt::LeftButton);
-        ev.setButtons(t == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
-        QCoreApplication::sendEvent(pScene, &ev);
-    };
+    auto send = [pScene](QEvent::Type t, QPointF pos) { SendMouse(pScene, t, pos); };
     QPointF at(size.width() - 40.0, size.height() / 2.0 + 3);
     send(QEvent::GraphicsSceneMouseRelease, at);
     CAnimator* pAnimator = AnimatorOf(pPool);
@@ -379,11 +372,7 @@ std::unique_ptr<Frames> TurnFrames(bool boGrid)
     if (!p)
         return p;
     CKvImgPool5* pPool = p->shown->pPool;
-    {
-        QGraphicsSceneMouseEvent ev(QEvent::GraphicsSceneMouseRelease);
-        ev.setButton(Qt::LeftButton);
-        QCoreApplication::sendEvent(pPool->scene(), &ev);
-    }
+    SendMouse(pPool->scene(), QEvent::GraphicsSceneMouseRelease, QPointF());
     CAnimator* pAnimator = AnimatorOf(pPool);
     while (pAnimator->IsRunning())
         Tick(pAnimator);

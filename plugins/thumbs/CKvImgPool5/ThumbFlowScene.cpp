@@ -238,16 +238,7 @@ void CThumbFlowScene::SetListItem(CKvListItem5* pList)
         disconnect(m_pListItem, SIGNAL(sendReadImageIndex(int)), this, SLOT(itemModify(int)));
     if (m_pListItem != pList) {
         // Another list: nothing of the old one stays in the centre.
-        if (m_pAnimator)
-            m_pAnimator->stop();
-        m_iStepDir = m_iAnimDir = 0;
-        m_iCurrent = -1;
-        m_iTarget = 0;
-        m_iBigIndex = -2;
-        delete m_pBigPixmap;
-        m_pBigPixmap = nullptr;
-        for (int i = 0; m_pItems && i < m_iItemCount; ++i)
-            m_pItems[i]->SetIndex(-1);
+        ForgetCentre();
     }
     m_pListItem = pList;
     connect(pList, SIGNAL(sendReadImageIndex(int)), this, SLOT(itemModify(int)), Qt::UniqueConnection);
@@ -257,15 +248,10 @@ void CThumbFlowScene::SetListItem(CKvListItem5* pList)
         AttachView(views().first());
 }
 
-void CThumbFlowScene::ShowNoList()
+void CThumbFlowScene::ForgetCentre()
 {
     if (m_pAnimator)
         m_pAnimator->stop();
-    m_trackTimer.stop();
-    m_boTracking = false;
-    m_pListItem = nullptr;
-    if (m_pItemPainter)
-        m_pItemPainter->SetListItem(nullptr);
     m_iStepDir = m_iAnimDir = 0;
     m_iCurrent = -1;
     m_iTarget = 0;
@@ -274,6 +260,16 @@ void CThumbFlowScene::ShowNoList()
     m_pBigPixmap = nullptr;
     for (int i = 0; m_pItems && i < m_iItemCount; ++i)
         m_pItems[i]->SetIndex(-1);
+}
+
+void CThumbFlowScene::ShowNoList()
+{
+    m_trackTimer.stop();
+    m_boTracking = false;
+    m_pListItem = nullptr;
+    if (m_pItemPainter)
+        m_pItemPainter->SetListItem(nullptr);
+    ForgetCentre();
     if (CThumbFlowItem* pSpare = Spare())
         pSpare->hide();
     m_btnPre.hide();

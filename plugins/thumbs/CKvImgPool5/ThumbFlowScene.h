@@ -137,6 +137,8 @@ protected:
 
 private:
     void CenterAction();
+    // No scroll, no item in the centre, no big picture.
+    void ForgetCentre();
     void PlaceItem(CThumbFlowItem* pItem, double x, double sx, double sy);
     void DeleteItems();
     bool IsOverVisibleButton(const QPointF& pos) const;
