@@ -380,7 +380,7 @@ void RegisterSaveAndKeys()
         d.dialog->show();
         auto* pTab = d.dialog->findChild<QTabWidget*>(QStringLiteral("FunctionTab"));
         pTab->setCurrentIndex(1);
-        return [pTab](int i) { QTest::keyClick(pTab, i % 2 ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier); };
+        return [pTab](int i) { QTest::keyClick(pTab, i % 2 ? Qt::Key_Up : Qt::Key_Down); };
     });
 }
 

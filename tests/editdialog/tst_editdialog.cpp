@@ -8,6 +8,7 @@
 #include "CImageProcessDialog5.h"
 #include "CKVBIP5.h"
 #include "CKVRedEye5.h"
+#include "CKVTextDoc5.h"
 #include "CKVTBMap5.h"
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
@@ -470,6 +471,7 @@ private slots:
     void kioskSavePaths();
     void lockedKioskKeys();
     void redEyeAndZoomKeys();
+    void kioskTextsEachTheirOwn();
 };
 
 // ---- Layout ----
@@ -3332,4 +3334,53 @@ void TestEditDialog::redEyeAndZoomKeys()
     key(Qt::Key_D);
     QCOMPARE(int(s.Record(0)->bRedEyeCount), 0);
     QVERIFY(!W(d, "undoButton")->isEnabled());
+}
+
+// A kiosk picture's texts: each text layer of the preview shows its own
+// text with a document of its own, through rebuilds and the dialog's end.
+void TestEditDialog::kioskTextsEachTheirOwn()
+{
+    Station s;
+    tessel::test::KioskJob job;
+    job.iPaperId = 3;
+    job.pictures << tessel::test::KioskPicture{"x1.jpg", 1, "x1.kvs"};
+    MINILAB_WORK_INFO* pWork = s.AddKioskWork({job}, 300, true);
+    QVERIFY(pWork);
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    AllocImageTextLayers(p, 2);
+    const char* const texts[2] = {"Summer", "Anna"};
+    for (int i = 0; i < 2; ++i) {
+        p->pdTextCenterX[i] = 100 + 80 * i;
+        p->pdTextCenterY[i] = 60;
+        p->pdTextWidth[i] = 120;
+        p->pdTextHeight[i] = 40;
+        p->pTextDoc[i].lFlags = 0x100 | 0x2;
+        p->pTextDoc[i].strText = QString::fromLatin1(texts[i]);
+        p->pTextDoc[i].iPointSize = 20;
+    }
+    CImageProcessDialog5* d = s.OpenLoaded();
+    for (int round = 0; round < 2; ++round) {
+        auto* pScene = static_cast<CKvMonScene5*>(ViewOf(d)->scene());
+        tagKV_LAYER_INFO* pList = nullptr;
+        QStringList shown;
+        QSet<void*> docs;
+        if (pScene->GetLayersInfo(2, &pList) == 1) {
+            for (tagKV_LAYER_INFO* q = pList; q; q = q->pNextKV_LAYER_INFO) {
+                KV_TextDoc property;
+                property.lFlags = 0x100;
+                static_cast<CKVTextDoc5*>(q->pDoc)->getProperty(&property);
+                shown << property.strText;
+                docs << q->pDoc;
+            }
+        }
+        if (pList)
+            pScene->ReleaseLayersInfo(pList);
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"Anna", "Summer"}));
+        QCOMPARE(docs.size(), 2);
+        // A rebuild releases the layers with their documents.
+        SetLevel(s.Record(0), IP_CONTRAST, 20 + round);
+        d->UpdatePreview();
+    }
+    s.dialog.reset();
 }
