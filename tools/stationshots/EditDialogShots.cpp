@@ -12,6 +12,7 @@
 #include "MinilabDialogs.h"
 #include "MinilabWork.h"
 #include "OrderItemRecord.h"
+#include "PaperCodes.h"
 #include "TemplatePaths.h"
 #include "TesselPlaces.h"
 
@@ -96,8 +97,10 @@ std::unique_ptr<MINILAB_WORK_INFO> KioskWork(const QString& strFolder, const QSt
     auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strProgram + QStringLiteral("/CKvMonScene5")));
     if (!pScene)
         return nullptr;
+    // The kiosk's scene is the print's page with the picture filling it.
     QImage photo = picture;
-    pScene->InitialMont(300, 0, photo.width(), photo.height(), 0, 0);
+    const QSize page = SizeSlotPixelSize(2);
+    pScene->InitialMont(300, 0, page.width(), page.height(), 0, 0);
     pScene->CreateImageFromQImage(nullptr, &photo, 4, 0, 0, 0, 0x3F, QString(), 0);
     pScene->SaveFile(strScene, false, 0, true, false, 0);
     tool.ReleaseRZ7Class(&pScene);
@@ -117,7 +120,16 @@ std::unique_ptr<MINILAB_WORK_INFO> KioskWork(const QString& strFolder, const QSt
     auto* pRecord = static_cast<MINILAB_IMAGE_INFO*>(pData);
     if (!pRecord)
         return nullptr;
-    // Two texts, in the pixels of the 480 box from the print range's corner.
+    // The placement from the scene file, as the intake's thumbnail reading
+    // settles it.
+    {
+        auto* pRead = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strProgram + QStringLiteral("/CKvMonScene5")));
+        double w = 0, h = 0;
+        LoadKvsIntoItemRecord(strScene, true, pRecord, pRead, &w, &h);
+        pWork->pItemList->SetItemUserData(0, ITEM_UDATA_SCENE_SIZE, QSize(int(w), int(h)));
+        tool.ReleaseRZ7Class(&pRead);
+    }
+    // Two texts, in the print's pixels from the print range's corner.
     AllocImageTextLayers(pRecord, 2);
     const struct
     {
@@ -125,8 +137,8 @@ std::unique_ptr<MINILAB_WORK_INFO> KioskWork(const QString& strFolder, const QSt
         double x, y, w, h;
         int size;
         QColor colour;
-    } texts[2] = {{"Summer 2026", 200, 60, 300, 60, 28, QColor(255, 255, 255)},
-                  {"Anna & Tom", 200, 280, 220, 40, 18, QColor(250, 230, 80)}};
+    } texts[2] = {{"Summer 2026", 1200, 260, 1500, 300, 28, QColor(255, 255, 255)},
+                  {"Anna & Tom", 1200, 1150, 1000, 200, 18, QColor(250, 230, 80)}};
     for (int i = 0; i < 2; ++i) {
         pRecord->pdTextCenterX[i] = texts[i].x;
         pRecord->pdTextCenterY[i] = texts[i].y;
