@@ -767,7 +767,8 @@ void TestEditDialog::firstPaintAndLoad()
     QTRY_VERIFY(d->InitTimerActive());
     d->update();
     QCoreApplication::processEvents();
-    QVERIFY(d->InitTimerActive());
+    // Still waiting, unless a slow run let the 300 ms pass and load.
+    QVERIFY(d->InitTimerActive() || W(d, "sharpnessEdit")->isEnabled());
     Invoke(d, "slotInitItem");
     QVERIFY(!d->InitTimerActive());
     d->repaint();
@@ -1556,6 +1557,8 @@ void TestEditDialog::cancelRestoresOnlyItsPicture()
 
 void TestEditDialog::mainWindowOpensAndDeletes()
 {
+    // A plug-in the work dialog misses is recorded, never shown.
+    tessel::test::MessageRecorderScope messages;
     Station pictures; // makes the work; the main window takes it over
     MINILAB_WORK_INFO* pWork = pictures.AddWork({QSize(300, 200), QSize(200, 300), QSize(250, 250)}, 0x02);
     pictures.works.clear();
