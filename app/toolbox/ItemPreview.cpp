@@ -192,10 +192,9 @@ QImage RenderItemPreview(CKvMonScene5* pScene, int viewW, int viewH, MINILAB_WOR
         // yet set (below 1 x 1) leaves them unscaled.
         const double fx = pInfo->szDownScale.width() > 0 ? double(viewW) / pInfo->szDownScale.width() : 1.0;
         const double fy = pInfo->szDownScale.height() > 0 ? double(viewH) / pInfo->szDownScale.height() : 1.0;
-        // A layer owns its document and releases it with the layer: each
-        // text gets a document of its own, and the caller's stays the
-        // caller's (shared, it would show the last text on every layer and
-        // be released by the next rebuild while the caller still holds it).
+        // A layer draws its document's current text: each text gets a
+        // document of its own (one shared document shows its last text on
+        // every layer). The layer holds its own reference; ours goes.
         CKVTool5 tool;
         for (int i = 0; i < pInfo->bTextCount; ++i) {
             const double w = pInfo->pdTextWidth[i] * fx;
@@ -209,6 +208,7 @@ QImage RenderItemPreview(CKvMonScene5* pScene, int viewW, int viewH, MINILAB_WOR
             pDoc->setProperty(&pInfo->pTextDoc[i]);
             pScene->AddLayerDoc(pInfo->pdTextCenterX[i] * fx + crop.x(), pInfo->pdTextCenterY[i] * fy + crop.y(), w, h,
                                 pInfo->pfTextAngle[i], 2, pDoc, 0x3F, 0, QString(), 0);
+            tool.ReleaseRZ7Class(&pDoc);
         }
     }
     return pScene->GetMonImage();
