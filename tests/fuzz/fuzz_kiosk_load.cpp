@@ -119,6 +119,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
+void FuzzWarmUp()
+{
+    // The station, and one order loaded (the item list and image reader
+    // plug-ins with it).
+    LoadStation& station = Station();
+    const QString strXml = station.Jobs() + QStringLiteral("/xml/ord.xml");
+    station.LoadKioskOrder(strXml, {});
+    station.CloseWorks();
+}
+
 int FuzzMakeSeeds(const QString& strFolder)
 {
     const QString strRoot = tessel::fuzz::WorkPath(QStringLiteral("seeds"));

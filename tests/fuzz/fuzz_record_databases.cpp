@@ -311,6 +311,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
+void FuzzWarmUp()
+{
+    Pristine();
+    CountEditModeCopies(tessel::fuzz::WorkPath(QStringLiteral("no-order")));
+}
+
 int FuzzMakeSeeds(const QString& strFolder)
 {
     // Steps are: database/kind byte, table byte, then one value per column.

@@ -159,6 +159,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
+void FuzzWarmUp()
+{
+    Agent();
+    Scene();
+    delete MakeWork();
+}
+
 int FuzzMakeSeeds(const QString& strFolder)
 {
     MINILAB_WORK_INFO* pWork = MakeWork();

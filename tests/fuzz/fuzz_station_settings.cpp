@@ -99,6 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     return 0;
 }
 
+void FuzzWarmUp()
+{
+    Station().LoadStationSettings();
+}
+
 int FuzzMakeSeeds(const QString& strFolder)
 {
     // The station's own file: what it writes at its first start.
