@@ -170,7 +170,8 @@ QVariant Value(Reader& in)
                                     -0.5,
                                     1e-300};
     static const qint64 kWholes[] = {std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min(),
-                                     2147483647,  2147483648LL, -2147483648LL, 2000000000, 65536, 10000, -1, 0};
+                                     2147483647,  2147483648LL, -2147483648LL, 2000000000, 65536, 10000, -1, 0,
+                                     2024};
     switch (in.Byte() % 8) {
     case 0:
         return QVariant();
@@ -353,9 +354,20 @@ int FuzzMakeSeeds(const QString& strFolder)
                 order += char(iTable);
                 for (int c = 0; c < tables.at(iTable).lstColumns.size(); ++c) {
                     const QString& strColumn = tables.at(iTable).lstColumns.at(c);
+                    // A real order: its date and time, and the business day.
                     if (c == 0 || strColumn == QLatin1String("OrderId")) {
                         order += char(1);
                         order += char(1);
+                    } else if (strColumn.endsWith(QLatin1String("Year"))) {
+                        order += char(4);
+                        order += char(10); // 2024
+                    } else if (strColumn.endsWith(QLatin1String("Month")) || strColumn.endsWith(QLatin1String("Day"))) {
+                        order += char(1);
+                        order += char(3);
+                    } else if (strColumn == QLatin1String("Hour") || strColumn == QLatin1String("Minute") ||
+                               strColumn == QLatin1String("Second")) {
+                        order += char(1);
+                        order += char(10);
                     } else if (c % 3 == 2 && strColumn != QLatin1String("Export")) {
                         order += char(3);
                         order += char(2);
