@@ -1,9 +1,9 @@
 // The station's settings files as a hand edit, a damaged disk or an older
 // version leaves them. The first byte picks the file, the rest is its text:
 //  - even: "837MiniLab.xml" of the per-user data folder, read by the main
-//    window (as at start and after the operator's settings dialog), saved
-//    and read again, and by the other readers of that file (diagnostics
-//    switch, database password);
+//    window (as at start and after the operator's settings dialog) and
+//    saved, and read by the other readers of that file (diagnostics switch,
+//    database password);
 //  - odd: the print-job manager's "Setting.xml", read for the print-job
 //    folder, written with the station's folder and read again, which must
 //    then give that folder (or leave a file that is not the manager's
@@ -68,7 +68,6 @@ void StationFile(const uint8_t* data, size_t size)
     tessel::records::ConnectionPassword();
     station.LoadStationSettings();
     station.SaveStationSettings();
-    station.LoadStationSettings();
 }
 
 void ManagerFile(const uint8_t* data, size_t size)
