@@ -5,9 +5,13 @@
 #include <QDomDocument>
 #include <QStringList>
 
+#include <cmath>
+
 namespace tessel::records {
 
 namespace {
+
+constexpr double kMaxTierPrice = 1e9;
 
 QString PriceSection(unsigned char bKind)
 {
@@ -66,10 +70,12 @@ bool ReadPriceTiers(unsigned char bKind, unsigned char bSize, PriceTiers* pTiers
         tool.ReadProfile(section, prefix + QLatin1String(szKey), v, QStringLiteral("0"), pDoc);
         return v;
     };
+    // A price that is no number a till could charge (not finite, or beyond
+    // a billion: a damaged or hand-edited file) is read as no price.
     auto price = [&](const char* szKey) {
         bool ok = false;
         const double d = read(szKey).trimmed().toDouble(&ok);
-        return ok ? d : 0.0;
+        return ok && std::isfinite(d) && std::fabs(d) <= kMaxTierPrice ? d : 0.0;
     };
     auto limit = [&](const char* szKey) {
         bool ok = false;

@@ -36,6 +36,9 @@
 
 namespace {
 
+// The most printers the "SelectPrinter" list of the station settings names.
+constexpr int kMaxSelectedPrinters = 256;
+
 QString Read(CKVTool5& tool, const QString& strFile, const char* pszSection, const QString& strKey,
              const QString& strDefault, bool* pbFound = nullptr)
 {
@@ -126,10 +129,14 @@ void C837MiniLab::LoadStationSettings()
     };
     readRecent("FunTemplate", m_setting.m_lstFunTemplateRecent);
     readRecent("IDTemplate", m_setting.m_lstIDTemplateRecent);
-    // 12
+    // 12: a count beyond any printer table (a damaged or hand-edited file)
+    // is read as no choice, rather than looked up entry by entry.
     m_setting.m_lstSelectPrinter.clear();
     const QString strSum = Read(tool, strFile, "SelectPrinter", QStringLiteral("Sum"), QString());
-    for (int k = 1, n = strSum.toInt(); !strSum.isEmpty() && k <= n; ++k) {
+    int iSelected = strSum.toInt();
+    if (iSelected < 0 || iSelected > kMaxSelectedPrinters)
+        iSelected = 0;
+    for (int k = 1; !strSum.isEmpty() && k <= iSelected; ++k) {
         bool bFound = false;
         const QString strPrinter = Read(tool, strFile, "SelectPrinter", QStringLiteral("P%1").arg(k), QString(), &bFound);
         if (bFound && !strPrinter.isEmpty())

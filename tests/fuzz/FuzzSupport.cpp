@@ -132,5 +132,7 @@ QByteArray ReadFile(const QString& strPath)
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     tessel::fuzz::Initialise(argc, argv);
+    if (FuzzWarmUp)
+        FuzzWarmUp();
     return 0;
 }

@@ -41,5 +41,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv);
 // Optional per target (weak): 0 on success.
 int FuzzMakeSeeds(const QString& strFolder) __attribute__((weak));
+// Optional per target (weak): makes what every input shares (a main window,
+// plug-in objects, template files) once, before the first input. The engine
+// keeps no coverage of a run that loads libraries, so whatever loads
+// plug-ins belongs here rather than in the first input's run.
+void FuzzWarmUp() __attribute__((weak));
 
 #endif

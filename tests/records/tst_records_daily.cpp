@@ -377,6 +377,19 @@ private slots:
         QCOMPARE(GetTierUnitPrice(6, 1, 1, &doc, &bPriced), 0.0f);
         QVERIFY(!bPriced);
 
+        // Prices of a damaged file that no till charges read as no price
+        // (3e300 was infinite once made a float).
+        const QString bad = m_dir->path() + "/bad-prices.xml";
+        QVERIFY(fixture::WriteFile(bad,
+            "<?xml version=\"1.0\"?><Kelv><Section Name=\"PricePhoto\">"
+            "<Key data=\"3e300\">P4x6UnitPrice</Key><Key data=\"-inf\">P5x7UnitPrice</Key>"
+            "<Key data=\"1000000000\">P6x8UnitPrice</Key></Section></Kelv>"));
+        QDomDocument badDoc;
+        tool.InitialReadProfile(&badDoc, bad);
+        QCOMPARE(GetTierUnitPrice(1, 1, 1, &badDoc), 0.0f);
+        QCOMPARE(GetTierUnitPrice(1, 2, 1, &badDoc), 0.0f);
+        QCOMPARE(GetTierUnitPrice(1, 3, 1, &badDoc), 1e9f);
+
         // 3 + 4 copies of one product share the tier of 7; 6 + 5 that of 11.
         PriceItem a, b, c, d, unselected, fixed, negative;
         a.bKind = b.bKind = c.bKind = d.bKind = unselected.bKind = fixed.bKind = 1;

@@ -439,6 +439,8 @@ void TestStationStart::settingsFileCases_data()
         << Keys{f5Empty, {"SelectPrinter", "Sum", "-1"}, {"SelectPrinter", "P1", "A"}} << "select" << "";
     QTest::newRow("select printers, one of two")
         << Keys{f5Empty, {"SelectPrinter", "Sum", "2"}, {"SelectPrinter", "P1", "A"}} << "select" << "A";
+    QTest::newRow("select printers, sum beyond any table")
+        << Keys{f5Empty, {"SelectPrinter", "Sum", "2147483647"}, {"SelectPrinter", "P1", "A"}} << "select" << "";
     QTest::newRow("button without text")
         << Keys{{"FunctionButton", "F3Index", "7"}} << "button3" << "7||0|0";
     QTest::newRow("button index no number")
