@@ -392,7 +392,6 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     int iw = 0;
     int ih = 0;
     pList->GetItemImageSize(item, &iw, &ih, false);
-    const QSize class6Size = PrintPixelSize(iw, ih, pWork->iPaperCode);
     // 4
     QImage picture;
     if (pWork->iPaperCode >= 1 && pWork->iPaperCode <= 4) {
@@ -414,7 +413,7 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     MINILAB_IMAGE_INFO defaultRecord;
     InitImageProcessParam(&defaultRecord);
     MINILAB_IMAGE_INFO* pRecord = &defaultRecord;
-    GetItemImageInfo(&pRecord, pWork, item);
+    GetItemImageInfo(&pRecord, pWork, item, EditCopiesOf(pWork));
     if (!pRecord)
         pRecord = &defaultRecord;
     // 8 - 11
@@ -431,11 +430,7 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
             bNoCopies = (bMatte ? pRecord->iMattePrintCount[iClass] : pRecord->iPrintCount[iClass]) == 0;
         else
             bNoCopies = (bMatte ? pRecord->iMattePrintCount[6] : pRecord->iPrintCount[6]) == 0;
-        QSize print = iRenderClass < 6 ? sizeClass.printSize : class6Size;
-        // A 6xN size without a print size of its own prints the picture
-        // as it is.
-        if (print.isEmpty())
-            print = QSize(iw, ih);
+        const QSize print = PrintSizeOfClass(pWork, item, iRenderClass);
         R = QRectF(print.width(), print.height(), 0, 0);
         RescaleImageRecord(pRecord, m_iThumbWidth, m_iThumbHeight, iClass >= 0 ? 1 << iClass : 64);
         if (m_pMonScene) {
@@ -543,7 +538,7 @@ void CKVWorkImageDlg5::DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     MINILAB_IMAGE_INFO defaultRecord;
     InitImageProcessParam(&defaultRecord);
     MINILAB_IMAGE_INFO* pRecord = &defaultRecord;
-    GetItemImageInfo(&pRecord, pWork, item);
+    GetItemImageInfo(&pRecord, pWork, item, EditCopiesOf(pWork));
     if (!pRecord)
         pRecord = &defaultRecord;
     // 6, 7
