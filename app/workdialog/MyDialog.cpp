@@ -8,8 +8,9 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
-#include <QPainter>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -51,6 +52,9 @@ MyDialog::MyDialog(MINILAB_PHOTO_PICK_INFO* pInfo, QWidget* parent, Qt::WindowFl
         m_pTemplateLabel = new QLabel(this);
         m_pTemplateLabel->setObjectName(QStringLiteral("TemplateLabel"));
         m_pTemplateLabel->setGeometry(130, 410, 100, 100);
+        // A thin frame shows where the preview goes, also for a template
+        // whose thumbnail is mostly white.
+        m_pTemplateLabel->setFrameShape(QFrame::Box);
         m_pBrowseBtn = new QPushButton(QStringLiteral("Browse"), this);
         m_pBrowseBtn->setObjectName(QStringLiteral("BrowseButton"));
         m_pBrowseBtn->setGeometry(20, 450, 80, 30);
@@ -80,6 +84,7 @@ MyDialog::MyDialog(MINILAB_PHOTO_PICK_INFO* pInfo, QWidget* parent, Qt::WindowFl
         m_pScene = static_cast<CKvMonScene5*>(
             m_Tool.CreateRZ7Class(info.strWorkingFolder + QStringLiteral("/CKvMonScene5")));
         ReadTemplateThumbnail();
+        ShowTemplateThumbnail();
     }
     // 10
     OnTimer();
@@ -101,6 +106,20 @@ void MyDialog::ReadTemplateThumbnail()
     QImage image;
     if (m_pScene->GetThumbnail(m_strTemplatePath, &image) == 1 && !image.isNull())
         m_imgTemplate = image;
+}
+
+void MyDialog::ShowTemplateThumbnail()
+{
+    // The preview label paints the kept picture at its own size from its
+    // top-left corner (the label sits on top of the dialog's own painting).
+    if (!m_pTemplateLabel)
+        return;
+    m_pTemplateLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_pTemplateLabel->setPixmap(m_imgTemplate.isNull() ? QPixmap() : QPixmap::fromImage(m_imgTemplate));
+    const int iFrame = 2 * m_pTemplateLabel->frameWidth();
+    m_pTemplateLabel->setGeometry(kThumbnailPlace.x(), kThumbnailPlace.y(),
+                                  std::max(100, m_imgTemplate.width() + iFrame),
+                                  std::max(100, m_imgTemplate.height() + iFrame));
 }
 
 void MyDialog::OnOkBtn()
@@ -154,15 +173,13 @@ void MyDialog::OnSelectEFrameBtnClick()
     if (RunSelectTemplateDialog(&request, this, Qt::WindowFlags()) == 1) {
         m_strTemplatePath = request.strTemplatePath;
         ReadTemplateThumbnail();
-        update();
+        ShowTemplateThumbnail();
     }
 }
 
 void MyDialog::paintEvent(QPaintEvent* event)
 {
+    // The template's thumbnail is the preview label's; painting reads no
+    // file and loads no plug-in.
     CKvShellFileDialog::paintEvent(event);
-    if (!m_pInfo || m_pInfo->iHasTemplate != 1 || m_imgTemplate.isNull())
-        return;
-    QPainter painter(this);
-    painter.drawImage(kThumbnailPlace, m_imgTemplate);
 }

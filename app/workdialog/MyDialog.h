@@ -65,6 +65,8 @@ private:
     // Reads the shown template's thumbnail into m_imgTemplate; never called
     // while painting.
     void ReadTemplateThumbnail();
+    // Shows the kept thumbnail in the preview label.
+    void ShowTemplateThumbnail();
 
     MINILAB_PHOTO_PICK_INFO* m_pInfo;
     QTimer m_Timer;

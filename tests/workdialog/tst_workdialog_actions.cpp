@@ -1070,11 +1070,13 @@ void TestWorkDialogActions::pickerLayout()
     QCOMPARE(picker.BrowseButton()->geometry(), QRect(20, 450, 80, 30));
     QCOMPARE(picker.TemplateLabel()->geometry(), QRect(130, 410, 100, 100));
     QCOMPARE(picker.TemplateThumbnail().size(), QSize(80, 60));
-    // Painting reads nothing.
+    // Painting reads nothing; the thumbnail shows at (130, 410).
     picker.show();
     QTest::qWait(30);
     picker.repaint();
     QCOMPARE(picker.ThumbnailReads(), 1);
+    QVERIFY(picker.TemplateLabel()->isVisible());
+    QCOMPARE(picker.TemplateLabel()->pixmap().size(), QSize(80, 60));
     // Browse cancelled in the chooser: the shown template stays and is
     // not read again. (The chooser reports the missing template database.)
     tessel::SetMessageRecorder([](tessel::MessageKind, const QString&, const QString&) {});

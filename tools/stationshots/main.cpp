@@ -610,13 +610,15 @@ bool WriteLogFixture(const QString& strProgram)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2 && !(argc == 3 && QByteArray(argv[2]) == "--log")) {
-        std::fprintf(stderr, "usage: %s <output folder> [--log]\n", argv[0]);
+    if (argc != 2 && !(argc == 3 && (QByteArray(argv[2]) == "--log" || QByteArray(argv[2]) == "--work-actions"))) {
+        std::fprintf(stderr, "usage: %s <output folder> [--log | --work-actions]\n", argv[0]);
         return 2;
     }
     // With --log only the log window opens, over its fixture, and stays
     // until it is closed (for trying it by hand or with xdotool).
-    const bool bLogOnly = argc == 3;
+    const bool bLogOnly = argc == 3 && QByteArray(argv[2]) == "--log";
+    // With --work-actions only the work dialog's action pictures are taken.
+    const bool bWorkActionsOnly = argc == 3 && !bLogOnly;
     const QString strOut = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(strOut);
     const QString strProgram = tessel::ProgramFolder();
@@ -625,6 +627,8 @@ int main(int argc, char** argv)
     const QString strSize = QStringLiteral("%1x%2").arg(QGuiApplication::primaryScreen()->geometry().width())
                                 .arg(QGuiApplication::primaryScreen()->geometry().height());
     bool bOk = true;
+    if (bWorkActionsOnly)
+        return ShootWorkActions(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) ? 0 : 1;
     if (bLogOnly) {
         if (!WriteLogFixture(strProgram))
             return 1;
@@ -717,6 +721,7 @@ int main(int argc, char** argv)
     bOk = Shoot(&property, strOut + QStringLiteral("/function-property-") + strSize + QStringLiteral(".png")) && bOk;
     bOk = ShootEditDialog(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
     bOk = ShootWorkDialog(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
+    bOk = ShootWorkActions(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
     bOk = ShootConsoleDialogs(strOut, strSize, strProgram) && bOk;
     bOk = ShootLoadFile(strOut, strSize, strProgram) && bOk;
     bOk = ShootSelectors(strOut, strSize, strProgram) && bOk;
