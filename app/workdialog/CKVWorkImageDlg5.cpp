@@ -465,6 +465,7 @@ void CKVWorkImageDlg5::ReleaseCells()
 CKVWorkImageDlg5::~CKVWorkImageDlg5()
 {
     disconnect(qApp, nullptr, this, nullptr);
+    FlushPendingWrites();
     ReleaseCells();
     ReleasePlugin(m_pImgPool);
     ReleasePlugin(m_pTextDoc);

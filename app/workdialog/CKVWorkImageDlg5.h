@@ -42,6 +42,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabBar;
+class QTimer;
 struct MINILAB_IMAGE_INFO;
 struct MINILAB_WORK_INFO;
 
@@ -134,6 +135,12 @@ public:
     // The edit-mode copies of the work shown (read once per shown work).
     const EditModeCopies& ShownEditModeCopies() const { return m_editModeCopies; }
     QTabBar* WorkTabBar() const { return m_pWorkTabBar; }
+    // The saves of the picture steps are written a moment after the last
+    // step of a run (a held button writes each picture once, not once a
+    // repetition), and at once before the work is switched, sent, closed or
+    // handed to the editor, and when the dialog hides or goes.
+    void FlushPendingWrites();
+    int StoredWriteCount() const { return m_iStoredWrites; }
     QPushButton* FunctionButton(int k) const { return k >= 0 && k < 9 ? m_pFunctionBtn[k] : nullptr; }
 
 protected:
@@ -365,6 +372,12 @@ private:
     void SelectOnlyCellItem(int iCell);
 
     bool m_boKeyboardGrabbed = false;
+    // Pending saves: item -> 1 settings, 2 copies (or both) of m_pPendingWork.
+    QHash<int, int> m_pendingWrites;
+    MINILAB_WORK_INFO* m_pPendingWork = nullptr;
+    QTimer* m_pWriteTimer = nullptr;
+    int m_iStoredWrites = 0;
+    void QueueItemWrite(MINILAB_WORK_INFO* pWork, int iItemIndex, bool boCopies);
     // The edit-mode copies of the work shown, read when it is shown.
     EditModeCopies m_editModeCopies;
     const MINILAB_WORK_INFO* m_pEditModeCopiesWork = nullptr;

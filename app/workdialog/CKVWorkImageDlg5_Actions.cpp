@@ -91,6 +91,7 @@ bool CKVWorkImageDlg5::HandWorkToPrint(bool bPriority, MINILAB_WORK_INFO* pWork)
 
 void CKVWorkImageDlg5::OnMainMenuBtn()
 {
+    FlushPendingWrites();
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (pWork && pWork->pItemList)
         pWork->pItemList->StopReadThumb();
@@ -112,6 +113,11 @@ void CKVWorkImageDlg5::CloseCurrentWork()
     const int i = *m_pDlgInfo->piCurrentWork;
     if (pWork->pItemList)
         pWork->pItemList->StopReadThumb();
+    // Its saves go with it.
+    if (m_pPendingWork == pWork) {
+        m_pendingWrites.clear();
+        m_pPendingWork = nullptr;
+    }
     // 3: the tab change shows the neighbour, still at its old index.
     m_pWorkTabBar->removeTab(m_pWorkTabBar->currentIndex());
     // The pool never shows a work that is about to go.
@@ -166,6 +172,7 @@ void CKVWorkImageDlg5::SendCurrentWork(bool bPriority)
     if (!pWork || !pWork->pItemList || CountWorkTotal(pWork, nullptr) <= 0)
         return;
     const int i = *m_pDlgInfo->piCurrentWork;
+    FlushPendingWrites();
     // 3: before the work can reach a print thread, nothing of the dialog
     // reads it any more.
     pWork->pItemList->StopReadThumb();
@@ -204,6 +211,7 @@ void CKVWorkImageDlg5::OpenItemInEditor(int iItemIndex)
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pWork || !pWork->pItemList || iItemIndex < 0 || m_iCellCount <= 0)
         return;
+    FlushPendingWrites();
     pWork->pItemList->StopReadThumb();
     const int id = CheckedSizeId(iItemIndex % m_iCellCount);
     if (m_pDlgInfo->piEditCounter)
@@ -244,6 +252,7 @@ void CKVWorkImageDlg5::hideEvent(QHideEvent* event)
 {
     if (parentWidget() && parentWidget()->window()->isMinimized())
         m_boMinimized = true;
+    FlushPendingWrites();
     ReleaseKeyboardGrab();
     CKvTimeoutDialog5::hideEvent(event);
 }

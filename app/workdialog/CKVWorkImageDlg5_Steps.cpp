@@ -25,6 +25,7 @@
 #include <QButtonGroup>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -267,14 +268,52 @@ void CKVWorkImageDlg5::FinishItemStep(ItemStep* pStep, bool boCopies)
         return;
     if (m_pImgPool)
         m_pImgPool->Redraw(pStep->iItem, pStep->iItem);
-    if (boCopies)
-        WriteOrderItemCopies(pStep->pWork, pStep->iItem);
-    else
-        WriteOrderItemSettings(m_pMonScene, pStep->pWork, pStep->iItem);
-    QString strLog;
-    WriteSavePicLog(pStep->pWork, pStep->iItem, m_pDlgInfo ? m_pDlgInfo->pSavePicAgent : nullptr, strLog);
+    QueueItemWrite(pStep->pWork, pStep->iItem, boCopies);
     if (boCopies)
         repaint();
+}
+
+void CKVWorkImageDlg5::QueueItemWrite(MINILAB_WORK_INFO* pWork, int iItemIndex, bool boCopies)
+{
+    if (!pWork)
+        return;
+    if (m_pPendingWork && m_pPendingWork != pWork)
+        FlushPendingWrites();
+    m_pPendingWork = pWork;
+    m_pendingWrites[iItemIndex] |= boCopies ? 2 : 1;
+    if (!m_pWriteTimer) {
+        m_pWriteTimer = new QTimer(this);
+        m_pWriteTimer->setSingleShot(true);
+        m_pWriteTimer->setInterval(250);
+        connect(m_pWriteTimer, &QTimer::timeout, this, &CKVWorkImageDlg5::FlushPendingWrites);
+    }
+    m_pWriteTimer->start();
+}
+
+void CKVWorkImageDlg5::FlushPendingWrites()
+{
+    if (m_pWriteTimer)
+        m_pWriteTimer->stop();
+    MINILAB_WORK_INFO* pWork = m_pPendingWork;
+    const QHash<int, int> pending = m_pendingWrites;
+    m_pendingWrites.clear();
+    m_pPendingWork = nullptr;
+    // Only a work that is still open is written (a closed one is gone, a
+    // sent one is flushed before it leaves).
+    if (!pWork || !m_pWorkList || !m_pWorkList->contains(pWork))
+        return;
+    QList<int> items = pending.keys();
+    std::sort(items.begin(), items.end());
+    for (const int item : items) {
+        const int what = pending.value(item);
+        if (what & 1)
+            WriteOrderItemSettings(m_pMonScene, pWork, item);
+        if (what & 2)
+            WriteOrderItemCopies(pWork, item);
+        QString strLog;
+        WriteSavePicLog(pWork, item, m_pDlgInfo ? m_pDlgInfo->pSavePicAgent : nullptr, strLog);
+        ++m_iStoredWrites;
+    }
 }
 
 void CKVWorkImageDlg5::AdjustItemByCode(int iItemIndex, int iCode)

@@ -133,7 +133,8 @@ void CKVWorkImageDlg5::ShowWorkOfTab(int iTab)
     if (m_boInitializing || !m_pWorkTabBar || m_pWorkTabBar->count() == 0 || iTab < 0 ||
         iTab >= m_pWorkTabBar->count() || !m_pDlgInfo || !m_pDlgInfo->piCurrentWork)
         return;
-    // 2
+    // 2: the saves of the work left are written first.
+    FlushPendingWrites();
     OnTurnBegin();
     // 3
     *m_pDlgInfo->piCurrentWork = m_pWorkTabBar->tabData(iTab).toInt();

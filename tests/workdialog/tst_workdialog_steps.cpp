@@ -651,8 +651,9 @@ void TestWorkDialogSteps::stepsNewRecord()
 
 void TestWorkDialogSteps::savedLog()
 {
-    Station s;
+    // The agent outlives the dialog, which writes its last saves as it goes.
     CSavePicAgent agent;
+    Station s;
     agent.SetFolder(s.dir.path() + "/SavePic");
     QVERIFY(QDir().mkpath(agent.Folder()));
     agent.LoadHistory();
@@ -665,6 +666,9 @@ void TestWorkDialogSteps::savedLog()
     d->ChangeItemYMCD(1, 0, 8); // D +1
     Select(pWork, {0});
     d->ChangeItemCopies(2, true, -1);
+    // Written once for the run of steps, a moment after the last one.
+    QCOMPARE(d->StoredWriteCount(), 0);
+    QTRY_COMPARE(d->StoredWriteCount(), 1);
     QDirIterator it(agent.Folder(), {"savePicLog.xml"}, QDir::Files, QDirIterator::Subdirectories);
     QVERIFY(it.hasNext());
     const QString strFile = it.next();
