@@ -424,6 +424,12 @@ private:
     void RedrawAndLogItem(MINILAB_WORK_INFO* pWork, int iItemIndex);
     // The end of a crop step: the order's copies entry, redraw and log.
     void SaveCropStep(ItemStep* pStep);
+    // The pool's selected items in ascending order, taken before any of
+    // them changes.
+    QList<int> SelectedItemsNow();
+    // The item range [*pFirst, *pEnd) of the page on screen; false when
+    // there is no page (no pool, list or cells).
+    bool VisiblePage(int* pFirst, int* pEnd);
 };
 
 #endif

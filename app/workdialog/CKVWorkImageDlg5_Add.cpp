@@ -48,11 +48,7 @@ void CKVWorkImageDlg5::OnSearchBtn()
                                  QString::number(m_pImgPool->GetTtlPageNumbers()));
     // 8: every other selected picture loses its selection (the indices are
     // taken before any of them changes).
-    const int iCount = m_pImgPool->GetSelItemCnt();
-    QList<int> lstSelected;
-    for (int n = 0; n < iCount; ++n)
-        lstSelected.append(m_pImgPool->GetCrrntSelIndex(n));
-    for (int s : lstSelected) {
+    for (int s : SelectedItemsNow()) {
         if (s == target || s < 0)
             continue;
         pList->SetItemAttribute(s, ITEM_ATTRI_SELECT, false);

@@ -40,6 +40,25 @@ unsigned char CKVWorkImageDlg5::Language() const
     return static_cast<unsigned char>(m_pDlgInfo ? m_pDlgInfo->wLanguage : 1);
 }
 
+QList<int> CKVWorkImageDlg5::SelectedItemsNow()
+{
+    QList<int> lstSelected;
+    const int iCount = m_pImgPool ? m_pImgPool->GetSelItemCnt() : 0;
+    for (int n = 0; n < iCount; ++n)
+        lstSelected.append(m_pImgPool->GetCrrntSelIndex(n));
+    return lstSelected;
+}
+
+bool CKVWorkImageDlg5::VisiblePage(int* pFirst, int* pEnd)
+{
+    CKvListItem5* pList = m_pImgPool ? m_pImgPool->GetListItem() : nullptr;
+    if (!pList || m_iCellCount <= 0)
+        return false;
+    *pFirst = std::max(0, m_pImgPool->GetFirstCellndex());
+    *pEnd = std::min(*pFirst + m_iCellCount, pList->GetItemCnt());
+    return *pFirst < *pEnd;
+}
+
 bool CKVWorkImageDlg5::BeginSelectedStep(ItemStep* pStep, bool boKioskSceneOnly)
 {
     if (!m_pImgPool || m_pImgPool->GetSelItemCnt() != 1)

@@ -118,10 +118,7 @@ void CKVWorkImageDlg5::OnApplySetBtn()
     }
     // 2
     bool bPassOnly = false;
-    const int iCount = m_pImgPool->GetSelItemCnt();
-    QList<int> lstSelected;
-    for (int n = 0; n < iCount; ++n)
-        lstSelected.append(m_pImgPool->GetCrrntSelIndex(n));
+    const QList<int> lstSelected = SelectedItemsNow();
     for (int i : lstSelected) {
         ItemStep step;
         if (!BeginItemStep(i, &step))
@@ -173,15 +170,12 @@ void CKVWorkImageDlg5::OnPaperFinishBtn(bool bChecked)
 void CKVWorkImageDlg5::RefreshPageCounts()
 {
     MINILAB_WORK_INFO* pWork = CurrentWork();
-    CKvListItem5* pList = m_pImgPool ? m_pImgPool->GetListItem() : nullptr;
-    if (!pWork || !pList || m_iCellCount <= 0)
-        return;
-    const int first = m_pImgPool->GetFirstCellndex();
-    const int count = pList->GetItemCnt();
-    if (first < 0 || first >= count)
+    int first = 0;
+    int end = 0;
+    if (!pWork || !VisiblePage(&first, &end))
         return;
     const bool bMatte = m_pPaperFinishBtn && m_pPaperFinishBtn->isChecked();
-    for (int i = first; i < first + m_iCellCount && i < count; ++i) {
+    for (int i = first; i < end; ++i) {
         ItemStep step;
         if (!BeginItemStep(i, &step) || (step.bKiosk && !HasSceneFile(pWork, i)))
             continue;
@@ -207,11 +201,7 @@ void CKVWorkImageDlg5::OnAutoColor()
     std::memset(&autoColour, 0, sizeof(autoColour));
     autoColour.Version = 1;
     autoColour.Mode = 1;
-    const int iCount = m_pImgPool->GetSelItemCnt();
-    QList<int> lstSelected;
-    for (int n = 0; n < iCount; ++n)
-        lstSelected.append(m_pImgPool->GetCrrntSelIndex(n));
-    for (int i : lstSelected) {
+    for (int i : SelectedItemsNow()) {
         ItemStep step;
         if (!BeginItemStep(i, &step))
             continue;

@@ -107,12 +107,12 @@ MINILAB_WORK_INFO* NewPageWork(const MINILAB_WORK_INFO* pWork, CKvListItem5* pLi
 void CKVWorkImageDlg5::PreparePageItems()
 {
     MINILAB_WORK_INFO* pWork = CurrentWork();
-    CKvListItem5* pList = m_pImgPool ? m_pImgPool->GetListItem() : nullptr;
-    if (!pWork || !pList || m_iCellCount <= 0)
+    int first = 0;
+    int end = 0;
+    if (!pWork || !VisiblePage(&first, &end))
         return;
-    const int first = m_pImgPool->GetFirstCellndex();
-    const int end = std::min(first + m_iCellCount, pList->GetItemCnt());
-    for (int i = std::max(first, 0); i < end; ++i) {
+    CKvListItem5* pList = pWork->pItemList;
+    for (int i = first; i < end; ++i) {
         ItemStep step;
         if (!BeginItemStep(i, &step))
             continue;
@@ -153,10 +153,10 @@ void CKVWorkImageDlg5::OnPagePrintBtn()
     PreparePageItems();
     // 3
     CKvListItem5* pCurrent = m_pImgPool->GetListItem();
-    if (!pCurrent)
+    int first = 0;
+    int end = 0;
+    if (!pCurrent || !VisiblePage(&first, &end))
         return;
-    const int first = std::max(0, m_pImgPool->GetFirstCellndex());
-    const int end = std::min(first + m_iCellCount, pCurrent->GetItemCnt());
     // 4, 5
     QList<int> lstPrinted;
     int table[6] = {};

@@ -55,6 +55,21 @@ MINILAB_IMAGE_INFO* Record(MINILAB_WORK_INFO* pWork, int i)
     return p;
 }
 
+// The records the pictures were given, released before the works go.
+void ReleaseRecords(const QList<MINILAB_WORK_INFO*>& works)
+{
+    for (MINILAB_WORK_INFO* pWork : works)
+        for (int i = 0; i < pWork->pItemList->GetItemCnt(); ++i) {
+            void* p = nullptr;
+            pWork->pItemList->GetItemData(i, &p);
+            if (p) {
+                ClearImageRecord(static_cast<MINILAB_IMAGE_INFO*>(p));
+                delete static_cast<MINILAB_IMAGE_INFO*>(p);
+                pWork->pItemList->SetItemData(i, nullptr);
+            }
+        }
+}
+
 std::unique_ptr<MINILAB_WORK_INFO> MakeWork(const QString& strDir, const QString& strProgram, const QList<QSize>& sizes,
                                             int iCode, int iSizeMask)
 {
@@ -118,16 +133,7 @@ bool ShootWorkDialog(const QString& strOut, const QString& strSize,
         bOk = shoot(&dialog, strOut + QLatin1Char('/') + QLatin1String(names[w]) + strSize + QStringLiteral(".png"))
               && bOk;
     }
-    for (MINILAB_WORK_INFO* pWork : works)
-        for (int i = 0; i < pWork->pItemList->GetItemCnt(); ++i) {
-            void* p = nullptr;
-            pWork->pItemList->GetItemData(i, &p);
-            if (p) {
-                ClearImageRecord(static_cast<MINILAB_IMAGE_INFO*>(p));
-                delete static_cast<MINILAB_IMAGE_INFO*>(p);
-                pWork->pItemList->SetItemData(i, nullptr);
-            }
-        }
+    ReleaseRecords(works);
     return bOk;
 }
 
@@ -152,20 +158,6 @@ QString MakeFrameTemplate(const QString& strDir, const QString& strProgram)
     const int r = pScene->SaveFile(strPath, true, 0, true, false, 96);
     tool.ReleaseRZ7Class(&pScene);
     return r == 1 ? strPath : QString();
-}
-
-void ReleaseRecords(const QList<MINILAB_WORK_INFO*>& works)
-{
-    for (MINILAB_WORK_INFO* pWork : works)
-        for (int i = 0; i < pWork->pItemList->GetItemCnt(); ++i) {
-            void* p = nullptr;
-            pWork->pItemList->GetItemData(i, &p);
-            if (p) {
-                ClearImageRecord(static_cast<MINILAB_IMAGE_INFO*>(p));
-                delete static_cast<MINILAB_IMAGE_INFO*>(p);
-                pWork->pItemList->SetItemData(i, nullptr);
-            }
-        }
 }
 
 } // namespace
