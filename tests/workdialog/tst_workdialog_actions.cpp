@@ -21,7 +21,10 @@
 #include <QAction>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsSceneMouseEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -128,6 +131,7 @@ private slots:
     void moveRefusals();
     void moveRescalesFirst();
     void drag();
+    void dragOnThePool();
     void dragRefusals_data();
     void dragRefusals();
     void quarterTurns_data();
@@ -326,6 +330,43 @@ void TestWorkDialogActions::drag()
     QVERIFY(RecordOf(pWork, 1));
     QVERIFY(RecordOf(pWork, 1)->rc4x6.width() > 0);
     QVERIFY(!IsPlacementEmpty(RecordOf(pWork, 1), 0));
+}
+
+void TestWorkDialogActions::dragOnThePool()
+{
+    // Presses and moves through the pool's viewport: a left drag moves the
+    // frame; after the release a bare move does not; a right press starts
+    // nothing.
+    Station s;
+    s.AddWork({QSize(400, 300), QSize(400, 300)}, 1, 1, 1);
+    MINILAB_IMAGE_INFO* p = FramedRecord(s, 0, QRectF(10, 20, 100, 80));
+    CKVWorkImageDlg5* d = s.Open();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    CKvImgPool5* pPool = d->ImagePool();
+    // The cell of item 0: the leftmost of the cell items.
+    QGraphicsItem* pItem = nullptr;
+    for (QGraphicsItem* q : pPool->scene()->items())
+        if (q->boundingRect().width() >= 200 && (!pItem || q->scenePos().x() < pItem->scenePos().x()))
+            pItem = q;
+    QVERIFY(pItem);
+    const QPointF origin = pItem->scenePos();
+    QWidget* pViewport = pPool->viewport();
+    const QPoint at = pPool->mapFromScene(origin + QPointF(50, 50));
+    QTest::mousePress(pViewport, Qt::LeftButton, {}, at);
+    QCOMPARE(d->PressItem(), 0);
+    QCOMPARE(d->MoveItem(), 0);
+    QMouseEvent move(QEvent::MouseMove, at + QPoint(6, 4), pViewport->mapToGlobal(at + QPoint(6, 4)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pViewport, &move);
+    QCOMPARE(p->rc4x6, QRectF(16, 24, 100, 80));
+    QTest::mouseRelease(pViewport, Qt::LeftButton, {}, at + QPoint(6, 4));
+    QTest::mouseMove(pViewport, at + QPoint(20, 10));
+    QCOMPARE(p->rc4x6, QRectF(16, 24, 100, 80));
+    QTest::mousePress(pViewport, Qt::RightButton, {}, at);
+    QCOMPARE(d->PressItem(), 0);
+    QCOMPARE(d->MoveItem(), -1);
+    QTest::mouseRelease(pViewport, Qt::RightButton, {}, at);
 }
 
 void TestWorkDialogActions::dragRefusals_data()
