@@ -103,12 +103,15 @@ void CKVWorkImageDlg5::RedrawAndLogItem(MINILAB_WORK_INFO* pWork, int iItemIndex
 
 void CKVWorkImageDlg5::SaveCropStep(ItemStep* pStep)
 {
-    // The copies entry and the log, without the dialog's repaint that a
-    // copies step does: the crop steps repeat while a button is held.
+    // The copies entry and the log, queued as the other picture steps'
+    // saves are (written once a moment after the last step of a run),
+    // without the dialog's repaint that a copies step does: the crop steps
+    // repeat while a button is held.
     if (!pStep || !pStep->pWork)
         return;
-    WriteOrderItemCopies(pStep->pWork, pStep->iItem);
-    RedrawAndLogItem(pStep->pWork, pStep->iItem);
+    if (m_pImgPool)
+        m_pImgPool->Redraw(pStep->iItem, pStep->iItem);
+    QueueItemWrite(pStep->pWork, pStep->iItem, true);
 }
 
 // Moving.

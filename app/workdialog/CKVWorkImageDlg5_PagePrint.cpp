@@ -150,6 +150,8 @@ void CKVWorkImageDlg5::OnPagePrintBtn()
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pWork || m_iCellCount <= 0)
         return;
+    // The work's files hold every step before the page leaves.
+    FlushPendingWrites();
     PreparePageItems();
     // 3
     CKvListItem5* pCurrent = m_pImgPool->GetListItem();
@@ -229,6 +231,8 @@ void CKVWorkImageDlg5::OnPagePrintBtn()
         if (BeginItemStep(i, &step))
             SaveCropStep(&step);
     }
+    // A page print is one press, not a held run: its copies are written now.
+    FlushPendingWrites();
     // The totals follow at the next paint.
     update();
 }

@@ -127,6 +127,7 @@ private slots:
     void moveSteps_data();
     void moveSteps();
     void movesOnTheDialog();
+    void cropStepsSavedOnceAfterARun();
     void moveRefusals_data();
     void moveRefusals();
     void moveRescalesFirst();
@@ -234,6 +235,28 @@ void TestWorkDialogActions::movesOnTheDialog()
     // A disabled button in the direction moves nothing.
     Invoke(d, "OnMoveLeftBtn");
     QCOMPARE(p->rc4x6.x(), 0.0);
+}
+
+void TestWorkDialogActions::cropStepsSavedOnceAfterARun()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300), QSize(400, 300)}, 1, 1, 2);
+    pWork->pItemList->LoadItemThumb(0);
+    CKVWorkImageDlg5* d = s.Open();
+    EnableMoveButtons(d);
+    Select(pWork, {0});
+    // A held run of moves, a zoom and a turn: nothing written while it lasts,
+    // then the picture once, as the other picture steps are saved.
+    Invoke(d, "OnMoveDownBtn");
+    Invoke(d, "OnMoveDownBtn");
+    Invoke(d, "OnZoomInBtnClick");
+    Invoke(d, "OnRotateRightBtnClick");
+    QCOMPARE(d->StoredWriteCount(), 0);
+    QTRY_COMPARE(d->StoredWriteCount(), 1);
+    // Leaving, switching or printing flushes a pending step at once.
+    Invoke(d, "OnMoveDownBtn");
+    d->FlushPendingWrites();
+    QCOMPARE(d->StoredWriteCount(), 2);
 }
 
 void TestWorkDialogActions::moveRefusals_data()
@@ -612,6 +635,9 @@ void TestWorkDialogActions::pagePrintRefusedThenTaken()
     for (int i = 0; i < 6; ++i)
         QCOMPARE(RecordOf(pWork, i)->iPrintCount[0], i == 2 ? 2 : 0);
     QCOMPARE(RecordOf(pWork, 6)->iPrintCount[0], 2);
+    // The printed pictures' emptied copies are written before the press
+    // returns, not a moment later.
+    QVERIFY(d->StoredWriteCount() >= 5);
     // Pressed again on the same page: nothing printable.
     Invoke(d, "OnPagePrintBtn");
     QCOMPARE(receiver.iEmits, 2);
