@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -208,13 +209,26 @@ void CKVWorkImageDlg5::LayoutCellControls(int iCell, int x, int y, int w, int h,
     const MINILAB_CELL_WIDGETS& cell = m_listCellWidgets.at(iCell);
     const int S = m_iMontMarginW;
     const int B = m_iMontMarginH;
+    // A work that prints several sizes shows their radios one below the
+    // other (at one place they would cover each other); the copies buttons
+    // follow the last of them.
+    const MINILAB_WORK_INFO* pWork = CurrentWork();
+    int row[7] = {};
+    int iRows = 0;
+    for (int k = 0; k < 7; ++k) {
+        row[k] = iRows;
+        if (pWork && pWork->boSize[k])
+            ++iRows;
+    }
+    const int iLast = iRows > 0 ? iRows - 1 : 0;
     if (m_iScreenWidth < 1680) {
+        const int step = iRows > 1 ? std::min(32, (h - 60) / iRows) : 0;
         for (int k = 0; k < 7; ++k) {
-            PlaceAt(cell.pSizeRadio[k], pParent, x + w - S + 3, y, 40, 17);
-            PlaceAt(cell.pCountLabel[k], pParent, x + w - S + 3, y + 15, 40, 17);
+            PlaceAt(cell.pSizeRadio[k], pParent, x + w - S + 3, y + row[k] * step, 40, 17);
+            PlaceAt(cell.pCountLabel[k], pParent, x + w - S + 3, y + 15 + row[k] * step, 40, 17);
         }
-        PlaceAt(cell.pDecBtn[0], pParent, x + w - S + 3, y + 30, 20, 20);
-        PlaceAt(cell.pAddBtn[0], pParent, x + w - S + 23, y + 30, 20, 20);
+        PlaceAt(cell.pDecBtn[0], pParent, x + w - S + 3, y + 30 + iLast * step, 20, 20);
+        PlaceAt(cell.pAddBtn[0], pParent, x + w - S + 23, y + 30 + iLast * step, 20, 20);
         for (int ch = 0; ch < 4; ++ch) {
             PlaceAt(cell.pDecBtn[ch + 1], pParent, x + 45 * ch, y + h - 16, 20, 20);
             PlaceAt(cell.pAddBtn[ch + 1], pParent, x + 45 * ch + 20, y + h - 16, 20, 20);
@@ -223,12 +237,13 @@ void CKVWorkImageDlg5::LayoutCellControls(int iCell, int x, int y, int w, int h,
         }
         PlaceAt(cell.pEditBtn, pParent, x + 190, y + h - 10, 55, 30);
     } else {
+        const int step = iRows > 1 ? std::min(60, (h - 100) / iRows) : 0;
         for (int k = 0; k < 7; ++k) {
-            PlaceAt(cell.pSizeRadio[k], pParent, x + w - S + 3, y, 70, 30);
-            PlaceAt(cell.pCountLabel[k], pParent, x + w - S + 3, y + 30, 70, 30);
+            PlaceAt(cell.pSizeRadio[k], pParent, x + w - S + 3, y + row[k] * step, 70, 30);
+            PlaceAt(cell.pCountLabel[k], pParent, x + w - S + 3, y + 30 + row[k] * step, 70, 30);
         }
-        PlaceAt(cell.pDecBtn[0], pParent, x + w - S + 3, y + 60, 35, 35);
-        PlaceAt(cell.pAddBtn[0], pParent, x + w - S + 38, y + 60, 35, 35);
+        PlaceAt(cell.pDecBtn[0], pParent, x + w - S + 3, y + 60 + iLast * step, 35, 35);
+        PlaceAt(cell.pAddBtn[0], pParent, x + w - S + 38, y + 60 + iLast * step, 35, 35);
         for (int ch = 0; ch < 4; ++ch) {
             PlaceAt(cell.pDecBtn[ch + 1], pParent, x + 80 * ch, y + h - B / 2, 35, 35);
             PlaceAt(cell.pAddBtn[ch + 1], pParent, x + 80 * ch + 35, y + h - B / 2, 35, 35);
