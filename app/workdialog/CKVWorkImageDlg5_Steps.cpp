@@ -440,33 +440,16 @@ void CKVWorkImageDlg5::ChangeItemYMCD(int iStep, int iItemIndex, int iButtonId)
 void CKVWorkImageDlg5::ChangeCheckedYMCD(int iStep)
 {
     // 1
-    if (!m_pImgPool || m_pImgPool->GetSelItemCnt() != 1)
+    if (!m_pImgPool || m_pImgPool->GetSelItemCnt() != 1 || m_iCellCount <= 0)
         return;
     const int item = m_pImgPool->GetCrrntSelIndex(0);
-    ItemStep step;
-    if (!BeginItemStep(item, &step))
+    if (item < 0)
         return;
-    // 2
-    QVariant scene;
-    if (step.bKiosk && !step.pWork->pItemList->GetItemUserData(item, ITEM_UDATA_ORDER_FILE, &scene))
-        return;
-    // 4
-    MINILAB_IMAGE_INFO* p = step.pRecord;
-    if (p->bPass || IsAutoColourOn(p))
-        return;
-    // 5
-    QButtonGroup* pGroup = m_listYMCDGroup.value(step.iCell);
+    // 2 - 7: the step of the checked channel's Add button (2, 4, 6, 8 for
+    // Y, M, C, D); with none checked a button that changes no value.
+    QButtonGroup* pGroup = m_listYMCDGroup.value(item % m_iCellCount);
     const int id = pGroup ? pGroup->checkedId() : -1;
-    const int iChannel = id >= 0 ? id % 4 : -1;
-    if (iChannel >= 0 && iChannel < 3) {
-        StepChannel(p, iChannel, iStep);
-    } else if (iChannel == 3) {
-        p->iD = std::clamp(p->iD + iStep, -100, 100);
-        WriteBrightness(p);
-    }
-    // 6, 7
-    PrepareItemStep(&step);
-    FinishItemStep(&step);
+    ChangeItemYMCD(iStep, item, id >= 0 ? 2 + 2 * (id % 4) : 10);
 }
 
 void CKVWorkImageDlg5::AdjustSelectedByCode(int iCode)
