@@ -4,6 +4,7 @@
 
 #include "SqlRows.h"
 #include "RoadDriver.h"
+#include "FileSizeLimit.h"
 
 #include "C837MiniLab.h"
 #include "CKvMonScene5.h"
@@ -19,11 +20,10 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <QtTest>
 
 using namespace tessel::road;
+using tessel::test::FileSizeLimit;
 
 namespace {
 
@@ -74,32 +74,6 @@ struct RoadFixture
     }
 };
 
-// While it lives, no file of this process grows beyond iBytes: the writes
-// that would fail as on a full disk (SIGXFSZ is ignored, so they return an
-// error instead of ending the process).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t iBytes)
-    {
-        m_pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = iBytes;
-        m_bSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_pOldHandler);
-    }
-    bool isSet() const { return m_bSet; }
-
-private:
-    rlimit m_old{};
-    void (*m_pOldHandler)(int) = SIG_DFL;
-    bool m_bSet = false;
-};
 
 } // namespace
 
