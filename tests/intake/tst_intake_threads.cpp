@@ -8,8 +8,8 @@
 #include "FileSizeLimit.h"
 #include "IntakeTestSupport.h"
 #include "KioskOrders.h"
+#include "PhotoFiles.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPointer>
@@ -17,8 +17,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
-
-#include <QImage>
 
 #include <atomic>
 #include <thread>
@@ -48,23 +46,6 @@ QStringList Reported(const QSignalSpy& spy)
     return lst;
 }
 
-
-// A JPEG of noise, about as large as its pixels.
-QByteArray NoiseJpeg(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    quint32 v = 4711;
-    for (int y = 0; y < h; ++y) {
-        auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            pLine[x] = (v = v * 1664525u + 1013904223u) | 0xff000000u;
-    }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 95);
-    return bytes;
-}
 
 } // namespace
 
@@ -405,7 +386,7 @@ void TestIntakeThreads::copyThreadCleansUpAndRetriesAfterFullDisk()
     CopyFixture f;
     // Pictures 1 and 2 fit on the "disk", picture 3 does not.
     const QString xmlBig = f.Upload("big", 3);
-    const QByteArray big = NoiseJpeg(1200, 800);
+    const QByteArray big = EncodeJpeg(MakeNoisePicture(1200, 800), 95);
     QVERIFY(big.size() > 500 * 1024);
     QVERIFY(Write(f.strIncome + "/big/p3.jpg", big));
     const QStringList uploadBefore = FilesBelow(f.strIncome);

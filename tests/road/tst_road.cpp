@@ -61,19 +61,11 @@ struct RoadFixture
     // picture.
     QString NoisePhoto(const QString& strName, int w, int h)
     {
-        QImage image(w, h, QImage::Format_RGB32);
-        quint32 v = 12345;
-        for (int y = 0; y < h; ++y) {
-            auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < w; ++x)
-                pLine[x] = (v = v * 1664525u + 1013904223u) | 0xff000000u;
-        }
         const QString strPath = dir.filePath(QStringLiteral("photos/") + strName);
-        tessel::test::WriteBytes(strPath, tessel::test::EncodeJpeg(image));
+        tessel::test::WriteBytes(strPath, tessel::test::EncodeJpeg(tessel::test::MakeNoisePicture(w, h)));
         return strPath;
     }
 };
-
 
 } // namespace
 
