@@ -13,6 +13,10 @@
 //
 //     build/bench/bench_road
 //
+// The counter minor_faults is the page faults of the road: a road that maps
+// and unmaps its pictures' pixels per unit shows many times the faults of
+// one that reuses them, whatever else runs on the machine.
+//
 // Run it pinned to one core (taskset -c 0) for the one-core figures.
 
 #include "BenchSupport.h"
@@ -29,6 +33,8 @@
 
 #include <algorithm>
 #include <vector>
+
+#include <sys/resource.h>
 
 using namespace tessel::road;
 
@@ -74,14 +80,24 @@ void BM_Road(benchmark::State& state)
 {
     const int iPrinters = int(state.range(0));
     int iUnits = 0;
+    auto minorFaults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_minflt);
+    };
+    double dFaults = 0.0;
     for (auto _ : state) {
         QString strError;
-        if (!Run(g_lstPhotos, iPrinters, g_strRoot, &iUnits, &strError)) {
+        const double dBefore = minorFaults();
+        const bool bOk = Run(g_lstPhotos, iPrinters, g_strRoot, &iUnits, &strError);
+        dFaults += minorFaults() - dBefore;
+        if (!bOk) {
             state.SkipWithError(qPrintable(QStringLiteral("road failed: ") + strError));
             break;
         }
     }
     state.counters["units"] = iUnits;
+    state.counters["minor_faults"] = dFaults;
     state.counters["units_per_s"] = benchmark::Counter(iUnits, benchmark::Counter::kIsRate);
     state.counters["s_per_unit"] = benchmark::Counter(iUnits, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
