@@ -7,6 +7,8 @@
 #include "CMonitorThread.h"
 #include "CMoveFileThread.h"
 
+#include <QMessageBox>
+
 
 namespace {
 
@@ -42,6 +44,10 @@ void C837MiniLab::StartIntakeThreads()
     m_pCopyThread = new CCopyThread(this);
     m_pCopyThread->SetRecordFolder(m_strDataFolder);
     connect(m_pCopyThread, &CCopyThread::copyFinish, this, &C837MiniLab::copyFinish);
+    // A kiosk order that cannot be copied (a full disk) is told once.
+    connect(m_pCopyThread, &CCopyThread::copyFailed, this, [this](const QString&, const QString& strNote) {
+        ShowMessage(QMessageBox::Warning, QStringLiteral("Warning"), strNote, false);
+    });
 }
 
 void C837MiniLab::StopIntakeThreads()

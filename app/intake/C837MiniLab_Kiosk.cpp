@@ -146,6 +146,13 @@ void C837MiniLab::LoadKioskOrder(QString strXmlFile, QList<MINILAB_SELECT_PRINTE
     if (read != KioskOrderRead::Loaded)
         return;
     CKVTool5 tool;
+    // An order brought back from a backup is on its way nowhere.
+    QString strMoveTo;
+    tool.ReadProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("MoveTo"), strMoveTo, QString(), strXmlFile);
+    if (!strMoveTo.isEmpty())
+        tool.WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("MoveTo"), QString(), strXmlFile);
+    // Order folders an earlier print of it left unfinished are made again.
+    RemoveUnfinishedOrders(strXmlFile);
     CKvListItem5* pList = static_cast<CKvListItem5*>(tool.CreateRZ7Class(m_strAppFolder + QStringLiteral("/CKVListItem5")));
     if (!pList)
         return;
@@ -264,6 +271,17 @@ void C837MiniLab::moveXmlToFolder(QString strXmlFile, QString strMoveToFolder, b
                                   .arg(strXmlFile, strMoveToFolder));
         return;
     }
+    // The order file names its backup until the move is done, so that a
+    // move cut off by a crash is taken up again at the next start.
+    CKVTool5 tool;
+    tool.WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("MoveTo"), strMoveToFolder, strXmlFile);
+    tool.WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("MoveThumbs"),
+                      bSavePNG ? QStringLiteral("1") : QStringLiteral("0"), strXmlFile);
+    QueueKioskMove(strXmlFile, strMoveToFolder, bSavePNG);
+}
+
+void C837MiniLab::QueueKioskMove(const QString& strXmlFile, const QString& strMoveToFolder, bool bSavePNG)
+{
     if (!m_pMoveThread) {
         m_pMoveThread = new CMoveFileThread(this);
         m_pMoveThread->SetRecordFolder(m_strDataFolder);

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace {
 
@@ -17,6 +18,8 @@ namespace {
 // most before it is refused.
 constexpr qint64 kUploadWaitMs = 5 * 60 * 1000;
 constexpr int kDeferredPassPauseMs = 200;
+// How often an order that failed to copy looks whether space came back.
+constexpr int kSpaceCheckMs = 1000;
 
 // The refused uploads, one line each: a hash of the order file's path and a
 // hash of the upload as it was refused (names, sizes and times of the order
@@ -39,6 +42,15 @@ QByteArray UploadSignature(const QString& strXmlFile, const QString& strSource, 
     for (const QString& strName : lstFiles)
         add(strName, QFileInfo(strSource + QLatin1Char('/') + strName));
     return Hash(text);
+}
+
+// The bytes an order's copy needs: its data folder's files.
+qint64 UploadBytes(const QString& strSource)
+{
+    qint64 llBytes = 0;
+    for (const QString& strName : tessel::intake::OrderFolderFiles(strSource))
+        llBytes += QFileInfo(strSource + QLatin1Char('/') + strName).size();
+    return llBytes;
 }
 
 QList<QByteArray> RefusedLines(const QString& strRecordFolder)
@@ -90,6 +102,63 @@ void CCopyThread::AddJob(const QString& strXmlFile, const QString& strSourceFold
     m_lstTargetFolders.append(strTargetFolder);
     m_lstXmlFiles.append(strXmlFile);
     m_lstQueuedAt.append(QDateTime::currentMSecsSinceEpoch());
+    // An arrival tries the orders that failed to copy again.
+    RequeueFailedLocked();
+}
+
+void CCopyThread::RequeueFailedLocked()
+{
+    for (const FailedCopy& failed : qAsConst(m_lstFailed)) {
+        if (m_lstXmlFiles.contains(failed.strXmlFile))
+            continue;
+        m_lstXmlFiles.append(failed.strXmlFile);
+        m_lstSourceFolders.append(failed.strSource);
+        m_lstTargetFolders.append(failed.strTarget);
+        m_lstQueuedAt.append(QDateTime::currentMSecsSinceEpoch());
+    }
+    m_lstFailed.clear();
+}
+
+void CCopyThread::SetFreeSpaceProbe(std::function<qint64(const QString&)> probe)
+{
+    QMutexLocker locker(&m_queueMutex);
+    m_freeSpace = std::move(probe);
+}
+
+int CCopyThread::FailedJobs()
+{
+    QMutexLocker locker(&m_queueMutex);
+    return m_lstFailed.size();
+}
+
+qint64 CCopyThread::FreeSpace(const QString& strFolder)
+{
+    std::function<qint64(const QString&)> probe;
+    {
+        QMutexLocker locker(&m_queueMutex);
+        probe = m_freeSpace;
+    }
+    if (probe)
+        return probe(strFolder);
+    QString strPlace = strFolder;
+    while (!strPlace.isEmpty() && !QFileInfo::exists(strPlace))
+        strPlace = QFileInfo(strPlace).path() == strPlace ? QString() : QFileInfo(strPlace).path();
+    return QStorageInfo(strPlace).bytesAvailable();
+}
+
+bool CCopyThread::SpaceCameBack()
+{
+    QList<FailedCopy> lst;
+    {
+        QMutexLocker locker(&m_queueMutex);
+        lst = m_lstFailed;
+    }
+    for (const FailedCopy& failed : qAsConst(lst)) {
+        const qint64 llFree = FreeSpace(failed.strTarget);
+        if (llFree > failed.llFreeAtFailure && llFree >= failed.llBytes)
+            return true;
+    }
+    return false;
 }
 
 void CCopyThread::StartIfIdle()
@@ -158,21 +227,36 @@ CCopyThread::Result CCopyThread::CopyJob(const QString& strXmlFile, const QStrin
         return Result::Refused;
     }
     pstrWhy->clear();
+    // What this copy wrote of the order goes again when the copy fails
+    // (a full disk must not keep the pictures of an order that cannot be
+    // printed); the upload stays.
+    QStringList lstWritten;
+    const bool bTargetExisted = QFileInfo(strTarget).isDir();
+    auto removeWritten = [&] {
+        for (const QString& strFile : qAsConst(lstWritten))
+            QFile::remove(strFile);
+        if (!bTargetExisted)
+            QDir().rmdir(strTarget);
+    };
     if (!QDir().mkpath(strTarget)) {
         *pstrWhy = QStringLiteral("the folder %1 cannot be created").arg(strTarget);
-        return Result::Failed;
+        return Result::NotWritten;
     }
     for (const QString& strName : lstFiles) {
-        if (m_boStop)
+        if (m_boStop) {
+            removeWritten();
             return Result::Deferred;
+        }
         // A file of the same name in the target is replaced.
-        if (!tessel::intake::CopyFileVerified(strSource + QLatin1Char('/') + strName,
-                                              strTarget + QLatin1Char('/') + strName, true, &m_boStop)) {
+        const QString strTo = strTarget + QLatin1Char('/') + strName;
+        if (!tessel::intake::CopyFileVerified(strSource + QLatin1Char('/') + strName, strTo, true, &m_boStop)) {
+            removeWritten();
             if (m_boStop)
                 return Result::Deferred;
             *pstrWhy = QStringLiteral("the picture %1 could not be copied").arg(strName);
-            return Result::Failed;
+            return Result::NotWritten;
         }
+        lstWritten << strTo;
     }
     // The order file's copy beside the target: an earlier copy (which the
     // station has written into since) stays as it is.
@@ -182,14 +266,16 @@ CCopyThread::Result CCopyThread::CopyJob(const QString& strXmlFile, const QStrin
     *pstrCopy = strCopy;
     const QFileInfo copy(strCopy);
     if (copy.isSymLink() || copy.isDir()) {
+        removeWritten();
         *pstrWhy = QStringLiteral("%1 is not a plain file").arg(strCopy);
         return Result::Failed;
     }
     if (!copy.exists() && !tessel::intake::CopyFileVerified(strXmlFile, strCopy, false, &m_boStop)) {
+        removeWritten();
         if (m_boStop)
             return Result::Deferred;
         *pstrWhy = QStringLiteral("the order file could not be copied to %1").arg(strCopy);
-        return Result::Failed;
+        return Result::NotWritten;
     }
     return Result::Copied;
 }
@@ -232,6 +318,7 @@ void CCopyThread::run()
                 continue;
             }
             if (result == Result::Copied) {
+                m_setTold.remove(lstXml.at(i));
                 emit copyFinish(strCopy, lstXml.at(i));
             } else if (result == Result::RefusedBefore) {
             } else if (result == Result::Refused) {
@@ -240,11 +327,36 @@ void CCopyThread::run()
                                           QStringLiteral("Kiosk order %1 was refused: %2. Nothing of it was copied; it "
                                                          "is not tried again until its upload changes.")
                                               .arg(lstXml.at(i), strWhy));
-            } else if (!strRecordFolder.isEmpty()) {
-                InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
-                                      QStringLiteral("Kiosk order %1 was not copied: %2; its upload stays in the "
-                                                     "incoming folder.")
-                                          .arg(lstXml.at(i), strWhy));
+            } else if (result == Result::Failed) {
+                if (!strRecordFolder.isEmpty())
+                    InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
+                                          QStringLiteral("Kiosk order %1 was not copied: %2; its upload stays in the "
+                                                         "incoming folder.")
+                                              .arg(lstXml.at(i), strWhy));
+            } else {
+                // Kept for another try when space comes back or the next
+                // order arrives; the row and the warning come once per
+                // order until it copies.
+                FailedCopy failed;
+                failed.strXmlFile = lstXml.at(i);
+                failed.strSource = lstSource.at(i);
+                failed.strTarget = lstTarget.at(i);
+                failed.llBytes = UploadBytes(lstSource.at(i));
+                failed.llFreeAtFailure = FreeSpace(lstTarget.at(i));
+                {
+                    QMutexLocker locker(&m_queueMutex);
+                    m_lstFailed.append(failed);
+                }
+                if (!m_setTold.contains(lstXml.at(i))) {
+                    m_setTold.insert(lstXml.at(i));
+                    const QString strNote = QStringLiteral("Kiosk order %1 was not copied: %2; its upload stays in "
+                                                           "the incoming folder, and the copy is tried again when "
+                                                           "space is freed or the next order arrives.")
+                                                .arg(lstXml.at(i), strWhy);
+                    if (!strRecordFolder.isEmpty())
+                        InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused, strNote);
+                    emit copyFailed(lstXml.at(i), strNote);
+                }
             }
         }
         bool bOnlyDeferred = false;
@@ -263,10 +375,38 @@ void CCopyThread::run()
             m_lstSourceFolders = m_lstSourceFolders.mid(n) + lstS;
             m_lstTargetFolders = m_lstTargetFolders.mid(n) + lstT;
             m_lstQueuedAt = m_lstQueuedAt.mid(n) + lstQ;
-            if (m_lstXmlFiles.isEmpty() || m_boStop) {
+            if (m_boStop || (m_lstXmlFiles.isEmpty() && m_lstFailed.isEmpty())) {
                 m_boLoopActive = false;
                 return;
             }
+        }
+        // Only orders that failed: wait for free space or an arrival.
+        bool bWaitForSpace = false;
+        {
+            QMutexLocker locker(&m_queueMutex);
+            bWaitForSpace = m_lstXmlFiles.isEmpty();
+        }
+        if (bWaitForSpace) {
+            for (int t = 0; !m_boStop; t += 20) {
+                {
+                    QMutexLocker locker(&m_queueMutex);
+                    if (!m_lstXmlFiles.isEmpty() || m_lstFailed.isEmpty())
+                        break;
+                }
+                if (t >= kSpaceCheckMs) {
+                    t = 0;
+                    if (SpaceCameBack()) {
+                        QMutexLocker locker(&m_queueMutex);
+                        RequeueFailedLocked();
+                        break;
+                    }
+                }
+                QThread::msleep(20);
+            }
+            continue;
+        }
+        {
+            QMutexLocker locker(&m_queueMutex);
             bOnlyDeferred = m_lstXmlFiles.size() == lstDeferred.size();
         }
         if (bOnlyDeferred) {

@@ -17,6 +17,12 @@
 // and is recorded in the records folder so that it is not tried again until
 // its upload changes.
 //
+// A copy that fails (a full disk, a file that cannot be written) removes
+// what it wrote of the order inside the print-job folder, keeps the upload,
+// writes one diagnosis row and emits copyFailed once for the order; the
+// order is tried again when the free space of its target grows to what the
+// order needs, or when the next order arrives.
+//
 // The thread runs while it has jobs and ends when its queue is empty;
 // StartIfIdle starts it again for new jobs. The owner calls StopAndWait
 // before it deletes the object.
@@ -25,7 +31,10 @@
 #include <QStringList>
 #include <QThread>
 
+#include <QSet>
+
 #include <atomic>
+#include <functional>
 
 class CCopyThread : public QThread
 {
@@ -48,19 +57,40 @@ public:
     // The folder of the records database that takes the diagnosis rows.
     void SetRecordFolder(const QString& strFolder);
     int QueuedJobs();
+    // Orders whose copy failed and that wait for space or an arrival.
+    int FailedJobs();
+    // Where the free bytes of a folder come from (tests); empty: the disk.
+    void SetFreeSpaceProbe(std::function<qint64(const QString&)> probe);
 
 signals:
     void copyFinish(QString strXMLFile, QString strReceiveFile);
+    // The first failed copy of an order: the arrived order file and a note
+    // for the operator.
+    void copyFailed(QString strXMLFile, QString strNote);
 
 protected:
     void run() override;
 
 private:
-    enum class Result { Copied, Failed, Deferred, Refused, RefusedBefore };
+    // Failed: the upload cannot be taken as it is (links); NotWritten: the
+    // copy could not be written (a full disk) and is tried again.
+    enum class Result { Copied, Failed, NotWritten, Deferred, Refused, RefusedBefore };
     Result CopyJob(const QString& strXmlFile, const QString& strSource, const QString& strTarget, QString* pstrCopy,
                    QString* pstrWhy);
 
     QString RecordFolder();
+    qint64 FreeSpace(const QString& strFolder);
+    bool SpaceCameBack();
+    void RequeueFailedLocked();
+
+    struct FailedCopy
+    {
+        QString strXmlFile;
+        QString strSource;
+        QString strTarget;
+        qint64 llBytes = 0;          // what the copy needs
+        qint64 llFreeAtFailure = 0;  // the target's free bytes when it failed
+    };
 
     std::atomic_bool m_boStop{false};
     QStringList m_lstXmlFiles;
@@ -69,6 +99,9 @@ private:
     QList<qint64> m_lstQueuedAt; // when each job was queued (ms since the epoch)
     bool m_boLoopActive = false; // guarded by m_queueMutex
     QString m_strRecordFolder;   // guarded by m_queueMutex
+    QList<FailedCopy> m_lstFailed; // guarded by m_queueMutex
+    std::function<qint64(const QString&)> m_freeSpace; // guarded by m_queueMutex
+    QSet<QString> m_setTold;     // the copy thread's own: orders already reported
     QMutex m_queueMutex;
 };
 

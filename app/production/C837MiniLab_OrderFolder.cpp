@@ -108,6 +108,7 @@ void C837MiniLab::OrderWriteFailed(MINILAB_JOB_INFO* pJob, const QString& strPat
         pJob->pWork->boWriteFailed = true;
     if (pJob->boWriteFailed.exchange(true))
         return;
+    NoteUnfinishedOrder(pJob);
     const QString strNote = QStringLiteral("Order %1 is not finished: %2 (%3). Free space on the print-job disk and "
                                            "print the job again.")
                                 .arg(pJob->strOrderSN, strReason, strPath);
@@ -145,6 +146,10 @@ void C837MiniLab::createOrderFolder(MINILAB_JOB_INFO* pJob)
                 strSN = when.toString(QStringLiteral("yyyyMMddhhmmss"));
                 const bool bTaken = QFileInfo::exists(strParent + strSN) ||
                                     QFileInfo::exists(strJobs + kOrderMarkers + strSN + QStringLiteral(".finish"));
+                // A restart must know the folder before it exists, so that
+                // a crash right after its making cannot strand it.
+                if (!bTaken)
+                    RecordRestoreJob(pJob, strSN);
                 if (!bTaken && QDir(strParent).mkdir(strSN))
                     break;
                 if (!bTaken)

@@ -116,6 +116,32 @@ void StampCaptureDate(CKvImgRW5* pReader, const QString& strPath, const QString&
     painter.drawText(rcText, strText);
 }
 
+// Reads a photo into the print thread's buffer, which keeps its pixels for
+// the next photo of the same size (the reader fills an image of the right
+// size and format in place). With iLongLimit, a picture whose long side is
+// at least twice that is decoded at 1/2, 1/4 or 1/8 of its size, as far as
+// its long side stays at or above the limit. The result shares the buffer;
+// the caller lets go of it before the next read.
+QImage ReadUnitPhoto(const QString& strPath, int iLongLimit, QImage* pBuffer)
+{
+    QImageReader reader(strPath);
+    if (iLongLimit > 0) {
+        const QSize size = reader.size();
+        const int iLong = std::max(size.width(), size.height());
+        int iDivisor = 1;
+        while (iDivisor < 8 && iLong / (iDivisor * 2) >= iLongLimit && size.width() % (iDivisor * 2) == 0 &&
+               size.height() % (iDivisor * 2) == 0)
+            iDivisor *= 2;
+        if (iDivisor > 1)
+            reader.setScaledSize(size / iDivisor);
+    }
+    if (!reader.read(pBuffer)) {
+        *pBuffer = QImage();
+        return QImage();
+    }
+    return *pBuffer;
+}
+
 } // namespace
 
 int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
@@ -170,17 +196,23 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
 
     // B. Preparing the photo.
     if (slot.iLastThumbItem != iIndex) {
-        QImage image(strPath);
-        pList->GetItemAttribute(iIndex, ITEM_ATTRI_ROTATE, &value);
-        const double dAngle = value.toDouble();
-        if (!image.isNull() && dAngle != 0.0)
-            image = image.transformed(QTransform().rotate(dAngle), Qt::SmoothTransformation);
-        const QString strTemplate = GetItemTemplatePath(pWork, iIndex);
         const PrintSizeRow* pRow = FindPrintSize(pJob->iSizeCode);
         if (!pRow) {
             nextImage();
             return 0;
         }
+        // A local photo printed with the work's defaults is composed at 1.5
+        // times the page's long side at most: a camera picture of twice that
+        // or more is decoded already scaled down by a power of two.
+        int iDecodeLimit = 0;
+        if (pWork->strKioskName.isEmpty() && !bTemplate && pRow->iCode != 64 && pRecord == &local)
+            iDecodeLimit = kv::Saturated<int>(1.5 * std::max(pRow->iWidth, pRow->iHeight));
+        QImage image = ReadUnitPhoto(strPath, iDecodeLimit, &slot.imgDecode);
+        pList->GetItemAttribute(iIndex, ITEM_ATTRI_ROTATE, &value);
+        const double dAngle = value.toDouble();
+        if (!image.isNull() && dAngle != 0.0)
+            image = image.transformed(QTransform().rotate(dAngle), Qt::SmoothTransformation);
+        const QString strTemplate = GetItemTemplatePath(pWork, iIndex);
         const int k = SizeClassOfCode(pRow->iCode);
         const bool bPlainCounts = !pJob->boMatte || pJob->iFinishMode == 1 || pJob->iFinishMode == 3;
         const int iCopies = bPlainCounts ? pRecord->iPrintCount[k] : pRecord->iMattePrintCount[k];

@@ -102,6 +102,27 @@ public:
     // The copies of arrived kiosk orders in the print-job folder, in the order
     // their copies were verified.
     const QStringList& CopiedKioskOrders() const { return m_lstWaitOrderXml; }
+    // Restore data of a queued kiosk work: its items' copies written back
+    // into its order file, and "Restore/<strTimeStamp>/RestoreWork.xml" with
+    // the order file, the printer choices and, per copy set, the order
+    // folder production made for it. Written when the work is queued and
+    // when a job's order folder is made; removed with the finished work.
+    void WriteRestoreData(MINILAB_WORK_INFO* pWork);
+    void RecordRestoreJob(const MINILAB_JOB_INFO* pJob, const QString& strOrderSN);
+    // At start: kiosk orders whose move into a backup was cut off are moved
+    // again, and the works that were queued and not finished are loaded and
+    // offered in the restore-job dialog; "Ok" queues them again (copy sets
+    // already finished stay done, half-made order folders are replaced),
+    // "Cancel" leaves them open in the work list.
+    void RestoreUnfinishedWorks();
+    // A kiosk work's order folder that a failed write left unfinished is
+    // named in its order file ("MinilabKiosk"/"UnfinishedOrders"); loading
+    // the order again removes such folders (those still without a marker),
+    // so that printing it again replaces them. Any thread.
+    void NoteUnfinishedOrder(const MINILAB_JOB_INFO* pJob);
+    void RemoveUnfinishedOrders(const QString& strXmlFile);
+    // Hands a kiosk order to the move thread (after the quota bookkeeping).
+    void QueueKioskMove(const QString& strXmlFile, const QString& strMoveToFolder, bool bSavePNG);
     // The quick adjustment actions: their untranslated names in index
     // order (0 "Sharpness +1" to 32 "None"), one name translated from the
     // translation document of a language under strAppFolder + "/Translate"

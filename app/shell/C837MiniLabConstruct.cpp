@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 
 CReceiveWinEvent::CReceiveWinEvent(QObject* parent) : QObject(parent)
 {
@@ -171,6 +172,8 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
     ConnectTimers();
     // 31: the backup folders' quota, which every settings load refreshes.
     m_freeDiskSpace.m_pMaxDiskSpace = &m_setting.m_llMaxProcessDiskSpace;
+    // 32: what a crash left unfinished, once the event loop runs.
+    QTimer::singleShot(0, this, &C837MiniLab::RestoreUnfinishedWorks);
 }
 
 C837MiniLab::~C837MiniLab()

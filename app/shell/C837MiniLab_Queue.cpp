@@ -103,6 +103,8 @@ void C837MiniLab::priorityPrint(bool bPriority, MINILAB_WORK_INFO* pWorkInfo)
     m_lstEditWorks.removeAll(pWorkInfo);
     if (!m_lstPrintWorks.contains(pWorkInfo))
         m_lstPrintWorks.append(pWorkInfo);
+    // Before any job exists: what a restart needs to resume the work.
+    WriteRestoreData(pWorkInfo);
     // 4
     const int n = pWorkInfo->pItemList->GetItemCnt();
     // 5: plain sums of copies, two-up applied below.
@@ -189,6 +191,10 @@ MINILAB_JOB_INFO* C837MiniLab::CreateJob(bool bPriority, int iCount, int iSizeCo
                                          QString strQueueTime, bool bMatte)
 {
     if (!pWork)
+        return nullptr;
+    // A resumed work's copy set that was finished before the restart.
+    const int iSizeClass = SizeClassOfCode(iSizeCode);
+    if (iSizeClass >= 0 && (pWork->uiRestoredJobsDone & (1u << (iSizeClass + (bMatte ? 8 : 0)))) != 0)
         return nullptr;
     const QString strSerial =
         ChooseJobPrinter(pWork, m_setting.m_hashPrinters, m_printerSlot, m_hashPrinterPaused, iSizeCode);

@@ -108,6 +108,9 @@ struct MINILAB_PRINTER_SLOT
     QReadWriteLock menuLock;
     QMutex controlMutex;
     QList<QImage> lstIndexThumbs;  // index-print thumbnails of the current job
+    // The print thread's decoding buffer: photos of one size are read into
+    // the same pixels one after another instead of a fresh block each.
+    QImage imgDecode;
     QStringList lstPageFiles;      // emptied at job start and job end
     MINILAB_JOB_INFO* pCurrentJob = nullptr;
     int iPagesSent = 0;            // pages of the current job handed over

@@ -140,6 +140,10 @@ struct MINILAB_WORK_INFO
     QString strDateFormat;  // date imprint format, empty for none
     QString strBarcode;
     QString strTimeStamp;   // "yyMMddhhmmsszzz" of creation; names the restore folder
+    // A work resumed after a restart: the copy sets whose order folders were
+    // finished before (bit size class, plus 8 for the second copy set of a
+    // kiosk work); they are not queued again.
+    unsigned int uiRestoredJobsDone = 0;
     QString strPrintJobFolder; // the print-job folder when it was sent: its restore copy lies there
     QList<MINILAB_SELECT_PRINTER_INFO> lstPrinters; // a job goes to the first entry whose paper group holds its size, else to the first entry
     int iRunMode = 0;                 // 0 normal, 1 "-Edit", 2 "-Job"

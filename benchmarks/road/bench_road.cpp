@@ -1,10 +1,21 @@
 // Print road benchmark, from the loading of the files to the last finish
 // marker: "road/photos/printers:1" and "road/photos/printers:2" (the photos
-// split into one work per printer), one road a repetition (three), the
-// median of the road's wall time (the station's start and end included), with the counters units_per_s and
-// s_per_unit. 100 photos of 3000 x 2000; TESSEL_BENCH_PHOTOS changes that.
+// split into one work per printer), one road a repetition (ten), the wall
+// time of the road (the station's start and end included), with the
+// counters units_per_s and s_per_unit. Besides the mean and the median the
+// run prints its spread: the fastest and the slowest road and the slowest
+// over the median ("slowest_over_median", 1.3 at most when no road falls
+// into a slow mode).
+//
+// The photos are distinct camera pictures: half of 3000 x 2000, half of
+// 6000 x 4000, every fourth one turned by its EXIF orientation. 60 photos
+// by default; TESSEL_BENCH_PHOTOS changes that.
 //
 //     build/bench/bench_road
+//
+// The counter minor_faults is the page faults of the road: a road that maps
+// and unmaps its pictures' pixels per unit shows many times the faults of
+// one that reuses them, whatever else runs on the machine.
 //
 // Run it pinned to one core (taskset -c 0) for the one-core figures.
 
@@ -17,9 +28,13 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QTemporaryDir>
 
-#include <cstdio>
+#include <algorithm>
+#include <vector>
+
+#include <sys/resource.h>
 
 using namespace tessel::road;
 
@@ -55,6 +70,9 @@ bool Run(const QStringList& lstPhotos, int iPrinters, const QString& strRoot, in
     const int iResult = RunRoad(options, &summary, hook);
     *piUnits = summary.iPages;
     *pstrError = summary.strError;
+    // Each road's folders go, so that the disk holds one road at a time.
+    QDir(options.strHome).removeRecursively();
+    QDir(options.strPrintJobFolder).removeRecursively();
     return iResult == 0;
 }
 
@@ -62,20 +80,61 @@ void BM_Road(benchmark::State& state)
 {
     const int iPrinters = int(state.range(0));
     int iUnits = 0;
+    auto minorFaults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return double(usage.ru_minflt);
+    };
+    double dFaults = 0.0;
     for (auto _ : state) {
         QString strError;
-        if (!Run(g_lstPhotos, iPrinters, g_strRoot, &iUnits, &strError)) {
+        const double dBefore = minorFaults();
+        const bool bOk = Run(g_lstPhotos, iPrinters, g_strRoot, &iUnits, &strError);
+        dFaults += minorFaults() - dBefore;
+        if (!bOk) {
             state.SkipWithError(qPrintable(QStringLiteral("road failed: ") + strError));
             break;
         }
     }
     state.counters["units"] = iUnits;
+    state.counters["minor_faults"] = dFaults;
     state.counters["units_per_s"] = benchmark::Counter(iUnits, benchmark::Counter::kIsRate);
     state.counters["s_per_unit"] = benchmark::Counter(iUnits, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+double Fastest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end()); }
+double Slowest(const std::vector<double>& v) { return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end()); }
+double SlowestOverMedian(const std::vector<double>& v)
+{
+    if (v.empty())
+        return 0.0;
+    std::vector<double> sorted(v);
+    std::sort(sorted.begin(), sorted.end());
+    const size_t n = sorted.size();
+    const double dMedian = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
+    return dMedian > 0.0 ? sorted.back() / dMedian : 0.0;
+}
+
 BENCHMARK(BM_Road)->Name("road/photos")->ArgName("printers")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
-    ->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+    ->UseRealTime()->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)
+    ->ComputeStatistics("fastest", Fastest)->ComputeStatistics("slowest", Slowest)
+    ->ComputeStatistics("slowest_over_median", SlowestOverMedian, benchmark::kPercentage);
+
+// A distinct camera picture: the shared photo-like picture, shifted and
+// tinted by its number, with the number written into it.
+QImage CameraPicture(int iNumber, int w, int h)
+{
+    QImage image = tessel::bench::MakePhoto(w, h);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), QColor::fromHsv((iNumber * 37) % 360, 120, 200, 60));
+    painter.setPen(Qt::white);
+    QFont font;
+    font.setPixelSize(h / 8);
+    painter.setFont(font);
+    painter.drawText(image.rect(), Qt::AlignCenter, QString::number(iNumber));
+    painter.end();
+    return image;
+}
 
 } // namespace
 
@@ -87,15 +146,19 @@ int main(int argc, char** argv)
         qputenv("TESSEL_PROGRAM_DIR", TESSEL_BENCH_BIN_DIR);
     QApplication app(argc, argv);
     const int iPhotos = qEnvironmentVariableIsEmpty("TESSEL_BENCH_PHOTOS")
-                            ? 100
+                            ? 60
                             : qMax(2, qEnvironmentVariableIntValue("TESSEL_BENCH_PHOTOS"));
     QTemporaryDir dir;
     g_strRoot = dir.path();
     QDir().mkpath(dir.filePath(QStringLiteral("photos")));
-    const QImage picture = tessel::test::MakePicture(3000, 2000, QColor(40, 120, 200));
-    const QByteArray jpeg = tessel::test::EncodeJpeg(picture);
     for (int i = 0; i < iPhotos; ++i) {
+        const bool bLarge = i % 2 == 1;
+        const QImage picture = CameraPicture(i, bLarge ? 6000 : 3000, bLarge ? 4000 : 2000);
         const QString strPath = dir.filePath(QStringLiteral("photos/p%1.jpg").arg(i, 3, 10, QLatin1Char('0')));
+        // Every fourth photo is stored on its side with its EXIF orientation.
+        const QByteArray jpeg = i % 4 == 3
+                                    ? tessel::test::MakeExifJpeg(picture.transformed(QTransform().rotate(-90)), 6, QImage())
+                                    : tessel::test::EncodeJpeg(picture);
         tessel::test::WriteBytes(strPath, jpeg);
         g_lstPhotos << strPath;
     }

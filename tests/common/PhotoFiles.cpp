@@ -32,6 +32,18 @@ QByteArray EncodeJpeg(const QImage& image, int iQuality)
     return bytes;
 }
 
+QImage MakeNoisePicture(int iWidth, int iHeight)
+{
+    QImage image(iWidth, iHeight, QImage::Format_RGB32);
+    quint32 v = 12345;
+    for (int y = 0; y < iHeight; ++y) {
+        auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < iWidth; ++x)
+            pLine[x] = (v = v * 1664525u + 1013904223u) | 0xff000000u;
+    }
+    return image;
+}
+
 QByteArray MakeExifJpeg(const QImage& image, int iOrientation, const QImage& thumb, int iQuality)
 {
     ExifData* pData = exif_data_new();

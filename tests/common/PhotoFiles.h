@@ -16,6 +16,10 @@ QImage MakePicture(int iWidth, int iHeight, QColor color);
 
 QByteArray EncodeJpeg(const QImage& image, int iQuality = 90);
 
+// A picture of noise: its JPEG stays about as large as its pixels (for
+// tests that fill a disk).
+QImage MakeNoisePicture(int iWidth, int iHeight);
+
 // A JPEG of the image with an EXIF block: the orientation (0: none) and,
 // when thumb is not null, that picture as the embedded thumbnail.
 QByteArray MakeExifJpeg(const QImage& image, int iOrientation, const QImage& thumb, int iQuality = 90);

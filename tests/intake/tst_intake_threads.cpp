@@ -5,8 +5,10 @@
 #include "CMonitorThread.h"
 #include "FileBusyProbe.h"
 #include "FolderWatch.h"
+#include "FileSizeLimit.h"
 #include "IntakeTestSupport.h"
 #include "KioskOrders.h"
+#include "PhotoFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,6 +46,7 @@ QStringList Reported(const QSignalSpy& spy)
     return lst;
 }
 
+
 } // namespace
 
 class TestIntakeThreads : public QObject
@@ -62,6 +65,7 @@ private slots:
     void copyThreadReplacesPicturesKeepsOrderCopy();
     void copyThreadRefusesLinksAndWaitsForUploads();
     void copyThreadKeepsQueueOnStop();
+    void copyThreadCleansUpAndRetriesAfterFullDisk();
 };
 
 void TestIntakeThreads::busyProbe()
@@ -375,6 +379,64 @@ void TestIntakeThreads::copyThreadKeepsQueueOnStop()
     QVERIFY(!copy.isRunning());
     QCOMPARE(copy.QueuedJobs(), 1);
     QCOMPARE(spy.count(), 0);
+}
+
+void TestIntakeThreads::copyThreadCleansUpAndRetriesAfterFullDisk()
+{
+    CopyFixture f;
+    // Pictures 1 and 2 fit on the "disk", picture 3 does not.
+    const QString xmlBig = f.Upload("big", 3);
+    const QByteArray big = EncodeJpeg(MakeNoisePicture(1200, 800), 95);
+    QVERIFY(big.size() > 500 * 1024);
+    QVERIFY(Write(f.strIncome + "/big/p3.jpg", big));
+    const QStringList uploadBefore = FilesBelow(f.strIncome);
+    std::atomic<qint64> llFree{1000};
+    CCopyThread copy;
+    const auto stop = qScopeGuard([&] { copy.StopAndWait(); });
+    copy.SetRecordFolder(f.strRecords);
+    copy.SetFreeSpaceProbe([&](const QString&) { return llFree.load(); });
+    StringSignalRelay finished(&copy, &CCopyThread::copyFinish);
+    QSignalSpy copied(&finished, &StringSignalRelay::relayed2);
+    StringSignalRelay failedRelay(&copy, &CCopyThread::copyFailed);
+    QSignalSpy failed(&failedRelay, &StringSignalRelay::relayed2);
+    {
+        FileSizeLimit limit(400 * 1024);
+        QVERIFY(limit.isSet());
+        copy.AddJob(xmlBig, f.strIncome + "/big", f.strJobs + "/big");
+        copy.StartIfIdle();
+        QTRY_COMPARE_WITH_TIMEOUT(copy.FailedJobs(), 1, 10000);
+        // What was copied of the order is gone again, the upload stays, one
+        // row and one warning name the order.
+        QVERIFY(!QFileInfo::exists(f.strJobs + "/big"));
+        QVERIFY(!QFileInfo::exists(f.strJobs + "/xml/big.xml"));
+        QCOMPARE(FilesBelow(f.strIncome), uploadBefore);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 5000);
+        QCOMPARE(failed.first().at(0).toString(), xmlBig);
+        QStringList notes = DiagnosisNotes(f.strRecords);
+        QCOMPARE(notes.size(), 1);
+        QVERIFY2(notes.first().contains(xmlBig) && notes.first().contains("p3.jpg"), qPrintable(notes.first()));
+        // The next arrival is copied and the failed order tried again, told
+        // no second time.
+        const QString xmlSmall = f.Upload("small", 1);
+        copy.AddJob(xmlSmall, f.strIncome + "/small", f.strJobs + "/small");
+        copy.StartIfIdle();
+        QVERIFY(copied.wait(10000));
+        QCOMPARE(copied.last().at(1).toString(), xmlSmall);
+        QTRY_COMPARE_WITH_TIMEOUT(copy.FailedJobs(), 1, 10000);
+        QVERIFY(!QFileInfo::exists(f.strJobs + "/big"));
+        QVERIFY(!failed.wait(300));
+        QCOMPARE(DiagnosisNotes(f.strRecords).size(), 1);
+    }
+    // Space comes back: the order is copied without another arrival.
+    QVERIFY(copy.isRunning());
+    llFree = qint64(1) << 40;
+    QTRY_COMPARE_WITH_TIMEOUT(copied.count(), 2, 10000);
+    QCOMPARE(copied.last().at(1).toString(), xmlBig);
+    QCOMPARE(FilesBelow(f.strJobs + "/big"), QStringList({"p1.jpg", "p2.jpg", "p3.jpg"}));
+    QCOMPARE(Read(f.strJobs + "/big/p3.jpg"), big);
+    QCOMPARE(copy.FailedJobs(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(!copy.isRunning(), 5000);
+    QCOMPARE(failed.count(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestIntakeThreads)

@@ -2,6 +2,7 @@
 
 #include "C837MiniLab.h"
 #include "CMainCtrlDialog.h"
+#include "CRestoreJobDialog.h"
 #include "KVTool5.h"
 #include "KioskPaths.h"
 #include "MessageSink.h"
@@ -23,6 +24,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QMutex>
 #include <QSqlDatabase>
@@ -31,7 +34,10 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <csignal>
 #include <functional>
+
+#include <unistd.h>
 
 namespace tessel::road {
 
@@ -122,6 +128,18 @@ QList<OptionEntry> OptionTable()
              return true;
          }},
         {"--index", false, false, [](RoadOptions* o, const QString&, QString*) { o->bIndexPrint = true; return true; }},
+        {"--resume", false, false, [](RoadOptions* o, const QString&, QString*) { o->bResume = true; return true; }},
+        {"--kill-at", true, false,
+         [](RoadOptions* o, const QString& v, QString* e) {
+             static const QStringList lstPoints = {QStringLiteral("copy"), QStringLiteral("production"),
+                                                   QStringLiteral("between"), QStringLiteral("backup")};
+             if (!lstPoints.contains(v)) {
+                 *e = QStringLiteral("--kill-at takes one of %1").arg(lstPoints.join(QStringLiteral(", ")));
+                 return false;
+             }
+             o->strKillAt = v;
+             return true;
+         }},
         {"--timeout", true, false,
          [](RoadOptions* o, const QString& v, QString* e) {
              bool bOk = false;
@@ -207,7 +225,8 @@ QString RoadUsage()
 {
     return QStringLiteral(
         "tessel_road --home DIR --print-job-folder DIR [--incoming DIR] --printer SERIAL[:SIZES] ... "
-        "(--files FILE... [--size 4x6] [--copies N] [--index] | --kiosk) [--timeout SECONDS]");
+        "(--files FILE... [--size 4x6] [--copies N] [--index] | --kiosk [--resume] [--kill-at copy|production|between|backup]) "
+        "[--timeout SECONDS]");
 }
 
 bool ParseRoadArguments(const QStringList& args, RoadOptions* pOptions, QString* pstrError)
@@ -250,6 +269,10 @@ bool ParseRoadArguments(const QStringList& args, RoadOptions* pOptions, QString*
     }
     if (pOptions->printers.isEmpty()) {
         *pstrError = QStringLiteral("at least one --printer is required");
+        return false;
+    }
+    if ((pOptions->bResume || !pOptions->strKillAt.isEmpty()) && !pOptions->bKiosk) {
+        *pstrError = QStringLiteral("--resume and --kill-at go with --kiosk");
         return false;
     }
     if (pOptions->lstFiles.isEmpty() == !pOptions->bKiosk) {
@@ -320,6 +343,7 @@ QString RoadSummary::toJson() const
     object.insert(QStringLiteral("skipped_photos"), iSkipped);
     object.insert(QStringLiteral("kiosk_orders"), iKioskOrders);
     object.insert(QStringLiteral("backed_up"), iBackedUp);
+    object.insert(QStringLiteral("restore_offers"), iRestoreOffers);
     object.insert(QStringLiteral("timed_out"), bTimedOut);
     object.insert(QStringLiteral("print_job_folder"), strPrintJobFolder);
     if (!strError.isEmpty())
@@ -331,16 +355,59 @@ namespace {
 
 // Runs the event loop until the condition holds or the deadline passes;
 // true when the condition holds.
+// Looked at in every turn of the waits: the chosen kill point (--kill-at).
+std::function<void()> g_killCheck;
+
 bool WaitFor(const std::function<bool()>& condition, QDeadlineTimer deadline)
 {
-    while (!condition()) {
+    for (;;) {
+        if (g_killCheck)
+            g_killCheck();
+        if (condition())
+            return true;
         if (deadline.hasExpired())
             return false;
         QEventLoop loop;
-        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        QTimer::singleShot(g_killCheck ? 2 : 20, &loop, &QEventLoop::quit);
         loop.exec();
     }
-    return true;
+}
+
+int CountFiles(const QString& strFolder, const QStringList& lstFilters = {})
+{
+    return int(QDir(strFolder).entryList(lstFilters, QDir::Files).size());
+}
+
+// Files of kiosk orders' data folders in the print-job folder.
+bool KioskDataCopyBegun(const QString& strJobs)
+{
+    static const QStringList lstOwn = {QStringLiteral("xml"), QStringLiteral("Restore"), QStringLiteral("clientdata")};
+    for (const QString& strName : QDir(strJobs).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+        if (!lstOwn.contains(strName) && CountFiles(strJobs + QLatin1Char('/') + strName) > 0)
+            return true;
+    return false;
+}
+
+// The kill points of --kill-at, as the station shows them from outside.
+std::function<void()> KillCheck(C837MiniLab& station, const QString& strKillAt, const int& iQueuedWorks)
+{
+    if (strKillAt.isEmpty())
+        return {};
+    return [&station, strKillAt, &iQueuedWorks] {
+        const QString strJobs = station.Setting().m_strPrintJobTempFolder;
+        const int iMarkers = CountFiles(strJobs + QStringLiteral("/clientdata/order"), {QStringLiteral("*.finish")});
+        bool bKill = false;
+        if (strKillAt == QLatin1String("copy"))
+            bKill = station.CopiedKioskOrders().isEmpty() && KioskDataCopyBegun(strJobs);
+        else if (strKillAt == QLatin1String("production"))
+            bKill = station.PagesCompleted() >= 1 && iMarkers == 0;
+        else if (strKillAt == QLatin1String("between"))
+            bKill = iMarkers >= 1 && station.QueuedJobCount() > 0;
+        else if (strKillAt == QLatin1String("backup"))
+            bKill = iQueuedWorks > 0 && station.PrintWorks().size() < iQueuedWorks;
+        if (bKill)
+            ::kill(::getpid(), SIGKILL);
+    };
 }
 
 // The kiosk orders that have arrived in the incoming folder: order files
@@ -418,13 +485,21 @@ QList<MINILAB_SELECT_PRINTER_INFO> PickKioskPrinters(const C837MiniLab& station,
 // --kiosk: waits until every arrived order is copied into the print-job
 // folder, loads them all, prints each work and waits until every job has
 // ended and the printed orders are in the printed backup.
-int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& s)
+int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& s, const RoadHook& hook)
 {
     const QString strIncoming = station.Setting().m_strIncomeImgFolder;
+    const QString strJobs = station.Setting().m_strPrintJobTempFolder;
     const QDeadlineTimer deadline(qint64(options.iTimeoutSeconds) * 1000);
+    int iQueuedWorks = 0;
+    g_killCheck = KillCheck(station, options.strKillAt, iQueuedWorks);
+    const auto noKill = qScopeGuard([] { g_killCheck = {}; });
+    // The start's own work (works a crash left unfinished) comes first.
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    iQueuedWorks = int(station.PrintWorks().size());
     const QStringList lstArrived = ArrivedKioskOrders(strIncoming);
     const int iArrived = lstArrived.size();
-    if (iArrived == 0) {
+    if (iArrived == 0 && !options.bResume) {
         s.strError = QStringLiteral("no kiosk order in %1/xml").arg(strIncoming);
         return 1;
     }
@@ -436,6 +511,8 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
                          .arg(lstArrived.join(QStringLiteral(", ")));
         return 1;
     }
+    if (hook)
+        hook(station);
     QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> orders;
     for (const QString& strXml : station.CopiedKioskOrders())
         orders.insert(strXml, PickKioskPrinters(station, strXml));
@@ -444,6 +521,7 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
     const QList<MINILAB_WORK_INFO*> lstWorks = station.EditWorks().mid(iWorksBefore);
     s.iKioskOrders = lstWorks.size();
     QStringList lstBackups;
+    QStringList lstCopies;
     for (MINILAB_WORK_INFO* pWork : lstWorks) {
         const QString strName = pWork->strOrderXml.mid(pWork->strOrderXml.lastIndexOf(QLatin1Char('/')) + 1);
         station.priorityPrint(false, pWork);
@@ -454,11 +532,13 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
             continue;
         }
         ++s.iWorks;
+        ++iQueuedWorks;
         for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
             s.iJobs += (pWork->pJobs[k] ? 1 : 0) + (pWork->pMatteJobs[k] ? 1 : 0);
         lstBackups << station.Setting().m_strProcessImgFolder + QStringLiteral("/BackupJobPrinted/xml/") + strName;
+        lstCopies << pWork->strOrderXml;
     }
-    if (s.iKioskOrders == 0)
+    if (s.iKioskOrders == 0 && !options.bResume)
         s.strError = QStringLiteral("no kiosk order could be loaded");
     auto backedUp = [&] {
         int n = 0;
@@ -466,9 +546,25 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
             n += QFileInfo::exists(strFile) ? 1 : 0;
         return n;
     };
+    // Once its work is gone, an order whose copy is still in the print-job
+    // folder and on its way nowhere was not printed (a write failed).
+    auto unprinted = [&] {
+        int n = 0;
+        CKVTool5 tool;
+        for (const QString& strXml : qAsConst(lstCopies)) {
+            QString strMoveTo;
+            tool.ReadProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("MoveTo"), strMoveTo, QString(), strXml);
+            n += QFileInfo::exists(strXml) && strMoveTo.isEmpty() ? 1 : 0;
+        }
+        return n;
+    };
     const bool bDone = WaitFor(
         [&] {
-            return station.QueuedJobCount() == 0 && station.PrintWorks().isEmpty() && backedUp() == lstBackups.size();
+            if (station.QueuedJobCount() != 0 || !station.PrintWorks().isEmpty())
+                return false;
+            if (options.bResume && CountFiles(strJobs + QStringLiteral("/xml")) != unprinted())
+                return false;
+            return backedUp() + unprinted() == lstBackups.size();
         },
         deadline);
     s.iBackedUp = backedUp();
@@ -477,6 +573,8 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
         s.strError = QStringLiteral("time-out: jobs still queued or orders not backed up");
         return 1;
     }
+    if (const int iUnprinted = unprinted())
+        s.strError = QStringLiteral("%1 of %2 kiosk orders not printed").arg(iUnprinted).arg(lstCopies.size());
     return s.strError.isEmpty() ? 0 : 1;
 }
 
@@ -525,7 +623,10 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
             }
             return;
         }
-        if (auto* pFiles = pDialog->findChild<QTextEdit*>(QStringLiteral("FileNametextEdit"))) {
+        if (auto* pRestore = qobject_cast<CRestoreJobDialog*>(pDialog)) {
+            ++s.iRestoreOffers;
+            s.lstMessages << QStringLiteral("Restore: %1 jobs").arg(pRestore->JobTable()->rowCount());
+        } else if (auto* pFiles = pDialog->findChild<QTextEdit*>(QStringLiteral("FileNametextEdit"))) {
             s.lstWarnings << pFiles->toPlainText();
             s.lstMessages << QStringLiteral("Warning: ") + pFiles->toPlainText();
         }
@@ -554,7 +655,7 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
         for (const QString& strList : qAsConst(s.lstWarnings))
             s.iSkipped += strList.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
         if (options.bKiosk) {
-            iResult = RunKioskRoad(station, options, s);
+            iResult = RunKioskRoad(station, options, s, hook);
         } else if (!s.strError.isEmpty()) {
         } else if (station.EditWorks().size() == iWorksBefore) {
             s.strError = QStringLiteral("no picture could be loaded");

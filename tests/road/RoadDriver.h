@@ -35,6 +35,16 @@ struct RoadOptions
     bool bKiosk = false;
     bool bIndexPrint = false;   // the work gets index sheets too
     int iTimeoutSeconds = 120;
+    // --kiosk: the driver ends itself with SIGKILL at this point of the road
+    // ("copy": while the first order is copied; "production": once a page
+    // is done and before any order folder is finished; "between": once an
+    // order folder is finished while jobs are still queued; "backup": as
+    // soon as a printed work is handed to the backup). Empty: no kill.
+    QString strKillAt;
+    // --kiosk --resume: a start after a crash. No new order need arrive; the
+    // restore-job dialog is answered "Ok", and the road is over once every
+    // kiosk order has left the print-job folder's "xml" folder.
+    bool bResume = false;
 };
 
 struct RoadSummary
@@ -47,6 +57,7 @@ struct RoadSummary
     int iSkipped = 0;      // photos left out (unreadable when loaded)
     int iKioskOrders = 0;  // --kiosk: kiosk orders copied in and loaded into works
     int iBackedUp = 0;     // --kiosk: printed orders moved into the printed backup
+    int iRestoreOffers = 0; // restore-job dialogs answered
     bool bTimedOut = false;
     QString strPrintJobFolder;   // the print-job folder the station used
     QString strError;            // empty on success
@@ -62,7 +73,8 @@ bool ParseRoadArguments(const QStringList& args, RoadOptions* pOptions, QString*
 QString RoadUsage();
 
 // Called with the station once the work has been loaded, before it is
-// queued (tests use it to change the work); may be empty.
+// queued (tests use it to change the work), and on the kiosk road once the
+// orders are copied, before they are loaded; may be empty.
 using RoadHook = std::function<void(C837MiniLab& station)>;
 
 // Runs the road. Needs a QApplication in the calling (GUI) thread. Returns

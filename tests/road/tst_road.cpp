@@ -4,6 +4,7 @@
 
 #include "SqlRows.h"
 #include "RoadDriver.h"
+#include "FileSizeLimit.h"
 
 #include "C837MiniLab.h"
 #include "CKvMonScene5.h"
@@ -19,11 +20,10 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <QtTest>
 
 using namespace tessel::road;
+using tessel::test::FileSizeLimit;
 
 namespace {
 
@@ -61,44 +61,10 @@ struct RoadFixture
     // picture.
     QString NoisePhoto(const QString& strName, int w, int h)
     {
-        QImage image(w, h, QImage::Format_RGB32);
-        quint32 v = 12345;
-        for (int y = 0; y < h; ++y) {
-            auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < w; ++x)
-                pLine[x] = (v = v * 1664525u + 1013904223u) | 0xff000000u;
-        }
         const QString strPath = dir.filePath(QStringLiteral("photos/") + strName);
-        tessel::test::WriteBytes(strPath, tessel::test::EncodeJpeg(image));
+        tessel::test::WriteBytes(strPath, tessel::test::EncodeJpeg(tessel::test::MakeNoisePicture(w, h)));
         return strPath;
     }
-};
-
-// While it lives, no file of this process grows beyond iBytes: the writes
-// that would fail as on a full disk (SIGXFSZ is ignored, so they return an
-// error instead of ending the process).
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t iBytes)
-    {
-        m_pOldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = iBytes;
-        m_bSet = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_pOldHandler);
-    }
-    bool isSet() const { return m_bSet; }
-
-private:
-    rlimit m_old{};
-    void (*m_pOldHandler)(int) = SIG_DFL;
-    bool m_bSet = false;
 };
 
 } // namespace

@@ -4,15 +4,22 @@
 // order folders and moved into the printed backup within its quota.
 
 #include "RoadDriver.h"
+#include "FileSizeLimit.h"
 
+#include "C837MiniLab.h"
 #include "KVTool5.h"
 #include "KioskOrders.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <memory>
 
 using namespace tessel::road;
 using namespace tessel::test;
@@ -46,6 +53,53 @@ KioskJob Job(int iPaperId, int iPictures, const QString& strPrefix, int iCopies 
     return job;
 }
 
+QStringList Names(const QString& strFolder, QDir::Filters filters, const QStringList& lstFilters = {})
+{
+    return QDir(strFolder).entryList(lstFilters, filters | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+
+// A station's folders for the kiosk road, with its backups in "process".
+struct KioskRoadPlaces
+{
+    QTemporaryDir dir;
+    QString strHome = dir.filePath("home");
+    QString strJobs = dir.filePath("jobs");
+    QString strIncoming = dir.filePath("incoming");
+    QString strProcess = dir.filePath("process");
+
+    bool Prepare()
+    {
+        const QString strData = strHome + "/Kelv/Tessel";
+        QDir().mkpath(strData);
+        if (!QFile::copy(BuiltProgramFolder() + "/N480BackendSet_Default.xml", strData + "/N480BackendSet.xml"))
+            return false;
+        QFile::setPermissions(strData + "/N480BackendSet.xml", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        CKVTool5 tool;
+        return tool.WriteProfile("SystemInfo", "ProcessImgFolder", strProcess, strData + "/N480BackendSet.xml");
+    }
+    // Runs tessel_road on these folders; the JSON summary, or an empty
+    // object with bKilled set when it ended by SIGKILL.
+    QJsonObject Road(const QStringList& lstExtra, bool* pbKilled, QString* pstrOutput)
+    {
+        QProcess road;
+        road.setProgram(BuiltProgramFolder() + "/tessel_road");
+        road.setArguments(QStringList{"--home", strHome, "--print-job-folder", strJobs, "--incoming", strIncoming,
+                                      "--printer", "SN-1:4x6,6x8", "--kiosk", "--timeout", "120"} +
+                          lstExtra);
+        road.setProcessChannelMode(QProcess::MergedChannels);
+        road.start();
+        road.waitForFinished(180000);
+        *pstrOutput = QString::fromUtf8(road.readAll());
+        *pbKilled = road.exitStatus() == QProcess::CrashExit;
+        const QStringList lines = pstrOutput->split('\n', Qt::SkipEmptyParts);
+        for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+            if (it->startsWith('{'))
+                return QJsonDocument::fromJson(it->toUtf8()).object();
+        return {};
+    }
+};
+
 } // namespace
 
 class RoadKioskTest : public QObject
@@ -55,6 +109,9 @@ class RoadKioskTest : public QObject
 private slots:
     void parsesKiosk();
     void kioskOrdersFromUploadToBackup();
+    void fullDiskLeavesKioskOrderForAnotherPrint();
+    void crashedRoadIsResumed_data();
+    void crashedRoadIsResumed();
 };
 
 void RoadKioskTest::parsesKiosk()
@@ -123,6 +180,106 @@ void RoadKioskTest::kioskOrdersFromUploadToBackup()
     // Every job's order folder is finished.
     const QStringList markers = QDir(options.strPrintJobFolder + "/clientdata/order").entryList({"*.finish"}, QDir::Files);
     QCOMPARE(markers.size(), summary.iOrderFolders);
+}
+
+void RoadKioskTest::fullDiskLeavesKioskOrderForAnotherPrint()
+{
+    KioskRoadPlaces p;
+    QVERIFY(p.Prepare());
+    MakeKioskUpload(p.strIncoming, "orderF", {Job(1, 3, "f")}, {}, 1600);
+    RoadOptions options;
+    options.strHome = p.strHome;
+    options.strPrintJobFolder = p.strJobs;
+    options.strIncoming = p.strIncoming;
+    options.bKiosk = true;
+    options.iTimeoutSeconds = 90;
+    options.printers = {{"SN-1", {"4x6"}}};
+    // The disk fills once the order is copied: the order folder's client
+    // record database does not fit.
+    std::unique_ptr<FileSizeLimit> pLimit;
+    RoadSummary summary;
+    const int iResult = RunRoad(options, &summary, [&](C837MiniLab&) {
+        pLimit = std::make_unique<FileSizeLimit>(rlim_t(20 * 1024));
+    });
+    QVERIFY(pLimit && pLimit->isSet());
+    pLimit.reset();
+    QVERIFY2(iResult == 1, qPrintable(summary.toJson() + " " + summary.lstMessages.join("; ")));
+    QVERIFY2(summary.strError.contains("not printed") || summary.strError.contains("unfinished"),
+             qPrintable(summary.toJson()));
+    QCOMPARE(summary.lstMessages.filter("is not finished").size(), 1);
+    // The order is not in the backup; its copy waits in the print-job
+    // folder; its folder has no marker.
+    QVERIFY(!QFileInfo::exists(p.strProcess + "/BackupJobPrinted/xml/orderF.xml"));
+    QVERIFY(QFileInfo::exists(p.strJobs + "/xml/orderF.xml"));
+    QCOMPARE(Names(p.strJobs + "/clientdata/order", QDir::Files), QStringList());
+    const QStringList halfMade = Names(p.strJobs + "/clientdata/orderdata", QDir::Dirs);
+    QCOMPARE(halfMade.size(), 1);
+
+    // Space is freed and the station starts again: the order is printed
+    // again, its half-made folder replaced, and it reaches the backup.
+    options.bResume = true;
+    RoadSummary again;
+    QVERIFY2(RunRoad(options, &again) == 0, qPrintable(again.toJson() + " " + again.lstMessages.join("; ")));
+    QCOMPARE(again.iKioskOrders, 1);
+    QVERIFY(QFileInfo::exists(p.strProcess + "/BackupJobPrinted/xml/orderF.xml"));
+    QCOMPARE(Names(p.strJobs + "/xml", QDir::Files), QStringList());
+    QStringList finished = Names(p.strJobs + "/clientdata/order", QDir::Files, {"*.finish"});
+    finished.replaceInStrings(".finish", "");
+    QCOMPARE(Names(p.strJobs + "/clientdata/orderdata", QDir::Dirs), finished);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(Names(p.strJobs + "/clientdata/orderdata/" + finished.first(), QDir::Files, {"*.kvs"}),
+             QStringList({"0.kvs", "1.kvs", "2.kvs"}));
+}
+
+void RoadKioskTest::crashedRoadIsResumed_data()
+{
+    // Where the first run is killed, and whether the second start offers
+    // unfinished works in the restore-job dialog (when the first printed
+    // work goes to the backup, the other one is still printing).
+    QTest::addColumn<QString>("killAt");
+    QTest::addColumn<bool>("bOffered");
+    QTest::newRow("during the copy") << "copy" << false;
+    QTest::newRow("during production") << "production" << true;
+    QTest::newRow("between jobs") << "between" << true;
+    QTest::newRow("during the move to the backup") << "backup" << true;
+}
+
+void RoadKioskTest::crashedRoadIsResumed()
+{
+    QFETCH(QString, killAt);
+    QFETCH(bool, bOffered);
+    KioskRoadPlaces p;
+    QVERIFY(p.Prepare());
+    // Order A: a 4x6 job of many pictures and a 6x8 job, both on the one
+    // printer; order B: one 4x6 job.
+    MakeKioskUpload(p.strIncoming, "orderA", {Job(1, 24, "a"), Job(3, 3, "c")}, {}, 1600);
+    MakeKioskUpload(p.strIncoming, "orderB", {Job(1, 3, "b")}, {}, 1600);
+    const QStringList picturesA = FilesBelow(p.strIncoming + "/orderA");
+    const QStringList picturesB = FilesBelow(p.strIncoming + "/orderB");
+
+    bool bKilled = false;
+    QString strOutput;
+    p.Road({"--kill-at", killAt}, &bKilled, &strOutput);
+    QVERIFY2(bKilled, qPrintable("the road ran past its kill point: " + strOutput));
+    const QJsonObject second = p.Road({"--resume"}, &bKilled, &strOutput);
+    QVERIFY2(!bKilled && second.value("error").toString().isEmpty(), qPrintable(strOutput));
+    QCOMPARE(second.value("restore_offers").toInt() > 0, bOffered);
+
+    // Every order is in the printed backup once, with all its pictures, and
+    // nothing of it is left in the print-job folder or the incoming folder.
+    QCOMPARE(Names(p.strProcess + "/BackupJobPrinted/xml", QDir::Files), QStringList({"orderA.xml", "orderB.xml"}));
+    QCOMPARE(FilesBelow(p.strProcess + "/BackupJobPrinted/orderA"), picturesA);
+    QCOMPARE(FilesBelow(p.strProcess + "/BackupJobPrinted/orderB"), picturesB);
+    QCOMPARE(Names(p.strJobs + "/xml", QDir::Files), QStringList());
+    QVERIFY(!QFileInfo::exists(p.strJobs + "/orderA") && !QFileInfo::exists(p.strJobs + "/orderB"));
+    QCOMPARE(Names(p.strIncoming + "/xml", QDir::Files), QStringList());
+    QCOMPARE(Names(p.strJobs + "/Restore", QDir::Dirs), QStringList());
+    // One complete folder set: a finished folder per job (two of A, one of
+    // B), and no folder without its marker.
+    QStringList finished = Names(p.strJobs + "/clientdata/order", QDir::Files, {"*.finish"});
+    finished.replaceInStrings(".finish", "");
+    QCOMPARE(Names(p.strJobs + "/clientdata/orderdata", QDir::Dirs), finished);
+    QCOMPARE(finished.size(), 3);
 }
 
 QTEST_MAIN(RoadKioskTest)
