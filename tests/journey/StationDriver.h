@@ -26,9 +26,17 @@ public:
     // The tools the driver runs, missing ones named in strMissing.
     static bool ToolsPresent(QString* pstrMissing);
 
-    // Fresh places for the station: its data home, a print-job folder and
-    // one ready printer.
+    // Fresh places for the station: its data home, a print-job folder, an
+    // incoming folder, two ready printers (4x6 and 6x8 paper) and the kiosk
+    // upload server switched on at a free loopback port.
     bool PreparePlaces(QString* pstrError);
+    quint16 KioskPort() const { return m_uKioskPort; }
+    QString IncomingFolder() const { return m_home.path() + QStringLiteral("/incoming"); }
+
+    // A kiosk's upload over FTP: every file below strStage (the order's
+    // data folder first, its order file under xml/ last), one client process
+    // a file as kiosks do. False with the client's complaint.
+    bool UploadKioskOrder(const QString& strStage, const QString& strDataFolder, QString* pstrError) const;
 
     // The X server on a display no one else uses (it picks the number).
     bool StartDisplay(QString* pstrError);
@@ -73,6 +81,7 @@ private:
     QTemporaryDir m_home;
     std::unique_ptr<QProcess> m_xserver;
     QImage m_empty;
+    quint16 m_uKioskPort = 0;
 };
 
 #endif

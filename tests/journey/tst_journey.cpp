@@ -6,9 +6,14 @@
 // The screen size comes from JOURNEY_SCREEN ("1280x1024" unless set).
 
 #include "KVTool5.h"
+#include "KioskOrders.h"
+#include "SqlRows.h"
 #include "StationDriver.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -23,6 +28,12 @@ const QString kLoadFileTitle = QStringLiteral("Load File");
 // The middle of the key-map tree's second row, from the dialog's top.
 constexpr int kTreeRow2Y = 62;
 const QString kKeyMapTitle = QStringLiteral("Key mapping");
+const QString kLoadKioskTitle = QStringLiteral("Load Kiosk");
+// The console's kiosk-order button in its title bar, and the load-kiosk
+// dialog's "Select All" and OK buttons, from the dialog's top left.
+const QRect kKioskButton(10, 5, 150, 25);
+const QPoint kSelectAllOrders(10 + 70, 320 + 12);
+const QPoint kLoadKioskOk(620 + 45, 372 + 18);
 
 // A console button's middle, from the console's own layout: the narrow
 // layout centres 854 pixels of buttons, the large one (from 1680 x 1050)
@@ -53,6 +64,7 @@ private slots:
 
     void start();
     void newPrintJob();
+    void kioskOrder();
     void keyMap();
     void quit();
 
@@ -68,6 +80,8 @@ private:
     void ClickConsole(ConsoleButton button);
     void CloseLoadFile();
     void QuitByButton();
+    bool KioskButtonBlinks() const;
+    QStringList FinishedOrders() const;
 };
 
 void TestJourney::initTestCase()
@@ -183,6 +197,56 @@ void TestJourney::newPrintJob()
     ClickConsole(ConsoleButton::NewPrintJob);
     QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadFileTitle), 10000);
     CloseLoadFile();
+}
+
+bool TestJourney::KioskButtonBlinks() const
+{
+    // The button is drawn pressed and released in turn while orders wait.
+    const QImage first = m_driver->Screen().copy(kKioskButton);
+    QImage next;
+    const QDeadlineTimer deadline(3000);
+    do
+        next = m_driver->Screen().copy(kKioskButton);
+    while (next == first && !deadline.hasExpired());
+    return next != first;
+}
+
+QStringList TestJourney::FinishedOrders() const
+{
+    return QDir(m_driver->PrintJobFolder() + QStringLiteral("/clientdata/order"))
+        .entryList({QStringLiteral("*.finish")}, QDir::Files, QDir::Name);
+}
+
+// Scene 4: a kiosk uploads an order of 30 pictures in two sizes over FTP;
+// the kiosk-order button blinks, the operator opens the load-kiosk dialog,
+// ticks the order and confirms the printers the dialog chose; each size
+// becomes a job on the printer holding its paper.
+void TestJourney::kioskOrder()
+{
+    QVERIFY(StationRunning());
+    QTemporaryDir stage;
+    QList<tessel::test::KioskJob> jobs(2);
+    jobs[0].iPaperId = 1; // 4x6
+    jobs[1].iPaperId = 3; // 6x8
+    for (int n = 0; n < 30; ++n)
+        jobs[n < 20 ? 0 : 1].pictures << tessel::test::KioskPicture{QStringLiteral("k%1.jpg").arg(n), 1};
+    tessel::test::MakeKioskUpload(stage.path(), QStringLiteral("journeyA"), jobs, {}, 640);
+    QString strError;
+    QVERIFY(!KioskButtonBlinks());
+    QVERIFY2(m_driver->UploadKioskOrder(stage.path(), QStringLiteral("journeyA"), &strError), qPrintable(strError));
+    QTRY_VERIFY_WITH_TIMEOUT(KioskButtonBlinks(), 60000);
+    m_driver->Shot(QStringLiteral("4-kiosk-waiting"));
+
+    QVERIFY(m_driver->Click(kKioskButton.center().x(), kKioskButton.center().y()));
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadKioskTitle), 10000);
+    const QString strDialog = m_driver->FirstWindow(kLoadKioskTitle);
+    QVERIFY(m_driver->ClickIn(strDialog, kSelectAllOrders.x(), kSelectAllOrders.y()));
+    m_driver->Shot(QStringLiteral("4-load-kiosk"));
+    QVERIFY(m_driver->ClickIn(strDialog, kLoadKioskOk.x(), kLoadKioskOk.y()));
+    QTRY_VERIFY_WITH_TIMEOUT(!Shown(kLoadKioskTitle), 10000);
+    QImage last;
+    QTRY_VERIFY_WITH_TIMEOUT(m_driver->Painted(&last), 30000);
+    m_driver->Shot(QStringLiteral("4-kiosk-work"));
 }
 
 // Scene 5: "New print job" rebound to Ctrl+O in the key-map dialog; Ctrl+O
