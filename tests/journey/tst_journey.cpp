@@ -12,6 +12,7 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -65,6 +66,7 @@ private slots:
     void start();
     void newPrintJob();
     void kioskOrder();
+    void kioskFaults();
     void keyMap();
     void quit();
 
@@ -81,7 +83,12 @@ private:
     void CloseLoadFile();
     void QuitByButton();
     bool KioskButtonBlinks() const;
+    QStringList OrderFolders() const;
     QStringList FinishedOrders() const;
+    QStringList DiagnosisNotes() const;
+    void LoadWaitingKioskOrders();
+    void SendShownWork();
+    void WaitForEveryOrderFinished(int iFolders);
 };
 
 void TestJourney::initTestCase()
@@ -211,10 +218,72 @@ bool TestJourney::KioskButtonBlinks() const
     return next != first;
 }
 
+QStringList TestJourney::OrderFolders() const
+{
+    return QDir(m_driver->PrintJobFolder() + QStringLiteral("/clientdata/orderdata"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
 QStringList TestJourney::FinishedOrders() const
 {
-    return QDir(m_driver->PrintJobFolder() + QStringLiteral("/clientdata/order"))
-        .entryList({QStringLiteral("*.finish")}, QDir::Files, QDir::Name);
+    QStringList lst = QDir(m_driver->PrintJobFolder() + QStringLiteral("/clientdata/order"))
+                          .entryList({QStringLiteral("*.finish")}, QDir::Files, QDir::Name);
+    for (QString& strName : lst)
+        strName.chop(int(qstrlen(".finish")));
+    return lst;
+}
+
+QStringList TestJourney::DiagnosisNotes() const
+{
+    return tessel::test::QueryRows(m_driver->DataFolder() + QStringLiteral("/Record.sqlite"),
+                                   QStringLiteral("SELECT Note FROM System_Diagnosis_Table"));
+}
+
+// The waiting orders through the blinking kiosk-order button: the load-kiosk
+// dialog, every order ticked, the printers it chose confirmed with OK; the
+// work dialog then shows the orders' works.
+void TestJourney::LoadWaitingKioskOrders()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(KioskButtonBlinks(), 60000);
+    QVERIFY(m_driver->Click(kKioskButton.center().x(), kKioskButton.center().y()));
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadKioskTitle), 10000);
+    const QString strDialog = m_driver->FirstWindow(kLoadKioskTitle);
+    QVERIFY(m_driver->ClickIn(strDialog, kSelectAllOrders.x(), kSelectAllOrders.y()));
+    m_driver->Shot(QStringLiteral("4-load-kiosk"));
+    QVERIFY(m_driver->ClickIn(strDialog, kLoadKioskOk.x(), kLoadKioskOk.y()));
+    QTRY_VERIFY_WITH_TIMEOUT(!Shown(kLoadKioskTitle), 10000);
+    QImage last;
+    QTRY_VERIFY_WITH_TIMEOUT(m_driver->Painted(&last), 30000);
+}
+
+// The work dialog's big send button and its question answered OK; the
+// dialog closes after the last work and the console comes back.
+void TestJourney::SendShownWork()
+{
+    const int W = m_driver->ScreenSize().width();
+    const int y = W < 1680 ? 52 + 22 : 55 + 22;
+    QVERIFY(m_driver->Click(W - 270 + 120, y));
+    QTRY_VERIFY_WITH_TIMEOUT(Shown(QStringLiteral("Attention")), 10000);
+    m_driver->Shot(QStringLiteral("send-question"));
+    QVERIFY(m_driver->Focus(m_driver->FirstWindow(QStringLiteral("Attention"))));
+    QVERIFY(m_driver->Key(QStringLiteral("Return")));
+    QTRY_VERIFY_WITH_TIMEOUT(!Shown(QStringLiteral("Attention")), 10000);
+}
+
+// At least iFolders order folders in all, each with its finish marker, its
+// client record listing one row per scene file of the folder.
+void TestJourney::WaitForEveryOrderFinished(int iFolders)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(FinishedOrders().size() >= iFolders && FinishedOrders() == OrderFolders(), 120000);
+    for (const QString& strOrder : OrderFolders()) {
+        const QString strFolder = m_driver->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + strOrder;
+        const QStringList lstUnits = QDir(strFolder).entryList({QStringLiteral("*.kvs")}, QDir::Files, QDir::Name);
+        QStringList lstRows = tessel::test::QueryRows(strFolder + QStringLiteral("/ClientRecord.sqlite"),
+                                                      QStringLiteral("SELECT ImagePath FROM ImageTable"));
+        lstRows.sort();
+        QVERIFY2(!lstUnits.isEmpty(), qPrintable(strOrder));
+        QCOMPARE(lstRows, lstUnits);
+    }
 }
 
 // Scene 4: a kiosk uploads an order of 30 pictures in two sizes over FTP;
@@ -229,24 +298,51 @@ void TestJourney::kioskOrder()
     jobs[0].iPaperId = 1; // 4x6
     jobs[1].iPaperId = 3; // 6x8
     for (int n = 0; n < 30; ++n)
-        jobs[n < 20 ? 0 : 1].pictures << tessel::test::KioskPicture{QStringLiteral("k%1.jpg").arg(n), 1};
+        jobs[n < 20 ? 0 : 1].pictures << tessel::test::KioskPicture{QStringLiteral("k%1.jpg").arg(n), 1, QString(), true};
     tessel::test::MakeKioskUpload(stage.path(), QStringLiteral("journeyA"), jobs, {}, 640);
     QString strError;
     QVERIFY(!KioskButtonBlinks());
     QVERIFY2(m_driver->UploadKioskOrder(stage.path(), QStringLiteral("journeyA"), &strError), qPrintable(strError));
-    QTRY_VERIFY_WITH_TIMEOUT(KioskButtonBlinks(), 60000);
-    m_driver->Shot(QStringLiteral("4-kiosk-waiting"));
-
-    QVERIFY(m_driver->Click(kKioskButton.center().x(), kKioskButton.center().y()));
-    QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadKioskTitle), 10000);
-    const QString strDialog = m_driver->FirstWindow(kLoadKioskTitle);
-    QVERIFY(m_driver->ClickIn(strDialog, kSelectAllOrders.x(), kSelectAllOrders.y()));
-    m_driver->Shot(QStringLiteral("4-load-kiosk"));
-    QVERIFY(m_driver->ClickIn(strDialog, kLoadKioskOk.x(), kLoadKioskOk.y()));
-    QTRY_VERIFY_WITH_TIMEOUT(!Shown(kLoadKioskTitle), 10000);
-    QImage last;
-    QTRY_VERIFY_WITH_TIMEOUT(m_driver->Painted(&last), 30000);
+    const int iFoldersBefore = OrderFolders().size();
+    LoadWaitingKioskOrders();
     m_driver->Shot(QStringLiteral("4-kiosk-work"));
+    SendShownWork();
+    QTRY_VERIFY_WITH_TIMEOUT(!KioskButtonBlinks(), 10000);
+    // Two sizes: a job each, and a folder each.
+    WaitForEveryOrderFinished(iFoldersBefore + 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(m_driver->IncomingFolder() + QStringLiteral("/xml/journeyA.xml")), 30000);
+    m_driver->Shot(QStringLiteral("4-kiosk-sent"));
+}
+
+// Scene 6, first part: an order whose picture names a file outside its
+// folder is refused with a diagnosis row and nothing of it is copied; the
+// order uploaded beside it is loaded and printed as usual.
+void TestJourney::kioskFaults()
+{
+    QVERIFY(StationRunning());
+    const int iFoldersBefore = OrderFolders().size();
+    QTemporaryDir stage;
+    QList<tessel::test::KioskJob> bad(1);
+    bad[0].pictures << tessel::test::KioskPicture{QStringLiteral("fine.jpg"), 1, QString(), true}
+                    << tessel::test::KioskPicture{QStringLiteral("../../victim/keep.jpg"), 1, QString(), false};
+    tessel::test::MakeKioskUpload(stage.path(), QStringLiteral("journeyBad"), bad, {}, 320);
+    QList<tessel::test::KioskJob> good(1);
+    for (int n = 0; n < 4; ++n)
+        good[0].pictures << tessel::test::KioskPicture{QStringLiteral("g%1.jpg").arg(n), 2, QString(), true};
+    tessel::test::MakeKioskUpload(stage.path(), QStringLiteral("journeyB"), good, {}, 320);
+    QString strError;
+    QVERIFY2(m_driver->UploadKioskOrder(stage.path(), QStringLiteral("journeyBad"), &strError), qPrintable(strError));
+    QVERIFY2(m_driver->UploadKioskOrder(stage.path(), QStringLiteral("journeyB"), &strError), qPrintable(strError));
+    QTRY_VERIFY_WITH_TIMEOUT(!DiagnosisNotes().filter(QStringLiteral("journeyBad")).isEmpty(), 60000);
+    LoadWaitingKioskOrders();
+    m_driver->Shot(QStringLiteral("6-kiosk-after-refusal"));
+    SendShownWork();
+    WaitForEveryOrderFinished(iFoldersBefore + 1);
+    // Nothing of the refused order reached the print-job folder.
+    QDirIterator it(m_driver->PrintJobFolder(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QVERIFY2(!it.next().contains(QStringLiteral("journeyBad")), qPrintable(it.filePath()));
 }
 
 // Scene 5: "New print job" rebound to Ctrl+O in the key-map dialog; Ctrl+O
