@@ -217,6 +217,14 @@ bool StationDriver::Key(const QString& strKeys) const
     return bOk;
 }
 
+bool StationDriver::Type(const QString& strText) const
+{
+    bool bOk = false;
+    Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), strText},
+        &bOk);
+    return bOk;
+}
+
 bool StationDriver::Click(int x, int y, bool bDouble) const
 {
     bool bOk = false;
@@ -291,6 +299,20 @@ double StationDriver::Difference(const QImage& a, const QImage& b)
             iDiffer += p[c] != q[c];
     }
     return double(iDiffer) / (double(x.width() / 2) * double(x.height() / 2));
+}
+
+QPoint StationDriver::FindColour(const QRect& area, QRgb colour) const
+{
+    const QImage screen = Screen().convertToFormat(QImage::Format_RGB32);
+    const QRect rc = area.intersected(screen.rect());
+    QRect found;
+    for (int y = rc.top(); y <= rc.bottom(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        for (int x = rc.left(); x <= rc.right(); ++x)
+            if ((p[x] & 0xFFFFFFu) == (colour & 0xFFFFFFu))
+                found |= QRect(x, y, 1, 1);
+    }
+    return found.isNull() ? QPoint() : found.center();
 }
 
 bool StationDriver::Painted(QImage* pLast) const

@@ -55,6 +55,7 @@ public:
     QString FirstWindow(const QString& strTitleRegex, qint64 iPid = 0) const;
     bool Focus(const QString& strWindow) const;
     bool Key(const QString& strKeys) const;                 // "F1", "ctrl+o", "Return"
+    bool Type(const QString& strText) const;                // text as typed, key by key
     bool Click(int x, int y, bool bDouble = false) const;   // screen co-ordinates
     bool ClickIn(const QString& strWindow, int x, int y, bool bDouble = false) const;
     QRect Geometry(const QString& strWindow) const;
@@ -66,6 +67,9 @@ public:
     // changing between two looks.
     bool Painted(QImage* pLast) const;
     static double Difference(const QImage& a, const QImage& b);
+    // The middle of the pixels of one colour within area of the screen (a
+    // highlighted row, say); a null point when there are none.
+    QPoint FindColour(const QRect& area, QRgb colour) const;
 
     QString Root() const { return m_home.path(); }
     QString DataFolder() const { return m_home.path() + QStringLiteral("/Kelv/Tessel"); }

@@ -7,6 +7,7 @@
 
 #include "KVTool5.h"
 #include "KioskOrders.h"
+#include "PhotoFiles.h"
 #include "SqlRows.h"
 #include "StationDriver.h"
 
@@ -19,6 +20,18 @@
 
 #include <memory>
 
+// Waits until expr holds, for at most ms of wall time, and fails with the
+// expression otherwise. (QTRY_* counts its waits, not the time the
+// expression itself takes, and a look at the screen takes a while.)
+#define JOURNEY_WAIT(expr, ms)                                         \
+    do {                                                               \
+        const QDeadlineTimer journeyDeadline_(ms);                     \
+        bool bJourneyOk_ = false;                                      \
+        while (!(bJourneyOk_ = bool(expr)) && !journeyDeadline_.hasExpired()) \
+            QTest::qWait(50);                                          \
+        QVERIFY2(bJourneyOk_, #expr);                                  \
+    } while (false)
+
 namespace {
 
 // Ctrl+O as the station keeps it in its key table.
@@ -29,6 +42,13 @@ const QString kLoadFileTitle = QStringLiteral("Load File");
 // The middle of the key-map tree's second row, from the dialog's top.
 constexpr int kTreeRow2Y = 62;
 const QString kKeyMapTitle = QStringLiteral("Key mapping");
+constexpr int kCameraPictures = 40;
+const QString kWarningTitle = QStringLiteral("Dialog"); // the import warning's
+// The load-file dialog's folder tree and file list, from its top left, and
+// the colour of a highlighted row.
+const QRect kFolderTree(10, 20, 190, 355);
+const QRect kFileList(220, 100, 470, 250);
+constexpr QRgb kHighlight = 0x3A60A0;
 const QString kLoadKioskTitle = QStringLiteral("Load Kiosk");
 // The console's kiosk-order button in its title bar, and the load-kiosk
 // dialog's "Select All" and OK buttons, from the dialog's top left.
@@ -73,6 +93,7 @@ private slots:
 private:
     std::unique_ptr<StationDriver> m_driver;
     std::unique_ptr<QProcess> m_station;
+    QImage m_console; // the console as it first showed
 
     bool StationRunning() const { return m_station && m_station->state() == QProcess::Running; }
     QString MainWindow() const { return m_driver->FirstWindow(kMainTitle, m_station->processId()); }
@@ -83,10 +104,13 @@ private:
     void CloseLoadFile();
     void QuitByButton();
     bool KioskButtonBlinks() const;
+    QString CameraFolder() const { return m_driver->Root() + QStringLiteral("/photos"); }
+    bool MakeCameraFolder() const;
     QStringList OrderFolders() const;
     QStringList FinishedOrders() const;
     QStringList DiagnosisNotes() const;
     void LoadWaitingKioskOrders();
+    void WaitForWorkDialog();
     void SendShownWork();
     void WaitForEveryOrderFinished(int iFolders);
 };
@@ -102,6 +126,29 @@ void TestJourney::initTestCase()
     QString strError;
     QVERIFY2(m_driver->PreparePlaces(&strError), qPrintable(strError));
     QVERIFY2(m_driver->StartDisplay(&strError), qPrintable(strError));
+    QVERIFY(MakeCameraFolder());
+}
+
+bool TestJourney::MakeCameraFolder() const
+{
+    // A card's worth of camera pictures: most landscape, some taken upright
+    // (stored landscape, turned by their EXIF orientation), one of 40
+    // megapixels and one that is not a picture at all.
+    const QString strFolder = CameraFolder();
+    if (!QDir().mkpath(strFolder))
+        return false;
+    const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue, Qt::darkYellow, Qt::darkCyan, Qt::magenta};
+    for (int n = 0; n < kCameraPictures - 2; ++n) {
+        const QImage picture = tessel::test::MakePicture(3000, 2000, colours[n % 6]);
+        const QByteArray bytes = n % 9 == 4 ? tessel::test::MakeExifJpeg(picture, 6, QImage(), 85)
+                                            : tessel::test::EncodeJpeg(picture, 85);
+        if (!tessel::test::WriteBytes(strFolder + QStringLiteral("/IMG_%1.jpg").arg(n + 1, 4, 10, QLatin1Char('0')),
+                                      bytes))
+            return false;
+    }
+    return tessel::test::WriteBytes(strFolder + QStringLiteral("/IMG_0039.jpg"),
+                                    tessel::test::EncodeJpeg(tessel::test::MakePicture(7744, 5164, Qt::gray), 80)) &&
+           tessel::test::WriteBytes(strFolder + QStringLiteral("/IMG_0040.jpg"), QByteArray("not a picture", 13));
 }
 
 void TestJourney::cleanupTestCase()
@@ -120,10 +167,11 @@ void TestJourney::StartAndWaitForConsole()
     clock.start();
     m_station = m_driver->StartStation();
     QVERIFY(StationRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(!MainWindow().isEmpty(), 30000);
+    JOURNEY_WAIT(!MainWindow().isEmpty(), 30000);
     const qint64 iMapped = clock.elapsed();
     QImage last;
-    QTRY_VERIFY_WITH_TIMEOUT(m_driver->Painted(&last), 30000);
+    JOURNEY_WAIT(m_driver->Painted(&last), 30000);
+    m_console = last;
     // Figures only: on a shared machine a bound would measure the machine.
     qInfo("cold start: window up after %lld ms, console painted and still after %lld ms",
           static_cast<long long>(iMapped), static_cast<long long>(clock.elapsed()));
@@ -149,20 +197,20 @@ void TestJourney::CloseLoadFile()
     QVERIFY(!strDialog.isEmpty());
     QVERIFY(m_driver->Focus(strDialog));
     QVERIFY(m_driver->Key(QStringLiteral("Escape")));
-    QTRY_VERIFY_WITH_TIMEOUT(!Shown(kLoadFileTitle), 10000);
+    JOURNEY_WAIT(!Shown(kLoadFileTitle), 10000);
 }
 
 void TestJourney::QuitByButton()
 {
     ClickConsole(ConsoleButton::Quit);
-    QTRY_VERIFY_WITH_TIMEOUT(Shown(QStringLiteral("Attention")), 10000);
+    JOURNEY_WAIT(Shown(QStringLiteral("Attention")), 10000);
     m_driver->Shot(QStringLiteral("7-quit-question"));
     const QString strBox = m_driver->FirstWindow(QStringLiteral("Attention"));
     QVERIFY(m_driver->Focus(strBox));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(m_driver->Key(QStringLiteral("Return")));
-    QTRY_VERIFY_WITH_TIMEOUT(!StationRunning(), 5000);
+    JOURNEY_WAIT(!StationRunning(), 5000);
     qInfo("quit took %lld ms", static_cast<long long>(clock.elapsed()));
     QCOMPARE(m_station->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_station->exitCode(), 0);
@@ -179,11 +227,11 @@ void TestJourney::start()
     m_driver->Shot(QStringLiteral("1-start"));
 
     std::unique_ptr<QProcess> second = m_driver->StartStation();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_driver->FirstWindow(QStringLiteral("Error"), second->processId()).isEmpty(), 30000);
+    JOURNEY_WAIT(!m_driver->FirstWindow(QStringLiteral("Error"), second->processId()).isEmpty(), 30000);
     m_driver->Shot(QStringLiteral("1-second-start"));
     QVERIFY(m_driver->Focus(m_driver->FirstWindow(QStringLiteral("Error"), second->processId())));
     QVERIFY(m_driver->Key(QStringLiteral("Return")));
-    QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 10000);
+    JOURNEY_WAIT(second->state() == QProcess::NotRunning, 10000);
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(m_driver->Windows(kMainTitle).size(), 1);
     QVERIFY(StationRunning());
@@ -196,14 +244,46 @@ void TestJourney::newPrintJob()
     QElapsedTimer clock;
     clock.start();
     PressOnConsole(QStringLiteral("F1"));
-    QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadFileTitle), 10000);
+    JOURNEY_WAIT(Shown(kLoadFileTitle), 10000);
     qInfo("F1 to the load-file dialog shown: %lld ms", static_cast<long long>(clock.elapsed()));
     m_driver->Shot(QStringLiteral("2-load-file"));
     CloseLoadFile();
 
     ClickConsole(ConsoleButton::NewPrintJob);
-    QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadFileTitle), 10000);
+    JOURNEY_WAIT(Shown(kLoadFileTitle), 10000);
     CloseLoadFile();
+
+    // The camera folder: its name typed into the folder tree (which has
+    // the focus), every picture of the list selected, Ok.
+    PressOnConsole(QStringLiteral("F1"));
+    JOURNEY_WAIT(Shown(kLoadFileTitle), 10000);
+    const QString strDialog = m_driver->FirstWindow(kLoadFileTitle);
+    QVERIFY(m_driver->Focus(strDialog));
+    QVERIFY(m_driver->Type(QStringLiteral("photos")));
+    // The tree opens a folder when it is clicked: a click on the row the
+    // typing highlighted.
+    const QRect rcDialog = m_driver->Geometry(strDialog);
+    QPoint ptRow;
+    JOURNEY_WAIT(!(ptRow = m_driver->FindColour(kFolderTree.translated(rcDialog.topLeft()), kHighlight)).isNull(), 5000);
+    QVERIFY(m_driver->Click(ptRow.x(), ptRow.y()));
+    m_driver->Shot(QStringLiteral("2-camera-folder"));
+    // The file list, and every picture in it.
+    QVERIFY(m_driver->ClickIn(strDialog, kFileList.center().x(), kFileList.center().y()));
+    QVERIFY(m_driver->Key(QStringLiteral("ctrl+a")));
+    m_driver->Shot(QStringLiteral("2-camera-selected"));
+    clock.restart();
+    QVERIFY(m_driver->ClickIn(strDialog, 500 + 50, 475 + 20));
+    JOURNEY_WAIT(!Shown(kLoadFileTitle), 10000);
+    // The unreadable picture is named in the import warning; OK goes on
+    // with the others.
+    JOURNEY_WAIT(Shown(kWarningTitle), 60000);
+    m_driver->Shot(QStringLiteral("2-import-warning"));
+    QVERIFY(m_driver->Focus(m_driver->FirstWindow(kWarningTitle)));
+    QVERIFY(m_driver->Key(QStringLiteral("Return")));
+    JOURNEY_WAIT(!Shown(kWarningTitle), 10000);
+    WaitForWorkDialog();
+    qInfo("Ok to the work dialog shown with its thumbnails: %lld ms", static_cast<long long>(clock.elapsed()));
+    m_driver->Shot(QStringLiteral("2-work"));
 }
 
 bool TestJourney::KioskButtonBlinks() const
@@ -244,16 +324,23 @@ QStringList TestJourney::DiagnosisNotes() const
 // work dialog then shows the orders' works.
 void TestJourney::LoadWaitingKioskOrders()
 {
-    QTRY_VERIFY_WITH_TIMEOUT(KioskButtonBlinks(), 60000);
+    JOURNEY_WAIT(KioskButtonBlinks(), 60000);
     QVERIFY(m_driver->Click(kKioskButton.center().x(), kKioskButton.center().y()));
-    QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadKioskTitle), 10000);
+    JOURNEY_WAIT(Shown(kLoadKioskTitle), 10000);
     const QString strDialog = m_driver->FirstWindow(kLoadKioskTitle);
     QVERIFY(m_driver->ClickIn(strDialog, kSelectAllOrders.x(), kSelectAllOrders.y()));
     m_driver->Shot(QStringLiteral("4-load-kiosk"));
     QVERIFY(m_driver->ClickIn(strDialog, kLoadKioskOk.x(), kLoadKioskOk.y()));
-    QTRY_VERIFY_WITH_TIMEOUT(!Shown(kLoadKioskTitle), 10000);
+    JOURNEY_WAIT(!Shown(kLoadKioskTitle), 10000);
+    WaitForWorkDialog();
+}
+
+// The work dialog over the whole window, painted and still: the console's
+// picture is gone.
+void TestJourney::WaitForWorkDialog()
+{
     QImage last;
-    QTRY_VERIFY_WITH_TIMEOUT(m_driver->Painted(&last), 30000);
+    JOURNEY_WAIT(m_driver->Painted(&last) && StationDriver::Difference(last, m_console) > 0.2, 60000);
 }
 
 // The work dialog's big send button and its question answered OK; the
@@ -263,18 +350,18 @@ void TestJourney::SendShownWork()
     const int W = m_driver->ScreenSize().width();
     const int y = W < 1680 ? 52 + 22 : 55 + 22;
     QVERIFY(m_driver->Click(W - 270 + 120, y));
-    QTRY_VERIFY_WITH_TIMEOUT(Shown(QStringLiteral("Attention")), 10000);
+    JOURNEY_WAIT(Shown(QStringLiteral("Attention")), 10000);
     m_driver->Shot(QStringLiteral("send-question"));
     QVERIFY(m_driver->Focus(m_driver->FirstWindow(QStringLiteral("Attention"))));
     QVERIFY(m_driver->Key(QStringLiteral("Return")));
-    QTRY_VERIFY_WITH_TIMEOUT(!Shown(QStringLiteral("Attention")), 10000);
+    JOURNEY_WAIT(!Shown(QStringLiteral("Attention")), 10000);
 }
 
 // At least iFolders order folders in all, each with its finish marker, its
 // client record listing one row per scene file of the folder.
 void TestJourney::WaitForEveryOrderFinished(int iFolders)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(FinishedOrders().size() >= iFolders && FinishedOrders() == OrderFolders(), 120000);
+    JOURNEY_WAIT(FinishedOrders().size() >= iFolders && FinishedOrders() == OrderFolders(), 120000);
     for (const QString& strOrder : OrderFolders()) {
         const QString strFolder = m_driver->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + strOrder;
         const QStringList lstUnits = QDir(strFolder).entryList({QStringLiteral("*.kvs")}, QDir::Files, QDir::Name);
@@ -307,10 +394,10 @@ void TestJourney::kioskOrder()
     LoadWaitingKioskOrders();
     m_driver->Shot(QStringLiteral("4-kiosk-work"));
     SendShownWork();
-    QTRY_VERIFY_WITH_TIMEOUT(!KioskButtonBlinks(), 10000);
+    JOURNEY_WAIT(!KioskButtonBlinks(), 10000);
     // Two sizes: a job each, and a folder each.
     WaitForEveryOrderFinished(iFoldersBefore + 2);
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(m_driver->IncomingFolder() + QStringLiteral("/xml/journeyA.xml")), 30000);
+    JOURNEY_WAIT(!QFileInfo::exists(m_driver->IncomingFolder() + QStringLiteral("/xml/journeyA.xml")), 30000);
     m_driver->Shot(QStringLiteral("4-kiosk-sent"));
 }
 
@@ -333,7 +420,7 @@ void TestJourney::kioskFaults()
     QString strError;
     QVERIFY2(m_driver->UploadKioskOrder(stage.path(), QStringLiteral("journeyBad"), &strError), qPrintable(strError));
     QVERIFY2(m_driver->UploadKioskOrder(stage.path(), QStringLiteral("journeyB"), &strError), qPrintable(strError));
-    QTRY_VERIFY_WITH_TIMEOUT(!DiagnosisNotes().filter(QStringLiteral("journeyBad")).isEmpty(), 60000);
+    JOURNEY_WAIT(!DiagnosisNotes().filter(QStringLiteral("journeyBad")).isEmpty(), 60000);
     LoadWaitingKioskOrders();
     m_driver->Shot(QStringLiteral("6-kiosk-after-refusal"));
     SendShownWork();
@@ -351,7 +438,7 @@ void TestJourney::keyMap()
 {
     QVERIFY(StationRunning());
     ClickConsole(ConsoleButton::KeyMap);
-    QTRY_VERIFY_WITH_TIMEOUT(Shown(kKeyMapTitle), 10000);
+    JOURNEY_WAIT(Shown(kKeyMapTitle), 10000);
     const QString strDialog = m_driver->FirstWindow(kKeyMapTitle);
     m_driver->Shot(QStringLiteral("5-key-map"));
     // The shortcut of the tree's second row (the one action of the main
@@ -360,7 +447,7 @@ void TestJourney::keyMap()
     QVERIFY(m_driver->Key(QStringLiteral("ctrl+o")));
     m_driver->Shot(QStringLiteral("5-key-map-ctrl-o"));
     QVERIFY(m_driver->ClickIn(strDialog, 340 + 50, 600 + 18));
-    QTRY_VERIFY_WITH_TIMEOUT(!Shown(kKeyMapTitle), 10000);
+    JOURNEY_WAIT(!Shown(kKeyMapTitle), 10000);
 
     // Twice: on this station and on the next start.
     for (int iRun = 0; iRun < 2; ++iRun) {
@@ -369,15 +456,15 @@ void TestJourney::keyMap()
         // click) by the time the key-map dialog shows.
         PressOnConsole(QStringLiteral("F1"));
         ClickConsole(ConsoleButton::KeyMap);
-        QTRY_VERIFY_WITH_TIMEOUT(Shown(kKeyMapTitle) || Shown(kLoadFileTitle), 10000);
+        JOURNEY_WAIT(Shown(kKeyMapTitle) || Shown(kLoadFileTitle), 10000);
         QVERIFY2(!Shown(kLoadFileTitle), "F1 still opens the load-file dialog");
         const QString strKeyMap = m_driver->FirstWindow(kKeyMapTitle);
         QVERIFY(m_driver->ClickIn(strKeyMap, 450 + 50, 600 + 18)); // Cancel
-        QTRY_VERIFY_WITH_TIMEOUT(!Shown(kKeyMapTitle), 10000);
+        JOURNEY_WAIT(!Shown(kKeyMapTitle), 10000);
         m_driver->Shot(QStringLiteral("5-key-map-closed-run%1").arg(iRun + 1));
 
         PressOnConsole(QStringLiteral("ctrl+o"));
-        QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadFileTitle), 10000);
+        JOURNEY_WAIT(Shown(kLoadFileTitle), 10000);
         m_driver->Shot(QStringLiteral("5-ctrl-o-run%1").arg(iRun + 1));
         CloseLoadFile();
         if (iRun == 0) {
