@@ -363,6 +363,24 @@ private:
     int m_iPreviewBuilds = 0;
     int m_iStoredWrites = 0;
 
+    // A scene build in progress. A plug-in's message box runs an event loop
+    // inside the build; the first-load timer firing there would clear the
+    // scene the build is still drawing into. The load waits for the build
+    // to end instead.
+    class SceneBuild
+    {
+    public:
+        explicit SceneBuild(CImageProcessDialog5* p) : m_p(p) { ++m_p->m_iSceneBuilds; }
+        ~SceneBuild();
+        SceneBuild(const SceneBuild&) = delete;
+        SceneBuild& operator=(const SceneBuild&) = delete;
+
+    private:
+        CImageProcessDialog5* m_p;
+    };
+    int m_iSceneBuilds = 0;
+    bool m_boInitDeferred = false;
+
     // Writes waiting for the coalescing timer, for one picture.
     QTimer m_tmWrites;
     unsigned int m_uPendingRestore = 0;

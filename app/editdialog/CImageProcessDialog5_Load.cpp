@@ -124,9 +124,21 @@ void AppendBytes(QByteArray& ba, const T& v)
 
 // ---- First load ----
 
+CImageProcessDialog5::SceneBuild::~SceneBuild()
+{
+    if (--m_p->m_iSceneBuilds == 0 && m_p->m_boInitDeferred) {
+        m_p->m_boInitDeferred = false;
+        QMetaObject::invokeMethod(m_p, &CImageProcessDialog5::slotInitItem, Qt::QueuedConnection);
+    }
+}
+
 void CImageProcessDialog5::slotInitItem()
 {
     m_tmInit.stop();
+    if (m_iSceneBuilds > 0) {
+        m_boInitDeferred = true;
+        return;
+    }
     // Without the view nothing can be shown or edited.
     if (!m_pMonView)
         return;
@@ -167,6 +179,7 @@ void CImageProcessDialog5::LoadCurrentImage()
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pWork || !m_pListItem || !m_pMonScene || m_iItemIndex < 0 || m_iItemIndex >= m_iItemCount)
         return;
+    const SceneBuild build(this);
     FlushPendingWrites();
     // 1
     MINILAB_IMAGE_INFO local;
@@ -375,6 +388,7 @@ void CImageProcessDialog5::slotDefaultSetting()
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pWork || !m_pListItem || !m_pMonScene || m_iItemIndex < 0 || m_iItemIndex >= m_iItemCount)
         return;
+    const SceneBuild build(this);
     // 1
     double x = 0, y = 0, r = 0;
     const bool boCircle = m_boRedEyeState && m_pMonView && m_pMonView->GetRedEyeCircle(&x, &y, &r) >= 0;
@@ -454,6 +468,7 @@ void CImageProcessDialog5::ShowPrintSizePreview(MINILAB_IMAGE_INFO* pParam)
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pParam || !m_pMonScene || !m_pListItem)
         return;
+    const SceneBuild build(this);
     // 1
     const int id = CheckedSize();
     const bool boSize = id >= 1 && id <= MINILAB_SIZE_SLOTS;
@@ -728,6 +743,7 @@ void CImageProcessDialog5::UpdatePreview()
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pWork || !m_pListItem || !m_pMonScene || m_iItemIndex < 0 || m_iItemIndex >= m_iItemCount)
         return;
+    const SceneBuild build(this);
     if (pWork->strKioskName.isEmpty()) {
         // 2: the record, made when missing, shown at the checked size; a
         // build with the inputs of the last one is skipped.

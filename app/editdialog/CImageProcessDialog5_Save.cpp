@@ -163,8 +163,9 @@ void CImageProcessDialog5::slotSaveImage()
                 static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_strAppPath + QStringLiteral("/CKvMonScene5")));
             if (pFileScene) {
                 pFileScene->InitialMont(300.0f, 0, 100.0, 100.0, 0, 0);
-                pFileScene->LoadFile(strPicture, 0);
-                result = pFileScene->GetMonImage();
+                // A scene that does not load would save its empty page.
+                if (pFileScene->LoadFile(strPicture, 0) == 1)
+                    result = pFileScene->GetMonImage();
                 tool.ReleaseRZ7Class(&pFileScene);
             }
             boUnreadable = result.isNull();
@@ -174,8 +175,10 @@ void CImageProcessDialog5::slotSaveImage()
             m_pListItem->GetItemUserData(m_iItemIndex, ITEM_UDATA_ORDER_FILE, &v);
             const QString K = v.toString();
             pScene->SetFileRelativeFolder(K.left(K.lastIndexOf(QLatin1Char('/'))));
-            pScene->LoadFile(K, 0);
-            result = pScene->GetMonImage();
+            // A scene file that does not load (gone, damaged) leaves the
+            // save scene's empty page: nothing is saved.
+            if (!K.isEmpty() && pScene->LoadFile(K, 0) == 1)
+                result = pScene->GetMonImage();
             boUnreadable = result.isNull();
         } else if (C.width() > 0 && C.height() > 0) {
             // 10.4

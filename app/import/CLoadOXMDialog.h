@@ -105,6 +105,9 @@ private slots:
     void returnPressed();
 
 private:
+    // The order file's tick mark; the file is written (and synced) only
+    // when the stored mark differs.
+    static void WriteSelectJob(const QString& strFile, bool bTicked);
     bool ReadOrderFile(QString strXmlFile, MINILAB_OXM_ORDER_INFO* pOrder);
     void FillOrderTable(QStringList lstXmlFiles);
     void ShowOrderPrinters(int iRow);

@@ -164,11 +164,8 @@ void CLoadOXMDialog::FillOrderTable(QStringList lstXmlFiles)
         const auto noted = hashNoted.constFind(strFile);
         const bool bTicked = !bNew && noted != hashNoted.constEnd() && noted->bTicked;
         pCell->m_chkSelect.setChecked(bTicked);
-        if (m_bFirstFill) {
-            CKVTool5 tool;
-            tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("SelectJob"),
-                              bTicked ? QStringLiteral("1") : QStringLiteral("0"), strFile);
-        }
+        if (m_bFirstFill)
+            WriteSelectJob(strFile, bTicked);
         pCell->m_strXmlFile = strFile;
         pCell->m_uMissingGroupsRead = order.uMissingGroups;
         pCell->m_uMissingGroups = noted != hashNoted.constEnd() ? noted->uMissing : order.uMissingGroups;

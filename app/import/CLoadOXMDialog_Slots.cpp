@@ -22,12 +22,20 @@ namespace {
 
 const QString kBackupKiosk = QStringLiteral("BackupKiosk");
 
-void WriteSelectJob(const QString& strFile, bool bTicked)
+} // namespace
+
+void CLoadOXMDialog::WriteSelectJob(const QString& strFile, bool bTicked)
 {
     CKVTool5 tool;
-    tool.WriteProfile(kBackupKiosk, QStringLiteral("SelectJob"), bTicked ? QStringLiteral("1") : QStringLiteral("0"),
-                      strFile);
+    const QString strMark = bTicked ? QStringLiteral("1") : QStringLiteral("0");
+    QString strStored;
+    if (tool.ReadProfile(kBackupKiosk, QStringLiteral("SelectJob"), strStored, QString(), strFile) &&
+        strStored == strMark)
+        return;
+    tool.WriteProfile(kBackupKiosk, QStringLiteral("SelectJob"), strMark, strFile);
 }
+
+namespace {
 
 // The sizes of a group mask as "4x6,5x7".
 QString SizeText(unsigned int uGroups)

@@ -5,36 +5,16 @@
 
 #include "C837MiniLab.h"
 
-#include "CKVIDAutoFit5.h"
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
 #include "KVTool5.h"
+#include "TemplateFill.h"
 #include "TemplatePaths.h"
 
 #include <QDateTime>
-#include <QFileInfo>
 #include <QVariant>
 
 #include <algorithm>
-#include <cstring>
-
-namespace {
-
-// The pixel size of a (sub-)scene's montage from its own size, units and
-// resolution, fractions dropped.
-QSize MontagePixelSize(CKvMonScene5* pScene)
-{
-    double dWidth = 0.0, dHeight = 0.0;
-    unsigned char bWidthUnit = 0, bHeightUnit = 0;
-    pScene->GetMontWidthHeight(&dWidth, &dHeight, &bWidthUnit, &bHeightUnit);
-    float fResolution = 0.0f;
-    unsigned char bResolutionUnit = 0;
-    pScene->GetMontResoultion(&fResolution, &bResolutionUnit);
-    return QSize(int(pScene->GetLengthPixel(fResolution, bResolutionUnit, bWidthUnit, float(dWidth))),
-                 int(pScene->GetLengthPixel(fResolution, bResolutionUnit, bHeightUnit, float(dHeight))));
-}
-
-} // namespace
 
 void C837MiniLab::loadFiles(QStringList lstFiles, QList<MINILAB_SELECT_PRINTER_INFO> lstPrinters, bool bScanSubFolder)
 {
@@ -119,59 +99,8 @@ void C837MiniLab::loadFiles(QStringList lstFiles, QList<MINILAB_SELECT_PRINTER_I
     // their own.
     auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_strAppFolder + QStringLiteral("/CKvMonScene5")));
     if (pScene) {
-        if (!pWork->strIDTemplate.isEmpty() && QFileInfo::exists(pWork->strIDTemplate) &&
-            pScene->LoadFile(pWork->strIDTemplate, 0) == 1) {
-            pScene->SetFocusSubSceneIndex(0);
-            CKvMonScene5* pFocus = nullptr;
-            pScene->GetSubScene(pScene->GetFocusSubSceneIndex(), &pFocus);
-            if (pFocus) {
-                const QSize size = MontagePixelSize(pFocus);
-                pWork->iPrintWidth = size.width();
-                pWork->iPrintHeight = size.height();
-                pList->SetItemPrintSize(0, pList->GetItemCnt() - 1, pWork->iPrintWidth, pWork->iPrintHeight);
-            }
-            const int iSubScenes = pScene->GetSubSceneNo();
-            for (int i = 0; i < iSubScenes; ++i) {
-                CKvMonScene5* pSub = nullptr;
-                pScene->GetSubScene(i, &pSub);
-                if (!pSub)
-                    continue;
-                tagKV_Condition conditions[3];
-                std::memset(conditions, 0, sizeof conditions);
-                bool bAny = false;
-                for (unsigned char bType = 0; bType < 3; ++bType) {
-                    if (pSub->GetReferenceCondition(bType, &conditions[bType].bCond, &conditions[bType].lMin,
-                                                    &conditions[bType].lMax) == 1)
-                        bAny = true;
-                }
-                auto* pPhoto = new MINILAB_IDPHOTO_INFO;
-                if (bAny) {
-                    auto* pFit = static_cast<CKVIDAutoFit5*>(
-                        tool.CreateRZ7Class(m_strAppFolder + QStringLiteral("/CKVIDAutoFit5")));
-                    if (!pFit) {
-                        delete pPhoto;
-                        continue;
-                    }
-                    const QSize size = MontagePixelSize(pSub);
-                    pFit->SetSPECCondition(&conditions[0], &conditions[1], &conditions[2]);
-                    const int iLines = std::max(0, pFit->GetRefLineNum());
-                    pPhoto->iWindowWidth = size.width();
-                    pPhoto->iWindowHeight = size.height();
-                    pPhoto->iLineCount = iLines;
-                    pPhoto->pLines = new tagKV_RefLine[iLines > 0 ? iLines : 1]();
-                    pPhoto->pViewLines = new tagKV_RefLine[iLines > 0 ? iLines : 1]();
-                    if (iLines > 0) {
-                        pFit->GetRefLines(size.width(), size.height(), pPhoto->pLines);
-                        std::copy(pPhoto->pLines, pPhoto->pLines + iLines, pPhoto->pViewLines);
-                    }
-                    tool.ReleaseRZ7Class(&pFit);
-                } else {
-                    pPhoto->iWindowWidth = pWork->iPrintWidth;
-                    pPhoto->iWindowHeight = pWork->iPrintHeight;
-                }
-                pWork->lstIDPhotos.append(pPhoto);
-            }
-        }
+        if (ReadIDTemplateWindows(pScene, m_strAppFolder, pWork))
+            pList->SetItemPrintSize(0, pList->GetItemCnt() - 1, pWork->iPrintWidth, pWork->iPrintHeight);
         tool.ReleaseRZ7Class(&pScene);
     }
     // 17

@@ -12,6 +12,8 @@
 #include "CKVTextDoc5.h"
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
+#include "KVTool5.h"
+#include "TesselPlaces.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -190,11 +192,23 @@ QImage RenderItemPreview(CKvMonScene5* pScene, int viewW, int viewH, MINILAB_WOR
         // yet set (below 1 x 1) leaves them unscaled.
         const double fx = pInfo->szDownScale.width() > 0 ? double(viewW) / pInfo->szDownScale.width() : 1.0;
         const double fy = pInfo->szDownScale.height() > 0 ? double(viewH) / pInfo->szDownScale.height() : 1.0;
+        // A layer draws its document's current text: each text gets a
+        // document of its own (one shared document shows its last text on
+        // every layer). The layer holds its own reference; ours goes.
+        CKVTool5 tool;
         for (int i = 0; i < pInfo->bTextCount; ++i) {
-            pTextDoc->setProperty(&pInfo->pTextDoc[i]);
-            pScene->AddLayerDoc(pInfo->pdTextCenterX[i] * fx + crop.x(), pInfo->pdTextCenterY[i] * fy + crop.y(),
-                                pInfo->pdTextWidth[i] * fx, pInfo->pdTextHeight[i] * fy, pInfo->pfTextAngle[i], 2,
-                                pTextDoc, 0x3F, 0, QString(), 0);
+            const double w = pInfo->pdTextWidth[i] * fx;
+            const double h = pInfo->pdTextHeight[i] * fy;
+            if (!(w > 0) || !(h > 0))
+                continue;
+            auto* pDoc =
+                static_cast<CKVTextDoc5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + QStringLiteral("/CKvTextDoc5")));
+            if (!pDoc)
+                break;
+            pDoc->setProperty(&pInfo->pTextDoc[i]);
+            pScene->AddLayerDoc(pInfo->pdTextCenterX[i] * fx + crop.x(), pInfo->pdTextCenterY[i] * fy + crop.y(), w, h,
+                                pInfo->pfTextAngle[i], 2, pDoc, 0x3F, 0, QString(), 0);
+            tool.ReleaseRZ7Class(&pDoc);
         }
     }
     return pScene->GetMonImage();

@@ -7,8 +7,11 @@
 // slot.
 
 #include <QRectF>
+#include <QSize>
 
+class CKvMonScene5;
 class QImage;
+class QString;
 struct MINILAB_IMAGE_INFO;
 struct MINILAB_PRINTER_SLOT;
 struct MINILAB_WORK_INFO;
@@ -39,5 +42,17 @@ struct MINILAB_FRAME_FILL_REQUEST
 // placement is left as it was. 0 when the request lacks its picture, work
 // or item, else 1.
 int RotateImage(MINILAB_FRAME_FILL_REQUEST* pRequest, int iFrame, MINILAB_PRINTER_SLOT* pSlot);
+
+// The ID photos of the work's ID template, read on pScene as a load of
+// files reads them: the template loaded, the print size taken from its
+// focused window, one window record per nested scene with the reference
+// lines of its conditions (from the ID auto-fit of strAppFolder; a window
+// with conditions is left out when that cannot be loaded; one without
+// takes the print size). True when the print size was set.
+bool ReadIDTemplateWindows(CKvMonScene5* pScene, const QString& strAppFolder, MINILAB_WORK_INFO* pWork);
+
+// The pixel size of a (sub-)scene's montage from its own size, units and
+// resolution, fractions dropped: the size of a template's window.
+QSize MontagePixelSize(CKvMonScene5* pScene);
 
 #endif

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include <sched.h>
+
 namespace tessel::bench {
 
 namespace {
@@ -121,6 +123,26 @@ double ToolSeconds(const QString& strProgram, const QStringList& args, int iTime
     if (!process.waitForFinished(iTimeoutMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return -1;
     return SecondsSince(start);
+}
+
+void PinToOneCore()
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    const int iCore = sched_getcpu();
+    CPU_SET(iCore < 0 ? 0 : iCore, &one);
+    sched_setaffinity(0, sizeof(one), &one);
+}
+
+QString PrepareOneCoreProgram()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QString strProgram = ProgramFolder();
+    if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
+        qputenv("TESSEL_PROGRAM_DIR", strProgram.toLocal8Bit());
+    PinToOneCore();
+    return strProgram;
 }
 
 bool ListingOnly(int argc, char** argv)

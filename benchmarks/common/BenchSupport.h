@@ -82,6 +82,16 @@ benchmark::internal::Benchmark* FrameStatistics(benchmark::internal::Benchmark* 
 // boOneThread the tool is asked to use one thread (VIPS_CONCURRENCY=1).
 double ToolSeconds(const QString& strProgram, const QStringList& args, int iTimeoutMs, bool boOneThread = false);
 
+// Binds the process (and the threads it starts later) to the core it runs
+// on, so a figure of one core is one also when not started by bench.sh.
+void PinToOneCore();
+
+// For a program of one-core figures on the station's widgets, before its
+// application object: the offscreen platform unless another is set, the
+// program folder named for the plug-ins (TESSEL_PROGRAM_DIR) and the process
+// bound to one core. Returns the program folder.
+QString PrepareOneCoreProgram();
+
 // True when the command line only lists the figures
 // (--benchmark_list_tests): a program then skips making its fixtures.
 bool ListingOnly(int argc, char** argv);

@@ -18,6 +18,11 @@
 //                                   "max" and the mean show any other)
 //   editdialog/crop_drag_step       one crop-frame move of a drag (counters
 //                                   "builds", "stored_writes", "allowed_writes")
+//   editdialog/save_8x12            the save dialog accepted (8x12 chosen) to
+//                                   the JPEG written, sharpen 40, saturation
+//                                   20 and gamma 1.2 stored
+//   editdialog/key_move             a bound key moving the picture (page 1) to
+//                                   the view repainted, one step a repetition
 // The step figures are one step a repetition on a dialog kept for the
 // figure, so their aggregates are the steps' median, 95th percentile ("p95")
 // and largest time ("max"). Messages are recorded, never shown; they are
@@ -38,11 +43,17 @@
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
 #include "PhotoFiles.h"
+#include "PromptLayer.h"
 #include "TestSupport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTabWidget>
+#include <QtTest/QTest>
 #include <QGraphicsView>
 #include <QLineEdit>
 #include <QProcess>
@@ -334,6 +345,45 @@ void RegisterSteps()
         ->Iterations(100);
 }
 
+// The save at 8x12 and a key press that moves the picture.
+void RegisterSaveAndKeys()
+{
+    Timed(benchmark::RegisterBenchmark("editdialog/save_8x12", [](benchmark::State& state) {
+              std::unique_ptr<Dialog> d = SliderDialog();
+              d->works[0]->boSize[5] = true;
+              d->works[0]->iCopies[5] = 1;
+              QTemporaryDir out;
+              const QString strFile = out.path() + QStringLiteral("/saved.jpg");
+              Clock::time_point start;
+              tessel::ScopedPromptScript answer([&](QDialog* p) {
+                  auto* pCombo = p->findChild<QComboBox*>(QStringLiteral("SaveSizeComboBox"));
+                  if (pCombo)
+                      pCombo->setCurrentIndex(pCombo->findText(QStringLiteral("8x12")));
+                  auto* pFiles = p->findChild<QFileDialog*>();
+                  if (!pFiles)
+                      return;
+                  pFiles->setDirectory(out.path());
+                  pFiles->selectFile(QStringLiteral("saved"));
+                  start = Clock::now();
+                  QMetaObject::invokeMethod(pFiles, "accept");
+              });
+              for (auto _ : state) {
+                  QFile::remove(strFile);
+                  QMetaObject::invokeMethod(d->dialog.get(), "slotSaveImage");
+                  state.SetIterationTime(SecondsSince(start));
+                  if (!QFileInfo(strFile).isFile())
+                      state.SkipWithError("no picture saved");
+              }
+          }),
+          5);
+    StepFigure("editdialog/key_move", [](Dialog& d) {
+        d.dialog->show();
+        auto* pTab = d.dialog->findChild<QTabWidget*>(QStringLiteral("FunctionTab"));
+        pTab->setCurrentIndex(1);
+        return [pTab](int i) { QTest::keyClick(pTab, i % 2 ? Qt::Key_Up : Qt::Key_Down); };
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -351,6 +401,7 @@ int main(int argc, char** argv)
     RegisterPictures();
     RegisterPreview();
     RegisterSteps();
+    RegisterSaveAndKeys();
     const int iResult = tessel::bench::RunBenchmarks(argc, argv);
     g_steps.clear();
     for (const QString& strText : messages.texts())

@@ -1,24 +1,29 @@
-// Upload throughput of the kiosk FTP server over 127.0.0.1, beside cp of the
-// same files to the same disk, in the same run (wall time, three
-// repetitions, the median, with the bytes per second):
-//   - "fileserver/ftp_upload/1GB_curl": one file of 1 GB, sent by curl,
-//     beside one cp (".../peer:cp");
-//   - "fileserver/ftp_upload/500x1MB_session": 500 files of 1 MB in one
-//     session (lftp's mput, as a kiosk sends an order; Python's ftplib where
-//     lftp is missing), beside one cp of the 500 files;
+// Upload times of the kiosk FTP server over 127.0.0.1, beside a
+// general-purpose FTP server (vsftpd, when it is installed) serving a folder
+// on the same disk, with the same clients, in the same run (wall time of the
+// client, five repetitions, the median):
+//   - "fileserver/ftp_upload/1GB_<client>": one file of 1 GB, sent by curl,
+//     Python's ftplib and lftp; the curl figure also beside cp (".../peer:cp");
+//   - "fileserver/ftp_upload/500x1MB_<client>" and ".../2000x100KB_<client>":
+//     500 files of 1 MB and 2000 of 100 KB in one session, as a kiosk sends
+//     an order, by ftplib and by lftp's "mirror -R";
 //   - with --each also "fileserver/ftp_upload/500x1MB_each": one curl process
 //     (one session) per file, beside one cp per file.
-// curl is not used for the session figure: curl 7.88 waits a second before
-// many of the data connections of a reused session, whatever the server.
+// The peer of a figure is ".../peer:vsftpd". Without vsftpd (or when the
+// program does not run as root, which vsftpd needs to serve a folder of its
+// own) the program says so and gives the station's figures alone. curl is
+// not used for the many-file figures: curl 7.88 waits a second before many
+// of the data connections of a reused session, whatever the server.
 //
 //   build/bench/bench_ftp_upload [--each] [--benchmark_filter=REGEX]
 //   build/bench/bench_ftp_upload --serve   (only serves, until ended)
 //
-// The work folder (TESSEL_BENCH_WORK, default: a new folder in the current
-// one) holds the source files, the FTP root and the cp destination, so all
-// writes go to the same disk. Nothing is synced to the disk in either case:
-// both measure writing through the page cache, as the station does. The
-// files are made when the first figure runs.
+// scripts/bench.sh runs the repetitions of all figures interleaved. The work
+// folder (TESSEL_BENCH_WORK, default: a new folder in the current one) holds
+// the source files, both servers' folders, vsftpd's configuration and the cp
+// destination, so all writes go to the same disk. Nothing is synced to the
+// disk: both servers write through the page cache. The files are made when
+// the first figure runs.
 
 #include "BenchSupport.h"
 #include "KVFtpServer.h"
@@ -32,21 +37,37 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <csignal>
+#include <pwd.h>
 #include <string>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
 constexpr qint64 kBigBytes = 1000LL * 1000 * 1000;
-constexpr qint64 kSmallBytes = 1000LL * 1000;
-constexpr int kSmallCount = 500;
+constexpr int kToolTimeoutMs = 600000;
+
+struct Batch
+{
+    const char* pszName;
+    const char* pszFolder; // under the source folder
+    int iCount;
+    qint64 iBytes;
+};
+
+const Batch kBatches[] = {
+    {"500x1MB", "small", 500, 1000 * 1000},
+    {"2000x100KB", "tiny", 2000, 100 * 1000},
+};
 
 // One session, every file of a folder: argv host port user password folder target.
 const char* const kSessionScript = R"(
@@ -83,35 +104,34 @@ bool WriteFile(const QString& path, qint64 bytes, quint32 seed)
     return true;
 }
 
-double SecondsSince(std::chrono::steady_clock::time_point start)
+quint16 FreePort()
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    return probe.serverPort();
 }
 
-// One process; its wall time in seconds, or -1 when it failed.
-double Run(const QString& program, const QStringList& args)
+// An FTP server the clients upload to: where it listens, its account, the
+// folder the uploads go to (in its own view and on the disk).
+struct Target
 {
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.setStandardOutputFile(QProcess::nullDevice());
-    const auto start = std::chrono::steady_clock::now();
-    p.start(program, args);
-    if (!p.waitForFinished(600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed\n", qPrintable(program));
-        return -1;
-    }
-    return SecondsSince(start);
-}
+    quint16 port = 0;
+    QString user, password;
+    QString remoteBase; // "" or "up/"
+    QString localBase;  // the same folder on the disk
+};
 
 struct Fixture
 {
     std::unique_ptr<QTemporaryDir> work;
-    QString src, root, cpDest, url;
+    QString src, cpDest;
+    Target station, vsftpd;
+    bool haveVsftpd = false;
+    QString strNoVsftpd; // why not
     QStringList smallFiles;
-    QStringList curlBase;
     QLibrary lib;
     PFN_KV_STOP_FTP_SERVER stop = nullptr;
-    quint16 port = 0;
+    std::unique_ptr<QProcess> vsftpdProcess;
     bool haveLftp = false;
     tagKV_FTP_ACCOUNT account;
     tagKV_FTP_SERVER server;
@@ -123,11 +143,24 @@ struct Fixture
     {
         if (stop)
             stop();
+        if (vsftpdProcess) {
+            vsftpdProcess->kill();
+            vsftpdProcess->waitForFinished(5000);
+        }
     }
     bool Make();
+    bool StartStation();
+    void StartVsftpd();
 };
 
 Fixture* g_pFixture = nullptr;
+
+QString VsftpdProgram()
+{
+    return QStandardPaths::findExecutable(QStringLiteral("vsftpd"),
+                                          {QStringLiteral("/usr/sbin"), QStringLiteral("/usr/bin"),
+                                           QStringLiteral("/sbin"), QStringLiteral("/usr/local/sbin")});
+}
 
 bool Fixture::Make()
 {
@@ -139,23 +172,40 @@ bool Fixture::Make()
         return false;
     }
     src = work->filePath(QStringLiteral("src"));
-    root = work->filePath(QStringLiteral("ftp"));
     cpDest = work->filePath(QStringLiteral("cp"));
-    QDir().mkpath(src + QStringLiteral("/small"));
-    QDir().mkpath(root);
     QDir().mkpath(cpDest);
+    QDir().mkpath(src);
     if (!WriteFile(src + QStringLiteral("/big.jpg"), kBigBytes, 1)) {
         strError = "cannot write the 1 GB file";
         return false;
     }
-    for (int i = 0; i < kSmallCount; ++i) {
-        const QString f = src + QStringLiteral("/small/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
-        if (!WriteFile(f, kSmallBytes, quint32(i + 2))) {
-            strError = "cannot write the small files";
-            return false;
+    quint32 seed = 2;
+    for (const Batch& b : kBatches) {
+        const QString folder = src + QLatin1Char('/') + QLatin1String(b.pszFolder);
+        QDir().mkpath(folder);
+        for (int i = 0; i < b.iCount; ++i) {
+            const QString f = folder + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+            if (!WriteFile(f, b.iBytes, seed++)) {
+                strError = "cannot write the small files";
+                return false;
+            }
+            if (std::strcmp(b.pszFolder, "small") == 0)
+                smallFiles << f;
         }
-        smallFiles << f;
     }
+    haveLftp = !QStandardPaths::findExecutable(QStringLiteral("lftp")).isEmpty();
+    if (!StartStation())
+        return false;
+    StartVsftpd();
+    if (!haveVsftpd)
+        std::fprintf(stderr, "bench_ftp_upload: %s: the station's figures alone\n", qPrintable(strNoVsftpd));
+    return true;
+}
+
+bool Fixture::StartStation()
+{
+    const QString root = work->filePath(QStringLiteral("ftp"));
+    QDir().mkpath(root);
     lib.setFileName(tessel::bench::ProgramFolder() + QStringLiteral("/KVFtpServer.so"));
     if (!lib.load()) {
         strError = lib.errorString().toStdString();
@@ -169,11 +219,10 @@ bool Fixture::Make()
         strError = "the FTP server library lacks its exports";
         return false;
     }
-    {
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        port = probe.serverPort();
-    }
+    station.port = FreePort();
+    station.user = QStringLiteral("Kelv");
+    station.password = QStringLiteral("bench");
+    station.localBase = root + QLatin1Char('/');
     std::memset(&account, 0, sizeof account);
     std::memset(&server, 0, sizeof server);
     account.dwSize = KV_FTP_ACCOUNT_RECORD_SIZE;
@@ -190,7 +239,7 @@ bool Fixture::Make()
     std::memcpy(account.szRootFolder, rootUtf8.constData(), size_t(rootUtf8.size()));
     server.dwSize = KV_FTP_SERVER_RECORD_SIZE;
     server.dwVersion = 1;
-    server.iPort = port;
+    server.iPort = station.port;
     server.iMaxSessions = 10;
     server.iIdleMinutes = 5;
     server.iOne = 1;
@@ -204,11 +253,100 @@ bool Fixture::Make()
         strError = "the FTP server did not start";
         return false;
     }
-    url = QStringLiteral("ftp://127.0.0.1:%1/").arg(port);
-    curlBase = QStringList{QStringLiteral("-sS"), QStringLiteral("--noproxy"), QStringLiteral("*"),
-                           QStringLiteral("-u"), QStringLiteral("Kelv:bench"), QStringLiteral("--ftp-create-dirs")};
-    haveLftp = !QStandardPaths::findExecutable(QStringLiteral("lftp")).isEmpty();
     return true;
+}
+
+// vsftpd on its own (not as a service), from a configuration written into
+// the work folder: anonymous uploads into "up" of a folder of its own.
+void Fixture::StartVsftpd()
+{
+    const QString program = VsftpdProgram();
+    if (program.isEmpty()) {
+        strNoVsftpd = QStringLiteral("vsftpd is not installed");
+        return;
+    }
+    if (::geteuid() != 0) {
+        strNoVsftpd = QStringLiteral("vsftpd needs root to serve a folder of its own");
+        return;
+    }
+    const passwd* ftpUser = ::getpwnam("ftp");
+    if (!ftpUser) {
+        strNoVsftpd = QStringLiteral("there is no user \"ftp\" for vsftpd's anonymous uploads");
+        return;
+    }
+    // vsftpd refuses a writable top folder: the uploads go one below it.
+    const QString root = work->filePath(QStringLiteral("vsftpd"));
+    const QString up = root + QStringLiteral("/up");
+    QDir().mkpath(up);
+    QFile::setPermissions(root, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                    QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    if (::chown(QFile::encodeName(up).constData(), ftpUser->pw_uid, ftpUser->pw_gid) != 0) {
+        strNoVsftpd = QStringLiteral("cannot hand vsftpd's upload folder to user \"ftp\"");
+        return;
+    }
+    QDir().mkpath(QStringLiteral("/var/run/vsftpd/empty"));
+    vsftpd.port = FreePort();
+    vsftpd.user = QStringLiteral("anonymous");
+    vsftpd.password = QStringLiteral("bench");
+    vsftpd.remoteBase = QStringLiteral("up/");
+    vsftpd.localBase = up + QLatin1Char('/');
+    const QString conf = work->filePath(QStringLiteral("vsftpd.conf"));
+    QFile f(conf);
+    if (!f.open(QIODevice::WriteOnly)) {
+        strNoVsftpd = QStringLiteral("cannot write vsftpd's configuration");
+        return;
+    }
+    f.write(QStringLiteral("listen=YES\n"
+                           "listen_ipv6=NO\n"
+                           "listen_address=127.0.0.1\n"
+                           "listen_port=%1\n"
+                           "background=NO\n"
+                           "anonymous_enable=YES\n"
+                           "local_enable=NO\n"
+                           "write_enable=YES\n"
+                           "anon_upload_enable=YES\n"
+                           "anon_mkdir_write_enable=YES\n"
+                           "anon_other_write_enable=YES\n"
+                           "no_anon_password=YES\n"
+                           "anon_root=%2\n"
+                           "anon_umask=022\n"
+                           "pasv_enable=YES\n"
+                           "connect_from_port_20=NO\n"
+                           "xferlog_enable=NO\n"
+                           "dirmessage_enable=NO\n"
+                           "seccomp_sandbox=NO\n"
+                           "isolate=NO\n"
+                           "isolate_network=NO\n"
+                           "secure_chroot_dir=/var/run/vsftpd/empty\n")
+                .arg(vsftpd.port)
+                .arg(root)
+                .toUtf8());
+    f.close();
+    vsftpdProcess = std::make_unique<QProcess>();
+    vsftpdProcess->setProcessChannelMode(QProcess::ForwardedChannels);
+    // It ends with the program, however the program ends.
+    vsftpdProcess->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    vsftpdProcess->start(program, {conf});
+    if (!vsftpdProcess->waitForStarted(5000)) {
+        strNoVsftpd = QStringLiteral("vsftpd did not start");
+        vsftpdProcess.reset();
+        return;
+    }
+    // Ready when it greets.
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        QTcpSocket s;
+        s.connectToHost(QHostAddress::LocalHost, vsftpd.port);
+        if (s.waitForConnected(200) && s.waitForReadyRead(2000) && s.readAll().startsWith("220")) {
+            haveVsftpd = true;
+            return;
+        }
+        if (vsftpdProcess->waitForFinished(100))
+            break;
+    }
+    strNoVsftpd = QStringLiteral("vsftpd does not answer");
+    vsftpdProcess->kill();
+    vsftpdProcess->waitForFinished(5000);
+    vsftpdProcess.reset();
 }
 
 // The fixture, made on first use.
@@ -216,105 +354,180 @@ Fixture* TheFixture()
 {
     static Fixture* s_pFixture = [] {
         auto* p = new Fixture;
-        p->Make();
+        if (!p->Make())
+            std::fprintf(stderr, "bench_ftp_upload: %s\n", p->strError.c_str());
         g_pFixture = p;
         return p;
     }();
     return s_pFixture;
 }
 
-// One figure: run() returns the seconds of one upload or copy (it cleans up
-// after itself), or -1.
-void Figure(const std::string& strName, qint64 iBytes, std::function<double(Fixture&, const QString& tag)> run)
+enum class Client { Curl, Ftplib, Lftp };
+
+// Seconds of one client's upload of a file or a folder to the target's
+// folder "<name><run>" (removed again afterwards), or -1.
+double Upload(Client client, const Target& t, const QString& strWhat, bool bFolder, const QString& strName)
 {
-    benchmark::RegisterBenchmark(strName.c_str(), [iBytes, run](benchmark::State& state) {
-        Fixture* p = TheFixture();
-        if (!p->strError.empty()) {
-            state.SkipWithError(p->strError.c_str());
-            return;
+    Fixture& f = *TheFixture();
+    const QString remote = t.remoteBase + strName + QString::number(++f.iRun);
+    double d = -1;
+    switch (client) {
+    case Client::Curl:
+        d = tessel::bench::ToolSeconds(
+            QStringLiteral("curl"),
+            {QStringLiteral("-sS"), QStringLiteral("--noproxy"), QStringLiteral("*"), QStringLiteral("-u"),
+             t.user + QLatin1Char(':') + t.password, QStringLiteral("--ftp-create-dirs"), QStringLiteral("-T"),
+             strWhat, QStringLiteral("ftp://127.0.0.1:%1/%2/").arg(t.port).arg(remote)},
+            kToolTimeoutMs);
+        break;
+    case Client::Ftplib: {
+        QString folder = strWhat;
+        QString one;
+        if (!bFolder) {
+            // The script sends folders: a folder holding just the file.
+            folder = f.work->filePath(QStringLiteral("one-big"));
+            QDir().mkpath(folder);
+            one = folder + QStringLiteral("/big.jpg");
+            if (!QFile::exists(one) && !QFile::link(strWhat, one))
+                return -1;
         }
-        for (auto _ : state) {
-            const double dSeconds = run(*p, QString::number(++p->iRun));
-            if (dSeconds <= 0) {
-                state.SkipWithError("the upload or the copy failed");
-                break;
-            }
-            state.SetIterationTime(dSeconds);
-        }
-        state.SetBytesProcessed(int64_t(state.iterations()) * iBytes);
-    })->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+        d = tessel::bench::ToolSeconds(QStringLiteral("python3"),
+                                       {QStringLiteral("-c"), QString::fromUtf8(kSessionScript),
+                                        QStringLiteral("127.0.0.1"), QString::number(t.port), t.user, t.password,
+                                        folder, remote},
+                                       kToolTimeoutMs);
+        break;
+    }
+    case Client::Lftp: {
+        const QString command =
+            bFolder ? QStringLiteral("mirror -R --no-perms --no-umask %1 %2").arg(strWhat, remote)
+                    : QStringLiteral("mkdir %1; put -O %1 %2").arg(remote, strWhat);
+        d = tessel::bench::ToolSeconds(
+            QStringLiteral("lftp"),
+            {QStringLiteral("-u"), t.user + QLatin1Char(',') + t.password, QStringLiteral("-p"),
+             QString::number(t.port), QStringLiteral("-e"),
+             QStringLiteral("set cmd:fail-exit yes; set net:max-retries 1; %1; quit").arg(command),
+             QStringLiteral("127.0.0.1")},
+            kToolTimeoutMs);
+        break;
+    }
+    }
+    QDir(t.localBase + remote.mid(t.remoteBase.size())).removeRecursively();
+    return d;
+}
+
+const char* ClientName(Client c)
+{
+    switch (c) {
+    case Client::Curl:
+        return "curl";
+    case Client::Ftplib:
+        return "ftplib";
+    case Client::Lftp:
+        return "lftp";
+    }
+    return "";
+}
+
+// A figure of the station and, with vsftpd, the same beside it.
+void Pair(const std::string& strName, double dItems, std::function<double(const Target&)> run)
+{
+    const auto figure = [run](bool bVsftpd) {
+        return [run, bVsftpd]() -> double {
+            Fixture* p = TheFixture();
+            if (!p->strError.empty() || (bVsftpd && !p->haveVsftpd))
+                return -1;
+            return run(bVsftpd ? p->vsftpd : p->station);
+        };
+    };
+    tessel::bench::RunFigure(strName, figure(false), "the upload failed (or the station's server did not start)",
+                             dItems);
+    if (!VsftpdProgram().isEmpty())
+        tessel::bench::RunFigure(strName + "/peer:vsftpd", figure(true), "the upload failed, or vsftpd did not run",
+                                 dItems);
 }
 
 void RegisterFigures(bool each)
 {
-    Figure("fileserver/ftp_upload/1GB_curl", kBigBytes, [](Fixture& f, const QString& tag) {
-        const double d = Run(QStringLiteral("curl"), f.curlBase + QStringList{QStringLiteral("-T"),
-                                                                            f.src + QStringLiteral("/big.jpg"),
-                                                                            f.url + QStringLiteral("big") + tag + QStringLiteral("/")});
-        QDir(f.root + QStringLiteral("/big") + tag).removeRecursively();
-        return d;
-    });
-    Figure("fileserver/ftp_upload/1GB_curl/peer:cp", kBigBytes, [](Fixture& f, const QString& tag) {
-        const QString strTo = f.cpDest + QStringLiteral("/big") + tag + QStringLiteral(".jpg");
-        const double d = Run(QStringLiteral("cp"), {f.src + QStringLiteral("/big.jpg"), strTo});
-        QFile::remove(strTo);
-        return d;
-    });
-    // One session for the whole folder, as a kiosk sends an order; one cp.
-    Figure("fileserver/ftp_upload/500x1MB_session", kSmallBytes * kSmallCount, [](Fixture& f, const QString& tag) {
-        const QString one = QStringLiteral("one") + tag;
-        const double d =
-            f.haveLftp
-                ? Run(QStringLiteral("lftp"),
-                      {QStringLiteral("-u"), QStringLiteral("Kelv,bench"), QStringLiteral("-p"), QString::number(f.port),
-                       QStringLiteral("-e"),
-                       QStringLiteral("set cmd:fail-exit yes; set net:max-retries 1; mkdir %1; cd %1; mput %2; quit")
-                           .arg(one, f.smallFiles.join(QLatin1Char(' '))),
-                       QStringLiteral("127.0.0.1")})
-                : Run(QStringLiteral("python3"),
-                      {QStringLiteral("-c"), QString::fromUtf8(kSessionScript), QStringLiteral("127.0.0.1"),
-                       QString::number(f.port), QStringLiteral("Kelv"), QStringLiteral("bench"),
-                       f.src + QStringLiteral("/small"), one});
-        QDir(f.root + QLatin1Char('/') + one).removeRecursively();
-        return d;
-    });
-    Figure("fileserver/ftp_upload/500x1MB_session/peer:cp", kSmallBytes * kSmallCount,
-           [](Fixture& f, const QString& tag) {
-               const QString strTo = f.cpDest + QStringLiteral("/one") + tag;
-               QDir().mkpath(strTo);
-               const double d = Run(QStringLiteral("cp"), f.smallFiles + QStringList{strTo + QLatin1Char('/')});
-               QDir(strTo).removeRecursively();
-               return d;
-           });
+    const bool lftp = !QStandardPaths::findExecutable(QStringLiteral("lftp")).isEmpty();
+    for (Client c : {Client::Curl, Client::Ftplib, Client::Lftp}) {
+        if (c == Client::Lftp && !lftp)
+            continue;
+        Pair(std::string("fileserver/ftp_upload/1GB_") + ClientName(c), 1, [c](const Target& t) {
+            return Upload(c, t, TheFixture()->src + QStringLiteral("/big.jpg"), false, QStringLiteral("big"));
+        });
+    }
+    tessel::bench::RunFigure(
+        "fileserver/ftp_upload/1GB_curl/peer:cp",
+        [] {
+            Fixture* p = TheFixture();
+            if (!p->strError.empty())
+                return -1.0;
+            const QString strTo = p->cpDest + QStringLiteral("/big.jpg");
+            const double d = tessel::bench::ToolSeconds(QStringLiteral("cp"), {p->src + QStringLiteral("/big.jpg"), strTo},
+                                                        kToolTimeoutMs);
+            QFile::remove(strTo);
+            return d;
+        },
+        "cp failed", 1);
+    // Many files in one session, as a kiosk sends an order.
+    for (const Batch& b : kBatches) {
+        for (Client c : {Client::Ftplib, Client::Lftp}) {
+            if (c == Client::Lftp && !lftp)
+                continue;
+            const QString folder = QLatin1String(b.pszFolder);
+            Pair(std::string("fileserver/ftp_upload/") + b.pszName + "_" + ClientName(c), b.iCount,
+                 [c, folder](const Target& t) {
+                     return Upload(c, t, TheFixture()->src + QLatin1Char('/') + folder, true, QStringLiteral("order"));
+                 });
+        }
+    }
     if (!each)
         return;
     // One process per file: a session per file for curl.
-    Figure("fileserver/ftp_upload/500x1MB_each", kSmallBytes * kSmallCount, [](Fixture& f, const QString& tag) {
-        double d = 0;
-        for (const QString& file : f.smallFiles) {
-            const double one = Run(QStringLiteral("curl"),
-                                   f.curlBase + QStringList{QStringLiteral("-T"), file,
-                                                            f.url + QStringLiteral("each") + tag + QStringLiteral("/")});
-            if (one < 0)
+    tessel::bench::RunFigure(
+        "fileserver/ftp_upload/500x1MB_each",
+        [] {
+            Fixture* p = TheFixture();
+            if (!p->strError.empty())
                 return -1.0;
-            d += one;
-        }
-        QDir(f.root + QStringLiteral("/each") + tag).removeRecursively();
-        return d;
-    });
-    Figure("fileserver/ftp_upload/500x1MB_each/peer:cp", kSmallBytes * kSmallCount, [](Fixture& f, const QString& tag) {
-        const QString strTo = f.cpDest + QStringLiteral("/each") + tag;
-        QDir().mkpath(strTo);
-        double d = 0;
-        for (const QString& file : f.smallFiles) {
-            const double one = Run(QStringLiteral("cp"), {file, strTo + QLatin1Char('/')});
-            if (one < 0)
+            const QString remote = QStringLiteral("each") + QString::number(++p->iRun);
+            double d = 0;
+            for (const QString& file : p->smallFiles) {
+                const double one = tessel::bench::ToolSeconds(
+                    QStringLiteral("curl"),
+                    {QStringLiteral("-sS"), QStringLiteral("--noproxy"), QStringLiteral("*"), QStringLiteral("-u"),
+                     QStringLiteral("Kelv:bench"), QStringLiteral("--ftp-create-dirs"), QStringLiteral("-T"), file,
+                     QStringLiteral("ftp://127.0.0.1:%1/%2/").arg(p->station.port).arg(remote)},
+                    kToolTimeoutMs);
+                if (one < 0)
+                    return -1.0;
+                d += one;
+            }
+            QDir(p->station.localBase + remote).removeRecursively();
+            return d;
+        },
+        "curl failed", 500);
+    tessel::bench::RunFigure(
+        "fileserver/ftp_upload/500x1MB_each/peer:cp",
+        [] {
+            Fixture* p = TheFixture();
+            if (!p->strError.empty())
                 return -1.0;
-            d += one;
-        }
-        QDir(strTo).removeRecursively();
-        return d;
-    });
+            const QString strTo = p->cpDest + QStringLiteral("/each");
+            QDir().mkpath(strTo);
+            double d = 0;
+            for (const QString& file : p->smallFiles) {
+                const double one =
+                    tessel::bench::ToolSeconds(QStringLiteral("cp"), {file, strTo + QLatin1Char('/')}, kToolTimeoutMs);
+                if (one < 0)
+                    return -1.0;
+                d += one;
+            }
+            QDir(strTo).removeRecursively();
+            return d;
+        },
+        "cp failed", 500);
 }
 
 } // namespace
@@ -343,11 +556,16 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", p->strError.c_str());
             return 1;
         }
-        std::printf("serving %s on 127.0.0.1:%u\n", qPrintable(p->root), unsigned(p->port));
+        std::printf("serving %s on 127.0.0.1:%u\n", qPrintable(p->station.localBase), unsigned(p->station.port));
+        if (p->haveVsftpd)
+            std::printf("vsftpd serves %s on 127.0.0.1:%u (anonymous)\n", qPrintable(p->vsftpd.localBase),
+                        unsigned(p->vsftpd.port));
         std::fflush(stdout);
         return app.exec();
     }
     RegisterFigures(each);
+    if (!tessel::bench::ListingOnly(argc, argv) && VsftpdProgram().isEmpty())
+        std::fprintf(stderr, "bench_ftp_upload: vsftpd is not installed: the station's figures alone\n");
     const int iResult = tessel::bench::RunBenchmarks(argc, argv);
     delete g_pFixture;
     return iResult;

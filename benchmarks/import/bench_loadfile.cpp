@@ -48,7 +48,6 @@
 #include <functional>
 #include <string>
 
-#include <sched.h>
 #include <unistd.h>
 
 namespace {
@@ -226,16 +225,8 @@ void Figure(const std::string& strName, std::function<double()> run, bool boPerP
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    const QString strProgram = tessel::bench::ProgramFolder();
-    if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
-        qputenv("TESSEL_PROGRAM_DIR", strProgram.toLocal8Bit());
     // One core for everything measured, also when not started by bench.sh.
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(sched_getcpu() < 0 ? 0 : sched_getcpu(), &one);
-    sched_setaffinity(0, sizeof(one), &one);
+    const QString strProgram = tessel::bench::PrepareOneCoreProgram();
     QApplication app(argc, argv);
     QDir::setCurrent(strProgram);
     Photos photos;

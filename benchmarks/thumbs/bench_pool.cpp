@@ -12,6 +12,18 @@
 //   thumbs/pool/grid/drag, thumbs/pool/custom/drag
 //                                     10-pixel drag moves (the custom style
 //                                     without owner mouse)
+//   thumbs/pool/grid/settle, thumbs/pool/custom/settle
+//                                     the settle ticks after drags across
+//                                     the strip
+//   thumbs/pool/grid/turn, thumbs/pool/custom/turn_animated
+//                                     the ticks of animated page turns by
+//                                     the next button
+//   thumbs/pool/flow/scroll           the flow's 30 ms ticks (layout and
+//                                     repaint) over 50 items, 400 x 400 big
+//                                     pictures
+//   thumbs/pool/load_big_image        the flow's big picture of 20 photos of
+//                                     6000 x 4000, per photo, beside
+//                                     ".../peer:vipsthumbnail" (-s 400)
 //   thumbs/pool/fill                  AddFileWithThumb of every photo into a
 //                                     list that a pool shows, beside
 //                                     ".../peer:unshown_list", the same calls
@@ -34,6 +46,7 @@
 #include "CKvListItem5.h"
 #include "KVTool5.h"
 #include "PhotoFiles.h"
+#include "ThumbFlowScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -128,15 +141,20 @@ void Fill(CKvListItem5* pList, int n, int iThumb)
         pList->AddFileWithThumb(QStringLiteral("/photos/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0')), pix, -1);
 }
 
+// A left-button event straight to a scene.
+void SendMouse(QGraphicsScene* pScene, QEvent::Type t, QPointF pos)
+{
+    QGraphicsSceneMouseEvent ev(t);
+    ev.setScenePos(pos);
+    ev.setButton(Qt::LeftButton);
+    ev.setButtons(t == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
+    QCoreApplication::sendEvent(pScene, &ev);
+}
+
 void Click(QGraphicsScene* pScene, QPointF pos)
 {
-    for (QEvent::Type t : {QEvent::GraphicsSceneMousePress, QEvent::GraphicsSceneMouseRelease}) {
-        QGraphicsSceneMouseEvent ev(t);
-        ev.setScenePos(pos);
-        ev.setButton(Qt::LeftButton);
-        ev.setButtons(t == QEvent::GraphicsSceneMousePress ? Qt::LeftButton : Qt::NoButton);
-        QCoreApplication::sendEvent(pScene, &ev);
-    }
+    for (QEvent::Type t : {QEvent::GraphicsSceneMousePress, QEvent::GraphicsSceneMouseRelease})
+        SendMouse(pScene, t, pos);
 }
 
 // Frames are painted only once the window system shows the window.
@@ -283,13 +301,7 @@ std::unique_ptr<Frames> DragFrames(bool boGrid)
     if (!p->shown->Make(boGrid ? 220 : 461, g_iPhotos, a, PoolSkin(), QPoint(0, 0), size))
         return nullptr;
     QGraphicsScene* pScene = p->shown->pPool->scene();
-    auto send = [pScene](QEvent::Type t, QPointF pos) {
-        QGraphicsSceneMouseEvent ev(t);
-        ev.setScenePos(pos);
-        ev.setButton(Qt::LeftButton);
-        ev.setButtons(t == QEvent::GraphicsSceneMouseRelease ? Qt::NoButton : Qt::LeftButton);
-        QCoreApplication::sendEvent(pScene, &ev);
-    };
+    auto send = [pScene](QEvent::Type t, QPointF pos) { SendMouse(pScene, t, pos); };
     auto at = std::make_shared<QPointF>(size.width() / 2.0 + 3, size.height() / 2.0 + 3);
     send(QEvent::GraphicsSceneMousePress, *at);
     p->before = [send, at, size] {
@@ -303,6 +315,120 @@ std::unique_ptr<Frames> DragFrames(bool boGrid)
     CKvImgPool5* pPool = p->shown->pPool;
     p->frame = [send, at, pPool] {
         send(QEvent::GraphicsSceneMouseMove, *at);
+        pPool->viewport()->repaint();
+    };
+    return p;
+}
+
+CAnimator* AnimatorOf(CKvImgPool5* pPool)
+{
+    return static_cast<CAnimateScene*>(pPool->scene())->m_pAnimator;
+}
+
+// One tick of a scene's animator, by its tick slot.
+void Tick(CAnimator* pAnimator)
+{
+    QMetaObject::invokeMethod(pAnimator, "progress", Qt::DirectConnection);
+}
+
+// The settle after drags: whenever the strip rests, a drag of 30 moves of
+// 10 pixels and its release start the next settle (not timed); each frame is
+// one settle tick and the repaint.
+std::unique_ptr<Frames> SettleFrames(bool boGrid)
+{
+    auto p = DragFrames(boGrid);
+    if (!p)
+        return p;
+    CKvImgPool5* pPool = p->shown->pPool;
+    QGraphicsScene* pScene = pPool->scene();
+    const QSize size = pPool->size();
+    auto send = [pScene](QEvent::Type t, QPointF pos) { SendMouse(pScene, t, pos); };
+    QPointF at(size.width() - 40.0, size.height() / 2.0 + 3);
+    send(QEvent::GraphicsSceneMouseRelease, at);
+    CAnimator* pAnimator = AnimatorOf(pPool);
+    p->before = [send, size, pAnimator] {
+        if (pAnimator->IsRunning())
+            return;
+        QPointF at(size.width() - 40.0, size.height() / 2.0 + 3);
+        send(QEvent::GraphicsSceneMousePress, at);
+        for (int k = 0; k < 30; ++k) {
+            at += QPointF(-10, 0);
+            send(QEvent::GraphicsSceneMouseMove, at);
+        }
+        send(QEvent::GraphicsSceneMouseRelease, at);
+    };
+    p->frame = [pPool, pAnimator] {
+        Tick(pAnimator);
+        pPool->viewport()->repaint();
+    };
+    return p;
+}
+
+// Animated page turns by the next button: whenever a turn is over the next
+// one starts (not timed); each frame is one turn tick and the repaint.
+std::unique_ptr<Frames> TurnFrames(bool boGrid)
+{
+    auto p = DragFrames(boGrid);
+    if (!p)
+        return p;
+    CKvImgPool5* pPool = p->shown->pPool;
+    SendMouse(pPool->scene(), QEvent::GraphicsSceneMouseRelease, QPointF());
+    CAnimator* pAnimator = AnimatorOf(pPool);
+    while (pAnimator->IsRunning())
+        Tick(pAnimator);
+    p->before = [pPool, pAnimator] {
+        if (!pAnimator->IsRunning())
+            pPool->Turn(true);
+    };
+    p->frame = [pPool, pAnimator] {
+        Tick(pAnimator);
+        pPool->viewport()->repaint();
+    };
+    return p;
+}
+
+// The photo file of the flow's big pictures.
+QString g_strFlowPhoto;
+
+// The flow style over the photos, each item naming one real 3000 x 2000
+// photo, so that every scroll ends with a 400 x 400 big picture read.
+std::unique_ptr<Frames> FlowFrames()
+{
+    auto p = std::make_unique<Frames>();
+    p->shown = std::make_unique<Shown>();
+    if (g_strFlowPhoto.isEmpty()) {
+        static QTemporaryDir dir;
+        g_strFlowPhoto = dir.filePath(QStringLiteral("flow.JPG"));
+        tessel::test::WriteBytes(g_strFlowPhoto, tessel::test::EncodeJpeg(
+                                                     tessel::test::MakePicture(3000, 2000, QColor(90, 120, 60)), 88));
+    }
+    tagTHUMB_AREA_TYPE_1 a = Area(2, 3, 2, 260, 240);
+    a.byNameFlags = 2;
+    a.byShowCopies = 1;
+    Shown& shown = *p->shown;
+    shown.pList = NewList(220);
+    shown.pPool = tessel::bench::CreatePlugin<CKvImgPool5>("CKVImgPool5");
+    if (!shown.pList || !shown.pPool)
+        return nullptr;
+    QPixmap pix(220, 146);
+    pix.fill(QColor(60, 120, 200));
+    for (int i = 0; i < g_iPhotos; ++i)
+        shown.pList->AddFileWithThumb(g_strFlowPhoto, pix, -1);
+    shown.pList->SetItemAttribute(0, ITEM_ATTRI_SELECT, true);
+    shown.pPool->Initial(&a, PoolSkin(), g_pWindow, QPoint(0, 0), QSize(1040, 630));
+    shown.pPool->SetListItem(shown.pList);
+    Settle();
+    CKvImgPool5* pPool = shown.pPool;
+    QGraphicsScene* pScene = pPool->scene();
+    CAnimator* pAnimator = AnimatorOf(pPool);
+    const int n = g_iPhotos;
+    p->before = [pPool, pScene, pAnimator, n] {
+        if (!pAnimator->IsRunning())
+            QMetaObject::invokeMethod(pScene, "showThumb", Qt::DirectConnection,
+                                      Q_ARG(int, (pPool->GetCurrentPageNo() - 1 + 50) % n));
+    };
+    p->frame = [pPool, pAnimator] {
+        Tick(pAnimator);
         pPool->viewport()->repaint();
     };
     return p;
@@ -367,6 +493,11 @@ void RegisterFrames()
     });
     FrameFigure("thumbs/pool/grid/drag", 20 * 1000 / 10, [] { return DragFrames(true); });
     FrameFigure("thumbs/pool/custom/drag", 20 * 1040 / 10, [] { return DragFrames(false); });
+    FrameFigure("thumbs/pool/grid/settle", 400, [] { return SettleFrames(true); });
+    FrameFigure("thumbs/pool/custom/settle", 400, [] { return SettleFrames(false); });
+    FrameFigure("thumbs/pool/grid/turn", 20 * 20, [] { return TurnFrames(true); });
+    FrameFigure("thumbs/pool/custom/turn_animated", 20 * 20, [] { return TurnFrames(false); });
+    FrameFigure("thumbs/pool/flow/scroll", 500, [] { return FlowFrames(); });
 }
 
 // Filling a list that a pool shows, beside the same calls on a list alone.
@@ -400,18 +531,22 @@ void RegisterFill()
     }
 }
 
-// The photo files, made when a figure first needs them.
+// Photo files of one size, made when a figure first needs them.
 struct PhotoFolder
 {
+    QSize size;
+    int iCount;
+    QString strPrefix;
+    QColor colour;
     QTemporaryDir dir;
     QStringList files;
     const QStringList& Make()
     {
         if (files.isEmpty()) {
-            const QImage picture = tessel::test::MakePicture(3000, 2000, QColor(120, 90, 60));
+            const QImage picture = tessel::test::MakePicture(size.width(), size.height(), colour);
             const QByteArray jpeg = tessel::test::EncodeJpeg(picture, 88);
-            for (int i = 0; i < g_iFiles; ++i) {
-                files << dir.filePath(QStringLiteral("P%1.JPG").arg(i, 5, 10, QLatin1Char('0')));
+            for (int i = 0; i < iCount; ++i) {
+                files << dir.filePath(strPrefix + QStringLiteral("%1.JPG").arg(i, 5, 10, QLatin1Char('0')));
                 tessel::test::WriteBytes(files.last(), jpeg);
             }
         }
@@ -472,13 +607,44 @@ double ReadThumbnails()
     return boAll ? dSeconds : -1;
 }
 
-double VipsThumbnails(const QString& strVips)
+// Seconds of vipsthumbnail -s iSize over the files in one process, or -1.
+double VipsSeconds(const QString& strVips, const QStringList& files, int iSize)
 {
-    const QStringList& files = g_pPhotos->Make();
     QTemporaryDir out;
-    QStringList args = {QStringLiteral("-s"), QStringLiteral("461"), QStringLiteral("-o"), out.path() + "/%s.jpg"};
+    QStringList args = {QStringLiteral("-s"), QString::number(iSize), QStringLiteral("-o"), out.path() + "/%s.jpg"};
     args << files;
     return tessel::bench::ToolSeconds(strVips, args, 1800000);
+}
+
+// The flow's big pictures: 20 photos of 6000 x 4000.
+PhotoFolder* g_pBigPhotos = nullptr;
+
+// Seconds for the flow scene's LoadBigImage of every photo (400 x 400).
+double LoadBigImages()
+{
+    const QStringList& files = g_pBigPhotos->Make();
+    CKvListItem5* pList = NewList(220);
+    if (!pList)
+        return -1;
+    QPixmap pix(220, 146);
+    pix.fill(Qt::gray);
+    for (const QString& strFile : files)
+        pList->AddFileWithThumb(strFile, pix, -1);
+    double dSeconds = -1;
+    {
+        CThumbFlowScene scene(nullptr);
+        scene.SetItemSize(400, 400, 120, 120);
+        scene.SetListItem(pList);
+        const auto start = Clock::now();
+        bool boAll = true;
+        for (int i = 0; i < files.size(); ++i) {
+            scene.LoadBigImage(i);
+            boAll = boAll && scene.m_pBigPixmap && scene.m_pBigPixmap->width() == 400;
+        }
+        dSeconds = boAll ? SecondsSince(start) : -1;
+    }
+    tessel::bench::ReleasePlugin(pList);
+    return dSeconds;
 }
 
 void RegisterRead()
@@ -489,9 +655,16 @@ void RegisterRead()
         std::fprintf(stderr, "bench_pool: vipsthumbnail (libvips-tools) is not installed; its peer is left out\n");
     std::vector<std::pair<std::string, std::function<double()>>> figures{{"thumbs/pool/read_thumbnails", ReadThumbnails}};
     if (boVips)
-        figures.emplace_back("thumbs/pool/read_thumbnails/peer:vipsthumbnail", [strVips] { return VipsThumbnails(strVips); });
+        figures.emplace_back("thumbs/pool/read_thumbnails/peer:vipsthumbnail",
+                             [strVips] { return VipsSeconds(strVips, g_pPhotos->Make(), 461); });
     for (const auto& f : figures)
         tessel::bench::RunFigure(f.first, f.second, "not every thumbnail was made", g_iFiles)->Repetitions(3);
+    tessel::bench::RunFigure("thumbs/pool/load_big_image", LoadBigImages, "a big picture was not made", 20, true)
+        ->Repetitions(3);
+    if (boVips)
+        tessel::bench::RunFigure("thumbs/pool/load_big_image/peer:vipsthumbnail",
+                                 [strVips] { return VipsSeconds(strVips, g_pBigPhotos->Make(), 400); }, "vipsthumbnail failed", 20, true)
+            ->Repetitions(3);
 }
 
 } // namespace
@@ -512,8 +685,10 @@ int main(int argc, char** argv)
     window.resize(1280, 1024);
     window.show();
     g_pWindow = &window;
-    PhotoFolder photos;
+    PhotoFolder photos{QSize(3000, 2000), g_iFiles, QStringLiteral("P"), QColor(120, 90, 60), {}, {}};
     g_pPhotos = &photos;
+    PhotoFolder bigPhotos{QSize(6000, 4000), 20, QStringLiteral("B"), QColor(150, 110, 70), {}, {}};
+    g_pBigPhotos = &bigPhotos;
     RegisterFrames();
     RegisterFill();
     RegisterRead();

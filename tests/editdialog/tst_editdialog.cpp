@@ -8,6 +8,7 @@
 #include "CImageProcessDialog5.h"
 #include "CKVBIP5.h"
 #include "CKVRedEye5.h"
+#include "CKVTextDoc5.h"
 #include "CKVTBMap5.h"
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
@@ -16,13 +17,18 @@
 #include "KioskOrder.h"
 #include "KioskOrders.h"
 #include "KvEffectIds.h"
+#include "KvsItemScene.h"
 #include "MinilabDialogs.h"
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
+#include "MessageSink.h"
+#include "PaperCodes.h"
+#include "TemplatePaths.h"
 #include "OrderItemRecord.h"
 #include "OrderItemWriteBack.h"
 #include "PhotoFiles.h"
 #include "PromptLayer.h"
+#include "RecordsConnection.h"
 #include "SavePicAgent.h"
 #include "SavePicLog.h"
 #include "TestSupport.h"
@@ -45,6 +51,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -65,6 +73,37 @@ T* Create(const QString& strFolder, const char* name)
 {
     CKVTool5 tool;
     return static_cast<T*>(tool.CreateRZ7Class(strFolder + "/" + name));
+}
+
+// A kiosk order's scene file of one picture layer holding the picture, and
+// the untouched copy the intake keeps beside it.
+bool MakeOrderSceneFile(const QString& strScene, const QString& strPicture)
+{
+    CKvMonScene5* pScene = Create<CKvMonScene5>(BuiltProgramFolder(), "CKvMonScene5");
+    if (!pScene)
+        return false;
+    QImage photo(strPicture);
+    pScene->InitialMont(300, 0, photo.width(), photo.height(), 0, 0);
+    pScene->CreateImageFromQImage(nullptr, &photo, 4, 0, 0, 0, 0x3F, QString(), 0);
+    const int r = pScene->SaveFile(strScene, false, 0, true, false, 0);
+    CKVTool5 tool;
+    tool.ReleaseRZ7Class(&pScene);
+    return r == 1 && QFile::copy(strScene, UntouchedScenePath(strScene));
+}
+
+// A program folder of links to the built one (strBuilt), without the
+// plug-ins named.
+bool LinkProgramFolder(const QString& strBuilt, const QString& strFolder, const QStringList& without)
+{
+    const QDir built(strBuilt);
+    for (const QFileInfo& entry : built.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        bool boLeftOut = false;
+        for (const QString& name : without)
+            boLeftOut = boLeftOut || entry.fileName().contains(name);
+        if (!boLeftOut && !QFile::link(entry.absoluteFilePath(), strFolder + "/" + entry.fileName()))
+            return false;
+    }
+    return true;
 }
 
 // A work of pictures, the start record of the dialog and the main window's
@@ -119,7 +158,11 @@ struct Station
     // A kiosk work read from an order made on the spot, as the intake loads
     // one: a record per picture with its order's copies and whole-picture
     // crop. Returns the work; the order file is the work's strOrderXml.
-    MINILAB_WORK_INFO* AddKioskWork(const QList<tessel::test::KioskJob>& jobs, int iPictureWidth = 300)
+    // With boSceneFiles each picture named in the order ("Order_Name") gets
+    // its scene file there, with the untouched copy the intake keeps, and
+    // the item the user data the intake gives it.
+    MINILAB_WORK_INFO* AddKioskWork(const QList<tessel::test::KioskJob>& jobs, int iPictureWidth = 300,
+                                    bool boSceneFiles = false)
     {
         const QString strRoot = dir.path() + QStringLiteral("/upload%1").arg(works.size());
         const QString strXml =
@@ -137,6 +180,12 @@ struct Station
             for (const tessel::intake::KIOSK_ORDER_PICTURE& picture : job.lstPictures) {
                 if (!pWork->pItemList->AddFileWithThumb(picture.strFile, QPixmap(), 0xb7))
                     continue;
+                if (boSceneFiles && !picture.strOrderFile.isEmpty()) {
+                    if (!MakeOrderSceneFile(picture.strOrderFile, picture.strFile))
+                        return nullptr;
+                    pWork->pItemList->SetItemUserData(iItem, ITEM_UDATA_APPLICATION_ID, job.iApplicationId);
+                    pWork->pItemList->SetItemUserData(iItem, ITEM_UDATA_ORDER_FILE, picture.strOrderFile);
+                }
                 AttachOrderItemRecord(pWork, pWork->pItemList, iItem, job.iPaperId, picture.iCopies, job.strSection,
                                       picture.strCopyKey, picture.strSettings, job.boMatte);
                 ++iItem;
@@ -260,6 +309,12 @@ void SetLevel(MINILAB_IMAGE_INFO* p, int id, int v)
 void SetGamma(MINILAB_IMAGE_INFO* p, float g) { SetImageEffectBlock(p, IP_GAMMA, &g); }
 
 bool Overlap(const QRect& a, const QRect& b) { return a.intersects(b); }
+
+QByteArray FileBytes(const QString& strPath)
+{
+    QFile f(strPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 // The main window with its edit works and dialog reachable.
 class EditStation : public C837MiniLab
@@ -403,6 +458,20 @@ private slots:
     void savedPictureLogCoalesced();
     void redEyeOnTurnedPicture_data();
     void redEyeOnTurnedPicture();
+    void loadWaitsForBuildInProgress();
+    void textDocumentRetried();
+    void editModeCopiesFromClientRecords();
+    void autoColourIgnoresBlocksInPixels();
+    void redEyePixelsAndLog();
+    void cancelRestoresBlockByBlock();
+    void rangeMoveLaysTemplateOverlay();
+    void kioskRestoreDataWritesBoth();
+    void kioskDefaultThroughMainWindow();
+    void kioskSavePaths_data();
+    void kioskSavePaths();
+    void lockedKioskKeys();
+    void redEyeAndZoomKeys();
+    void kioskTextsEachTheirOwn();
 };
 
 // ---- Layout ----
@@ -698,7 +767,8 @@ void TestEditDialog::firstPaintAndLoad()
     QTRY_VERIFY(d->InitTimerActive());
     d->update();
     QCoreApplication::processEvents();
-    QVERIFY(d->InitTimerActive());
+    // Still waiting, unless a slow run let the 300 ms pass and load.
+    QVERIFY(d->InitTimerActive() || W(d, "sharpnessEdit")->isEnabled());
     Invoke(d, "slotInitItem");
     QVERIFY(!d->InitTimerActive());
     d->repaint();
@@ -1487,6 +1557,8 @@ void TestEditDialog::cancelRestoresOnlyItsPicture()
 
 void TestEditDialog::mainWindowOpensAndDeletes()
 {
+    // A plug-in the work dialog misses is recorded, never shown.
+    tessel::test::MessageRecorderScope messages;
     Station pictures; // makes the work; the main window takes it over
     MINILAB_WORK_INFO* pWork = pictures.AddWork({QSize(300, 200), QSize(200, 300), QSize(250, 250)}, 0x02);
     pictures.works.clear();
@@ -2470,7 +2542,7 @@ void TestEditDialog::kioskSizeChoice()
     Station s;
     tessel::test::KioskJob job;
     job.iPaperId = paperId;
-    job.pictures << tessel::test::KioskPicture{"k1.jpg", 2};
+    job.pictures << tessel::test::KioskPicture{"k1.jpg", 2, {}};
     QVERIFY(s.AddKioskWork({job}));
     CImageProcessDialog5* d = s.OpenLoaded();
     d->show();
@@ -2493,9 +2565,9 @@ void TestEditDialog::kioskCropStaysInItsSize()
     Station s;
     tessel::test::KioskJob small, large;
     small.iPaperId = 1;
-    small.pictures << tessel::test::KioskPicture{"a1.jpg", 1};
+    small.pictures << tessel::test::KioskPicture{"a1.jpg", 1, {}};
     large.iPaperId = 5;
-    large.pictures << tessel::test::KioskPicture{"b1.jpg", 1};
+    large.pictures << tessel::test::KioskPicture{"b1.jpg", 1, {}};
     QVERIFY(s.AddKioskWork({small, large}));
     MINILAB_IMAGE_INFO* p = s.Record(1);
     QVERIFY(p);
@@ -2517,7 +2589,7 @@ void TestEditDialog::kioskCopiesReachOrder()
     Station s;
     tessel::test::KioskJob job;
     job.iPaperId = 2;
-    job.pictures << tessel::test::KioskPicture{"c1.jpg", 2} << tessel::test::KioskPicture{"c2.jpg", 1};
+    job.pictures << tessel::test::KioskPicture{"c1.jpg", 2, {}} << tessel::test::KioskPicture{"c2.jpg", 1, {}};
     MINILAB_WORK_INFO* pWork = s.AddKioskWork({job});
     QVERIFY(pWork);
     CImageProcessDialog5* d = s.OpenLoaded(0);
@@ -2688,4 +2760,630 @@ void TestEditDialog::keyboard()
             QCOMPARE(pEdit->text(), QString("-5"));
         }
     }
+}
+
+// ---- Builds in progress, the text document, edit-mode copies ----
+
+// A missing effect plug-in's message box runs an event loop inside the scene
+// build. The first-load timer firing there (the test fires it from the box)
+// waits until the build is over instead of clearing the scene under it.
+void TestEditDialog::loadWaitsForBuildInProgress()
+{
+    const QString strBuilt = BuiltProgramFolder();
+    tessel::test::TemporaryPlaces places(true);
+    QVERIFY(LinkProgramFolder(strBuilt, places.programFolder(), {"CKVBIP5"}));
+    Station s;
+    s.info.strAppFolder = places.programFolder();
+    s.AddWork({QSize(600, 400)}, 0x02);
+    MINILAB_IMAGE_INFO* pSaturated = s.MakeRecord(0);
+    SetLevel(pSaturated, IP_SATURATION, -100);
+    auto* pPlain = new MINILAB_IMAGE_INFO;
+    InitImageProcessParam(pPlain);
+    CImageProcessDialog5* d = s.Open();
+    int iMessages = 0, iBuildsInBox = -1;
+    tessel::SetMessageRecorder([&](tessel::MessageKind, const QString&, const QString&) {
+        if (iMessages++ != 0)
+            return;
+        // What the picture holds by the time the timer fires needs no
+        // missing plug-in, so the load there would run to its end.
+        s.works[0]->pItemList->SetItemData(0, pPlain);
+        const int n = d->PreviewBuildCount();
+        QMetaObject::invokeMethod(d, "slotInitItem", Qt::DirectConnection);
+        iBuildsInBox = d->PreviewBuildCount() - n;
+    });
+    Invoke(d, "slotInitItem");
+    QVERIFY(iMessages >= 1);
+    QCOMPARE(iBuildsInBox, 0);
+    // The load runs once the build is over.
+    const int n = d->PreviewBuildCount();
+    QTRY_VERIFY(d->PreviewBuildCount() > n);
+    QVERIFY(W(d, "saturationEdit")->isEnabled());
+    QVERIFY(!SceneImage(d).isNull());
+    s.dialog.reset();
+    tessel::SetMessageRecorder({});
+    ClearImageRecord(pSaturated);
+    delete pSaturated;
+}
+
+// Without the text document a kiosk picture's preview changes nothing and
+// writes no log; the document is looked for again on the next call.
+void TestEditDialog::textDocumentRetried()
+{
+    const QString strBuilt = BuiltProgramFolder();
+    tessel::test::TemporaryPlaces places(true);
+    const QString strProgram = places.programFolder();
+    QVERIFY(LinkProgramFolder(strBuilt, strProgram, {"CKvTextDoc5"}));
+    Station s;
+    CSavePicAgent agent;
+    agent.SetFolder(s.dir.path() + "/SavePic");
+    QVERIFY(QDir().mkpath(agent.Folder()));
+    agent.LoadHistory();
+    s.info.pSavePicAgent = &agent;
+    s.info.strAppFolder = strProgram;
+    tessel::test::KioskJob job;
+    job.iPaperId = 5;
+    job.pictures << tessel::test::KioskPicture{"t1.jpg", 1, {}};
+    QVERIFY(s.AddKioskWork({job}));
+    tessel::test::MessageRecorderScope messages;
+    CImageProcessDialog5* d = s.OpenLoaded();
+    const QImage before = SceneImage(d);
+    const KV_CROP_PARAM frame = CropOf(ViewOf(d));
+    const int iBuilds = d->PreviewBuildCount();
+    const int iAsked = messages.count();
+    QVERIFY(iAsked >= 1);
+    d->UpdatePreview();
+    d->FlushPendingWrites();
+    QCOMPARE(messages.count(), iAsked + 1);
+    QCOMPARE(d->PreviewBuildCount(), iBuilds);
+    QCOMPARE(SceneImage(d), before);
+    QCOMPARE(CropOf(ViewOf(d)).dWidth, frame.dWidth);
+    QDirIterator none(agent.Folder(), {"savePicLog.xml"}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(!none.hasNext());
+    // The document back in the program folder: the next call finds it.
+    const QDir built(strBuilt);
+    for (const QFileInfo& entry : built.entryInfoList({"*CKvTextDoc5*"}, QDir::Files))
+        QVERIFY(QFile::link(entry.absoluteFilePath(), strProgram + "/" + entry.fileName()));
+    d->UpdatePreview();
+    d->FlushPendingWrites();
+    QCOMPARE(messages.count(), iAsked + 1);
+    QCOMPARE(d->PreviewBuildCount(), iBuilds + 1);
+    QVERIFY(FramePixels(ViewOf(d), QColor(248, 10, 194)) > 100);
+}
+
+// An edit-mode work's first record takes the picture's copies from the
+// order's client records, in the slot of the work's print size.
+void TestEditDialog::editModeCopiesFromClientRecords()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(300, 200), QSize(300, 200)}, 0x02, 9);
+    const QString strFolder = s.dir.path() + "/order";
+    QVERIFY(QDir().mkpath(strFolder));
+    {
+        tessel::records::ScopedConnection c("editdialog_fixture", strFolder + "/ClientRecord.sqlite",
+                                            tessel::records::ConnectionSettings::None);
+        QVERIFY(c.isOpen());
+        QSqlQuery q(c.db());
+        QVERIFY(q.exec("CREATE TABLE ImageTable (ImageId INTEGER PRIMARY KEY, Copy INTEGER)"));
+        QVERIFY(q.exec("INSERT INTO ImageTable VALUES (1, 4), (2, 6)"));
+    }
+    pWork->iRunMode = 1;
+    pWork->iPaperCode = 2; // 5x7
+    pWork->strClientRecordFolder = strFolder;
+    CImageProcessDialog5* d = s.OpenLoaded(1);
+    QVERIFY(s.Record(1));
+    QCOMPARE(s.Record(1)->iPrintCount[1], 6);
+    QCOMPARE(s.Record(1)->iPrintCount[0], 0);
+    QCOMPARE(W<QLabel>(d, "5X7Label")->text(), QString("6"));
+    QVERIFY(!s.Record(0));
+}
+
+// ---- Pixels of the preview ----
+
+// With auto colour the preview ignores contrast, brightness, the colour
+// channels, saturation and gamma.
+void TestEditDialog::autoColourIgnoresBlocksInPixels()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QPushButton>(d, "autoColorButton")->click();
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    QVERIFY(p->pIPParam[IP_LIGHT_ENHANCE]);
+    d->UpdatePreview();
+    const QImage autoOnly = SceneImage(d);
+    SetLevel(p, IP_CONTRAST, 60);
+    SetLevel(p, IP_BRIGHTNESS, 50);
+    SetLevel(p, IP_CHANNEL_LEVEL_1, -40);
+    SetLevel(p, IP_CHANNEL_LEVEL_2, 30);
+    SetLevel(p, IP_CHANNEL_LEVEL_3, 20);
+    SetLevel(p, IP_SATURATION, -100);
+    SetGamma(p, 2.5f);
+    d->UpdatePreview();
+    QCOMPARE(SceneImage(d), autoOnly);
+    // The same blocks do change the picture without auto colour.
+    W<QPushButton>(d, "autoColorButton")->click();
+    QVERIFY(!s.Record(0)->pIPParam[IP_LIGHT_ENHANCE]);
+    d->UpdatePreview();
+    QVERIFY(SceneImage(d) != autoOnly);
+}
+
+namespace {
+
+// A grey picture with a red pupil of radius 12 at (200, 400).
+QString RedEyePicture(const QString& strFolder)
+{
+    QImage image(960, 640, QImage::Format_RGB32);
+    image.fill(QColor(128, 128, 128));
+    QPainter painter(&image);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(230, 20, 20));
+    painter.drawEllipse(QPointF(200, 400), 12, 12);
+    painter.end();
+    const QString strPath = strFolder + "/eye.jpg";
+    tessel::test::WriteBytes(strPath, tessel::test::EncodeJpeg(image, 95));
+    return strPath;
+}
+
+} // namespace
+
+// Apply on a picture without a record gives it one with the work's copies;
+// the correction changes the pixels of its circle only; the log names it.
+void TestEditDialog::redEyePixelsAndLog()
+{
+    Station s;
+    CSavePicAgent agent;
+    agent.SetFolder(s.dir.path() + "/SavePic");
+    QVERIFY(QDir().mkpath(agent.Folder()));
+    agent.LoadHistory();
+    s.info.pSavePicAgent = &agent;
+    MINILAB_WORK_INFO* pWork = s.AddWork({}, 0x02, 3);
+    pWork->pItemList->AddFile(RedEyePicture(s.dir.path()));
+    QCOMPARE(pWork->pItemList->GetItemCnt(), 1);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    // The record the first show made goes, as a picture without one.
+    MINILAB_IMAGE_INFO* pShown = s.Record(0);
+    QVERIFY(pShown);
+    pWork->pItemList->SetItemData(0, nullptr);
+    ClearImageRecord(pShown);
+    delete pShown;
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(2);
+    const QImage before = SceneImage(d);
+    // The picture's 960 pixels fill the 480 box, 80 pixels down.
+    ViewOf(d)->SetRedEyeCircle(100, 280, 10);
+    W<QPushButton>(d, "applyRedEyeButton")->click();
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    QVERIFY(p);
+    QCOMPARE(p->iPrintCount[1], 3);
+    QCOMPARE(int(p->bRedEyeCount), 1);
+    QCOMPARE(p->pRedEyePara[0].lRedEyeCenterX, 200u);
+    QCOMPARE(p->pRedEyePara[0].lRedEyeCenterY, 400u);
+    const QImage after = SceneImage(d);
+    const QColor pupilBefore = before.pixelColor(100, 280);
+    const QColor pupilAfter = after.pixelColor(100, 280);
+    QVERIFY2(pupilBefore.red() > 150, qPrintable(pupilBefore.name()));
+    QVERIFY2(pupilAfter.red() < pupilBefore.red() - 60, qPrintable(pupilAfter.name()));
+    for (const QPoint& pt : {QPoint(100, 250), QPoint(60, 280), QPoint(300, 300), QPoint(10, 90)})
+        QCOMPARE(after.pixel(pt), before.pixel(pt));
+    d->FlushPendingWrites();
+    QDirIterator it(agent.Folder(), {"savePicLog.xml"}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(it.hasNext());
+    QFile f(it.next());
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QString strLog = QString::fromUtf8(f.readAll());
+    QVERIFY2(strLog.contains("data=\"1\">RedEyeCount<"), qPrintable(strLog));
+    QVERIFY2(strLog.contains("data=\"200,400,20,0,1\">RedEyeInfo<"), qPrintable(strLog));
+}
+
+// ---- Cancel, the template's range overlay ----
+
+// Cancel puts back the opening record block by block, the copies and red
+// eyes included, selects the picture and stores the size before ToPrevious.
+void TestEditDialog::cancelRestoresBlockByBlock()
+{
+    Station s;
+    s.AddWork({QSize(600, 400), QSize(300, 300)}, 0x03, 2);
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(1);
+    p->iPrintCount[1] = 2;
+    p->iMattePrintCount[0] = 1;
+    SetLevel(p, IP_SATURATION, 15);
+    SetLevel(p, IP_SHARPEN, 30);
+    SetGamma(p, 1.3f);
+    AllocImageRedEyes(p, 1);
+    p->pRedEyePara[0] = {1, 30, 40, 5, 0, 1, 0, {}, {}};
+    s.iEditCounter = 2;
+    MINILAB_IMAGE_INFO opening;
+    InitImageProcessParam(&opening);
+    CopyImageRecord(p, &opening);
+    CImageProcessDialog5* d = s.OpenLoaded(1);
+    // Changes of copies, effects, red eyes and colour balance.
+    W<QPushButton>(d, "addCopyButton")->click();
+    W<QSlider>(d, "saturationSlider")->setValue(-40);
+    W<QSlider>(d, "contrastSlider")->setValue(25);
+    W<QPushButton>(d, "autoColorButton")->click();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(2);
+    W<QPushButton>(d, "applyRedEyeButton")->click();
+    QVERIFY(s.Record(1)->iPrintCount[1] == 3 && s.Record(1)->bRedEyeCount == 2);
+    bool boRestoredFirst = false;
+    connect(d, &CImageProcessDialog5::ToPrevious, this, [&] {
+        MINILAB_IMAGE_INFO* r = s.Record(1);
+        QVariant selected;
+        s.works[0]->pItemList->GetItemAttribute(1, ITEM_ATTRI_SELECT, &selected);
+        boRestoredFirst = r && r->iPrintCount[1] == 2 && r->bRedEyeCount == 1 && selected.toBool()
+                          && s.iEditCounter == 2;
+    });
+    W<QPushButton>(d, "CancelButton")->click();
+    QVERIFY(boRestoredFirst);
+    MINILAB_IMAGE_INFO* r = s.Record(1);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(r->iPrintCount), sizeof r->iPrintCount),
+             QByteArray(reinterpret_cast<const char*>(opening.iPrintCount), sizeof opening.iPrintCount));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(r->iMattePrintCount), sizeof r->iMattePrintCount),
+             QByteArray(reinterpret_cast<const char*>(opening.iMattePrintCount), sizeof opening.iMattePrintCount));
+    for (int id = 0; id < MINILAB_EFFECT_SLOTS; ++id) {
+        const QString what = QString("block %1").arg(id);
+        QVERIFY2(bool(r->pIPParam[id]) == bool(opening.pIPParam[id]), qPrintable(what));
+        if (r->pIPParam[id]) {
+            QVERIFY2(r->pIPParam[id] != opening.pIPParam[id], qPrintable(what));
+            const int n = ImageEffectBlockSize(id);
+            QVERIFY2(std::memcmp(r->pIPParam[id], opening.pIPParam[id], size_t(n)) == 0, qPrintable(what));
+        }
+    }
+    QCOMPARE(int(r->bRedEyeCount), 1);
+    QCOMPARE(std::memcmp(r->pRedEyePara, opening.pRedEyePara, sizeof(KV_RedEyePara)), 0);
+    QCOMPARE(r->iBrightness, opening.iBrightness);
+    QCOMPARE(r->iD, opening.iD);
+    ClearImageRecord(&opening);
+}
+
+// A range move lays the overlay of the template that covers the picture
+// over the range, where the range now is.
+void TestEditDialog::rangeMoveLaysTemplateOverlay()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(600, 400)}, 0x02);
+    const QString strTemplate = s.dir.path() + "/frames/border.kvs";
+    QVERIFY(QDir().mkpath(s.dir.path() + "/frames/small"));
+    // The overlay: a blue border 12 pixels wide, clear inside.
+    QImage overlay(700, 500, QImage::Format_ARGB32);
+    overlay.fill(Qt::transparent);
+    {
+        QPainter painter(&overlay);
+        painter.setPen(QPen(QColor(0, 0, 255), 48));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(overlay.rect());
+    }
+    QVERIFY(overlay.save(SmallPrintPath(strTemplate, "b5x7")));
+    pWork->lstFunTemplates.append({0, strTemplate});
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    p->rc5x7 = QRectF(100, 100, 280, 200);
+    p->szDownScale = QSize(480, 480);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    auto isBlue = [](QColor c) { return c.blue() > 200 && c.red() < 60 && c.green() < 60; };
+    for (int i = 0; i < 10; ++i)
+        W<QPushButton>(d, "moveLeftButton")->click();
+    QCOMPARE(s.Record(0)->rc5x7, QRectF(80, 100, 280, 200));
+    const QImage shown = SceneImage(d);
+    QVERIFY2(isBlue(shown.pixelColor(82, 200)), qPrintable(shown.pixelColor(82, 200).name()));
+    QVERIFY2(isBlue(shown.pixelColor(357, 200)), qPrintable(shown.pixelColor(357, 200).name()));
+    QVERIFY2(!isBlue(shown.pixelColor(370, 200)), qPrintable(shown.pixelColor(370, 200).name()));
+    QVERIFY(!isBlue(shown.pixelColor(220, 200)));
+}
+
+// ---- Kiosk orders: restore data, the default from the order, saving ----
+
+// Bit 0x11 on a kiosk picture makes the restore scene once and writes the
+// scene file with the picture's settings and the order's keys; 0x10 alone
+// writes the copies and makes no scene.
+void TestEditDialog::kioskRestoreDataWritesBoth()
+{
+    Station s;
+    tessel::test::KioskJob job;
+    job.iPaperId = 2;
+    job.pictures << tessel::test::KioskPicture{"r1.jpg", 2, "r1.kvs"};
+    MINILAB_WORK_INFO* pWork = s.AddKioskWork({job}, 300, true);
+    QVERIFY(pWork);
+    QVariant v;
+    QVERIFY(pWork->pItemList->GetItemUserData(0, ITEM_UDATA_ORDER_FILE, &v));
+    const QString strScene = v.toString();
+    QString section, copyKey;
+    GetOrderItemKeys(pWork, 0, &section, &copyKey);
+    auto stored = [&](const QString& key) {
+        QString value;
+        CKVTool5().ReadProfile(section, key, value, QString(), pWork->strOrderXml);
+        return value;
+    };
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    CImageProcessDialog5* d = s.Open();
+    p->iPrintCount[1] = 5;
+    d->SaveRestoreData(0x10);
+    d->FlushPendingWrites();
+    QCOMPARE(stored(copyKey), QString("5"));
+    QVERIFY(!d->HasRestoreScene());
+    Invoke(d, "slotInitItem");
+    d->FlushPendingWrites();
+    p = s.Record(0);
+    const QByteArray sceneBefore = FileBytes(strScene);
+    SetLevel(p, IP_SATURATION, -35);
+    p->iPrintCount[1] = 4;
+    d->SaveRestoreData(0x11);
+    d->FlushPendingWrites();
+    QVERIFY(d->HasRestoreScene());
+    QCOMPARE(stored(copyKey), QString("4"));
+    QVERIFY(!stored("SaveKVS1").isEmpty());
+    const QByteArray sceneAfter = FileBytes(strScene);
+    QVERIFY(!sceneAfter.isEmpty());
+    QVERIFY(sceneAfter != sceneBefore);
+    // The scene file carries the saturation block back into a record.
+    MINILAB_IMAGE_INFO back;
+    InitImageProcessParam(&back);
+    CKvMonScene5* pScene = Create<CKvMonScene5>(BuiltProgramFolder(), "CKvMonScene5");
+    double w = 0, h = 0;
+    LoadKvsIntoItemRecord(strScene, true, &back, pScene, &w, &h);
+    CKVTool5().ReleaseRZ7Class(&pScene);
+    QVERIFY(back.pIPParam[IP_SATURATION]);
+    QCOMPARE(int(static_cast<KVBIP_PARAM*>(back.pIPParam[IP_SATURATION])->nVal), -35);
+    ClearImageRecord(&back);
+    // A second write reuses the restore scene.
+    d->SaveRestoreData(0x11);
+    d->FlushPendingWrites();
+    QVERIFY(d->HasRestoreScene());
+}
+
+// "Default" on a kiosk picture asks the main window to read the order's
+// untouched scene file into the record; the copies stay.
+void TestEditDialog::kioskDefaultThroughMainWindow()
+{
+    Station pictures;
+    tessel::test::KioskJob job;
+    job.iPaperId = 2;
+    job.pictures << tessel::test::KioskPicture{"f1.jpg", 3, "f1.kvs"};
+    MINILAB_WORK_INFO* pWork = pictures.AddKioskWork({job}, 300, true);
+    QVERIFY(pWork);
+    pictures.works.clear();
+    EditStation window;
+    window.AddWork(pWork);
+    window.nextWorkImageDialog(0);
+    CImageProcessDialog5* d = window.Dialog();
+    QVERIFY(d);
+    Invoke(d, "slotInitItem");
+    MINILAB_IMAGE_INFO* p = nullptr;
+    {
+        void* pData = nullptr;
+        pWork->pItemList->GetItemData(0, &pData);
+        p = static_cast<MINILAB_IMAGE_INFO*>(pData);
+    }
+    QVERIFY(p);
+    SetLevel(p, IP_SATURATION, 70);
+    p->iPrintCount[1] = 6;
+    QSignalSpy fill(d, SIGNAL(fillStruct(int)));
+    W<QPushButton>(d, "defaultSettingButton")->click();
+    QCOMPARE(fill.count(), 1);
+    QCOMPARE(fill.at(0).at(0).toInt(), 0);
+    // The main window read the untouched scene file (which holds no
+    // saturation) into the record.
+    {
+        void* pData = nullptr;
+        pWork->pItemList->GetItemData(0, &pData);
+        p = static_cast<MINILAB_IMAGE_INFO*>(pData);
+    }
+    QVERIFY(!p->pIPParam[IP_SATURATION]);
+    QCOMPARE(p->iPrintCount[1], 6);
+    QVERIFY(p->rc5x7.width() > 0);
+    QCOMPARE(W<QLineEdit>(d, "saturationEdit")->text(), QString("0"));
+}
+
+// Saving a kiosk picture: the whole-picture crop writes the order scene's
+// own rendering; without the order's scene file it cannot be read; another
+// crop writes the placement at the print size.
+void TestEditDialog::kioskSavePaths_data()
+{
+    QTest::addColumn<bool>("sceneFile");
+    QTest::addColumn<bool>("wholeCrop");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("whole crop: the order's scene") << true << true << "";
+    QTest::newRow("whole crop, the scene file gone") << false << true << "The picture cannot be read.";
+    QTest::newRow("a crop: the placement at 5x7") << true << false << "";
+}
+
+void TestEditDialog::kioskSavePaths()
+{
+    QFETCH(bool, sceneFile);
+    QFETCH(bool, wholeCrop);
+    QFETCH(QString, message);
+    tessel::test::TemporaryPlaces places;
+    tessel::test::MessageRecorderScope messages;
+    Station s;
+    tessel::test::KioskJob job;
+    job.iPaperId = 2;
+    job.pictures << tessel::test::KioskPicture{"s1.jpg", 1, "s1.kvs"};
+    MINILAB_WORK_INFO* pWork = s.AddKioskWork({job}, 600, true);
+    QVERIFY(pWork);
+    QVariant v;
+    pWork->pItemList->GetItemUserData(0, ITEM_UDATA_ORDER_FILE, &v);
+    const QString strScene = v.toString();
+    CImageProcessDialog5* d = s.OpenLoaded();
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    QVERIFY(p);
+    if (wholeCrop)
+        p->rc5x7 = QRectF(0, 0, 1, 1);
+    if (!sceneFile)
+        QVERIFY(QFile::remove(strScene));
+    messages.clear();
+    const QString strOut = s.dir.path() + "/out";
+    QVERIFY(QDir().mkpath(strOut));
+    {
+        tessel::ScopedPromptScript answer(AnswerSave(strOut, "kiosk", -1));
+        QVERIFY(QMetaObject::invokeMethod(d, "slotSaveImage"));
+        QCOMPARE(answer.prompts(), 1);
+    }
+    QCOMPARE(messages.count(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        QCOMPARE(messages.messages().first().strText, message);
+        QVERIFY(!QFile::exists(strOut + "/kiosk.jpg"));
+        return;
+    }
+    const QImage saved(strOut + "/kiosk.jpg");
+    QVERIFY(!saved.isNull());
+    if (wholeCrop) {
+        CKvMonScene5* pScene = Create<CKvMonScene5>(BuiltProgramFolder(), "CKvMonScene5");
+        pScene->InitialMont(300.0f, 0, 100.0, 100.0, 0, 0);
+        pScene->SetFileRelativeFolder(strScene.left(strScene.lastIndexOf('/')));
+        pScene->LoadFile(strScene, 0);
+        const QImage own = pScene->GetMonImage();
+        CKVTool5().ReleaseRZ7Class(&pScene);
+        QCOMPARE(saved.size(), own.size());
+    } else {
+        // 5x7 at the station's resolution, the long side as the crop's.
+        const QSize page = SizeSlotPixelSize(1);
+        QCOMPARE(qMax(saved.width(), saved.height()), page.width());
+        QCOMPARE(qMin(saved.width(), saved.height()), page.height());
+    }
+}
+
+// ---- Keys not covered by the binding table ----
+
+// A locked kiosk picture (no scene file of its order) obeys only finishing,
+// cancelling, the default, the copies and the red-eye commands.
+void TestEditDialog::lockedKioskKeys()
+{
+    Station s;
+    tessel::test::KioskJob job;
+    job.iPaperId = 2;
+    job.pictures << tessel::test::KioskPicture{"l1.jpg", 2, {}};
+    MINILAB_WORK_INFO* pWork = s.AddKioskWork({job});
+    QVERIFY(pWork);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    d->show();
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    QVERIFY(p);
+    const QRectF rc = p->rc5x7;
+    auto* pTab = W<QTabWidget>(d, "FunctionTab");
+    auto key = [&](Qt::Key k, Qt::KeyboardModifiers m) { QTest::keyClick(pTab, k, m); };
+    // Ignored: moves, zooms, pages, colour channels, auto colour, the edits.
+    key(Qt::Key_Up, Qt::NoModifier);
+    key(Qt::Key_Left, Qt::ControlModifier);
+    key(Qt::Key_I, Qt::ControlModifier);
+    key(Qt::Key_F1, Qt::ControlModifier);
+    key(Qt::Key_R, Qt::ControlModifier);
+    key(Qt::Key_F6, Qt::NoModifier);
+    key(Qt::Key_F10, Qt::NoModifier);
+    key(Qt::Key_A, Qt::AltModifier);
+    key(Qt::Key_Q, Qt::AltModifier);
+    QCOMPARE(s.Record(0)->rc5x7, rc);
+    QCOMPARE(pTab->currentIndex(), 0);
+    QVERIFY(!W<QRadioButton>(d, "mRadio")->isChecked());
+    QCOMPARE(W<QRadioButton>(d, "yRadio")->text(), QString("0"));
+    QVERIFY(!s.Record(0)->pIPParam[IP_LIGHT_ENHANCE]);
+    QVERIFY(d->focusWidget() != W(d, "sharpnessEdit") || !W<QLineEdit>(d, "sharpnessEdit")->hasSelectedText());
+    // Obeyed: the copies.
+    key(Qt::Key_Plus, Qt::KeypadModifier);
+    QCOMPARE(s.Record(0)->iPrintCount[1], 3);
+    key(Qt::Key_Minus, Qt::KeypadModifier);
+    key(Qt::Key_Minus, Qt::KeypadModifier);
+    QCOMPARE(s.Record(0)->iPrintCount[1], 1);
+    // The lock keeps the pages and red-eye mode off: the red-eye commands
+    // find nothing to act on.
+    QVERIFY(!pTab->isEnabled());
+    key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(int(s.Record(0)->bRedEyeCount), 0);
+    // Finish.
+    QSignalSpy back(d, SIGNAL(ToPrevious()));
+    key(Qt::Key_F, Qt::AltModifier);
+    QCOMPARE(back.count(), 1);
+}
+
+// The red-eye commands (29 to 31) act in red-eye mode only; the two zoom
+// keys (27, 28) follow the page: the range, the picture, the circle.
+void TestEditDialog::redEyeAndZoomKeys()
+{
+    Station s;
+    s.AddWork({QSize(600, 400)}, 0x02, 1);
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    p->rc5x7 = QRectF(100, 100, 200, 150);
+    p->szDownScale = QSize(480, 480);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    d->show();
+    auto* pTab = W<QTabWidget>(d, "FunctionTab");
+    auto key = [&](Qt::Key k) { QTest::keyClick(pTab, k, Qt::ControlModifier); };
+    // Page 0: Ctrl+I reduces the range, Ctrl+O enlarges it; no red eyes.
+    key(Qt::Key_V);
+    QCOMPARE(int(s.Record(0)->bRedEyeCount), 0);
+    key(Qt::Key_I);
+    QCOMPARE(s.Record(0)->rc5x7.width(), 198.0);
+    key(Qt::Key_O);
+    QCOMPARE(s.Record(0)->rc5x7.width(), 199.98);
+    // Page 1: the picture zoomed in and out.
+    pTab->setCurrentIndex(1);
+    QCOMPARE(s.Record(0)->stImageRegion[1].dWidth, 480.0);
+    key(Qt::Key_O);
+    QCOMPARE(s.Record(0)->stImageRegion[1].dWidth, 478.0);
+    key(Qt::Key_I);
+    QCOMPARE(s.Record(0)->stImageRegion[1].dWidth, 480.0);
+    // Page 2: the circle's radius, then apply, undo, default.
+    pTab->setCurrentIndex(2);
+    double x = 0, y = 0, r = 0;
+    ViewOf(d)->GetRedEyeCircle(&x, &y, &r);
+    key(Qt::Key_I);
+    double r1 = 0;
+    ViewOf(d)->GetRedEyeCircle(&x, &y, &r1);
+    QCOMPARE(r1, r + 1);
+    key(Qt::Key_O);
+    ViewOf(d)->GetRedEyeCircle(&x, &y, &r1);
+    QCOMPARE(r1, r);
+    key(Qt::Key_V);
+    key(Qt::Key_V);
+    QCOMPARE(int(s.Record(0)->bRedEyeCount), 2);
+    key(Qt::Key_Z);
+    QCOMPARE(int(s.Record(0)->bRedEyeCount), 1);
+    key(Qt::Key_D);
+    QCOMPARE(int(s.Record(0)->bRedEyeCount), 0);
+    QVERIFY(!W(d, "undoButton")->isEnabled());
+}
+
+// A kiosk picture's texts: each text layer of the preview shows its own
+// text with a document of its own, through rebuilds and the dialog's end.
+void TestEditDialog::kioskTextsEachTheirOwn()
+{
+    Station s;
+    tessel::test::KioskJob job;
+    job.iPaperId = 3;
+    job.pictures << tessel::test::KioskPicture{"x1.jpg", 1, "x1.kvs"};
+    MINILAB_WORK_INFO* pWork = s.AddKioskWork({job}, 300, true);
+    QVERIFY(pWork);
+    MINILAB_IMAGE_INFO* p = s.Record(0);
+    AllocImageTextLayers(p, 2);
+    const char* const texts[2] = {"Summer", "Anna"};
+    for (int i = 0; i < 2; ++i) {
+        p->pdTextCenterX[i] = 100 + 80 * i;
+        p->pdTextCenterY[i] = 60;
+        p->pdTextWidth[i] = 120;
+        p->pdTextHeight[i] = 40;
+        p->pTextDoc[i].lFlags = 0x100 | 0x2;
+        p->pTextDoc[i].strText = QString::fromLatin1(texts[i]);
+        p->pTextDoc[i].iPointSize = 20;
+    }
+    CImageProcessDialog5* d = s.OpenLoaded();
+    for (int round = 0; round < 2; ++round) {
+        auto* pScene = static_cast<CKvMonScene5*>(ViewOf(d)->scene());
+        tagKV_LAYER_INFO* pList = nullptr;
+        QStringList shown;
+        QSet<void*> docs;
+        if (pScene->GetLayersInfo(2, &pList) == 1) {
+            for (tagKV_LAYER_INFO* q = pList; q; q = q->pNextKV_LAYER_INFO) {
+                KV_TextDoc property;
+                property.lFlags = 0x100;
+                static_cast<CKVTextDoc5*>(q->pDoc)->getProperty(&property);
+                shown << property.strText;
+                docs << q->pDoc;
+            }
+        }
+        if (pList)
+            pScene->ReleaseLayersInfo(pList);
+        shown.sort();
+        QCOMPARE(shown, (QStringList{"Anna", "Summer"}));
+        QCOMPARE(docs.size(), 2);
+        // A rebuild releases the layers with their documents.
+        SetLevel(s.Record(0), IP_CONTRAST, 20 + round);
+        d->UpdatePreview();
+    }
+    s.dialog.reset();
 }

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 #include <cstring>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 
@@ -98,6 +99,9 @@ private slots:
     void killedUploadLeavesNoFile();
     void abortedUploadLeavesNoFile_data();
     void abortedUploadLeavesNoFile();
+    void unreadReplyTakesUploadBack_data();
+    void unreadReplyTakesUploadBack();
+    void dataPortServesTheSession();
     void appendKeepsFileWhole();
     void secondWriterOfAFileWaits();
     void refusedNames_data();
@@ -326,9 +330,14 @@ void TestKvFtpServer::killedUploadLeavesNoFile()
     QVERIFY(!QFile::exists(m_root + QStringLiteral("/big.jpg")));
     curl.kill();
     QVERIFY(curl.waitForFinished(5000));
+    // The server has seen the data end (the temporary is gone, stored or
+    // not); a file stored before the control connection ended is taken back
+    // when it ends.
     QTRY_VERIFY_WITH_TIMEOUT(UploadTemporaries(m_root).isEmpty(), 5000);
-    QVERIFY2(Entries(m_root).isEmpty(), qPrintable(Entries(m_root).join(QLatin1Char(',')) + QLatin1Char(' ') +
-                                                   QString::number(QFileInfo(m_root + QStringLiteral("/big.jpg")).size())));
+    QTRY_VERIFY2_WITH_TIMEOUT(Entries(m_root).isEmpty(),
+                              qPrintable(Entries(m_root).join(QLatin1Char(',')) + QLatin1Char(' ') +
+                                         QString::number(QFileInfo(m_root + QStringLiteral("/big.jpg")).size())),
+                              5000);
 }
 
 void TestKvFtpServer::abortedUploadLeavesNoFile_data()
@@ -384,6 +393,99 @@ void TestKvFtpServer::abortedUploadLeavesNoFile()
     }
     QTRY_VERIFY_WITH_TIMEOUT(UploadTemporaries(m_root).isEmpty(), 5000);
     QVERIFY(Entries(m_root).isEmpty());
+}
+
+void TestKvFtpServer::unreadReplyTakesUploadBack_data()
+{
+    // A client killed at the end of its data: the reply reaches a control
+    // connection that is closed unread. One that read the reply keeps its
+    // file, whether it ends in order or says more.
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("before");  // the file before; null: none
+    QTest::addColumn<QString>("client");     // after the data: "unread", "read and left", "read and spoke"
+    QTest::addColumn<QByteArray>("after");   // null: no file
+    const QByteArray body(100000, 'n');
+    QTest::newRow("new file, reply unread") << QByteArray("STOR") << QByteArray() << "unread" << QByteArray();
+    QTest::newRow("replacing, reply unread") << QByteArray("STOR") << QByteArray("old;") << "unread"
+                                             << QByteArray("old;");
+    QTest::newRow("append, reply unread") << QByteArray("APPE") << QByteArray("old;") << "unread"
+                                          << QByteArray("old;");
+    QTest::newRow("new file, read and left") << QByteArray("STOR") << QByteArray() << "read and left" << body;
+    QTest::newRow("replacing, read and left") << QByteArray("STOR") << QByteArray("old;") << "read and left" << body;
+    QTest::newRow("append, read and spoke") << QByteArray("APPE") << QByteArray("old;") << "read and spoke"
+                                            << "old;" + body;
+}
+
+void TestKvFtpServer::unreadReplyTakesUploadBack()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, before);
+    QFETCH(QString, client);
+    QFETCH(QByteArray, after);
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    const QString path = m_root + QStringLiteral("/photo.jpg");
+    if (!before.isNull()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(before) == before.size());
+    }
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    QVERIFY(c.OpenData());
+    QVERIFY(c.Command(command + " photo.jpg").startsWith("150"));
+    c.data->write(QByteArray(100000, 'n'));
+    QVERIFY(c.data->waitForBytesWritten(5000));
+    c.data->disconnectFromHost();
+    if (c.data->state() != QAbstractSocket::UnconnectedState)
+        QVERIFY(c.data->waitForDisconnected(5000));
+    // The reply has arrived; the socket object has not taken it in.
+    pollfd p = {int(c.control.socketDescriptor()), POLLIN, 0};
+    QCOMPARE(::poll(&p, 1, 10000), 1);
+    if (client == QLatin1String("unread")) {
+        c.control.abort(); // closed with the reply unread: a reset
+    } else {
+        QVERIFY(c.ReadReply().startsWith("226"));
+        if (client == QLatin1String("read and spoke"))
+            QVERIFY(c.Command("NOOP").startsWith("200"));
+        c.control.disconnectFromHost();
+    }
+    // Once another session has been served the end of this one has been seen.
+    RawFtp other;
+    QVERIFY(other.Connect(m_port).startsWith("220"));
+    QVERIFY(other.Command("NOOP").startsWith("200"));
+    if (after.isNull())
+        QVERIFY(!QFileInfo::exists(path));
+    else
+        QCOMPARE(ReadAll(path), after);
+    QCOMPARE(Entries(m_root), after.isNull() ? QStringList() : QStringList{"photo.jpg"});
+}
+
+void TestKvFtpServer::dataPortServesTheSession()
+{
+    // One listening port for all transfers of a session; it takes a
+    // connection only after PASV/EPSV, from the session's client.
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    const QByteArray first = c.Command("EPSV");
+    QVERIFY2(first.startsWith("229"), first.constData());
+    const QRegularExpression portOf(QStringLiteral("\\(\\|\\|\\|(\\d+)\\|\\)"));
+    const quint16 port = quint16(portOf.match(QString::fromLatin1(first)).captured(1).toUInt());
+    QVERIFY(port != 0);
+    QVERIFY(c.Store("a.jpg", QByteArray(5000, 'a')).startsWith("226"));
+    QVERIFY(c.Store("b.jpg", QByteArray(6000, 'b')).startsWith("226"));
+    // Between transfers the port is there but takes nothing.
+    QTcpSocket stray;
+    stray.connectToHost(QHostAddress::LocalHost, port);
+    QVERIFY(stray.waitForConnected(5000));
+    if (stray.state() == QAbstractSocket::ConnectedState)
+        QVERIFY(stray.waitForDisconnected(5000));
+    QVERIFY(c.Command("STOR c.jpg").startsWith("425"));
+    const QByteArray again = c.Command("EPSV");
+    QCOMPARE(quint16(portOf.match(QString::fromLatin1(again)).captured(1).toUInt()), port);
+    QCOMPARE(ReadAll(m_root + QStringLiteral("/a.jpg")), QByteArray(5000, 'a'));
+    QCOMPARE(ReadAll(m_root + QStringLiteral("/b.jpg")), QByteArray(6000, 'b'));
 }
 
 void TestKvFtpServer::appendKeepsFileWhole()

@@ -226,6 +226,7 @@ private slots:
     void openInInchesAndSplits();
     void openUnreadable();
     void openManyGroups();
+    void openElevenGroups();
     void openTwoSizes();
     void saveOpenSaveKeepsTheFile();
 
@@ -259,30 +260,37 @@ void TestIdCreatorFiles::saveNames_data()
 {
     QTest::addColumn<QStringList>("record"); // field=value
     QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<bool>("noSecondGroup"); // the recount left the second size without a group
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("sizeMM");
     QTest::addColumn<QString>("sizeInch");
     QTest::addColumn<QString>("groups");
     QTest::newRow("35x45 in one group of 6")
-        << QStringList{} << QStringList{"ID1Width=35", "ID1Height=45", "LayoutSlider=70"} << "35x45_1x6.kvs"
+        << QStringList{} << QStringList{"ID1Width=35", "ID1Height=45", "LayoutSlider=70"} << false << "35x45_1x6.kvs"
         << "35x45" << "1.38x1.77" << "1x6";
     QTest::newRow("white border")
-        << QStringList{} << QStringList{"ID1Width=35", "ID1Height=45", "LayoutSlider=75", "ID1WhiteBorder=1"}
+        << QStringList{} << QStringList{"ID1Width=35", "ID1Height=45", "LayoutSlider=75", "ID1WhiteBorder=1"} << false
         << "35x45_1x6(W).kvs" << "35x45" << "1.38x1.77" << "1x6";
     QTest::newRow("second size preset")
         << QStringList{"strID1Width=35", "strID1Height=45", "strID2Width=25", "strID2Height=30"}
-        << QStringList{"IDInterval=6", "ID2ComboBox=1"} << "35x45_1x4+25x30_2x2.kvs" << "35x45+25x30"
+        << QStringList{"IDInterval=6", "ID2ComboBox=1"} << false << "35x45_1x4+25x30_2x2.kvs" << "35x45+25x30"
         << "1.38x1.77+0.98x1.18" << "1x4+2x2";
+    // A second size with a size and photos but no group takes no part in
+    // the name, the texts or the file (and is never divided by).
+    QTest::newRow("second size with photos but no group")
+        << QStringList{"strID1Width=35", "strID1Height=45", "strID2Width=25", "strID2Height=30"}
+        << QStringList{"IDInterval=6", "ID2ComboBox=1"} << true << "35x45_1x4.kvs" << "35x45" << "1.38x1.77" << "1x4";
     QTest::newRow("inches") << QStringList{} << QStringList{"UnitComboBox=1", "ID1Width=2", "ID1Height=2", "ID1ComboBox=1"}
-                            << "2x2Inch_2x3.kvs" << "50.8x50.8" << "2x2" << "2x3";
+                            << false << "2x2Inch_2x3.kvs" << "50.8x50.8" << "2x2" << "2x3";
     QTest::newRow("groups of 2") << QStringList{} << QStringList{"ID1Width=35", "ID1Height=45", "ID1ComboBox=2"}
-                                 << "35x45_4x2.kvs" << "35x45" << "1.38x1.77" << "4x2";
+                                 << false << "35x45_4x2.kvs" << "35x45" << "1.38x1.77" << "4x2";
 }
 
 void TestIdCreatorFiles::saveNames()
 {
     QFETCH(QStringList, record);
     QFETCH(QStringList, steps);
+    QFETCH(bool, noSecondGroup);
     tagN480_IDCreator r = NewRecord(m_dir->path());
     for (const QString& s : record) {
         const QString f = s.section('=', 0, 0), v = s.section('=', 1);
@@ -297,6 +305,13 @@ void TestIdCreatorFiles::saveNames()
     CreateDlgProbe p(d.get());
     Type(d.get(), steps);
     QVERIFY2(m_boxes->texts.isEmpty(), qPrintable(m_boxes->texts.join('|')));
+    if (noSecondGroup) {
+        // The second size keeps its photos; only the groups of the first
+        // are counted.
+        QCOMPARE(p.m_iGroupCount(), 3);
+        QCOMPARE(p.m_cLastID1Group(), 'A');
+        p.m_iGroupCount() = 1;
+    }
     QVERIFY(p.Save());
     QVERIFY(m_boxes->texts.isEmpty());
     QTEST(m_record.strFileName, "file");
@@ -305,6 +320,12 @@ void TestIdCreatorFiles::saveNames()
     QTEST(m_record.strGroupLayout, "groups");
     QVERIFY(QFile::exists(m_dir->path() + "/" + m_record.strFileName));
     QVERIFY(!QFile::exists(m_dir->path() + "/" + m_record.strFileName + ".saving"));
+    if (noSecondGroup) {
+        ReadBack f(m_dir->path() + "/" + m_record.strFileName);
+        QVERIFY(f.ok());
+        QCOMPARE(f.Layers().size(), 4);
+        QCOMPARE(f.scene()->GetSubSceneNo(), 1);
+    }
     if (boPreset) {
         QCOMPARE(m_record.strID1Width, strPresetWidth); // presets are not written back
         QCOMPARE(m_record.bUnit, 0);
@@ -1019,6 +1040,58 @@ void TestIdCreatorFiles::passportFitsRealFaces()
         const tagKV_Condition &R = conditions[0], &A = conditions[1];
         QCOMPARE(top, (QList<float>{float(A.lMin), float(A.lMax)}));
         QCOMPARE(head, (QList<float>{float(A.lMin), float(A.lMax), float(A.lMax + R.lMin), float(A.lMin + R.lMax)}));
+    } else if (kind == FaceMeasure::CrownToEye) {
+        // Four lines across the window on one middle: the outer two the
+        // maximum apart, the inner two the minimum (147 and 118 px), the
+        // first a fifth of the height the maximum leaves free.
+        QCOMPARE(pFit->GetRefLineNum(), 4);
+        tagKV_RefLine lines[8] = {};
+        QVERIFY(pFit->GetRefLines(int(W), int(H), lines) >= 0);
+        QList<float> rows;
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(lines[i].P1.y, lines[i].P2.y);
+            QCOMPARE(lines[i].P2.x - lines[i].P1.x, float(int(W)));
+            rows << lines[i].P1.y;
+        }
+        std::sort(rows.begin(), rows.end());
+        const tagKV_Condition& R = conditions[0];
+        QCOMPARE(QString("%1-%2").arg(R.lMin).arg(R.lMax), QString("118-147"));
+        QCOMPARE(rows[3] - rows[0], float(R.lMax));
+        QVERIFY(qAbs(rows[2] - rows[1] - float(R.lMin)) <= 1.0f);
+        QVERIFY(qAbs((rows[0] + rows[3]) - (rows[1] + rows[2])) <= 1.0f);
+        QVERIFY(qAbs(rows[0] - 0.2f * float(int(H) - R.lMax)) < 0.01f);
+    } else {
+        // Two boxes of the window's shape about its middle column, one of
+        // 40 % of the window's area and one of 60 %: two horizontal and two
+        // vertical lines each, the larger box's top a fifth of the height
+        // it leaves free.
+        QCOMPARE(pFit->GetRefLineNum(), 8);
+        tagKV_RefLine lines[8] = {};
+        QVERIFY(pFit->GetRefLines(int(W), int(H), lines) >= 0);
+        QList<float> rows, columns;
+        for (const tagKV_RefLine& l : lines) {
+            if (l.P1.y == l.P2.y)
+                rows << l.P1.y;
+            else if (l.P1.x == l.P2.x)
+                columns << l.P1.x;
+        }
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(columns.size(), 4);
+        std::sort(rows.begin(), rows.end());
+        std::sort(columns.begin(), columns.end());
+        const double dArea = double(int(W)) * double(int(H));
+        const double hMax = rows[3] - rows[0], hMin = rows[2] - rows[1];
+        const double wMax = columns[3] - columns[0], wMin = columns[2] - columns[1];
+        const tagKV_Condition& R = conditions[0];
+        QCOMPARE(QString("%1-%2").arg(R.lMin).arg(R.lMax), QString("40-60"));
+        QVERIFY2(qAbs(100.0 * hMax * wMax / dArea - R.lMax) < 0.5, qPrintable(QString::number(hMax * wMax / dArea)));
+        QVERIFY2(qAbs(100.0 * hMin * wMin / dArea - R.lMin) < 0.5, qPrintable(QString::number(hMin * wMin / dArea)));
+        QVERIFY(qAbs(hMax / wMax - double(int(H)) / int(W)) < 0.01);
+        QVERIFY(qAbs(hMin / wMin - double(int(H)) / int(W)) < 0.01);
+        QVERIFY(qAbs((columns[0] + columns[3]) / 2.0 - int(W) / 2) < 0.5);
+        QVERIFY(qAbs((columns[1] + columns[2]) / 2.0 - int(W) / 2) < 0.5);
+        QVERIFY(qAbs((rows[0] + rows[3]) - (rows[1] + rows[2])) < 0.5);
+        QVERIFY(qAbs(rows[0] - 0.2 * (int(H) - hMax)) < 0.5);
     }
     for (const auto& picture : pictures) {
         const QByteArray name = picture.first.toUtf8();
@@ -1238,6 +1311,48 @@ void TestIdCreatorFiles::openManyGroups()
     QVERIFY(q.m_boInitOK());
     QCOMPARE(q.m_strID1Condition()[11][4], QString::number(2 + 11 % 5));
     QCOMPARE(q.ui().ID1Width->text(), QString("10"));
+}
+
+// A 6x9 sheet of 330 photos of 10 x 10 mm as "11 x 30", each of the eleven
+// groups with conditions of its own, saved by the dialog and opened again:
+// every group's conditions come back.
+void TestIdCreatorFiles::openElevenGroups()
+{
+    tagN480_IDCreator r = NewRecord(m_dir->path());
+    r.bPaperSize = 4;
+    auto d = Make(r);
+    CreateDlgProbe p(d.get());
+    Type(d.get(), {"ID1Width=10", "ID1Height=10", "ID1ComboBox=6"});
+    QCOMPARE(p.ui().ID1ComboBox->currentText(), QString("11 x 30"));
+    QCOMPARE(p.m_iGroupCount(), 11);
+    auto maximum = [](int g) { return QString::number(2 + g % 5); };
+    for (int g = 0; g < 11; ++g) {
+        QCOMPARE(p.ui().SelectGroup->text(), QString(QChar('A' + g)));
+        Type(d.get(), {"AbsoluteComboBox=1", "AbsoluteMax=" + maximum(g), "AbsoluteMin=1", "ApplyBttn"});
+        if (g < 10)
+            Type(d.get(), {"RightSelectGroupBttn"});
+    }
+    QVERIFY2(m_boxes->texts.isEmpty(), qPrintable(m_boxes->texts.join('|')));
+    QVERIFY(p.Save());
+    QCOMPARE(m_record.strFileName, QString("10x10_11x30.kvs"));
+    tagN480_IDCreator edit = NewRecord(m_dir->path());
+    edit.bOpenMode = 1;
+    edit.strIDFile = m_dir->path() + "/" + m_record.strFileName;
+    auto o = Make(edit);
+    CreateDlgProbe q(o.get());
+    QVERIFY(q.m_boInitOK());
+    QVERIFY2(m_boxes->texts.isEmpty(), qPrintable(m_boxes->texts.join('|')));
+    QCOMPARE(m_record.bPaperSize, 4);
+    QCOMPARE(q.ui().ID1ComboBox->currentText(), QString("11 x 30"));
+    QCOMPARE(q.m_iGroupCount(), 11);
+    for (int g = 0; g < 11; ++g) {
+        const QStringList row = {q.m_strID1Condition()[g][3], q.m_strID1Condition()[g][4], q.m_strID1Condition()[g][5]};
+        QCOMPARE(row, (QStringList{"1", maximum(g), "1"}));
+    }
+    ReadBack f(edit.strIDFile);
+    QVERIFY(f.ok());
+    QCOMPARE(f.scene()->GetSubSceneNo(), 11);
+    QCOMPARE(f.Layers().size(), 330);
 }
 
 // Two groups of the first size and one of the second, written by the

@@ -7,6 +7,7 @@
 #include "CLoadOXMDialog.h"
 #include "KVTool5.h"
 #include "KioskOrders.h"
+#include "PaperSizeButtons.h"
 #include "PrinterTables.h"
 #include "PromptLayer.h"
 #include "TesselPlaces.h"
@@ -162,6 +163,7 @@ private slots:
     void okHandsOverCheckedOrders();
     void barcode();
     void printerClicks();
+    void printerClickMovesSize();
     void deletion_data();
     void deletion();
     void refillKeepsEachOrdersTick();
@@ -452,15 +454,20 @@ void TestLoadKiosk::paperCheck_data()
     QTest::addColumn<QStringList>("texts");
     QTest::addColumn<bool>("ticked");
     QTest::addColumn<QString>("lack");
-    QTest::newRow("fully served") << QList<int>{1, 4} << "Ok" << QStringList() << true << "";
+    QTest::addColumn<QString>("sure"); // the translation of "Are you sure not print"; empty: none
+    QTest::newRow("fully served") << QList<int>{1, 4} << "Ok" << QStringList() << true << "" << "";
     const QString strAsk = QStringLiteral("No  5x7 Ribbon Type!\nAre you sure not print 5x7?");
-    QTest::newRow("5x7 missing, Ok") << QList<int>{1, 2} << "Ok" << QStringList{strAsk} << true << "2";
-    QTest::newRow("5x7 missing, Cancel") << QList<int>{1, 2} << "Cancel" << QStringList{strAsk} << false << "";
+    QTest::newRow("5x7 missing, Ok") << QList<int>{1, 2} << "Ok" << QStringList{strAsk} << true << "2" << "";
+    QTest::newRow("5x7 missing, Cancel") << QList<int>{1, 2} << "Cancel" << QStringList{strAsk} << false << "" << "";
     QTest::newRow("5x7 only") << QList<int>{2} << "Ok" << QStringList{QStringLiteral("No  5x7 Ribbon Type!")} << false
-                              << "";
+                              << "" << "";
     QTest::newRow("5x7 and 8x12 missing")
         << QList<int>{1, 2, 6} << "Ok"
-        << QStringList{QStringLiteral("No  5x7,8x12 Ribbon Type!\nAre you sure not print 5x7,8x12?")} << true << "34";
+        << QStringList{QStringLiteral("No  5x7,8x12 Ribbon Type!\nAre you sure not print 5x7,8x12?")} << true << "34"
+        << "";
+    QTest::newRow("translation ending in ?")
+        << QList<int>{1, 2} << "Ok" << QStringList{QStringLiteral("No  5x7 Ribbon Type!\nReally leave out 5x7?")}
+        << true << "2" << "Really leave out?";
 }
 
 void TestLoadKiosk::paperCheck()
@@ -470,11 +477,25 @@ void TestLoadKiosk::paperCheck()
     QFETCH(QStringList, texts);
     QFETCH(bool, ticked);
     QFETCH(QString, lack);
+    QFETCH(QString, sure);
     QList<KioskJob> jobs;
     for (int id : paperIds)
         jobs << Line(id, 1);
     const QString strFile = AddOrder(QStringLiteral("o"), jobs);
     MINILAB_OXM_LOAD_INFO info = Request();
+    // A program folder whose translation of the question ends in "?": the
+    // question still has one question mark, at its end.
+    QTemporaryDir program;
+    if (!sure.isEmpty()) {
+        QVERIFY(QDir(program.path()).mkpath(QStringLiteral("Translate")));
+        QFile translation(program.filePath(QStringLiteral("Translate/Zelvio_Minilab_eng.xml")));
+        QVERIFY(translation.open(QIODevice::WriteOnly));
+        translation.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Kelv><Section Name=\"CLoadOXMDialog\">"
+                          "<Key data=\"" + sure.toUtf8() + "\" font=\"Arial\" fontsize=\"12\">Are you sure not print</Key>"
+                          "</Section></Kelv>\n");
+        translation.close();
+        info.strAppFolder = program.path();
+    }
     CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
     Boxes boxes;
     boxes.strAnswer = answer;
@@ -578,6 +599,64 @@ void TestLoadKiosk::printerClicks()
     const QList<MINILAB_SELECT_PRINTER_INFO> lst = info.hashOrderPrinters.value(strA);
     QCOMPARE(lst.size(), 1);
     QCOMPARE(lst.first().strPrinterKey, QStringLiteral("K69"));
+    QVERIFY(boxes.lstTexts.isEmpty());
+}
+
+// The operator chooses the 4x6 printer for the current order's 4x6 size in
+// the selector and clicks its entry off: the order's 4x6 pick moves from the
+// 6x9 printer it was read with to that printer, as showing the order again
+// and Ok tell.
+void TestLoadKiosk::printerClickMovesSize()
+{
+    const QString strA = AddOrder(QStringLiteral("a"), {Line(1, 1)});
+    AddOrder(QStringLiteral("b"), {Line(4, 1)});
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    Boxes boxes;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* pList = Named<QListWidget>(&dialog, "PrinterListWidget");
+    auto* pTable = Named<QTableWidget>(&dialog, "OXMJobListWidget");
+    auto selectedKeys = [pList] {
+        QStringList lst;
+        for (QListWidgetItem* pItem : pList->selectedItems())
+            lst << pItem->data(Qt::UserRole + 1).toString();
+        lst.sort();
+        return lst;
+    };
+    auto clickRow = [pTable](int iRow) {
+        const QRect cell = pTable->visualItemRect(pTable->item(iRow, 3));
+        QTest::mouseClick(pTable->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    };
+    QCOMPARE(selectedKeys(), QStringList{"K69"});
+    // The 4x6 printer's only box is its 4x6 one.
+    CPaperSizeCheckBox* p46Box = nullptr;
+    for (CPaperSizeCheckBox* pBox : dialog.findChildren<CPaperSizeCheckBox*>())
+        if (pBox->m_iPrinterRow == 2 && pBox->isVisible() && pBox->isEnabled())
+            p46Box = pBox;
+    QVERIFY(p46Box);
+    p46Box->click();
+    QVERIFY(p46Box->isChecked());
+    QListWidgetItem* p46 = pList->item(2);
+    QVERIFY(p46->isSelected());
+    p46->setSelected(false);
+    emit pList->itemClicked(p46);
+    QVERIFY(p46->isSelected());
+    QCOMPARE(selectedKeys(), QStringList{"K46"});
+    // Away to the other order and back: the pick stays with the 4x6 printer.
+    clickRow(1);
+    QCOMPARE(pTable->currentRow(), 1);
+    QCOMPARE(selectedKeys(), QStringList{"K69"});
+    clickRow(0);
+    QCOMPARE(pTable->currentRow(), 0);
+    QCOMPARE(selectedKeys(), QStringList{"K46"});
+    QVERIFY(p46Box->isChecked());
+    Cell(&dialog, 0)->m_chkSelect.click();
+    Named<QPushButton>(&dialog, "OkButton")->click();
+    const QList<MINILAB_SELECT_PRINTER_INFO> lst = info.hashOrderPrinters.value(strA);
+    QCOMPARE(lst.size(), 1);
+    QCOMPARE(lst.first().strPrinterKey, QStringLiteral("K46"));
+    QCOMPARE(lst.first().iPrintLayout, 0);
     QVERIFY(boxes.lstTexts.isEmpty());
 }
 

@@ -7,6 +7,7 @@
 #include "ThumbArrayScene.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace pooltest;
@@ -19,11 +20,11 @@ struct Rig
     CKvListItem5* pList = nullptr;
     CThumbArrayScene* s = nullptr;
     qint64 llNow = 1000;
-    Rig(int iFlags, int n = 20)
+    Rig(int iFlags, int n = 20, const QString& strSkin = TestSkin())
     {
         tagTHUMB_AREA_TYPE_1 a = GridArea(3, 2, 260, 200);
         a.byScrollFlags = quint8(iFlags);
-        pool.Init(a, TestSkin(), QSize(800, 600));
+        pool.Init(a, strSkin, QSize(800, 600));
         pList = NewList();
         AddPhotos(pList, n);
         pool.pView->SetListItem(pList);
@@ -93,15 +94,35 @@ class TestPoolMotion : public QObject
 private slots:
     void threshold_data()
     {
+        QTest::addColumn<int>("skinValue");
         QTest::addColumn<int>("dx");
         QTest::addColumn<bool>("drags");
-        QTest::newRow("10 pixels") << -10 << false;
-        QTest::newRow("11 pixels") << -11 << true;
+        QTest::newRow("10 pixels") << 10 << -10 << false;
+        QTest::newRow("11 pixels") << 10 << -11 << true;
+        QTest::newRow("skin 25: 25 pixels") << 25 << -25 << false;
+        QTest::newRow("skin 25: 26 pixels") << 25 << 26 << true;
+        QTest::newRow("skin 0: the default 10") << 0 << -11 << true;
     }
     void threshold()
     {
+        QFETCH(int, skinValue);
         QFETCH(int, dx);
-        Rig r(0);
+        // The skin with its drag threshold; changing the file afterwards
+        // changes nothing, since the value is read while setting up.
+        QTemporaryDir dir;
+        QFile in(TestSkin() + QStringLiteral("/ImgPool5.ini"));
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(in.readAll());
+        text.replace(QStringLiteral("<IPodMouseMaxOffset>10<"), QStringLiteral("<IPodMouseMaxOffset>%1<").arg(skinValue));
+        const QString strIni = dir.filePath(QStringLiteral("ImgPool5.ini"));
+        auto write = [&](const QString& t) {
+            QFile out(strIni);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(t.toUtf8());
+        };
+        write(text);
+        Rig r(0, 20, dir.path());
+        write(QString(text).replace(QStringLiteral("<IPodMouseMaxOffset>"), QStringLiteral("<IPodMouseMaxOffset>9")));
         QSignalSpy begun(r.s, &CAnimateScene::scrollBegin);
         SendMouse(r.s, QEvent::GraphicsSceneMousePress, kGap);
         SendMouse(r.s, QEvent::GraphicsSceneMouseMove, kGap + QPointF(dx, 0));
@@ -173,20 +194,123 @@ private slots:
         QVERIFY(r.s->IsSafeWork());
     }
 
-    // A rest of 35 pixels: the deceleration is unbounded, every tick 10 pixels.
-    void settleRest35()
+    // A rest of 35 pixels: the deceleration is unbounded, every tick 10
+    // pixels; below 35 the first tick covers the rest.
+    void settleRest_data()
     {
+        QTest::addColumn<int>("rest");
+        QTest::addColumn<QList<int>>("travelled");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("35") << 35 << QList<int>{-10, -20} << false;
+        QTest::newRow("20") << 20 << QList<int>{} << true;
+    }
+    void settleRest()
+    {
+        QFETCH(int, rest);
+        QFETCH(QList<int>, travelled);
         Rig r(0);
+        QSignalSpy finished(r.s, &CAnimateScene::scrollFinish);
         r.s->m_boDragging = true;
         r.s->m_iStartStep = -70;
-        r.s->m_iDistance = 35;
+        r.s->m_iDistance = rest;
         r.s->m_iTravelled = 0;
         r.s->m_iTick = 0;
-        r.s->m_dDecel = 70.0 * 70 / (2.0 * 35 - 70);
-        r.s->SettleTick();
-        QCOMPARE(r.s->m_iTravelled, -10);
-        r.s->SettleTick();
-        QCOMPARE(r.s->m_iTravelled, -20);
+        r.s->m_dDecel = 70.0 * 70 / (2.0 * rest - 70);
+        r.s->m_pAnimator->start();
+        for (int t : travelled) {
+            r.s->SettleTick();
+            QCOMPARE(r.s->m_iTravelled, t);
+        }
+        if (travelled.isEmpty())
+            r.s->SettleTick();
+        QTEST(!r.s->m_pAnimator->IsRunning(), "done");
+        QCOMPARE(finished.count(), r.s->m_pAnimator->IsRunning() ? 0 : 1);
+        r.s->m_pAnimator->stop();
+    }
+
+    // A press during a settle stops it; the next release settles in the
+    // last move's direction, without a fling.
+    void pressDuringSettle()
+    {
+        Rig r(0);
+        r.Drag(kGap, {-100, -100, -100}, 7); // a flick
+        QVERIFY(r.s->m_pAnimator->IsRunning());
+        r.s->AnimateProgress(0.0);
+        SendMouse(r.s, QEvent::GraphicsSceneMousePress, kGap);
+        QVERIFY(!r.s->m_pAnimator->IsRunning());
+        QVERIFY(r.s->m_boCaught);
+        r.llNow += 5;
+        SendMouse(r.s, QEvent::GraphicsSceneMouseRelease, kGap);
+        QVERIFY(r.Run() < 500);
+        // Toward the later items, but no page beyond the one it was on.
+        QCOMPARE(r.s->GetFirstIndex(), 6);
+    }
+
+    // One turn of a 798-pixel page: 19 ticks of 40 pixels and one of 38.
+    void turnTicks()
+    {
+        Rig r(0);
+        QCOMPARE(r.s->PageExtent(), 798);
+        QVERIFY(r.pool.pView->Turn(true));
+        QList<int> steps;
+        qreal before = r.s->AxisPos(r.s->m_lstPages.first());
+        while (r.s->m_pAnimator->IsRunning() && steps.size() < 100) {
+            r.s->AnimateProgress(0.0);
+            const qreal after = r.s->AxisPos(r.s->m_lstPages.first());
+            steps << int(before - after);
+            before = after;
+        }
+        QCOMPARE(steps.size(), 20);
+        QCOMPARE(steps.count(40), 19);
+        QCOMPARE(steps.last(), 38);
+        // A turn while one runs is refused.
+        QVERIFY(r.pool.pView->Turn(true));
+        r.s->AnimateProgress(0.0);
+        r.pool.pView->Turn(true);
+        r.Run();
+        QCOMPARE(r.s->GetFirstIndex(), 12);
+    }
+
+    // The flash button on a scene of its own.
+    void flashButton_data()
+    {
+        QTest::addColumn<int>("id");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("clicks");
+        QTest::addColumn<int>("repeats");
+        QTest::newRow("normal, held for three ticks") << 1001 << 1 << 1 << 3;
+        QTest::newRow("id 0") << 0 << 1 << 0 << 0;
+        QTest::newRow("disabled") << 1001 << 3 << 0 << 0;
+    }
+    void flashButton()
+    {
+        QFETCH(int, id);
+        QFETCH(int, state);
+        QGraphicsScene scene;
+        CFlashButton button(id);
+        button.SetPixmaps(TestSkin() + QStringLiteral("/NextNormal.png"), TestSkin() + QStringLiteral("/NextFocus.png"),
+                          TestSkin() + QStringLiteral("/NextDisable.png"), QSize(48, 80));
+        QCOMPARE(button.type(), 65537);
+        scene.addItem(&button);
+        button.SetState(state);
+        QSignalSpy clicked(&button, &CFlashButton::btnClicked);
+        QSignalSpy scrolled(&button, &CFlashButton::flashScroll);
+        SendMouse(&scene, QEvent::GraphicsSceneMousePress, QPointF(20, 40));
+        QTEST(int(clicked.count()), "clicks");
+        QCOMPARE(button.IsRepeating(), clicked.count() > 0);
+        for (int k = 0; k < 3; ++k)
+            QMetaObject::invokeMethod(&button, "progress");
+        button.SetReleaseInside(true);
+        SendMouse(&scene, QEvent::GraphicsSceneMouseRelease, QPointF(20, 40));
+        QFETCH(int, repeats);
+        QCOMPARE(scrolled.count(), repeats + 1);
+        for (int k = 0; k < repeats; ++k)
+            QCOMPARE(scrolled.at(k).at(1).toBool(), true);
+        QCOMPARE(scrolled.last().at(0).toInt(), id);
+        QCOMPARE(scrolled.last().at(1).toBool(), false);
+        QVERIFY(!button.IsRepeating());
+        QCOMPARE(button.GetState(), state);
+        scene.removeItem(&button);
     }
 
     void buttonTurns_data()

@@ -2,6 +2,7 @@
 // plug-in loaded as the work dialog loads it, and a list read by its thread.
 
 #include "IndexCustomScenes.h"
+#include "ThumbFlowScene.h"
 #include "PhotoFiles.h"
 #include "PoolFixture.h"
 #include "TestSupport.h"
@@ -80,13 +81,16 @@ private slots:
         QTest::newRow("no style") << 0 << 0 << "CThumbArrayScene" << 1;
         QTest::newRow("upper bits only") << 16 << 0 << "CThumbArrayScene" << 1;
         QTest::newRow("grid and index, style 8") << 5 << 8 << "" << 8;
-        QTest::newRow("flow asked for, one scene built") << 3 << 2 << "CThumbArrayScene" << 2;
+        QTest::newRow("grid and flow, style 2") << 3 << 2 << "CThumbFlowScene" << 2;
+        QTest::newRow("grid and flow, style 4") << 3 << 4 << "" << 4;
+        QTest::newRow("flow alone, style 1") << 2 << 1 << "CThumbFlowScene" << 1;
     }
     void styles()
     {
         QFETCH(int, styles);
         QFETCH(int, style);
         QFETCH(QString, shown);
+        tessel::test::MessageRecorderScope messages;
         Pool pool;
         tagTHUMB_AREA_TYPE_1 a = WorkArea();
         a.byShowStyles = quint8(styles);
@@ -105,6 +109,56 @@ private slots:
         } else {
             QCOMPARE(pool.pView->GetSelItemCnt(), 0); // no list yet
         }
+    }
+
+    // The flow style is shown only with exactly one item selected.
+    void flowStyle_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("none selected") << QList<int>{} << false;
+        QTest::newRow("two selected") << QList<int>{1, 4} << false;
+        QTest::newRow("one selected") << QList<int>{4} << true;
+    }
+    void flowStyle()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(bool, shown);
+        tessel::test::MessageRecorderScope messages;
+        Pool pool;
+        tagTHUMB_AREA_TYPE_1 a = GridArea(3, 2, 260, 200);
+        a.byShowStyles = POOL_STYLE_GRID | POOL_STYLE_FLOW;
+        a.byShowStyle = POOL_STYLE_GRID;
+        QVERIFY(pool.Init(a, TestSkin(), QSize(1000, 660)));
+        CKvListItem5* pList = NewList();
+        AddPhotos(pList, 10);
+        for (int i : selected)
+            pList->SetItemAttribute(i, ITEM_ATTRI_SELECT, true);
+        pool.pView->SetListItem(pList);
+        QVERIFY(pool.Scene<CThumbArrayScene>());
+        QCOMPARE(pool.pView->ChangeShowStyle(POOL_STYLE_FLOW), shown);
+        if (shown) {
+            QCOMPARE(messages.count(), 0);
+            CThumbFlowScene* s = pool.Scene<CThumbFlowScene>();
+            QVERIFY(s);
+            QCOMPARE(s->m_iCurrent, 4);
+            QCOMPARE(pool.pView->GetCurrentPageNo(), 5);
+            QCOMPARE(pool.pView->GetFirstCellndex(), 5);
+            // Paging belongs to the grid.
+            QVERIFY(!pool.pView->Turn(true));
+            QVERIFY(!pool.pView->Turn(6));
+            QVERIFY(!pool.pView->TurnbyScroll(6));
+            QCOMPARE(s->m_iCurrent, 4);
+            QVERIFY(pool.pView->IsSafeWork());
+            QVERIFY(pool.pView->ChangeShowStyle(POOL_STYLE_GRID));
+        } else {
+            QCOMPARE(messages.count(), 1);
+            QCOMPARE(messages.messages().at(0).strTitle, QStringLiteral("warning"));
+            QCOMPARE(messages.messages().at(0).strText, QStringLiteral("In pictureflow mode must be selected only one item"));
+            QVERIFY(pool.Scene<CThumbArrayScene>());
+        }
+        pool.pView->SetListItem(nullptr);
+        Release(pList);
     }
 
     // Loaded as the work dialog loads it, connected by signature, released

@@ -12,6 +12,7 @@
 #include "CKeyEdit.h"
 #include "CKeyMapDialog.h"
 #include "CKvFileDialog.h"
+#include "AnimateScene.h"
 #include "CKvImgPool5.h"
 #include "CKvListItem5.h"
 #include "CKvListView.h"
@@ -57,6 +58,7 @@
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
+#include <QGraphicsSceneMouseEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -427,6 +429,86 @@ bool ShootPools(const QString& strOut, const QString& strSize, const QString& st
         pPool->SetCropSize(6, 4);
         tool.ReleaseRZ7Class(&pList);
         bOk = Shoot(&window, strOut + QStringLiteral("/pool-grid-") + strSize + QStringLiteral(".png")) && bOk;
+        tool.ReleaseRZ7Class(&pPool);
+    }
+
+    // The grid halfway through a drag in wrap mode on its last page: the
+    // last page's cells and the first page's copy beside them.
+    {
+        QWidget window;
+        window.setGeometry(screen);
+        CKvListItem5* pList = newList(220);
+        CKvImgPool5* pPool = newPool();
+        if (!pList || !pPool)
+            return false;
+        for (int i = 0; i < 20; ++i)
+            pList->AddFileWithThumb(QStringLiteral("/photos/IMG_%1.JPG").arg(i, 4, 10, QLatin1Char('0')),
+                                    Photo(i, i % 4 == 3 ? QSize(147, 220) : QSize(220, 147)), -1);
+        tagTHUMB_AREA_TYPE_1 a = PoolArea(1, 5, 3, 180, 190);
+        a.byNameFlags = 2;
+        a.byShowCopies = 1;
+        a.byShowIndex = 1;
+        a.byPictureArea = 3;
+        const QString strSkin = strProgram + QStringLiteral("/../tests/pool/skin");
+        bOk = pPool->Initial(&a, strSkin, &window, QPoint((W - 1000) / 2, 100), QSize(1000, 660)) && bOk;
+        pPool->setBackgroundBrush(QColor(50, 54, 60));
+        pPool->SetListItem(pList);
+        bOk = pPool->Turn(15) && bOk;
+        QGraphicsScene* pScene = pPool->scene();
+        auto send = [pScene](QEvent::Type t, QPointF pos) {
+            QGraphicsSceneMouseEvent ev(t);
+            ev.setScenePos(pos);
+            ev.setButton(Qt::LeftButton);
+            ev.setButtons(Qt::LeftButton);
+            QCoreApplication::sendEvent(pScene, &ev);
+        };
+        const QRectF view = pPool->mapToScene(pPool->viewport()->rect()).boundingRect();
+        QPointF at(view.center().x() + 300, view.top() + 5);
+        send(QEvent::GraphicsSceneMousePress, at);
+        for (int k = 0; k < 45; ++k) {
+            at += QPointF(-10, 0);
+            send(QEvent::GraphicsSceneMouseMove, at);
+        }
+        tool.ReleaseRZ7Class(&pList);
+        bOk = Shoot(&window, strOut + QStringLiteral("/pool-grid-drag-") + strSize + QStringLiteral(".png")) && bOk;
+        tool.ReleaseRZ7Class(&pPool);
+    }
+
+    // The picture flow with the test skin, at rest and halfway through a
+    // step toward the next picture.
+    for (bool boStep : {false, true}) {
+        QWidget window;
+        window.setGeometry(screen);
+        CKvListItem5* pList = newList(220);
+        CKvImgPool5* pPool = newPool();
+        if (!pList || !pPool)
+            return false;
+        for (int i = 0; i < 8; ++i) {
+            const QSize size = i % 4 == 2 ? QSize(600, 800) : QSize(900, 600);
+            const QString strFile = photos.filePath(QStringLiteral("FLOW_%1.JPG").arg(i));
+            const QPixmap photo = Photo(i + 3, size);
+            photo.save(strFile, "JPG");
+            pList->AddFileWithThumb(strFile, photo.scaled(220, 220, Qt::KeepAspectRatio, Qt::SmoothTransformation), -1);
+        }
+        pList->SetItemAttribute(3, ITEM_ATTRI_SELECT, true);
+        pList->SetItemAttribute(3, ITEM_ATTRI_COPIES, 2);
+        tagTHUMB_AREA_TYPE_1 a = PoolArea(2, 3, 2, 180, 190);
+        a.byNameFlags = 2;
+        a.byShowCopies = 1;
+        a.byPictureArea = 3;
+        const QString strSkin = strProgram + QStringLiteral("/../tests/pool/skin");
+        bOk = pPool->Initial(&a, strSkin, &window, QPoint((W - 1000) / 2, 100), QSize(1000, 660)) && bOk;
+        pPool->setBackgroundBrush(QColor(50, 54, 60));
+        pPool->SetListItem(pList);
+        if (boStep) {
+            CAnimateScene* pScene = static_cast<CAnimateScene*>(pPool->scene());
+            pScene->showNext();
+            pScene->m_pAnimator->stop(); // held halfway for the picture
+            pScene->AnimateProgress(0.5);
+        }
+        tool.ReleaseRZ7Class(&pList);
+        bOk = Shoot(&window, strOut + (boStep ? QStringLiteral("/pool-flow-step-") : QStringLiteral("/pool-flow-")) +
+                                 strSize + QStringLiteral(".png")) && bOk;
         tool.ReleaseRZ7Class(&pPool);
     }
 

@@ -19,7 +19,9 @@
 #include <climits>
 #include <cstdio>
 #include <fcntl.h>
+#include <linux/sockios.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -38,9 +40,11 @@ constexpr qint64 kForgetFailuresMs = 24LL * 3600 * 1000;
 constexpr int kMaxAddressesKept = 4096;
 constexpr int kMaxWaitingFloor = 16;  // connections not logged in, at least
 constexpr qint64 kControlBuffer = 256 * 1024;
-constexpr size_t kDataBuffer = 1 << 20;
+// Bytes an upload moves from the connection to the file at a time: small
+// enough that they are still in the processor's cache when they are
+// written (a megabyte at a time made large files markedly slower).
+constexpr size_t kDataBuffer = 128 << 10;
 constexpr int kDataRcvBuf = 4 << 20;
-constexpr int kCommitSettleMs = 1;
 constexpr qint64 kReadPerWake = 16 << 20; // bytes an upload takes before other sessions get a turn
 constexpr int kNameMax = NAME_MAX;    // bytes of one name
 constexpr int kPathMax = PATH_MAX - 1;
@@ -109,6 +113,18 @@ QByteArray ListLine(const QFileInfo& fi)
                              .arg(fi.isDir() ? 4096 : fi.size(), 12)
                              .arg(when, fi.fileName());
     return line.toUtf8() + "\r\n";
+}
+
+// A hidden name in the same folder for an upload in progress or a file it
+// replaces: ".<start of the name>.<8 hex digits>.part".
+QByteArray HiddenName(const QString& strName)
+{
+    QString stem = strName.left(40);
+    if (!stem.isEmpty() && stem.back().isHighSurrogate())
+        stem.chop(1);
+    return QFile::encodeName(QStringLiteral(".%1.%2.part")
+                                 .arg(stem)
+                                 .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
 }
 
 } // namespace
@@ -186,11 +202,13 @@ int FtpServer::LoginMs() const
     return m_config.idleMs > 0 ? qMin(m_config.idleMs, kLoginMs) : kLoginMs;
 }
 
-bool FtpServer::ClaimWriter(const QString& strReal)
+bool FtpServer::ClaimWriter(const QString& strReal, FtpSession* pSession)
 {
-    if (m_writers.contains(strReal))
+    const auto it = m_writers.constFind(strReal);
+    // A file whose upload has been answered is free: that upload is kept.
+    if (it != m_writers.constEnd() && !it.value()->YieldStored(strReal))
         return false;
-    m_writers.insert(strReal);
+    m_writers.insert(strReal, pSession);
     return true;
 }
 
@@ -328,11 +346,7 @@ FtpSession::FtpSession(FtpServer* pServer, QTcpSocket* pControl)
     m_pIdle->setSingleShot(true);
     m_pLogin->setSingleShot(true);
     m_pDataWait->setSingleShot(true);
-    connect(m_pIdle, &QTimer::timeout, this, [this] {
-        Reply(421, QStringLiteral("Timeout, closing the connection."));
-        DiscardUpload();
-        Close();
-    });
+    connect(m_pIdle, &QTimer::timeout, this, &FtpSession::OnIdleTimeout);
     // A connection that does not log in in time is closed, whatever it sends.
     connect(m_pLogin, &QTimer::timeout, this, [this] {
         if (!m_bLoggedIn)
@@ -348,6 +362,7 @@ FtpSession::FtpSession(FtpServer* pServer, QTcpSocket* pControl)
 
 FtpSession::~FtpSession()
 {
+    SettleStored(true);
     DiscardUpload();
     DropData();
     CloseFd(m_pipe[0]);
@@ -357,8 +372,10 @@ FtpSession::~FtpSession()
 void FtpSession::Abort()
 {
     m_bClosing = true;
+    SettleStored(true); // the server stops: nothing says the client has gone
     DiscardUpload();
     DropData();
+    ClosePassive();
     disconnect(m_pControl, nullptr, this, nullptr);
     m_pControl->abort();
 }
@@ -372,16 +389,30 @@ void FtpSession::CloseWith(int iCode, const QString& strText)
 
 void FtpSession::RestartIdle()
 {
-    if (m_config.idleMs > 0 && !m_bClosing)
+    // Called for every command and every read of an upload: the time is
+    // noted, the timer itself is set again only when it fires early.
+    if (m_config.idleMs <= 0 || m_bClosing)
+        return;
+    m_activity.start();
+    if (!m_pIdle->isActive())
         m_pIdle->start(m_config.idleMs);
+}
+
+void FtpSession::OnIdleTimeout()
+{
+    const qint64 quiet = m_activity.isValid() ? m_activity.elapsed() : m_config.idleMs;
+    if (quiet < m_config.idleMs) {
+        m_pIdle->start(int(m_config.idleMs - quiet));
+        return;
+    }
+    Reply(421, QStringLiteral("Timeout, closing the connection."));
+    DiscardUpload();
+    Close();
 }
 
 void FtpSession::Reply(const QByteArray& line)
 {
-    if (m_pControl->state() != QAbstractSocket::ConnectedState)
-        return;
-    m_pControl->write(line + "\r\n");
-    m_pControl->flush(); // the client waits for it: no detour through the event loop
+    SendNow(line);
 }
 
 void FtpSession::Reply(int iCode, const QString& strText)
@@ -396,23 +427,30 @@ void FtpSession::Close()
     m_bClosing = true;
     m_pIdle->stop();
     m_pLogin->stop();
+    SettleStored(true); // the client did not go: the server ends the session
     m_pControl->disconnectFromHost();
 }
 
 void FtpSession::OnControlDisconnected()
 {
+    // The client ended the session: did it read the reply to its last upload?
+    SettleStoredByWord();
+    SettleStored(true);
     m_bClosing = true;
     m_pIdle->stop();
     m_pLogin->stop();
     m_pDataWait->stop();
     DiscardUpload();
     DropData();
+    ClosePassive();
     m_transfer = TransferKind::None;
     emit Finished(this);
 }
 
 void FtpSession::OnControlReadyRead()
 {
+    // The client speaks again: it has read the reply to its last upload.
+    SettleStored(true);
     if (m_bClosing) {
         m_pControl->readAll();
         return;
@@ -692,22 +730,21 @@ void FtpSession::CmdStore(const QString& arg, bool bAppend)
         return Reply(550, QStringLiteral("Permission denied."));
     if (arg.isEmpty())
         return Reply(501, QStringLiteral("No file name given."));
-    if (!m_pPassive && m_iDataFd < 0)
+    if (!m_bPassiveOpen && m_iDataFd < 0)
         return Reply(425, QStringLiteral("Use PASV or EPSV first."));
     QString v, real;
     if (!Resolve(arg, &v, &real) || v == QLatin1String("/"))
         return Reply(553, QStringLiteral("Could not create file."));
-    const QFileInfo fi(real);
-    const bool exists = fi.exists() || fi.isSymLink();
-    if (exists ? (!ExistingInside(real) || !fi.isFile()) : !NewInside(real))
-        return Reply(553, QStringLiteral("Could not create file."));
-    if (FtpServer::IsUploadTemporary(fi.fileName()))
+    const QString name = real.mid(real.lastIndexOf(QLatin1Char('/')) + 1);
+    if (FtpServer::IsUploadTemporary(name))
         return Reply(553, QStringLiteral("Could not create file."));
     // One writer per file: a second one would lose an append or replace a
     // file while it is being appended to.
-    const QString writer = exists ? fi.canonicalFilePath()
-                                  : QFileInfo(fi.absolutePath()).canonicalFilePath() + QLatin1Char('/') + fi.fileName();
-    if (!m_pServer->ClaimWriter(writer))
+    QString writer, folder;
+    bool exists = false;
+    if (!StoreTarget(real, &writer, &folder, &exists))
+        return Reply(553, QStringLiteral("Could not create file."));
+    if (!m_pServer->ClaimWriter(writer, this))
         return Reply(450, QStringLiteral("The file is being written by another session; try again later."));
     m_strWriter = writer;
 
@@ -725,19 +762,14 @@ void FtpSession::CmdStore(const QString& arg, bool bAppend)
         // The upload is written under a hidden temporary name in the same
         // folder and renamed to its final name only once it is complete, so
         // a file under its final name is always whole.
-        m_iDirFd = ::open(QFile::encodeName(fi.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        m_iDirFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (m_iDirFd < 0) {
             DiscardUpload();
             return Reply(553, QStringLiteral("Could not create file."));
         }
-        m_finalName = QFile::encodeName(fi.fileName());
-        QString stem = fi.fileName().left(40);
-        if (!stem.isEmpty() && stem.back().isHighSurrogate())
-            stem.chop(1);
+        m_finalName = QFile::encodeName(name);
         for (int attempt = 0; attempt < 8 && m_iFileFd < 0; ++attempt) {
-            m_tmpName = QFile::encodeName(QStringLiteral(".%1.%2.part")
-                                              .arg(stem)
-                                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+            m_tmpName = HiddenName(name);
             m_iFileFd = ::openat(m_iDirFd, m_tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (m_iFileFd < 0 && errno != EEXIST)
                 break;
@@ -759,7 +791,7 @@ void FtpSession::CmdList(const QString& arg, bool bNamesOnly)
         const int sp = a.indexOf(QLatin1Char(' '));
         a = sp < 0 ? QString() : a.mid(sp + 1).trimmed();
     }
-    if (!m_pPassive && m_iDataFd < 0)
+    if (!m_bPassiveOpen && m_iDataFd < 0)
         return Reply(425, QStringLiteral("Use PASV or EPSV first."));
     QString v, real;
     if (!Resolve(a.isEmpty() ? QStringLiteral(".") : a, &v, &real) || !ExistingInside(real))
@@ -915,6 +947,42 @@ bool FtpSession::NewInside(const QString& strReal) const
     return parent.isDir() && Within(parent.canonicalFilePath());
 }
 
+bool FtpSession::StoreTarget(const QString& strReal, QString* pCanonical, QString* pFolder, bool* pExists) const
+{
+    // The checks of ExistingInside (an existing file) and NewInside (a new
+    // one), with each path resolved once.
+    const QByteArray real = QFile::encodeName(strReal);
+    struct stat st;
+    if (::lstat(real.constData(), &st) == 0) {
+        *pExists = true;
+        char* resolved = ::realpath(real.constData(), nullptr);
+        if (!resolved)
+            return false; // a link that leads nowhere
+        *pCanonical = QFile::decodeName(resolved);
+        ::free(resolved);
+        // A regular file (behind any links), inside the root.
+        if (::stat(real.constData(), &st) != 0 || !S_ISREG(st.st_mode) || !Within(*pCanonical))
+            return false;
+        const int slash = strReal.lastIndexOf(QLatin1Char('/'));
+        *pFolder = slash > 0 ? strReal.left(slash) : QStringLiteral("/");
+        return true;
+    }
+    if (errno != ENOENT)
+        return false;
+    *pExists = false;
+    const int slash = strReal.lastIndexOf(QLatin1Char('/'));
+    const QString parent = slash > 0 ? strReal.left(slash) : QStringLiteral("/");
+    char* resolved = ::realpath(QFile::encodeName(parent).constData(), nullptr);
+    if (!resolved)
+        return false;
+    *pFolder = QFile::decodeName(resolved);
+    ::free(resolved);
+    if (::stat(QFile::encodeName(*pFolder).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || !Within(*pFolder))
+        return false;
+    *pCanonical = (pFolder->endsWith(QLatin1Char('/')) ? *pFolder : *pFolder + QLatin1Char('/')) + strReal.mid(slash + 1);
+    return true;
+}
+
 
 // ---------------------------------------------------------------------------
 // Data connection
@@ -929,20 +997,26 @@ void FtpSession::OpenPassive(bool bExtended)
         local = QHostAddress(v4);
     if (!bExtended && !isV4)
         return Reply(425, QStringLiteral("Use EPSV on this connection."));
-    m_pPassive = new FtpDataListener(this);
-    m_pPassive->setMaxPendingConnections(1);
-    m_pPassive->onAccepted = [this](qintptr fd) { OnDataAccepted(fd); };
-    if (!m_pPassive->listen(local, 0)) {
-        delete m_pPassive;
-        m_pPassive = nullptr;
-        return Reply(425, QStringLiteral("Cannot open a data port."));
+    // One listening port for the session's transfers: it takes one
+    // connection after each PASV/EPSV and refuses any other.
+    if (!m_pPassive) {
+        m_pPassive = new FtpDataListener(this);
+        m_pPassive->setMaxPendingConnections(1);
+        m_pPassive->onAccepted = [this](qintptr fd) { OnDataAccepted(fd); };
+        if (!m_pPassive->listen(local, 0)) {
+            delete m_pPassive;
+            m_pPassive = nullptr;
+            return Reply(425, QStringLiteral("Cannot open a data port."));
+        }
+        // A receive window that holds a whole photo from the first packet
+        // on: the client sends without waiting for the server to read,
+        // which a new connection's small starting window would make it do
+        // many times per file. Accepted connections take the size from the
+        // listening socket.
+        const int rcvbuf = kDataRcvBuf;
+        ::setsockopt(int(m_pPassive->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
     }
-    // A receive window that holds a whole photo from the first packet on:
-    // the client sends without waiting for the server to read, which a new
-    // connection's small starting window would make it do many times per
-    // file. Accepted connections take the size from the listening socket.
-    const int rcvbuf = kDataRcvBuf;
-    ::setsockopt(int(m_pPassive->socketDescriptor()), SOL_SOCKET, SO_RCVBUF, &rcvbuf, sizeof rcvbuf);
+    m_bPassiveOpen = true;
     const quint16 port = m_pPassive->serverPort();
     if (bExtended)
         return Reply(229, QStringLiteral("Entering Extended Passive Mode (|||%1|)").arg(port));
@@ -957,12 +1031,11 @@ void FtpSession::OpenPassive(bool bExtended)
 
 void FtpSession::DropData()
 {
-    if (m_pDataNotifier) {
-        // Possibly inside its own signal: disabled now, deleted later.
+    // The data connection of a transfer; the listening port stays for the
+    // next one.
+    m_bPassiveOpen = false;
+    if (m_pDataNotifier && m_pDataNotifier->isEnabled())
         m_pDataNotifier->setEnabled(false);
-        m_pDataNotifier->deleteLater();
-        m_pDataNotifier = nullptr;
-    }
     CloseFd(m_iDataFd);
     if (m_pData) {
         disconnect(m_pData, nullptr, this, nullptr);
@@ -970,31 +1043,33 @@ void FtpSession::DropData()
         m_pData->deleteLater();
         m_pData = nullptr;
     }
+}
+
+void FtpSession::ClosePassive()
+{
     if (m_pPassive) {
         m_pPassive->onAccepted = nullptr;
         m_pPassive->close();
-        m_pPassive->deleteLater();
-        m_pPassive = nullptr;
     }
 }
 
 void FtpSession::OnDataAccepted(qintptr fd)
 {
-    // Only the client of this session may use its data port, once.
+    // Only the client of this session may use its data port, once after
+    // each PASV/EPSV.
     sockaddr_storage addr;
     socklen_t len = sizeof addr;
     QHostAddress peer;
     if (::getpeername(int(fd), reinterpret_cast<sockaddr*>(&addr), &len) == 0)
         peer.setAddress(reinterpret_cast<const sockaddr*>(&addr));
-    if (m_iDataFd >= 0 || m_pData || peer.isNull() || !SameHost(peer, m_peer)) {
+    if (!m_bPassiveOpen || m_iDataFd >= 0 || m_pData || peer.isNull() || !SameHost(peer, m_peer)) {
         ::close(int(fd));
         return;
     }
     const int flags = ::fcntl(int(fd), F_GETFL);
     ::fcntl(int(fd), F_SETFL, flags | O_NONBLOCK);
     m_iDataFd = int(fd);
-    if (m_pPassive)
-        m_pPassive->close();
+    m_bPassiveOpen = false;
     StartTransferIfReady();
 }
 
@@ -1031,8 +1106,13 @@ void FtpSession::StartTransferIfReady()
                 m_pipe[0] = m_pipe[1] = -1;
         }
         m_bSplice = m_bSplice && m_pipe[0] >= 0;
-        m_pDataNotifier = new QSocketNotifier(m_iDataFd, QSocketNotifier::Read, this);
-        connect(m_pDataNotifier, &QSocketNotifier::activated, this, &FtpSession::OnUploadReadable);
+        // One notifier for the session's uploads, set to each one's connection.
+        if (!m_pDataNotifier) {
+            m_pDataNotifier = new QSocketNotifier(QSocketNotifier::Read, this);
+            connect(m_pDataNotifier, &QSocketNotifier::activated, this, &FtpSession::OnUploadReadable);
+        }
+        m_pDataNotifier->setSocket(m_iDataFd);
+        m_pDataNotifier->setEnabled(true);
         OnUploadReadable();
         return;
     }
@@ -1113,16 +1193,8 @@ void FtpSession::OnUploadReadable()
                 continue;
             }
         }
-        if (n == 0) {
-            // The end of the data. A client that is killed has its sockets
-            // released last one first: the data connection ends a moment
-            // before the control connection. The commit waits that moment
-            // (kCommitSettleMs), and a control connection that ends in it
-            // throws the upload away.
-            m_pDataNotifier->setEnabled(false);
-            QTimer::singleShot(kCommitSettleMs, Qt::PreciseTimer, this, &FtpSession::FinishStore);
-            return;
-        }
+        if (n == 0)
+            return FinishStore();
         if (errno == EINTR)
             continue;
         if (errno == EAGAIN || errno == EWOULDBLOCK)
@@ -1147,19 +1219,63 @@ void FtpSession::OnDataWaitTimeout()
         FailTransfer(425, QStringLiteral("Cannot open the data connection."));
 }
 
-bool FtpSession::ControlStillOpen() const
+FtpSession::ClientWord FtpSession::ControlWord() const
 {
-    if (m_bClosing || m_pControl->state() != QAbstractSocket::ConnectedState)
-        return false;
-    const qintptr fd = m_pControl->socketDescriptor();
+    // While an upload is not settled the session holds the connection
+    // itself, so that its end can still be looked at after the socket
+    // object has let it go.
+    const int fd = m_stored.iControlFd >= 0 ? m_stored.iControlFd : int(m_pControl->socketDescriptor());
     if (fd < 0)
+        return ClientWord::LeftUnread;
+    pollfd p = {fd, short(POLLIN | POLLRDHUP), 0};
+    int r;
+    do
+        r = ::poll(&p, 1, 0);
+    while (r < 0 && errno == EINTR);
+    if (r < 0)
+        return ClientWord::Silent;
+    // A reset: the client closed with a reply unread, or after a reply
+    // reached a connection it had closed.
+    if (p.revents & (POLLERR | POLLHUP | POLLNVAL))
+        return ClientWord::LeftUnread;
+    if (p.revents & POLLRDHUP) {
+        // Ended in order. Its end acknowledges every reply only when it
+        // read them: a client that closes with a reply unread resets.
+        int unacked = 0;
+        if (::ioctl(fd, SIOCOUTQ, &unacked) == 0 && unacked == 0 && m_pControl->bytesToWrite() == 0)
+            return ClientWord::Left;
+        return ClientWord::LeftUnread;
+    }
+    if ((p.revents & POLLIN) || m_pControl->bytesAvailable() > 0)
+        return ClientWord::Spoke;
+    return ClientWord::Silent;
+}
+
+bool FtpSession::SendNow(const QByteArray& line)
+{
+    // The client waits for each reply: it goes out at once, straight into
+    // the connection (the socket object's buffer and its write notifier
+    // would cost the thread two more wake-ups per reply).
+    const int fd = int(m_pControl->socketDescriptor());
+    if (fd < 0 || m_pControl->state() != QAbstractSocket::ConnectedState)
         return false;
-    char c;
-    const ssize_t r = ::recv(int(fd), &c, 1, MSG_PEEK | MSG_DONTWAIT);
-    if (r == 0)
-        return false; // the client has gone
-    if (r < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)
+    const QByteArray bytes = line + "\r\n";
+    if (m_pControl->bytesToWrite() > 0) {
+        // Behind what the socket holds.
+        m_pControl->write(bytes);
+        m_pControl->flush();
+        return true;
+    }
+    ssize_t n;
+    do
+        n = ::send(fd, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    while (n < 0 && errno == EINTR);
+    if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
         return false;
+    if (n < bytes.size()) {
+        m_pControl->write(bytes.mid(qMax<ssize_t>(n, 0)));
+        m_pControl->flush();
+    }
     return true;
 }
 
@@ -1167,27 +1283,145 @@ void FtpSession::FinishStore()
 {
     if (m_transfer != TransferKind::Store || m_iFileFd < 0)
         return;
-    // The data connection ended in order: the file is complete, and is
-    // committed at once, unless the client has gone meanwhile.
-    if (!ControlStillOpen()) {
+    m_pDataNotifier->setEnabled(false);
+    // The data connection ended in order. That is a complete file, unless
+    // the client was killed: its system then releases its connections one
+    // after the other, the data connection often first, and the control
+    // connection a moment later. Decided at once when the control
+    // connection has already ended (nothing is stored) or holds the
+    // client's next command (stored).
+    const ClientWord before = m_bClosing ? ClientWord::LeftUnread : ControlWord();
+    if (before == ClientWord::Left || before == ClientWord::LeftUnread) {
         DiscardUpload();
         EndTransfer();
         return;
     }
-    const bool closed = ::close(m_iFileFd) == 0;
-    m_iFileFd = -1;
-    bool stored = closed;
-    if (stored && !m_bAppendInPlace)
-        stored = ::renameat(m_iDirFd, m_tmpName.constData(), m_iDirFd, m_finalName.constData()) == 0;
-    if (!stored) {
+    if (!CommitUpload()) {
         DiscardUpload();
         Reply(451, QStringLiteral("Could not store the file."));
-    } else {
-        m_tmpName.clear();
-        DiscardUpload(); // releases what is left: the folder and the claim
-        Reply(226, QStringLiteral("Transfer complete."));
+        EndTransfer();
+        return;
     }
+    // The file is in place before its reply goes out. A client that is
+    // silent now is waiting for the reply, or dying: the reply is the
+    // question. A dying client resets it (at once when its connection is
+    // already closed); one that is waiting reads it and speaks again or
+    // ends in order. Until then the stored file can be taken back.
+    const bool sent = SendNow("226 Transfer complete.");
+    if (!sent)
+        SettleStored(false);
+    else if (before == ClientWord::Spoke)
+        SettleStored(true);
+    else
+        SettleStoredByWord();
     EndTransfer();
+}
+
+bool FtpSession::CommitUpload()
+{
+    struct stat st;
+    if (::fstat(m_iFileFd, &st) != 0)
+        return false;
+    Stored s;
+    s.dev = st.st_dev;
+    s.ino = st.st_ino;
+    if (m_bAppendInPlace) {
+        // The data is in the file already; a take-back cuts it off again.
+        s.iAppendFd = m_iFileFd;
+        s.iAppendFrom = m_iAppendFrom;
+        m_iFileFd = -1;
+        m_bAppendInPlace = false;
+    } else {
+        const bool closed = ::close(m_iFileFd) == 0;
+        m_iFileFd = -1;
+        if (!closed)
+            return false;
+        // A file it replaces stays, under a hidden name of its own, until
+        // the new one is kept.
+        struct stat old;
+        if (::fstatat(m_iDirFd, m_finalName.constData(), &old, AT_SYMLINK_NOFOLLOW) == 0) {
+            const QString name = QFile::decodeName(m_finalName);
+            for (int attempt = 0; attempt < 8 && s.keptName.isEmpty(); ++attempt) {
+                const QByteArray kept = HiddenName(name);
+                if (::linkat(m_iDirFd, m_finalName.constData(), m_iDirFd, kept.constData(), 0) == 0)
+                    s.keptName = kept;
+                else if (errno != EEXIST)
+                    break;
+            }
+        }
+        if (::renameat(m_iDirFd, m_tmpName.constData(), m_iDirFd, m_finalName.constData()) != 0) {
+            if (!s.keptName.isEmpty())
+                ::unlinkat(m_iDirFd, s.keptName.constData(), 0);
+            return false;
+        }
+        m_tmpName.clear();
+        s.iDirFd = m_iDirFd;
+        m_iDirFd = -1;
+        s.name = m_finalName;
+        m_finalName.clear();
+    }
+    s.strWriter = m_strWriter;
+    m_strWriter.clear(); // the claim stays until the upload is settled
+    s.iControlFd = ::fcntl(int(m_pControl->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
+    s.bPending = true;
+    m_stored = s;
+    return true;
+}
+
+bool FtpSession::YieldStored(const QString& strWriter)
+{
+    if (!m_stored.bPending || m_stored.strWriter != strWriter)
+        return false;
+    SettleStored(true);
+    return true;
+}
+
+void FtpSession::SettleStoredByWord()
+{
+    if (!m_stored.bPending)
+        return;
+    switch (ControlWord()) {
+    case ClientWord::Silent:
+        return; // still waiting to hear from it
+    case ClientWord::LeftUnread:
+        return SettleStored(false);
+    case ClientWord::Spoke:
+    case ClientWord::Left:
+        return SettleStored(true);
+    }
+}
+
+void FtpSession::SettleStored(bool bKeep)
+{
+    Stored& s = m_stored;
+    if (!s.bPending)
+        return;
+    s.bPending = false;
+    if (s.iAppendFd >= 0) {
+        if (!bKeep && ::ftruncate(s.iAppendFd, s.iAppendFrom) != 0)
+            qWarning("KVFtpServer: cannot cut an append back");
+        CloseFd(s.iAppendFd);
+    } else if (s.iDirFd >= 0) {
+        if (!bKeep) {
+            // Only the file this upload stored, not one that took its name since.
+            struct stat st;
+            if (::fstatat(s.iDirFd, s.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == s.dev &&
+                st.st_ino == s.ino) {
+                if (!s.keptName.isEmpty() &&
+                    ::renameat(s.iDirFd, s.keptName.constData(), s.iDirFd, s.name.constData()) == 0)
+                    s.keptName.clear();
+                else
+                    ::unlinkat(s.iDirFd, s.name.constData(), 0);
+            }
+        }
+        if (!s.keptName.isEmpty())
+            ::unlinkat(s.iDirFd, s.keptName.constData(), 0);
+        CloseFd(s.iDirFd);
+    }
+    CloseFd(s.iControlFd);
+    if (!s.strWriter.isEmpty())
+        m_pServer->ReleaseWriter(s.strWriter);
+    s = Stored();
 }
 
 void FtpSession::FailTransfer(int iCode, const QString& strText)

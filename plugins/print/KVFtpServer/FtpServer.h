@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QHostAddress>
 #include <QList>
@@ -19,6 +20,7 @@
 #include <QTcpServer>
 
 #include <functional>
+#include <sys/types.h>
 #include <vector>
 
 class QSocketNotifier;
@@ -77,7 +79,7 @@ public:
     int LoginMs() const;
 
     // One writer per file: false when another session writes it now.
-    bool ClaimWriter(const QString& strReal);
+    bool ClaimWriter(const QString& strReal, FtpSession* pSession);
     void ReleaseWriter(const QString& strReal);
 
     // A session logs in: false when the logged-in sessions are at the limit.
@@ -109,7 +111,7 @@ private:
     QString m_strRoot;
     QTcpServer* m_pServer = nullptr;
     QList<FtpSession*> m_sessions;
-    QSet<QString> m_writers;
+    QHash<QString, FtpSession*> m_writers;
     QHash<QString, Failures> m_failures;
 };
 
@@ -127,6 +129,10 @@ public:
     void Abort();
     // Ends the session with a reply (a connection that must make room).
     void CloseWith(int iCode, const QString& strText);
+    // Another session claims the file of this session's last upload, which
+    // has been answered but not settled: it is kept. False when this
+    // session is still writing the file.
+    bool YieldStored(const QString& strWriter);
 
 signals:
     void Finished(FtpSession* pSession);
@@ -145,7 +151,9 @@ private:
     void Reply(const QByteArray& line);
     void Reply(int iCode, const QString& strText);
     void Close();
+    // Notes activity: the idle timer runs on from the last one.
     void RestartIdle();
+    void OnIdleTimeout();
     void Execute(const QByteArray& command, const QString& strArg);
 
     // Commands
@@ -165,6 +173,9 @@ private:
     void CmdRnfr(const QString& arg);
     void CmdRnto(const QString& arg);
     void CmdAbor();
+    // The real target of a STOR/APPE (the containment checks of
+    // ExistingInside and NewInside), resolved once: false when refused.
+    bool StoreTarget(const QString& strReal, QString* pCanonical, QString* pFolder, bool* pExists) const;
 
     // Paths: a client's path becomes a virtual path under "/" (no "..",
     // which may not climb above "/") and the real path below the root.
@@ -180,6 +191,7 @@ private:
     // Data connection
     void OpenPassive(bool bExtended);
     void DropData();
+    void ClosePassive();
     void OnDataAccepted(qintptr fd);
     void BeginTransfer(TransferKind kind);
     void StartTransferIfReady();
@@ -188,10 +200,27 @@ private:
     void OnListingDisconnected();
     void OnDataWaitTimeout();
     void FinishStore();
+    bool CommitUpload();
     void FailTransfer(int iCode, const QString& strText);
     void DiscardUpload();
     void EndTransfer();
-    bool ControlStillOpen() const;
+
+    // What the control connection shows of the client right now.
+    enum class ClientWord {
+        Silent,    // open, nothing to read: it may be waiting, or dying
+        Spoke,     // open, a command waits to be read
+        Left,      // ended after reading everything the server sent
+        LeftUnread // ended or reset with a reply of the server unread
+    };
+    ClientWord ControlWord() const;
+    // Sends a reply line at once; false when the connection is closed or
+    // refused it (reset).
+    bool SendNow(const QByteArray& line);
+    // The upload stored last, until the client shows that it read the
+    // reply: kept when it speaks again or ends in order, taken back when
+    // it turns out to have gone without reading it (a killed client).
+    void SettleStored(bool bKeep);
+    void SettleStoredByWord();
 
     FtpServer* m_pServer;
     const FtpConfig& m_config;
@@ -214,7 +243,10 @@ private:
     bool m_bRenamePending = false;
     bool m_bBinary = true;
 
-    FtpDataListener* m_pPassive = nullptr;
+    QElapsedTimer m_activity; // since the last activity (idle timeout)
+
+    FtpDataListener* m_pPassive = nullptr; // kept for the session's transfers
+    bool m_bPassiveOpen = false;           // a PASV/EPSV waits for its connection
     int m_iDataFd = -1;                       // accepted, not yet wrapped
     QSocketNotifier* m_pDataNotifier = nullptr; // upload: the data connection is readable
     QTcpSocket* m_pData = nullptr;            // listing
@@ -235,6 +267,21 @@ private:
     QByteArray m_tmpName;   // in m_iDirFd
     QByteArray m_finalName; // in m_iDirFd
     QString m_strWriter;    // the claim on the file
+
+    // The upload stored last, while it is not settled (SettleStored).
+    struct Stored
+    {
+        bool bPending = false;
+        int iControlFd = -1;     // the control connection's, held past its end
+        int iDirFd = -1;
+        int iAppendFd = -1;      // an append: cut back to iAppendFrom when taken back
+        qint64 iAppendFrom = 0;
+        QByteArray name;         // in iDirFd
+        QByteArray keptName;     // the file it replaced, in iDirFd
+        dev_t dev = 0;
+        ino_t ino = 0;
+        QString strWriter;
+    } m_stored;
     std::vector<char> m_buffer;
     int m_pipe[2] = {-1, -1}; // for splicing, kept for the session's uploads
     bool m_bSplice = false;

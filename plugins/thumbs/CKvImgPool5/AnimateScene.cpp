@@ -1,5 +1,6 @@
 #include "AnimateScene.h"
 
+#include "PoolSkin.h"
 #include "ThumbArrayScene.h"
 
 #include <QFile>
@@ -237,4 +238,25 @@ CAnimateScene::~CAnimateScene()
         removeItem(&m_btnNext);
     if (m_btnPre.scene() == this)
         removeItem(&m_btnPre);
+}
+
+QRect CAnimateScene::SetUpFlashButton(CFlashButton* pButton, const QString& strSkinDir, const QString& strSection,
+                                      int iBtnId)
+{
+    const QString& strFile = poolskin::FileName();
+    const QString strSep = QStringLiteral("/");
+    const QRect rc = ReadSkinRect(strSkinDir, strFile, strSection, QStringLiteral("pos"));
+    const QSize size(rc.width(), rc.height());
+    auto picture = [&](const QString& strKey) {
+        return strSkinDir + strSep + ReadSkinString(strSkinDir, strFile, strSection, strKey);
+    };
+    pButton->SetPixmaps(picture(QStringLiteral("normal")), picture(QStringLiteral("focus")),
+                        picture(QStringLiteral("disable")), size);
+    pButton->SetBtnId(iBtnId);
+    pButton->setPos(rc.topLeft());
+    pButton->setOpacity(ReadSkinInt(strSkinDir, strFile, strSection, QStringLiteral("alpha")) / 255.0);
+    pButton->setZValue(20);
+    if (pButton->scene() != this)
+        addItem(pButton);
+    return rc;
 }

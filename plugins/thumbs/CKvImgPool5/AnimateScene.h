@@ -183,6 +183,14 @@ public:
 
     // Runs a rebuild that list changes have left pending (grid scenes).
     virtual void FlushRebuild() {}
+    // No list any more: nothing shown, every operation answers as without
+    // a list.
+    virtual void ShowNoList() { m_pListItem = nullptr; update(QRectF()); }
+
+protected:
+    // Gives a flash button its id, pictures, place, opacity and z value from
+    // a section of the skin and adds it to the scene; the section's "pos".
+    QRect SetUpFlashButton(CFlashButton* pButton, const QString& strSkinDir, const QString& strSection, int iBtnId);
 
 signals:
     void scrollBegin();

@@ -5,6 +5,7 @@
 #include "KVTool5.h"
 #include "MessageSink.h"
 #include "PoolSkin.h"
+#include "ThumbFlowScene.h"
 
 #include <QLoggingCategory>
 #include <QGraphicsSceneMouseEvent>
@@ -20,6 +21,11 @@ namespace {
 CThumbArrayScene* AsGrid(CAnimateScene* pScene)
 {
     return qobject_cast<CThumbArrayScene*>(pScene);
+}
+
+CThumbFlowScene* AsFlow(CAnimateScene* pScene)
+{
+    return qobject_cast<CThumbFlowScene*>(pScene);
 }
 
 } // namespace
@@ -97,7 +103,6 @@ bool CKvImgPool5::Initial(tagTHUMB_AREA_TYPE_1* pArea, const QString& strSkinDir
         m_mapScenes.insert(iBit, pScene);
     };
 
-    // Styles without their own scene yet (the picture flow) are not built.
     if (pArea->byShowStyles & POOL_STYLE_GRID) {
         CThumbArrayScene* pScene = new CThumbArrayScene(this);
         CItemPainter* pPainter = new CItemPainter;
@@ -145,6 +150,27 @@ bool CKvImgPool5::Initial(tagTHUMB_AREA_TYPE_1* pArea, const QString& strSkinDir
         CThumbIndexScene* pScene = new CThumbIndexScene(this);
         addScene(POOL_STYLE_INDEX, pScene, new CArrayAnimator(pScene, nullptr), new CThumbIndexPainter);
         pScene->SetThumbArea(pArea, size, strSkinDir);
+    }
+    if (pArea->byShowStyles & POOL_STYLE_FLOW) {
+        CThumbFlowScene* pScene = new CThumbFlowScene(this);
+        CFlowAnimator* pAnimator = new CFlowAnimator(pScene, nullptr);
+        pAnimator->m_iRepeat = -1;
+        CFlowItemPainter* pPainter = new CFlowItemPainter;
+        pPainter->m_boNoCropShade = true;
+        addScene(POOL_STYLE_FLOW, pScene, pAnimator, pPainter);
+        pScene->SetSkinDir(strSkinDir);
+        pScene->SetCircular((pArea->byScrollFlags & SCROLL_NO_WRAP) ? 0 : 1);
+        pPainter->SetFlowScene(pScene);
+        InitItemPainter(pPainter, 2);
+        const QString strFlow = QStringLiteral("FixPicflowThumbPos");
+        const QRect t0 = ReadSkinRect(m_strSkinDir, strFile, strFlow, QStringLiteral("t0"));
+        const QRect t1 = ReadSkinRect(m_strSkinDir, strFile, strFlow, QStringLiteral("t1"));
+        pScene->SetFlowLayout(3, QVector<int>{t0.x(), t1.x()});
+        const QRect big = ReadSkinRect(m_strSkinDir, strFile, strFlow, QStringLiteral("bigsize"));
+        const QRect small = ReadSkinRect(m_strSkinDir, strFile, strFlow, QStringLiteral("smallsize"));
+        auto orDefault = [](int v, int iDefault) { return v == 0 ? iDefault : v; };
+        pScene->SetItemSize(orDefault(big.x(), 400), orDefault(big.y(), 400), orDefault(small.x(), 120),
+                            orDefault(small.y(), 120));
     }
 
     setParent(pParent);
@@ -284,8 +310,11 @@ CKvListItem5* CKvImgPool5::GetListItem()
 
 int CKvImgPool5::GetFirstCellndex()
 {
-    if (CThumbArrayScene* pGrid = AsGrid(ShownScene()))
+    CAnimateScene* pScene = ShownScene();
+    if (CThumbArrayScene* pGrid = AsGrid(pScene))
         return pGrid->GetFirstIndex();
+    if (CThumbFlowScene* pFlow = AsFlow(pScene))
+        return pFlow->GetCurrentNo();
     return 0;
 }
 
@@ -321,8 +350,7 @@ bool CKvImgPool5::SetListItem(CKvListItem5* pList)
         if (m_pListItem) {
             DisconnectList(m_pListItem);
             for (CAnimateScene* pScene : std::as_const(m_mapScenes))
-                if (CThumbArrayScene* pGrid = AsGrid(pScene))
-                    pGrid->ShowNoList();
+                pScene->ShowNoList();
             CKVTool5().ReleaseRZ7Class(&m_pListItem);
             m_pListItem = nullptr;
             m_lstSelIndex.clear();
@@ -376,8 +404,11 @@ int CKvImgPool5::GetTtlPageNumbers()
 
 int CKvImgPool5::GetCurrentPageNo()
 {
-    if (CThumbArrayScene* pGrid = AsGrid(ShownScene()))
+    CAnimateScene* pScene = ShownScene();
+    if (CThumbArrayScene* pGrid = AsGrid(pScene))
         return m_pListItem && m_pListItem->GetItemCnt() > 0 ? pGrid->GetCurPage() + 1 : 0;
+    if (CThumbFlowScene* pFlow = AsFlow(pScene))
+        return pFlow->GetCurrentNo();
     return 0;
 }
 

@@ -231,20 +231,7 @@ void CThumbArrayScene::SetThumbArea(tagTHUMB_AREA_TYPE_1* pArea, const QSize& vi
 
 void CThumbArrayScene::SetUpFlashButton(CFlashButton* pButton, const QString& strSection, int iBtnId)
 {
-    const QString& strFile = poolskin::FileName();
-    const QString strSep = tr("/");
-    const QRect rc = ReadSkinRect(m_strSkinDir, strFile, strSection, tr("pos"));
-    const QSize size(rc.width(), rc.height());
-    auto picture = [&](const char* key) {
-        return m_strSkinDir + strSep + ReadSkinString(m_strSkinDir, strFile, strSection, tr(key));
-    };
-    pButton->SetPixmaps(picture("normal"), picture("focus"), picture("disable"), size);
-    pButton->SetBtnId(iBtnId);
-    pButton->setPos(rc.topLeft());
-    pButton->setOpacity(ReadSkinInt(m_strSkinDir, strFile, strSection, tr("alpha")) / 255.0);
-    pButton->setZValue(20);
-    if (pButton->scene() != this)
-        addItem(pButton);
+    CAnimateScene::SetUpFlashButton(pButton, m_strSkinDir, strSection, iBtnId);
     connect(pButton, &CFlashButton::btnClicked, this, &CThumbArrayScene::clickBtn, Qt::UniqueConnection);
     connect(pButton, &CFlashButton::flashScroll, this, &CThumbArrayScene::flashScroll, Qt::UniqueConnection);
 }

@@ -89,7 +89,7 @@ public slots:
 public:
     // No list any more: no pages, no buttons, the position at the start;
     // the geometry stays for the next list.
-    void ShowNoList();
+    void ShowNoList() override;
 
     int GetCurPage();
     int GetFirstIndex();
