@@ -332,8 +332,14 @@ void C837MiniLab::nextWorkImageDialog(int iItemIndex)
     SetCursorOf(AsWidget(m_pWorkDialog), Qt::WaitCursor);
     m_imageDlgInfo.iItemIndex = iItemIndex;
     ShowDialogOfMode(2);
-    if (QWidget* pWork = AsWidget(m_pWorkDialog))
-        pWork->hide();
+    // The work dialog goes only when the edit dialog came: a picture that
+    // cannot be edited never leaves the operator on an empty screen.
+    if (QWidget* pWork = AsWidget(m_pWorkDialog)) {
+        if (AsWidget(m_pImageDialog))
+            pWork->hide();
+        else
+            SetCursorOf(pWork, Qt::ArrowCursor);
+    }
     SetCursorOf(AsWidget(m_pImageDialog), Qt::ArrowCursor);
 }
 

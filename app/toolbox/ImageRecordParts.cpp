@@ -14,15 +14,15 @@ bool IsPlacementEmpty(const MINILAB_IMAGE_INFO* pInfo, int iSizeIndex)
     return place.dWidth == 0.0 && place.dHeight == 0.0;
 }
 
-void StorePlacementFromScene(MINILAB_IMAGE_INFO* pInfo, int iSizeIndex, CKvMonScene5* pScene)
+int StorePlacementFromScene(MINILAB_IMAGE_INFO* pInfo, int iSizeIndex, CKvMonScene5* pScene)
 {
     if (!pInfo || !pScene || iSizeIndex < 0)
-        return;
+        return 0;
     void* pLayer = pScene->GetLayer(1);
     if (!pLayer)
-        return;
+        return 0;
     MINILAB_IMAGE_REGION& place = pInfo->stImageRegion[iSizeIndex % MINILAB_SIZE_SLOTS];
-    pScene->GetLayerPosInfo(pLayer, &place.dCenterX, &place.dCenterY, &place.dWidth, &place.dHeight, &place.fAngle);
+    return pScene->GetLayerPosInfo(pLayer, &place.dCenterX, &place.dCenterY, &place.dWidth, &place.dHeight, &place.fAngle);
 }
 
 void CopyPrintCounts(MINILAB_IMAGE_INFO* pDst, const MINILAB_IMAGE_INFO* pSrc)

@@ -12,9 +12,10 @@ class CKvMonScene5;
 // height both exactly 0; false for a negative index or a null record.
 bool IsPlacementEmpty(const MINILAB_IMAGE_INFO* pInfo, int iSizeIndex);
 // Stores the position of the scene's bottom image layer (centre, size,
-// angle) into the placement of slot iSizeIndex mod 7. Nothing for a negative
-// index, a null record or scene, or a scene without an image layer.
-void StorePlacementFromScene(MINILAB_IMAGE_INFO* pInfo, int iSizeIndex, CKvMonScene5* pScene);
+// angle) into the placement of slot iSizeIndex mod 7 and returns the scene's
+// result. Nothing (0) for a negative index, a null record or scene, or a
+// scene without an image layer.
+int StorePlacementFromScene(MINILAB_IMAGE_INFO* pInfo, int iSizeIndex, CKvMonScene5* pScene);
 // The glossy and matte copies of every size from pSrc into pDst; nothing
 // when either is null.
 void CopyPrintCounts(MINILAB_IMAGE_INFO* pDst, const MINILAB_IMAGE_INFO* pSrc);

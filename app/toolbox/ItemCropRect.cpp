@@ -63,6 +63,12 @@ QRectF DefaultCrop(CKvMonScene5* scene, MINILAB_WORK_INFO* work, int index, bool
 QRectF GetItemCropRect(CKvMonScene5* scene, MINILAB_WORK_INFO* work, int index, bool bigImage, int viewW,
                        int viewH, int printW, int printH, const QImage& image)
 {
+    return GetItemCropRect(scene, work, index, bigImage, viewW, viewH, printW, printH, image, -1);
+}
+
+QRectF GetItemCropRect(CKvMonScene5* scene, MINILAB_WORK_INFO* work, int index, bool bigImage, int viewW,
+                       int viewH, int printW, int printH, const QImage& image, int iSizeClass)
+{
     if (!work || !work->pItemList || !scene || viewW < 1 || viewH < 1)
         return QRectF(0, 0, 0, 0);
     MINILAB_IMAGE_INFO local;
@@ -70,8 +76,10 @@ QRectF GetItemCropRect(CKvMonScene5* scene, MINILAB_WORK_INFO* work, int index, 
     MINILAB_IMAGE_INFO* pInfo = &local;
     QRectF result;
     bool boStored = false;
-    if (GetItemImageInfo(&pInfo, work, index) && !(work->iPaperCode >= 14 && work->iPaperCode <= 23)) {
-        const int slot = CropSlotOfPrintWidth(printW);
+    const bool bGivenClass = iSizeClass >= 0 && iSizeClass < MINILAB_SIZE_SLOTS;
+    if (GetItemImageInfo(&pInfo, work, index) &&
+        (bGivenClass || !(work->iPaperCode >= 14 && work->iPaperCode <= 23))) {
+        const int slot = bGivenClass ? iSizeClass : CropSlotOfPrintWidth(printW);
         // A crop is stored in the pixels of the reference size; without one
         // (a kiosk order's whole-picture crop) it cannot be placed in a view.
         if (slot >= 0) {

@@ -26,5 +26,10 @@ struct MINILAB_WORK_INFO;
 // QImage only.
 QRectF GetItemCropRect(CKvMonScene5* scene, MINILAB_WORK_INFO* work, int index, bool bigImage, int viewW,
                        int viewH, int printW, int printH, const QImage& image);
+// The same for the size class iSizeClass (0 4x6 .. 6 6xN) given by the
+// caller: the stored crop of that class is used whatever the print width or
+// the work's code; -1 finds the class as the form above does.
+QRectF GetItemCropRect(CKvMonScene5* scene, MINILAB_WORK_INFO* work, int index, bool bigImage, int viewW,
+                       int viewH, int printW, int printH, const QImage& image, int iSizeClass);
 
 #endif

@@ -24,9 +24,15 @@ int SlotOfPrintSizeCode(int iCode)
     return -1;
 }
 
+// A count outside an order's limit is read as none.
+int BoundedEditCopies(int iCopies)
+{
+    return iCopies < 0 || iCopies > tessel::intake::kMaxKioskCopies ? 0 : iCopies;
+}
+
 // "Copy" of the picture's ImageTable row; 0 when the file does not open or
 // holds no such row.
-int EditModeCopies(const QString& strFolder, int iIndex)
+int ReadEditModeCopy(const QString& strFolder, int iIndex)
 {
     const QString strFile = strFolder + QStringLiteral("/ClientRecord.sqlite");
     if (!QFile::exists(strFile))
@@ -40,16 +46,51 @@ int EditModeCopies(const QString& strFolder, int iIndex)
         query.addBindValue(iIndex + 1);
         if (query.exec() && query.next())
             iCopies = query.value(0).toInt();
-        // A count outside an order's limit is read as none.
-        if (iCopies < 0 || iCopies > tessel::intake::kMaxKioskCopies)
-            iCopies = 0;
+        iCopies = BoundedEditCopies(iCopies);
     }
     return iCopies;
 }
 
+const EditModeCopies& NoEditModeCopies()
+{
+    static const EditModeCopies none;
+    return none;
+}
+
 } // namespace
 
+EditModeCopies ReadEditModeCopies(MINILAB_WORK_INFO* pWork)
+{
+    EditModeCopies table;
+    if (!pWork || pWork->iRunMode != 1)
+        return table;
+    table.boRead = true;
+    const QString strFile = pWork->strClientRecordFolder + QStringLiteral("/ClientRecord.sqlite");
+    if (!QFile::exists(strFile))
+        return table;
+    tessel::records::ScopedConnection connection(QStringLiteral("ItemCopiesTable_Tessel"), strFile,
+                                                 tessel::records::ConnectionSettings::All);
+    if (!connection.isOpen())
+        return table;
+    QSqlQuery query(connection.db());
+    if (query.exec(QStringLiteral("SELECT ImageId, Copy FROM 'ImageTable'"))) {
+        while (query.next()) {
+            const int iId = query.value(0).toInt();
+            // The first row of an id holds, as the single-row read does.
+            if (!table.copies.contains(iId))
+                table.copies.insert(iId, BoundedEditCopies(query.value(1).toInt()));
+        }
+    }
+    return table;
+}
+
 bool GetItemImageInfo(MINILAB_IMAGE_INFO** ppInfo, MINILAB_WORK_INFO* pWork, int iIndex)
+{
+    return GetItemImageInfo(ppInfo, pWork, iIndex, NoEditModeCopies());
+}
+
+bool GetItemImageInfo(MINILAB_IMAGE_INFO** ppInfo, MINILAB_WORK_INFO* pWork, int iIndex,
+                      const EditModeCopies& editCopies)
 {
     if (!ppInfo || !pWork || !pWork->pItemList)
         return false;
@@ -71,7 +112,8 @@ bool GetItemImageInfo(MINILAB_IMAGE_INFO** ppInfo, MINILAB_WORK_INFO* pWork, int
     case 1: {
         for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k)
             pDefault->iPrintCount[k] = pDefault->iMattePrintCount[k] = 0;
-        const int iCopies = EditModeCopies(pWork->strClientRecordFolder, iIndex);
+        const int iCopies = editCopies.boRead ? editCopies.copies.value(iIndex + 1, 0)
+                                              : ReadEditModeCopy(pWork->strClientRecordFolder, iIndex);
         const int iSlot = SlotOfPrintSizeCode(pWork->iPaperCode);
         if (iSlot >= 0)
             pDefault->iPrintCount[iSlot] = iCopies;
@@ -90,6 +132,12 @@ bool GetItemImageInfo(MINILAB_IMAGE_INFO** ppInfo, MINILAB_WORK_INFO* pWork, int
 int CountWorkPrints(MINILAB_WORK_INFO* pWork, int* p4x6, int* p5x7, int* p6x8, int* p6x9, int* p8x10,
                     int* p8x12, int* p6xN, bool boMatte)
 {
+    return CountWorkPrints(pWork, p4x6, p5x7, p6x8, p6x9, p8x10, p8x12, p6xN, boMatte, NoEditModeCopies());
+}
+
+int CountWorkPrints(MINILAB_WORK_INFO* pWork, int* p4x6, int* p5x7, int* p6x8, int* p6x9, int* p8x10,
+                    int* p8x12, int* p6xN, bool boMatte, const EditModeCopies& editCopies)
+{
     if (!pWork || !pWork->pItemList)
         return 0;
     // Copies outside an order's limit count nothing; the sums stay in int.
@@ -100,7 +148,7 @@ int CountWorkPrints(MINILAB_WORK_INFO* pWork, int* p4x6, int* p5x7, int* p6x8, i
         MINILAB_IMAGE_INFO local;
         InitImageProcessParam(&local);
         MINILAB_IMAGE_INFO* pInfo = &local;
-        GetItemImageInfo(&pInfo, pWork, i);
+        GetItemImageInfo(&pInfo, pWork, i, editCopies);
         if (!pInfo->bPass) {
             for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k)
                 llSums[k] += bounded(boMatte ? pInfo->iMattePrintCount[k] : pInfo->iPrintCount[k]);

@@ -7,7 +7,21 @@
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
 
+#include <QHash>
 #include <QString>
+
+// The copies of an edit-mode work's pictures as its ClientRecord.sqlite
+// holds them ("Copy" of ImageTable by ImageId = index + 1), read once so
+// that counting and painting open no database.
+struct EditModeCopies
+{
+    bool boRead = false;   // the table was read (a missing file reads as empty)
+    QHash<int, int> copies; // ImageId -> copies (already bounded)
+};
+
+// Reads the table of an edit-mode work (run mode 1); an empty, unread table
+// for any other work.
+EditModeCopies ReadEditModeCopies(MINILAB_WORK_INFO* pWork);
 
 // The record of picture iIndex of the work. *ppInfo points to the caller's
 // default record (or is null). When the picture carries a record of its own
@@ -24,6 +38,11 @@
 //  - 2: all 0; any other mode: unchanged.
 // A missing work, item list or ppInfo gives false with nothing changed.
 bool GetItemImageInfo(MINILAB_IMAGE_INFO** ppInfo, MINILAB_WORK_INFO* pWork, int iIndex);
+// The same, taking an edit-mode work's copies from the table when it was
+// read (no database is opened then); an unread table reads the database as
+// the form above does.
+bool GetItemImageInfo(MINILAB_IMAGE_INFO** ppInfo, MINILAB_WORK_INFO* pWork, int iIndex,
+                      const EditModeCopies& editCopies);
 
 // Fills each given counter (null ones are skipped) with the work's prints
 // of that size, plain or, with boMatte, matte; pictures passed over count
@@ -35,6 +54,8 @@ bool GetItemImageInfo(MINILAB_IMAGE_INFO** ppInfo, MINILAB_WORK_INFO* pWork, int
 // missing work or item list gives 0 and leaves the counters alone.
 int CountWorkPrints(MINILAB_WORK_INFO* pWork, int* p4x6, int* p5x7, int* p6x8, int* p6x9, int* p8x10,
                     int* p8x12, int* p6xN, bool boMatte);
+int CountWorkPrints(MINILAB_WORK_INFO* pWork, int* p4x6, int* p5x7, int* p6x8, int* p6x9, int* p8x10,
+                    int* p8x12, int* p6xN, bool boMatte, const EditModeCopies& editCopies);
 
 // The frame template of picture iIndex: the work's own template when it has
 // no per-picture ranges, else the template of the first range that reaches

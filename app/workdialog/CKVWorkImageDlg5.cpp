@@ -252,7 +252,8 @@ CKVWorkImageDlg5::CKVWorkImageDlg5(MINILAB_WORKDLG_INFO* pDlgInfo, int iScreenWi
     // 22, 23
     UpdatePageButtons();
     connect(qApp, &QApplication::focusChanged, this, &CKVWorkImageDlg5::OnFocusChange);
-    // 24, 25
+    // 24, 25: the edit-mode copies are read before anything paints.
+    ReadShownEditModeCopies(pWork);
     if (m_pImgPool)
         m_pImgPool->RepaintItems(-1, -1);
     if (pWork && pWork->pItemList) {
@@ -464,6 +465,7 @@ void CKVWorkImageDlg5::ReleaseCells()
 CKVWorkImageDlg5::~CKVWorkImageDlg5()
 {
     disconnect(qApp, nullptr, this, nullptr);
+    FlushPendingWrites();
     ReleaseCells();
     ReleasePlugin(m_pImgPool);
     ReleasePlugin(m_pTextDoc);
@@ -510,76 +512,8 @@ bool CKVWorkImageDlg5::eventFilter(QObject* watched, QEvent* e)
     return CKvTimeoutDialog5::eventFilter(watched, e);
 }
 
-void CKVWorkImageDlg5::keyPressEvent(QKeyEvent* event)
-{
-    // The key bindings come with the actions; Escape never closes the
-    // dialog.
-    event->accept();
-}
-
-void CKVWorkImageDlg5::keyReleaseEvent(QKeyEvent* event)
-{
-    event->accept();
-}
-
-void CKVWorkImageDlg5::showEvent(QShowEvent* event)
-{
-    CKvTimeoutDialog5::showEvent(event);
-}
-
-void CKVWorkImageDlg5::hideEvent(QHideEvent* event)
-{
-    CKvTimeoutDialog5::hideEvent(event);
-}
-
-// Slots that the dialog's actions fill in (the actions, the current item,
-// the works and pages, the adjustments and the marks).
-
-void CKVWorkImageDlg5::OnLeftPage() {}
-void CKVWorkImageDlg5::OnRightPage() {}
-void CKVWorkImageDlg5::OnPagePrintBtn() {}
-void CKVWorkImageDlg5::OnPriorityPrintBtn() {}
-void CKVWorkImageDlg5::OnPrintBtn() {}
-void CKVWorkImageDlg5::OnWorkTabBarChange(int)
-{
-    if (m_boInitializing)
-        return;
-    // Switching works comes with the works and pages.
-}
-void CKVWorkImageDlg5::OnChangeViewBtn() {}
-void CKVWorkImageDlg5::OnApplySetBtn() {}
-void CKVWorkImageDlg5::OnMainMenuBtn() {}
-void CKVWorkImageDlg5::OnHoldSetCheck() {}
-void CKVWorkImageDlg5::OnAutoColor() {}
-void CKVWorkImageDlg5::OnCloseCurWorkBtn() {}
-void CKVWorkImageDlg5::OnYMCDBtnGroup(int) {}
-void CKVWorkImageDlg5::OnCountBtnGroup(int) {}
-void CKVWorkImageDlg5::OnADDDecBtnGroup(int) {}
-void CKVWorkImageDlg5::OnItemClick(const int, const int) {}
-void CKVWorkImageDlg5::OnRightClickMenu(QGraphicsSceneContextMenuEvent*, int) {}
-void CKVWorkImageDlg5::OnMenuPass(QAction*) {}
-void CKVWorkImageDlg5::OnItemPress(QGraphicsSceneMouseEvent*, int) {}
-void CKVWorkImageDlg5::OnItemMouseMove(QGraphicsSceneMouseEvent*, int) {}
-void CKVWorkImageDlg5::OnAddPictureBtn() {}
-void CKVWorkImageDlg5::OnAddSizeBtn() {}
-void CKVWorkImageDlg5::OnSearchBtn() {}
-void CKVWorkImageDlg5::OnFocusChange(QWidget*, QWidget*) {}
-void CKVWorkImageDlg5::OnMoveLeftBtn() {}
-void CKVWorkImageDlg5::OnMoveRightBtn() {}
-void CKVWorkImageDlg5::OnMoveUpBtn() {}
-void CKVWorkImageDlg5::OnMoveDownBtn() {}
-void CKVWorkImageDlg5::OnRotateLeftBtnClick() {}
-void CKVWorkImageDlg5::OnRotateRightBtnClick() {}
-void CKVWorkImageDlg5::OnZoomInBtnClick() {}
-void CKVWorkImageDlg5::OnZoomOutBtClick() {}
-void CKVWorkImageDlg5::OnFunction1BtnClick() {}
-void CKVWorkImageDlg5::OnFunction2BtnClick() {}
-void CKVWorkImageDlg5::OnFunction3BtnClick() {}
-void CKVWorkImageDlg5::OnFunction4BtnClick() {}
-void CKVWorkImageDlg5::OnFunction5BtnClick() {}
-void CKVWorkImageDlg5::OnFunction6BtnClick() {}
-void CKVWorkImageDlg5::OnFunction7BtnClick() {}
-void CKVWorkImageDlg5::OnFunction8BtnClick() {}
-void CKVWorkImageDlg5::OnFunction9BtnClick() {}
-void CKVWorkImageDlg5::OnPaperFinishBtn(bool) {}
-void CKVWorkImageDlg5::OnItemDoubleClick(QGraphicsSceneMouseEvent*, int) {}
+// The current item, works and pages, steps, actions and keys are in the
+// _Current, _Works, _Steps, _Actions and _Keys files; the crop moves in
+// _Crop, the item menu, Apply setting, the paper finish and Auto Color in
+// _Menu, the page print in _PagePrint, Search and Add Picture/Add Size in
+// _Add.

@@ -22,7 +22,12 @@
 #include <QImage>
 #include <QList>
 #include <QPixmap>
+#include <QRectF>
+#include <QSize>
 #include <QString>
+
+#include "MinilabImageInfo.h"
+#include "WorkPrintCounts.h"
 
 class CKvMonScene5;
 class CKVTextDoc5;
@@ -37,6 +42,7 @@ class QMenu;
 class QPushButton;
 class QRadioButton;
 class QTabBar;
+class QTimer;
 struct MINILAB_IMAGE_INFO;
 struct MINILAB_WORK_INFO;
 
@@ -89,6 +95,53 @@ public:
     int TranslationReads() const { return m_iTranslationReads; }
     int PictureFileReads() const { return m_iPictureFileReads; }
     QString StyleSheetFile() const;
+
+    // The picture steps: one change of one item's record, redrawn and
+    // saved. Item -1 (copies only) is the current item.
+    void AdjustItemByCode(int iItemIndex, int iCode);
+    void ChangeItemCopies(int iStep, bool bSingleOnly, int iItemIndex);
+    void ChangeItemYMCD(int iStep, int iItemIndex, int iButtonId);
+    void ChangeCheckedYMCD(int iStep);
+    void AdjustSelectedByCode(int iCode);
+    bool IsPrintRegionEmpty(MINILAB_IMAGE_INFO* p, int iSize) const;
+    int GetPrintRegionFromScene(MINILAB_IMAGE_INFO* p, int iSize);
+    bool CopyHoldSetting(MINILAB_IMAGE_INFO* pDst, const MINILAB_IMAGE_INFO* pSrc);
+    void CopyImageParam(const MINILAB_IMAGE_INFO* pSrc, MINILAB_IMAGE_INFO* pDst);
+
+    // The selection within the page and the current item.
+    void ClickSizeRadio(int iCode, bool boVisibleOnly);
+    void MoveSelectedItem(int iDirection);
+    void MoveCellSelection(int iDirection);
+    void SelectCellByCountButton(int iButtonId);
+    void SelectCellByYMCDButton(int iButtonId);
+    void SelectCellByAddDecButton(int iButtonId);
+    void ClickYMCDOfSelected(int iChannel);
+    void OpenSelectedPicture();
+
+    // Works and pages.
+    void RebuildWorkTabs();
+    void ShowWorkOfTab(int iTab);
+    void TurnPage(bool boForward);
+    void CloseCurrentWork();
+    // Hands the current work to the main window for printing; it leaves the
+    // dialog only when the main window took it.
+    void SendCurrentWork(bool bPriority);
+
+    // The prints of a work per size class (pCounts: 7 entries, glossy and
+    // matte together, or null) and in total, as the header shows them:
+    // kiosk works by their frames, passed pictures nothing, two-up off,
+    // edit-mode copies from the table read when the work was shown.
+    int CountWorkTotal(MINILAB_WORK_INFO* pWork, int* pCounts);
+    // The edit-mode copies of the work shown (read once per shown work).
+    const EditModeCopies& ShownEditModeCopies() const { return m_editModeCopies; }
+    QTabBar* WorkTabBar() const { return m_pWorkTabBar; }
+    // The saves of the picture steps are written a moment after the last
+    // step of a run (a held button writes each picture once, not once a
+    // repetition), and at once before the work is switched, sent, closed or
+    // handed to the editor, and when the dialog hides or goes.
+    void FlushPendingWrites();
+    int StoredWriteCount() const { return m_iStoredWrites; }
+    QPushButton* FunctionButton(int k) const { return k >= 0 && k < 9 ? m_pFunctionBtn[k] : nullptr; }
 
 protected:
     bool event(QEvent* e) override;
@@ -258,6 +311,125 @@ private:
     void SetFunctionButtonsDisabled(bool bDisabled);
     void MakeCell(int c, const MINILAB_WORK_INFO* pWork);
     void ReleaseCells();
+
+    // The common frame of the picture steps. R: BeginItemStep finds the
+    // record in use (the item's own, or the default record filled with the
+    // work's copies) and the cell's size; false when there is no work, list
+    // or item. P: PrepareItemStep gives a loose item without a record of
+    // its own a new one (the default crop frame of the class, the copies,
+    // the reference size, the layer position of this item's own
+    // composition) and an own record without a position its position;
+    // with boTakeCrops the new record takes all seven crop frames of the
+    // record in use instead of computing one. S: FinishItemStep redraws the
+    // item and saves it: the scene file and the saved-picture log, or with
+    // boCopies the order file's copies and the saved-picture log, then a
+    // repaint of the dialog. The step's destructor clears the default
+    // record (never an own one).
+    struct ItemStep
+    {
+        int iItem = -1;
+        int iCell = -1;
+        int iSizeId = -1; // the checked id of the cell's size group, -1 none
+        int iClass = -1;  // iSizeId % 7
+        bool bOwn = false;
+        bool bKiosk = false;
+        bool bComposed = false; // the scene holds this item's picture
+        MINILAB_WORK_INFO* pWork = nullptr;
+        MINILAB_IMAGE_INFO* pRecord = nullptr;
+        MINILAB_IMAGE_INFO defaultRecord;
+        ItemStep();
+        ~ItemStep();
+        ItemStep(const ItemStep&) = delete;
+        ItemStep& operator=(const ItemStep&) = delete;
+    };
+    bool BeginItemStep(int iItemIndex, ItemStep* pStep);
+    void PrepareItemStep(ItemStep* pStep, bool boTakeCrops = false);
+    void FinishItemStep(ItemStep* pStep, bool boCopies = false);
+    // The default crop frame of the item for a size class, in thumbnail
+    // units; composes the item's picture in the dialog's scene.
+    QRectF DefaultCropFrame(MINILAB_WORK_INFO* pWork, int iItemIndex, int iClass);
+    // Composes the item's picture with the record for a size class in the
+    // dialog's scene, as the cell painting does (so the scene's picture
+    // layer is this item's).
+    bool ComposeItemForClass(MINILAB_WORK_INFO* pWork, int iItemIndex, MINILAB_IMAGE_INFO* pRecord, int iClass);
+    // The print pixel size of a size class for the item; class 6 without a
+    // size of its own is the picture's size.
+    QSize PrintSizeOfClass(MINILAB_WORK_INFO* pWork, int iItemIndex, int iClass) const;
+    // The cell's checked size id (-1 none).
+    int CheckedSizeId(int iCell) const;
+
+    // Questions and hand-overs leave the keyboard to the box they open.
+    void ReleaseKeyboardGrab();
+    void RestoreKeyboardGrab();
+    // The skinned OK/Cancel question of this dialog; 1 for OK.
+    int AskWorkQuestion(const QString& strText);
+    // Emits Print with the keyboard released; true when the main window
+    // took the work (state 2).
+    bool HandWorkToPrint(bool bPriority, MINILAB_WORK_INFO* pWork);
+    // The edit hand-over of one picture: stop reading, the cell's class + 1
+    // as the edit size, next(item).
+    void OpenItemInEditor(int iItemIndex);
+    void SelectOnlyCellItem(int iCell);
+
+    bool m_boKeyboardGrabbed = false;
+    // Pending saves: item -> 1 settings, 2 copies (or both) of m_pPendingWork.
+    QHash<int, int> m_pendingWrites;
+    MINILAB_WORK_INFO* m_pPendingWork = nullptr;
+    QTimer* m_pWriteTimer = nullptr;
+    int m_iStoredWrites = 0;
+    void QueueItemWrite(MINILAB_WORK_INFO* pWork, int iItemIndex, bool boCopies);
+    // The edit-mode copies of the work shown, read when it is shown.
+    EditModeCopies m_editModeCopies;
+    const MINILAB_WORK_INFO* m_pEditModeCopiesWork = nullptr;
+    void ReadShownEditModeCopies(MINILAB_WORK_INFO* pWork);
+    // The table for a work: the one read for the work shown, an unread one
+    // (the database is asked) for any other.
+    const EditModeCopies& EditCopiesOf(const MINILAB_WORK_INFO* pWork) const;
+    // The label "page/pages".
+    void UpdatePageLabel();
+
+    // Crop moves, marks, page print, adding (43).
+public:
+    // The crop frame of the single selected item for the size checked in its
+    // cell: moved by 2 x iStep units (1 left, 2 right, 3 up, 4 down), turned
+    // by a quarter turn, zoomed by one hundredth (1 in, -1 out).
+    void MoveCropRect(int iStep, int iDirection);
+    void RotateSelectedItem(bool bRight);
+    void ZoomCropRect(int iDirection);
+    // The adjustment action iCode on the single selected item.
+    void AdjustSelectedItem(int iCode);
+    // Inverts the Pass mark of the single selected item.
+    void TogglePassSelectedItem();
+    int PressItem() const { return m_iPressItem; }
+    int MoveItem() const { return m_iMoveItem; }
+    int MenuItem() const { return m_iMenuItem; }
+    QAction* PassAction() const { return m_pPassAction; }
+    QAction* BlackWhiteAction() const { return m_pBlackWhiteAction; }
+
+private:
+    // The page on screen: its crop frames and positions completed and saved.
+    void PreparePageItems();
+    // The count labels of the page: glossy or matte by Paper Finish.
+    void RefreshPageCounts();
+    // The language of the data block.
+    unsigned char Language() const;
+    // R for the crop steps: exactly one selected item, in a kiosk work only
+    // one with a scene file.
+    bool BeginSelectedStep(ItemStep* pStep, bool boKioskSceneOnly);
+    // The item's crop frame of its class in the current picture box: the
+    // record brought to the box first, the default frame when none is
+    // stored (bStore: the default frame stored into an own record).
+    QRectF StepCropFrame(ItemStep* pStep, bool bStore);
+    // Redraw and the saved-picture log, without a settings entry.
+    void RedrawAndLogItem(MINILAB_WORK_INFO* pWork, int iItemIndex);
+    // The end of a crop step: the order's copies entry, redraw and log.
+    void SaveCropStep(ItemStep* pStep);
+    // The pool's selected items in ascending order, taken before any of
+    // them changes.
+    QList<int> SelectedItemsNow();
+    // The item range [*pFirst, *pEnd) of the page on screen; false when
+    // there is no page (no pool, list or cells).
+    bool VisiblePage(int* pFirst, int* pEnd);
 };
 
 #endif

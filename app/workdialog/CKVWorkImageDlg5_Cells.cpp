@@ -29,6 +29,7 @@
 #include <QRadioButton>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -208,13 +209,26 @@ void CKVWorkImageDlg5::LayoutCellControls(int iCell, int x, int y, int w, int h,
     const MINILAB_CELL_WIDGETS& cell = m_listCellWidgets.at(iCell);
     const int S = m_iMontMarginW;
     const int B = m_iMontMarginH;
+    // A work that prints several sizes shows their radios one below the
+    // other (at one place they would cover each other); the copies buttons
+    // follow the last of them.
+    const MINILAB_WORK_INFO* pWork = CurrentWork();
+    int row[7] = {};
+    int iRows = 0;
+    for (int k = 0; k < 7; ++k) {
+        row[k] = iRows;
+        if (pWork && pWork->boSize[k])
+            ++iRows;
+    }
+    const int iLast = iRows > 0 ? iRows - 1 : 0;
     if (m_iScreenWidth < 1680) {
+        const int step = iRows > 1 ? std::min(32, (h - 60) / iRows) : 0;
         for (int k = 0; k < 7; ++k) {
-            PlaceAt(cell.pSizeRadio[k], pParent, x + w - S + 3, y, 40, 17);
-            PlaceAt(cell.pCountLabel[k], pParent, x + w - S + 3, y + 15, 40, 17);
+            PlaceAt(cell.pSizeRadio[k], pParent, x + w - S + 3, y + row[k] * step, 40, 17);
+            PlaceAt(cell.pCountLabel[k], pParent, x + w - S + 3, y + 15 + row[k] * step, 40, 17);
         }
-        PlaceAt(cell.pDecBtn[0], pParent, x + w - S + 3, y + 30, 20, 20);
-        PlaceAt(cell.pAddBtn[0], pParent, x + w - S + 23, y + 30, 20, 20);
+        PlaceAt(cell.pDecBtn[0], pParent, x + w - S + 3, y + 30 + iLast * step, 20, 20);
+        PlaceAt(cell.pAddBtn[0], pParent, x + w - S + 23, y + 30 + iLast * step, 20, 20);
         for (int ch = 0; ch < 4; ++ch) {
             PlaceAt(cell.pDecBtn[ch + 1], pParent, x + 45 * ch, y + h - 16, 20, 20);
             PlaceAt(cell.pAddBtn[ch + 1], pParent, x + 45 * ch + 20, y + h - 16, 20, 20);
@@ -223,12 +237,13 @@ void CKVWorkImageDlg5::LayoutCellControls(int iCell, int x, int y, int w, int h,
         }
         PlaceAt(cell.pEditBtn, pParent, x + 190, y + h - 10, 55, 30);
     } else {
+        const int step = iRows > 1 ? std::min(60, (h - 100) / iRows) : 0;
         for (int k = 0; k < 7; ++k) {
-            PlaceAt(cell.pSizeRadio[k], pParent, x + w - S + 3, y, 70, 30);
-            PlaceAt(cell.pCountLabel[k], pParent, x + w - S + 3, y + 30, 70, 30);
+            PlaceAt(cell.pSizeRadio[k], pParent, x + w - S + 3, y + row[k] * step, 70, 30);
+            PlaceAt(cell.pCountLabel[k], pParent, x + w - S + 3, y + 30 + row[k] * step, 70, 30);
         }
-        PlaceAt(cell.pDecBtn[0], pParent, x + w - S + 3, y + 60, 35, 35);
-        PlaceAt(cell.pAddBtn[0], pParent, x + w - S + 38, y + 60, 35, 35);
+        PlaceAt(cell.pDecBtn[0], pParent, x + w - S + 3, y + 60 + iLast * step, 35, 35);
+        PlaceAt(cell.pAddBtn[0], pParent, x + w - S + 38, y + 60 + iLast * step, 35, 35);
         for (int ch = 0; ch < 4; ++ch) {
             PlaceAt(cell.pDecBtn[ch + 1], pParent, x + 80 * ch, y + h - B / 2, 35, 35);
             PlaceAt(cell.pAddBtn[ch + 1], pParent, x + 80 * ch + 35, y + h - B / 2, 35, 35);
@@ -392,7 +407,6 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     int iw = 0;
     int ih = 0;
     pList->GetItemImageSize(item, &iw, &ih, false);
-    const QSize class6Size = PrintPixelSize(iw, ih, pWork->iPaperCode);
     // 4
     QImage picture;
     if (pWork->iPaperCode >= 1 && pWork->iPaperCode <= 4) {
@@ -414,7 +428,7 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     MINILAB_IMAGE_INFO defaultRecord;
     InitImageProcessParam(&defaultRecord);
     MINILAB_IMAGE_INFO* pRecord = &defaultRecord;
-    GetItemImageInfo(&pRecord, pWork, item);
+    GetItemImageInfo(&pRecord, pWork, item, EditCopiesOf(pWork));
     if (!pRecord)
         pRecord = &defaultRecord;
     // 8 - 11
@@ -431,11 +445,7 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
             bNoCopies = (bMatte ? pRecord->iMattePrintCount[iClass] : pRecord->iPrintCount[iClass]) == 0;
         else
             bNoCopies = (bMatte ? pRecord->iMattePrintCount[6] : pRecord->iPrintCount[6]) == 0;
-        QSize print = iRenderClass < 6 ? sizeClass.printSize : class6Size;
-        // A 6xN size without a print size of its own prints the picture
-        // as it is.
-        if (print.isEmpty())
-            print = QSize(iw, ih);
+        const QSize print = PrintSizeOfClass(pWork, item, iRenderClass);
         R = QRectF(print.width(), print.height(), 0, 0);
         RescaleImageRecord(pRecord, m_iThumbWidth, m_iThumbHeight, iClass >= 0 ? 1 << iClass : 64);
         if (m_pMonScene) {
@@ -543,7 +553,7 @@ void CKVWorkImageDlg5::DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     MINILAB_IMAGE_INFO defaultRecord;
     InitImageProcessParam(&defaultRecord);
     MINILAB_IMAGE_INFO* pRecord = &defaultRecord;
-    GetItemImageInfo(&pRecord, pWork, item);
+    GetItemImageInfo(&pRecord, pWork, item, EditCopiesOf(pWork));
     if (!pRecord)
         pRecord = &defaultRecord;
     // 6, 7

@@ -7,7 +7,6 @@
 #include "CKvListItem5.h"
 #include "MinilabWork.h"
 #include "SkinFiles.h"
-#include "WorkPrintCounts.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -130,22 +129,4 @@ void CKVWorkImageDlg5::resizeEvent(QResizeEvent* event)
     m_iScreenWidth = event->size().width();
     LoadSkin();
     LayoutWidgets();
-}
-
-void CKVWorkImageDlg5::paintEvent(QPaintEvent* event)
-{
-    CKvTimeoutDialog5::paintEvent(event);
-    // The total of the current work (pictures passed over count nothing).
-    MINILAB_WORK_INFO* pWork = CurrentWork();
-    if (!pWork || !pWork->pItemList)
-        return;
-    int iTotal = 0;
-    for (const bool boMatte : {false, true}) {
-        int counts[7] = {};
-        CountWorkPrints(pWork, &counts[0], &counts[1], &counts[2], &counts[3], &counts[4], &counts[5], &counts[6],
-                        boMatte);
-        for (int n : counts)
-            iTotal += n;
-    }
-    ChangeTotalPrintText(iTotal);
 }

@@ -6,6 +6,7 @@
 #include "CKvListItem5.h"
 #include "CJobStatus.h"
 #include "CKvMonScene5.h"
+#include "CImageProcessDialog5.h"
 #include "CKVWorkImageDlg5.h"
 #include "CLoadOXMDialog.h"
 #include "KioskOrders.h"
@@ -137,6 +138,7 @@ private slots:
     void editModeRendersPages_data();
     void editModeRendersPages();
     void importMakesOneWork();
+    void workDialogOverTwoWorks();
     void kioskOrderMakesOneWork();
     void quitFromConsole_data();
     void quitFromConsole();
@@ -455,6 +457,84 @@ void TestConsoleStation::importMakesOneWork()
     QVERIFY(window.EditWorks().first()->pItemList);
     QCOMPARE(window.EditWorks().first()->pItemList->GetItemCnt(), 2);
     QCOMPARE(window.ConsoleInfo().strOpenFilePath, m_places->root());
+}
+
+// The work dialog over two loaded works: one dialog over the whole screen,
+// its four hand-overs reaching the main window; shown again instead of a
+// second being made; deleted on the way back to the console.
+void TestConsoleStation::workDialogOverTwoWorks()
+{
+    WritePrinters({QStringLiteral("S-A")});
+    StationProbe window;
+    window.show();
+    CMainCtrlDialog* pConsole = window.MainCtrlDialog();
+    QVERIFY(pConsole);
+    QStringList lstPhotos;
+    for (const char* pszName : {"one.jpg", "two.jpg", "three.jpg", "four.jpg", "five.jpg"}) {
+        const QString strPath = m_places->root() + QLatin1Char('/') + QLatin1String(pszName);
+        QVERIFY(tessel::test::WriteBytes(strPath,
+                                         tessel::test::EncodeJpeg(tessel::test::MakePicture(120, 80, Qt::darkGreen))));
+        lstPhotos << strPath;
+    }
+    // Two open works of two pictures each.
+    for (int w = 0; w < 2; ++w) {
+        auto* pWork = new MINILAB_WORK_INFO;
+        CKVTool5 tool;
+        pWork->pItemList = static_cast<CKvListItem5*>(
+            tool.CreateRZ7Class(tessel::ProgramFolder() + QStringLiteral("/CKVListItem5")));
+        QVERIFY(pWork->pItemList);
+        pWork->pItemList->Initial(m_places->root(), tessel::ProgramFolder() + QStringLiteral("/CKvImgRW5"));
+        for (int i = 0; i < 2; ++i)
+            pWork->pItemList->AddFile(lstPhotos.at(2 * w + i));
+        pWork->iPaperCode = 1;
+        pWork->boSize[0] = true;
+        pWork->iCopies[0] = 1;
+        window.EditWorks().append(pWork);
+    }
+    QCOMPARE(window.EditWorks().size(), 2);
+    window.closeWorkImageDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.DialogTimerActive(), 5000);
+    window.showCWorkImageDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.DialogTimerActive(), 5000);
+    QList<CKVWorkImageDlg5*> dialogs = window.findChildren<CKVWorkImageDlg5*>();
+    QCOMPARE(dialogs.size(), 1);
+    CKVWorkImageDlg5* d = dialogs.first();
+    QVERIFY(d->isVisible());
+    QCOMPARE(d->WorkTabBar()->count(), 2);
+    QCOMPARE(d->ImagePool()->GetListItem(), window.EditWorks().at(window.CurrentWork())->pItemList);
+    // Shown again: the same dialog.
+    window.showCWorkImageDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.DialogTimerActive(), 5000);
+    QCOMPARE(window.findChildren<CKVWorkImageDlg5*>().size(), 1);
+    // AddPic reaches loadFiles: the picture joins the work.
+    MINILAB_WORK_INFO* pFirst = window.EditWorks().at(0);
+    emit d->AddPic(QStringList{lstPhotos.at(4)}, false, 0, QString());
+    QTRY_COMPARE_WITH_TIMEOUT(pFirst->pItemList->GetItemCnt(), 3, 5000);
+    // Print reaches priorityPrint: the bound printer takes the work, which
+    // moves to the sent works.
+    emit d->Print(false, pFirst);
+    QCOMPARE(window.EditWorks().size(), 1);
+    QCOMPARE(window.PrintWorks().size(), 1);
+    QCOMPARE(int(pFirst->iState), 2);
+    // next reaches nextWorkImageDialog: the work dialog goes only when the
+    // edit dialog came.
+    emit d->next(0);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.DialogTimerActive(), 5000);
+    const QList<CImageProcessDialog5*> edits = window.findChildren<CImageProcessDialog5*>();
+    QCOMPARE(edits.size(), 1);
+    QVERIFY(edits.first()->isVisible());
+    QVERIFY(!d->isVisible());
+    // CloseWorkImageDialog reaches closeWorkImageDialog: back to the console,
+    // the work dialog deleted, the works kept.
+    window.showCWorkImageDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.DialogTimerActive(), 5000);
+    d = window.findChildren<CKVWorkImageDlg5*>().value(0);
+    QVERIFY(d);
+    emit d->CloseWorkImageDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.DialogTimerActive(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(pConsole->isVisible(), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(window.findChildren<CKVWorkImageDlg5*>().size(), 0, 5000);
+    QCOMPARE(window.EditWorks().size(), 1);
 }
 
 // A kiosk order that arrived: the button blinks; ticked and handed over in

@@ -14,4 +14,11 @@ class QWidget;
 bool ShootWorkDialog(const QString& strOut, const QString& strSize,
                      const std::function<bool(QWidget*, const QString&)>& shoot);
 
+// The work dialog's actions: the photo picker without and with a frame
+// template over the dialog, the item menu with "Pass" checked, a cell after
+// a quarter turn and a zoom, and the search dialog: "work-picker-<size>.png",
+// "work-picker-template-", "work-item-menu-", "work-turned-", "work-search-".
+bool ShootWorkActions(const QString& strOut, const QString& strSize,
+                      const std::function<bool(QWidget*, const QString&)>& shoot);
+
 #endif

@@ -30,6 +30,7 @@
 #include "LoadKioskShots.h"
 #include "TemplateShots.h"
 #include "WorkDialogShots.h"
+#include "WorkStepShots.h"
 #include "ImportPrinterEntries.h"
 #include "KVTool5.h"
 #include "MinilabPrinter.h"
@@ -692,13 +693,18 @@ bool WriteLogFixture(const QString& strProgram)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (argc != 2 && !(argc == 3 && QByteArray(argv[2]) == "--log")) {
-        std::fprintf(stderr, "usage: %s <output folder> [--log]\n", argv[0]);
+    if (argc != 2 && !(argc == 3 && (QByteArray(argv[2]) == "--log" || QByteArray(argv[2]) == "--work-actions" ||
+                                     QByteArray(argv[2]) == "--work-steps"))) {
+        std::fprintf(stderr, "usage: %s <output folder> [--log | --work-actions]\n", argv[0]);
         return 2;
     }
     // With --log only the log window opens, over its fixture, and stays
     // until it is closed (for trying it by hand or with xdotool).
-    const bool bLogOnly = argc == 3;
+    const bool bLogOnly = argc == 3 && QByteArray(argv[2]) == "--log";
+    // With --work-actions only the work dialog's action pictures are taken.
+    // With --work-steps only the work dialog's step pictures are taken.
+    const bool bWorkStepsOnly = argc == 3 && QByteArray(argv[2]) == "--work-steps";
+    const bool bWorkActionsOnly = argc == 3 && !bLogOnly && !bWorkStepsOnly;
     const QString strOut = QString::fromLocal8Bit(argv[1]);
     QDir().mkpath(strOut);
     const QString strProgram = tessel::ProgramFolder();
@@ -707,6 +713,10 @@ int main(int argc, char** argv)
     const QString strSize = QStringLiteral("%1x%2").arg(QGuiApplication::primaryScreen()->geometry().width())
                                 .arg(QGuiApplication::primaryScreen()->geometry().height());
     bool bOk = true;
+    if (bWorkStepsOnly)
+        return ShootWorkSteps(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) ? 0 : 1;
+    if (bWorkActionsOnly)
+        return ShootWorkActions(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) ? 0 : 1;
     if (bLogOnly) {
         if (!WriteLogFixture(strProgram))
             return 1;
@@ -799,6 +809,8 @@ int main(int argc, char** argv)
     bOk = Shoot(&property, strOut + QStringLiteral("/function-property-") + strSize + QStringLiteral(".png")) && bOk;
     bOk = ShootEditDialog(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
     bOk = ShootWorkDialog(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
+    bOk = ShootWorkActions(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
+    bOk = ShootWorkSteps(strOut, strSize, [](QWidget* p, const QString& f) { return Shoot(p, f); }) && bOk;
     bOk = ShootConsoleDialogs(strOut, strSize, strProgram) && bOk;
     bOk = ShootLoadFile(strOut, strSize, strProgram) && bOk;
     bOk = ShootSelectors(strOut, strSize, strProgram) && bOk;

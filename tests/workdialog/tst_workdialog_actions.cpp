@@ -1,0 +1,1237 @@
+// The work dialog's crop steps (moves, drag, quarter turns, zoom), the item
+// menu and the marks, Apply setting, Paper Finish, Auto Color, Print Page,
+// Search, Add Size and Add Picture with the photo picker, on the real pool,
+// scene and item list, headless. Every box and sub-dialog is answered by a
+// prompt script.
+
+#include "CKVBIP5.h"
+#include "CKVMultiEffect5.h"
+#include "CKvFileDialog.h"
+#include "CKvMonScene5.h"
+#include "CKvShellTree5.h"
+#include "ImageRecordParts.h"
+#include "CSearchDlg.h"
+#include "KvEffectIds.h"
+#include "MessageSink.h"
+#include "MyDialog.h"
+#include "PromptLayer.h"
+#include "WorkCropSteps.h"
+#include "WorkDialogStation.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsSceneMouseEvent>
+#include <QMouseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <cstring>
+
+using namespace tessel::test::workdialog;
+
+namespace {
+
+void Select(MINILAB_WORK_INFO* pWork, const QList<int>& items)
+{
+    CKvListItem5* p = pWork->pItemList;
+    for (int i = 0; i < p->GetItemCnt(); ++i)
+        p->SetItemAttribute(i, ITEM_ATTRI_SELECT, items.contains(i));
+}
+
+MINILAB_IMAGE_INFO* RecordOf(MINILAB_WORK_INFO* pWork, int i)
+{
+    return WorkItemRecord(pWork, i);
+}
+
+void EnableMoveButtons(CKVWorkImageDlg5* d)
+{
+    for (const char* name : {"MovLeftButton", "MovRightButton", "MovUpButton", "MovDownButton", "ZoomOutButton",
+                             "ZoomInButton"})
+        W<QPushButton>(d, name)->setEnabled(true);
+}
+
+// A press or move as the pool reports it: item and scene positions equal
+// (the tests place the item at the scene's origin).
+struct MouseEvent
+{
+    QGraphicsSceneMouseEvent e;
+    MouseEvent(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons) : e(type)
+    {
+        e.setPos(pos);
+        e.setScenePos(pos);
+        e.setButton(button);
+        e.setButtons(buttons);
+    }
+};
+
+void Press(CKVWorkImageDlg5* d, int item, QPointF pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    MouseEvent m(QEvent::GraphicsSceneMousePress, pos, button, button);
+    QVERIFY(QMetaObject::invokeMethod(d, "OnItemPress", Q_ARG(QGraphicsSceneMouseEvent*, &m.e), Q_ARG(int, item)));
+}
+
+void Move(CKVWorkImageDlg5* d, QPointF pos, Qt::MouseButtons buttons = Qt::LeftButton)
+{
+    MouseEvent m(QEvent::GraphicsSceneMouseMove, pos, Qt::NoButton, buttons);
+    QVERIFY(QMetaObject::invokeMethod(d, "OnItemMouseMove", Q_ARG(QGraphicsSceneMouseEvent*, &m.e), Q_ARG(int, -1)));
+}
+
+void Invoke(CKVWorkImageDlg5* d, const char* slot)
+{
+    QVERIFY(QMetaObject::invokeMethod(d, slot));
+}
+
+// An own record with a frame of class 0 stored for the 220 box and a
+// stored position, so that moves change nothing but the frame.
+MINILAB_IMAGE_INFO* FramedRecord(Station& s, int i, QRectF frame, int iBox = 220)
+{
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(i);
+    CropRect(*p, 0) = frame;
+    p->szDownScale = QSize(iBox, iBox);
+    p->stImageRegion[0] = {iBox / 2.0, iBox / 2.0, double(iBox), iBox * 0.75, 0.0f};
+    return p;
+}
+
+// The scene file of a frame template with a stored thumbnail.
+QString MakeTemplate(const QString& strFolder, const QString& strName, QSize thumb)
+{
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
+    if (!pScene)
+        return QString();
+    pScene->InitialMont(300, 0, thumb.width(), thumb.height(), 0, 0);
+    QImage photo = tessel::test::MakePicture(thumb.width(), thumb.height(), Qt::yellow);
+    pScene->CreateImageFromQImage(nullptr, &photo, 4, 0, 0, 0, 0x3F, QString(), 0);
+    const QString strPath = strFolder + "/" + strName;
+    const int r = pScene->SaveFile(strPath, true, 0, true, false, std::max(thumb.width(), thumb.height()));
+    tool.ReleaseRZ7Class(&pScene);
+    return r == 1 ? strPath : QString();
+}
+
+} // namespace
+
+class TestWorkDialogActions : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void moveSteps_data();
+    void moveSteps();
+    void movesOnTheDialog();
+    void cropStepsSavedOnceAfterARun();
+    void moveRefusals_data();
+    void moveRefusals();
+    void moveRescalesFirst();
+    void drag();
+    void dragOnThePool();
+    void dragRefusals_data();
+    void dragRefusals();
+    void quarterTurns_data();
+    void quarterTurns();
+    void rotateFirstRecordAndShrink();
+    void rotateOtherClassesUntouched();
+    void zoomSteps();
+    void zoomOutStaysInside();
+    void togglePassTwice();
+    void pagePrintRefusedThenTaken();
+    void pagePrintThumbSize_data();
+    void pagePrintThumbSize();
+    void pagePrintTemplateRanges_data();
+    void pagePrintTemplateRanges();
+    void pagePrintPreparesRecords();
+    void applyWithoutHeldSetting();
+    void applyHeldSetting();
+    void paperFinish();
+    void autoColor();
+    void itemMenu();
+    void menuMarks();
+    void search_data();
+    void search();
+    void addSize();
+    void pickerLayout_data();
+    void pickerLayout();
+    void pickerWithoutScenePlugin();
+    void addPicture();
+};
+
+void TestWorkDialogActions::initTestCase()
+{
+    QVERIFY(QFile::exists(BuiltProgramFolder() + "/Skins/CKVWorkImageDlg/common.qss"));
+}
+
+// ---- Moves ---------------------------------------------------------------------------
+
+void TestWorkDialogActions::moveSteps_data()
+{
+    QTest::addColumn<QRectF>("frame");
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<QRectF>("expected");
+    QTest::addColumn<bool>("leftOff");
+    QTest::addColumn<bool>("rightOff");
+    QTest::newRow("1.5 from the left") << QRectF(1.5, 20, 100, 80) << 1 << QRectF(0, 20, 100, 80) << true << false;
+    QTest::newRow("exactly 2 from the left") << QRectF(2, 20, 100, 80) << 1 << QRectF(0, 20, 100, 80) << true
+                                             << false;
+    QTest::newRow("3 from the left") << QRectF(3, 20, 100, 80) << 1 << QRectF(1, 20, 100, 80) << false << false;
+    QTest::newRow("flush right") << QRectF(118, 20, 100, 80) << 2 << QRectF(120, 20, 100, 80) << false << true;
+    QTest::newRow("full width") << QRectF(0, 20, 220, 80) << 2 << QRectF(0, 20, 220, 80) << true << true;
+    QTest::newRow("down to the edge") << QRectF(10, 139, 100, 80) << 4 << QRectF(10, 140, 100, 80) << false
+                                      << false;
+    QTest::newRow("up") << QRectF(10, 30, 100, 80) << 3 << QRectF(10, 28, 100, 80) << false << false;
+    QTest::newRow("no direction") << QRectF(10, 30, 100, 80) << 7 << QRectF(10, 30, 100, 80) << false << false;
+}
+
+void TestWorkDialogActions::moveSteps()
+{
+    QFETCH(QRectF, frame);
+    QFETCH(int, direction);
+    QFETCH(QRectF, expected);
+    QFETCH(bool, leftOff);
+    QFETCH(bool, rightOff);
+    const QRectF moved = MoveCropFrame(frame, direction, 2.0, 220, 220);
+    QCOMPARE(moved, expected);
+    const CropFrameEdges edges = EdgesOfCropFrame(moved, 220, 220);
+    QCOMPARE(edges.bLeft, leftOff);
+    QCOMPARE(edges.bRight, rightOff);
+    QCOMPARE(edges.Any(), leftOff || rightOff || edges.bUp || edges.bDown);
+}
+
+void TestWorkDialogActions::movesOnTheDialog()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300), QSize(400, 300)}, 1, 1, 2);
+    pWork->pItemList->LoadItemThumb(1);
+    CKVWorkImageDlg5* d = s.Open();
+    EnableMoveButtons(d);
+    // A picture without a record gets one on the first move, with the
+    // work's copies, the moved default frame, the box and a position.
+    Select(pWork, {1});
+    QVERIFY(!RecordOf(pWork, 1));
+    Invoke(d, "OnMoveDownBtn");
+    MINILAB_IMAGE_INFO* p = RecordOf(pWork, 1);
+    QVERIFY(p);
+    QCOMPARE(p->iPrintCount[0], 2);
+    QCOMPARE(p->szDownScale, QSize(220, 220));
+    QVERIFY(!IsPlacementEmpty(p, 0));
+    const QRectF first = p->rc4x6;
+    QVERIFY(first.width() > 0);
+    QCOMPARE(first.x(), 0.0);
+    // The default frame touches the left edge: left and Zoom Out are off.
+    QVERIFY(!W<QPushButton>(d, "MovLeftButton")->isEnabled());
+    QVERIFY(!W<QPushButton>(d, "ZoomOutButton")->isEnabled());
+    // The next move finds and changes the same record.
+    Invoke(d, "OnMoveDownBtn");
+    QCOMPARE(RecordOf(pWork, 1), p);
+    QCOMPARE(p->rc4x6.y(), first.y() + 2);
+    QCOMPARE(p->rc4x6.size(), first.size());
+    // A disabled button in the direction moves nothing.
+    Invoke(d, "OnMoveLeftBtn");
+    QCOMPARE(p->rc4x6.x(), 0.0);
+}
+
+void TestWorkDialogActions::cropStepsSavedOnceAfterARun()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300), QSize(400, 300)}, 1, 1, 2);
+    pWork->pItemList->LoadItemThumb(0);
+    CKVWorkImageDlg5* d = s.Open();
+    EnableMoveButtons(d);
+    Select(pWork, {0});
+    // A held run of moves, a zoom and a turn: nothing written while it lasts,
+    // then the picture once, as the other picture steps are saved.
+    Invoke(d, "OnMoveDownBtn");
+    Invoke(d, "OnMoveDownBtn");
+    Invoke(d, "OnZoomInBtnClick");
+    Invoke(d, "OnRotateRightBtnClick");
+    QCOMPARE(d->StoredWriteCount(), 0);
+    QTRY_COMPARE(d->StoredWriteCount(), 1);
+    // Leaving, switching or printing flushes a pending step at once.
+    Invoke(d, "OnMoveDownBtn");
+    d->FlushPendingWrites();
+    QCOMPARE(d->StoredWriteCount(), 2);
+}
+
+void TestWorkDialogActions::moveRefusals_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("two selected") << "two";
+    QTest::newRow("nothing selected") << "none";
+    QTest::newRow("pass") << "pass";
+    QTest::newRow("kiosk without scene file") << "kiosk";
+}
+
+void TestWorkDialogActions::moveRefusals()
+{
+    QFETCH(QString, kind);
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300), QSize(400, 300)}, 1, 1, 1);
+    const QRectF frame(10, 20, 100, 80);
+    MINILAB_IMAGE_INFO* p = FramedRecord(s, 0, frame);
+    if (kind == "pass")
+        p->bPass = true;
+    if (kind == "kiosk")
+        pWork->strKioskName = "Kiosk";
+    CKVWorkImageDlg5* d = s.Open();
+    EnableMoveButtons(d);
+    Select(pWork, kind == "two" ? QList<int>{0, 1} : kind == "none" ? QList<int>{} : QList<int>{0});
+    for (const char* slot : {"OnMoveLeftBtn", "OnMoveRightBtn", "OnZoomInBtnClick", "OnRotateRightBtnClick"})
+        Invoke(d, slot);
+    QCOMPARE(p->rc4x6, frame);
+    QCOMPARE(p->stImageRegion[0].fAngle, 0.0f);
+    QVERIFY(!RecordOf(pWork, 1));
+}
+
+void TestWorkDialogActions::moveRescalesFirst()
+{
+    // A frame stored for the 220 box, moved in the 310 box of a wide screen,
+    // is brought to 310 first, together with its reference size.
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300)}, 1, 1, 1);
+    MINILAB_IMAGE_INFO* p = FramedRecord(s, 0, QRectF(22, 22, 110, 88));
+    CKVWorkImageDlg5* d = s.Open(1680, 1050);
+    QCOMPARE(d->ThumbWidth(), 310);
+    EnableMoveButtons(d);
+    Select(pWork, {0});
+    Invoke(d, "OnMoveRightBtn");
+    QCOMPARE(p->szDownScale, QSize(310, 310));
+    QCOMPARE(p->rc4x6.width(), 110.0 * 310 / 220);
+    QCOMPARE(p->rc4x6.x(), 22.0 * 310 / 220 + 2);
+}
+
+// ---- Drag ----------------------------------------------------------------------------
+
+void TestWorkDialogActions::drag()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300), QSize(400, 300)}, 1, 1, 1);
+    MINILAB_IMAGE_INFO* p = FramedRecord(s, 0, QRectF(10, 20, 100, 80));
+    CKVWorkImageDlg5* d = s.Open();
+    // A left press inside the frame starts the drag.
+    Press(d, 0, QPointF(50, 50));
+    QCOMPARE(d->PressItem(), 0);
+    QCOMPARE(d->MoveItem(), 0);
+    // One thumbnail unit per scene unit.
+    Move(d, QPointF(55, 47));
+    QCOMPARE(p->rc4x6, QRectF(15, 17, 100, 80));
+    // Past the left edge: the frame stops at 0 and the anchor shifts, so the
+    // way back first has to make up the excess.
+    Move(d, QPointF(20, 47));
+    QCOMPARE(p->rc4x6.x(), 0.0);
+    Move(d, QPointF(30, 47));
+    QCOMPARE(p->rc4x6.x(), 0.0);
+    Move(d, QPointF(50, 47));
+    QCOMPARE(p->rc4x6.x(), 10.0);
+    // Far outside the item the pressed item's frame still follows.
+    Move(d, QPointF(400, 47));
+    QCOMPARE(p->rc4x6.x(), 120.0);
+    QCOMPARE(p->szDownScale, QSize(220, 220));
+    // A move without the left button ends the drag and moves nothing.
+    Move(d, QPointF(300, 47), Qt::NoButton);
+    QCOMPARE(d->MoveItem(), -1);
+    Move(d, QPointF(200, 47));
+    QCOMPARE(p->rc4x6.x(), 120.0);
+    // A right press never starts a drag, but it is the item pressed.
+    Press(d, 0, QPointF(150, 50), Qt::RightButton);
+    QCOMPARE(d->PressItem(), 0);
+    QCOMPARE(d->MoveItem(), -1);
+    Move(d, QPointF(100, 40));
+    QCOMPARE(p->rc4x6.x(), 120.0);
+    // An item without a record: the drag gives it one on the first move.
+    pWork->pItemList->LoadItemThumb(1);
+    Press(d, 1, QPointF(100, 100));
+    QCOMPARE(d->MoveItem(), 1);
+    QVERIFY(!RecordOf(pWork, 1));
+    Move(d, QPointF(100, 103));
+    QVERIFY(RecordOf(pWork, 1));
+    QVERIFY(RecordOf(pWork, 1)->rc4x6.width() > 0);
+    QVERIFY(!IsPlacementEmpty(RecordOf(pWork, 1), 0));
+}
+
+void TestWorkDialogActions::dragOnThePool()
+{
+    // Presses and moves through the pool's viewport: a left drag moves the
+    // frame; after the release a bare move does not; a right press starts
+    // nothing.
+    Station s;
+    s.AddWork({QSize(400, 300), QSize(400, 300)}, 1, 1, 1);
+    MINILAB_IMAGE_INFO* p = FramedRecord(s, 0, QRectF(10, 20, 100, 80));
+    CKVWorkImageDlg5* d = s.Open();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    CKvImgPool5* pPool = d->ImagePool();
+    // The cell of item 0: the leftmost of the cell items.
+    QGraphicsItem* pItem = nullptr;
+    for (QGraphicsItem* q : pPool->scene()->items())
+        if (q->boundingRect().width() >= 200 && (!pItem || q->scenePos().x() < pItem->scenePos().x()))
+            pItem = q;
+    QVERIFY(pItem);
+    const QPointF origin = pItem->scenePos();
+    QWidget* pViewport = pPool->viewport();
+    const QPoint at = pPool->mapFromScene(origin + QPointF(50, 50));
+    QTest::mousePress(pViewport, Qt::LeftButton, {}, at);
+    QCOMPARE(d->PressItem(), 0);
+    QCOMPARE(d->MoveItem(), 0);
+    QMouseEvent move(QEvent::MouseMove, at + QPoint(6, 4), pViewport->mapToGlobal(at + QPoint(6, 4)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pViewport, &move);
+    QCOMPARE(p->rc4x6, QRectF(16, 24, 100, 80));
+    QTest::mouseRelease(pViewport, Qt::LeftButton, {}, at + QPoint(6, 4));
+    QTest::mouseMove(pViewport, at + QPoint(20, 10));
+    QCOMPARE(p->rc4x6, QRectF(16, 24, 100, 80));
+    QTest::mousePress(pViewport, Qt::RightButton, {}, at);
+    QCOMPARE(d->PressItem(), 0);
+    QCOMPARE(d->MoveItem(), -1);
+    QTest::mouseRelease(pViewport, Qt::RightButton, {}, at);
+}
+
+void TestWorkDialogActions::dragRefusals_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QPointF>("pos");
+    QTest::addColumn<bool>("pass");
+    QTest::newRow("outside the frame") << 0 << QPointF(200, 200) << false;
+    QTest::newRow("empty space") << -1 << QPointF(50, 50) << false;
+    QTest::newRow("pass") << 0 << QPointF(50, 50) << true;
+}
+
+void TestWorkDialogActions::dragRefusals()
+{
+    QFETCH(int, item);
+    QFETCH(QPointF, pos);
+    QFETCH(bool, pass);
+    Station s;
+    s.AddWork({QSize(400, 300)}, 1, 1, 1);
+    MINILAB_IMAGE_INFO* p = FramedRecord(s, 0, QRectF(10, 20, 100, 80));
+    p->bPass = pass;
+    CKVWorkImageDlg5* d = s.Open();
+    Press(d, item, pos);
+    QCOMPARE(d->PressItem(), item);
+    QCOMPARE(d->MoveItem(), -1);
+    Move(d, pos + QPointF(5, 5));
+    QCOMPARE(p->rc4x6, QRectF(10, 20, 100, 80));
+}
+
+// ---- Turns and zoom ------------------------------------------------------------------
+
+void TestWorkDialogActions::quarterTurns_data()
+{
+    QTest::addColumn<float>("angle");
+    QTest::addColumn<float>("right");
+    QTest::addColumn<float>("left");
+    QTest::newRow("-10") << -10.0f << 90.0f << 0.0f;
+    QTest::newRow("0") << 0.0f << 90.0f << 270.0f;
+    QTest::newRow("30") << 30.0f << 90.0f << 0.0f;
+    QTest::newRow("90") << 90.0f << 180.0f << 0.0f;
+    QTest::newRow("120") << 120.0f << 180.0f << 90.0f;
+    QTest::newRow("180") << 180.0f << 270.0f << 90.0f;
+    QTest::newRow("200") << 200.0f << 270.0f << 180.0f;
+    QTest::newRow("270") << 270.0f << 0.0f << 180.0f;
+    QTest::newRow("300") << 300.0f << 0.0f << 270.0f;
+}
+
+void TestWorkDialogActions::quarterTurns()
+{
+    QFETCH(float, angle);
+    QFETCH(float, right);
+    QFETCH(float, left);
+    QCOMPARE(NextQuarterTurn(angle, true), right);
+    QCOMPARE(NextQuarterTurn(angle, false), left);
+}
+
+void TestWorkDialogActions::rotateFirstRecordAndShrink()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300), QSize(400, 300)}, 1, 1, 1);
+    pWork->pItemList->LoadItemThumb(1);
+    CKVWorkImageDlg5* d = s.Open();
+    Select(pWork, {1});
+    Invoke(d, "OnRotateRightBtnClick");
+    MINILAB_IMAGE_INFO* p = RecordOf(pWork, 1);
+    QVERIFY(p);
+    QCOMPARE(p->stImageRegion[0].fAngle, 90.0f);
+    QVERIFY(p->rc4x6.width() > 0);
+    QVERIFY(!IsPlacementEmpty(p, 0));
+    for (int k = 1; k < 7; ++k) {
+        QVERIFY(CropRect(*p, k).isNull());
+        QVERIFY(IsPlacementEmpty(p, k));
+    }
+    // Four turns in all come back to 0; -90 on 0 gives 270.
+    for (int n = 0; n < 3; ++n)
+        Invoke(d, "OnRotateRightBtnClick");
+    QCOMPARE(p->stImageRegion[0].fAngle, 0.0f);
+    Invoke(d, "OnRotateLeftBtnClick");
+    QCOMPARE(p->stImageRegion[0].fAngle, 270.0f);
+
+    // A 330 x 220 layer centred in the box: a quarter turn shrinks it
+    // about its centre to 220 x 146.67; turning back does not enlarge it.
+    MINILAB_IMAGE_INFO* q = FramedRecord(s, 0, QRectF(10, 20, 100, 80));
+    q->stImageRegion[0] = {110, 110, 330, 220, 0.0f};
+    Select(pWork, {0});
+    Invoke(d, "OnRotateRightBtnClick");
+    QCOMPARE(q->stImageRegion[0].fAngle, 90.0f);
+    QCOMPARE(q->stImageRegion[0].dCenterX, 110.0);
+    QVERIFY(qAbs(q->stImageRegion[0].dWidth - 220.0) < 0.01);
+    QVERIFY(qAbs(q->stImageRegion[0].dHeight - 146.67) < 0.01);
+    Invoke(d, "OnRotateLeftBtnClick");
+    QCOMPARE(q->stImageRegion[0].fAngle, 0.0f);
+    QVERIFY(qAbs(q->stImageRegion[0].dWidth - 220.0) < 0.01);
+}
+
+void TestWorkDialogActions::rotateOtherClassesUntouched()
+{
+    // A 6x6 work with 4x6 and 6xN: in a cell whose 6xN radio is checked the
+    // turn and the zoom change class 6 only.
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(900, 300)}, 14, 1 | 64, 1);
+    MINILAB_IMAGE_INFO* p = FramedRecord(s, 0, QRectF(10, 20, 100, 80));
+    CropRect(*p, 6) = QRectF(0, 60, 220, 70);
+    p->stImageRegion[6] = {110, 110, 220, 73, 0.0f};
+    CKVWorkImageDlg5* d = s.Open();
+    EnableMoveButtons(d);
+    d->SizeGroups().at(0)->button(6)->setChecked(true);
+    QCOMPARE(d->SizeGroups().at(0)->checkedId(), 6);
+    Select(pWork, {0});
+    Invoke(d, "OnRotateRightBtnClick");
+    Invoke(d, "OnZoomInBtnClick");
+    QCOMPARE(p->stImageRegion[6].fAngle, 90.0f);
+    QVERIFY(p->rc6xN.width() < 220.0);
+    QCOMPARE(p->stImageRegion[0].fAngle, 0.0f);
+    QCOMPARE(p->rc4x6, QRectF(10, 20, 100, 80));
+}
+
+void TestWorkDialogActions::zoomSteps()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300)}, 1, 1, 1);
+    MINILAB_IMAGE_INFO* p = FramedRecord(s, 0, QRectF(50, 50, 40, 26));
+    CKVWorkImageDlg5* d = s.Open();
+    EnableMoveButtons(d);
+    Select(pWork, {0});
+    auto* pZoomIn = W<QPushButton>(d, "ZoomInButton");
+    for (int n = 1; n <= 4; ++n) {
+        Invoke(d, "OnZoomInBtnClick");
+        QCOMPARE(pZoomIn->isEnabled(), n < 4);
+    }
+    QVERIFY(qAbs(p->rc4x6.height() - 26 * std::pow(0.99, 4)) < 1e-9);
+    // About the centre.
+    QVERIFY(qAbs(p->rc4x6.center().x() - 70) < 1e-9);
+    QVERIFY(qAbs(p->rc4x6.center().y() - 63) < 1e-9);
+}
+
+void TestWorkDialogActions::zoomOutStaysInside()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300)}, 1, 1, 1);
+    MINILAB_IMAGE_INFO* p = FramedRecord(s, 0, QRectF(0, 50, 100, 80));
+    CKVWorkImageDlg5* d = s.Open();
+    EnableMoveButtons(d);
+    Select(pWork, {0});
+    Invoke(d, "OnZoomOutBtClick");
+    // Larger, shifted back inside: still at the left edge, whose button is
+    // off, and Zoom Out with it.
+    QCOMPARE(p->rc4x6.x(), 0.0);
+    QCOMPARE(p->rc4x6.width(), 101.0);
+    QVERIFY(!W<QPushButton>(d, "MovLeftButton")->isEnabled());
+    QVERIFY(W<QPushButton>(d, "MovRightButton")->isEnabled());
+    QVERIFY(!W<QPushButton>(d, "ZoomOutButton")->isEnabled());
+    // A frame as large as the box is not enlarged.
+    CropRect(*p, 0) = QRectF(0, 0, 220, 220);
+    EnableMoveButtons(d);
+    Invoke(d, "OnZoomOutBtClick");
+    QCOMPARE(p->rc4x6, QRectF(0, 0, 220, 220));
+    QVERIFY(!W<QPushButton>(d, "ZoomOutButton")->isEnabled());
+}
+
+void TestWorkDialogActions::togglePassTwice()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300)}, 1, 1, 1);
+    s.info.functionButton[0].iIndex = 8; // an image adjustment
+    s.info.functionButton[0].strText = "Sharp";
+    MINILAB_IMAGE_INFO* p = FramedRecord(s, 0, QRectF(10, 20, 100, 80));
+    CKVWorkImageDlg5* d = s.Open();
+    Select(pWork, {0});
+    auto* pAuto = W<QCheckBox>(d, "AutoColorCheck");
+    pAuto->setEnabled(true);
+    d->TogglePassSelectedItem();
+    QVERIFY(p->bPass);
+    QVERIFY(!pAuto->isEnabled());
+    QVERIFY(!d->FunctionButton(0)->isEnabled());
+    d->TogglePassSelectedItem();
+    QVERIFY(!p->bPass);
+    QVERIFY(pAuto->isEnabled());
+    QVERIFY(d->FunctionButton(0)->isEnabled());
+}
+
+// ---- Page print ------------------------------------------------------------------------
+
+namespace {
+
+// Receives the page works; takes them (state 2, as the main window does)
+// only when told to.
+struct PageReceiver
+{
+    bool bTake = false;
+    QList<MINILAB_WORK_INFO*> works;
+    int iEmits = 0;
+    ~PageReceiver() { qDeleteAll(works); }
+    void Connect(CKVWorkImageDlg5* d)
+    {
+        QObject::connect(d, &CKVWorkImageDlg5::Print, d, [this](bool bPriority, MINILAB_WORK_INFO* p) {
+            ++iEmits;
+            QVERIFY(!bPriority);
+            if (bTake) {
+                p->iState = 2;
+                works.append(p);
+            }
+        });
+    }
+};
+
+} // namespace
+
+void TestWorkDialogActions::pagePrintRefusedThenTaken()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork(QList<QSize>(8, QSize(400, 300)), 1, 1 | 4, 2);
+    pWork->iRunMode = 0;
+    pWork->strTimeStamp = "240101120000000";
+    pWork->strClientRecordFolder = "/records";
+    for (int i = 0; i < 8; ++i)
+        s.MakeRecord(i);
+    RecordOf(pWork, 2)->bPass = true;
+    CKVWorkImageDlg5* d = s.Open();
+    PageReceiver receiver;
+    receiver.Connect(d);
+    // Refused (nobody takes it): the page work is released whole and the
+    // copies stay.
+    Invoke(d, "OnPagePrintBtn");
+    QCOMPARE(receiver.iEmits, 1);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(RecordOf(pWork, i)->iPrintCount[0], 2);
+    // Taken: the printable pictures of the page (not the passed one, not
+    // the next page's) leave with copies of their records; theirs are 0.
+    receiver.bTake = true;
+    Invoke(d, "OnPagePrintBtn");
+    QCOMPARE(receiver.works.size(), 1);
+    MINILAB_WORK_INFO* pPage = receiver.works.first();
+    QCOMPARE(pPage->pItemList->GetItemCnt(), 5);
+    QCOMPARE(pPage->iPaperCode, 1);
+    QCOMPARE(pPage->strClientRecordFolder, QString("/records"));
+    QVERIFY(pPage->strTimeStamp != pWork->strTimeStamp);
+    QCOMPARE(pPage->iPageStartItem, 0);
+    QVERIFY(!pPage->pHoldParam);
+    MINILAB_IMAGE_INFO* pCopy = WorkItemRecord(pPage, 0);
+    QVERIFY(pCopy && pCopy != RecordOf(pWork, 0));
+    QCOMPARE(pCopy->iPrintCount[0], 2);
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(RecordOf(pWork, i)->iPrintCount[0], i == 2 ? 2 : 0);
+    QCOMPARE(RecordOf(pWork, 6)->iPrintCount[0], 2);
+    // The printed pictures' emptied copies are written before the press
+    // returns, not a moment later.
+    QVERIFY(d->StoredWriteCount() >= 5);
+    // Pressed again on the same page: nothing printable.
+    Invoke(d, "OnPagePrintBtn");
+    QCOMPARE(receiver.iEmits, 2);
+    // A 6x6 page work keeps its code and run mode.
+    Station t;
+    MINILAB_WORK_INFO* pStrip = t.AddWork({QSize(900, 300)}, 14, 64, 1);
+    pStrip->iRunMode = 1;
+    t.MakeRecord(0);
+    CKVWorkImageDlg5* e = t.Open();
+    PageReceiver strips;
+    strips.bTake = true;
+    strips.Connect(e);
+    Invoke(e, "OnPagePrintBtn");
+    QCOMPARE(strips.works.size(), 1);
+    QCOMPARE(strips.works.first()->iPaperCode, 14);
+    QCOMPARE(strips.works.first()->iRunMode, 1);
+}
+
+void TestWorkDialogActions::pagePrintThumbSize_data()
+{
+    QTest::addColumn<QString>("copies");
+    QTest::addColumn<int>("thumbWidth"); // 0: nothing printed
+    // Per picture of the page: p pass with copies, m matte 6xN, g glossy 4x6,
+    // - no record.
+    QTest::newRow("only passed pictures") << "pp-" << 0;
+    QTest::newRow("matte 6xN first") << "mg" << 461;
+    QTest::newRow("6xN only later") << "gm" << 220;
+    QTest::newRow("short last page") << "g" << 220;
+}
+
+void TestWorkDialogActions::pagePrintThumbSize()
+{
+    QFETCH(QString, copies);
+    QFETCH(int, thumbWidth);
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork(QList<QSize>(copies.size(), QSize(400, 300)), 1, 1 | 64, 0);
+    for (int i = 0; i < copies.size(); ++i) {
+        if (copies[i] == '-')
+            continue;
+        MINILAB_IMAGE_INFO* p = s.MakeRecord(i);
+        p->bPass = copies[i] == 'p';
+        if (copies[i] == 'm')
+            p->iMattePrintCount[6] = 1;
+        else
+            p->iPrintCount[0] = 1;
+    }
+    CKVWorkImageDlg5* d = s.Open();
+    PageReceiver receiver;
+    receiver.bTake = true;
+    receiver.Connect(d);
+    Invoke(d, "OnPagePrintBtn");
+    if (thumbWidth == 0) {
+        QCOMPARE(receiver.iEmits, 0);
+        return;
+    }
+    QCOMPARE(receiver.works.size(), 1);
+    CKvListItem5* pList = receiver.works.first()->pItemList;
+    QCOMPARE(pList->GetItemCnt(), copies.size());
+    // Read again at the new list's thumbnail size.
+    pList->ReleaseItemThumb(0);
+    QCOMPARE(pList->LoadItemThumb(0).width(), thumbWidth);
+}
+
+void TestWorkDialogActions::pagePrintTemplateRanges_data()
+{
+    QTest::addColumn<QList<int>>("lastItems");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QList<int>>("expectedLast");
+    QTest::addColumn<QStringList>("expectedTemplates");
+    QTest::newRow("two ranges, first ends at 5") << QList<int>{5, 11} << 1 << QList<int>{1, 2}
+                                                 << QStringList{"t0", "t1"};
+    QTest::newRow("one range") << QList<int>{11} << 1 << QList<int>{2} << QStringList{"t0"};
+    QTest::newRow("no range") << QList<int>{} << 1 << QList<int>{} << QStringList{};
+}
+
+void TestWorkDialogActions::pagePrintTemplateRanges()
+{
+    QFETCH(QList<int>, lastItems);
+    QFETCH(int, page);
+    QFETCH(QList<int>, expectedLast);
+    QFETCH(QStringList, expectedTemplates);
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork(QList<QSize>(12, QSize(400, 300)), 1, 1, 0);
+    for (int r = 0; r < lastItems.size(); ++r)
+        pWork->lstFunTemplates.append({lastItems[r], QStringLiteral("t%1").arg(r)});
+    // Printable on the second page: items 7, 8 and 9 (the page holds 6 to
+    // 11; 6 has no copies).
+    for (int i : {7, 8, 9})
+        s.MakeRecord(i)->iPrintCount[0] = 1;
+    // Items 4 and 5 make the range test of the Part: the first range ends
+    // at 5 and the page starts at 6, so items are shifted by 3 here.
+    pWork->lstFunTemplates.clear();
+    for (int r = 0; r < lastItems.size(); ++r)
+        pWork->lstFunTemplates.append({lastItems[r] + (r == 0 && lastItems.size() > 1 ? 3 : 0),
+                                       QStringLiteral("t%1").arg(r)});
+    s.iCurrentWork = 0;
+    CKVWorkImageDlg5* d = s.Open();
+    d->ImagePool()->Turn(6 * page);
+    QCOMPARE(d->ImagePool()->GetFirstCellndex(), 6 * page);
+    PageReceiver receiver;
+    receiver.bTake = true;
+    receiver.Connect(d);
+    Invoke(d, "OnPagePrintBtn");
+    QCOMPARE(receiver.works.size(), 1);
+    const QList<MINILAB_FUN_TEMPLATE>& ranges = receiver.works.first()->lstFunTemplates;
+    QCOMPARE(ranges.size(), expectedLast.size());
+    for (int r = 0; r < ranges.size(); ++r) {
+        QCOMPARE(ranges[r].iLastItem, expectedLast[r]);
+        QCOMPARE(ranges[r].strTemplatePath, expectedTemplates[r]);
+    }
+}
+
+void TestWorkDialogActions::pagePrintPreparesRecords()
+{
+    // A picture without a record in a 4x6 and 6x8 work ends with one record
+    // holding both frames and both positions; a kiosk picture without a
+    // scene file is printed unprepared.
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300), QSize(400, 300)}, 1, 1 | 4, 1);
+    pWork->pItemList->LoadItemThumb(1);
+    CKVWorkImageDlg5* d = s.Open();
+    PageReceiver receiver;
+    receiver.bTake = true;
+    receiver.Connect(d);
+    Invoke(d, "OnPagePrintBtn");
+    for (int i : {0, 1}) {
+        MINILAB_IMAGE_INFO* p = RecordOf(pWork, i);
+        QVERIFY(p);
+        QVERIFY(p->rc4x6.width() > 0 && p->rc6x8.width() > 0);
+        QVERIFY(!IsPlacementEmpty(p, 0) && !IsPlacementEmpty(p, 2));
+        QVERIFY(p->rc5x7.isNull());
+        QCOMPARE(p->iPrintCount[0], 0);
+    }
+    QCOMPARE(receiver.works.size(), 1);
+    MINILAB_IMAGE_INFO* pCopy = WorkItemRecord(receiver.works.first(), 1);
+    QCOMPARE(pCopy->iPrintCount[0], 1);
+    QCOMPARE(pCopy->rc6x8, RecordOf(pWork, 1)->rc6x8);
+
+    Station k;
+    MINILAB_WORK_INFO* pKiosk = k.AddWork({QSize(400, 300)}, 1, 1, 1);
+    pKiosk->strKioskName = "Kiosk";
+    k.MakeRecord(0);
+    CKVWorkImageDlg5* e = k.Open();
+    PageReceiver kiosk;
+    kiosk.bTake = true;
+    kiosk.Connect(e);
+    Invoke(e, "OnPagePrintBtn");
+    QCOMPARE(kiosk.works.size(), 1);
+    QVERIFY(RecordOf(pKiosk, 0)->rc4x6.isNull());
+}
+
+// ---- Apply setting, paper finish, Auto Color -------------------------------------------
+
+void TestWorkDialogActions::applyWithoutHeldSetting()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300)}, 1, 1, 1);
+    CKVWorkImageDlg5* d = s.Open();
+    Select(pWork, {0});
+    QString strText;
+    tessel::ScopedPromptScript script([&](QDialog* p) {
+        if (auto* pBox = qobject_cast<QMessageBox*>(p)) {
+            strText = pBox->windowTitle() + "|" + pBox->text();
+            pBox->button(QMessageBox::Ok)->click();
+        }
+    });
+    Invoke(d, "OnApplySetBtn");
+    QCOMPARE(script.prompts(), 1);
+    QCOMPARE(strText, QString("Attention|Please hold setting first!"));
+    QVERIFY(!RecordOf(pWork, 0));
+}
+
+void TestWorkDialogActions::applyHeldSetting()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork(QList<QSize>(3, QSize(400, 300)), 1, 1 | 16 | 32, 2);
+    auto* pHeld = new MINILAB_IMAGE_INFO;
+    InitImageProcessParam(pHeld);
+    pHeld->iD = 7;
+    pWork->pHoldParam = pHeld;
+    for (int i = 0; i < 3; ++i)
+        pWork->pItemList->LoadItemThumb(i);
+    CKVWorkImageDlg5* d = s.Open();
+    // Cell 2 prints 8x10; cell 1 is switched to 6xN.
+    d->SizeGroups().at(2)->button(7 * 2 + 4)->setChecked(true);
+    d->SizeGroups().at(1)->button(7 * 1 + 6)->setChecked(true);
+    Select(pWork, {1, 2});
+    Invoke(d, "OnApplySetBtn");
+    MINILAB_IMAGE_INFO* p2 = RecordOf(pWork, 2);
+    QVERIFY(p2);
+    QCOMPARE(p2->iD, 7);
+    QVERIFY(p2->rc8x10.width() > 0);
+    QVERIFY(p2->rc4x6.isNull());
+    QCOMPARE(p2->iPrintCount[4], 2);
+    QCOMPARE(p2->iPrintCount[5], 2);
+    QVERIFY(!IsPlacementEmpty(p2, 4));
+    MINILAB_IMAGE_INFO* p1 = RecordOf(pWork, 1);
+    QVERIFY(p1);
+    QVERIFY(p1->rc6xN.isNull());
+    QVERIFY(!RecordOf(pWork, 0));
+    // A held Pass goes to every selected picture; Auto Color is off then.
+    pHeld->bPass = true;
+    auto* pAuto = W<QCheckBox>(d, "AutoColorCheck");
+    pAuto->setEnabled(true);
+    Invoke(d, "OnApplySetBtn");
+    QVERIFY(p1->bPass && p2->bPass);
+    QVERIFY(!pAuto->isEnabled());
+}
+
+void TestWorkDialogActions::paperFinish()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300), QSize(400, 300)}, 1, 1 | 4, 3);
+    s.MakeRecord(1)->iMattePrintCount[2] = 5;
+    CKVWorkImageDlg5* d = s.Open();
+    auto* pFinish = W<QPushButton>(d, "PaperFinishButton");
+    const MINILAB_CELL_WIDGETS& c0 = d->CellWidgets().at(0);
+    const MINILAB_CELL_WIDGETS& c1 = d->CellWidgets().at(1);
+    pFinish->click();
+    QCOMPARE(pFinish->text(), QString("Matte"));
+    QCOMPARE(c0.pCountLabel[0]->text(), QString("0"));
+    QCOMPARE(c1.pCountLabel[2]->text(), QString("5"));
+    pFinish->click();
+    QCOMPARE(pFinish->text(), QString("Glossy"));
+    QCOMPARE(c0.pCountLabel[0]->text(), QString("3"));
+    QCOMPARE(c0.pCountLabel[2]->text(), QString("3"));
+    QCOMPARE(c0.pCountLabel[1]->text(), QString("0"));
+    QVERIFY(!RecordOf(pWork, 0));
+}
+
+void TestWorkDialogActions::autoColor()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300), QSize(400, 300)}, 1, 1, 1);
+    s.info.functionButton[0].iIndex = 8;
+    s.info.functionButton[0].strText = "Sharp";
+    pWork->pItemList->LoadItemThumb(1);
+    CKVWorkImageDlg5* d = s.Open();
+    auto* pAuto = W<QCheckBox>(d, "AutoColorCheck");
+    pAuto->setEnabled(true);
+    Select(pWork, {1});
+    pAuto->setChecked(true);
+    Invoke(d, "OnAutoColor");
+    MINILAB_IMAGE_INFO* p = RecordOf(pWork, 1);
+    QVERIFY(p);
+    const auto* b = static_cast<const KVLIGHT_ENH_PARAM*>(p->pIPParam[IP_LIGHT_ENHANCE]);
+    QVERIFY(b);
+    QCOMPARE(int(b->Version), 1);
+    QCOMPARE(int(b->Mode), 1);
+    QVERIFY(!d->FunctionButton(0)->isEnabled());
+    pAuto->setChecked(false);
+    Invoke(d, "OnAutoColor");
+    QVERIFY(!p->pIPParam[IP_LIGHT_ENHANCE]);
+    QVERIFY(d->FunctionButton(0)->isEnabled());
+    // A passed picture first in the selection: nothing changes.
+    s.MakeRecord(0)->bPass = true;
+    Select(pWork, {0, 1});
+    pAuto->setChecked(true);
+    Invoke(d, "OnAutoColor");
+    QVERIFY(!p->pIPParam[IP_LIGHT_ENHANCE]);
+    QVERIFY(!RecordOf(pWork, 0)->pIPParam[IP_LIGHT_ENHANCE]);
+    QVERIFY(d->FunctionButton(0)->isEnabled());
+}
+
+// ---- The item menu -------------------------------------------------------------------
+
+void TestWorkDialogActions::itemMenu()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300), QSize(400, 300)}, 1, 1, 1);
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    p->bPass = true;
+    CKVWorkImageDlg5* d = s.Open();
+    d->show();
+    auto open = [d](int item) {
+        QVERIFY(QMetaObject::invokeMethod(d, "OnRightClickMenu", Q_ARG(QGraphicsSceneContextMenuEvent*, nullptr),
+                                          Q_ARG(int, item)));
+    };
+    // Not the item pressed last: no menu.
+    Press(d, 1, QPointF(300, 300), Qt::RightButton);
+    open(0);
+    QVERIFY(!d->PassMenu()->isVisible());
+    QCOMPARE(d->MenuItem(), -1);
+    // Two selected: no menu.
+    Press(d, 0, QPointF(300, 300), Qt::RightButton);
+    Select(pWork, {0, 1});
+    open(0);
+    QVERIFY(!d->PassMenu()->isVisible());
+    // The pressed item with one selected: the marks come from its record.
+    Select(pWork, {0});
+    open(0);
+    QTRY_VERIFY(d->PassMenu()->isVisible());
+    QCOMPARE(d->MenuItem(), 0);
+    QVERIFY(d->PassAction()->isChecked());
+    QVERIFY(!d->BlackWhiteAction()->isChecked());
+    // Its actions reach OnMenuPass: unchecking Pass.
+    d->PassAction()->trigger();
+    QVERIFY(!p->bPass);
+    d->PassMenu()->hide();
+}
+
+void TestWorkDialogActions::menuMarks()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300), QSize(400, 300)}, 1, 1, 1);
+    s.info.functionButton[0].iIndex = 8;
+    s.info.functionButton[0].strText = "Sharp";
+    pWork->pItemList->LoadItemThumb(1);
+    CKVWorkImageDlg5* d = s.Open();
+    auto* pAuto = W<QCheckBox>(d, "AutoColorCheck");
+    auto pick = [d, pWork](int item) {
+        Select(pWork, {item});
+        Press(d, item, QPointF(300, 300), Qt::RightButton);
+        QVERIFY(QMetaObject::invokeMethod(d, "OnRightClickMenu", Q_ARG(QGraphicsSceneContextMenuEvent*, nullptr),
+                                          Q_ARG(int, item)));
+        d->PassMenu()->hide();
+    };
+    // Pass on a picture without a record: a record marked Pass with the
+    // default frame of its class; Auto Color and the editing buttons off.
+    pick(1);
+    d->PassAction()->trigger();
+    MINILAB_IMAGE_INFO* p = RecordOf(pWork, 1);
+    QVERIFY(p && p->bPass);
+    QVERIFY(p->rc4x6.width() > 0);
+    QVERIFY(!pAuto->isEnabled());
+    QVERIFY(!d->FunctionButton(0)->isEnabled());
+    pick(1);
+    d->PassAction()->trigger();
+    QVERIFY(!p->bPass);
+    QVERIFY(pAuto->isEnabled());
+    // Black/White: check, uncheck, check leaves one block 1000 / 1.
+    d->BlackWhiteAction()->trigger();
+    auto* pBlack = static_cast<KV_Black_EFFECT*>(p->pIPParam[IP_BLACK_EFFECT]);
+    QVERIFY(pBlack);
+    QCOMPARE(pBlack->Version, 1000u);
+    QCOMPARE(int(pBlack->bType), 1);
+    d->BlackWhiteAction()->trigger();
+    QCOMPARE(p->pIPParam[IP_BLACK_EFFECT], static_cast<void*>(pBlack));
+    QCOMPARE(int(pBlack->bType), 0);
+    pick(1);
+    QVERIFY(!d->BlackWhiteAction()->isChecked());
+    d->BlackWhiteAction()->trigger();
+    QCOMPARE(int(pBlack->bType), 1);
+    // Unchecking on a picture that never had the mark: no block (but a
+    // loose picture gets its record).
+    pick(0);
+    d->BlackWhiteAction()->setChecked(true);
+    d->BlackWhiteAction()->trigger();
+    QVERIFY(RecordOf(pWork, 0));
+    QVERIFY(!RecordOf(pWork, 0)->pIPParam[IP_BLACK_EFFECT]);
+    // A kiosk picture without a record keeps none.
+    Station k;
+    MINILAB_WORK_INFO* pKiosk = k.AddWork({QSize(400, 300)}, 1, 1, 1);
+    pKiosk->strKioskName = "Kiosk";
+    CKVWorkImageDlg5* e = k.Open();
+    Press(e, 0, QPointF(300, 300), Qt::RightButton);
+    QVERIFY(QMetaObject::invokeMethod(e, "OnRightClickMenu", Q_ARG(QGraphicsSceneContextMenuEvent*, nullptr),
+                                      Q_ARG(int, 0)));
+    e->PassMenu()->hide();
+    e->PassAction()->trigger();
+    QVERIFY(!RecordOf(pKiosk, 0));
+}
+
+// ---- Search --------------------------------------------------------------------------
+
+void TestWorkDialogActions::search_data()
+{
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<int>("answer"); // -1: Cancel
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QList<int>>("selectedAfter");
+    QTest::addColumn<int>("pageStart");
+    QTest::newRow("cancel") << 20 << QList<int>{2} << -1 << "3" << "1/4" << QList<int>{2} << 0;
+    QTest::newRow("item 14 of 20") << 20 << QList<int>{2} << 14 << "3" << "3/4" << QList<int>{13} << 12;
+    QTest::newRow("several selected") << 20 << QList<int>{1, 7, 13} << 14 << "2" << "3/4" << QList<int>{13} << 12;
+    QTest::newRow("nothing selected, 0") << 20 << QList<int>{} << 0 << "0" << "1/4" << QList<int>{} << 0;
+    QTest::newRow("empty work") << 0 << QList<int>{} << 1 << "0" << "" << QList<int>{} << 0;
+}
+
+void TestWorkDialogActions::search()
+{
+    QFETCH(int, items);
+    QFETCH(QList<int>, selected);
+    QFETCH(int, answer);
+    QFETCH(QString, initial);
+    QFETCH(QString, label);
+    QFETCH(QList<int>, selectedAfter);
+    QFETCH(int, pageStart);
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork(QList<QSize>(items, QSize(200, 150)), 1, 1, 1);
+    CKVWorkImageDlg5* d = s.Open();
+    Select(pWork, selected);
+    auto* pLabel = W<QLabel>(d, "CurPageLabel");
+    const QString strLabelBefore = pLabel->text();
+    QString strInitial;
+    tessel::ScopedPromptScript script([&](QDialog* p) {
+        auto* pSearch = qobject_cast<CSearchDlg*>(p);
+        QVERIFY(pSearch);
+        QVERIFY(pSearch->windowFlags() & Qt::WindowCloseButtonHint);
+        strInitial = pSearch->findChild<QLineEdit*>("SearchItemEdit")->text();
+        if (answer < 0) {
+            p->done(0);
+            return;
+        }
+        pSearch->m_iItemNumber = answer;
+        p->done(1);
+    });
+    Invoke(d, "OnSearchBtn");
+    QCOMPARE(script.prompts(), 1);
+    QCOMPARE(strInitial, initial);
+    if (items > 0)
+        QCOMPARE(pLabel->text(), answer <= 0 ? strLabelBefore : label);
+    QList<int> after;
+    for (int i = 0; i < items; ++i) {
+        QVariant v;
+        pWork->pItemList->GetItemAttribute(i, ITEM_ATTRI_SELECT, &v);
+        if (v.toBool())
+            after.append(i);
+    }
+    QCOMPARE(after, answer <= 0 ? selected : selectedAfter);
+    QCOMPARE(pWork->iPageStartItem, pageStart);
+    if (items > 0)
+        QCOMPARE(d->ImagePool()->GetFirstCellndex(), pageStart);
+}
+
+// ---- Adding sizes and pictures -------------------------------------------------------
+
+void TestWorkDialogActions::addSize()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(200, 150)}, 1, 1, 1);
+    QHash<QString, MINILAB_PRINTER_INFO> printers;
+    s.info.pPrinterTable = &printers;
+    CKVWorkImageDlg5* d = s.Open();
+    QList<MINILAB_WORK_INFO*> added;
+    connect(d, &CKVWorkImageDlg5::AddPaperSize, this, [&](MINILAB_WORK_INFO* p) { added.append(p); });
+    for (int result : {0, 1}) {
+        tessel::ScopedPromptScript script([&](QDialog* p) {
+            QVERIFY(p->parent() == d);
+            p->done(result);
+        });
+        Invoke(d, "OnAddSizeBtn");
+        QCOMPARE(script.prompts(), 1);
+        QCOMPARE(added.size(), result);
+    }
+    QCOMPARE(added.first(), pWork);
+}
+
+void TestWorkDialogActions::pickerLayout_data()
+{
+    QTest::addColumn<int>("hasTemplate");
+    QTest::newRow("without template") << 0;
+    QTest::newRow("with template") << 1;
+}
+
+void TestWorkDialogActions::pickerLayout()
+{
+    QFETCH(int, hasTemplate);
+    QTemporaryDir dir;
+    MINILAB_PHOTO_PICK_INFO info;
+    info.iHasTemplate = hasTemplate;
+    info.strWorkingFolder = BuiltProgramFolder();
+    info.strDataFolder = dir.path();
+    info.strFolder = dir.path();
+    info.bScanSubFolder = true;
+    info.iPaperMask = 5;
+    if (hasTemplate)
+        info.strTemplatePath = MakeTemplate(dir.path(), "frame.kvs", QSize(80, 60));
+    MyDialog picker(&info, nullptr, Qt::WindowFlags());
+    QCOMPARE(picker.size(), QSize(700, hasTemplate ? 650 : 450));
+    QCOMPARE(picker.windowTitle(), QString("Select Photos"));
+    QCOMPARE(picker.GetFileDialog()->geometry(), QRect(200, 10, 500, 400));
+    QCOMPARE(picker.GetShellTree()->geometry(), QRect(3, 10, 197, 400));
+    QCOMPARE(picker.GetFileDialog()->fileMode(), QFileDialog::ExistingFiles);
+    QVERIFY(picker.GetFileDialog()->nameFilters().join(";;").endsWith("GIF Files(*.gif)"));
+    QCOMPARE(picker.GetFileDialog()->nameFilters().size(), 6);
+    QVERIFY(picker.GetFileDialog()->IsMemberButtonChecked());
+    const int y = hasTemplate ? 500 : 410;
+    QCOMPARE(picker.OkButton()->geometry(), QRect(480, y, 100, 30));
+    QCOMPARE(picker.findChild<QPushButton*>("CancelButton")->geometry(), QRect(590, y, 100, 30));
+    QVERIFY(!picker.OkButton()->isEnabled());
+    // The slots in their order.
+    const QMetaObject* mo = picker.metaObject();
+    QStringList lstSlots;
+    for (int m = mo->methodOffset(); m < mo->methodCount(); ++m)
+        lstSlots << QString::fromLatin1(mo->method(m).methodSignature());
+    QCOMPARE(lstSlots, QStringList({"OnOkBtn()", "OnCancelBtn()", "OnTimer()", "OnSelectEFrameCheck(bool)",
+                                 "OnSelectEFrameBtnClick()"}));
+    if (!hasTemplate) {
+        QVERIFY(!picker.BrowseButton());
+        return;
+    }
+    QVERIFY(picker.TemplateCheck()->isChecked());
+    QVERIFY(picker.TemplateCheck()->isHidden());
+    QCOMPARE(picker.BrowseButton()->geometry(), QRect(20, 450, 80, 30));
+    QCOMPARE(picker.TemplateLabel()->geometry(), QRect(130, 410, 100, 100));
+    QCOMPARE(picker.TemplateThumbnail().size(), QSize(80, 60));
+    // Painting reads nothing; the thumbnail shows at (130, 410).
+    picker.show();
+    QTest::qWait(30);
+    picker.repaint();
+    QCOMPARE(picker.ThumbnailReads(), 1);
+    QVERIFY(picker.TemplateLabel()->isVisible());
+    QCOMPARE(picker.TemplateLabel()->pixmap().size(), QSize(80, 60));
+    // Browse cancelled in the chooser: the shown template stays and is
+    // not read again. (The chooser reports the missing template database.)
+    tessel::SetMessageRecorder([](tessel::MessageKind, const QString&, const QString&) {});
+    struct Reset
+    {
+        ~Reset() { tessel::SetMessageRecorder(nullptr); }
+    } reset;
+    {
+        tessel::ScopedPromptScript script([&](QDialog* p) { p->done(0); });
+        picker.BrowseButton()->click();
+        QCOMPARE(script.prompts(), 1);
+        QCOMPARE(picker.TemplatePath(), info.strTemplatePath);
+    }
+    QCOMPARE(picker.ThumbnailReads(), 1);
+}
+
+void TestWorkDialogActions::pickerWithoutScenePlugin()
+{
+    // Without the scene plug-in: reported once, when the picker opens;
+    // painting loads nothing and asks nothing.
+    QTemporaryDir dir;
+    MINILAB_PHOTO_PICK_INFO info;
+    info.iHasTemplate = 1;
+    info.strWorkingFolder = ProgramFolderWithout(dir, "CKvMonScene5");
+    info.strTemplatePath = dir.path() + "/none.kvs";
+    int iMessages = 0;
+    tessel::SetMessageRecorder([&](tessel::MessageKind, const QString&, const QString&) { ++iMessages; });
+    struct Reset
+    {
+        ~Reset() { tessel::SetMessageRecorder(nullptr); }
+    } reset;
+    MyDialog picker(&info, nullptr, Qt::WindowFlags());
+    QCOMPARE(iMessages, 1);
+    picker.show();
+    picker.repaint();
+    QCOMPARE(iMessages, 1);
+    QVERIFY(picker.TemplateThumbnail().isNull());
+    QCOMPARE(picker.ThumbnailReads(), 0);
+}
+
+void TestWorkDialogActions::addPicture()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(200, 150)}, 1, 1 | 4 | 16, 1);
+    const QString strFrame = MakeTemplate(s.dir.path(), "frame.kvs", QSize(60, 40));
+    pWork->lstFunTemplates.append({0, strFrame});
+    s.info.strOpenFilePath = s.dir.path();
+    s.info.boScanSubFolder = false;
+    s.iCurrentWork = 0;
+    const QString strPicked = s.dir.path() + "/w0_picture_0.jpg";
+    CKVWorkImageDlg5* d = s.Open();
+    QList<QVariantList> emitted;
+    connect(d, &CKVWorkImageDlg5::AddPic, this, [&](QStringList files, bool bScan, int iWork, QString strPath) {
+        emitted.append({files, bScan, iWork, strPath});
+    });
+    // Cancel: nothing stored, nothing emitted.
+    {
+        tessel::ScopedPromptScript script([&](QDialog* p) {
+            auto* pPicker = qobject_cast<MyDialog*>(p);
+            QVERIFY(pPicker);
+            QCOMPARE(pPicker->TemplatePath(), strFrame);
+            pPicker->GetFileDialog()->SetMemberButtonChecked(true);
+            pPicker->findChild<QPushButton*>("CancelButton")->click();
+        });
+        Invoke(d, "OnAddPictureBtn");
+        QCOMPARE(script.prompts(), 1);
+    }
+    QVERIFY(emitted.isEmpty());
+    QVERIFY(!s.info.boScanSubFolder);
+    // OK with a picture chosen and the box checked.
+    {
+        tessel::ScopedPromptScript script([&](QDialog* p) {
+            auto* pPicker = qobject_cast<MyDialog*>(p);
+            pPicker->GetFileDialog()->selectFile(strPicked);
+            pPicker->GetFileDialog()->SetMemberButtonChecked(true);
+            pPicker->OkButton()->setEnabled(true);
+            pPicker->OkButton()->click();
+        });
+        Invoke(d, "OnAddPictureBtn");
+    }
+    QCOMPARE(emitted.size(), 1);
+    QCOMPARE(emitted[0][0].toStringList(), QStringList{strPicked});
+    QCOMPARE(emitted[0][1].toBool(), true);
+    QCOMPARE(emitted[0][2].toInt(), 0);
+    QCOMPARE(emitted[0][3].toString(), strFrame);
+    QVERIFY(s.info.boScanSubFolder);
+    QCOMPARE(QDir(s.info.strOpenFilePath), QDir(s.dir.path()));
+}
+
+QTEST_MAIN(TestWorkDialogActions)
+#include "tst_workdialog_actions.moc"
