@@ -1,6 +1,7 @@
 #include "StationDriver.h"
 
 #include "RoadDriver.h"
+#include "KVTool5.h"
 #include "TestSupport.h"
 
 #include <QDeadlineTimer>
@@ -9,10 +10,24 @@
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QStandardPaths>
+#include <QTcpServer>
 
 namespace {
 
-const QStringList kTools{QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("import")};
+const QStringList kTools{QStringLiteral("Xvfb"), QStringLiteral("xdotool"), QStringLiteral("import"),
+                         QStringLiteral("curl")};
+
+// The kiosk account of the upload server, as the station's settings keep it
+// by default.
+const char kKioskUser[] = "Kelv:9617";
+
+quint16 FreeLoopbackPort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0))
+        return 0;
+    return probe.serverPort();
+}
 
 } // namespace
 
@@ -58,8 +73,48 @@ bool StationDriver::PreparePlaces(QString* pstrError)
     tessel::road::RoadOptions options;
     options.strHome = m_home.path();
     options.strPrintJobFolder = PrintJobFolder();
+    options.strIncoming = IncomingFolder();
     options.printers.append(tessel::road::RoadPrinter{QStringLiteral("JOURNEY0001"), {QStringLiteral("4x6")}});
-    return tessel::road::PrepareRoadPlaces(options, pstrError);
+    options.printers.append(tessel::road::RoadPrinter{QStringLiteral("JOURNEY0002"), {QStringLiteral("6x8")}});
+    if (!QDir().mkpath(IncomingFolder()) || !tessel::road::PrepareRoadPlaces(options, pstrError))
+        return false;
+    // The kiosk upload server: on, at a loopback port nobody holds now.
+    m_uKioskPort = FreeLoopbackPort();
+    const QString strKioskFolder = m_home.path() + QStringLiteral("/Kelv/Orrery2");
+    if (m_uKioskPort == 0 || !QDir().mkpath(strKioskFolder)) {
+        *pstrError = QStringLiteral("no port or folder for the kiosk server");
+        return false;
+    }
+    const QString strKioskSettings = strKioskFolder + QStringLiteral("/N480BackendSet.xml");
+    CKVTool5 tool;
+    tool.WriteProfile(QStringLiteral("SystemInfo"), QStringLiteral("ConnectToZelvio"), QStringLiteral("1"),
+                      strKioskSettings);
+    tool.WriteProfile(QStringLiteral("SystemInfo"), QStringLiteral("FtpPortNum"), QString::number(m_uKioskPort),
+                      strKioskSettings);
+    return true;
+}
+
+bool StationDriver::UploadKioskOrder(const QString& strStage, const QString& strDataFolder, QString* pstrError) const
+{
+    QStringList lstFiles;
+    const QDir data(strStage + QLatin1Char('/') + strDataFolder);
+    for (const QString& strName : data.entryList(QDir::Files, QDir::Name))
+        lstFiles << strDataFolder + QLatin1Char('/') + strName;
+    lstFiles << QStringLiteral("xml/") + strDataFolder + QStringLiteral(".xml");
+    const QString strServer = QStringLiteral("ftp://127.0.0.1:%1/").arg(m_uKioskPort);
+    for (const QString& strFile : lstFiles) {
+        QProcess curl;
+        curl.setWorkingDirectory(strStage);
+        curl.start(QStringLiteral("curl"),
+                   {QStringLiteral("--silent"), QStringLiteral("--show-error"), QStringLiteral("--ftp-create-dirs"),
+                    QStringLiteral("--user"), QString::fromLatin1(kKioskUser), QStringLiteral("--upload-file"),
+                    strFile, strServer + strFile});
+        if (!curl.waitForFinished(30000) || curl.exitStatus() != QProcess::NormalExit || curl.exitCode() != 0) {
+            *pstrError = strFile + QStringLiteral(": ") + QString::fromLocal8Bit(curl.readAllStandardError());
+            return false;
+        }
+    }
+    return true;
 }
 
 bool StationDriver::StartDisplay(QString* pstrError)
@@ -162,6 +217,14 @@ bool StationDriver::Key(const QString& strKeys) const
     return bOk;
 }
 
+bool StationDriver::Type(const QString& strText) const
+{
+    bool bOk = false;
+    Run(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), strText},
+        &bOk);
+    return bOk;
+}
+
 bool StationDriver::Click(int x, int y, bool bDouble) const
 {
     bool bOk = false;
@@ -236,6 +299,20 @@ double StationDriver::Difference(const QImage& a, const QImage& b)
             iDiffer += p[c] != q[c];
     }
     return double(iDiffer) / (double(x.width() / 2) * double(x.height() / 2));
+}
+
+QPoint StationDriver::FindColour(const QRect& area, QRgb colour) const
+{
+    const QImage screen = Screen().convertToFormat(QImage::Format_RGB32);
+    const QRect rc = area.intersected(screen.rect());
+    QRect found;
+    for (int y = rc.top(); y <= rc.bottom(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(screen.constScanLine(y));
+        for (int x = rc.left(); x <= rc.right(); ++x)
+            if ((p[x] & 0xFFFFFFu) == (colour & 0xFFFFFFu))
+                found |= QRect(x, y, 1, 1);
+    }
+    return found.isNull() ? QPoint() : found.center();
 }
 
 bool StationDriver::Painted(QImage* pLast) const

@@ -26,9 +26,17 @@ public:
     // The tools the driver runs, missing ones named in strMissing.
     static bool ToolsPresent(QString* pstrMissing);
 
-    // Fresh places for the station: its data home, a print-job folder and
-    // one ready printer.
+    // Fresh places for the station: its data home, a print-job folder, an
+    // incoming folder, two ready printers (4x6 and 6x8 paper) and the kiosk
+    // upload server switched on at a free loopback port.
     bool PreparePlaces(QString* pstrError);
+    quint16 KioskPort() const { return m_uKioskPort; }
+    QString IncomingFolder() const { return m_home.path() + QStringLiteral("/incoming"); }
+
+    // A kiosk's upload over FTP: every file below strStage (the order's
+    // data folder first, its order file under xml/ last), one client process
+    // a file as kiosks do. False with the client's complaint.
+    bool UploadKioskOrder(const QString& strStage, const QString& strDataFolder, QString* pstrError) const;
 
     // The X server on a display no one else uses (it picks the number).
     bool StartDisplay(QString* pstrError);
@@ -47,6 +55,7 @@ public:
     QString FirstWindow(const QString& strTitleRegex, qint64 iPid = 0) const;
     bool Focus(const QString& strWindow) const;
     bool Key(const QString& strKeys) const;                 // "F1", "ctrl+o", "Return"
+    bool Type(const QString& strText) const;                // text as typed, key by key
     bool Click(int x, int y, bool bDouble = false) const;   // screen co-ordinates
     bool ClickIn(const QString& strWindow, int x, int y, bool bDouble = false) const;
     QRect Geometry(const QString& strWindow) const;
@@ -58,6 +67,9 @@ public:
     // changing between two looks.
     bool Painted(QImage* pLast) const;
     static double Difference(const QImage& a, const QImage& b);
+    // The middle of the pixels of one colour within area of the screen (a
+    // highlighted row, say); a null point when there are none.
+    QPoint FindColour(const QRect& area, QRgb colour) const;
 
     QString Root() const { return m_home.path(); }
     QString DataFolder() const { return m_home.path() + QStringLiteral("/Kelv/Tessel"); }
@@ -73,6 +85,7 @@ private:
     QTemporaryDir m_home;
     std::unique_ptr<QProcess> m_xserver;
     QImage m_empty;
+    quint16 m_uKioskPort = 0;
 };
 
 #endif

@@ -6,12 +6,31 @@
 // The screen size comes from JOURNEY_SCREEN ("1280x1024" unless set).
 
 #include "KVTool5.h"
+#include "KioskOrders.h"
+#include "PhotoFiles.h"
+#include "SqlRows.h"
 #include "StationDriver.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
+
+// Waits until expr holds, for at most ms of wall time, and fails with the
+// expression otherwise. (QTRY_* counts its waits, not the time the
+// expression itself takes, and a look at the screen takes a while.)
+#define JOURNEY_WAIT(expr, ms)                                         \
+    do {                                                               \
+        const QDeadlineTimer journeyDeadline_(ms);                     \
+        bool bJourneyOk_ = false;                                      \
+        while (!(bJourneyOk_ = bool(expr)) && !journeyDeadline_.hasExpired()) \
+            QTest::qWait(50);                                          \
+        QVERIFY2(bJourneyOk_, #expr);                                  \
+    } while (false)
 
 namespace {
 
@@ -23,6 +42,19 @@ const QString kLoadFileTitle = QStringLiteral("Load File");
 // The middle of the key-map tree's second row, from the dialog's top.
 constexpr int kTreeRow2Y = 62;
 const QString kKeyMapTitle = QStringLiteral("Key mapping");
+constexpr int kCameraPictures = 40;
+const QString kWarningTitle = QStringLiteral("Dialog"); // the import warning's
+// The load-file dialog's folder tree and file list, from its top left, and
+// the colour of a highlighted row.
+const QRect kFolderTree(10, 20, 190, 355);
+const QRect kFileList(220, 100, 470, 250);
+constexpr QRgb kHighlight = 0x3A60A0;
+const QString kLoadKioskTitle = QStringLiteral("Load Kiosk");
+// The console's kiosk-order button in its title bar, and the load-kiosk
+// dialog's "Select All" and OK buttons, from the dialog's top left.
+const QRect kKioskButton(10, 5, 150, 25);
+const QPoint kSelectAllOrders(10 + 70, 320 + 12);
+const QPoint kLoadKioskOk(620 + 45, 372 + 18);
 
 // A console button's middle, from the console's own layout: the narrow
 // layout centres 854 pixels of buttons, the large one (from 1680 x 1050)
@@ -53,12 +85,15 @@ private slots:
 
     void start();
     void newPrintJob();
+    void kioskOrder();
+    void kioskFaults();
     void keyMap();
     void quit();
 
 private:
     std::unique_ptr<StationDriver> m_driver;
     std::unique_ptr<QProcess> m_station;
+    QImage m_console; // the console as it first showed
 
     bool StationRunning() const { return m_station && m_station->state() == QProcess::Running; }
     QString MainWindow() const { return m_driver->FirstWindow(kMainTitle, m_station->processId()); }
@@ -68,6 +103,16 @@ private:
     void ClickConsole(ConsoleButton button);
     void CloseLoadFile();
     void QuitByButton();
+    bool KioskButtonBlinks() const;
+    QString CameraFolder() const { return m_driver->Root() + QStringLiteral("/photos"); }
+    bool MakeCameraFolder() const;
+    QStringList OrderFolders() const;
+    QStringList FinishedOrders() const;
+    QStringList DiagnosisNotes() const;
+    void LoadWaitingKioskOrders();
+    void WaitForWorkDialog();
+    void SendShownWork();
+    void WaitForEveryOrderFinished(int iFolders);
 };
 
 void TestJourney::initTestCase()
@@ -81,6 +126,29 @@ void TestJourney::initTestCase()
     QString strError;
     QVERIFY2(m_driver->PreparePlaces(&strError), qPrintable(strError));
     QVERIFY2(m_driver->StartDisplay(&strError), qPrintable(strError));
+    QVERIFY(MakeCameraFolder());
+}
+
+bool TestJourney::MakeCameraFolder() const
+{
+    // A card's worth of camera pictures: most landscape, some taken upright
+    // (stored landscape, turned by their EXIF orientation), one of 40
+    // megapixels and one that is not a picture at all.
+    const QString strFolder = CameraFolder();
+    if (!QDir().mkpath(strFolder))
+        return false;
+    const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue, Qt::darkYellow, Qt::darkCyan, Qt::magenta};
+    for (int n = 0; n < kCameraPictures - 2; ++n) {
+        const QImage picture = tessel::test::MakePicture(3000, 2000, colours[n % 6]);
+        const QByteArray bytes = n % 9 == 4 ? tessel::test::MakeExifJpeg(picture, 6, QImage(), 85)
+                                            : tessel::test::EncodeJpeg(picture, 85);
+        if (!tessel::test::WriteBytes(strFolder + QStringLiteral("/IMG_%1.jpg").arg(n + 1, 4, 10, QLatin1Char('0')),
+                                      bytes))
+            return false;
+    }
+    return tessel::test::WriteBytes(strFolder + QStringLiteral("/IMG_0039.jpg"),
+                                    tessel::test::EncodeJpeg(tessel::test::MakePicture(7744, 5164, Qt::gray), 80)) &&
+           tessel::test::WriteBytes(strFolder + QStringLiteral("/IMG_0040.jpg"), QByteArray("not a picture", 13));
 }
 
 void TestJourney::cleanupTestCase()
@@ -99,10 +167,11 @@ void TestJourney::StartAndWaitForConsole()
     clock.start();
     m_station = m_driver->StartStation();
     QVERIFY(StationRunning());
-    QTRY_VERIFY_WITH_TIMEOUT(!MainWindow().isEmpty(), 30000);
+    JOURNEY_WAIT(!MainWindow().isEmpty(), 30000);
     const qint64 iMapped = clock.elapsed();
     QImage last;
-    QTRY_VERIFY_WITH_TIMEOUT(m_driver->Painted(&last), 30000);
+    JOURNEY_WAIT(m_driver->Painted(&last), 30000);
+    m_console = last;
     // Figures only: on a shared machine a bound would measure the machine.
     qInfo("cold start: window up after %lld ms, console painted and still after %lld ms",
           static_cast<long long>(iMapped), static_cast<long long>(clock.elapsed()));
@@ -128,20 +197,20 @@ void TestJourney::CloseLoadFile()
     QVERIFY(!strDialog.isEmpty());
     QVERIFY(m_driver->Focus(strDialog));
     QVERIFY(m_driver->Key(QStringLiteral("Escape")));
-    QTRY_VERIFY_WITH_TIMEOUT(!Shown(kLoadFileTitle), 10000);
+    JOURNEY_WAIT(!Shown(kLoadFileTitle), 10000);
 }
 
 void TestJourney::QuitByButton()
 {
     ClickConsole(ConsoleButton::Quit);
-    QTRY_VERIFY_WITH_TIMEOUT(Shown(QStringLiteral("Attention")), 10000);
+    JOURNEY_WAIT(Shown(QStringLiteral("Attention")), 10000);
     m_driver->Shot(QStringLiteral("7-quit-question"));
     const QString strBox = m_driver->FirstWindow(QStringLiteral("Attention"));
     QVERIFY(m_driver->Focus(strBox));
     QElapsedTimer clock;
     clock.start();
     QVERIFY(m_driver->Key(QStringLiteral("Return")));
-    QTRY_VERIFY_WITH_TIMEOUT(!StationRunning(), 5000);
+    JOURNEY_WAIT(!StationRunning(), 5000);
     qInfo("quit took %lld ms", static_cast<long long>(clock.elapsed()));
     QCOMPARE(m_station->exitStatus(), QProcess::NormalExit);
     QCOMPARE(m_station->exitCode(), 0);
@@ -158,11 +227,11 @@ void TestJourney::start()
     m_driver->Shot(QStringLiteral("1-start"));
 
     std::unique_ptr<QProcess> second = m_driver->StartStation();
-    QTRY_VERIFY_WITH_TIMEOUT(!m_driver->FirstWindow(QStringLiteral("Error"), second->processId()).isEmpty(), 30000);
+    JOURNEY_WAIT(!m_driver->FirstWindow(QStringLiteral("Error"), second->processId()).isEmpty(), 30000);
     m_driver->Shot(QStringLiteral("1-second-start"));
     QVERIFY(m_driver->Focus(m_driver->FirstWindow(QStringLiteral("Error"), second->processId())));
     QVERIFY(m_driver->Key(QStringLiteral("Return")));
-    QTRY_VERIFY_WITH_TIMEOUT(second->state() == QProcess::NotRunning, 10000);
+    JOURNEY_WAIT(second->state() == QProcess::NotRunning, 10000);
     QCOMPARE(second->exitCode(), 0);
     QCOMPARE(m_driver->Windows(kMainTitle).size(), 1);
     QVERIFY(StationRunning());
@@ -175,14 +244,192 @@ void TestJourney::newPrintJob()
     QElapsedTimer clock;
     clock.start();
     PressOnConsole(QStringLiteral("F1"));
-    QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadFileTitle), 10000);
+    JOURNEY_WAIT(Shown(kLoadFileTitle), 10000);
     qInfo("F1 to the load-file dialog shown: %lld ms", static_cast<long long>(clock.elapsed()));
     m_driver->Shot(QStringLiteral("2-load-file"));
     CloseLoadFile();
 
     ClickConsole(ConsoleButton::NewPrintJob);
-    QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadFileTitle), 10000);
+    JOURNEY_WAIT(Shown(kLoadFileTitle), 10000);
     CloseLoadFile();
+
+    // The camera folder: its name typed into the folder tree (which has
+    // the focus), every picture of the list selected, Ok.
+    PressOnConsole(QStringLiteral("F1"));
+    JOURNEY_WAIT(Shown(kLoadFileTitle), 10000);
+    const QString strDialog = m_driver->FirstWindow(kLoadFileTitle);
+    QVERIFY(m_driver->Focus(strDialog));
+    QVERIFY(m_driver->Type(QStringLiteral("photos")));
+    // The tree opens a folder when it is clicked: a click on the row the
+    // typing highlighted.
+    const QRect rcDialog = m_driver->Geometry(strDialog);
+    QPoint ptRow;
+    JOURNEY_WAIT(!(ptRow = m_driver->FindColour(kFolderTree.translated(rcDialog.topLeft()), kHighlight)).isNull(), 5000);
+    QVERIFY(m_driver->Click(ptRow.x(), ptRow.y()));
+    m_driver->Shot(QStringLiteral("2-camera-folder"));
+    // The file list, and every picture in it.
+    QVERIFY(m_driver->ClickIn(strDialog, kFileList.center().x(), kFileList.center().y()));
+    QVERIFY(m_driver->Key(QStringLiteral("ctrl+a")));
+    m_driver->Shot(QStringLiteral("2-camera-selected"));
+    clock.restart();
+    QVERIFY(m_driver->ClickIn(strDialog, 500 + 50, 475 + 20));
+    JOURNEY_WAIT(!Shown(kLoadFileTitle), 10000);
+    // The unreadable picture is named in the import warning; OK goes on
+    // with the others.
+    JOURNEY_WAIT(Shown(kWarningTitle), 60000);
+    m_driver->Shot(QStringLiteral("2-import-warning"));
+    QVERIFY(m_driver->Focus(m_driver->FirstWindow(kWarningTitle)));
+    QVERIFY(m_driver->Key(QStringLiteral("Return")));
+    JOURNEY_WAIT(!Shown(kWarningTitle), 10000);
+    WaitForWorkDialog();
+    qInfo("Ok to the work dialog shown with its thumbnails: %lld ms", static_cast<long long>(clock.elapsed()));
+    m_driver->Shot(QStringLiteral("2-work"));
+}
+
+bool TestJourney::KioskButtonBlinks() const
+{
+    // The button is drawn pressed and released in turn while orders wait.
+    const QImage first = m_driver->Screen().copy(kKioskButton);
+    QImage next;
+    const QDeadlineTimer deadline(3000);
+    do
+        next = m_driver->Screen().copy(kKioskButton);
+    while (next == first && !deadline.hasExpired());
+    return next != first;
+}
+
+QStringList TestJourney::OrderFolders() const
+{
+    return QDir(m_driver->PrintJobFolder() + QStringLiteral("/clientdata/orderdata"))
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList TestJourney::FinishedOrders() const
+{
+    QStringList lst = QDir(m_driver->PrintJobFolder() + QStringLiteral("/clientdata/order"))
+                          .entryList({QStringLiteral("*.finish")}, QDir::Files, QDir::Name);
+    for (QString& strName : lst)
+        strName.chop(int(qstrlen(".finish")));
+    return lst;
+}
+
+QStringList TestJourney::DiagnosisNotes() const
+{
+    return tessel::test::QueryRows(m_driver->DataFolder() + QStringLiteral("/Record.sqlite"),
+                                   QStringLiteral("SELECT Note FROM System_Diagnosis_Table"));
+}
+
+// The waiting orders through the blinking kiosk-order button: the load-kiosk
+// dialog, every order ticked, the printers it chose confirmed with OK; the
+// work dialog then shows the orders' works.
+void TestJourney::LoadWaitingKioskOrders()
+{
+    JOURNEY_WAIT(KioskButtonBlinks(), 60000);
+    QVERIFY(m_driver->Click(kKioskButton.center().x(), kKioskButton.center().y()));
+    JOURNEY_WAIT(Shown(kLoadKioskTitle), 10000);
+    const QString strDialog = m_driver->FirstWindow(kLoadKioskTitle);
+    QVERIFY(m_driver->ClickIn(strDialog, kSelectAllOrders.x(), kSelectAllOrders.y()));
+    m_driver->Shot(QStringLiteral("4-load-kiosk"));
+    QVERIFY(m_driver->ClickIn(strDialog, kLoadKioskOk.x(), kLoadKioskOk.y()));
+    JOURNEY_WAIT(!Shown(kLoadKioskTitle), 10000);
+    WaitForWorkDialog();
+}
+
+// The work dialog over the whole window, painted and still: the console's
+// picture is gone.
+void TestJourney::WaitForWorkDialog()
+{
+    QImage last;
+    JOURNEY_WAIT(m_driver->Painted(&last) && StationDriver::Difference(last, m_console) > 0.2, 60000);
+}
+
+// The work dialog's big send button and its question answered OK; the
+// dialog closes after the last work and the console comes back.
+void TestJourney::SendShownWork()
+{
+    const int W = m_driver->ScreenSize().width();
+    const int y = W < 1680 ? 52 + 22 : 55 + 22;
+    QVERIFY(m_driver->Click(W - 270 + 120, y));
+    JOURNEY_WAIT(Shown(QStringLiteral("Attention")), 10000);
+    m_driver->Shot(QStringLiteral("send-question"));
+    QVERIFY(m_driver->Focus(m_driver->FirstWindow(QStringLiteral("Attention"))));
+    QVERIFY(m_driver->Key(QStringLiteral("Return")));
+    JOURNEY_WAIT(!Shown(QStringLiteral("Attention")), 10000);
+}
+
+// At least iFolders order folders in all, each with its finish marker, its
+// client record listing one row per scene file of the folder.
+void TestJourney::WaitForEveryOrderFinished(int iFolders)
+{
+    JOURNEY_WAIT(FinishedOrders().size() >= iFolders && FinishedOrders() == OrderFolders(), 120000);
+    for (const QString& strOrder : OrderFolders()) {
+        const QString strFolder = m_driver->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + strOrder;
+        const QStringList lstUnits = QDir(strFolder).entryList({QStringLiteral("*.kvs")}, QDir::Files, QDir::Name);
+        QStringList lstRows = tessel::test::QueryRows(strFolder + QStringLiteral("/ClientRecord.sqlite"),
+                                                      QStringLiteral("SELECT ImagePath FROM ImageTable"));
+        lstRows.sort();
+        QVERIFY2(!lstUnits.isEmpty(), qPrintable(strOrder));
+        QCOMPARE(lstRows, lstUnits);
+    }
+}
+
+// Scene 4: a kiosk uploads an order of 30 pictures in two sizes over FTP;
+// the kiosk-order button blinks, the operator opens the load-kiosk dialog,
+// ticks the order and confirms the printers the dialog chose; each size
+// becomes a job on the printer holding its paper.
+void TestJourney::kioskOrder()
+{
+    QVERIFY(StationRunning());
+    QTemporaryDir stage;
+    QList<tessel::test::KioskJob> jobs(2);
+    jobs[0].iPaperId = 1; // 4x6
+    jobs[1].iPaperId = 3; // 6x8
+    for (int n = 0; n < 30; ++n)
+        jobs[n < 20 ? 0 : 1].pictures << tessel::test::KioskPicture{QStringLiteral("k%1.jpg").arg(n), 1, QString(), true};
+    tessel::test::MakeKioskUpload(stage.path(), QStringLiteral("journeyA"), jobs, {}, 640);
+    QString strError;
+    QVERIFY(!KioskButtonBlinks());
+    QVERIFY2(m_driver->UploadKioskOrder(stage.path(), QStringLiteral("journeyA"), &strError), qPrintable(strError));
+    const int iFoldersBefore = OrderFolders().size();
+    LoadWaitingKioskOrders();
+    m_driver->Shot(QStringLiteral("4-kiosk-work"));
+    SendShownWork();
+    JOURNEY_WAIT(!KioskButtonBlinks(), 10000);
+    // Two sizes: a job each, and a folder each.
+    WaitForEveryOrderFinished(iFoldersBefore + 2);
+    JOURNEY_WAIT(!QFileInfo::exists(m_driver->IncomingFolder() + QStringLiteral("/xml/journeyA.xml")), 30000);
+    m_driver->Shot(QStringLiteral("4-kiosk-sent"));
+}
+
+// Scene 6, first part: an order whose picture names a file outside its
+// folder is refused with a diagnosis row and nothing of it is copied; the
+// order uploaded beside it is loaded and printed as usual.
+void TestJourney::kioskFaults()
+{
+    QVERIFY(StationRunning());
+    const int iFoldersBefore = OrderFolders().size();
+    QTemporaryDir stage;
+    QList<tessel::test::KioskJob> bad(1);
+    bad[0].pictures << tessel::test::KioskPicture{QStringLiteral("fine.jpg"), 1, QString(), true}
+                    << tessel::test::KioskPicture{QStringLiteral("../../victim/keep.jpg"), 1, QString(), false};
+    tessel::test::MakeKioskUpload(stage.path(), QStringLiteral("journeyBad"), bad, {}, 320);
+    QList<tessel::test::KioskJob> good(1);
+    for (int n = 0; n < 4; ++n)
+        good[0].pictures << tessel::test::KioskPicture{QStringLiteral("g%1.jpg").arg(n), 2, QString(), true};
+    tessel::test::MakeKioskUpload(stage.path(), QStringLiteral("journeyB"), good, {}, 320);
+    QString strError;
+    QVERIFY2(m_driver->UploadKioskOrder(stage.path(), QStringLiteral("journeyBad"), &strError), qPrintable(strError));
+    QVERIFY2(m_driver->UploadKioskOrder(stage.path(), QStringLiteral("journeyB"), &strError), qPrintable(strError));
+    JOURNEY_WAIT(!DiagnosisNotes().filter(QStringLiteral("journeyBad")).isEmpty(), 60000);
+    LoadWaitingKioskOrders();
+    m_driver->Shot(QStringLiteral("6-kiosk-after-refusal"));
+    SendShownWork();
+    WaitForEveryOrderFinished(iFoldersBefore + 1);
+    // Nothing of the refused order reached the print-job folder.
+    QDirIterator it(m_driver->PrintJobFolder(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        QVERIFY2(!it.next().contains(QStringLiteral("journeyBad")), qPrintable(it.filePath()));
 }
 
 // Scene 5: "New print job" rebound to Ctrl+O in the key-map dialog; Ctrl+O
@@ -191,7 +438,7 @@ void TestJourney::keyMap()
 {
     QVERIFY(StationRunning());
     ClickConsole(ConsoleButton::KeyMap);
-    QTRY_VERIFY_WITH_TIMEOUT(Shown(kKeyMapTitle), 10000);
+    JOURNEY_WAIT(Shown(kKeyMapTitle), 10000);
     const QString strDialog = m_driver->FirstWindow(kKeyMapTitle);
     m_driver->Shot(QStringLiteral("5-key-map"));
     // The shortcut of the tree's second row (the one action of the main
@@ -200,7 +447,7 @@ void TestJourney::keyMap()
     QVERIFY(m_driver->Key(QStringLiteral("ctrl+o")));
     m_driver->Shot(QStringLiteral("5-key-map-ctrl-o"));
     QVERIFY(m_driver->ClickIn(strDialog, 340 + 50, 600 + 18));
-    QTRY_VERIFY_WITH_TIMEOUT(!Shown(kKeyMapTitle), 10000);
+    JOURNEY_WAIT(!Shown(kKeyMapTitle), 10000);
 
     // Twice: on this station and on the next start.
     for (int iRun = 0; iRun < 2; ++iRun) {
@@ -209,15 +456,15 @@ void TestJourney::keyMap()
         // click) by the time the key-map dialog shows.
         PressOnConsole(QStringLiteral("F1"));
         ClickConsole(ConsoleButton::KeyMap);
-        QTRY_VERIFY_WITH_TIMEOUT(Shown(kKeyMapTitle) || Shown(kLoadFileTitle), 10000);
+        JOURNEY_WAIT(Shown(kKeyMapTitle) || Shown(kLoadFileTitle), 10000);
         QVERIFY2(!Shown(kLoadFileTitle), "F1 still opens the load-file dialog");
         const QString strKeyMap = m_driver->FirstWindow(kKeyMapTitle);
         QVERIFY(m_driver->ClickIn(strKeyMap, 450 + 50, 600 + 18)); // Cancel
-        QTRY_VERIFY_WITH_TIMEOUT(!Shown(kKeyMapTitle), 10000);
+        JOURNEY_WAIT(!Shown(kKeyMapTitle), 10000);
         m_driver->Shot(QStringLiteral("5-key-map-closed-run%1").arg(iRun + 1));
 
         PressOnConsole(QStringLiteral("ctrl+o"));
-        QTRY_VERIFY_WITH_TIMEOUT(Shown(kLoadFileTitle), 10000);
+        JOURNEY_WAIT(Shown(kLoadFileTitle), 10000);
         m_driver->Shot(QStringLiteral("5-ctrl-o-run%1").arg(iRun + 1));
         CloseLoadFile();
         if (iRun == 0) {
