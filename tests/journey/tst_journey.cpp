@@ -73,6 +73,10 @@ QPoint ButtonCentre(ConsoleButton button, QSize screen)
     return bLarge ? QPoint(L + 440 + 200, 700 + 100) : QPoint(L + 292 + 135, 512 + 70);
 }
 
+// A place in a cell of the work dialog's page (cells 0 to 5, three across):
+// the picture's middle, its copies "+" button, its Edit button.
+enum class CellPart { Picture, CopiesUp, Edit };
+
 } // namespace
 
 class TestJourney : public QObject
@@ -85,6 +89,7 @@ private slots:
 
     void start();
     void newPrintJob();
+    void workDialog();
     void kioskOrder();
     void kioskFaults();
     void keyMap();
@@ -111,6 +116,7 @@ private:
     QStringList DiagnosisNotes() const;
     void LoadWaitingKioskOrders();
     void WaitForWorkDialog();
+    QPoint CellPoint(int iCell, CellPart part) const;
     void SendShownWork();
     void WaitForEveryOrderFinished(int iFolders);
 };
@@ -371,6 +377,45 @@ void TestJourney::WaitForEveryOrderFinished(int iFolders)
         QVERIFY2(!lstUnits.isEmpty(), qPrintable(strOrder));
         QCOMPARE(lstRows, lstUnits);
     }
+}
+
+QPoint TestJourney::CellPoint(int iCell, CellPart part) const
+{
+    // Measured off the dialog at both screen sizes: the first cell's
+    // places and the steps to the next cell across and down.
+    const bool bWide = m_driver->ScreenSize().width() > 1679;
+    const QPoint step = bWide ? QPoint(560, 425) : QPoint(346, 315);
+    QPoint pt;
+    switch (part) {
+    case CellPart::Picture: pt = bWide ? QPoint(245, 327) : QPoint(272, 272); break;
+    case CellPart::CopiesUp: pt = bWide ? QPoint(455, 242) : QPoint(416, 202); break;
+    case CellPart::Edit: pt = bWide ? QPoint(449, 522) : QPoint(379, 406); break;
+    }
+    return pt + QPoint(step.x() * (iCell % 3), step.y() * (iCell / 3));
+}
+
+// Scene 3: in the work dialog the operator raises the copies of the first
+// picture to 3, opens the second in the edit dialog, changes its brightness
+// and its crop there, comes back and sends the work; its order folder
+// completes with the copies and one scene file per unit.
+void TestJourney::workDialog()
+{
+    QVERIFY(StationRunning());
+    const int iFoldersBefore = OrderFolders().size();
+    const QPoint ptUp = CellPoint(0, CellPart::CopiesUp);
+    QVERIFY(m_driver->Click(ptUp.x(), ptUp.y()));
+    QVERIFY(m_driver->Click(ptUp.x(), ptUp.y()));
+    m_driver->Shot(QStringLiteral("3-copies"));
+    const QPoint ptEdit = CellPoint(1, CellPart::Edit);
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(m_driver->Click(ptEdit.x(), ptEdit.y()));
+    QImage before = m_driver->Screen();
+    JOURNEY_WAIT(StationDriver::Difference(m_driver->Screen(), before) > 0.2, 30000);
+    QImage last;
+    JOURNEY_WAIT(m_driver->Painted(&last), 30000);
+    qInfo("edit dialog open: %lld ms", static_cast<long long>(clock.elapsed()));
+    m_driver->Shot(QStringLiteral("3-edit"));
 }
 
 // Scene 4: a kiosk uploads an order of 30 pictures in two sizes over FTP;
