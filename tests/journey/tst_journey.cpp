@@ -416,6 +416,36 @@ void TestJourney::workDialog()
     JOURNEY_WAIT(m_driver->Painted(&last), 30000);
     qInfo("edit dialog open: %lld ms", static_cast<long long>(clock.elapsed()));
     m_driver->Shot(QStringLiteral("3-edit"));
+
+    // Brightness up three steps, the print range reduced once, Finish.
+    const bool bWide = m_driver->ScreenSize().width() > 1679;
+    const QPoint ptBrighter = bWide ? QPoint(1322, 324) : QPoint(1023, 246);
+    const QPoint ptReduce = bWide ? QPoint(1376, 646) : QPoint(1002, 467);
+    const QPoint ptFinish = bWide ? QPoint(304, 960) : QPoint(210, 684);
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(m_driver->Click(ptBrighter.x(), ptBrighter.y()));
+    QVERIFY(m_driver->Click(ptReduce.x(), ptReduce.y()));
+    m_driver->Shot(QStringLiteral("3-edit-changed"));
+    const QImage edited = m_driver->Screen();
+    QVERIFY(m_driver->Click(ptFinish.x(), ptFinish.y()));
+    JOURNEY_WAIT(StationDriver::Difference(m_driver->Screen(), edited) > 0.2, 30000);
+    JOURNEY_WAIT(m_driver->Painted(&last), 30000);
+    m_driver->Shot(QStringLiteral("3-back-in-work"));
+
+    clock.restart();
+    SendShownWork();
+    JOURNEY_WAIT(FinishedOrders().size() > iFoldersBefore, 120000);
+    qInfo("send to the first finish marker: %lld ms", static_cast<long long>(clock.elapsed()));
+    WaitForEveryOrderFinished(iFoldersBefore + 1);
+    m_driver->Shot(QStringLiteral("3-sent"));
+    // The first picture with its three copies; one unit per readable photo.
+    const QString strOrder = OrderFolders().constLast();
+    const QString strDb = m_driver->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + strOrder +
+                          QStringLiteral("/ClientRecord.sqlite");
+    const QStringList lstRows =
+        tessel::test::QueryRows(strDb, QStringLiteral("SELECT Copy FROM ImageTable ORDER BY ImageId"));
+    QCOMPARE(lstRows.size(), kCameraPictures - 1);
+    QCOMPARE(lstRows.first(), QStringLiteral("3"));
 }
 
 // Scene 4: a kiosk uploads an order of 30 pictures in two sizes over FTP;
