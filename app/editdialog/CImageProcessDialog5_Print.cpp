@@ -17,15 +17,6 @@
 
 namespace {
 
-tagKV_RefLine* CopyLines(const tagKV_RefLine* pLines, int iCount)
-{
-    if (!pLines || iCount <= 0)
-        return nullptr;
-    auto* pCopy = new tagKV_RefLine[iCount];
-    std::copy(pLines, pLines + iCount, pCopy);
-    return pCopy;
-}
-
 // The one-picture work of picture iIndex of pWork: its settings, texts and
 // lists (owned ones copied), no held setting, no jobs, ordinary mode, and no
 // restore folder of its own, so finishing it removes none of the original's.
@@ -65,12 +56,7 @@ MINILAB_WORK_INFO* NewSinglePictureWork(const MINILAB_WORK_INFO* pWork, int iInd
     pNew->iIDPhotoCount = pWork->iIDPhotoCount;
     pNew->iPrintWidth = pWork->iPrintWidth;
     pNew->iPrintHeight = pWork->iPrintHeight;
-    for (const MINILAB_IDPHOTO_INFO* photo : pWork->lstIDPhotos) {
-        auto* pCopy = new MINILAB_IDPHOTO_INFO(*photo);
-        pCopy->pLines = CopyLines(photo->pLines, photo->iLineCount);
-        pCopy->pViewLines = CopyLines(photo->pViewLines, photo->iLineCount);
-        pNew->lstIDPhotos.append(pCopy);
-    }
+    CopyWorkIdPhotos(pNew, pWork);
     pNew->strIDTemplate = pWork->strIDTemplate;
     // One template entry: the one that covers the picture.
     if (!pWork->lstFunTemplates.isEmpty()) {

@@ -6,6 +6,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <algorithm>
+
 const char* SizeClassName(int iIndex)
 {
     static const char* const names[MINILAB_SIZE_CLASSES] = {"4x6", "5x7", "6x8", "6x9", "8x10", "8x12", "6xN"};
@@ -117,4 +119,21 @@ bool KioskOrderSharedWithOtherWork(const MINILAB_WORK_INFO* pWork, const QList<M
                 return true;
     }
     return false;
+}
+
+void CopyWorkIdPhotos(MINILAB_WORK_INFO* pTo, const MINILAB_WORK_INFO* pFrom)
+{
+    auto copyLines = [](const tagKV_RefLine* pLines, int iCount) -> tagKV_RefLine* {
+        if (!pLines || iCount <= 0)
+            return nullptr;
+        auto* pCopy = new tagKV_RefLine[iCount];
+        std::copy(pLines, pLines + iCount, pCopy);
+        return pCopy;
+    };
+    for (const MINILAB_IDPHOTO_INFO* photo : pFrom->lstIDPhotos) {
+        auto* pCopy = new MINILAB_IDPHOTO_INFO(*photo);
+        pCopy->pLines = copyLines(photo->pLines, photo->iLineCount);
+        pCopy->pViewLines = copyLines(photo->pViewLines, photo->iLineCount);
+        pTo->lstIDPhotos.append(pCopy);
+    }
 }

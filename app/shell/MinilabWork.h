@@ -154,6 +154,10 @@ struct MINILAB_WORK_INFO
     QList<MINILAB_ORDER_PAPER_INFO*> lstOrderPapers;         // owned
 };
 
+// Gives pTo copies of pFrom's ID-photo records, each with reference lines
+// of its own (a new work owns and frees what it holds).
+void CopyWorkIdPhotos(MINILAB_WORK_INFO* pTo, const MINILAB_WORK_INFO* pFrom);
+
 // Releases what the work's item list holds (each item's MINILAB_IMAGE_INFO)
 // and then the item list object itself, and nulls pItemList. Called by the
 // work's destructor first, because the records are reached through the list.

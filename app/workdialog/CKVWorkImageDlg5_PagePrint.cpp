@@ -29,15 +29,6 @@ bool IsPrintable(bool bOwn, const MINILAB_IMAGE_INFO* p)
     return false;
 }
 
-tagKV_RefLine* CopyRefLines(const tagKV_RefLine* pLines, int iCount)
-{
-    if (!pLines || iCount <= 0)
-        return nullptr;
-    auto* pCopy = new tagKV_RefLine[iCount];
-    std::copy(pLines, pLines + iCount, pCopy);
-    return pCopy;
-}
-
 // The index of the work's template range that holds picture i: the first
 // range reaching i whose predecessor ends below i; 0 when none does.
 int TemplateRangeOf(const QList<MINILAB_FUN_TEMPLATE>& ranges, int i)
@@ -80,12 +71,7 @@ MINILAB_WORK_INFO* NewPageWork(const MINILAB_WORK_INFO* pWork, CKvListItem5* pLi
     pNew->iIDPhotoCount = pWork->iIDPhotoCount;
     pNew->iPrintWidth = pWork->iPrintWidth;
     pNew->iPrintHeight = pWork->iPrintHeight;
-    for (const MINILAB_IDPHOTO_INFO* photo : pWork->lstIDPhotos) {
-        auto* pCopy = new MINILAB_IDPHOTO_INFO(*photo);
-        pCopy->pLines = CopyRefLines(photo->pLines, photo->iLineCount);
-        pCopy->pViewLines = CopyRefLines(photo->pViewLines, photo->iLineCount);
-        pNew->lstIDPhotos.append(pCopy);
-    }
+    CopyWorkIdPhotos(pNew, pWork);
     pNew->strIDTemplate = pWork->strIDTemplate;
     pNew->strKioskName = pWork->strKioskName;
     pNew->strOrderFolder = pWork->strOrderFolder;
