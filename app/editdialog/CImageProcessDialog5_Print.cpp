@@ -22,19 +22,8 @@ namespace {
 // restore folder of its own, so finishing it removes none of the original's.
 MINILAB_WORK_INFO* NewSinglePictureWork(const MINILAB_WORK_INFO* pWork, int iIndex, CKvListItem5* pList)
 {
-    auto* pNew = new MINILAB_WORK_INFO;
-    for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
-        pNew->iCopies[k] = pWork->iCopies[k];
-        pNew->boSize[k] = pWork->boSize[k];
-    }
+    MINILAB_WORK_INFO* pNew = NewPartWork(pWork, pList);
     pNew->boMatte = pWork->boMatte;
-    pNew->iFinishMode = pWork->iFinishMode;
-    pNew->boTwoUp = pWork->boTwoUp;
-    pNew->boMarkPrinted = pWork->boMarkPrinted;
-    pNew->boIndexSplit = pWork->boIndexSplit;
-    pNew->pItemList = pList;
-    // The paper code is kept: without it 6xN prints lose their length.
-    pNew->iPaperCode = pWork->iPaperCode;
     pNew->fPrice = pWork->fPrice;
     pNew->fPriceWithoutTax = pWork->fPriceWithoutTax;
     pNew->fAdjust = pWork->fAdjust;
@@ -45,19 +34,6 @@ MINILAB_WORK_INFO* NewSinglePictureWork(const MINILAB_WORK_INFO* pWork, int iInd
     pNew->fSurcharge = pWork->fSurcharge;
     pNew->strTax1Name = pWork->strTax1Name;
     pNew->strTax2Name = pWork->strTax2Name;
-    pNew->iBusinessYear = pWork->iBusinessYear;
-    pNew->iBusinessMonth = pWork->iBusinessMonth;
-    pNew->iBusinessDay = pWork->iBusinessDay;
-    pNew->iYear = pWork->iYear;
-    pNew->iMonth = pWork->iMonth;
-    pNew->iDay = pWork->iDay;
-    pNew->iHour = pWork->iHour;
-    pNew->iMinute = pWork->iMinute;
-    pNew->iIDPhotoCount = pWork->iIDPhotoCount;
-    pNew->iPrintWidth = pWork->iPrintWidth;
-    pNew->iPrintHeight = pWork->iPrintHeight;
-    CopyWorkIdPhotos(pNew, pWork);
-    pNew->strIDTemplate = pWork->strIDTemplate;
     // One template entry: the one that covers the picture.
     if (!pWork->lstFunTemplates.isEmpty()) {
         MINILAB_FUN_TEMPLATE entry = pWork->lstFunTemplates.first();
@@ -69,13 +45,6 @@ MINILAB_WORK_INFO* NewSinglePictureWork(const MINILAB_WORK_INFO* pWork, int iInd
         entry.iLastItem = 0;
         pNew->lstFunTemplates.append(entry);
     }
-    pNew->strKioskName = pWork->strKioskName;
-    pNew->strOrderFolder = pWork->strOrderFolder;
-    pNew->strOrderXml = pWork->strOrderXml;
-    pNew->strDateFormat = pWork->strDateFormat;
-    pNew->strBarcode = pWork->strBarcode;
-    pNew->lstPrinters = pWork->lstPrinters;
-    pNew->strEditImageFolder = pWork->strEditImageFolder;
     // The order section that holds the picture, for one picture.
     int iFrom = 0;
     for (const MINILAB_ORDER_PAPER_INFO* paper : pWork->lstOrderPapers) {

@@ -121,7 +121,7 @@ bool KioskOrderSharedWithOtherWork(const MINILAB_WORK_INFO* pWork, const QList<M
     return false;
 }
 
-void CopyWorkIdPhotos(MINILAB_WORK_INFO* pTo, const MINILAB_WORK_INFO* pFrom)
+MINILAB_WORK_INFO* NewPartWork(const MINILAB_WORK_INFO* pWork, CKvListItem5* pList)
 {
     auto copyLines = [](const tagKV_RefLine* pLines, int iCount) -> tagKV_RefLine* {
         if (!pLines || iCount <= 0)
@@ -130,10 +130,42 @@ void CopyWorkIdPhotos(MINILAB_WORK_INFO* pTo, const MINILAB_WORK_INFO* pFrom)
         std::copy(pLines, pLines + iCount, pCopy);
         return pCopy;
     };
-    for (const MINILAB_IDPHOTO_INFO* photo : pFrom->lstIDPhotos) {
+    auto* pNew = new MINILAB_WORK_INFO;
+    for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
+        pNew->iCopies[k] = pWork->iCopies[k];
+        pNew->boSize[k] = pWork->boSize[k];
+    }
+    pNew->iFinishMode = pWork->iFinishMode;
+    pNew->boTwoUp = pWork->boTwoUp;
+    pNew->boMarkPrinted = pWork->boMarkPrinted;
+    pNew->boIndexSplit = pWork->boIndexSplit;
+    pNew->pItemList = pList;
+    // The paper code is kept: without it 6xN prints lose their length.
+    pNew->iPaperCode = pWork->iPaperCode;
+    pNew->iBusinessYear = pWork->iBusinessYear;
+    pNew->iBusinessMonth = pWork->iBusinessMonth;
+    pNew->iBusinessDay = pWork->iBusinessDay;
+    pNew->iYear = pWork->iYear;
+    pNew->iMonth = pWork->iMonth;
+    pNew->iDay = pWork->iDay;
+    pNew->iHour = pWork->iHour;
+    pNew->iMinute = pWork->iMinute;
+    pNew->iIDPhotoCount = pWork->iIDPhotoCount;
+    pNew->iPrintWidth = pWork->iPrintWidth;
+    pNew->iPrintHeight = pWork->iPrintHeight;
+    for (const MINILAB_IDPHOTO_INFO* photo : pWork->lstIDPhotos) {
         auto* pCopy = new MINILAB_IDPHOTO_INFO(*photo);
         pCopy->pLines = copyLines(photo->pLines, photo->iLineCount);
         pCopy->pViewLines = copyLines(photo->pViewLines, photo->iLineCount);
-        pTo->lstIDPhotos.append(pCopy);
+        pNew->lstIDPhotos.append(pCopy);
     }
+    pNew->strIDTemplate = pWork->strIDTemplate;
+    pNew->strKioskName = pWork->strKioskName;
+    pNew->strOrderFolder = pWork->strOrderFolder;
+    pNew->strOrderXml = pWork->strOrderXml;
+    pNew->strDateFormat = pWork->strDateFormat;
+    pNew->strBarcode = pWork->strBarcode;
+    pNew->lstPrinters = pWork->lstPrinters;
+    pNew->strEditImageFolder = pWork->strEditImageFolder;
+    return pNew;
 }

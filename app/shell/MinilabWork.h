@@ -154,9 +154,12 @@ struct MINILAB_WORK_INFO
     QList<MINILAB_ORDER_PAPER_INFO*> lstOrderPapers;         // owned
 };
 
-// Gives pTo copies of pFrom's ID-photo records, each with reference lines
-// of its own (a new work owns and frees what it holds).
-void CopyWorkIdPhotos(MINILAB_WORK_INFO* pTo, const MINILAB_WORK_INFO* pFrom);
+// A new work printed from part of pWork (a page, one picture) over the item
+// list pList: pWork's sizes and copies, finish and print flags, paper code,
+// dates, ID-photo records (copies with reference lines of their own), kiosk
+// order, printers and edit-image folder. The caller adds what its part
+// keeps besides; everything else is as a new work has it.
+MINILAB_WORK_INFO* NewPartWork(const MINILAB_WORK_INFO* pWork, CKvListItem5* pList);
 
 // Releases what the work's item list holds (each item's MINILAB_IMAGE_INFO)
 // and then the item list object itself, and nulls pItemList. Called by the

@@ -47,42 +47,12 @@ int TemplateRangeOf(const QList<MINILAB_FUN_TEMPLATE>& ranges, int i)
 // the remembered page stay as a new work has them.
 MINILAB_WORK_INFO* NewPageWork(const MINILAB_WORK_INFO* pWork, CKvListItem5* pList)
 {
-    auto* pNew = new MINILAB_WORK_INFO;
-    for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
-        pNew->iCopies[k] = pWork->iCopies[k];
-        pNew->boSize[k] = pWork->boSize[k];
-    }
-    pNew->iFinishMode = pWork->iFinishMode;
-    pNew->boTwoUp = pWork->boTwoUp;
-    pNew->boMarkPrinted = pWork->boMarkPrinted;
-    pNew->boIndexSplit = pWork->boIndexSplit;
+    MINILAB_WORK_INFO* pNew = NewPartWork(pWork, pList);
     pNew->iPriority = pWork->iPriority;
     pNew->iSentIndex = pWork->iSentIndex;
-    pNew->pItemList = pList;
-    pNew->iPaperCode = pWork->iPaperCode;
-    pNew->iBusinessYear = pWork->iBusinessYear;
-    pNew->iBusinessMonth = pWork->iBusinessMonth;
-    pNew->iBusinessDay = pWork->iBusinessDay;
-    pNew->iYear = pWork->iYear;
-    pNew->iMonth = pWork->iMonth;
-    pNew->iDay = pWork->iDay;
-    pNew->iHour = pWork->iHour;
-    pNew->iMinute = pWork->iMinute;
-    pNew->iIDPhotoCount = pWork->iIDPhotoCount;
-    pNew->iPrintWidth = pWork->iPrintWidth;
-    pNew->iPrintHeight = pWork->iPrintHeight;
-    CopyWorkIdPhotos(pNew, pWork);
-    pNew->strIDTemplate = pWork->strIDTemplate;
-    pNew->strKioskName = pWork->strKioskName;
-    pNew->strOrderFolder = pWork->strOrderFolder;
-    pNew->strOrderXml = pWork->strOrderXml;
-    pNew->strDateFormat = pWork->strDateFormat;
-    pNew->strBarcode = pWork->strBarcode;
     pNew->strTimeStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmsszzz"));
-    pNew->lstPrinters = pWork->lstPrinters;
     pNew->iRunMode = pWork->iRunMode;
     pNew->strClientRecordFolder = pWork->strClientRecordFolder;
-    pNew->strEditImageFolder = pWork->strEditImageFolder;
     for (const MINILAB_ORDER_PAPER_INFO* paper : pWork->lstOrderPapers)
         pNew->lstOrderPapers.append(new MINILAB_ORDER_PAPER_INFO(*paper));
     return pNew;
