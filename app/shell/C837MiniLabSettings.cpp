@@ -466,6 +466,10 @@ void C837MiniLab::SaveStationSettings()
 
 void C837MiniLab::ReleaseAndReset()
 {
+    // The print threads read the counters and settings reset below, so each
+    // is stopped and joined first.
+    for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i)
+        StopPrintThread(i, true);
     // 1: start values.
     m_iPendingDialog = -1;
     m_iPageCounter = 0;
@@ -482,14 +486,11 @@ void C837MiniLab::ReleaseAndReset()
     delete m_pMainCtrlDialog;
     m_pMainCtrlDialog = nullptr;
     DeleteEditDialogs();
-    // 3: each slot's print thread is stopped before its plug-in objects go;
-    // then the slot's plug-in objects, in declaration order, and the
-    // thread's scene for saving units.
+    // 3: with the print threads stopped, the slots' plug-in objects go, in
+    // declaration order, and the threads' scenes for saving units.
     CKVTool5 tool;
-    for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i) {
-        StopPrintThread(i, true);
+    for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i)
         tool.ReleaseRZ7Class(&m_pSaveScene[i]);
-    }
     ReleaseQueuedJobs();
     for (MINILAB_PRINTER_SLOT& slot : m_printerSlot) {
         tool.ReleaseRZ7Class(&slot.pImgRW);
