@@ -29,6 +29,7 @@ if command -v taskset >/dev/null; then
   pin=(taskset -c "${BENCH_CORE:-0}")
 fi
 files=()
+failed=()
 while read -r name; do
   [ -n "$name" ] || continue
   program="$bench_dir/$name"
@@ -38,13 +39,27 @@ while read -r name; do
   fi
   [ -s "$results/$name.list" ] || continue
   echo "bench.sh: running $name" >&2
+  # A program that fails is named and left out of the table; the others
+  # still run and print.
   # shellcheck disable=SC2086
-  "${pin[@]}" "$program" --benchmark_filter="$filter" --benchmark_enable_random_interleaving=true \
-    --benchmark_out="$results/$name.json" --benchmark_out_format=json ${BENCH_ARGS:-} >/dev/null </dev/null
-  files+=("$results/$name.json")
+  if "${pin[@]}" "$program" --benchmark_filter="$filter" --benchmark_enable_random_interleaving=true \
+    --benchmark_out="$results/$name.json" --benchmark_out_format=json ${BENCH_ARGS:-} >/dev/null </dev/null; then
+    files+=("$results/$name.json")
+  else
+    echo "bench.sh: $name failed (exit $?); its figures are missing" >&2
+    failed+=("$name")
+  fi
 done <"$bench_dir/programs.txt"
-if [ ${#files[@]} -eq 0 ]; then
+if [ ${#files[@]} -eq 0 ] && [ ${#failed[@]} -eq 0 ]; then
   echo "bench.sh: no benchmark matches '$filter'" >&2
   exit 1
 fi
-python3 scripts/bench-table.py benchmarks/targets.tsv "${files[@]}"
+status=0
+if [ ${#files[@]} -gt 0 ]; then
+  python3 scripts/bench-table.py benchmarks/targets.tsv "${files[@]}" || status=$?
+fi
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "bench.sh: failed: ${failed[*]}" >&2
+  status=1
+fi
+exit "$status"
