@@ -76,8 +76,11 @@ bool Run(const QStringList& lstPhotos, int iPrinters, const QString& strRoot, in
     return iResult == 0;
 }
 
+void MakePhotos();
+
 void BM_Road(benchmark::State& state)
 {
+    MakePhotos();
     const int iPrinters = int(state.range(0));
     int iUnits = 0;
     auto minorFaults = [] {
@@ -136,19 +139,17 @@ QImage CameraPicture(int iNumber, int w, int h)
     return image;
 }
 
-} // namespace
 
-int main(int argc, char** argv)
+// The photos are made on the first run, so that listing the figures costs
+// nothing.
+void MakePhotos()
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The station's program folder holds the plug-ins and default files.
-    if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
-        qputenv("TESSEL_PROGRAM_DIR", TESSEL_BENCH_BIN_DIR);
-    QApplication app(argc, argv);
+    if (!g_lstPhotos.isEmpty())
+        return;
+    static QTemporaryDir dir;
     const int iPhotos = qEnvironmentVariableIsEmpty("TESSEL_BENCH_PHOTOS")
                             ? 60
                             : qMax(2, qEnvironmentVariableIntValue("TESSEL_BENCH_PHOTOS"));
-    QTemporaryDir dir;
     g_strRoot = dir.path();
     QDir().mkpath(dir.filePath(QStringLiteral("photos")));
     for (int i = 0; i < iPhotos; ++i) {
@@ -162,5 +163,16 @@ int main(int argc, char** argv)
         tessel::test::WriteBytes(strPath, jpeg);
         g_lstPhotos << strPath;
     }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The station's program folder holds the plug-ins and default files.
+    if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
+        qputenv("TESSEL_PROGRAM_DIR", TESSEL_BENCH_BIN_DIR);
+    QApplication app(argc, argv);
     return tessel::bench::RunBenchmarks(argc, argv);
 }
