@@ -46,6 +46,14 @@ function(tessel_add_program name)
   endif()
 endfunction()
 
+if(TESSEL_SANITIZE MATCHES "thread")
+  set(TESSEL_TEST_TIME_FACTOR 4)
+elseif(TESSEL_SANITIZE)
+  set(TESSEL_TEST_TIME_FACTOR 2)
+else()
+  set(TESSEL_TEST_TIME_FACTOR 1)
+endif()
+
 # tessel_add_test(<name> SOURCES ... [LIBS ...] [FRAMEWORK variant] [ENV k=v ...]
 #                 [PLUGINS <Class> ...] [TIMEOUT s])
 # A QtTest program run headless. Every place of the station points into a
@@ -57,6 +65,9 @@ function(tessel_add_test name)
   if(NOT P_TIMEOUT)
     set(P_TIMEOUT 300)
   endif()
+  # A timeout only catches a hang: sanitized programs run several times
+  # slower, so their tests get that much longer.
+  math(EXPR P_TIMEOUT "${P_TIMEOUT} * ${TESSEL_TEST_TIME_FACTOR}")
   tessel_add_program(${name} SOURCES ${P_SOURCES} FRAMEWORK ${P_FRAMEWORK}
     LIBS tessel_testsupport Qt6::Test ${P_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)

@@ -211,7 +211,7 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
     const bool bIndexPrint = pWork && pWork->boIndexSplit;
     auto printedCount = [&] {
         QReadLocker progress(&slot.progressLock);
-        return pJob->iPrinted;
+        return pJob->iPrinted.load();
     };
     auto doneCount = [&] {
         QReadLocker state(&slot.stateLock);

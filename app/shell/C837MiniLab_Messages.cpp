@@ -270,7 +270,9 @@ void C837MiniLab::OnPageDone(int iPageIndex)
     MINILAB_WORK_INFO* pWork = pJob->pWork;
     QWriteLocker completion(&slot.completionLock);
     ++m_iPagesCompleted;
-    // 2.1.1
+    // 2.1.1; the print thread counts skipped prints into the job too, under
+    // the same lock.
+    int iPrinted = 0;
     {
         QWriteLocker locker(&slot.progressLock);
         ++slot.iPagesDone;
@@ -281,17 +283,18 @@ void C837MiniLab::OnPageDone(int iPageIndex)
             ++slot.iPagesInUnit;
         }
         pJob->iPrinted += page.iCopies;
+        iPrinted = pJob->iPrinted;
     }
     // 2.1.2
-    if (pJob->iPrinted < pJob->iCount) {
-        pJob->strStatus = PrintingStatusText(m_byLanguage, m_strAppFolder, pJob->iPrinted + 1, pJob->iCount,
+    if (iPrinted < pJob->iCount) {
+        pJob->strStatus = PrintingStatusText(m_byLanguage, m_strAppFolder, iPrinted + 1, pJob->iCount,
                                              PausedOfJob(page.iPrinterIndex, pJob));
         ConsoleRefreshJobList(false);
         ConsoleRepaint();
     }
     // 2.1.3, 2.1.4
     DeletePageFiles(page);
-    const bool bComplete = pJob->iCount <= pJob->iPrinted;
+    const bool bComplete = pJob->iCount <= iPrinted;
     // Once a write of the job's order folder failed, nothing more is
     // counted into it and it gets no marker: it stays unfinished.
     auto count = [&](int iServiceId) {
@@ -351,7 +354,11 @@ bool C837MiniLab::OnJobFinished(uint32_t uiJobId, int iPrinterIndex)
     MINILAB_JOB_INFO* pJob = FindJobById(uiJobId);
     if (!ValidSlot(iPrinterIndex) || !pJob || !pJob->pWork)
         return false;
-    const bool bComplete = pJob->iPrinted >= pJob->iCount;
+    bool bComplete = false;
+    {
+        QReadLocker progress(&m_printerSlot[iPrinterIndex].progressLock);
+        bComplete = pJob->iPrinted >= pJob->iCount;
+    }
     if (!bComplete && !pJob->boCancelled)
         return false;
     MINILAB_WORK_INFO* pWork = pJob->pWork;

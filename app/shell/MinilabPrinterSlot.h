@@ -15,7 +15,8 @@
 // | pauseLock         | hashPaused                                                     |
 // | positionLock      | a job's production position (AdvanceJobPosition)              |
 // | menuLock          | held while the console's priority menu is open for a job       |
-// | progressLock      | iPagesDone, iUnitsDone, iPagesInUnit                           |
+// | progressLock      | iPagesDone, iUnitsDone, iPagesInUnit; a job's iPrinted (atomic)|
+// |                   | is read under it where it must agree with these                |
 // | completionLock    | held for the whole of one page completion                      |
 // | savedPositionLock | the saved position (AdvanceSavedPosition)                      |
 // | hashLock          | hashJobMap                                                     |

@@ -206,7 +206,9 @@ struct MINILAB_JOB_INFO
     int iPrintsPerSheet = 0;    // 2 for two-up 4x6 jobs
     int iPrintCount = 0;        // two-up: the number of 4x6 prints
     int iCount = 0;             // sheets to print
-    int iPrinted = 0;           // sheets counted as printed
+    // Sheets counted as printed: the GUI thread counts finished pages, the
+    // print thread the prints it has to skip.
+    std::atomic_int iPrinted{0};
     int iTableRow = 0;          // row of the console's job table
     MINILAB_WORK_INFO* pWork = nullptr;
     int iServiceId = -1;        // client-record service row
