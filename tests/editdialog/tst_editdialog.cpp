@@ -204,6 +204,18 @@ struct Station
         return pWork;
     }
 
+    // The saved-picture log of the dialog's edits, kept by pAgent in a
+    // folder of the station's.
+    bool LogEditsInto(CSavePicAgent* pAgent)
+    {
+        pAgent->SetFolder(dir.path() + "/SavePic");
+        if (!QDir().mkpath(pAgent->Folder()))
+            return false;
+        pAgent->LoadHistory();
+        info.pSavePicAgent = pAgent;
+        return true;
+    }
+
     CImageProcessDialog5* Open(int iItem = 0, int w = 1280, int h = 1024)
     {
         info.iItemIndex = iItem;
@@ -2694,10 +2706,7 @@ void TestEditDialog::savedPictureLogCoalesced()
 {
     Station s;
     CSavePicAgent agent;
-    agent.SetFolder(s.dir.path() + "/SavePic");
-    QVERIFY(QDir().mkpath(agent.Folder()));
-    agent.LoadHistory();
-    s.info.pSavePicAgent = &agent;
+    QVERIFY(s.LogEditsInto(&agent));
     MINILAB_WORK_INFO* pWork = s.AddWork({QSize(300, 200)}, 0x01, 1);
     CImageProcessDialog5* d = s.OpenLoaded();
     d->FlushPendingWrites();
@@ -2774,10 +2783,7 @@ void TestEditDialog::coalescedWritesEqualOneByOne()
     QFETCH(bool, kiosk);
     Station s;
     CSavePicAgent agent;
-    agent.SetFolder(s.dir.path() + "/SavePic");
-    QVERIFY(QDir().mkpath(agent.Folder()));
-    agent.LoadHistory();
-    s.info.pSavePicAgent = &agent;
+    QVERIFY(s.LogEditsInto(&agent));
     MINILAB_WORK_INFO* pWork = nullptr;
     if (kiosk) {
         tessel::test::KioskJob job;
@@ -3174,10 +3180,7 @@ void TestEditDialog::textDocumentRetried()
     QVERIFY(LinkProgramFolder(strBuilt, strProgram, {"CKvTextDoc5"}));
     Station s;
     CSavePicAgent agent;
-    agent.SetFolder(s.dir.path() + "/SavePic");
-    QVERIFY(QDir().mkpath(agent.Folder()));
-    agent.LoadHistory();
-    s.info.pSavePicAgent = &agent;
+    QVERIFY(s.LogEditsInto(&agent));
     s.info.strAppFolder = strProgram;
     tessel::test::KioskJob job;
     job.iPaperId = 5;
@@ -3291,10 +3294,7 @@ void TestEditDialog::redEyePixelsAndLog()
 {
     Station s;
     CSavePicAgent agent;
-    agent.SetFolder(s.dir.path() + "/SavePic");
-    QVERIFY(QDir().mkpath(agent.Folder()));
-    agent.LoadHistory();
-    s.info.pSavePicAgent = &agent;
+    QVERIFY(s.LogEditsInto(&agent));
     MINILAB_WORK_INFO* pWork = s.AddWork({}, 0x02, 3);
     pWork->pItemList->AddFile(RedEyePicture(s.dir.path()));
     QCOMPARE(pWork->pItemList->GetItemCnt(), 1);
