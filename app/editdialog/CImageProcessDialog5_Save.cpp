@@ -20,6 +20,8 @@
 
 #include <QFileInfo>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QSaveFile>
 #include <QTransform>
 #include <QtMath>
 
@@ -76,6 +78,27 @@ void ScalePlacement(MINILAB_IMAGE_INFO& rec, int k, const MINILAB_IMAGE_REGION& 
     place.dWidth = g.dWidth * s;
     place.dHeight = g.dHeight * s;
     place.fAngle = g.fAngle;
+}
+
+// The picture written as a whole or not at all: into a file beside the
+// chosen one that takes its name only once everything is written, so that a
+// write cut short (a full disk) leaves no half picture and keeps a file the
+// name had before. The format is the name's suffix, as QImage::save decides.
+bool WritePictureFile(const QImage& image, const QString& strFile, int iQuality)
+{
+    const QByteArray format = QFileInfo(strFile).suffix().toLower().toLatin1();
+    if (format.isEmpty() || !QImageWriter::supportedImageFormats().contains(format))
+        return false;
+    QSaveFile file(strFile);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, format);
+    writer.setQuality(iQuality);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace
@@ -264,7 +287,7 @@ void CImageProcessDialog5::slotSaveImage()
     if (boUnreadable) {
         tessel::ShowMessage(tessel::MessageKind::About, QStringLiteral("Error"), tr("The picture cannot be read."),
                             this);
-    } else if (!result.isNull() && !result.save(strFile, nullptr, 90)) {
+    } else if (!result.isNull() && !WritePictureFile(result, strFile, 90)) {
         tessel::ShowMessage(tessel::MessageKind::About, QStringLiteral("Error"),
                             tr("The picture could not be saved.") + QLatin1Char('\n') + strFile, this);
     }

@@ -4,8 +4,10 @@
 // a picture into the controls, the preview update and the function pages.
 
 #include "C837MiniLab.h"
+#include "PrintCursor.h"
 #include "CFileSaveDlg.h"
 #include "CImageProcessDialog5.h"
+#include "FileSizeLimit.h"
 #include "CKVBIP5.h"
 #include "CKVRedEye5.h"
 #include "CKVTextDoc5.h"
@@ -202,6 +204,18 @@ struct Station
         return pWork;
     }
 
+    // The saved-picture log of the dialog's edits, kept by pAgent in a
+    // folder of the station's.
+    bool LogEditsInto(CSavePicAgent* pAgent)
+    {
+        pAgent->SetFolder(dir.path() + "/SavePic");
+        if (!QDir().mkpath(pAgent->Folder()))
+            return false;
+        pAgent->LoadHistory();
+        info.pSavePicAgent = pAgent;
+        return true;
+    }
+
     CImageProcessDialog5* Open(int iItem = 0, int w = 1280, int h = 1024)
     {
         info.iItemIndex = iItem;
@@ -336,7 +350,61 @@ public:
     }
     CImageProcessDialog5* Dialog() const { return m_pImageDialog; }
     QSize Screen() const { return QSize(m_iScreenWidth, m_iScreenHeight); }
+    // The work leaves the open works for the sent ones, as a print request
+    // moves it.
+    void SendWork(MINILAB_WORK_INFO* pWork)
+    {
+        m_lstEditWorks.removeAll(pWork);
+        if (!m_lstPrintWorks.contains(pWork))
+            m_lstPrintWorks.append(pWork);
+        pWork->iState = 2;
+    }
+    // The clean-up of finished works: the console's, or the main window's
+    // own, which runs while it has no console (the console set aside).
+    void CleanUpFinishedWorks(bool boConsole)
+    {
+        CMainCtrlDialog* pConsole = m_pMainCtrlDialog;
+        if (!boConsole)
+            m_pMainCtrlDialog = nullptr;
+        ConsoleRefreshJobList(false);
+        m_pMainCtrlDialog = pConsole;
+    }
+    // The pages a composition appended, dropped (their jobs are the test's).
+    void DropPages()
+    {
+        QWriteLocker locker(&m_pageLock);
+        qDeleteAll(m_lstPages);
+        m_lstPages.clear();
+    }
 };
+
+// The bytes of every file below strRoot but the pictures, by relative path.
+QMap<QString, QByteArray> StoredFiles(const QString& strRoot)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(strRoot, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString strPath = it.next();
+        if (strPath.endsWith(QLatin1String(".jpg")))
+            continue;
+        files.insert(QDir(strRoot).relativeFilePath(strPath), FileBytes(strPath));
+    }
+    return files;
+}
+
+// The files below strRoot put back as they were (files made since removed).
+bool PutBackFiles(const QString& strRoot, const QMap<QString, QByteArray>& files)
+{
+    for (const QString& strName : StoredFiles(strRoot).keys())
+        if (!files.contains(strName) && !QFile::remove(strRoot + "/" + strName))
+            return false;
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        QFile f(strRoot + "/" + it.key());
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(it.value()) != it.value().size())
+            return false;
+    }
+    return true;
+}
 
 // Answers the save dialog: the chooser's row (-1 untouched), then the file
 // name typed in folder strFolder and confirmed. The rows offered are kept.
@@ -472,6 +540,12 @@ private slots:
     void lockedKioskKeys();
     void redEyeAndZoomKeys();
     void kioskTextsEachTheirOwn();
+    void coalescedWritesEqualOneByOne_data();
+    void coalescedWritesEqualOneByOne();
+    void moveCrossOnRedEyePageDoesNothing();
+    void mainWindowMovesSharedOrderLast_data();
+    void mainWindowMovesSharedOrderLast();
+    void savedPictureMatchesPrintUnit();
 };
 
 // ---- Layout ----
@@ -2449,6 +2523,12 @@ void TestEditDialog::savePicture_data()
                                                << "The picture could not be saved.";
     QTest::newRow("unreadable picture") << landscape << "out" << "pic.jpg" << "unreadable" << "" << QSize()
                                         << "The picture cannot be read.";
+    // The write fails (the tests run with rights a read-only folder does
+    // not stop): the file's name taken by a folder; the disk full halfway.
+    QTest::newRow("the name taken by a folder") << landscape << "out" << "pic" << "folder taken" << "" << QSize()
+                                                << "The picture could not be saved.";
+    QTest::newRow("the disk full while writing") << landscape << "out" << "pic.jpg" << "disk full" << "" << QSize()
+                                                 << "The picture could not be saved.";
     QTest::newRow("work-wide template: no dialog") << landscape << "out" << "pic.jpg" << "template" << "" << QSize()
                                                    << "";
 }
@@ -2477,10 +2557,18 @@ void TestEditDialog::savePicture()
         pWork->pItemList->GetItemAttribute(0, 4, &v);
         QVERIFY(QFile::remove(v.toString()));
     }
+    if (mode == "folder taken")
+        QVERIFY(QDir().mkpath(strOut + "/pic.jpg"));
     QStringList rows;
     {
         tessel::ScopedPromptScript answer(AnswerSave(strOut, name, -1, &rows));
+        std::unique_ptr<tessel::test::FileSizeLimit> pLimit;
+        if (mode == "disk full") {
+            pLimit = std::make_unique<tessel::test::FileSizeLimit>(rlim_t(16 * 1024));
+            QVERIFY(pLimit->isSet());
+        }
         QVERIFY(QMetaObject::invokeMethod(d, "slotSaveImage"));
+        pLimit.reset();
         QCOMPARE(answer.prompts(), mode == "template" ? 0 : 1);
     }
     if (mode != "template")
@@ -2618,10 +2706,7 @@ void TestEditDialog::savedPictureLogCoalesced()
 {
     Station s;
     CSavePicAgent agent;
-    agent.SetFolder(s.dir.path() + "/SavePic");
-    QVERIFY(QDir().mkpath(agent.Folder()));
-    agent.LoadHistory();
-    s.info.pSavePicAgent = &agent;
+    QVERIFY(s.LogEditsInto(&agent));
     MINILAB_WORK_INFO* pWork = s.AddWork({QSize(300, 200)}, 0x01, 1);
     CImageProcessDialog5* d = s.OpenLoaded();
     d->FlushPendingWrites();
@@ -2678,6 +2763,286 @@ void TestEditDialog::redEyeOnTurnedPicture()
     QCOMPARE(QPoint(int(p->pRedEyePara[0].lRedEyeCenterX), int(p->pRedEyePara[0].lRedEyeCenterY)), centre);
     QCOMPARE(p->pRedEyePara[0].lRedEyeRadius, 20u);
     QCOMPARE(p->stImageRegion[1].fAngle, angle);
+}
+
+// ---- Stored writes, the move cross on the red-eye page, the order move
+// and the saved picture against the print road ----
+
+// A drag of 100 steps stores the same files whether each step is written at
+// once or the writes are coalesced: the saved-picture log of a plain work,
+// the order's scene file and copies of a kiosk work.
+void TestEditDialog::coalescedWritesEqualOneByOne_data()
+{
+    QTest::addColumn<bool>("kiosk");
+    QTest::newRow("plain work: the saved-picture log") << false;
+    QTest::newRow("kiosk work: scene file and copies") << true;
+}
+
+void TestEditDialog::coalescedWritesEqualOneByOne()
+{
+    QFETCH(bool, kiosk);
+    Station s;
+    CSavePicAgent agent;
+    QVERIFY(s.LogEditsInto(&agent));
+    MINILAB_WORK_INFO* pWork = nullptr;
+    if (kiosk) {
+        tessel::test::KioskJob job;
+        job.iPaperId = 2;
+        job.pictures << tessel::test::KioskPicture{"w1.jpg", 2, "w1.kvs"};
+        pWork = s.AddKioskWork({job}, 300, true);
+    } else {
+        pWork = s.AddWork({QSize(300, 200)}, 0x03, 1);
+    }
+    QVERIFY(pWork);
+    // The record and the files as the drag finds them.
+    s.OpenLoaded();
+    s.dialog->FlushPendingWrites();
+    s.dialog.reset();
+    MINILAB_IMAGE_INFO start;
+    InitImageProcessParam(&start);
+    CopyImageRecord(s.Record(0), &start);
+    const QMap<QString, QByteArray> before = StoredFiles(s.dir.path());
+
+    // Saturation and brightness slider steps, frame moves and copies.
+    auto drag = [&](bool boOneByOne, int* piWrites, double* pdMs) {
+        CImageProcessDialog5* d = s.OpenLoaded();
+        d->FlushPendingWrites();
+        const int w0 = d->StoredWriteCount();
+        auto* pView = ViewOf(d);
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 100; ++i) {
+            switch (i % 4) {
+            case 0: W<QSlider>(d, "saturationSlider")->setValue(-40 + i); break;
+            case 1: pView->SetCropPos(200 + i % 40, 190 + i % 30, 300, 200, 0.0f); break;
+            case 2: W<QPushButton>(d, "addCopyButton")->click(); break;
+            default: W<QSlider>(d, "brightnessSlider")->setValue(50 - i); break;
+            }
+            if (boOneByOne)
+                d->FlushPendingWrites();
+            else
+                QCoreApplication::processEvents();
+        }
+        d->FlushPendingWrites();
+        *piWrites = d->StoredWriteCount() - w0;
+        *pdMs = double(clock.elapsed());
+        s.dialog.reset();
+    };
+    int iOneByOne = 0, iCoalesced = 0;
+    double dMs = 0;
+    drag(true, &iOneByOne, &dMs);
+    const QMap<QString, QByteArray> oneByOne = StoredFiles(s.dir.path());
+    MINILAB_IMAGE_INFO end;
+    InitImageProcessParam(&end);
+    CopyImageRecord(s.Record(0), &end);
+    // The same drag from the same start, coalesced.
+    QVERIFY(PutBackFiles(s.dir.path(), before));
+    ClearImageRecord(s.Record(0));
+    InitImageProcessParam(s.Record(0));
+    CopyImageRecord(&start, s.Record(0));
+    drag(false, &iCoalesced, &dMs);
+    const QMap<QString, QByteArray> coalesced = StoredFiles(s.dir.path());
+    QVERIFY(SameGeometry(end, *s.Record(0)));
+    QCOMPARE(s.Record(0)->iPrintCount[1], end.iPrintCount[1]);
+    ClearImageRecord(&start);
+    ClearImageRecord(&end);
+    // Something was stored, the same files with the same bytes.
+    QVERIFY(oneByOne != before);
+    QCOMPARE(coalesced.keys(), oneByOne.keys());
+    for (const QString& strName : oneByOne.keys())
+        QVERIFY2(coalesced.value(strName) == oneByOne.value(strName), qPrintable(strName));
+    // At most one write per 250 ms of the drag and one at its end.
+    QVERIFY(iOneByOne >= 100);
+    QVERIFY2(iCoalesced <= int(dMs / 250) + 1, qPrintable(QString::number(iCoalesced)));
+}
+
+// On the red-eye page the move cross stays shown, and its clicks move
+// nothing: not the range, the picture, nor the red circle; no preview, no
+// write.
+void TestEditDialog::moveCrossOnRedEyePageDoesNothing()
+{
+    Station s;
+    s.AddWork({QSize(400, 300)}, 0x02);
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    p->szDownScale = QSize(480, 480);
+    p->rc5x7 = QRectF(100, 60, 200, 150);
+    p->stImageRegion[1] = {240, 240, 400, 300, 0.0f};
+    CImageProcessDialog5* d = s.OpenLoaded();
+    d->show();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(2);
+    CKvMonView5* pView = ViewOf(d);
+    // The circle moved by its own buttons first, away from the centre.
+    W<QPushButton>(d, "leftButton")->click();
+    W<QPushButton>(d, "upButton")->click();
+    d->FlushPendingWrites();
+    MINILAB_IMAGE_INFO before;
+    InitImageProcessParam(&before);
+    CopyImageRecord(s.Record(0), &before);
+    unsigned char bMode = 0, bSub = 0;
+    pView->GetEditMode(&bMode, &bSub, nullptr, nullptr, nullptr);
+    double cx = 0, cy = 0, cw = 0, ch = 0;
+    pView->GetCropPos(&cx, &cy, &cw, &ch, nullptr);
+    const int iBuilds = d->PreviewBuildCount();
+    const int iWrites = d->StoredWriteCount();
+    for (const char* name : {"moveTopButton", "moveLeftButton", "moveBottomButton", "moveRightButton"}) {
+        auto* pButton = W<QPushButton>(d, name);
+        QVERIFY2(pButton->isVisible(), name);
+        QTest::mouseClick(pButton, Qt::LeftButton);
+        QTest::mouseClick(pButton, Qt::LeftButton);
+    }
+    d->FlushPendingWrites();
+    QVERIFY(SameGeometry(before, *s.Record(0)));
+    QCOMPARE(s.Record(0)->szDownScale, before.szDownScale);
+    unsigned char bModeAfter = 0, bSubAfter = 0;
+    pView->GetEditMode(&bModeAfter, &bSubAfter, nullptr, nullptr, nullptr);
+    QCOMPARE(int(bModeAfter), int(bMode));
+    QCOMPARE(int(bSubAfter), int(bSub));
+    double ax = 0, ay = 0, aw = 0, ah = 0;
+    pView->GetCropPos(&ax, &ay, &aw, &ah, nullptr);
+    QCOMPARE(QRectF(ax, ay, aw, ah), QRectF(cx, cy, cw, ch));
+    QCOMPARE(d->PreviewBuildCount(), iBuilds);
+    QCOMPARE(d->StoredWriteCount(), iWrites);
+    ClearImageRecord(&before);
+}
+
+// The main window's clean-up of finished works, through its console or,
+// without one, its own: a kiosk order two works share moves to the printed
+// backup only with the last of them.
+void TestEditDialog::mainWindowMovesSharedOrderLast_data()
+{
+    QTest::addColumn<bool>("console");
+    QTest::newRow("through the console") << true;
+    QTest::newRow("without a console") << false;
+}
+
+void TestEditDialog::mainWindowMovesSharedOrderLast()
+{
+    QFETCH(bool, console);
+    tessel::test::MessageRecorderScope messages;
+    Station pictures;
+    tessel::test::KioskJob job;
+    job.iPaperId = 1;
+    job.pictures << tessel::test::KioskPicture{"m1.jpg", 1, "m1.kvs"} << tessel::test::KioskPicture{"m2.jpg", 2, "m2.kvs"};
+    MINILAB_WORK_INFO* pWork = pictures.AddKioskWork({job});
+    QVERIFY(pWork);
+    pictures.works.clear();
+    const QString strXml = pWork->strOrderXml;
+    auto moveTo = [&] {
+        QString strValue;
+        CKVTool5().ReadProfile("MinilabKiosk", "MoveTo", strValue, QString(), strXml);
+        return strValue;
+    };
+    EditStation window;
+    QVERIFY(window.MainCtrlDialog());
+    window.AddWork(pWork);
+    // One picture printed alone: its work is finished first, the order's
+    // other picture still open.
+    MINILAB_WORK_INFO* pPicture = NewPartWork(pWork, nullptr);
+    QCOMPARE(pPicture->strOrderXml, strXml);
+    window.SendWork(pPicture);
+    window.CleanUpFinishedWorks(console);
+    QVERIFY(window.PrintWorks().isEmpty());
+    QVERIFY(QFileInfo::exists(strXml));
+    QCOMPARE(moveTo(), QString());
+    if (!console) {
+        // The same while the rest prints (a job it holds, never read here).
+        MINILAB_WORK_INFO* pAgain = NewPartWork(pWork, nullptr);
+        window.SendWork(pAgain);
+        window.SendWork(pWork);
+        pWork->pJobs[0] = reinterpret_cast<MINILAB_JOB_INFO*>(pWork);
+        window.CleanUpFinishedWorks(console);
+        QCOMPARE(window.PrintWorks(), QList<MINILAB_WORK_INFO*>{pWork});
+        QCOMPARE(moveTo(), QString());
+        pWork->pJobs[0] = nullptr;
+    }
+    // The rest finishes: the order moves.
+    window.SendWork(pWork);
+    window.CleanUpFinishedWorks(console);
+    QVERIFY(window.PrintWorks().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(strXml), 20000);
+    const QString strBackup = window.Setting().m_strProcessImgFolder + "/BackupJobPrinted/xml/"
+                              + QFileInfo(strXml).fileName();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(strBackup), 20000);
+}
+
+// The saved picture is the print road's own unit of the same picture at the
+// same size, within what JPEG changes.
+void TestEditDialog::savedPictureMatchesPrintUnit()
+{
+    tessel::test::TemporaryPlaces places;
+    tessel::test::MessageRecorderScope messages;
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(600, 400)}, 0x60, 1);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    // Edits on the 8x12 range and picture.
+    W<QRadioButton>(d, "8X12Radio")->click();
+    W<QSlider>(d, "saturationSlider")->setValue(-40);
+    W<QSlider>(d, "contrastSlider")->setValue(25);
+    W<QLineEdit>(d, "gammaEdit")->setText("1.3");
+    for (int i = 0; i < 5; ++i)
+        W<QPushButton>(d, "RectReduceButton")->click();
+    W<QPushButton>(d, "moveLeftButton")->click();
+    d->FlushPendingWrites();
+    const QString strOut = s.dir.path() + "/out";
+    QVERIFY(QDir().mkpath(strOut));
+    {
+        tessel::ScopedPromptScript answer(AnswerSave(strOut, "saved.jpg", -1));
+        QVERIFY(QMetaObject::invokeMethod(d, "slotSaveImage"));
+    }
+    QCOMPARE(messages.count(), 0);
+    const QImage saved = QImage(strOut + "/saved.jpg").convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(saved.size(), QSize(3636, 2464));
+
+    // The print unit of an 8x12 job of the same picture.
+    EditStation window;
+    MINILAB_PRINTER_SLOT& slot = window.PrinterSlot(0);
+    slot.pMonScene = Create<CKvMonScene5>(BuiltProgramFolder(), "CKvMonScene5");
+    QVERIFY(slot.pMonScene);
+    slot.pMonScene->InitialMont(300.0f, 0, 100.0, 100.0, 0, 0);
+    MINILAB_JOB_INFO job;
+    job.iPrinterIndex = 0;
+    job.iSizeCode = 32;
+    job.iImageIndex = 0;
+    job.pWork = pWork;
+    KELV_JOB_PROPERTY5 property{};
+    MINILAB_PRINT_CURSOR cursor;
+    cursor.pJob = &job;
+    cursor.pWork = pWork;
+    cursor.pItemList = pWork->pItemList;
+    cursor.pJobProperty = &property;
+    QCOMPARE(window.ComposePrintUnit(&cursor), 1);
+    window.DropPages();
+    CKVTool5().ReleaseRZ7Class(&slot.pMonScene);
+    const QImage unit = cursor.imgUnit.convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(unit.size(), saved.size());
+    // Pixel by pixel: the mean difference of JPEG at quality 90, and no
+    // region far off.
+    qint64 llSum = 0;
+    int iWorst = 0;
+    for (int y = 0; y < unit.height(); ++y) {
+        const QRgb* a = reinterpret_cast<const QRgb*>(unit.constScanLine(y));
+        const QRgb* b = reinterpret_cast<const QRgb*>(saved.constScanLine(y));
+        for (int x = 0; x < unit.width(); ++x) {
+            const int diff = std::abs(qRed(a[x]) - qRed(b[x])) + std::abs(qGreen(a[x]) - qGreen(b[x]))
+                             + std::abs(qBlue(a[x]) - qBlue(b[x]));
+            llSum += diff;
+            iWorst = std::max(iWorst, diff);
+        }
+    }
+    const double dMean = double(llSum) / (3.0 * unit.width() * unit.height());
+    QVERIFY2(dMean < 2.0, qPrintable(QString::number(dMean)));
+    QVERIFY2(iWorst < 3 * 40, qPrintable(QString::number(iWorst)));
+    // An 8x8 block average shows no region displaced or recoloured.
+    const QImage a8 = unit.scaled(unit.width() / 8, unit.height() / 8, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage b8 = saved.scaled(a8.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    int iBlockWorst = 0;
+    for (int y = 0; y < a8.height(); ++y)
+        for (int x = 0; x < a8.width(); ++x) {
+            const QRgb u = a8.pixel(x, y), v = b8.pixel(x, y);
+            iBlockWorst = std::max({iBlockWorst, std::abs(qRed(u) - qRed(v)), std::abs(qGreen(u) - qGreen(v)),
+                                    std::abs(qBlue(u) - qBlue(v))});
+        }
+    QVERIFY2(iBlockWorst <= 6, qPrintable(QString::number(iBlockWorst)));
 }
 
 QTEST_MAIN(TestEditDialog)
@@ -2815,10 +3180,7 @@ void TestEditDialog::textDocumentRetried()
     QVERIFY(LinkProgramFolder(strBuilt, strProgram, {"CKvTextDoc5"}));
     Station s;
     CSavePicAgent agent;
-    agent.SetFolder(s.dir.path() + "/SavePic");
-    QVERIFY(QDir().mkpath(agent.Folder()));
-    agent.LoadHistory();
-    s.info.pSavePicAgent = &agent;
+    QVERIFY(s.LogEditsInto(&agent));
     s.info.strAppFolder = strProgram;
     tessel::test::KioskJob job;
     job.iPaperId = 5;
@@ -2932,10 +3294,7 @@ void TestEditDialog::redEyePixelsAndLog()
 {
     Station s;
     CSavePicAgent agent;
-    agent.SetFolder(s.dir.path() + "/SavePic");
-    QVERIFY(QDir().mkpath(agent.Folder()));
-    agent.LoadHistory();
-    s.info.pSavePicAgent = &agent;
+    QVERIFY(s.LogEditsInto(&agent));
     MINILAB_WORK_INFO* pWork = s.AddWork({}, 0x02, 3);
     pWork->pItemList->AddFile(RedEyePicture(s.dir.path()));
     QCOMPARE(pWork->pItemList->GetItemCnt(), 1);

@@ -1,5 +1,6 @@
 #include "EditDialogShots.h"
 
+#include "CFileSaveDlg.h"
 #include "CImageProcessDialog5.h"
 #include "CKvListItem5.h"
 #include "CKvMonView5.h"
@@ -14,9 +15,15 @@
 #include "OrderItemRecord.h"
 #include "PaperCodes.h"
 #include "TemplatePaths.h"
+#include "PromptLayer.h"
 #include "TesselPlaces.h"
 
+#include <QCoreApplication>
+#include <QGraphicsView>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QWindow>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -294,6 +301,75 @@ bool ShootEditDialog(const QString& strOut, const QString& strSize,
             bOk = shoot(&dialog, strOut + QStringLiteral("/edit-kiosk-") + strSize + QStringLiteral(".png")) && bOk;
         }
         info.pEditWorkList = &works;
+    }
+    // The pass menu over the view, a passed and a black-and-white picture,
+    // the close question and the save dialog, on the plain work again.
+    pWork->strIDTemplate.clear();
+    pWork->iIDPhotoCount = 0;
+    const QPointF local(160, 140);
+    const auto rightClick = [local](CImageProcessDialog5& dialog) {
+        QWidget* pViewport = dialog.findChild<QGraphicsView*>()->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, local, pViewport->mapToGlobal(local), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pViewport, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, local, pViewport->mapToGlobal(local), Qt::RightButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(pViewport, &release);
+    };
+    const auto shown = [](QWidget& widget) {
+        widget.show();
+        widget.raise();
+        for (int i = 0; i < 200 && !(widget.windowHandle() && widget.windowHandle()->isExposed()); ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents();
+    };
+    const auto file = [&](const char* name) {
+        return strOut + QLatin1Char('/') + QLatin1String(name) + strSize + QStringLiteral(".png");
+    };
+    struct Marked
+    {
+        const char* name;
+        int iPicture;
+        const char* action; // the menu entry chosen; none: the menu shot open
+    };
+    for (const Marked& shot : {Marked{"edit-passmenu-", 0, nullptr}, Marked{"edit-passed-", 0, "Pass"},
+                               Marked{"edit-blackwhite-", 2, "Black/White"}}) {
+        info.iItemIndex = shot.iPicture;
+        CImageProcessDialog5 dialog(&info, screen.width(), screen.height(), nullptr, Qt::FramelessWindowHint);
+        dialog.setGeometry(0, 0, screen.width(), screen.height());
+        QMetaObject::invokeMethod(&dialog, "slotInitItem");
+        shown(dialog);
+        const QPoint ptMenu = dialog.findChild<QGraphicsView*>()->viewport()->mapToGlobal(local.toPoint());
+        tessel::ScopedPromptMenuScript menu([&](QMenu* pMenu) -> QAction* {
+            if (!shot.action) {
+                pMenu->popup(ptMenu);
+                bOk = shoot(pMenu, file(shot.name)) && bOk;
+                return nullptr;
+            }
+            for (QAction* pAction : pMenu->actions())
+                if (pAction->text() == QLatin1String(shot.action))
+                    return pAction;
+            return nullptr;
+        });
+        rightClick(dialog);
+        if (shot.action)
+            bOk = shoot(&dialog, file(shot.name)) && bOk;
+    }
+    {
+        info.iItemIndex = 1;
+        CImageProcessDialog5 dialog(&info, screen.width(), screen.height(), nullptr, Qt::FramelessWindowHint);
+        dialog.setGeometry(0, 0, screen.width(), screen.height());
+        QMetaObject::invokeMethod(&dialog, "slotInitItem");
+        shown(dialog);
+        // Both answered by closing them unchanged.
+        tessel::ScopedPromptScript answer([&](QDialog* pDialog) {
+            const bool boSave = qobject_cast<CFileSaveDlg*>(pDialog) != nullptr;
+            bOk = shoot(pDialog, file(boSave ? "edit-save-" : "edit-close-")) && bOk;
+            pDialog->reject();
+        });
+        QMetaObject::invokeMethod(&dialog, "slotClose");
+        QMetaObject::invokeMethod(&dialog, "slotSaveImage");
+        dialog.hide();
     }
     return bOk;
 }
