@@ -83,22 +83,6 @@ QString WritePlainPhoto(const QString& strPath, int w, int h, QColor colour)
     return strPath;
 }
 
-// A scene file of one page with a picture filling it, and its thumbnail.
-QString WriteScene(const QString& strPath, QSize page, const QImage& picture, int iThumb)
-{
-    CKVTool5 tool;
-    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + "/CKvMonScene5"));
-    if (!pScene)
-        return QString();
-    QDir().mkpath(QFileInfo(strPath).path());
-    QImage photo = picture;
-    pScene->InitialMont(300, 0, page.width(), page.height(), 0, 0);
-    pScene->CreateImageFromQImage(nullptr, &photo, 4, 0, 0, 0, 0x3F, QString(), 0);
-    const int r = pScene->SaveFile(strPath, iThumb > 0, 0, true, false, iThumb);
-    tool.ReleaseRZ7Class(&pScene);
-    return r == 1 ? strPath : QString();
-}
-
 // The mean colour of a rectangle of an image.
 QColor Mean(const QImage& image, QRect r)
 {
@@ -391,7 +375,7 @@ void TestWorkDialogStation::kioskCellsOfALoadedOrder()
     WritePlainPhoto(strData + "scene.jpg", 600, 400, sceneColour);
     QImage scenePicture(600, 400, QImage::Format_RGB32);
     scenePicture.fill(sceneColour);
-    QVERIFY(!WriteScene(strData + "scene.kvs", SizeSlotPixelSize(0), scenePicture, 0).isEmpty());
+    QVERIFY(!WriteSceneFile(strData + "scene.kvs", SizeSlotPixelSize(0), scenePicture, 0).isEmpty());
     MINILAB_SELECT_PRINTER_INFO choice;
     choice.strPrinterKey = kSerial;
     choice.iPaperGroup = 1 | 16;
@@ -523,9 +507,9 @@ void TestWorkDialogStation::addPictureWithAnotherTemplate()
         const QString strFolder = strData + "/Template/Frame/P4x6/Season/";
         QImage paper(600, 400, QImage::Format_RGB32);
         paper.fill(Qt::yellow);
-        strFirst = WriteScene(strFolder + "first.kvs", QSize(1800, 1200), paper, 90);
+        strFirst = WriteSceneFile(strFolder + "first.kvs", QSize(1800, 1200), paper, 90);
         paper.fill(Qt::cyan);
-        strSecond = WriteScene(strFolder + "second.kvs", QSize(1200, 1800), paper, 90);
+        strSecond = WriteSceneFile(strFolder + "second.kvs", QSize(1200, 1800), paper, 90);
         const QString strDb = strData + "/Setting.sqlite";
         QFile::copy(tessel::ProgramFolder() + "/Setting_Default.sqlite", strDb);
         QFile(strDb).setPermissions(QFile::ReadOwner | QFile::WriteOwner);

@@ -482,26 +482,20 @@ void TestWorkDialogSteps::thumbnailReading()
     QCOMPARE(spyTwo.count(), 1);
     QCOMPARE(spyTwo.first().first().toBool(), true);
     log.clear();
-    // The editor: reading stops before the picture is handed over, and
-    // starts again when the dialog is shown again.
+    // The editor and the console: reading stops before the dialog hands
+    // over, and starts again when the dialog is shown again.
     QSignalSpy next(d, SIGNAL(next(int)));
     Select(pTwo, {1});
-    d->OpenSelectedPicture();
+    for (const char* pszSlot : {"OnChangeViewBtn", "OnMainMenuBtn"}) {
+        d->metaObject()->invokeMethod(d, pszSlot);
+        QCOMPARE(log, QStringList{"two off"});
+        log.clear();
+        d->hide();
+        d->show();
+        QVERIFY(ReadsLast(log, "two", "one"));
+        log.clear();
+    }
     QCOMPARE(next.count(), 1);
-    QCOMPARE(log, QStringList{"two off"});
-    log.clear();
-    d->hide();
-    d->show();
-    QVERIFY(ReadsLast(log, "two", "one"));
-    log.clear();
-    // The console: reading stops.
-    d->metaObject()->invokeMethod(d, "OnMainMenuBtn");
-    QCOMPARE(log, QStringList{"two off"});
-    log.clear();
-    d->hide();
-    d->show();
-    QVERIFY(ReadsLast(log, "two", "one"));
-    log.clear();
     // Sending: the work leaving stops reading; the work that stays is shown
     // and reads again.
     PrintReceiver receiver;
