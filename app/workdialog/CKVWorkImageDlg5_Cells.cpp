@@ -563,12 +563,20 @@ void CKVWorkImageDlg5::DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
         if (!preview.isNull())
             picture = QPixmap::fromImage(preview);
     }
+    const bool bPreview = !picture.isNull();
     if (picture.isNull() && !m_pixDefault.isNull())
         picture = m_pixDefault;
     // 8, 9
     int dx = 0;
     int dy = 0;
-    DrawCellThumbnail(painter, item, pInfo->iWidth, pInfo->iHeight, &dx, &dy, nullptr, nullptr, &picture);
+    int dw = 0;
+    int dh = 0;
+    DrawCellThumbnail(painter, item, pInfo->iWidth, pInfo->iHeight, &dx, &dy, &dw, &dh, &picture);
+    // The frame is in the preview's pixels; a preview drawn at another size
+    // (a picture without scene file is its thumbnail, smaller than a wide
+    // screen's box) takes its frame along.
+    const double fx = bPreview && picture.width() > 0 && dw > 0 ? double(dw) / picture.width() : 1.0;
+    const double fy = bPreview && picture.height() > 0 && dh > 0 ? double(dh) / picture.height() : 1.0;
     LayoutCellControls(cell, RoundHalfUp(pInfo->fPosX), RoundHalfUp(pInfo->fPosY), pInfo->iWidth, pInfo->iHeight,
                        pInfo->pOwner);
     for (int j = 0; j < 7; ++j) {
@@ -617,7 +625,8 @@ void CKVWorkImageDlg5::DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     painter->setBrush(Qt::NoBrush);
     if (k >= 0) {
         const QRectF& frame = CropRect(*pRecord, k);
-        painter->drawRect(QRectF(frame.x() + dx, frame.y() + dy, frame.width() - 1, frame.height() - 1));
+        painter->drawRect(
+            QRectF(frame.x() * fx + dx, frame.y() * fy + dy, frame.width() * fx - 1, frame.height() * fy - 1));
     }
     painter->restore();
     // 18

@@ -8,6 +8,7 @@
 #include "CKVWorkImageDlg5.h"
 #include "CKvImgPool5.h"
 #include "CKvListItem5.h"
+#include "CKvMonScene5.h"
 #include "KVTool5.h"
 #include "MinilabDialogs.h"
 #include "MinilabImageInfo.h"
@@ -107,6 +108,23 @@ struct Station
         return pNew;
     }
 };
+
+// A scene file of one page of the given size with a picture filling it,
+// saved with a thumbnail of iThumb pixels on its long side (none for 0);
+// the path, or empty when it could not be written.
+inline QString WriteSceneFile(const QString& strPath, QSize page, const QImage& picture, int iThumb)
+{
+    auto* pScene = Create<CKvMonScene5>(BuiltProgramFolder(), "CKvMonScene5");
+    if (!pScene)
+        return QString();
+    QDir().mkpath(QFileInfo(strPath).path());
+    QImage photo = picture;
+    pScene->InitialMont(300, 0, page.width(), page.height(), 0, 0);
+    pScene->CreateImageFromQImage(nullptr, &photo, 4, 0, 0, 0, 0x3F, QString(), 0);
+    const int r = pScene->SaveFile(strPath, iThumb > 0, 0, true, false, iThumb);
+    CKVTool5().ReleaseRZ7Class(&pScene);
+    return r == 1 ? strPath : QString();
+}
 
 template <class T = QWidget>
 T* W(QObject* pDialog, const char* name)

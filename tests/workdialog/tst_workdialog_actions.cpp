@@ -104,17 +104,9 @@ MINILAB_IMAGE_INFO* FramedRecord(Station& s, int i, QRectF frame, int iBox = 220
 // The scene file of a frame template with a stored thumbnail.
 QString MakeTemplate(const QString& strFolder, const QString& strName, QSize thumb)
 {
-    CKVTool5 tool;
-    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
-    if (!pScene)
-        return QString();
-    pScene->InitialMont(300, 0, thumb.width(), thumb.height(), 0, 0);
-    QImage photo = tessel::test::MakePicture(thumb.width(), thumb.height(), Qt::yellow);
-    pScene->CreateImageFromQImage(nullptr, &photo, 4, 0, 0, 0, 0x3F, QString(), 0);
-    const QString strPath = strFolder + "/" + strName;
-    const int r = pScene->SaveFile(strPath, true, 0, true, false, std::max(thumb.width(), thumb.height()));
-    tool.ReleaseRZ7Class(&pScene);
-    return r == 1 ? strPath : QString();
+    return WriteSceneFile(strFolder + "/" + strName, thumb,
+                          tessel::test::MakePicture(thumb.width(), thumb.height(), Qt::yellow),
+                          std::max(thumb.width(), thumb.height()));
 }
 
 } // namespace

@@ -119,6 +119,35 @@ struct PrintReceiver : QObject
     }
 };
 
+// The log ends with the work's reading on, and the other work's is not
+// touched.
+bool ReadsLast(const QStringList& log, const QString& strShown, const QString& strOther)
+{
+    if (log.isEmpty() || log.last() != strShown + " on" || log.join(',').contains(strOther)) {
+        qWarning("reading log: %s", qPrintable(log.join(", ")));
+        return false;
+    }
+    return true;
+}
+
+// The thumbnail reading of lists as it is switched on and off, in order.
+class ReadingLog : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList log;
+    void Follow(CKvListItem5* pList, const QString& strName)
+    {
+        m_names.insert(pList, strName);
+        connect(pList, SIGNAL(readThumbSwitched(bool)), this, SLOT(Switched(bool)));
+    }
+private slots:
+    void Switched(bool bReading) { log << m_names.value(sender()) + (bReading ? " on" : " off"); }
+
+private:
+    QHash<QObject*, QString> m_names;
+};
+
 } // namespace
 
 class TestWorkDialogSteps : public QObject
@@ -135,6 +164,7 @@ private slots:
     void showHandOver_data();
     void showHandOver();
     void switchWorksAndPages();
+    void thumbnailReading();
     void totals();
     void editModeTotals();
     void steps_data();
@@ -422,6 +452,59 @@ void TestWorkDialogSteps::switchWorksAndPages()
     W<QLabel>(d, "CurPageLabel")->setText("x");
     d->metaObject()->invokeMethod(d, "OnRightPage");
     QCOMPARE(W<QLabel>(d, "CurPageLabel")->text(), QString("x"));
+}
+
+// The thumbnail reading runs for the work shown: started when the dialog
+// shows a work, stopped for the work a tab change leaves and while the
+// picture goes to the editor, the console or the print queue, and started
+// again when the dialog comes back.
+void TestWorkDialogSteps::thumbnailReading()
+{
+    ReadingLog reading; // outlives the lists
+    QStringList& log = reading.log;
+    Station s;
+    MINILAB_WORK_INFO* pOne = s.AddWork(QList<QSize>(2, QSize(400, 300)), 1, 1);
+    MINILAB_WORK_INFO* pTwo = s.AddWork(QList<QSize>(3, QSize(400, 300)), 1, 1);
+    reading.Follow(pOne->pItemList, "one");
+    reading.Follow(pTwo->pItemList, "two");
+    QSignalSpy spyTwo(pTwo->pItemList, SIGNAL(readThumbSwitched(bool)));
+    CKVWorkImageDlg5* d = s.Open();
+    // The constructor reads the first thumbnail with the reading stopped,
+    // then starts it (the fixture's lists have no reading thread before).
+    QCOMPARE(log, QStringList{"one on"});
+    log.clear();
+    d->show();
+    QVERIFY(ReadsLast(log, "one", "two"));
+    log.clear();
+    // A tab change: the work left first, then the work shown.
+    d->WorkTabBar()->setCurrentIndex(1);
+    QCOMPARE(log, (QStringList{"one off", "two on"}));
+    QCOMPARE(spyTwo.count(), 1);
+    QCOMPARE(spyTwo.first().first().toBool(), true);
+    log.clear();
+    // The editor and the console: reading stops before the dialog hands
+    // over, and starts again when the dialog is shown again.
+    QSignalSpy next(d, SIGNAL(next(int)));
+    Select(pTwo, {1});
+    for (const char* pszSlot : {"OnChangeViewBtn", "OnMainMenuBtn"}) {
+        d->metaObject()->invokeMethod(d, pszSlot);
+        QCOMPARE(log, QStringList{"two off"});
+        log.clear();
+        d->hide();
+        d->show();
+        QVERIFY(ReadsLast(log, "two", "one"));
+        log.clear();
+    }
+    QCOMPARE(next.count(), 1);
+    // Sending: the work leaving stops reading; the work that stays is shown
+    // and reads again.
+    PrintReceiver receiver;
+    receiver.pWorks = &s.works;
+    connect(d, &CKVWorkImageDlg5::Print, &receiver, &PrintReceiver::Take);
+    d->metaObject()->invokeMethod(d, "OnPrintBtn");
+    QCOMPARE(receiver.taken, QList<MINILAB_WORK_INFO*>{pTwo});
+    QCOMPARE(log, (QStringList{"two off", "one on"}));
+    delete pTwo;
 }
 
 void TestWorkDialogSteps::totals()

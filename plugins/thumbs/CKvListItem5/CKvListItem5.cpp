@@ -290,6 +290,7 @@ bool CKvListItem5::StopReadThumb()
     if (!m_pReadThread)
         return false;
     StopReadThreadAndWait();
+    emit readThumbSwitched(false);
     return true;
 }
 
@@ -298,10 +299,11 @@ bool CKvListItem5::StartReadThumb()
     if (m_pReadThread && m_pReadThread->isRunning() && !m_boReadStop) {
         m_boReadIdle = false;
         WakeReadThread();
-        return true;
+    } else {
+        m_boAutoRead = true;
+        StartReadThread();
     }
-    m_boAutoRead = true;
-    StartReadThread();
+    emit readThumbSwitched(true);
     return true;
 }
 

@@ -251,6 +251,10 @@ signals:
     void itemDel(int iItemIndex);
     void itemModify(int iItemIndex);
     void insertFileStatus(int iStatus, int iParameter);
+    // The thumbnail reading was started (true) or stopped (false) by
+    // StartReadThumb / StopReadThumb; the list's own pauses around a change
+    // of its items say nothing.
+    void readThumbSwitched(bool boReading);
 
 public:
     // Run by the worker threads.

@@ -1,0 +1,602 @@
+// The work dialog inside the station, over works the station loaded itself:
+// places, printer and print-job folder set up as the road driver sets them
+// up. The operator's road through the dialog (copies, a function button,
+// the editor and back, Send) ends in a finished order folder; the cells of
+// a loaded kiosk order are painted with their previews and frames; Add
+// Picture with another template chosen through Browse appends the files to
+// the work through the main window; the console and back makes the dialog
+// anew.
+
+#include "C837MiniLab.h"
+#include "CImageProcessDialog5.h"
+#include "CKVWorkImageDlg5.h"
+#include "CKvImgPool5.h"
+#include "CKvListItem5.h"
+#include "CKvMonScene5.h"
+#include "CKvFileDialog.h"
+#include "CMainCtrlDialog.h"
+#include "CSelectTemplateDialog.h"
+#include "KVTool5.h"
+#include "KioskOrders.h"
+#include "KvsItemScene.h"
+#include "MinilabImageInfo.h"
+#include "MinilabWork.h"
+#include "MyDialog.h"
+#include "PaperCodes.h"
+#include "PhotoFiles.h"
+#include "PromptLayer.h"
+#include "RoadDriver.h"
+#include "StationStart.h"
+#include "TesselPlaces.h"
+#include "TestSupport.h"
+#include "WorkCellGeometry.h"
+#include "WorkDialogStation.h"
+#include "WorkPrintCounts.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDir>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+using namespace tessel::test::workdialog;
+
+namespace {
+
+const QString kSerial = QStringLiteral("SN-WORK");
+
+class StationProbe : public C837MiniLab
+{
+public:
+    StationProbe() : C837MiniLab(0, 0, QString()) {}
+    bool DialogTimerActive() const { return m_dialogTimer.isActive(); }
+    QList<MINILAB_WORK_INFO*>& OpenWorks() { return m_lstEditWorks; }
+    CKVWorkImageDlg5* WorkDialog() const
+    {
+        const QList<CKVWorkImageDlg5*> dialogs = findChildren<CKVWorkImageDlg5*>();
+        return dialogs.size() == 1 ? dialogs.first() : nullptr;
+    }
+};
+
+// A picture of one colour.
+QString WritePlainPhoto(const QString& strPath, int w, int h, QColor colour)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(colour);
+    QDir().mkpath(QFileInfo(strPath).path());
+    tessel::test::WriteBytes(strPath, tessel::test::EncodeJpeg(image, 95));
+    return strPath;
+}
+
+// The mean colour of a rectangle of an image.
+QColor Mean(const QImage& image, QRect r)
+{
+    r = r.intersected(image.rect());
+    qint64 red = 0, green = 0, blue = 0, n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            red += c.red();
+            green += c.green();
+            blue += c.blue();
+            ++n;
+        }
+    return n ? QColor(int(red / n), int(green / n), int(blue / n)) : QColor();
+}
+
+// Whether pixels of the colour lie on a row from x0 to x1, give or take a
+// row (the dash-dot pen leaves gaps, a dash is four pixels; a frame at a
+// fraction of a pixel falls on either neighbour).
+bool RowHasColour(const QImage& image, int y, int x0, int x1, QColor colour)
+{
+    for (int yy = y - 1; yy <= y + 1; ++yy) {
+        int n = 0;
+        for (int x = x0; x <= x1; ++x)
+            if (image.rect().contains(x, yy) && Near(image.pixelColor(x, yy), colour, 30))
+                ++n;
+        if (n >= 4)
+            return true;
+    }
+    return false;
+}
+
+// The station as the road driver sets it up (one bound 4x6 printer, the
+// print-job folder), with every box answered: message boxes by their "OK"
+// button (kept as "title: text"), other dialogs by the test's own answer
+// or rejected.
+struct RoadStation
+{
+    QTemporaryDir dir;
+    tessel::road::RoadOptions options;
+    QStringList lstPrompts;
+    std::function<void(QDialog*)> answer;
+    tessel::ScopedPromptScript script{[this](QDialog* p) {
+        if (auto* pBox = qobject_cast<QMessageBox*>(p)) {
+            lstPrompts << pBox->windowTitle() + ": " + pBox->text().trimmed();
+            for (QAbstractButton* pButton : pBox->buttons())
+                if (pButton->text() == "OK") {
+                    pButton->click();
+                    return;
+                }
+            p->done(0);
+            return;
+        }
+        if (answer) {
+            answer(p);
+            return;
+        }
+        lstPrompts << QString::fromLatin1(p->metaObject()->className());
+        p->done(0);
+    }};
+    tessel::test::MessageRecorderScope messages;
+    std::unique_ptr<StationProbe> station;
+
+    // beforeStart runs once the places exist, before the station reads them.
+    explicit RoadStation(const std::function<void(const QString& strData)>& beforeStart = {})
+    {
+        options.strHome = dir.filePath("home");
+        options.strPrintJobFolder = dir.filePath("jobs");
+        options.printers.append({kSerial, {QStringLiteral("4x6")}});
+        QString strError;
+        if (!tessel::road::PrepareRoadPlaces(options, &strError))
+            qFatal("%s", qPrintable(strError));
+        if (beforeStart)
+            beforeStart(tessel::UserDataFolder());
+        station = std::make_unique<StationProbe>();
+        station->show();
+    }
+    ~RoadStation()
+    {
+        station.reset();
+    }
+    QString Jobs() const { return station->Setting().m_strPrintJobTempFolder; }
+    QString Photo(const QString& strName, QColor colour, int w = 600, int h = 400)
+    {
+        return WritePlainPhoto(dir.filePath("photos/" + strName), w, h, colour);
+    }
+    // Loads files as the console's Ok does, for the bound printer; the
+    // station opens its work dialog over the new work.
+    MINILAB_WORK_INFO* LoadFiles(const QStringList& lstFiles)
+    {
+        MINILAB_SELECT_PRINTER_INFO choice;
+        choice.strPrinterKey = kSerial;
+        choice.iPaperGroup = 1;
+        const int iBefore = station->OpenWorks().size();
+        station->loadFiles(lstFiles, {choice}, false);
+        return station->OpenWorks().size() > iBefore ? station->OpenWorks().last() : nullptr;
+    }
+    bool Settled() const { return !station->DialogTimerActive(); }
+};
+
+MINILAB_IMAGE_INFO* RecordOf(MINILAB_WORK_INFO* pWork, int i)
+{
+    return WorkItemRecord(pWork, i);
+}
+
+// The cell item of the pool that shows item iItem of the page.
+QGraphicsItem* CellItem(CKvImgPool5* pPool, int iCell)
+{
+    QList<QGraphicsItem*> cells;
+    for (QGraphicsItem* q : pPool->scene()->items())
+        if (q->boundingRect().width() >= 200)
+            cells << q;
+    std::sort(cells.begin(), cells.end(), [](QGraphicsItem* a, QGraphicsItem* b) {
+        return a->scenePos().y() != b->scenePos().y() ? a->scenePos().y() < b->scenePos().y()
+                                                      : a->scenePos().x() < b->scenePos().x();
+    });
+    return cells.value(iCell);
+}
+
+} // namespace
+
+class TestWorkDialogStation : public QObject
+{
+    Q_OBJECT
+private slots:
+    void operatorsRoadToTheOrderFolder();
+    void consoleAndBackMakesTheDialogAnew();
+    void kioskCellsOfALoadedOrder_data();
+    void kioskCellsOfALoadedOrder();
+    void addPictureWithAnotherTemplate();
+};
+
+// Loaded, raised, brightened, edited and sent as an operator does it: the
+// order folder of the print-job manager gets one unit per picture with the
+// copies and the brightness of the dialog, and its finish marker.
+void TestWorkDialogStation::operatorsRoadToTheOrderFolder()
+{
+    RoadStation s([](const QString& strData) {
+        // Function button 1 raises the brightness by the quick step of 40.
+        CKVTool5 tool;
+        const QString strStation = strData + "/837MiniLab.xml";
+        tool.WriteProfile("FunctionButton", "F1Index", "10", strStation);
+        tool.WriteProfile("FunctionButton", "F1Text", "Brightness", strStation);
+        const QString strBackend = strData + "/N480BackendSet.xml";
+        tool.WriteProfile("SystemInfo", "EnableQuickAdjustUnit", "1", strBackend);
+        tool.WriteProfile("SystemInfo", "QuickAdjustUnit", "40", strBackend);
+    });
+    const QColor grey(110, 110, 110);
+    MINILAB_WORK_INFO* pWork =
+        s.LoadFiles({s.Photo("a.jpg", grey), s.Photo("b.jpg", grey), s.Photo("c.jpg", grey)});
+    QVERIFY(pWork);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled(), 5000);
+    CKVWorkImageDlg5* d = s.station->WorkDialog();
+    QVERIFY(d);
+    QVERIFY(d->isVisible());
+    QVERIFY(!s.station->MainCtrlDialog()->isVisible());
+    QCOMPARE(d->ImagePool()->GetListItem(), pWork->pItemList);
+    // The cells get their controls when the pool paints them.
+    const MINILAB_CELL_WIDGETS& cell0 = d->CellWidgets().at(0);
+    QTRY_VERIFY_WITH_TIMEOUT(cell0.pAddBtn[0]->isVisible(), 10000);
+    QCOMPARE(cell0.pCountLabel[0]->text(), QString("1"));
+    // A copies step: the first picture's "+".
+    QTest::mouseClick(cell0.pAddBtn[0], Qt::LeftButton);
+    QCOMPARE(RecordOf(pWork, 0)->iPrintCount[0], 2);
+    QTRY_COMPARE_WITH_TIMEOUT(cell0.pCountLabel[0]->text(), QString("2"), 5000);
+    // A function button on the selected picture (the first, by the click).
+    QPushButton* pFunction = d->FunctionButton(0);
+    QVERIFY(pFunction && pFunction->isEnabled());
+    QVERIFY(!pFunction->text().isEmpty());
+    QTest::mouseClick(pFunction, Qt::LeftButton);
+    QCOMPARE(RecordOf(pWork, 0)->iBrightness, 40);
+    QVERIFY(!RecordOf(pWork, 1) || RecordOf(pWork, 1)->iBrightness == 0);
+    // A double click on the second picture opens the editor over the
+    // screen; the work dialog goes until the editor hands back.
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    QGraphicsItem* pCell = CellItem(d->ImagePool(), 1);
+    QVERIFY(pCell);
+    const QPoint at = d->ImagePool()->mapFromScene(pCell->scenePos() + QPointF(60, 60));
+    QTest::mouseDClick(d->ImagePool()->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY_WITH_TIMEOUT(!d->isVisible(), 5000);
+    const QList<CImageProcessDialog5*> edits = s.station->findChildren<CImageProcessDialog5*>();
+    QCOMPARE(edits.size(), 1);
+    QVERIFY(edits.first()->isVisible());
+    emit edits.first()->ToPrevious();
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled() && d->isVisible(), 5000);
+    QCOMPARE(s.station->WorkDialog(), d);
+    // Send, confirmed: the work goes to the print queue and, the last one,
+    // takes the dialog with it.
+    QVERIFY(s.lstPrompts.isEmpty());
+    QTest::mouseClick(W<QPushButton>(d, "PriorityPrintButton"), Qt::LeftButton);
+    QCOMPARE(s.lstPrompts, QStringList{"Attention: Are you sure you want to send this print job?"});
+    QVERIFY(!s.station->OpenWorks().contains(pWork));
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled() && s.station->MainCtrlDialog()->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(s.station->findChildren<CKVWorkImageDlg5*>().isEmpty(), 5000);
+    // The print threads make the order folder and finish it.
+    QTRY_VERIFY_WITH_TIMEOUT(s.station->QueuedJobCount() == 0 && s.station->PrintWorks().isEmpty(), 120000);
+    const QString strJobs = s.Jobs();
+    const QStringList folders =
+        QDir(strJobs + "/clientdata/orderdata").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    const QString strFolder = strJobs + "/clientdata/orderdata/" + folders.first();
+    QVERIFY(QFileInfo::exists(strJobs + "/clientdata/order/" + folders.first() + ".finish"));
+    // Its record, read as an edit-mode start reads it: the raised copies.
+    MINILAB_WORK_INFO reread;
+    reread.iRunMode = 1;
+    reread.strClientRecordFolder = strFolder;
+    const EditModeCopies copies = ReadEditModeCopies(&reread);
+    QVERIFY(copies.boRead);
+    QCOMPARE(copies.copies.value(1), 2);
+    QCOMPARE(copies.copies.value(2), 1);
+    QCOMPARE(copies.copies.value(3), 1);
+    // Its units, read by the scene: the first is brighter than the second.
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + "/CKvMonScene5"));
+    QVERIFY(pScene);
+    QColor units[2];
+    for (int i = 0; i < 2; ++i) {
+        QImage thumb;
+        QCOMPARE(pScene->GetThumbnail(strFolder + QString("/%1.kvs").arg(i), &thumb), 1);
+        QVERIFY(!thumb.isNull());
+        units[i] = Mean(thumb, thumb.rect().adjusted(thumb.width() / 4, thumb.height() / 4, -thumb.width() / 4,
+                                                      -thumb.height() / 4));
+    }
+    tool.ReleaseRZ7Class(&pScene);
+    QVERIFY2(units[0].lightness() > units[1].lightness() + 15,
+             qPrintable(QString("%1 vs %2").arg(units[0].name(), units[1].name())));
+    QVERIFY(Near(units[1], grey, 20));
+    QVERIFY2(s.lstPrompts.size() == 1, qPrintable(s.lstPrompts.join(" | ")));
+}
+
+// Main Menu leaves for the console and deletes the dialog; coming back
+// makes a new one over the same work, once.
+void TestWorkDialogStation::consoleAndBackMakesTheDialogAnew()
+{
+    RoadStation s;
+    MINILAB_WORK_INFO* pWork = s.LoadFiles({s.Photo("a.jpg", Qt::darkGreen), s.Photo("b.jpg", Qt::darkBlue)});
+    QVERIFY(pWork);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled(), 5000);
+    QPointer<CKVWorkImageDlg5> first = s.station->WorkDialog();
+    QVERIFY(first);
+    QTest::mouseClick(W<QPushButton>(first, "MainMenuButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled() && s.station->MainCtrlDialog()->isVisible(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(first.isNull(), 5000);
+    QCOMPARE(s.station->OpenWorks(), QList<MINILAB_WORK_INFO*>{pWork});
+    s.station->showCWorkImageDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled() && s.station->WorkDialog(), 5000);
+    CKVWorkImageDlg5* d = s.station->WorkDialog();
+    QVERIFY(d->isVisible());
+    QVERIFY(d->windowFlags().testFlag(Qt::SubWindow));
+    QCOMPARE(d->geometry(), QRect(QPoint(0, 0), tessel::PrimaryScreenGeometry().size()));
+    QCOMPARE(d->ImagePool()->GetListItem(), pWork->pItemList);
+    QCOMPARE(s.station->findChildren<CKVWorkImageDlg5*>().size(), 1);
+    QVERIFY(!s.station->MainCtrlDialog()->isVisible());
+}
+
+void TestWorkDialogStation::kioskCellsOfALoadedOrder_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("1280") << 1280;
+    QTest::newRow("1680") << 1680;
+}
+
+// A kiosk order as a kiosk uploads it, loaded by the station: a 4x6 job of
+// a landscape and a square picture, an 8x10 job in matte, and a 4x6
+// picture with the order's scene file. Each cell shows the picture, the
+// frame of its ordered size in that size's colour and no veil.
+void TestWorkDialogStation::kioskCellsOfALoadedOrder()
+{
+    QFETCH(int, width);
+    RoadStation s;
+    using tessel::test::KioskJob;
+    using tessel::test::KioskPicture;
+    KioskJob small;
+    small.iPaperId = 1;
+    small.pictures = {KioskPicture{"land.jpg", 2, QString(), true}, KioskPicture{"square.jpg", 0, QString(), true}};
+    KioskJob large;
+    large.iPaperId = 5;
+    large.iOverCoatType = 1;
+    large.pictures = {KioskPicture{"large.jpg", 3, QString(), true}};
+    KioskJob scene;
+    scene.iPaperId = 1;
+    scene.pictures = {KioskPicture{"scene.jpg", 1, "scene.kvs", true}};
+    const QString strXml = tessel::test::MakeKioskUpload(s.Jobs(), "k1", {small, large, scene});
+    // Plain pictures for the pixel checks, in place of the upload's.
+    const QString strData = s.Jobs() + "/k1/";
+    const QColor land(200, 60, 60), square(60, 160, 60), large8x10(60, 60, 200), sceneColour(220, 180, 40);
+    WritePlainPhoto(strData + "land.jpg", 600, 400, land);
+    WritePlainPhoto(strData + "square.jpg", 500, 500, square);
+    WritePlainPhoto(strData + "large.jpg", 500, 400, large8x10);
+    WritePlainPhoto(strData + "scene.jpg", 600, 400, sceneColour);
+    QImage scenePicture(600, 400, QImage::Format_RGB32);
+    scenePicture.fill(sceneColour);
+    QVERIFY(!WriteSceneFile(strData + "scene.kvs", SizeSlotPixelSize(0), scenePicture, 0).isEmpty());
+    MINILAB_SELECT_PRINTER_INFO choice;
+    choice.strPrinterKey = kSerial;
+    choice.iPaperGroup = 1 | 16;
+    choice.bPrinterFlag = true;
+    QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> orders;
+    orders.insert(strXml, {choice});
+    s.station->loadOXM(orders, 0);
+    QCOMPARE(s.station->OpenWorks().size(), 1);
+    MINILAB_WORK_INFO* pWork = s.station->OpenWorks().first();
+    QCOMPARE(pWork->strKioskName, QString("Kiosk1"));
+    QCOMPARE(pWork->pItemList->GetItemCnt(), 4);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled(), 5000);
+    // The station's own dialog shows the order; this test paints the cells
+    // of a dialog of its own width over the same works.
+    QVERIFY(s.station->WorkDialog());
+    QCOMPARE(s.station->WorkDialog()->ImagePool()->GetListItem(), pWork->pItemList);
+    emit s.station->WorkDialog()->CloseWorkImageDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled() && s.station->findChildren<CKVWorkImageDlg5*>().isEmpty(), 5000);
+    // Every thumbnail read, the scene file's placement settled with it.
+    for (int i = 0; i < 4; ++i)
+        QVERIFY(!pWork->pItemList->LoadItemThumb(i).isNull());
+    int iCurrent = 0;
+    int iEditCounter = 0;
+    MINILAB_WORKDLG_INFO info;
+    info.pEditWorkList = &s.station->OpenWorks();
+    info.piCurrentWork = &iCurrent;
+    info.piEditCounter = &iEditCounter;
+    info.strAppFolder = tessel::ProgramFolder();
+    for (auto& b : info.functionButton)
+        b.iIndex = -1;
+    auto d = std::make_unique<CKVWorkImageDlg5>(&info, width, 1024, nullptr, Qt::Widget);
+    const int T = d->ThumbWidth();
+    const int cw = T + d->MontMarginW();
+    const int ch = T + d->MontMarginH();
+    struct Expect
+    {
+        int iItem;
+        int iClass;
+        QColor frame;
+        QColor picture;
+        QString strCount;
+        bool bColourControls;
+        QColor outside; // the preview between its edge and the frame
+    };
+    const QColor blue(45, 177, 249), green(0, 255, 0);
+    const Expect expects[] = {
+        {0, 0, blue, land, "2", false, land},
+        {1, 0, blue, square, "0", false, square},
+        {2, 4, green, large8x10, "0", false, large8x10}, // matte copies, finish unchecked
+        {3, 0, blue, sceneColour, "1", true, Qt::white},  // the page on the white montage
+    };
+    for (const Expect& e : expects) {
+        const QString strWhere = QString("item %1 at %2").arg(e.iItem).arg(width);
+        const QImage cell = PaintCell(d.get(), e.iItem, cw, ch, 0, 0);
+        // The preview's frame is stored into the item's own record.
+        const QRectF frame = CropRect(*RecordOf(pWork, e.iItem), e.iClass);
+        QVERIFY2(frame.width() > 2 && frame.height() > 2, qPrintable(strWhere));
+        // The preview is the picture itself (the thumbnail) or, with a
+        // scene file, the page composed at the box's size; the cell fits it
+        // into the picture area.
+        const QSize preview =
+            e.bColourControls ? QSize(T, T) : pWork->pItemList->GetItemThumb(e.iItem).size();
+        const QRect picture = FitIntoArea(T, T, preview.width(), preview.height());
+        const double f = double(picture.width()) / preview.width();
+        QVERIFY2(Near(cell.pixelColor(picture.center()), e.picture, 16),
+                 qPrintable(strWhere + ": " + cell.pixelColor(picture.center()).name()));
+        // The frame lies where the stored frame is on the picture as drawn,
+        // in the class's colour.
+        const QRectF drawn(picture.left() + frame.left() * f, picture.top() + frame.top() * f, frame.width() * f,
+                           frame.height() * f);
+        QVERIFY2(QRectF(picture).adjusted(-1, -1, 1, 1).contains(drawn),
+                 qPrintable(QString("%1: frame %2,%3 %4x%5 on picture %6,%7 %8x%9")
+                                .arg(strWhere)
+                                .arg(drawn.x()).arg(drawn.y()).arg(drawn.width()).arg(drawn.height())
+                                .arg(picture.x()).arg(picture.y()).arg(picture.width()).arg(picture.height())));
+        const int top = int(std::floor(drawn.top() + 0.5));
+        const int left = int(std::floor(drawn.left() + 0.5));
+        const int bottom = int(std::floor(drawn.bottom() - 0.5));
+        QVERIFY2(RowHasColour(cell, top, left + 6, left + 24, e.frame),
+                 qPrintable(strWhere + ": top"));
+        QVERIFY2(RowHasColour(cell, bottom, left + 6, left + 24, e.frame),
+                 qPrintable(strWhere + ": bottom"));
+        // No veil: between the preview's edge and the frame the preview
+        // shows as it is.
+        if (drawn.top() - picture.top() > 6) {
+            const QRect band(picture.left() + 4, picture.top() + 1, picture.width() - 8,
+                             int(drawn.top() - picture.top()) - 3);
+            QVERIFY2(Near(Mean(cell, band), e.outside, 16), qPrintable(strWhere + ": " + Mean(cell, band).name()));
+        }
+        // The cell's controls: the ordered size alone, checked, its copies.
+        const MINILAB_CELL_WIDGETS& w = d->CellWidgets().at(e.iItem % d->CellCount());
+        QCOMPARE(d->SizeGroups().at(e.iItem % d->CellCount())->checkedId() % 7, e.iClass);
+        QCOMPARE(w.pCountLabel[e.iClass]->text(), e.strCount);
+        for (int k = 0; k < 7; ++k)
+            QCOMPARE(w.pSizeRadio[k]->isHidden(), k != e.iClass);
+        QCOMPARE(w.pDecBtn[0]->isEnabled(), e.strCount != "0");
+        QCOMPARE(!w.pYMCDRadio[0]->isHidden(), e.bColourControls);
+    }
+    // The matte finish shows the matte copies of the 8x10 picture.
+    W<QPushButton>(d.get(), "PaperFinishButton")->setChecked(true);
+    PaintCell(d.get(), 2, cw, ch, 0, 0);
+    QCOMPARE(d->CellWidgets().at(2).pCountLabel[4]->text(), QString("3"));
+    // A passed picture shows the stamp centred on its picture area.
+    const QImage before = PaintCell(d.get(), 0, cw, ch, 0, 0);
+    RecordOf(pWork, 0)->bPass = true;
+    const QImage passed = PaintCell(d.get(), 0, cw, ch, 0, 0);
+    const QPoint centre((cw - d->MontMarginW()) / 2, (ch - d->MontMarginH()) / 2);
+    int iChanged = 0;
+    for (int y = centre.y() - 20; y <= centre.y() + 20; ++y)
+        for (int x = centre.x() - 40; x <= centre.x() + 40; ++x)
+            iChanged += before.pixel(x, y) != passed.pixel(x, y) ? 1 : 0;
+    QVERIFY(iChanged > 100);
+    QVERIFY(Near(passed.pixelColor(3, centre.y()), before.pixelColor(3, centre.y()), 4));
+    QVERIFY(!d->CellWidgets().at(0).pAddBtn[0]->isEnabled());
+    d.reset();
+}
+
+// Add Picture on a work with a frame template: Browse chooses another
+// template from the settings database, Ok hands the files to the main
+// window, which appends them to this work with the chosen template's print
+// size; the pool pages on.
+void TestWorkDialogStation::addPictureWithAnotherTemplate()
+{
+    QString strFirst, strSecond;
+    RoadStation s([&](const QString& strData) {
+        // Two user frame templates of 4x6 in the data folder, listed in the
+        // settings database the chooser reads; the console prints with the
+        // first.
+        const QString strFolder = strData + "/Template/Frame/P4x6/Season/";
+        QImage paper(600, 400, QImage::Format_RGB32);
+        paper.fill(Qt::yellow);
+        strFirst = WriteSceneFile(strFolder + "first.kvs", QSize(1800, 1200), paper, 90);
+        paper.fill(Qt::cyan);
+        strSecond = WriteSceneFile(strFolder + "second.kvs", QSize(1200, 1800), paper, 90);
+        const QString strDb = strData + "/Setting.sqlite";
+        QFile::copy(tessel::ProgramFolder() + "/Setting_Default.sqlite", strDb);
+        QFile(strDb).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "templates");
+            db.setDatabaseName(strDb);
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec("DELETE FROM eFrame"));
+            for (const char* pszFile : {"first.kvs", "second.kvs"})
+                QVERIFY2(q.exec(QString("INSERT INTO eFrame (PaperId, GroupName, GroupFolderName, FileName, "
+                                        "UserDefine) VALUES (1, 'Season', 'Season', '%1', 1)")
+                                    .arg(pszFile)),
+                         qPrintable(q.lastError().text()));
+        }
+        QSqlDatabase::removeDatabase("templates");
+        CKVTool5 tool;
+        const QString strStation = strData + "/837MiniLab.xml";
+        tool.WriteProfile("Setting", "UseTemplate", "2", strStation);
+        tool.WriteProfile("Setting", "FunTemplate", strFirst, strStation);
+    });
+    QVERIFY(!strFirst.isEmpty() && !strSecond.isEmpty());
+    QStringList lstPhotos;
+    for (int i = 0; i < 5; ++i)
+        lstPhotos << s.Photo(QString("p%1.jpg").arg(i), QColor(40 * i, 90, 120));
+    MINILAB_WORK_INFO* pWork = s.LoadFiles(lstPhotos);
+    QVERIFY(pWork);
+    QCOMPARE(pWork->lstFunTemplates.size(), 1);
+    QCOMPARE(pWork->lstFunTemplates.first().strTemplatePath, strFirst);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled(), 5000);
+    CKVWorkImageDlg5* d = s.station->WorkDialog();
+    QVERIFY(d);
+    QCOMPARE(d->ImagePool()->GetTtlPageNumbers(), 1);
+    const QString strMore = QFileInfo(s.Photo("more/q0.jpg", Qt::gray)).path();
+    s.Photo("more/q1.jpg", Qt::darkGray);
+    QStringList lstSeen;
+    s.answer = [&](QDialog* p) {
+        if (auto* pChooser = qobject_cast<CSelectTemplateDialog*>(p)) {
+            lstSeen << "chooser";
+            auto* pTable = pChooser->findChild<QTableWidget*>("TemplateTableWidget");
+            QVERIFY(pTable);
+            QTableWidgetItem* pItem = nullptr;
+            for (int r = 0; r < pTable->rowCount(); ++r)
+                if (pTable->item(r, 0)->text() == "second.kvs")
+                    pItem = pTable->item(r, 0);
+            QVERIFY(pItem);
+            pTable->setCurrentItem(pItem);
+            emit pTable->itemClicked(pItem);
+            pChooser->findChild<QPushButton*>("OkButton")->click();
+            return;
+        }
+        auto* pPicker = qobject_cast<MyDialog*>(p);
+        QVERIFY(pPicker);
+        lstSeen << "picker";
+        QCOMPARE(pPicker->TemplatePath(), strFirst);
+        QCOMPARE(pPicker->ThumbnailReads(), 1);
+        pPicker->BrowseButton()->click();
+        QCOMPARE(pPicker->TemplatePath(), strSecond);
+        QCOMPARE(pPicker->ThumbnailReads(), 2);
+        QCOMPARE(pPicker->TemplateThumbnail().size().height() > pPicker->TemplateThumbnail().size().width(), true);
+        pPicker->GetFileDialog()->setDirectory(strMore);
+        pPicker->GetFileDialog()->selectFile("\"q0.jpg\" \"q1.jpg\"");
+        pPicker->OkButton()->setEnabled(true);
+        pPicker->OkButton()->click();
+    };
+    QTest::mouseClick(W<QPushButton>(d, "AddPicButton"), Qt::LeftButton);
+    QCOMPARE(lstSeen, (QStringList{"picker", "chooser"}));
+    QVERIFY2(s.lstPrompts.isEmpty(), qPrintable(s.lstPrompts.join(" | ")));
+    // The main window appended the files to this work, with the chosen
+    // template from the first new picture on and its print size.
+    QCOMPARE(pWork->pItemList->GetItemCnt(), 7);
+    QCOMPARE(s.station->OpenWorks(), QList<MINILAB_WORK_INFO*>{pWork});
+    QVariant path;
+    pWork->pItemList->GetItemAttribute(6, ITEM_ATTRI_PATH, &path);
+    QCOMPARE(QFileInfo(path.toString()).fileName(), QString("q1.jpg"));
+    QCOMPARE(pWork->lstFunTemplates.size(), 2);
+    QCOMPARE(pWork->lstFunTemplates.last().strTemplatePath, strSecond);
+    QCOMPARE(GetItemTemplatePath(pWork, 5), strSecond);
+    QCOMPARE(GetItemTemplatePath(pWork, 4), strFirst);
+    QCOMPARE(pWork->pItemList->GetItemPrintSize(4), QSize(1800, 1200));
+    QCOMPARE(pWork->pItemList->GetItemPrintSize(5), QSize(1200, 1800));
+    QCOMPARE(pWork->pItemList->GetItemPrintSize(6), QSize(1200, 1800));
+    // The pool pages on: two pages, the label says so.
+    QCOMPARE(d->ImagePool()->GetTtlPageNumbers(), 2);
+    QCOMPARE(W<QLabel>(d, "CurPageLabel")->text(), QString("1/2"));
+    QVERIFY(W<QPushButton>(d, "RightPageBtn")->isEnabled());
+}
+
+QTEST_MAIN(TestWorkDialogStation)
+#include "tst_workdialog_station.moc"
