@@ -32,9 +32,10 @@
 //                                     thumbnails by a list the pool shows,
 //                                     beside ".../peer:vipsthumbnail"
 // A frame figure is one frame a repetition (the step plus a repaint of the
-// viewport, manual wall time), its fixture made once with an untimed first
-// frame, so the library's aggregates are the frames' median, 95th
-// percentile ("p95") and largest time ("max"). The other figures: a whole
+// viewport, manual wall time; the CPU time is the frame's as well), its
+// fixture made once with an untimed first frame, so the library's aggregates
+// are the frames' median, 95th percentile ("p95") and largest time ("max"),
+// of wall and of CPU time. The other figures: a whole
 // fill or read a repetition.
 //
 //     build/bench/bench_pool [--benchmark_filter=REGEX]
@@ -235,8 +236,12 @@ void FrameFigure(const std::string& strName, int iFrames, std::function<std::uni
         g_pWindow->repaint();
         QCoreApplication::processEvents();
         for (auto _ : state) {
-            if (p->before)
+            // What comes before the frame is left out of its CPU time too.
+            if (p->before) {
+                state.PauseTiming();
                 p->before();
+                state.ResumeTiming();
+            }
             const auto start = Clock::now();
             p->frame();
             state.SetIterationTime(SecondsSince(start));

@@ -34,6 +34,20 @@ public slots:
     void onDouble(QGraphicsSceneMouseEvent*, int) { ++iDoubled; }
 };
 
+// Counts the paint events a widget receives while it lives.
+struct PaintCount : QObject
+{
+    QWidget* pWidget;
+    int n = 0;
+    explicit PaintCount(QWidget* p) : pWidget(p) { p->installEventFilter(this); }
+    ~PaintCount() override { pWidget->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* pEvent) override
+    {
+        n += pEvent->type() == QEvent::Paint ? 1 : 0;
+        return false;
+    }
+};
+
 class TestPoolView : public QObject
 {
     Q_OBJECT
@@ -335,6 +349,21 @@ private slots:
             QCOMPARE(finished.at(0).at(0).toInt(), 4);
             pBar->setValue(0);
             QCOMPARE(pool.pView->GetFirstCellndex(), 0);
+            // A scroll by the bar repaints the view, not what lies under it.
+            QWidget beneath(&pool.parent);
+            beneath.setGeometry(pool.pView->geometry());
+            beneath.setAutoFillBackground(true);
+            beneath.lower();
+            pool.parent.resize(900, 700);
+            pool.parent.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&pool.parent));
+            QCoreApplication::processEvents();
+            PaintCount under(&beneath);
+            PaintCount view(pool.pView->viewport());
+            pBar->setValue(1);
+            pool.pView->viewport()->repaint();
+            QCOMPARE(view.n, 1);
+            QCOMPARE(under.n, 0);
         }
         // A scroll of the scene ends on a cell: the bar follows, the scene
         // does not scroll again.

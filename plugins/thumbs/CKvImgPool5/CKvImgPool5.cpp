@@ -190,6 +190,12 @@ bool CKvImgPool5::Initial(tagTHUMB_AREA_TYPE_1* pArea, const QString& strSkinDir
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setFrameShape(QFrame::NoFrame);
+    // Without a frame and scroll bars the viewport covers the whole view, so
+    // nothing beneath the view shows. Saying so keeps a repaint of the
+    // viewport from repainting the parent (and any widget under the view)
+    // whenever a child above the viewport, the extra scroll bar, is dirty
+    // too, as it is after every scroll by the bar.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     if (pArea->pGLViewport && pArea->pGLViewport->inherits("QOpenGLWidget")) {
         setCacheMode(QGraphicsView::CacheNone);
         setViewport(pArea->pGLViewport);
