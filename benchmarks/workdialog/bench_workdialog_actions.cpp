@@ -45,8 +45,10 @@ void Flush()
 // frame in the middle of the box, and is the only one selected.
 struct CropFixture
 {
-    Station s;
+    // The agent outlives the dialog: the dialog's destructor writes the
+    // saves still queued (the steps' coalesced log entries) through it.
     CSavePicAgent agent;
+    Station s;
     CKVWorkImageDlg5* d = nullptr;
     MINILAB_WORK_INFO* pWork = nullptr;
 
