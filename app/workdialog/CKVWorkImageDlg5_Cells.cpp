@@ -100,6 +100,22 @@ void SetChannelTexts(const MINILAB_CELL_WIDGETS& widgets, const MINILAB_IMAGE_IN
     SetTextIfChanged(widgets.pYMCDRadio[3], QString::number(pRecord->iD));
 }
 
+// Drops the entries of a per-item table that lie outside the page of
+// iItemIndex (pages of iCellCount cells).
+template <class Table>
+void KeepPageOnly(Table& table, int iItemIndex, int iCellCount)
+{
+    if (iCellCount <= 0)
+        return;
+    const int iFirst = iItemIndex - iItemIndex % iCellCount;
+    for (auto k = table.begin(); k != table.end();) {
+        if (k.key() < iFirst || k.key() >= iFirst + iCellCount)
+            k = table.erase(k);
+        else
+            ++k;
+    }
+}
+
 bool IsLightEnhanceLocked(const MINILAB_IMAGE_INFO* pRecord)
 {
     const auto* pBlock = static_cast<const tagKVLIGHT_ENH_PARAM*>(pRecord->pIPParam[IP_LIGHT_ENHANCE]);
@@ -359,15 +375,7 @@ QImage CKVWorkImageDlg5::PagePictureOf(MINILAB_WORK_INFO* pWork, int iItemIndex)
     if (it != m_pagePictures.end() && it->strPath == path.toString() && it->iRotate == rotate.toInt())
         return it->image;
     // Only the pictures of the current page are kept.
-    if (m_iCellCount > 0) {
-        const int iFirst = iItemIndex - iItemIndex % m_iCellCount;
-        for (auto k = m_pagePictures.begin(); k != m_pagePictures.end();) {
-            if (k.key() < iFirst || k.key() >= iFirst + m_iCellCount)
-                k = m_pagePictures.erase(k);
-            else
-                ++k;
-        }
-    }
+    KeepPageOnly(m_pagePictures, iItemIndex, m_iCellCount);
     ++m_iPictureFileReads;
     QImage image = LoadScaledImage(path.toString(), 400);
     if (!image.isNull() && rotate.toInt() % 360 != 0)
@@ -419,15 +427,7 @@ CKVWorkImageDlg5::CellRender* CKVWorkImageDlg5::KeptCellRender(MINILAB_WORK_INFO
 void CKVWorkImageDlg5::KeepCellRender(int iItemIndex, const CellRender& render)
 {
     // Only the cells of the page being painted are kept.
-    if (m_iCellCount > 0) {
-        const int iFirst = iItemIndex - iItemIndex % m_iCellCount;
-        for (auto k = m_cellRenders.begin(); k != m_cellRenders.end();) {
-            if (k.key() < iFirst || k.key() >= iFirst + m_iCellCount)
-                k = m_cellRenders.erase(k);
-            else
-                ++k;
-        }
-    }
+    KeepPageOnly(m_cellRenders, iItemIndex, m_iCellCount);
     m_cellRenders.insert(iItemIndex, render);
 }
 
