@@ -346,3 +346,34 @@ bool ComposeItemImageOfClass(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, in
     }
     return true;
 }
+
+QByteArray ItemCompositionKey(const MINILAB_IMAGE_INFO* pInfo)
+{
+    QByteArray key;
+    if (!pInfo)
+        return key;
+    auto add = [&key](const void* p, size_t n) { key.append(static_cast<const char*>(p), qsizetype(n)); };
+    for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k) {
+        const MINILAB_IMAGE_REGION& r = pInfo->stImageRegion[k];
+        const double place[4] = {r.dCenterX, r.dCenterY, r.dWidth, r.dHeight};
+        add(place, sizeof(place));
+        add(&r.fAngle, sizeof(r.fAngle));
+        const QRectF& c = CropRect(*pInfo, k);
+        const double crop[4] = {c.x(), c.y(), c.width(), c.height()};
+        add(crop, sizeof(crop));
+    }
+    const int ref[2] = {pInfo->szDownScale.width(), pInfo->szDownScale.height()};
+    add(ref, sizeof(ref));
+    for (int id = 0; id < MINILAB_EFFECT_SLOTS; ++id) {
+        const int iBytes = pInfo->pIPParam[id] ? ImageEffectBlockSize(id) : 0;
+        add(&id, sizeof(id));
+        add(&iBytes, sizeof(iBytes));
+        if (iBytes > 0)
+            add(pInfo->pIPParam[id], size_t(iBytes));
+    }
+    const int iCircles = pInfo->pRedEyePara ? int(pInfo->bRedEyeCount) : 0;
+    add(&iCircles, sizeof(iCircles));
+    if (iCircles > 0)
+        add(pInfo->pRedEyePara, sizeof(tagKV_RedEyePara) * size_t(iCircles));
+    return key;
+}

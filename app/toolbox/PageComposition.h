@@ -5,6 +5,7 @@
 // a printer's job queue, the printer's colour settings on a page, the item
 // image rendering through a montage scene, and the picture key of an item.
 
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QPointF>
@@ -63,5 +64,12 @@ bool ComposeItemImage(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPict
 bool ComposeItemImageOfClass(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, int iPictureWidth,
                              int iPictureHeight, const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork,
                              int iIndex, CKVTextDoc5* pTextDoc, int iOnlyEffect, int iSizeClass);
+
+// Everything of a record that the composition above reads without a text
+// document, as bytes: the seven placements and crops, the reference size,
+// each effect block and the red-eye circles. Two records with the same key
+// compose alike when the picture, the sizes and the frame are the same, so
+// a painter may keep a composed picture while its record's key holds.
+QByteArray ItemCompositionKey(const MINILAB_IMAGE_INFO* pInfo);
 
 #endif

@@ -9,6 +9,7 @@
 #include "CKvMonScene5.h"
 #include "KVTool5.h"
 #include "MinilabWork.h"
+#include "PluginPath.h"
 #include "TranslateLookups.h"
 
 #include <QAction>
@@ -17,6 +18,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLibrary>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -411,6 +413,21 @@ void CKVWorkImageDlg5::InitPlugins()
     }
     m_pTextDoc = static_cast<CKVTextDoc5*>(tool.CreateRZ7Class(m_strAppPath + QStringLiteral("/CKvTextDoc5")));
     m_pMonScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_strAppPath + QStringLiteral("/CKvMonScene5")));
+    // Composing a cell creates and releases a picture document and the
+    // effects' objects; with nothing else holding their libraries each
+    // release would unmap a library and the next cell map it again. A
+    // library that is missing is simply not kept (the scene reports it when
+    // it needs it).
+    if (m_pMonScene) {
+        for (const char* pszName : {"CKvBmpDoc5", "CKVBIP5", "CKVTBMap5", "CKVMultiEffect5", "CKVRedEye5"}) {
+            auto* pLib = new QLibrary(
+                tessel::ResolvePluginPath(m_strAppPath + QLatin1Char('/') + QLatin1String(pszName)));
+            if (tessel::LoadPluginLibrary(pLib))
+                m_keptLibraries.append(pLib);
+            else
+                delete pLib;
+        }
+    }
 }
 
 void CKVWorkImageDlg5::LoadFirstItemPicture()
@@ -470,6 +487,11 @@ CKVWorkImageDlg5::~CKVWorkImageDlg5()
     ReleasePlugin(m_pImgPool);
     ReleasePlugin(m_pTextDoc);
     ReleasePlugin(m_pMonScene);
+    for (QLibrary* pLib : qAsConst(m_keptLibraries)) {
+        tessel::UnloadPluginLibrary(pLib);
+        delete pLib;
+    }
+    m_keptLibraries.clear();
     delete m_pTopBGLabel;
     m_pTopBGLabel = nullptr;
     delete m_pPrintLabel;

@@ -37,6 +37,7 @@ class QCheckBox;
 class QGraphicsSceneContextMenuEvent;
 class QGraphicsSceneMouseEvent;
 class QLabel;
+class QLibrary;
 class QLineEdit;
 class QMenu;
 class QPushButton;
@@ -94,6 +95,9 @@ public:
     int MontMarginH() const { return m_iMontMarginH; }
     int TranslationReads() const { return m_iTranslationReads; }
     int PictureFileReads() const { return m_iPictureFileReads; }
+    // Cells composed through the scene so far (a repaint of an unchanged
+    // cell shows its kept composition).
+    int CellComposeCount() const { return m_iCellComposes; }
     QString StyleSheetFile() const;
 
     // The picture steps: one change of one item's record, redrawn and
@@ -294,6 +298,25 @@ private:
     QHash<int, PagePicture> m_pagePictures;
     const MINILAB_WORK_INFO* m_pPagePicturesWork = nullptr;
     int m_iPictureFileReads = 0;
+    // The composed picture of each cell of the page last painted, kept with
+    // the key of all it was composed from (picture, sizes, frame, record).
+    struct CellRender
+    {
+        QByteArray key;
+        QPixmap picture;
+        QRectF paper;
+    };
+    QHash<int, CellRender> m_cellRenders;
+    // The libraries a cell's composition creates objects of, kept mapped
+    // while the dialog lives.
+    QList<QLibrary*> m_keptLibraries;
+    const MINILAB_WORK_INFO* m_pCellRendersWork = nullptr;
+    int m_iCellComposes = 0;
+    QByteArray CellRenderKey(MINILAB_WORK_INFO* pWork, int iItemIndex, qint64 llPictureKey, int iRenderClass, int iw,
+                             int ih, const QSize& print, const QString& strPreview,
+                             const MINILAB_IMAGE_INFO* pRecord) const;
+    CellRender* KeptCellRender(MINILAB_WORK_INFO* pWork, int iItemIndex, const QByteArray& key);
+    void KeepCellRender(int iItemIndex, const CellRender& render);
 
     void InitPlugins();
     void LoadSkin();
@@ -378,6 +401,7 @@ private:
     QTimer* m_pWriteTimer = nullptr;
     int m_iStoredWrites = 0;
     void QueueItemWrite(MINILAB_WORK_INFO* pWork, int iItemIndex, bool boCopies);
+    void QueueItemSave(MINILAB_WORK_INFO* pWork, int iItemIndex, int iWhat);
     // The edit-mode copies of the work shown, read when it is shown.
     EditModeCopies m_editModeCopies;
     const MINILAB_WORK_INFO* m_pEditModeCopiesWork = nullptr;

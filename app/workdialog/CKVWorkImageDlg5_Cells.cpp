@@ -22,6 +22,7 @@
 #include "WorkPrintCounts.h"
 
 #include <QButtonGroup>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
 #include <QPainter>
@@ -97,6 +98,22 @@ void SetChannelTexts(const MINILAB_CELL_WIDGETS& widgets, const MINILAB_IMAGE_IN
     SetTextIfChanged(widgets.pYMCDRadio[1], ChannelText(pRecord, IP_CHANNEL_LEVEL_2));
     SetTextIfChanged(widgets.pYMCDRadio[2], ChannelText(pRecord, IP_CHANNEL_LEVEL_1));
     SetTextIfChanged(widgets.pYMCDRadio[3], QString::number(pRecord->iD));
+}
+
+// Drops the entries of a per-item table that lie outside the page of
+// iItemIndex (pages of iCellCount cells).
+template <class Table>
+void KeepPageOnly(Table& table, int iItemIndex, int iCellCount)
+{
+    if (iCellCount <= 0)
+        return;
+    const int iFirst = iItemIndex - iItemIndex % iCellCount;
+    for (auto k = table.begin(); k != table.end();) {
+        if (k.key() < iFirst || k.key() >= iFirst + iCellCount)
+            k = table.erase(k);
+        else
+            ++k;
+    }
 }
 
 bool IsLightEnhanceLocked(const MINILAB_IMAGE_INFO* pRecord)
@@ -358,21 +375,60 @@ QImage CKVWorkImageDlg5::PagePictureOf(MINILAB_WORK_INFO* pWork, int iItemIndex)
     if (it != m_pagePictures.end() && it->strPath == path.toString() && it->iRotate == rotate.toInt())
         return it->image;
     // Only the pictures of the current page are kept.
-    if (m_iCellCount > 0) {
-        const int iFirst = iItemIndex - iItemIndex % m_iCellCount;
-        for (auto k = m_pagePictures.begin(); k != m_pagePictures.end();) {
-            if (k.key() < iFirst || k.key() >= iFirst + m_iCellCount)
-                k = m_pagePictures.erase(k);
-            else
-                ++k;
-        }
-    }
+    KeepPageOnly(m_pagePictures, iItemIndex, m_iCellCount);
     ++m_iPictureFileReads;
     QImage image = LoadScaledImage(path.toString(), 400);
     if (!image.isNull() && rotate.toInt() % 360 != 0)
         image = image.transformed(QTransform().rotate(rotate.toInt()), Qt::SmoothTransformation);
     m_pagePictures.insert(iItemIndex, PagePicture{path.toString(), rotate.toInt(), image});
     return image;
+}
+
+QByteArray CKVWorkImageDlg5::CellRenderKey(MINILAB_WORK_INFO* pWork, int iItemIndex, qint64 llPictureKey,
+                                           int iRenderClass, int iw, int ih, const QSize& print,
+                                           const QString& strPreview, const MINILAB_IMAGE_INFO* pRecord) const
+{
+    const QSize itemPrint = pWork->lstFunTemplates.isEmpty() ? QSize() : pWork->pItemList->GetItemPrintSize(iItemIndex);
+    const qint64 numbers[] = {llPictureKey,
+                              m_iThumbWidth,
+                              m_iThumbHeight,
+                              iRenderClass,
+                              iw,
+                              ih,
+                              print.width(),
+                              print.height(),
+                              pWork->iPaperCode,
+                              pWork->iPrintWidth,
+                              pWork->iPrintHeight,
+                              itemPrint.width(),
+                              itemPrint.height(),
+                              QFileInfo(strPreview).isFile() ? 1 : 0,
+                              pWork->strIDTemplate.isEmpty() ? 0 : (QFileInfo(pWork->strIDTemplate).isFile() ? 2 : 1)};
+    QByteArray key(reinterpret_cast<const char*>(numbers), sizeof(numbers));
+    key += strPreview.toUtf8();
+    key += '\0';
+    key += pWork->strIDTemplate.toUtf8();
+    key += '\0';
+    key += ItemCompositionKey(pRecord);
+    return key;
+}
+
+CKVWorkImageDlg5::CellRender* CKVWorkImageDlg5::KeptCellRender(MINILAB_WORK_INFO* pWork, int iItemIndex,
+                                                              const QByteArray& key)
+{
+    if (m_pCellRendersWork != pWork) {
+        m_cellRenders.clear();
+        m_pCellRendersWork = pWork;
+    }
+    auto it = m_cellRenders.find(iItemIndex);
+    return it != m_cellRenders.end() && it->key == key ? &*it : nullptr;
+}
+
+void CKVWorkImageDlg5::KeepCellRender(int iItemIndex, const CellRender& render)
+{
+    // Only the cells of the page being painted are kept.
+    KeepPageOnly(m_cellRenders, iItemIndex, m_iCellCount);
+    m_cellRenders.insert(iItemIndex, render);
 }
 
 void CKVWorkImageDlg5::OnDrawItem(P_CUSTOM_ITEM_DRAW_INFO pCustomDrawInfo)
@@ -407,15 +463,15 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     int iw = 0;
     int ih = 0;
     pList->GetItemImageSize(item, &iw, &ih, false);
-    // 4
+    // 4: the picture is converted only when the cell is composed anew.
     QImage picture;
-    if (pWork->iPaperCode >= 1 && pWork->iPaperCode <= 4) {
-        const QPixmap thumb = pList->GetItemThumb(item);
-        if (!thumb.isNull())
-            picture = thumb.toImage();
-    } else {
+    QPixmap thumb;
+    const bool bThumbWork = pWork->iPaperCode >= 1 && pWork->iPaperCode <= 4;
+    if (bThumbWork)
+        thumb = pList->GetItemThumb(item);
+    else
         picture = PagePictureOf(pWork, item);
-    }
+    const bool bPicture = bThumbWork ? !thumb.isNull() : !picture.isNull();
     // 5
     if (m_pMonScene)
         m_pMonScene->ChangeMontWidthHeight(m_iThumbWidth, m_iThumbHeight, 0, 0, true, 0);
@@ -435,7 +491,7 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     QRectF R;
     bool bNoCopies = false;
     QPixmap Q;
-    if (!picture.isNull()) {
+    if (bPicture) {
         const WorkSizeClassInfo& sizeClass = WorkSizeClass(iClass);
         const int iRenderClass = iClass >= 0 ? iClass : 6;
         const QString strPreview =
@@ -449,11 +505,26 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
         R = QRectF(print.width(), print.height(), 0, 0);
         RescaleImageRecord(pRecord, m_iThumbWidth, m_iThumbHeight, iClass >= 0 ? 1 << iClass : 64);
         if (m_pMonScene) {
-            m_pMonScene->CreateImageFromQImage(nullptr, &picture, 4, 0, 0, 0.0f, 0x3F, QString(), 0);
-            const QImage composed = RenderItemImage(m_pMonScene, pRecord, iw, ih, strPreview, &R, pWork, item,
-                                                    nullptr, -1, iRenderClass);
-            if (!composed.isNull())
-                Q = QPixmap::fromImage(composed);
+            // The pool repaints every cell of the page for a change of one:
+            // a cell whose picture, sizes, frame and record are as when it
+            // was last composed shows that composition again.
+            const QByteArray key = CellRenderKey(pWork, item, bThumbWork ? thumb.cacheKey() : picture.cacheKey(),
+                                                 iRenderClass, iw, ih, print, strPreview, pRecord);
+            CellRender* pKept = KeptCellRender(pWork, item, key);
+            if (pKept) {
+                R = pKept->paper;
+                Q = pKept->picture;
+            } else {
+                if (bThumbWork)
+                    picture = thumb.toImage();
+                ++m_iCellComposes;
+                m_pMonScene->CreateImageFromQImage(nullptr, &picture, 4, 0, 0, 0.0f, 0x3F, QString(), 0);
+                const QImage composed = RenderItemImage(m_pMonScene, pRecord, iw, ih, strPreview, &R, pWork,
+                                                        item, nullptr, -1, iRenderClass);
+                if (!composed.isNull())
+                    Q = QPixmap::fromImage(composed);
+                KeepCellRender(item, CellRender{key, Q, R});
+            }
         } else {
             R = QRectF();
         }

@@ -12,7 +12,6 @@
 #include "KvsItemScene.h"
 #include "MinilabWork.h"
 #include "OrderItemWriteBack.h"
-#include "SavePicLog.h"
 #include "WorkCropSteps.h"
 
 #include <QCheckBox>
@@ -97,8 +96,9 @@ void CKVWorkImageDlg5::RedrawAndLogItem(MINILAB_WORK_INFO* pWork, int iItemIndex
 {
     if (m_pImgPool)
         m_pImgPool->Redraw(iItemIndex, iItemIndex);
-    QString strLog;
-    WriteSavePicLog(pWork, iItemIndex, m_pDlgInfo ? m_pDlgInfo->pSavePicAgent : nullptr, strLog);
+    // The log entry alone (a drag writes no settings entry), queued as the
+    // other steps' saves are: a drag moves many times a second.
+    QueueItemSave(pWork, iItemIndex, 0);
 }
 
 void CKVWorkImageDlg5::SaveCropStep(ItemStep* pStep)

@@ -275,12 +275,19 @@ void CKVWorkImageDlg5::FinishItemStep(ItemStep* pStep, bool boCopies)
 
 void CKVWorkImageDlg5::QueueItemWrite(MINILAB_WORK_INFO* pWork, int iItemIndex, bool boCopies)
 {
+    QueueItemSave(pWork, iItemIndex, boCopies ? 2 : 1);
+}
+
+void CKVWorkImageDlg5::QueueItemSave(MINILAB_WORK_INFO* pWork, int iItemIndex, int iWhat)
+{
     if (!pWork)
         return;
     if (m_pPendingWork && m_pPendingWork != pWork)
         FlushPendingWrites();
     m_pPendingWork = pWork;
-    m_pendingWrites[iItemIndex] |= boCopies ? 2 : 1;
+    // 1 the settings entry, 2 the copies entry; the log is written for
+    // every queued item.
+    m_pendingWrites[iItemIndex] |= iWhat;
     if (!m_pWriteTimer) {
         m_pWriteTimer = new QTimer(this);
         m_pWriteTimer->setSingleShot(true);

@@ -21,6 +21,7 @@
 
 #include "BenchSupport.h"
 #include "SavePicAgent.h"
+#include "StepCounters.h"
 #include "WorkDialogStation.h"
 
 #include <benchmark/benchmark.h>
@@ -177,12 +178,16 @@ void RegisterSteps()
               f.SelectOnly({2});
               Settle();
               int i = 0;
+              tessel::bench::workdialog::StepCounters counters(f.d);
               for (auto _ : state) {
+                  counters.Begin();
                   const auto start = Clock::now();
                   f.d->ChangeItemCopies(i++ % 2 ? -1 : 1, false, 2);
                   Settle();
                   state.SetIterationTime(SecondsSince(start));
+                  counters.End();
               }
+              counters.Report(state);
           }))
         ->Iterations(21);
     Timed(benchmark::RegisterBenchmark("workdialog/function_step/first_100", [](benchmark::State& state) {
@@ -206,12 +211,16 @@ void RegisterSteps()
               f.d->AdjustSelectedByCode(8);
               Settle();
               int i = 0;
+              tessel::bench::workdialog::StepCounters counters(f.d);
               for (auto _ : state) {
+                  counters.Begin();
                   const auto start = Clock::now();
                   f.d->AdjustSelectedByCode(i++ % 2 ? 9 : 8);
                   Settle();
                   state.SetIterationTime(SecondsSince(start));
+                  counters.End();
               }
+              counters.Report(state);
           }))
         ->Iterations(11);
 }

@@ -1,6 +1,8 @@
 // Work dialog benchmark, the crop steps, Print Page and Search (part of
 // bench_workdialog; one core, manual wall time, the dialog shown offscreen
-// with the 310 picture box of a 1680 x 1050 screen):
+// with the 310 picture box of a 1680 x 1050 screen; "cpu_ms" is the
+// process's processor time per step, "composes" the cells composed per
+// step):
 //   workdialog/drag_step           one mouse move dragging the crop frame of
 //                                  a picture with adjustments, with its
 //                                  redraw and log entry
@@ -17,6 +19,7 @@
 #include "KvEffectIds.h"
 #include "PromptLayer.h"
 #include "SavePicAgent.h"
+#include "StepCounters.h"
 #include "WorkDialogStation.h"
 
 #include <benchmark/benchmark.h>
@@ -45,8 +48,10 @@ void Flush()
 // frame in the middle of the box, and is the only one selected.
 struct CropFixture
 {
-    Station s;
+    // The agent outlives the dialog: the dialog's destructor writes the
+    // saves still queued (the steps' coalesced log entries) through it.
     CSavePicAgent agent;
+    Station s;
     CKVWorkImageDlg5* d = nullptr;
     MINILAB_WORK_INFO* pWork = nullptr;
 
@@ -93,15 +98,19 @@ void DragStep(benchmark::State& state)
     QGraphicsSceneMouseEvent move(QEvent::GraphicsSceneMouseMove);
     move.setButtons(Qt::LeftButton);
     int i = 0;
+    tessel::bench::workdialog::StepCounters counters(f.d);
     for (auto _ : state) {
         const QPointF p(150 + (i++ % 2 ? 0 : 3), 140);
         move.setPos(p);
         move.setScenePos(p);
+        counters.Begin();
         const auto start = Clock::now();
         QMetaObject::invokeMethod(f.d, "OnItemMouseMove", Q_ARG(QGraphicsSceneMouseEvent*, &move), Q_ARG(int, -1));
         Flush();
         state.SetIterationTime(SecondsSince(start));
+        counters.End();
     }
+    counters.Report(state);
     state.counters["dragging"] = f.d->MoveItem() == 0;
     state.counters["target_ms"] = 16;
 }
@@ -110,8 +119,10 @@ void CropStep(benchmark::State& state, int iKind)
 {
     CropFixture f(6);
     int i = 0;
+    tessel::bench::workdialog::StepCounters counters(f.d);
     for (auto _ : state) {
         const bool bOdd = i++ % 2;
+        counters.Begin();
         const auto start = Clock::now();
         if (iKind == 0)
             f.d->MoveCropRect(1, bOdd ? 1 : 2);
@@ -121,23 +132,43 @@ void CropStep(benchmark::State& state, int iKind)
             f.d->RotateSelectedItem(true);
         Flush();
         state.SetIterationTime(SecondsSince(start));
+        counters.End();
     }
+    counters.Report(state);
     state.counters["target_ms"] = 16;
 }
 
 void PagePrint(benchmark::State& state)
 {
+    double dCpu = 0;
+    int iEmitted = 0;
+    int iPictures = 0;
     for (auto _ : state) {
         state.PauseTiming();
         CropFixture f(6, false);
         Clock::time_point emitted;
+        double dCpuAtEmit = 0;
         QObject::connect(f.d, &CKVWorkImageDlg5::Print, f.d,
-                         [&emitted](bool, MINILAB_WORK_INFO*) { emitted = Clock::now(); });
+                         [&](bool, MINILAB_WORK_INFO* pPage) {
+                             dCpuAtEmit = tessel::bench::ProcessSeconds();
+                             emitted = Clock::now();
+                             ++iEmitted;
+                             iPictures = pPage && pPage->pItemList ? pPage->pItemList->GetItemCnt() : 0;
+                         });
         state.ResumeTiming();
+        const double dCpuStart = tessel::bench::ProcessSeconds();
         const auto start = Clock::now();
         QMetaObject::invokeMethod(f.d, "OnPagePrintBtn");
+        if (emitted < start) {
+            state.SkipWithError("Print was not emitted");
+            break;
+        }
         state.SetIterationTime(std::chrono::duration<double>(emitted - start).count());
+        dCpu += dCpuAtEmit - dCpuStart;
     }
+    state.counters["cpu_ms"] = benchmark::Counter(1000.0 * dCpu, benchmark::Counter::kAvgIterations);
+    state.counters["emitted"] = iEmitted;
+    state.counters["pictures"] = iPictures;
     state.counters["target_ms"] = 150;
 }
 
@@ -150,13 +181,17 @@ void SearchJump(benchmark::State& state)
         p->done(1);
     });
     int i = 0;
+    tessel::bench::workdialog::StepCounters counters(f.d);
     for (auto _ : state) {
         iAnswer = i++ % 2 ? 14 : 490;
+        counters.Begin();
         const auto start = Clock::now();
         QMetaObject::invokeMethod(f.d, "OnSearchBtn");
         Flush();
         state.SetIterationTime(SecondsSince(start));
+        counters.End();
     }
+    counters.Report(state);
     state.counters["target_ms"] = 30;
 }
 

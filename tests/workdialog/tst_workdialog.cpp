@@ -66,6 +66,7 @@ private slots:
     void fileCellControls();
     void lockedThenUnlocked();
     void panoramaReadsOncePerPage();
+    void cellsComposedWhenChanged();
     void firstItemPicture();
     void kioskCell_data();
     void kioskCell();
@@ -595,6 +596,49 @@ void TestWorkDialog::panoramaReadsOncePerPage()
     QCOMPARE(d->PictureFileReads(), iBefore + 1);
     PaintCell(d, 1, 560, 540);
     QCOMPARE(d->PictureFileReads(), iBefore + 2);
+}
+
+void TestWorkDialog::cellsComposedWhenChanged()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork(QList<QSize>(3, QSize(400, 300)), 1, 1, 1);
+    for (int i = 0; i < 3; ++i)
+        pWork->pItemList->LoadItemThumb(i);
+    MINILAB_IMAGE_INFO* pRecord = s.MakeRecord(0);
+    CKVWorkImageDlg5* d = s.Open();
+    const int iStart = d->CellComposeCount();
+    const QImage first = PaintCell(d, 0);
+    QCOMPARE(d->CellComposeCount(), iStart + 1);
+    // Painted again unchanged (the pool repaints the whole page for any
+    // change): the kept composition, the same pixels.
+    QCOMPARE(PaintCell(d, 0), first);
+    PaintCell(d, 1);
+    QCOMPARE(PaintCell(d, 0), first);
+    QCOMPARE(d->CellComposeCount(), iStart + 2);
+    // A record changed behind the dialog's back is composed anew.
+    auto* pBrightness = static_cast<tagKVTBMAP_PARAM*>(SetImageEffectBlock(pRecord, IP_BRIGHTNESS));
+    pBrightness->nVersion = 1;
+    pBrightness->nMin = -100;
+    pBrightness->nMax = 100;
+    pBrightness->nVal = 60;
+    const QImage contrast = PaintCell(d, 0);
+    QCOMPARE(d->CellComposeCount(), iStart + 3);
+    QVERIFY(contrast != first);
+    CropRect(*pRecord, 0) = QRectF(10, 10, 120, 80);
+    pRecord->szDownScale = QSize(d->ThumbWidth(), d->ThumbHeight());
+    QVERIFY(PaintCell(d, 0) != contrast);
+    QCOMPARE(d->CellComposeCount(), iStart + 4);
+    // A step on one picture recomposes that cell alone when the pool
+    // paints its page again.
+    QWidget* pView = d->ImagePool()->viewport();
+    pView->grab();
+    const int iPage = d->CellComposeCount();
+    QCOMPARE(iPage, iStart + 5);
+    pView->grab();
+    QCOMPARE(d->CellComposeCount(), iPage);
+    d->ChangeItemYMCD(1, 1, 2);
+    pView->grab();
+    QCOMPARE(d->CellComposeCount(), iPage + 1);
 }
 
 void TestWorkDialog::firstItemPicture()
