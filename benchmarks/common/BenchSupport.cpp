@@ -134,13 +134,19 @@ void PinToOneCore()
     sched_setaffinity(0, sizeof(one), &one);
 }
 
-QString PrepareOneCoreProgram()
+QString PrepareStationProgram()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString strProgram = ProgramFolder();
     if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
         qputenv("TESSEL_PROGRAM_DIR", strProgram.toLocal8Bit());
+    return strProgram;
+}
+
+QString PrepareOneCoreProgram()
+{
+    const QString strProgram = PrepareStationProgram();
     PinToOneCore();
     return strProgram;
 }

@@ -86,10 +86,13 @@ double ToolSeconds(const QString& strProgram, const QStringList& args, int iTime
 // on, so a figure of one core is one also when not started by bench.sh.
 void PinToOneCore();
 
-// For a program of one-core figures on the station's widgets, before its
-// application object: the offscreen platform unless another is set, the
-// program folder named for the plug-ins (TESSEL_PROGRAM_DIR) and the process
-// bound to one core. Returns the program folder.
+// For a program that runs the station's code, before its application object:
+// the offscreen platform unless another is set and the program folder named
+// for the plug-ins (TESSEL_PROGRAM_DIR). Returns the program folder.
+QString PrepareStationProgram();
+
+// The same for a program of one-core figures on the station's widgets, with
+// the process bound to one core.
 QString PrepareOneCoreProgram();
 
 // True when the command line only lists the figures

@@ -83,10 +83,8 @@ BENCHMARK(BM_KioskRoad)->Name("road/kiosk/printers:2")->Unit(benchmark::kMillise
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // The station's program folder holds the plug-ins and default files.
-    if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
-        qputenv("TESSEL_PROGRAM_DIR", TESSEL_BENCH_BIN_DIR);
+    tessel::bench::PrepareStationProgram();
     QApplication app(argc, argv);
     if (!qEnvironmentVariableIsEmpty("TESSEL_BENCH_PICTURES"))
         g_iPictures = qMax(2, qEnvironmentVariableIntValue("TESSEL_BENCH_PICTURES"));

@@ -169,10 +169,8 @@ void MakePhotos()
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // The station's program folder holds the plug-ins and default files.
-    if (qEnvironmentVariableIsEmpty("TESSEL_PROGRAM_DIR"))
-        qputenv("TESSEL_PROGRAM_DIR", TESSEL_BENCH_BIN_DIR);
+    tessel::bench::PrepareStationProgram();
     QApplication app(argc, argv);
     return tessel::bench::RunBenchmarks(argc, argv);
 }
