@@ -127,6 +127,15 @@ QList<OptionEntry> OptionTable()
              }
              return true;
          }},
+        {"--add-size", true, true,
+         [](RoadOptions* o, const QString& v, QString* e) {
+             if (!FindSize(v)) {
+                 *e = QStringLiteral("unknown print size \"%1\" for --add-size").arg(v);
+                 return false;
+             }
+             o->lstAddSizes << v;
+             return true;
+         }},
         {"--index", false, false, [](RoadOptions* o, const QString&, QString*) { o->bIndexPrint = true; return true; }},
         {"--resume", false, false, [](RoadOptions* o, const QString&, QString*) { o->bResume = true; return true; }},
         {"--kill-at", true, false,
@@ -225,7 +234,8 @@ QString RoadUsage()
 {
     return QStringLiteral(
         "tessel_road --home DIR --print-job-folder DIR [--incoming DIR] --printer SERIAL[:SIZES] ... "
-        "(--files FILE... [--size 4x6] [--copies N] [--index] | --kiosk [--resume] [--kill-at copy|production|between|backup]) "
+        "(--files FILE... [--size 4x6] [--add-size SIZE...] [--copies N] [--index] [--kill-at production|between] | "
+        "--resume [--kill-at production|between] | --kiosk [--resume] [--kill-at copy|production|between|backup]) "
         "[--timeout SECONDS]");
 }
 
@@ -271,13 +281,20 @@ bool ParseRoadArguments(const QStringList& args, RoadOptions* pOptions, QString*
         *pstrError = QStringLiteral("at least one --printer is required");
         return false;
     }
-    if ((pOptions->bResume || !pOptions->strKillAt.isEmpty()) && !pOptions->bKiosk) {
-        *pstrError = QStringLiteral("--resume and --kill-at go with --kiosk");
+    if (!pOptions->bKiosk && (pOptions->strKillAt == QLatin1String("copy") || pOptions->strKillAt == QLatin1String("backup"))) {
+        *pstrError = QStringLiteral("--kill-at %1 goes with --kiosk").arg(pOptions->strKillAt);
         return false;
     }
-    if (pOptions->lstFiles.isEmpty() == !pOptions->bKiosk) {
-        *pstrError = pOptions->bKiosk ? QStringLiteral("--files and --kiosk exclude each other")
-                                      : QStringLiteral("--files FILE... is required");
+    if (pOptions->bKiosk && !pOptions->lstFiles.isEmpty()) {
+        *pstrError = QStringLiteral("--files and --kiosk exclude each other");
+        return false;
+    }
+    if (!pOptions->bKiosk && pOptions->bResume && !pOptions->lstFiles.isEmpty()) {
+        *pstrError = QStringLiteral("--resume takes up the works of a crash and loads no --files");
+        return false;
+    }
+    if (!pOptions->bKiosk && !pOptions->bResume && pOptions->lstFiles.isEmpty()) {
+        *pstrError = QStringLiteral("--files FILE... is required");
         return false;
     }
     return true;
@@ -578,6 +595,35 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
     return s.strError.isEmpty() ? 0 : 1;
 }
 
+// --resume without --kiosk: the works that a crash left unfinished are
+// taken up by the start itself (the restore-job dialog, answered "Ok"); the
+// road waits until each of them has ended.
+int RunResumedFilesRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& s)
+{
+    int iQueuedWorks = 0;
+    g_killCheck = KillCheck(station, options.strKillAt, iQueuedWorks);
+    const auto noKill = qScopeGuard([] { g_killCheck = {}; });
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    s.iWorks = int(station.PrintWorks().size());
+    for (const MINILAB_WORK_INFO* pWork : station.PrintWorks())
+        for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
+            s.iJobs += (pWork->pJobs[k] ? 1 : 0) + (pWork->pMatteJobs[k] ? 1 : 0);
+    const bool bDone = WaitFor([&] { return station.QueuedJobCount() == 0 && station.PrintWorks().isEmpty(); },
+                               QDeadlineTimer(qint64(options.iTimeoutSeconds) * 1000));
+    s.bTimedOut = !bDone;
+    if (!bDone) {
+        s.strError = QStringLiteral("time-out: jobs still queued");
+        return 1;
+    }
+    // A work that could not be sent again stays open.
+    if (!station.EditWorks().isEmpty()) {
+        s.strError = QStringLiteral("%1 works were not sent again").arg(station.EditWorks().size());
+        return 1;
+    }
+    return 0;
+}
+
 // The default print choice set on the console as an operator would: the
 // print size, its copies, no template, the index print.
 bool ChooseOnConsole(C837MiniLab& station, const RoadOptions& options, QString* pstrError)
@@ -650,19 +696,32 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
         choice.strPrinterKey = QString::fromLatin1(kLoadDialogPrinterKey);
         choice.iPaperGroup = RoadSizeBit(options.strSize);
         const int iWorksBefore = station.EditWorks().size();
-        if (!options.bKiosk && ChooseOnConsole(station, options, &s.strError))
+        const bool bFilesResume = !options.bKiosk && options.bResume;
+        if (!options.bKiosk && !bFilesResume && ChooseOnConsole(station, options, &s.strError))
             station.loadFiles(lstFiles, {choice}, false);
         for (const QString& strList : qAsConst(s.lstWarnings))
             s.iSkipped += strList.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
         if (options.bKiosk) {
             iResult = RunKioskRoad(station, options, s, hook);
+        } else if (bFilesResume) {
+            iResult = RunResumedFilesRoad(station, options, s);
         } else if (!s.strError.isEmpty()) {
         } else if (station.EditWorks().size() == iWorksBefore) {
             s.strError = QStringLiteral("no picture could be loaded");
         } else {
             MINILAB_WORK_INFO* pWork = station.EditWorks().last();
+            for (const QString& strSize : options.lstAddSizes) {
+                int k = 0;
+                while (k < int(sizeof kSizes / sizeof kSizes[0]) && strSize != QLatin1String(kSizes[k].pszKey))
+                    ++k;
+                pWork->boSize[k] = true;
+                pWork->iCopies[k] = options.iCopies;
+            }
             if (hook)
                 hook(station);
+            int iQueuedWorks = 0;
+            g_killCheck = KillCheck(station, options.strKillAt, iQueuedWorks);
+            const auto noKill = qScopeGuard([] { g_killCheck = {}; });
             station.priorityPrint(false, pWork);
             if (station.EditWorks().contains(pWork)) {
                 s.strError = QStringLiteral("the work was refused");
