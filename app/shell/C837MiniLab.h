@@ -109,6 +109,10 @@ public:
     // when a job's order folder is made; removed with the finished work.
     void WriteRestoreData(MINILAB_WORK_INFO* pWork);
     void RecordRestoreJob(const MINILAB_JOB_INFO* pJob, const QString& strOrderSN);
+    // A work of chosen files loaded again from its restore file, appended to
+    // the open works; null when none of its pictures can be loaded.
+    MINILAB_WORK_INFO* LoadRestoredFileWork(const QString& strFile,
+                                            const QList<MINILAB_SELECT_PRINTER_INFO>& lstPrinters);
     // At start: kiosk orders whose move into a backup was cut off are moved
     // again, and the works that were queued and not finished are loaded and
     // offered in the restore-job dialog; "Ok" queues them again (copy sets

@@ -695,6 +695,10 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
         MINILAB_SELECT_PRINTER_INFO choice;
         choice.strPrinterKey = QString::fromLatin1(kLoadDialogPrinterKey);
         choice.iPaperGroup = RoadSizeBit(options.strSize);
+        // The start's own work (works a crash left unfinished) comes first,
+        // as it does before an operator can load anything.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
         const int iWorksBefore = station.EditWorks().size();
         const bool bFilesResume = !options.bKiosk && options.bResume;
         if (!options.bKiosk && !bFilesResume && ChooseOnConsole(station, options, &s.strError))

@@ -87,7 +87,8 @@ void RoadRestoreTest::crashedFilesRoadIsResumed()
     p.Road(QStringList{"--copies", "2", "--add-size", "5x7", "--kill-at", killAt, "--files"} + lstFiles, &bKilled,
            &strOutput);
     QVERIFY2(bKilled, qPrintable("the road ran past its kill point: " + strOutput));
-    QCOMPARE(Names(p.strJobs + "/Restore", QDir::Dirs).size(), 1);
+    const QStringList restore = Names(p.strJobs + "/Restore", QDir::Dirs | QDir::Files);
+    QVERIFY2(restore.size() == 1, qPrintable(restore.join(' ')));
 
     const QJsonObject second = p.Road({"--resume"}, &bKilled, &strOutput);
     QVERIFY2(!bKilled && second.value("error").toString().isEmpty(), qPrintable(strOutput));
