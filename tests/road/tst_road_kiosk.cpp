@@ -7,6 +7,7 @@
 #include "FileSizeLimit.h"
 
 #include "C837MiniLab.h"
+#include "CKvMonScene5.h"
 #include "KVTool5.h"
 #include "KioskOrders.h"
 #include "TestSupport.h"
@@ -112,6 +113,8 @@ private slots:
     void fullDiskLeavesKioskOrderForAnotherPrint();
     void crashedRoadIsResumed_data();
     void crashedRoadIsResumed();
+    void pictureWithoutSceneFilePrintsAsItself_data();
+    void pictureWithoutSceneFilePrintsAsItself();
 };
 
 void RoadKioskTest::parsesKiosk()
@@ -280,6 +283,71 @@ void RoadKioskTest::crashedRoadIsResumed()
     finished.replaceInStrings(".finish", "");
     QCOMPARE(Names(p.strJobs + "/clientdata/orderdata", QDir::Dirs), finished);
     QCOMPARE(finished.size(), 3);
+}
+
+// The mean colour of a picture, each channel 0 to 255.
+QColor MeanColour(const QImage& image)
+{
+    const QImage small = image.convertToFormat(QImage::Format_RGB32).scaled(16, 16, Qt::IgnoreAspectRatio,
+                                                                            Qt::SmoothTransformation);
+    qint64 r = 0, g = 0, b = 0;
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x) {
+            const QRgb c = small.pixel(x, y);
+            r += qRed(c);
+            g += qGreen(c);
+            b += qBlue(c);
+        }
+    const qint64 n = qint64(small.width()) * small.height();
+    return QColor(int(r / n), int(g / n), int(b / n));
+}
+
+void RoadKioskTest::pictureWithoutSceneFilePrintsAsItself_data()
+{
+    // The order's composed scene file of the picture: none named, or named
+    // and not uploaded.
+    QTest::addColumn<QString>("sceneName");
+    QTest::newRow("no scene file named") << QString();
+    QTest::newRow("the named scene file is missing") << "k1.kvs";
+}
+
+void RoadKioskTest::pictureWithoutSceneFilePrintsAsItself()
+{
+    QFETCH(QString, sceneName);
+    KioskRoadPlaces p;
+    QVERIFY(p.Prepare());
+    KioskJob job = Job(1, 1, "k");
+    job.pictures[0].strName = sceneName;
+    MakeKioskUpload(p.strIncoming, "orderK", {job}, {}, 600);
+    const QImage picture(p.strIncoming + "/orderK/k1.jpg");
+    QVERIFY(!picture.isNull());
+    RoadOptions options;
+    options.strHome = p.strHome;
+    options.strPrintJobFolder = p.strJobs;
+    options.strIncoming = p.strIncoming;
+    options.bKiosk = true;
+    options.iTimeoutSeconds = 90;
+    options.printers = {{"SN-1", {"4x6"}}};
+    RoadSummary summary;
+    QVERIFY2(RunRoad(options, &summary) == 0, qPrintable(summary.toJson() + " " + summary.lstMessages.join("; ")));
+    const QStringList folders = Names(p.strJobs + "/clientdata/orderdata", QDir::Dirs);
+    QCOMPARE(folders.size(), 1);
+    // The saved page shows the picture: its colours, not an empty page.
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
+    QVERIFY(pScene);
+    QCOMPARE(pScene->LoadFile(p.strJobs + "/clientdata/orderdata/" + folders.first() + "/0.kvs", 0), 1);
+    const QImage page = pScene->GetMonImage();
+    tool.ReleaseRZ7Class(&pScene);
+    QVERIFY(!page.isNull());
+    const QColor want = MeanColour(picture);
+    const QColor got = MeanColour(page);
+    QVERIFY2(qAbs(want.red() - got.red()) < 24 && qAbs(want.green() - got.green()) < 24 &&
+                 qAbs(want.blue() - got.blue()) < 24,
+             qPrintable(QString("picture %1, page %2 (%3x%4)")
+                            .arg(want.name(), got.name())
+                            .arg(page.width())
+                            .arg(page.height())));
 }
 
 QTEST_MAIN(RoadKioskTest)
