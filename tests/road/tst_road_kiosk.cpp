@@ -304,23 +304,37 @@ QColor MeanColour(const QImage& image)
 
 void RoadKioskTest::pictureWithoutSceneFilePrintsAsItself_data()
 {
-    // The order's composed scene file of the picture: none named, or named
-    // and not uploaded.
+    // The order's composed scene file of the picture: none named, named and
+    // not uploaded, or uploaded (a plain blue page, which is what prints).
     QTest::addColumn<QString>("sceneName");
-    QTest::newRow("no scene file named") << QString();
-    QTest::newRow("the named scene file is missing") << "k1.kvs";
+    QTest::addColumn<bool>("bUploaded");
+    QTest::newRow("no scene file named") << QString() << false;
+    QTest::newRow("the named scene file is missing") << "k1.kvs" << false;
+    QTest::newRow("the composed scene prints") << "k1.kvs" << true;
 }
 
 void RoadKioskTest::pictureWithoutSceneFilePrintsAsItself()
 {
     QFETCH(QString, sceneName);
+    QFETCH(bool, bUploaded);
     KioskRoadPlaces p;
     QVERIFY(p.Prepare());
     KioskJob job = Job(1, 1, "k");
     job.pictures[0].strName = sceneName;
     MakeKioskUpload(p.strIncoming, "orderK", {job}, {}, 600);
-    const QImage picture(p.strIncoming + "/orderK/k1.jpg");
+    QImage picture(p.strIncoming + "/orderK/k1.jpg");
     QVERIFY(!picture.isNull());
+    CKVTool5 tool;
+    if (bUploaded) {
+        picture = QImage(1800, 1200, QImage::Format_RGB32);
+        picture.fill(QColor(20, 40, 220));
+        auto* pComposed = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
+        QVERIFY(pComposed);
+        pComposed->InitialMont(300.0f, 0, 1800, 1200, 0, 0);
+        pComposed->CreateImageFromQImage(nullptr, &picture, 5, 0, 1, 0.0f, 0x3f, QString(), 0);
+        QCOMPARE(pComposed->SaveFile(p.strIncoming + "/orderK/" + sceneName, true, 1, true, true, 160), 1);
+        tool.ReleaseRZ7Class(&pComposed);
+    }
     RoadOptions options;
     options.strHome = p.strHome;
     options.strPrintJobFolder = p.strJobs;
@@ -332,8 +346,8 @@ void RoadKioskTest::pictureWithoutSceneFilePrintsAsItself()
     QVERIFY2(RunRoad(options, &summary) == 0, qPrintable(summary.toJson() + " " + summary.lstMessages.join("; ")));
     const QStringList folders = Names(p.strJobs + "/clientdata/orderdata", QDir::Dirs);
     QCOMPARE(folders.size(), 1);
-    // The saved page shows the picture: its colours, not an empty page.
-    CKVTool5 tool;
+    // The saved page shows the picture (or the composed scene): its
+    // colours, not an empty page.
     auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
     QVERIFY(pScene);
     QCOMPARE(pScene->LoadFile(p.strJobs + "/clientdata/orderdata/" + folders.first() + "/0.kvs", 0), 1);
