@@ -512,6 +512,29 @@ void C837MiniLab::RemoveUnfinishedOrders(const QString& strXmlFile)
     tool.WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("UnfinishedOrders"), QString(), strXmlFile);
 }
 
+void C837MiniLab::OfferKioskOrderAgain(const QString& strXmlFile)
+{
+    if (strXmlFile.isEmpty() || m_lstWaitOrderXml.contains(strXmlFile))
+        return;
+    m_lstWaitOrderXml.append(strXmlFile);
+    // The console offers only orders whose incoming entry lies in the
+    // incoming folder: the one this order's upload had.
+    m_lstWaitOrderFolder.append(m_setting.m_strIncomeImgFolder + QStringLiteral("/xml/") +
+                                QFileInfo(strXmlFile).fileName());
+    ConsoleUpdateButtonStates();
+}
+
+void C837MiniLab::TakeWaitingKioskOrder(const QString& strXmlFile)
+{
+    const int iPos = int(m_lstWaitOrderXml.indexOf(strXmlFile));
+    if (iPos < 0)
+        return;
+    m_lstWaitOrderXml.removeAt(iPos);
+    if (iPos < m_lstWaitOrderFolder.size())
+        m_lstWaitOrderFolder.removeAt(iPos);
+    ConsoleUpdateButtonStates();
+}
+
 void C837MiniLab::RestoreUnfinishedWorks()
 {
     if (m_iRunMode != 0)
@@ -600,9 +623,7 @@ void C837MiniLab::RestoreUnfinishedWorks()
             QFileInfo::exists(m_setting.m_strIncomeImgFolder + QStringLiteral("/xml/") + strName) ||
             !ReadKey(strXml, QStringLiteral("MinilabKiosk"), QStringLiteral("MoveTo")).isEmpty())
             continue;
-        m_lstWaitOrderXml.append(strXml);
-        m_lstWaitOrderFolder.append(strXml);
-        ConsoleUpdateButtonStates();
+        OfferKioskOrderAgain(strXml);
     }
     if (lstEntries.isEmpty())
         return;

@@ -102,6 +102,15 @@ public:
     // The copies of arrived kiosk orders in the print-job folder, in the order
     // their copies were verified.
     const QStringList& CopiedKioskOrders() const { return m_lstWaitOrderXml; }
+    // Their incoming entries, in step: where each order's upload arrived.
+    const QStringList& WaitingKioskEntries() const { return m_lstWaitOrderFolder; }
+    // An order of the print-job folder back in the waiting list (once), so
+    // that the load-kiosk dialog offers it and the console's kiosk button
+    // blinks; its incoming entry is where its upload arrived. The dialog
+    // takes the orders it loads out of the list again; so does the headless
+    // driver.
+    void OfferKioskOrderAgain(const QString& strXmlFile);
+    void TakeWaitingKioskOrder(const QString& strXmlFile);
     // Restore data of a queued kiosk work: its items' copies written back
     // into its order file, and "Restore/<strTimeStamp>/RestoreWork.xml" with
     // the order file, the printer choices and, per copy set, the order

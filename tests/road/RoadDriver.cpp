@@ -361,6 +361,7 @@ QString RoadSummary::toJson() const
     object.insert(QStringLiteral("kiosk_orders"), iKioskOrders);
     object.insert(QStringLiteral("backed_up"), iBackedUp);
     object.insert(QStringLiteral("restore_offers"), iRestoreOffers);
+    object.insert(QStringLiteral("offered_orders"), iOffered);
     object.insert(QStringLiteral("timed_out"), bTimedOut);
     object.insert(QStringLiteral("print_job_folder"), strPrintJobFolder);
     if (!strError.isEmpty())
@@ -499,6 +500,19 @@ QList<MINILAB_SELECT_PRINTER_INFO> PickKioskPrinters(const C837MiniLab& station,
     return lstChoices;
 }
 
+// The waiting orders that the console's load-kiosk command offers: those
+// whose incoming entry lies inside the incoming folder.
+QStringList OfferedKioskOrders(const C837MiniLab& station)
+{
+    QStringList lst;
+    const QStringList& lstEntries = station.WaitingKioskEntries();
+    const QStringList& lstOrders = station.CopiedKioskOrders();
+    for (int i = 0; i < lstOrders.size() && i < lstEntries.size(); ++i)
+        if (tessel::intake::PathIsInside(station.Setting().m_strIncomeImgFolder, lstEntries.at(i)))
+            lst << lstOrders.at(i);
+    return lst;
+}
+
 // --kiosk: waits until every arrived order is copied into the print-job
 // folder, loads them all, prints each work and waits until every job has
 // ended and the printed orders are in the printed backup.
@@ -530,11 +544,15 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
     }
     if (hook)
         hook(station);
+    // As the load-kiosk dialog does: every order offered, loaded, and taken
+    // out of the waiting list.
     QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> orders;
-    for (const QString& strXml : station.CopiedKioskOrders())
+    for (const QString& strXml : OfferedKioskOrders(station))
         orders.insert(strXml, PickKioskPrinters(station, strXml));
     const int iWorksBefore = station.EditWorks().size();
     station.loadOXM(orders, 0);
+    for (auto it = orders.cbegin(); it != orders.cend(); ++it)
+        station.TakeWaitingKioskOrder(it.key());
     const QList<MINILAB_WORK_INFO*> lstWorks = station.EditWorks().mid(iWorksBefore);
     s.iKioskOrders = lstWorks.size();
     QStringList lstBackups;
@@ -585,6 +603,7 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
         },
         deadline);
     s.iBackedUp = backedUp();
+    s.iOffered = int(OfferedKioskOrders(station).size());
     s.bTimedOut = !bDone;
     if (!bDone) {
         s.strError = QStringLiteral("time-out: jobs still queued or orders not backed up");

@@ -64,6 +64,7 @@ struct RoadSummary
     int iKioskOrders = 0;  // --kiosk: kiosk orders copied in and loaded into works
     int iBackedUp = 0;     // --kiosk: printed orders moved into the printed backup
     int iRestoreOffers = 0; // restore-job dialogs answered
+    int iOffered = 0;      // --kiosk: orders the load-kiosk command offers when the road is over
     bool bTimedOut = false;
     QString strPrintJobFolder;   // the print-job folder the station used
     QString strError;            // empty on success

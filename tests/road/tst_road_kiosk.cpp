@@ -161,6 +161,7 @@ void RoadKioskTest::kioskOrdersFromUploadToBackup()
     QCOMPARE(summary.iKioskOrders, 2);
     QCOMPARE(summary.iWorks, 2);
     QCOMPARE(summary.iBackedUp, 2);
+    QCOMPARE(summary.iOffered, 0);
     QVERIFY(summary.iOrderFolders >= 2);
     // 5x7 lacked a ribbon: recorded in the order, and its picture not printed.
     const QString backupXmlA = dir.filePath("process/BackupJobPrinted/xml/orderA.xml");
@@ -210,6 +211,9 @@ void RoadKioskTest::fullDiskLeavesKioskOrderForAnotherPrint()
     QVERIFY2(summary.strError.contains("not printed") || summary.strError.contains("unfinished"),
              qPrintable(summary.toJson()));
     QCOMPARE(summary.lstMessages.filter("is not finished").size(), 1);
+    // The unprinted order is offered again at once (the console's kiosk
+    // button blinks for it), not only after a restart.
+    QCOMPARE(summary.iOffered, 1);
     // The order is not in the backup; its copy waits in the print-job
     // folder; its folder has no marker.
     QVERIFY(!QFileInfo::exists(p.strProcess + "/BackupJobPrinted/xml/orderF.xml"));
@@ -224,6 +228,7 @@ void RoadKioskTest::fullDiskLeavesKioskOrderForAnotherPrint()
     RoadSummary again;
     QVERIFY2(RunRoad(options, &again) == 0, qPrintable(again.toJson() + " " + again.lstMessages.join("; ")));
     QCOMPARE(again.iKioskOrders, 1);
+    QCOMPARE(again.iOffered, 0);
     QVERIFY(QFileInfo::exists(p.strProcess + "/BackupJobPrinted/xml/orderF.xml"));
     QCOMPARE(Names(p.strJobs + "/xml", QDir::Files), QStringList());
     QStringList finished = Names(p.strJobs + "/clientdata/order", QDir::Files, {"*.finish"});
