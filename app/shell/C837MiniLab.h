@@ -111,11 +111,12 @@ public:
     // driver.
     void OfferKioskOrderAgain(const QString& strXmlFile);
     void TakeWaitingKioskOrder(const QString& strXmlFile);
-    // Restore data of a queued kiosk work: its items' copies written back
-    // into its order file, and "Restore/<strTimeStamp>/RestoreWork.xml" with
-    // the order file, the printer choices and, per copy set, the order
-    // folder production made for it. Written when the work is queued and
-    // when a job's order folder is made; removed with the finished work.
+    // Restore data of a queued work, "Restore/<strTimeStamp>/RestoreWork.xml":
+    // the printer choices and, per copy set, the order folder production
+    // made for it; for a kiosk work its order file (its items' copies are
+    // written back into it), for a work of chosen files the work itself
+    // with each picture's path and record. Written when the work is queued
+    // and when a job's order folder is made; removed with the finished work.
     void WriteRestoreData(MINILAB_WORK_INFO* pWork);
     void RecordRestoreJob(const MINILAB_JOB_INFO* pJob, const QString& strOrderSN);
     // A work of chosen files loaded again from its restore file, appended to
