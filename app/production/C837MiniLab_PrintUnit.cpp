@@ -28,6 +28,7 @@
 
 #include <QDateTime>
 #include <QFont>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 #include <QReadLocker>
@@ -251,12 +252,38 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                 ImprintBorderAndDate(pList, iIndex, pOwn, &image);
                 tool.ReleaseRZ7Class(&pOwn);
             } else if (IsWholePictureCrop(crop)) {
+                value = QVariant();
                 pList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &value);
                 const QString strScene = value.toString();
-                pScene->SetFileRelativeFolder(strScene.left(strScene.lastIndexOf(QLatin1Char('/'))));
-                pScene->LoadFile(strScene, 0);
-                image = pScene->GetMonImage();
-                orientByImage(image);
+                bool bComposed = false;
+                if (!strScene.isEmpty() && QFileInfo(strScene).isFile()) {
+                    pScene->SetFileRelativeFolder(strScene.left(strScene.lastIndexOf(QLatin1Char('/'))));
+                    bComposed = pScene->LoadFile(strScene, 0) == 1;
+                }
+                if (bComposed) {
+                    image = pScene->GetMonImage();
+                    orientByImage(image);
+                } else {
+                    // No composed scene of the order for the picture (none
+                    // named, not uploaded, unreadable): the picture itself,
+                    // filling the page as a photo without a placement does.
+                    if (image.width() >= image.height()) {
+                        prop.shOrientation = 2;
+                    } else {
+                        prop.shOrientation = 1;
+                        std::swap(W, H);
+                    }
+                    CopyImageRecord(pRecord, &working);
+                    working.stImageRegion[k] = MINILAB_IMAGE_REGION{0.0, 0.0, 0.0, 0.0, 0.0f};
+                    CropRect(working, k) = QRectF(0, 0, W, H);
+                    crop = QRectF(0, 0, image.width(), image.height());
+                    pScene->ChangeMontWidthHeight(W, H, 0, 0, true, 0);
+                    pScene->CreateImageFromQImage(nullptr, &image, 3, kv::Saturated<uint32_t>(1.5 * std::max(W, H)), 1,
+                                                  0.0f, 0x3f, QString(), 0);
+                    target = QRectF(std::max(W, H), std::min(W, H), 0, 0);
+                    image = RenderItemImage(pScene, &working, image.width(), image.height(), strFrame, &target, pWork,
+                                            iIndex, slot.pTextDoc, -1);
+                }
                 ImprintBorderAndDate(pList, iIndex, pScene, &image);
             } else {
                 if (crop.width() <= 0 || crop.height() <= 0)

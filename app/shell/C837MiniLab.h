@@ -102,13 +102,27 @@ public:
     // The copies of arrived kiosk orders in the print-job folder, in the order
     // their copies were verified.
     const QStringList& CopiedKioskOrders() const { return m_lstWaitOrderXml; }
-    // Restore data of a queued kiosk work: its items' copies written back
-    // into its order file, and "Restore/<strTimeStamp>/RestoreWork.xml" with
-    // the order file, the printer choices and, per copy set, the order
-    // folder production made for it. Written when the work is queued and
-    // when a job's order folder is made; removed with the finished work.
+    // Their incoming entries, in step: where each order's upload arrived.
+    const QStringList& WaitingKioskEntries() const { return m_lstWaitOrderFolder; }
+    // An order of the print-job folder back in the waiting list (once), so
+    // that the load-kiosk dialog offers it and the console's kiosk button
+    // blinks; its incoming entry is where its upload arrived. The dialog
+    // takes the orders it loads out of the list again; so does the headless
+    // driver.
+    void OfferKioskOrderAgain(const QString& strXmlFile);
+    void TakeWaitingKioskOrder(const QString& strXmlFile);
+    // Restore data of a queued work, "Restore/<strTimeStamp>/RestoreWork.xml":
+    // the printer choices and, per copy set, the order folder production
+    // made for it; for a kiosk work its order file (its items' copies are
+    // written back into it), for a work of chosen files the work itself
+    // with each picture's path and record. Written when the work is queued
+    // and when a job's order folder is made; removed with the finished work.
     void WriteRestoreData(MINILAB_WORK_INFO* pWork);
     void RecordRestoreJob(const MINILAB_JOB_INFO* pJob, const QString& strOrderSN);
+    // A work of chosen files loaded again from its restore file, appended to
+    // the open works; null when none of its pictures can be loaded.
+    MINILAB_WORK_INFO* LoadRestoredFileWork(const QString& strFile,
+                                            const QList<MINILAB_SELECT_PRINTER_INFO>& lstPrinters);
     // At start: kiosk orders whose move into a backup was cut off are moved
     // again, and the works that were queued and not finished are loaded and
     // offered in the restore-job dialog; "Ok" queues them again (copy sets

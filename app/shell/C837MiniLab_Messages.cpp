@@ -415,6 +415,16 @@ bool C837MiniLab::OnJobFinished(uint32_t uiJobId, int iPrinterIndex)
         }
         delete pJob;
     }
+    // A kiosk work that ends with an order folder it could not write leaves
+    // its order unprinted in the print-job folder: offered again at once,
+    // to be printed once space is freed.
+    bool bJobsLeft = false;
+    for (int s = 0; s < MINILAB_SIZE_CLASSES; ++s)
+        bJobsLeft = bJobsLeft || pWork->pJobs[s] || pWork->pMatteJobs[s];
+    if (!bJobsLeft && pWork->boWriteFailed && !pWork->strKioskName.isEmpty() &&
+        QFileInfo::exists(pWork->strOrderXml) &&
+        !KioskOrderSharedWithOtherWork(pWork, &m_lstPrintWorks, &m_lstEditWorks))
+        OfferKioskOrderAgain(pWork->strOrderXml);
     // 6, 7
     ConsoleRefreshJobList(false);
     if (m_lstPrintWorks.isEmpty() && !bIndexSplit)

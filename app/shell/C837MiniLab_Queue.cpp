@@ -121,21 +121,26 @@ void C837MiniLab::priorityPrint(bool bPriority, MINILAB_WORK_INFO* pWorkInfo)
     for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
         if (!pWorkInfo->boSize[k])
             continue;
-        auto queue = [&](int iCopies, bool bMatte, MINILAB_JOB_INFO** ppSlot) {
+        auto queue = [&](int iCopies, bool bMatte, bool bSecondSet, MINILAB_JOB_INFO** ppSlot) {
             if (iCopies <= 0)
+                return;
+            // A resumed work's copy set that was finished before the restart.
+            if ((pWorkInfo->uiRestoredJobsDone & (1u << (k + (bSecondSet ? 8 : 0)))) != 0)
                 return;
             const bool bTwoUp = k == 0 && pWorkInfo->boTwoUp;
             const int iCount = bTwoUp ? (iCopies + 1) / 2 : iCopies;
             MINILAB_JOB_INFO* pJob = CreateJob(bPriority, iCount, SizeClassCode(k), pWorkInfo, strQueueTime, bMatte);
             *ppSlot = pJob;
+            if (pJob)
+                pJob->boSecondSet = bSecondSet;
             if (pJob && bTwoUp) {
                 pJob->iPrintsPerSheet = 2;
                 pJob->iPrintCount = iCopies;
             }
         };
         // 8x10 and 8x12 are never matte in the first copy set.
-        queue(c1[k], k == 4 || k == 5 ? false : pWorkInfo->boMatte, &pWorkInfo->pJobs[k]);
-        queue(c2[k], true, &pWorkInfo->pMatteJobs[k]);
+        queue(c1[k], k == 4 || k == 5 ? false : pWorkInfo->boMatte, false, &pWorkInfo->pJobs[k]);
+        queue(c2[k], true, true, &pWorkInfo->pMatteJobs[k]);
     }
     // 8
     for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
@@ -191,10 +196,6 @@ MINILAB_JOB_INFO* C837MiniLab::CreateJob(bool bPriority, int iCount, int iSizeCo
                                          QString strQueueTime, bool bMatte)
 {
     if (!pWork)
-        return nullptr;
-    // A resumed work's copy set that was finished before the restart.
-    const int iSizeClass = SizeClassOfCode(iSizeCode);
-    if (iSizeClass >= 0 && (pWork->uiRestoredJobsDone & (1u << (iSizeClass + (bMatte ? 8 : 0)))) != 0)
         return nullptr;
     const QString strSerial =
         ChooseJobPrinter(pWork, m_setting.m_hashPrinters, m_printerSlot, m_hashPrinterPaused, iSizeCode);

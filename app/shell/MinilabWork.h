@@ -144,6 +144,9 @@ struct MINILAB_WORK_INFO
     // finished before (bit size class, plus 8 for the second copy set of a
     // kiosk work); they are not queued again.
     unsigned int uiRestoredJobsDone = 0;
+    // The restore folder named by strTimeStamp is this work's own: it wrote
+    // it, or it was loaded again from it after a restart.
+    bool boRestoreOwned = false;
     QString strPrintJobFolder; // the print-job folder when it was sent: its restore copy lies there
     QList<MINILAB_SELECT_PRINTER_INFO> lstPrinters; // a job goes to the first entry whose paper group holds its size, else to the first entry
     int iRunMode = 0;                 // 0 normal, 1 "-Edit", 2 "-Job"
@@ -222,6 +225,7 @@ struct MINILAB_JOB_INFO
     QString strDateFormat;
     MINILAB_PRINTER_INFO* pPrinter = nullptr;
     bool boMatte = false;
+    bool boSecondSet = false;   // the job prints the work's second (matte) copy set
     int iFinishMode = 0;        // the work's finish (matte mode)
     QString strOrderSN;         // the order folder's name once production made it
     QString strPrintJobFolder;  // the print-job folder its order folder was made in; all its files go there

@@ -127,6 +127,15 @@ QList<OptionEntry> OptionTable()
              }
              return true;
          }},
+        {"--add-size", true, true,
+         [](RoadOptions* o, const QString& v, QString* e) {
+             if (!FindSize(v)) {
+                 *e = QStringLiteral("unknown print size \"%1\" for --add-size").arg(v);
+                 return false;
+             }
+             o->lstAddSizes << v;
+             return true;
+         }},
         {"--index", false, false, [](RoadOptions* o, const QString&, QString*) { o->bIndexPrint = true; return true; }},
         {"--resume", false, false, [](RoadOptions* o, const QString&, QString*) { o->bResume = true; return true; }},
         {"--kill-at", true, false,
@@ -225,7 +234,8 @@ QString RoadUsage()
 {
     return QStringLiteral(
         "tessel_road --home DIR --print-job-folder DIR [--incoming DIR] --printer SERIAL[:SIZES] ... "
-        "(--files FILE... [--size 4x6] [--copies N] [--index] | --kiosk [--resume] [--kill-at copy|production|between|backup]) "
+        "(--files FILE... [--size 4x6] [--add-size SIZE...] [--copies N] [--index] [--kill-at production|between] | "
+        "--resume [--kill-at production|between] | --kiosk [--resume] [--kill-at copy|production|between|backup]) "
         "[--timeout SECONDS]");
 }
 
@@ -271,13 +281,20 @@ bool ParseRoadArguments(const QStringList& args, RoadOptions* pOptions, QString*
         *pstrError = QStringLiteral("at least one --printer is required");
         return false;
     }
-    if ((pOptions->bResume || !pOptions->strKillAt.isEmpty()) && !pOptions->bKiosk) {
-        *pstrError = QStringLiteral("--resume and --kill-at go with --kiosk");
+    if (!pOptions->bKiosk && (pOptions->strKillAt == QLatin1String("copy") || pOptions->strKillAt == QLatin1String("backup"))) {
+        *pstrError = QStringLiteral("--kill-at %1 goes with --kiosk").arg(pOptions->strKillAt);
         return false;
     }
-    if (pOptions->lstFiles.isEmpty() == !pOptions->bKiosk) {
-        *pstrError = pOptions->bKiosk ? QStringLiteral("--files and --kiosk exclude each other")
-                                      : QStringLiteral("--files FILE... is required");
+    if (pOptions->bKiosk && !pOptions->lstFiles.isEmpty()) {
+        *pstrError = QStringLiteral("--files and --kiosk exclude each other");
+        return false;
+    }
+    if (!pOptions->bKiosk && pOptions->bResume && !pOptions->lstFiles.isEmpty()) {
+        *pstrError = QStringLiteral("--resume takes up the works of a crash and loads no --files");
+        return false;
+    }
+    if (!pOptions->bKiosk && !pOptions->bResume && pOptions->lstFiles.isEmpty()) {
+        *pstrError = QStringLiteral("--files FILE... is required");
         return false;
     }
     return true;
@@ -344,6 +361,7 @@ QString RoadSummary::toJson() const
     object.insert(QStringLiteral("kiosk_orders"), iKioskOrders);
     object.insert(QStringLiteral("backed_up"), iBackedUp);
     object.insert(QStringLiteral("restore_offers"), iRestoreOffers);
+    object.insert(QStringLiteral("offered_orders"), iOffered);
     object.insert(QStringLiteral("timed_out"), bTimedOut);
     object.insert(QStringLiteral("print_job_folder"), strPrintJobFolder);
     if (!strError.isEmpty())
@@ -482,6 +500,19 @@ QList<MINILAB_SELECT_PRINTER_INFO> PickKioskPrinters(const C837MiniLab& station,
     return lstChoices;
 }
 
+// The waiting orders that the console's load-kiosk command offers: those
+// whose incoming entry lies inside the incoming folder.
+QStringList OfferedKioskOrders(const C837MiniLab& station)
+{
+    QStringList lst;
+    const QStringList& lstEntries = station.WaitingKioskEntries();
+    const QStringList& lstOrders = station.CopiedKioskOrders();
+    for (int i = 0; i < lstOrders.size() && i < lstEntries.size(); ++i)
+        if (tessel::intake::PathIsInside(station.Setting().m_strIncomeImgFolder, lstEntries.at(i)))
+            lst << lstOrders.at(i);
+    return lst;
+}
+
 // --kiosk: waits until every arrived order is copied into the print-job
 // folder, loads them all, prints each work and waits until every job has
 // ended and the printed orders are in the printed backup.
@@ -513,11 +544,15 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
     }
     if (hook)
         hook(station);
+    // As the load-kiosk dialog does: every order offered, loaded, and taken
+    // out of the waiting list.
     QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> orders;
-    for (const QString& strXml : station.CopiedKioskOrders())
+    for (const QString& strXml : OfferedKioskOrders(station))
         orders.insert(strXml, PickKioskPrinters(station, strXml));
     const int iWorksBefore = station.EditWorks().size();
     station.loadOXM(orders, 0);
+    for (auto it = orders.cbegin(); it != orders.cend(); ++it)
+        station.TakeWaitingKioskOrder(it.key());
     const QList<MINILAB_WORK_INFO*> lstWorks = station.EditWorks().mid(iWorksBefore);
     s.iKioskOrders = lstWorks.size();
     QStringList lstBackups;
@@ -568,6 +603,7 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
         },
         deadline);
     s.iBackedUp = backedUp();
+    s.iOffered = int(OfferedKioskOrders(station).size());
     s.bTimedOut = !bDone;
     if (!bDone) {
         s.strError = QStringLiteral("time-out: jobs still queued or orders not backed up");
@@ -576,6 +612,35 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
     if (const int iUnprinted = unprinted())
         s.strError = QStringLiteral("%1 of %2 kiosk orders not printed").arg(iUnprinted).arg(lstCopies.size());
     return s.strError.isEmpty() ? 0 : 1;
+}
+
+// --resume without --kiosk: the works that a crash left unfinished are
+// taken up by the start itself (the restore-job dialog, answered "Ok"); the
+// road waits until each of them has ended.
+int RunResumedFilesRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& s)
+{
+    int iQueuedWorks = 0;
+    g_killCheck = KillCheck(station, options.strKillAt, iQueuedWorks);
+    const auto noKill = qScopeGuard([] { g_killCheck = {}; });
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+    s.iWorks = int(station.PrintWorks().size());
+    for (const MINILAB_WORK_INFO* pWork : station.PrintWorks())
+        for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
+            s.iJobs += (pWork->pJobs[k] ? 1 : 0) + (pWork->pMatteJobs[k] ? 1 : 0);
+    const bool bDone = WaitFor([&] { return station.QueuedJobCount() == 0 && station.PrintWorks().isEmpty(); },
+                               QDeadlineTimer(qint64(options.iTimeoutSeconds) * 1000));
+    s.bTimedOut = !bDone;
+    if (!bDone) {
+        s.strError = QStringLiteral("time-out: jobs still queued");
+        return 1;
+    }
+    // A work that could not be sent again stays open.
+    if (!station.EditWorks().isEmpty()) {
+        s.strError = QStringLiteral("%1 works were not sent again").arg(station.EditWorks().size());
+        return 1;
+    }
+    return 0;
 }
 
 // The default print choice set on the console as an operator would: the
@@ -649,20 +714,37 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
         MINILAB_SELECT_PRINTER_INFO choice;
         choice.strPrinterKey = QString::fromLatin1(kLoadDialogPrinterKey);
         choice.iPaperGroup = RoadSizeBit(options.strSize);
+        // The start's own work (works a crash left unfinished) comes first,
+        // as it does before an operator can load anything.
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
         const int iWorksBefore = station.EditWorks().size();
-        if (!options.bKiosk && ChooseOnConsole(station, options, &s.strError))
+        const bool bFilesResume = !options.bKiosk && options.bResume;
+        if (!options.bKiosk && !bFilesResume && ChooseOnConsole(station, options, &s.strError))
             station.loadFiles(lstFiles, {choice}, false);
         for (const QString& strList : qAsConst(s.lstWarnings))
             s.iSkipped += strList.split(QLatin1Char('\n'), Qt::SkipEmptyParts).size();
         if (options.bKiosk) {
             iResult = RunKioskRoad(station, options, s, hook);
+        } else if (bFilesResume) {
+            iResult = RunResumedFilesRoad(station, options, s);
         } else if (!s.strError.isEmpty()) {
         } else if (station.EditWorks().size() == iWorksBefore) {
             s.strError = QStringLiteral("no picture could be loaded");
         } else {
             MINILAB_WORK_INFO* pWork = station.EditWorks().last();
+            for (const QString& strSize : options.lstAddSizes) {
+                int k = 0;
+                while (k < int(sizeof kSizes / sizeof kSizes[0]) && strSize != QLatin1String(kSizes[k].pszKey))
+                    ++k;
+                pWork->boSize[k] = true;
+                pWork->iCopies[k] = options.iCopies;
+            }
             if (hook)
                 hook(station);
+            int iQueuedWorks = 0;
+            g_killCheck = KillCheck(station, options.strKillAt, iQueuedWorks);
+            const auto noKill = qScopeGuard([] { g_killCheck = {}; });
             station.priorityPrint(false, pWork);
             if (station.EditWorks().contains(pWork)) {
                 s.strError = QStringLiteral("the work was refused");

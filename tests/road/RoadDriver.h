@@ -34,16 +34,22 @@ struct RoadOptions
     int iCopies = 1;
     bool bKiosk = false;
     bool bIndexPrint = false;   // the work gets index sheets too
+    // --add-size: the work also prints every picture at these sizes, with
+    // the same copies, as the work dialog's added sizes do.
+    QStringList lstAddSizes;
     int iTimeoutSeconds = 120;
-    // --kiosk: the driver ends itself with SIGKILL at this point of the road
-    // ("copy": while the first order is copied; "production": once a page
-    // is done and before any order folder is finished; "between": once an
-    // order folder is finished while jobs are still queued; "backup": as
-    // soon as a printed work is handed to the backup). Empty: no kill.
+    // The driver ends itself with SIGKILL at this point of the road
+    // ("copy": while the first kiosk order is copied; "production": once a
+    // page is done and before any order folder is finished; "between": once
+    // an order folder is finished while jobs are still queued; "backup": as
+    // soon as a printed kiosk work is handed to the backup). "copy" and
+    // "backup" go with --kiosk. Empty: no kill.
     QString strKillAt;
-    // --kiosk --resume: a start after a crash. No new order need arrive; the
-    // restore-job dialog is answered "Ok", and the road is over once every
-    // kiosk order has left the print-job folder's "xml" folder.
+    // --resume: a start after a crash. The restore-job dialog is answered
+    // "Ok". With --kiosk no new order need arrive, and the road is over once
+    // every kiosk order has left the print-job folder's "xml" folder;
+    // without it no files are loaded, and the road is over once the works
+    // taken up again have ended.
     bool bResume = false;
 };
 
@@ -58,6 +64,7 @@ struct RoadSummary
     int iKioskOrders = 0;  // --kiosk: kiosk orders copied in and loaded into works
     int iBackedUp = 0;     // --kiosk: printed orders moved into the printed backup
     int iRestoreOffers = 0; // restore-job dialogs answered
+    int iOffered = 0;      // --kiosk: orders the load-kiosk command offers when the road is over
     bool bTimedOut = false;
     QString strPrintJobFolder;   // the print-job folder the station used
     QString strError;            // empty on success

@@ -101,6 +101,10 @@ void RoadTest::parsesArguments_data()
     QTest::newRow("unknown size") << (base + QStringList{"--files", "a.jpg", "--size", "9x9"}) << false << 0;
     QTest::newRow("copies out of range") << (base + QStringList{"--files", "a.jpg", "--copies", "0"}) << false << 0;
     QTest::newRow("missing value") << (base + QStringList{"--files", "a.jpg", "--timeout"}) << false << 0;
+    QTest::newRow("a resume loads no files") << (base + QStringList{"--resume", "--files", "a.jpg"}) << false << 0;
+    QTest::newRow("kiosk kill point on files")
+        << (base + QStringList{"--files", "a.jpg", "--kill-at", "backup"}) << false << 0;
+    QTest::newRow("unknown added size") << (base + QStringList{"--files", "a.jpg", "--add-size", "7x7"}) << false << 0;
 }
 
 void RoadTest::parsesArguments()

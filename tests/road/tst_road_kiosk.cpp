@@ -7,6 +7,7 @@
 #include "FileSizeLimit.h"
 
 #include "C837MiniLab.h"
+#include "CKvMonScene5.h"
 #include "KVTool5.h"
 #include "KioskOrders.h"
 #include "TestSupport.h"
@@ -112,6 +113,8 @@ private slots:
     void fullDiskLeavesKioskOrderForAnotherPrint();
     void crashedRoadIsResumed_data();
     void crashedRoadIsResumed();
+    void pictureWithoutSceneFilePrintsAsItself_data();
+    void pictureWithoutSceneFilePrintsAsItself();
 };
 
 void RoadKioskTest::parsesKiosk()
@@ -158,6 +161,7 @@ void RoadKioskTest::kioskOrdersFromUploadToBackup()
     QCOMPARE(summary.iKioskOrders, 2);
     QCOMPARE(summary.iWorks, 2);
     QCOMPARE(summary.iBackedUp, 2);
+    QCOMPARE(summary.iOffered, 0);
     QVERIFY(summary.iOrderFolders >= 2);
     // 5x7 lacked a ribbon: recorded in the order, and its picture not printed.
     const QString backupXmlA = dir.filePath("process/BackupJobPrinted/xml/orderA.xml");
@@ -207,6 +211,9 @@ void RoadKioskTest::fullDiskLeavesKioskOrderForAnotherPrint()
     QVERIFY2(summary.strError.contains("not printed") || summary.strError.contains("unfinished"),
              qPrintable(summary.toJson()));
     QCOMPARE(summary.lstMessages.filter("is not finished").size(), 1);
+    // The unprinted order is offered again at once (the console's kiosk
+    // button blinks for it), not only after a restart.
+    QCOMPARE(summary.iOffered, 1);
     // The order is not in the backup; its copy waits in the print-job
     // folder; its folder has no marker.
     QVERIFY(!QFileInfo::exists(p.strProcess + "/BackupJobPrinted/xml/orderF.xml"));
@@ -221,6 +228,7 @@ void RoadKioskTest::fullDiskLeavesKioskOrderForAnotherPrint()
     RoadSummary again;
     QVERIFY2(RunRoad(options, &again) == 0, qPrintable(again.toJson() + " " + again.lstMessages.join("; ")));
     QCOMPARE(again.iKioskOrders, 1);
+    QCOMPARE(again.iOffered, 0);
     QVERIFY(QFileInfo::exists(p.strProcess + "/BackupJobPrinted/xml/orderF.xml"));
     QCOMPARE(Names(p.strJobs + "/xml", QDir::Files), QStringList());
     QStringList finished = Names(p.strJobs + "/clientdata/order", QDir::Files, {"*.finish"});
@@ -280,6 +288,85 @@ void RoadKioskTest::crashedRoadIsResumed()
     finished.replaceInStrings(".finish", "");
     QCOMPARE(Names(p.strJobs + "/clientdata/orderdata", QDir::Dirs), finished);
     QCOMPARE(finished.size(), 3);
+}
+
+// The mean colour of a picture, each channel 0 to 255.
+QColor MeanColour(const QImage& image)
+{
+    const QImage small = image.convertToFormat(QImage::Format_RGB32).scaled(16, 16, Qt::IgnoreAspectRatio,
+                                                                            Qt::SmoothTransformation);
+    qint64 r = 0, g = 0, b = 0;
+    for (int y = 0; y < small.height(); ++y)
+        for (int x = 0; x < small.width(); ++x) {
+            const QRgb c = small.pixel(x, y);
+            r += qRed(c);
+            g += qGreen(c);
+            b += qBlue(c);
+        }
+    const qint64 n = qint64(small.width()) * small.height();
+    return QColor(int(r / n), int(g / n), int(b / n));
+}
+
+void RoadKioskTest::pictureWithoutSceneFilePrintsAsItself_data()
+{
+    // The order's composed scene file of the picture: none named, named and
+    // not uploaded, or uploaded (a plain blue page, which is what prints).
+    QTest::addColumn<QString>("sceneName");
+    QTest::addColumn<bool>("bUploaded");
+    QTest::newRow("no scene file named") << QString() << false;
+    QTest::newRow("the named scene file is missing") << "k1.kvs" << false;
+    QTest::newRow("the composed scene prints") << "k1.kvs" << true;
+}
+
+void RoadKioskTest::pictureWithoutSceneFilePrintsAsItself()
+{
+    QFETCH(QString, sceneName);
+    QFETCH(bool, bUploaded);
+    KioskRoadPlaces p;
+    QVERIFY(p.Prepare());
+    KioskJob job = Job(1, 1, "k");
+    job.pictures[0].strName = sceneName;
+    MakeKioskUpload(p.strIncoming, "orderK", {job}, {}, 600);
+    QImage picture(p.strIncoming + "/orderK/k1.jpg");
+    QVERIFY(!picture.isNull());
+    CKVTool5 tool;
+    if (bUploaded) {
+        picture = QImage(1800, 1200, QImage::Format_RGB32);
+        picture.fill(QColor(20, 40, 220));
+        auto* pComposed = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
+        QVERIFY(pComposed);
+        pComposed->InitialMont(300.0f, 0, 1800, 1200, 0, 0);
+        pComposed->CreateImageFromQImage(nullptr, &picture, 5, 0, 1, 0.0f, 0x3f, QString(), 0);
+        QCOMPARE(pComposed->SaveFile(p.strIncoming + "/orderK/" + sceneName, true, 1, true, true, 160), 1);
+        tool.ReleaseRZ7Class(&pComposed);
+    }
+    RoadOptions options;
+    options.strHome = p.strHome;
+    options.strPrintJobFolder = p.strJobs;
+    options.strIncoming = p.strIncoming;
+    options.bKiosk = true;
+    options.iTimeoutSeconds = 90;
+    options.printers = {{"SN-1", {"4x6"}}};
+    RoadSummary summary;
+    QVERIFY2(RunRoad(options, &summary) == 0, qPrintable(summary.toJson() + " " + summary.lstMessages.join("; ")));
+    const QStringList folders = Names(p.strJobs + "/clientdata/orderdata", QDir::Dirs);
+    QCOMPARE(folders.size(), 1);
+    // The saved page shows the picture (or the composed scene): its
+    // colours, not an empty page.
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
+    QVERIFY(pScene);
+    QCOMPARE(pScene->LoadFile(p.strJobs + "/clientdata/orderdata/" + folders.first() + "/0.kvs", 0), 1);
+    const QImage page = pScene->GetMonImage();
+    tool.ReleaseRZ7Class(&pScene);
+    QVERIFY(!page.isNull());
+    const QColor want = MeanColour(picture);
+    const QColor got = MeanColour(page);
+    QVERIFY2(qAbs(want.red() - got.red()) < 24 && qAbs(want.green() - got.green()) < 24 &&
+                 qAbs(want.blue() - got.blue()) < 24,
+             qPrintable(QString("picture %1, page %2 (%3x%4)")
+                            .arg(want.name(), got.name())
+                            .arg(page.width())
+                            .arg(page.height())));
 }
 
 QTEST_MAIN(RoadKioskTest)

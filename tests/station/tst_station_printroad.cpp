@@ -5,6 +5,8 @@
 
 #include "C837MiniLab.h"
 
+#include "CKVBIP5.h"
+#include "CKVRedEye5.h"
 #include "CKvListItem5.h"
 #include "KVTool5.h"
 #include "OrderItemRecord.h"
@@ -14,6 +16,7 @@
 #include "PromptLayer.h"
 #include "RoadDriver.h"
 #include "ServiceControl.h"
+#include "SqlRows.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -243,6 +246,8 @@ private slots:
     void indexSheetDoneClearsPages();
     void jobsOfARemovedPrinterAreFreedAtTheEnd();
     void restoreFolderCleanUpStaysInside();
+    void queuedFileWorkComesBackWithItsRecords();
+    void fileWorkWithoutPicturesKeepsItsRestoreData();
     void serviceSupervision_data();
     void serviceSupervision();
     void serviceVersionCheck();
@@ -740,6 +745,123 @@ void PrintRoadShellTest::restoreFolderCleanUpStaysInside()
     QVERIFY(!QFileInfo::exists(strRestore + QStringLiteral("/log.xml")));
     QVERIFY(!QFileInfo(strRestore + QStringLiteral("/link")).isSymLink());
     QVERIFY(QFileInfo::exists(s.dir.filePath(QStringLiteral("outside/keep.jpg"))));
+}
+
+// A queued work of chosen files written to its restore folder and read
+// back by the next start: its sizes and copies and each picture's own
+// record as the work had them, so that the same jobs are made again.
+void PrintRoadShellTest::queuedFileWorkComesBackWithItsRecords()
+{
+    Station s;
+    const QStringList lstFiles = {s.Photo(QStringLiteral("r0.jpg")), s.Photo(QStringLiteral("r1.jpg")),
+                                  s.Photo(QStringLiteral("r2.jpg"))};
+    MINILAB_WORK_INFO* pWork = s.Work(lstFiles);
+    QVERIFY(pWork && pWork->pItemList->GetItemCnt() == 3);
+    // The work dialog added 5x7 at two copies; picture 0 has three 4x6
+    // copies, a crop of its own, saturation and two red-eye circles;
+    // picture 1 is passed over; picture 2 keeps the work's copies.
+    pWork->boSize[1] = true;
+    pWork->iCopies[1] = 2;
+    auto* pFirst = new MINILAB_IMAGE_INFO;
+    InitImageProcessParam(pFirst);
+    pFirst->iPrintCount[0] = 3;
+    pFirst->rc4x6 = QRectF(10.25, 20.5, 300.125, 200.0625);
+    pFirst->szDownScale = QSize(640, 427);
+    pFirst->stImageRegion[0] = {900.5, 600.25, 1800.75, 1200.125, 90.0f};
+    pFirst->iBrightness = -7;
+    static_cast<tagKVBIP_PARAM*>(SetImageEffectBlock(pFirst, IP_SATURATION))->nVal = 37;
+    AllocImageRedEyes(pFirst, 2);
+    pFirst->pRedEyePara[1].lRedEyeCenterX = 123;
+    pFirst->pRedEyePara[1].lRedEyeRadius = 9;
+    pWork->pItemList->SetItemData(0, pFirst);
+    auto* pSecond = new MINILAB_IMAGE_INFO;
+    InitImageProcessParam(pSecond);
+    pSecond->bPass = true;
+    pSecond->iPrintCount[0] = 5;
+    pWork->pItemList->SetItemData(1, pSecond);
+    s->priorityPrint(false, pWork);
+    QVERIFY(s->PrintWorks().contains(pWork));
+    int iCounts[MINILAB_SIZE_CLASSES] = {};
+    for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
+        iCounts[k] = pWork->pJobs[k] ? pWork->pJobs[k]->iCount : 0;
+    QCOMPARE(iCounts[0], 4);
+    QCOMPARE(iCounts[1], 2);
+    const QString strRestore = s->PrintJobFolder() + QStringLiteral("/Restore/") + pWork->strTimeStamp;
+    QVERIFY(QFileInfo::exists(strRestore + QStringLiteral("/RestoreWork.xml")));
+
+    // The station ends without finishing (its printer is paused) and a new
+    // one starts on the same folders; what the old one left on disk stays.
+    const QString strKeep = s.dir.filePath(QStringLiteral("kept"));
+    QVERIFY(QDir().rename(strRestore, strKeep));
+    s.pStation.reset();
+    QDir().mkpath(QFileInfo(strRestore).absolutePath());
+    QVERIFY(QDir().rename(strKeep, strRestore));
+    s.prompts.clear();
+    s.pStation = std::make_unique<StationProbe>();
+    s->pausePrinter(kSerial, 0, 1, 0);
+    QTRY_COMPARE(s->PrintWorks().size(), 1);
+    // The restore-job dialog, once (the start's screen check may warn as
+    // well on the small offscreen screen).
+    QStringList asked;
+    int iDialogs = 0;
+    for (const Prompt& prompt : qAsConst(s.prompts)) {
+        asked << prompt.strTitle + ": " + prompt.strText;
+        iDialogs += prompt.strTitle != QLatin1String("Warning") ? 1 : 0;
+    }
+    QVERIFY2(iDialogs == 1, qPrintable(asked.join(" | ")));
+    MINILAB_WORK_INFO* pBack = s->PrintWorks().first();
+    QCOMPARE(pBack->strTimeStamp, QFileInfo(strRestore).fileName());
+    for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
+        QCOMPARE(pBack->pJobs[k] ? pBack->pJobs[k]->iCount : 0, iCounts[k]);
+    QVERIFY(pBack->boSize[0] && pBack->boSize[1]);
+    QCOMPARE(pBack->iCopies[1], 2);
+    QCOMPARE(pBack->pItemList->GetItemCnt(), 3);
+    const MINILAB_IMAGE_INFO* pInfo = WorkItemRecord(pBack, 0);
+    QVERIFY(pInfo);
+    QCOMPARE(pInfo->iPrintCount[0], 3);
+    QCOMPARE(pInfo->rc4x6, QRectF(10.25, 20.5, 300.125, 200.0625));
+    QCOMPARE(pInfo->szDownScale, QSize(640, 427));
+    QCOMPARE(pInfo->stImageRegion[0].dWidth, 1800.75);
+    QCOMPARE(pInfo->stImageRegion[0].fAngle, 90.0f);
+    QCOMPARE(pInfo->iBrightness, -7);
+    QVERIFY(pInfo->pIPParam[IP_SATURATION]);
+    QCOMPARE(static_cast<const tagKVBIP_PARAM*>(pInfo->pIPParam[IP_SATURATION])->nVal, int16_t(37));
+    QVERIFY(!pInfo->pIPParam[IP_SHARPEN]);
+    QCOMPARE(int(pInfo->bRedEyeCount), 2);
+    QCOMPARE(pInfo->pRedEyePara[1].lRedEyeCenterX, 123u);
+    QCOMPARE(pInfo->pRedEyePara[1].lRedEyeRadius, 9u);
+    QVERIFY(WorkItemRecord(pBack, 1) && WorkItemRecord(pBack, 1)->bPass);
+    QVERIFY(!WorkItemRecord(pBack, 2));
+}
+
+// A restore folder whose pictures are all gone since: nothing is queued, a
+// diagnosis row says why, and the data stays for the operator.
+void PrintRoadShellTest::fileWorkWithoutPicturesKeepsItsRestoreData()
+{
+    Station s;
+    const QString strPhoto = s.Photo(QStringLiteral("gone.jpg"));
+    MINILAB_WORK_INFO* pWork = s.Work({strPhoto});
+    QVERIFY(pWork);
+    s->priorityPrint(false, pWork);
+    const QString strRestore = s->PrintJobFolder() + QStringLiteral("/Restore/") + pWork->strTimeStamp;
+    const QString strKeep = s.dir.filePath(QStringLiteral("kept"));
+    QVERIFY(QDir().rename(strRestore, strKeep));
+    s.pStation.reset();
+    QDir().mkpath(QFileInfo(strRestore).absolutePath());
+    QVERIFY(QDir().rename(strKeep, strRestore));
+    QVERIFY(QFile::remove(strPhoto));
+    s.pStation = std::make_unique<StationProbe>();
+    s->pausePrinter(kSerial, 0, 1, 0);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(s->PrintWorks().isEmpty());
+    QVERIFY(s->EditWorks().isEmpty());
+    QVERIFY(QFileInfo::exists(strRestore + QStringLiteral("/RestoreWork.xml")));
+    const QStringList notes = tessel::test::QueryRows(
+        s.dir.filePath(QStringLiteral("home/Kelv/Tessel/Record.sqlite")),
+        QStringLiteral("SELECT Note FROM System_Diagnosis_Table WHERE Note LIKE '%could not be loaded again%'"));
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.first().contains(strRestore), qPrintable(notes.first()));
 }
 
 void PrintRoadShellTest::serviceSupervision_data()

@@ -1,0 +1,125 @@
+// Works made of chosen files after a crash: the road driver is killed at a
+// point of production, started again, and the works it had queued are
+// offered in the restore-job dialog and finished, each job in exactly one
+// complete order folder.
+
+#include "PhotoFiles.h"
+#include "SqlRows.h"
+#include "TestSupport.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace tessel::test;
+
+namespace {
+
+QStringList Names(const QString& strFolder, QDir::Filters filters, const QStringList& lstFilters = {})
+{
+    return QDir(strFolder).entryList(lstFilters, filters | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+struct FilesRoadPlaces
+{
+    QTemporaryDir dir;
+    QString strHome = dir.filePath("home");
+    QString strJobs = dir.filePath("jobs");
+
+    // Runs tessel_road on these folders; the JSON summary, or an empty
+    // object with bKilled set when it ended by SIGKILL.
+    QJsonObject Road(const QStringList& lstExtra, bool* pbKilled, QString* pstrOutput)
+    {
+        QProcess road;
+        road.setProgram(BuiltProgramFolder() + "/tessel_road");
+        road.setArguments(QStringList{"--home", strHome, "--print-job-folder", strJobs, "--printer",
+                                      "SN-1:4x6,5x7", "--timeout", "120"} +
+                          lstExtra);
+        road.setProcessChannelMode(QProcess::MergedChannels);
+        road.start();
+        road.waitForFinished(180000);
+        *pstrOutput = QString::fromUtf8(road.readAll());
+        *pbKilled = road.exitStatus() == QProcess::CrashExit;
+        const QStringList lines = pstrOutput->split('\n', Qt::SkipEmptyParts);
+        for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+            if (it->startsWith('{'))
+                return QJsonDocument::fromJson(it->toUtf8()).object();
+        return {};
+    }
+};
+
+} // namespace
+
+class RoadRestoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void crashedFilesRoadIsResumed_data();
+    void crashedFilesRoadIsResumed();
+};
+
+void RoadRestoreTest::crashedFilesRoadIsResumed_data()
+{
+    QTest::addColumn<QString>("killAt");
+    QTest::newRow("during production") << "production";
+    QTest::newRow("between jobs") << "between";
+}
+
+void RoadRestoreTest::crashedFilesRoadIsResumed()
+{
+    QFETCH(QString, killAt);
+    FilesRoadPlaces p;
+    // Ten photos of two copies each, at 4x6 and at 5x7: two jobs on the one
+    // printer, one after the other.
+    QStringList lstFiles;
+    QDir().mkpath(p.dir.filePath("photos"));
+    for (int i = 0; i < 10; ++i) {
+        const QString strPath = p.dir.filePath(QStringLiteral("photos/p%1.jpg").arg(i));
+        QVERIFY(WriteBytes(strPath, EncodeJpeg(MakePicture(1500 - 50 * i, 1000, QColor(20 * i, 120, 200)))));
+        lstFiles << strPath;
+    }
+    bool bKilled = false;
+    QString strOutput;
+    p.Road(QStringList{"--copies", "2", "--add-size", "5x7", "--kill-at", killAt, "--files"} + lstFiles, &bKilled,
+           &strOutput);
+    QVERIFY2(bKilled, qPrintable("the road ran past its kill point: " + strOutput));
+    const QStringList restore = Names(p.strJobs + "/Restore", QDir::Dirs | QDir::Files);
+    QVERIFY2(restore.size() == 1, qPrintable(restore.join(' ')));
+
+    const QJsonObject second = p.Road({"--resume"}, &bKilled, &strOutput);
+    QVERIFY2(!bKilled && second.value("error").toString().isEmpty(), qPrintable(strOutput));
+    QCOMPARE(second.value("restore_offers").toInt(), 1);
+    QCOMPARE(second.value("works").toInt(), 1);
+    QCOMPARE(Names(p.strJobs + "/Restore", QDir::Dirs), QStringList());
+
+    // One complete folder set: a finished folder per job, and no folder
+    // without its marker.
+    QStringList finished = Names(p.strJobs + "/clientdata/order", QDir::Files, {"*.finish"});
+    finished.replaceInStrings(".finish", "");
+    QCOMPARE(Names(p.strJobs + "/clientdata/orderdata", QDir::Dirs), finished);
+    QCOMPARE(finished.size(), 2);
+    // Each folder holds every photo once with its two copies, and counts
+    // them.
+    for (const QString& strSN : finished) {
+        const QString strFolder = p.strJobs + "/clientdata/orderdata/" + strSN;
+        const QString strDb = strFolder + "/ClientRecord.sqlite";
+        QStringList expected;
+        for (int i = 0; i < 10; ++i)
+            expected << QStringLiteral("%1.kvs|2").arg(i);
+        expected.sort();
+        QCOMPARE(QueryRows(strDb, "SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath"), expected);
+        QCOMPARE(Names(strFolder, QDir::Files, {"*.kvs"}).size(), 10);
+        QCOMPARE(QueryRows(strDb, "SELECT OrderSN FROM OrderTable"), QStringList{strSN});
+        // The job's own service row counts its twenty prints.
+        QCOMPARE(QueryRows(strDb, "SELECT RealQuantity FROM ServiceTable WHERE ServiceId IN "
+                                  "(SELECT DISTINCT ServiceId FROM ImageTable)"),
+                 QStringList{"20"});
+    }
+}
+
+QTEST_MAIN(RoadRestoreTest)
+#include "tst_road_restore.moc"
