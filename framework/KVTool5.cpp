@@ -26,20 +26,15 @@ void* CKVTool5::CreateRZ7Class(QString strDllName)
     }
     if (!tessel::LoadPluginLibrary(pLib)) {
         unlock();
-        tessel::ShowError(pLib->errorString());
+        tessel::ShowError(tessel::PluginLibraryError(pLib));
         delete pLib;
         return nullptr;
     }
     unlock();
 
-    CreateOneRZ7Class pCreate = reinterpret_cast<CreateOneRZ7Class>(pLib->resolve("CreateClassOnce"));
+    CreateOneRZ7Class pCreate = reinterpret_cast<CreateOneRZ7Class>(tessel::ResolvePluginSymbol(pLib, "CreateClassOnce"));
     if (!pCreate) {
-        // Some loaders leave the error text generic after a failed lookup.
-        QString strError = pLib->errorString();
-        if (!strError.contains(QLatin1String("CreateClassOnce")))
-            strError = QStringLiteral("Cannot resolve symbol \"CreateClassOnce\" in %1: %2")
-                           .arg(pLib->fileName(), strError);
-        tessel::ShowError(strError);
+        tessel::ShowError(tessel::PluginLibraryError(pLib));
         tessel::UnloadPluginLibrary(pLib);
         delete pLib;
         return nullptr;

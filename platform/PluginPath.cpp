@@ -12,15 +12,51 @@ namespace tessel {
 
 namespace {
 const char* const kPin = "tesselLibraryPin";
+const char* const kLoadError = "tesselLibraryLoadError";
 }
 
 bool LoadPluginLibrary(QLibrary* pLib)
 {
-    if (!pLib || !pLib->load())
+    if (!pLib)
         return false;
-    void* h = dlopen(QFile::encodeName(pLib->fileName()).constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    // The library is mapped through the system loader, not through the
+    // library object: Qt keeps one shared count per file for all its library
+    // objects, and one thread unloading the last of them while another loads
+    // one leaves the other with a library object that is not loaded. The
+    // system loader counts every reference by itself, on any thread.
+    const QString strFile = pLib->fileName();
+    void* h = dlopen(QFile::encodeName(strFile).constData(), RTLD_LAZY | RTLD_LOCAL);
+    if (!h) {
+        const char* pszWhy = dlerror();
+        pLib->setProperty(kLoadError, QStringLiteral("Cannot load library %1: (%2)")
+                                          .arg(strFile, pszWhy ? QString::fromLocal8Bit(pszWhy)
+                                                               : QStringLiteral("Unknown error")));
+        return false;
+    }
+    pLib->setProperty(kLoadError, QVariant());
     pLib->setProperty(kPin, QVariant::fromValue<quintptr>(reinterpret_cast<quintptr>(h)));
     return true;
+}
+
+QString PluginLibraryError(const QLibrary* pLib)
+{
+    return pLib ? pLib->property(kLoadError).toString() : QString();
+}
+
+QFunctionPointer ResolvePluginSymbol(QLibrary* pLib, const char* pszSymbol)
+{
+    if (!pLib)
+        return nullptr;
+    void* h = reinterpret_cast<void*>(pLib->property(kPin).value<quintptr>());
+    void* pSymbol = h ? dlsym(h, pszSymbol) : nullptr;
+    if (!pSymbol) {
+        const char* pszWhy = h ? dlerror() : "the library is not loaded";
+        pLib->setProperty(kLoadError, QStringLiteral("Cannot resolve symbol \"%1\" in %2: %3")
+                                          .arg(QLatin1String(pszSymbol), pLib->fileName(),
+                                               pszWhy ? QString::fromLocal8Bit(pszWhy)
+                                                      : QStringLiteral("Unknown error")));
+    }
+    return reinterpret_cast<QFunctionPointer>(pSymbol);
 }
 
 void UnloadPluginLibrary(QLibrary* pLib)
@@ -33,7 +69,6 @@ void UnloadPluginLibrary(QLibrary* pLib)
     static const bool boKeepLoaded = qEnvironmentVariableIntValue("TESSEL_TEST_KEEP_PLUGINS_LOADED") == 1;
     if (boKeepLoaded)
         return;
-    pLib->unload();
     void* h = reinterpret_cast<void*>(pLib->property(kPin).value<quintptr>());
     pLib->setProperty(kPin, QVariant());
     if (h)

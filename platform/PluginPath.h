@@ -2,6 +2,7 @@
 #define TESSEL_PLUGIN_PATH_H
 
 #include <QString>
+#include <QtGlobal>
 
 class QLibrary;
 
@@ -14,11 +15,16 @@ namespace tessel {
 // planted in the current folder is never picked up.
 QString ResolvePluginPath(const QString& strDllName);
 
-// Loads and unloads a plug-in library. Every loaded library object holds a
-// reference of its own on the mapped library, so unloading one object never
-// unmaps a library that other library objects still use (Qt's shared count
-// does not guarantee that when the objects are loaded one after another).
+// Loads and unloads a plug-in library, the library object naming the file.
+// Every loaded library object holds a reference of its own on the mapped
+// library, so unloading one object never unmaps a library that other library
+// objects still use, whichever threads load and unload them at once.
 bool LoadPluginLibrary(QLibrary* pLib);
+// Why the object's last load or symbol lookup failed, as a message for the
+// operator.
+QString PluginLibraryError(const QLibrary* pLib);
+// A symbol of a library loaded by LoadPluginLibrary, or null.
+QFunctionPointer ResolvePluginSymbol(QLibrary* pLib, const char* pszSymbol);
 // With TESSEL_TEST_KEEP_PLUGINS_LOADED=1 in the environment (tests only)
 // UnloadPluginLibrary leaves every library mapped.
 void UnloadPluginLibrary(QLibrary* pLib);

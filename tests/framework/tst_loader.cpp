@@ -49,6 +49,7 @@ private slots:
     void resolvesRequestedNames();
     void neverLoadsFromCurrentFolder();
     void failureOnWorkerThreadReachesGuiThread();
+    void threadsLoadAndReleaseOneLibrary();
     void byteSwap_data();
     void byteSwap();
     void systemEndian();
@@ -218,6 +219,36 @@ void TestLoader::failureOnWorkerThreadReachesGuiThread()
     QVERIFY(bShownInGui);
     QVERIFY(strShown.startsWith(QStringLiteral("Error|")));
     QVERIFY(strShown.contains(QStringLiteral("Missing")));
+}
+
+// Print threads and the window make and release objects of the same library
+// at once, the last release unloading it while another thread has just loaded
+// it: every object must still be made.
+void TestLoader::threadsLoadAndReleaseOneLibrary()
+{
+    MessageRecorderScope rec;
+    QAtomicInt iFailed;
+    QList<QThread*> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads << QThread::create([&] {
+            CKVTool5 tool;
+            for (int i = 0; i < 1500; ++i) {
+                auto* p = static_cast<CTestPlugin5*>(tool.CreateRZ7Class(PluginDir() + QStringLiteral("/TestGood")));
+                if (!p || p->Value() != 42) {
+                    iFailed.ref();
+                    continue;
+                }
+                tool.ReleaseRZ7Class(&p);
+            }
+        });
+        threads.last()->start();
+    }
+    for (QThread* pThread : threads) {
+        QVERIFY(pThread->wait(120000));
+        delete pThread;
+    }
+    QVERIFY2(rec.texts().isEmpty(), qPrintable(rec.texts().join(QLatin1Char('|'))));
+    QCOMPARE(iFailed.loadRelaxed(), 0);
 }
 
 void TestLoader::byteSwap_data()
