@@ -4,7 +4,8 @@
 // record names the folder's order and has one image row per unit, and each
 // unit's scene file is there and opens in the scene plug-in, with no file
 // that no row names. What is wrong is kept as a fault; the folder is not
-// looked at again once it was judged.
+// looked at again once it was judged. (A damaged scene file brings up the
+// scene plug-in's own error box in the test's GUI thread.)
 
 #ifndef TESSEL_TESTS_JOURNEY_FINISHMARKERWATCH_H
 #define TESSEL_TESTS_JOURNEY_FINISHMARKERWATCH_H
