@@ -13,7 +13,11 @@ CRestoreJobDialog::CRestoreJobDialog(const unsigned char* pSetting, QWidget* par
     : QDialog(parent, f), m_pSetting(pSetting)
 {
     setFixedSize(500, 400);
-    setWindowFlags(Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // A title bar without system menu or buttons. The flags keep the dialog's
+    // own window type: without it a dialog with a parent would become a
+    // plain child widget drawn inside the main window, which holds no input
+    // while it runs and is no window for the operator to answer.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     m_pOkButton = new QPushButton(QStringLiteral("Ok"), this);
     m_pOkButton->setObjectName(QStringLiteral("OkButton"));

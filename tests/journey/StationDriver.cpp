@@ -39,6 +39,11 @@ StationDriver::StationDriver(const QString& strScreen, const QString& strShotFol
     if (lstParts.size() == 2)
         m_size = QSize(lstParts.at(0).toInt(), lstParts.at(1).toInt());
     QDir().mkpath(m_strShotFolder);
+    // JOURNEY_KEEP=1 keeps the station's places for a look after the run.
+    if (qEnvironmentVariableIntValue("JOURNEY_KEEP") == 1) {
+        m_home.setAutoRemove(false);
+        qInfo("the station's places stay in %s", qPrintable(m_home.path()));
+    }
     QDir(m_home.path()).mkpath(QStringLiteral("run"));
     QFile::setPermissions(m_home.path() + QStringLiteral("/run"),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -46,6 +51,7 @@ StationDriver::StationDriver(const QString& strScreen, const QString& strShotFol
 
 StationDriver::~StationDriver()
 {
+    KillPrintService();
     if (m_xserver) {
         m_xserver->terminate();
         if (!m_xserver->waitForFinished(5000))
@@ -163,6 +169,10 @@ std::unique_ptr<QProcess> StationDriver::StartStation() const
     env.insert(QStringLiteral("TESSEL_SHARED_DOCS"), strHome + QStringLiteral("/shared"));
     env.insert(QStringLiteral("TESSEL_PROGRAM_DIR"), m_strProgramFolder);
     env.remove(QStringLiteral("TESSEL_TEST_HOME"));
+    if (m_uServicePort != 0)
+        env.insert(QStringLiteral("TESSEL_PRINT_SERVICE_PORT"), QString::number(m_uServicePort));
+    else
+        env.remove(QStringLiteral("TESSEL_PRINT_SERVICE_PORT"));
     env.remove(QStringLiteral("SESSION_MANAGER"));
     auto process = std::make_unique<QProcess>();
     process->setProcessEnvironment(env);
@@ -173,6 +183,52 @@ std::unique_ptr<QProcess> StationDriver::StartStation() const
     process->waitForStarted(10000);
     return process;
 }
+
+bool StationDriver::StartPrintService(QString* pstrError)
+{
+    KillPrintService();
+    const QString strRecord =
+        m_home.path() + QStringLiteral("/print-service-%1.xml").arg(m_lstServiceRecords.size() + 1);
+    m_service = std::make_unique<QProcess>();
+    m_service->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    m_service->start(QStringLiteral(TESSEL_PRINT_SERVICE_PROGRAM),
+                     {QStringLiteral("--record"), strRecord, QStringLiteral("--port"), QString::number(m_uServicePort),
+                      QStringLiteral("--printer"), QStringLiteral("JOURNEY0001"), QStringLiteral("--printer"),
+                      QStringLiteral("JOURNEY0002")});
+    if (!m_service->waitForStarted(10000)) {
+        *pstrError = QStringLiteral("the print service did not start");
+        return false;
+    }
+    // "listening <port>" once it takes connections.
+    QByteArray line;
+    const QDeadlineTimer deadline(20000);
+    while (!line.contains('\n') && !deadline.hasExpired() && m_service->state() == QProcess::Running) {
+        m_service->waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+        line += m_service->readAllStandardOutput();
+    }
+    const QList<QByteArray> words = line.trimmed().split(' ');
+    const quint16 uPort = words.size() == 2 && words.first() == "listening" ? quint16(words.last().toUInt()) : 0;
+    if (uPort == 0 || (m_uServicePort != 0 && uPort != m_uServicePort)) {
+        *pstrError = QStringLiteral("the print service did not listen: ") + QString::fromLocal8Bit(line);
+        return false;
+    }
+    m_uServicePort = uPort;
+    m_lstServiceRecords << strRecord;
+    return true;
+}
+
+void StationDriver::KillPrintService()
+{
+    if (!m_service)
+        return;
+    if (m_service->state() != QProcess::NotRunning) {
+        m_service->kill();
+        m_service->waitForFinished(10000);
+    }
+    m_service.reset();
+}
+
+bool StationDriver::PrintServiceRunning() const { return m_service && m_service->state() == QProcess::Running; }
 
 QString StationDriver::Run(const QString& strProgram, const QStringList& lstArgs, bool* pbOk) const
 {

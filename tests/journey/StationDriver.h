@@ -45,7 +45,18 @@ public:
 
     // A station process from the program folder in the fresh places; the
     // same places on every start (so a restart sees what the last one saved).
+    // Once the print service ran, the station is pointed at its port.
     std::unique_ptr<QProcess> StartStation() const;
+
+    // The test print service on loopback, knowing the two printers: the first
+    // start takes a free port, later starts the same one. Each start keeps its
+    // record of what it saw in a file of its own (ServiceRecords(), oldest
+    // first). Stopping it is SIGKILL, as a crash would end it.
+    bool StartPrintService(QString* pstrError);
+    void KillPrintService();
+    bool PrintServiceRunning() const;
+    quint16 PrintServicePort() const { return m_uServicePort; }
+    QStringList ServiceRecords() const { return m_lstServiceRecords; }
 
     // X input and queries; each runs one tool on the display.
     QString Run(const QString& strProgram, const QStringList& lstArgs, bool* pbOk = nullptr) const;
@@ -86,6 +97,9 @@ private:
     std::unique_ptr<QProcess> m_xserver;
     QImage m_empty;
     quint16 m_uKioskPort = 0;
+    std::unique_ptr<QProcess> m_service;
+    quint16 m_uServicePort = 0;
+    QStringList m_lstServiceRecords;
 };
 
 #endif

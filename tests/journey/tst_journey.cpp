@@ -5,6 +5,7 @@
 // station; a picture of the screen is saved after each into the build tree.
 // The screen size comes from JOURNEY_SCREEN ("1280x1024" unless set).
 
+#include "FinishMarkerWatch.h"
 #include "KVTool5.h"
 #include "KioskOrders.h"
 #include "PhotoFiles.h"
@@ -92,12 +93,15 @@ private slots:
     void workDialog();
     void kioskOrder();
     void kioskFaults();
+    void printServiceKilled();
+    void stationKilled();
     void keyMap();
     void quit();
 
 private:
     std::unique_ptr<StationDriver> m_driver;
     std::unique_ptr<QProcess> m_station;
+    std::unique_ptr<FinishMarkerWatch> m_markers;
     QImage m_console; // the console as it first showed
 
     bool StationRunning() const { return m_station && m_station->state() == QProcess::Running; }
@@ -119,6 +123,12 @@ private:
     QPoint CellPoint(int iCell, CellPart part) const;
     void SendShownWork();
     void WaitForEveryOrderFinished(int iFolders);
+    void CheckMarkersSoFar();
+    QString PrintingOrder(const QStringList& lstBefore) const;
+    void SendLargeKioskOrder(const QString& strName, int iPictures);
+    QString RestoreDialog() const;
+    QStringList ServicePages() const;
+    QString OrderDatabase(const QString& strOrderSN) const;
 };
 
 void TestJourney::initTestCase()
@@ -133,6 +143,10 @@ void TestJourney::initTestCase()
     QVERIFY2(m_driver->PreparePlaces(&strError), qPrintable(strError));
     QVERIFY2(m_driver->StartDisplay(&strError), qPrintable(strError));
     QVERIFY(MakeCameraFolder());
+    // The print service runs all day, the station pointed at it; every
+    // finish marker is looked at as it appears.
+    QVERIFY2(m_driver->StartPrintService(&strError), qPrintable(strError));
+    m_markers = std::make_unique<FinishMarkerWatch>(m_driver->PrintJobFolder(), m_driver->ProgramFolder());
 }
 
 bool TestJourney::MakeCameraFolder() const
@@ -164,6 +178,7 @@ void TestJourney::cleanupTestCase()
         m_station->waitForFinished(5000);
     }
     m_station.reset();
+    m_markers.reset();
     m_driver.reset();
 }
 
@@ -369,14 +384,99 @@ void TestJourney::WaitForEveryOrderFinished(int iFolders)
 {
     JOURNEY_WAIT(FinishedOrders().size() >= iFolders && FinishedOrders() == OrderFolders(), 120000);
     for (const QString& strOrder : OrderFolders()) {
-        const QString strFolder = m_driver->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + strOrder;
-        const QStringList lstUnits = QDir(strFolder).entryList({QStringLiteral("*.kvs")}, QDir::Files, QDir::Name);
-        QStringList lstRows = tessel::test::QueryRows(strFolder + QStringLiteral("/ClientRecord.sqlite"),
-                                                      QStringLiteral("SELECT ImagePath FROM ImageTable"));
-        lstRows.sort();
-        QVERIFY2(!lstUnits.isEmpty(), qPrintable(strOrder));
-        QCOMPARE(lstRows, lstUnits);
+        const QStringList lstFaults =
+            FinishMarkerWatch::FolderFaults(m_driver->PrintJobFolder(), strOrder, m_driver->ProgramFolder());
+        QVERIFY2(lstFaults.isEmpty(), qPrintable(strOrder + QStringLiteral(": ") + lstFaults.join(QStringLiteral("; "))));
     }
+    CheckMarkersSoFar();
+}
+
+// Every marker so far was looked at as it appeared, and its folder was
+// complete then.
+void TestJourney::CheckMarkersSoFar()
+{
+    const auto allJudged = [this] {
+        const QStringList lstJudged = m_markers->Judged();
+        for (const QString& strOrder : FinishedOrders())
+            if (!lstJudged.contains(strOrder))
+                return false;
+        return true;
+    };
+    JOURNEY_WAIT(allJudged(), 10000);
+    QVERIFY2(m_markers->Faults().isEmpty(), qPrintable(m_markers->Faults().join(QStringLiteral("; "))));
+}
+
+QString TestJourney::OrderDatabase(const QString& strOrderSN) const
+{
+    return m_driver->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + strOrderSN +
+           QStringLiteral("/ClientRecord.sqlite");
+}
+
+// An order folder made since lstBefore that is being printed: it holds a
+// unit and has no marker yet. Empty while there is none.
+QString TestJourney::PrintingOrder(const QStringList& lstBefore) const
+{
+    const QStringList lstFinished = FinishedOrders();
+    for (const QString& strOrder : OrderFolders()) {
+        if (lstBefore.contains(strOrder) || lstFinished.contains(strOrder))
+            continue;
+        const QString strFolder = m_driver->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + strOrder;
+        if (!QDir(strFolder).entryList({QStringLiteral("*.kvs")}, QDir::Files).isEmpty())
+            return strOrder;
+    }
+    return QString();
+}
+
+// A kiosk order of iPictures 6x8 pictures of one copy (a sheet each on the
+// 6x8 printer), large enough that the job takes a while: uploaded, loaded
+// through the kiosk-order button and sent.
+void TestJourney::SendLargeKioskOrder(const QString& strName, int iPictures)
+{
+    QTemporaryDir stage;
+    QList<tessel::test::KioskJob> jobs(1);
+    jobs[0].iPaperId = 3;
+    for (int n = 0; n < iPictures; ++n)
+        jobs[0].pictures << tessel::test::KioskPicture{QStringLiteral("p%1.jpg").arg(n), 1, QString(), true};
+    tessel::test::MakeKioskUpload(stage.path(), strName, jobs, {}, 1600);
+    QString strError;
+    QVERIFY2(m_driver->UploadKioskOrder(stage.path(), strName, &strError), qPrintable(strError));
+    LoadWaitingKioskOrders();
+    SendShownWork();
+}
+
+// The restore-job dialog of the running station (its one window of
+// 500 x 400 pixels); empty while it is not shown.
+QString TestJourney::RestoreDialog() const
+{
+    // By its class: the dialog has no title of its own.
+    const QStringList lstWindows =
+        m_driver->Run(QStringLiteral("xdotool"),
+                      {QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                       QStringLiteral("--pid"), QString::number(m_station->processId()), QStringLiteral("--class"),
+                       QStringLiteral(".")})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString& strWindow : lstWindows)
+        if (m_driver->Geometry(strWindow).size() == QSize(500, 400))
+            return strWindow;
+    return QString();
+}
+
+// The pages every start of the print service received whole, as its
+// records keep them ("<ticket>:<size>:<size>").
+QStringList TestJourney::ServicePages() const
+{
+    QStringList lstPages;
+    CKVTool5 tool;
+    for (const QString& strRecord : m_driver->ServiceRecords()) {
+        QString strCount;
+        tool.ReadProfile(QStringLiteral("Pages"), QStringLiteral("Count"), strCount, QStringLiteral("0"), strRecord);
+        for (int i = 1; i <= strCount.toInt(); ++i) {
+            QString strPage;
+            tool.ReadProfile(QStringLiteral("Pages"), QStringLiteral("Page%1").arg(i), strPage, QString(), strRecord);
+            lstPages << strPage;
+        }
+    }
+    return lstPages;
 }
 
 QPoint TestJourney::CellPoint(int iCell, CellPart part) const
@@ -507,6 +607,88 @@ void TestJourney::kioskFaults()
         QVERIFY2(!it.next().contains(QStringLiteral("journeyBad")), qPrintable(it.filePath()));
 }
 
+// Scene 6, second part: the print service ends the hard way while a kiosk
+// job prints and is started again. The station goes on without a prompt,
+// the job completes, and every picture is in its folder once: one unit and
+// one counted copy each; no page reached the service twice.
+void TestJourney::printServiceKilled()
+{
+    QVERIFY(StationRunning());
+    QVERIFY(m_driver->PrintServiceRunning());
+    constexpr int kPictures = 40;
+    const QStringList lstBefore = OrderFolders();
+    SendLargeKioskOrder(QStringLiteral("journeyC"), kPictures);
+    QString strPrinting;
+    JOURNEY_WAIT(!(strPrinting = PrintingOrder(lstBefore)).isEmpty(), 120000);
+    m_driver->KillPrintService();
+    QVERIFY2(!FinishedOrders().contains(strPrinting), "the job ended before the print service did");
+    QString strError;
+    QVERIFY2(m_driver->StartPrintService(&strError), qPrintable(strError));
+    m_driver->Shot(QStringLiteral("6-print-service-restarted"));
+    WaitForEveryOrderFinished(int(lstBefore.size()) + 1);
+    QVERIFY(StationRunning());
+    QVERIFY(!Shown(QStringLiteral("Warning")));
+    QCOMPARE(OrderFolders().size(), lstBefore.size() + 1);
+    const QString strDb = OrderDatabase(strPrinting);
+    const QStringList lstCopies = tessel::test::QueryRows(strDb, QStringLiteral("SELECT Copy FROM ImageTable"));
+    QCOMPARE(lstCopies.size(), kPictures);
+    QCOMPARE(int(lstCopies.count(QStringLiteral("1"))), kPictures);
+    QCOMPARE(tessel::test::QueryRows(strDb, QStringLiteral("SELECT SUM(RealQuantity) FROM ServiceTable")),
+             QStringList{QString::number(kPictures)});
+    const QStringList lstPages = ServicePages();
+    QStringList lstTickets;
+    for (const QString& strPage : lstPages)
+        lstTickets << strPage.section(QLatin1Char(':'), 0, 0);
+    lstTickets.removeDuplicates();
+    QCOMPARE(lstTickets.size(), lstPages.size());
+    qInfo("the print service's records (%lld starts) hold %lld pages",
+          static_cast<long long>(m_driver->ServiceRecords().size()), static_cast<long long>(lstPages.size()));
+    m_driver->Shot(QStringLiteral("6-print-service-job-done"));
+}
+
+// Scene 6, third part: the station ends the hard way while a kiosk job
+// prints. Started again, it offers the unfinished work in the restore-job
+// dialog; the operator resumes it with Ok, the cut-off folder is made again
+// and every order folder completes.
+void TestJourney::stationKilled()
+{
+    QVERIFY(StationRunning());
+    constexpr int kPictures = 40;
+    const QStringList lstBefore = OrderFolders();
+    SendLargeKioskOrder(QStringLiteral("journeyD"), kPictures);
+    QString strPrinting;
+    JOURNEY_WAIT(!(strPrinting = PrintingOrder(lstBefore)).isEmpty(), 120000);
+    m_station->kill();
+    QVERIFY(m_station->waitForFinished(10000));
+    QCOMPARE(m_station->exitStatus(), QProcess::CrashExit);
+    QVERIFY2(!FinishedOrders().contains(strPrinting), "the job ended before the station did");
+    m_driver->Shot(QStringLiteral("6-station-killed"));
+
+    StartAndWaitForConsole();
+    QString strRestore;
+    JOURNEY_WAIT(!(strRestore = RestoreDialog()).isEmpty(), 30000);
+    m_driver->Shot(QStringLiteral("6-restore-offered"));
+    // Ok, at the dialog's lower right.
+    QVERIFY(m_driver->ClickIn(strRestore, 280 + 47, 356 + 15));
+    JOURNEY_WAIT(RestoreDialog().isEmpty(), 10000);
+    WaitForEveryOrderFinished(int(lstBefore.size()) + 1);
+    QCOMPARE(OrderFolders().size(), lstBefore.size() + 1);
+    const QString strDone = OrderFolders().constLast();
+    QCOMPARE(tessel::test::QueryRows(OrderDatabase(strDone), QStringLiteral("SELECT SUM(RealQuantity) FROM ServiceTable")),
+             QStringList{QString::number(kPictures)});
+    // The work is over: no restore data and no order file left behind.
+    JOURNEY_WAIT(QDir(m_driver->PrintJobFolder() + QStringLiteral("/Restore"))
+                     .entryList(QDir::Dirs | QDir::NoDotAndDotDot)
+                     .isEmpty(),
+                 30000);
+    JOURNEY_WAIT(!QFileInfo::exists(m_driver->PrintJobFolder() + QStringLiteral("/xml/journeyD.xml")), 30000);
+    // The console as it is now, for the scenes that follow.
+    QImage last;
+    JOURNEY_WAIT(m_driver->Painted(&last), 30000);
+    m_console = last;
+    m_driver->Shot(QStringLiteral("6-station-resumed"));
+}
+
 // Scene 5: "New print job" rebound to Ctrl+O in the key-map dialog; Ctrl+O
 // opens the load-file dialog and F1 no longer does, also after a restart.
 void TestJourney::keyMap()
@@ -561,7 +743,12 @@ void TestJourney::quit()
     QuitByButton();
     m_driver->Shot(QStringLiteral("7-quit"));
     QVERIFY(m_driver->Windows(QStringLiteral(".+")).isEmpty());
+    // Every marker of the day was looked at as it appeared.
+    CheckMarkersSoFar();
+    qInfo("finish markers looked at as they appeared: %lld", static_cast<long long>(m_markers->Judged().size()));
 }
 
-QTEST_GUILESS_MAIN(TestJourney)
+// A widget application: the scene plug-in that reads the order folders is a
+// graphics scene.
+QTEST_MAIN(TestJourney)
 #include "tst_journey.moc"

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -76,6 +77,7 @@ class TestScene : public QObject
 
 private slots:
     void initTestCase();
+    void scenesOnSeveralThreads();
     void freshScene();
     void initialMontArguments_data();
     void initialMontArguments();
@@ -1152,6 +1154,24 @@ void TestScene::redEyeLayersFollowTheirImage()
     // Deleting the photo takes its red-eye layers along.
     QCOMPARE(scene.DeleteLayer(photo), 1);
     QCOMPARE(Layers(&scene), (QList<tagKV_SCENE_LAYER*>{static_cast<tagKV_SCENE_LAYER*>(above)}));
+}
+
+void TestScene::scenesOnSeveralThreads()
+{
+    // Each print thread makes and ends scenes of its own, at the same time
+    // as the others.
+    QList<QThread*> lstThreads;
+    for (int t = 0; t < 4; ++t)
+        lstThreads << QThread::create([] {
+            for (int i = 0; i < 300; ++i)
+                delete new CKvMonScene5(nullptr);
+        });
+    for (QThread* pThread : qAsConst(lstThreads))
+        pThread->start();
+    for (QThread* pThread : qAsConst(lstThreads)) {
+        QVERIFY(pThread->wait(120000));
+        delete pThread;
+    }
 }
 
 QTEST_MAIN(TestScene)

@@ -15,6 +15,7 @@
 #include "SkinnedMessageBox.h"
 #include "TranslateLookups.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDomDocument>
 #include <QDir>
@@ -151,6 +152,7 @@ private slots:
     void restoreSkin();
     void restoreRowsAndResults();
     void restoreClosesWhenEmpty();
+    void restoreIsAWindowOfItsOwn();
 
     void warningDialog();
 
@@ -422,6 +424,31 @@ void TestStationDialogs::restoreClosesWhenEmpty()
     QVERIFY(finished.wait(5000));
     QCOMPARE(finished.first().first().toInt(), 0);
     QVERIFY(!dlg.isVisible());
+}
+
+void TestStationDialogs::restoreIsAWindowOfItsOwn()
+{
+    // Over the main window, as the station shows it after a crash: a window
+    // of its own with a title bar and no buttons in it, centred on the
+    // screen, which holds the window below while it runs.
+    const unsigned char bLanguage = 1;
+    QWidget main;
+    main.setGeometry(0, 0, 1280, 1024);
+    main.show();
+    CRestoreJobDialog dlg(&bLanguage, &main);
+    QVERIFY(dlg.isWindow());
+    QCOMPARE(dlg.windowType(), Qt::Dialog);
+    QCOMPARE(dlg.windowFlags() & (Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                  Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint),
+             Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    QCOMPARE(dlg.geometry(), QRect(390, 312, 500, 400));
+    dlg.SetJobCount(1);
+    dlg.SetJobRow(0);
+    QTimer::singleShot(0, &dlg, [&] {
+        QVERIFY(QApplication::activeModalWidget() == &dlg);
+        dlg.findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+    });
+    QCOMPARE(dlg.exec(), 1);
 }
 
 void TestStationDialogs::warningDialog()

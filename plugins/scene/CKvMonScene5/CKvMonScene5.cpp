@@ -3,9 +3,25 @@
 #include "CKvMonScene5.h"
 
 #include <QBrush>
+#include <QRecursiveMutex>
+
+namespace {
+
+// Recursive: ending a graphics scene may end the scenes of its items.
+QRecursiveMutex& SceneListMutex()
+{
+    static QRecursiveMutex mutex;
+    return mutex;
+}
+
+} // namespace
+
+void CKvSceneListLock::Lock() { SceneListMutex().lock(); }
+
+void CKvSceneListLock::Unlock() { SceneListMutex().unlock(); }
 
 CKvMonScene5::CKvMonScene5(void* hDll)
-    : QGraphicsScene(nullptr),
+    : CKvGuardedGraphicsScene(nullptr),
       CKvDllBase5(hDll),
       m_pTopSceneLayer(nullptr),
       m_pWorkSceneLayer(nullptr),

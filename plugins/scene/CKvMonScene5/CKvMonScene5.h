@@ -143,7 +143,29 @@ static_assert(sizeof(tagKV_REFERENCE_CONDITION_INFO) == 12, "reference condition
 
 // ---- The scene ------------------------------------------------------------------------
 
-class CKvMonScene5 : public QGraphicsScene, public CKvDllBase5
+// Qt keeps every graphics scene of the application in one list, which the
+// making and the ending of a scene change without a lock; the print threads
+// make and end scenes of their own while other threads do the same. One
+// lock is held from before the graphics scene is made until it is complete,
+// and from the end of the scene's own destructor until the graphics scene
+// is gone (the lock's own base is made first and ended last).
+class CKvSceneListLock
+{
+protected:
+    CKvSceneListLock() { Lock(); }
+    ~CKvSceneListLock() { Unlock(); }
+    static void Lock();
+    static void Unlock();
+};
+
+class CKvGuardedGraphicsScene : private CKvSceneListLock, public QGraphicsScene
+{
+public:
+    explicit CKvGuardedGraphicsScene(QObject* pParent) : QGraphicsScene(pParent) { Unlock(); }
+    ~CKvGuardedGraphicsScene() override { Lock(); }
+};
+
+class CKvMonScene5 : public CKvGuardedGraphicsScene, public CKvDllBase5
 {
     Q_OBJECT
 
