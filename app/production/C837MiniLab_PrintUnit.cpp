@@ -251,11 +251,18 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                 ImprintBorderAndDate(pList, iIndex, pOwn, &image);
                 tool.ReleaseRZ7Class(&pOwn);
             } else if (IsWholePictureCrop(crop)) {
-                pList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &value);
-                const QString strScene = value.toString();
-                pScene->SetFileRelativeFolder(strScene.left(strScene.lastIndexOf(QLatin1Char('/'))));
-                pScene->LoadFile(strScene, 0);
-                image = pScene->GetMonImage();
+                // The page is the order's scene file. The slot's scene still
+                // holds the last page, another picture's: a picture whose
+                // order names no scene file, or one that does not load,
+                // prints as read instead.
+                QVariant scene;
+                const QString strScene =
+                    pList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &scene) ? scene.toString() : QString();
+                if (!strScene.isEmpty()) {
+                    pScene->SetFileRelativeFolder(strScene.left(strScene.lastIndexOf(QLatin1Char('/'))));
+                    if (pScene->LoadFile(strScene, 0) == 1)
+                        image = pScene->GetMonImage();
+                }
                 orientByImage(image);
                 ImprintBorderAndDate(pList, iIndex, pScene, &image);
             } else {
