@@ -755,6 +755,9 @@ private slots:
         QTest::newRow("IP of 300") << QStringList{"IP=300;E;E;E;E;E;E;E;300"} << "ip300";
         QTest::newRow("IP of 25 entries") << QStringList{"IP=E;E;E;E;E;E;E;E;E;E;E;E;E;E;E;E;1;1;1;1;1;1;1;1;1"} << "noBlocks";
         QTest::newRow("reference size rounded") << QStringList{"szDownScale=0,0,1799.5,1200.4"} << "ref1800";
+        // A damaged log: a working size no scene renders reads as none.
+        QTest::newRow("reference size beyond a scene") << QStringList{"szDownScale=5,0,0,1e+10"} << "refNone";
+        QTest::newRow("reference size negative") << QStringList{"szDownScale=0,0,-4,300"} << "refNone";
         QTest::newRow("circle count of 257") << QStringList{"RedEyeCount=257", "RedEyeInfo=1,2,3,4,5"} << "oneCircle";
         QTest::newRow("short circle entry") << QStringList{"RedEyeCount=2", "RedEyeInfo=1,2,3,4,5;7,8"} << "secondZero";
         QTest::newRow("more circles than entries") << QStringList{"RedEyeCount=3", "RedEyeInfo=1,2,3,4,5"} << "threeCircles";
@@ -804,6 +807,8 @@ private slots:
                 QVERIFY(!q->pIPParam[id]);
         } else if (check == "ref1800") {
             QCOMPARE(q->szDownScale, QSize(1800, 1200));
+        } else if (check == "refNone") {
+            QCOMPARE(q->szDownScale, QSize(0, 0));
         } else if (check == "oneCircle") {
             QCOMPARE(int(q->bRedEyeCount), 1);
             QCOMPARE(int(q->pRedEyePara[0].lApplyCount), 5);
