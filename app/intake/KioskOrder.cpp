@@ -2,6 +2,7 @@
 
 #include "KioskPaths.h"
 #include "ProfileSnapshot.h"
+#include "../../plugins/common/fileformat/KvCheckedNumbers.h"
 
 #include <QFileInfo>
 
@@ -13,6 +14,35 @@ namespace tessel::intake {
 namespace {
 
 int ClampToInt(qint64 v) { return int(qBound<qint64>(qint64(INT_MIN), v, qint64(INT_MAX))); }
+
+// A picture's scene settings string ("SaveKVS"): fields separated by ";",
+// a version, the placement (centre, width, height, angle), the crop (x, y,
+// width, height) and the reference width and height, each empty or a
+// number (a picture without copies has an empty crop, which moves the
+// reference size forward; an unset reference size is -1). Every number is
+// finite and a scene coordinate, the placement's width and height are not
+// negative, and the reference size is at most a scene's side. Empty for a
+// string that passes, else the reason.
+QString SceneSettingsFault(const QString& strValue)
+{
+    if (strValue.isEmpty())
+        return QString();
+    const QStringList fields = strValue.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString& strField = fields.at(i);
+        if (strField.isEmpty())
+            continue;
+        bool bOk = false;
+        const double d = strField.toDouble(&bOk);
+        if (!bOk || !kv::Coordinate(d))
+            return QStringLiteral("field %1 (%2) is not a number in range").arg(i + 1).arg(strField.left(40));
+        if ((i == 3 || i == 4) && d < 0.0)
+            return QStringLiteral("field %1 (%2) is a negative size").arg(i + 1).arg(strField.left(40));
+        if ((i == 10 || i == 11) && d > kv::kMaxSide)
+            return QStringLiteral("field %1 (%2) is beyond the largest picture").arg(i + 1).arg(strField.left(40));
+    }
+    return QString();
+}
 
 } // namespace
 
@@ -130,6 +160,11 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
         job.iBorderType = ClampToInt(integer("BorderType"));
         const bool bPhoto = job.iApplicationId == 1 || job.iApplicationId == 2;
         const QString strSectionSettings = key(QStringLiteral("SaveKVS"));
+        if (!bPhoto) {
+            const QString strFault = SceneSettingsFault(strSectionSettings);
+            if (!strFault.isEmpty())
+                return refuse(QStringLiteral("%1: SaveKVS %2").arg(job.strSection, strFault));
+        }
         for (int n = 1; n <= job.iTotalOrders; ++n) {
             KIOSK_ORDER_PICTURE picture;
             picture.iNumber = n;
@@ -141,6 +176,12 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
             for (const QString& strGiven : {strImage, strName}) {
                 if (!strGiven.isEmpty() && ResolveInside(strData, strGiven, &strPathWhy).isEmpty())
                     return refuse(QStringLiteral("%1 picture %2: %3").arg(job.strSection).arg(n).arg(strPathWhy));
+            }
+            const QString strSettings = bPhoto ? key(QStringLiteral("SaveKVS%1").arg(n)) : strSectionSettings;
+            if (bPhoto) {
+                const QString strFault = SceneSettingsFault(strSettings);
+                if (!strFault.isEmpty())
+                    return refuse(QStringLiteral("%1 picture %2: SaveKVS%2 %3").arg(job.strSection).arg(n).arg(strFault));
             }
             const qint64 llCopies = integer(QStringLiteral("Order_Copy%1").arg(n).toLatin1().constData(), "0");
             if (llCopies < 0 || llCopies > kMaxKioskCopies)
@@ -163,7 +204,7 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
                 picture.strOrderFile = order.strOrderFolder + strName;
             picture.iCopies = int(llCopies);
             picture.strCopyKey = QStringLiteral("Order_Copy%1").arg(n);
-            picture.strSettings = bPhoto ? key(QStringLiteral("SaveKVS%1").arg(n)) : strSectionSettings;
+            picture.strSettings = strSettings;
             job.lstPictures.append(picture);
         }
         order.lstJobs.append(job);

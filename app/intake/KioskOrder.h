@@ -14,7 +14,10 @@
 // Refusals. The data folder, every picture and scene file name and the
 // barcode must each be one plain name inside the order's folders; copies,
 // quantities, prices and counts must lie in their ranges and the order's
-// money values must be finite numbers; every picture that the order names
+// money values must be finite numbers; a picture's scene settings string
+// ("SaveKVS%1", or the section's "SaveKVS") holds only numbers a scene takes
+// (finite coordinates, a placement size not negative, a reference size
+// within a scene's side); every picture that the order names
 // and that exists must be whole. An order that breaks any of these is
 // refused as a whole (ReadKioskOrder answers Refused with the reason), so
 // that nothing of it is loaded, moved or deleted.

@@ -51,6 +51,9 @@ enum class BatchMode
     RefusedRowsAlone,
 };
 
+// System code of the diagnosis row for orders the daily export leaves out.
+constexpr int kSystemCodeOrderNotExported = 1024;
+
 class CRecordDatabase
 {
 public:
@@ -105,6 +108,10 @@ public:
                              QString strDefaultRecordDb, QString strDataFolder);
 
     // ---- daily export -----------------------------------------------------
+    // An order whose stored date or time is no real one stays as stored
+    // (not exported, not flagged); one system diagnosis row of
+    // kSystemCodeOrderNotExported in Record.sqlite names such orders, and
+    // the others are exported.
     bool ExportDailyRecords(const QString& strDefaultFolder, const QString& strIdentityFile,
                             const QString& strExportFolder);
     bool GetMacAddress(QString* pstrMacAddress);

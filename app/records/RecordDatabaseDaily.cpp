@@ -48,6 +48,27 @@ bool SelectAll(QSqlQuery& query, const SqlStatement& statement, QList<QVariantLi
     return true;
 }
 
+// An order the export leaves out, as a diagnosis note shows it: its
+// identifier and its date and time as stored.
+QString LeftOutOrderText(const QVariantList& order)
+{
+    auto at = [&](int i) { return i < order.size() ? ToText(order.at(i)) : QString(); };
+    return QStringLiteral("%1 (%2-%3-%4 %5:%6:%7)")
+        .arg(at(0), at(3), at(4), at(5), at(6), at(7), at(21));
+}
+
+// The note names the first few orders and how many more there are, so that
+// it stays short whatever the database holds.
+QString LeftOutNote(const QStringList& lstOrders)
+{
+    constexpr int kShown = 5;
+    QString strNote = QStringLiteral("Orders left out of the daily export, their date or time is not valid: ") +
+                      QStringList(lstOrders.mid(0, kShown)).join(QStringLiteral(", "));
+    if (lstOrders.size() > kShown)
+        strNote += QStringLiteral(" and %1 more").arg(lstOrders.size() - kShown);
+    return strNote;
+}
+
 bool InsertDailyRow(QSqlQuery& query, const DailyRow& row)
 {
     return RunStatement(query, SqlStatement{DailyInsertText(row), row.values});
@@ -234,6 +255,7 @@ bool CRecordDatabase::ExportDailyRecords(const QString& strDefaultFolder, const 
 
         bool bSuccess = false;
         int iRows = 0;
+        QStringList lstLeftOut; // orders without a real date or time
         const QString sourceDb = strUserFolder + QStringLiteral("/Record.sqlite");
         // A missing source is not created by opening it.
         const bool bSourceExists = QFileInfo::exists(sourceDb);
@@ -251,13 +273,16 @@ bool CRecordDatabase::ExportDailyRecords(const QString& strDefaultFolder, const 
                 const bool bPlatform = orderColumns.contains(QStringLiteral("Platform"));
                 QSet<QString> usedIds;
                 for (const QVariantList& order : orders) {
-                    ++iRows;
                     DailyRow row;
                     QString dailyId;
                     if (!FormDailyOrderRow(order, bPlatform, &row, &dailyId)) {
-                        bSuccess = false;
-                        break;
+                        // A damaged or hand-edited database: the order has no
+                        // daily identifier. It stays unexported as it is; the
+                        // other orders still go out.
+                        lstLeftOut << LeftOutOrderText(order);
+                        continue;
                     }
+                    ++iRows;
                     // Two orders of the same second: the later ones carry a
                     // running number behind the twelve digits.
                     if (usedIds.contains(dailyId)) {
@@ -349,6 +374,8 @@ bool CRecordDatabase::ExportDailyRecords(const QString& strDefaultFolder, const 
         } else {
             QFile::remove(dailyDb);
         }
+        if (!lstLeftOut.isEmpty())
+            WriteSystemLog(sourceDb, kSystemCodeOrderNotExported, LeftOutNote(lstLeftOut));
     }
 
     // 16. Stamp complete daily databases and publish.

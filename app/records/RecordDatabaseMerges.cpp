@@ -5,6 +5,7 @@
 #include "RecordDatabase.h"
 
 #include "RecordsConnection.h"
+#include "../../plugins/common/fileformat/KvCheckedNumbers.h"
 
 #include <QFileInfo>
 #include <QSqlQuery>
@@ -279,10 +280,12 @@ bool CRecordDatabase::RecordInsert(QString strSrcDb, SqlStatementList& list)
                     if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty())) {
                         v = QVariant::fromValue<qint64>(0);
                     } else if (v.typeId() == QMetaType::Double) {
+                        // A whole real outside 64 bits (1e300 of a damaged
+                        // file) stays a real.
                         const double d = v.toDouble();
-                        if (std::isfinite(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0 &&
-                            d == std::trunc(d))
-                            v = QVariant::fromValue<qint64>(qint64(d));
+                        qint64 ll = 0;
+                        if (d == std::trunc(d) && kv::ToInt(d, &ll))
+                            v = QVariant::fromValue<qint64>(ll);
                     }
                 }
                 args.append({t.kinds.at(i), v});

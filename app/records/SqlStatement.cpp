@@ -1,5 +1,7 @@
 #include "SqlStatement.h"
 
+#include "../../plugins/common/fileformat/KvCheckedNumbers.h"
+
 #include <QSet>
 #include <QtMath>
 
@@ -18,14 +20,9 @@ T RoundedWhole(const QVariant& value)
     switch (value.typeId()) {
     case QMetaType::Double:
     case QMetaType::Float: {
-        const double d = value.toDouble();
-        if (!std::isfinite(d))
-            return 0;
-        const double r = std::round(d);
-        // -min is a power of two that double holds exactly; max is not.
-        if (r < double(std::numeric_limits<T>::min()) || r >= -double(std::numeric_limits<T>::min()))
-            return 0;
-        return T(r);
+        // Not finite or beyond T once rounded: 0.
+        T out = 0;
+        return kv::ToInt(std::round(value.toDouble()), &out) ? out : T(0);
     }
     case QMetaType::Int:
     case QMetaType::LongLong:

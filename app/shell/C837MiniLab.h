@@ -310,6 +310,10 @@ public:
     QString ReadPrintJobFolder() const;
     // The date format of a "DateType" value 1 to 12; empty for any other.
     static QString DateFormatOfType(int iType);
+    // The processing folder's quota in bytes from the back-end settings
+    // file: 0 when switched off; a size that is no number or negative reads
+    // as the default 2048 MB, one beyond 64 bits in bytes as the largest.
+    static qint64 ProcessDiskQuota(const QString& strBackendFile);
     CKvPrintAgent5* PrintAgent() const { return m_pPrintAgent; }
     CKvMonScene5* MonScene() const { return m_pMonScene; }
     CSavePicAgent* SavePicAgent() const { return m_pSavePicAgent; }

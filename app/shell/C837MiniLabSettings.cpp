@@ -208,17 +208,7 @@ void C837MiniLab::ReadBackendSettings()
     // 8
     BuildQuickAdjustNames();
     // 9
-    bool bQuota = false;
-    qint64 llQuotaMB =
-        Read(tool, strFile, "SystemInfo", QStringLiteral("ProcessMaxDiskSpace"), QStringLiteral("2048")).toLongLong(&bQuota);
-    if (!bQuota || llQuotaMB < 0)
-        llQuotaMB = 2048;
-    m_setting.m_llMaxProcessDiskSpace = llQuotaMB > (std::numeric_limits<qint64>::max() >> 20)
-                                            ? std::numeric_limits<qint64>::max()
-                                            : llQuotaMB << 20;
-    const QString strEnable = Read(tool, strFile, "SystemInfo", QStringLiteral("EnableProcessMaxDiskSpace"), QString());
-    if (strEnable.isEmpty() || strEnable == QLatin1String("0"))
-        m_setting.m_llMaxProcessDiskSpace = 0;
+    m_setting.m_llMaxProcessDiskSpace = ProcessDiskQuota(strFile);
     // 10
     const QString& strIncome = m_setting.m_strIncomeImgFolder;
     const QString& strJobs = m_setting.m_strPrintJobTempFolder;
@@ -241,6 +231,23 @@ void C837MiniLab::ReadBackendSettings()
     LoadPrinterTable();
     // 14
     StartBusinessDayThread();
+}
+
+qint64 C837MiniLab::ProcessDiskQuota(const QString& strBackendFile)
+{
+    CKVTool5 tool;
+    const QString strEnable =
+        Read(tool, strBackendFile, "SystemInfo", QStringLiteral("EnableProcessMaxDiskSpace"), QString());
+    if (strEnable.isEmpty() || strEnable == QLatin1String("0"))
+        return 0;
+    bool bQuota = false;
+    qint64 llQuotaMB = Read(tool, strBackendFile, "SystemInfo", QStringLiteral("ProcessMaxDiskSpace"),
+                            QStringLiteral("2048"))
+                           .toLongLong(&bQuota);
+    if (!bQuota || llQuotaMB < 0)
+        llQuotaMB = 2048;
+    return llQuotaMB > (std::numeric_limits<qint64>::max() >> 20) ? std::numeric_limits<qint64>::max()
+                                                                  : llQuotaMB << 20;
 }
 
 void C837MiniLab::LoadPrinterTable()

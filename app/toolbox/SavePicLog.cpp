@@ -1,5 +1,6 @@
 #include "SavePicLog.h"
 
+#include "../../plugins/common/fileformat/KvCheckedNumbers.h"
 #include "CKVBIP5.h"
 #include "CKVMultiEffect5.h"
 #include "CKVRedEye5.h"
@@ -267,8 +268,13 @@ bool ReadSavePicLog(MINILAB_WORK_INFO* pWorkInfo, int iIndex, CSavePicAgent* pAg
     }
     for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k)
         CropRect(*pInfo, k) = StringToRect(read(kCropKeys[k]));
+    // A working size no scene renders (a damaged log) reads as none, as a
+    // missing one does, so that what is read is also what the station
+    // writes back.
     const QRectF ref = StringToRect(read("szDownScale"));
-    pInfo->szDownScale = QSize(RoundHalfUp(ref.width()), RoundHalfUp(ref.height()));
+    pInfo->szDownScale = kv::RenderableSize(ref.width(), ref.height())
+                             ? QSize(RoundHalfUp(ref.width()), RoundHalfUp(ref.height()))
+                             : QSize(0, 0);
     pInfo->iD = read("iD").toInt();
     pInfo->iBrightness = read("iBrightness").toInt();
 

@@ -1,10 +1,12 @@
 // The back-end settings file ("N480BackendSet.xml" of the per-user data
 // folder) as a hand edit or an older version leaves it: read by the record
 // object (system, store, export, price and tax settings), then used for
-// prices. Every price that comes out is a finite number.
+// prices, and the station's quota of the processing folder. Every price that
+// comes out is a finite number; the quota is never negative.
 
 #include "FuzzSupport.h"
 
+#include "C837MiniLab.h"
 #include "CRecordData.h"
 #include "TesselPlaces.h"
 
@@ -36,6 +38,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 }
             }
     record.LogExportInfo(tessel::UserDataFolder());
+    // The station's own reading of the processing folder's quota.
+    if (C837MiniLab::ProcessDiskQuota(tessel::UserDataFolder() + QStringLiteral("/N480BackendSet.xml")) < 0) {
+        std::fprintf(stderr, "disk quota is negative\n");
+        std::abort();
+    }
     return 0;
 }
 

@@ -340,44 +340,57 @@ int FuzzMakeSeeds(const QString& strFolder)
             }
         }
     bOk &= tessel::fuzz::WriteSeed(strFolder, QStringLiteral("rows.bin"), rows);
-    // Order 1 of Record.sqlite and of the older records, not exported yet,
-    // with a service row of its own: every other column 0, every third a
-    // real beyond 64 bits.
-    QByteArray order;
-    for (int iDb : {int(RecordDb), int(OlderRecordDb)})
-        for (const char* pszTable : {"OrderTable", "ServiceTable", "RepairServiceTable"}) {
-            const QList<Table>& tables = Pristine().tables[iDb];
-            for (int iTable = 0; iTable < tables.size(); ++iTable) {
-                if (tables.at(iTable).strName != QLatin1String(pszTable))
-                    continue;
-                order += char(iDb);
-                order += char(iTable);
-                for (int c = 0; c < tables.at(iTable).lstColumns.size(); ++c) {
-                    const QString& strColumn = tables.at(iTable).lstColumns.at(c);
-                    // A real order: its date and time, and the business day.
-                    if (c == 0 || strColumn == QLatin1String("OrderId")) {
-                        order += char(1);
-                        order += char(1);
-                    } else if (strColumn.endsWith(QLatin1String("Year"))) {
-                        order += char(4);
-                        order += char(10); // 2024
-                    } else if (strColumn.endsWith(QLatin1String("Month")) || strColumn.endsWith(QLatin1String("Day"))) {
-                        order += char(1);
-                        order += char(3);
-                    } else if (strColumn == QLatin1String("Hour") || strColumn == QLatin1String("Minute") ||
-                               strColumn == QLatin1String("Second")) {
-                        order += char(1);
-                        order += char(10);
-                    } else if (c % 3 == 2 && strColumn != QLatin1String("Export")) {
-                        order += char(3);
-                        order += char(2);
-                    } else {
-                        order += char(1);
-                        order += char(0);
-                    }
+    // One row of a table: its id (and order id) iId, every other column 0,
+    // every third a real beyond 64 bits; in the order table a date and time
+    // of month iMonth and the business day.
+    auto row = [](int iDb, const char* pszTable, int iId, int iMonth) {
+        QByteArray step;
+        const QList<Table>& tables = Pristine().tables[iDb];
+        for (int iTable = 0; iTable < tables.size(); ++iTable) {
+            if (tables.at(iTable).strName != QLatin1String(pszTable))
+                continue;
+            step += char(iDb);
+            step += char(iTable);
+            for (int c = 0; c < tables.at(iTable).lstColumns.size(); ++c) {
+                const QString& strColumn = tables.at(iTable).lstColumns.at(c);
+                if (c == 0 || strColumn == QLatin1String("OrderId")) {
+                    step += char(1);
+                    step += char(iId);
+                } else if (strColumn.endsWith(QLatin1String("Year"))) {
+                    step += char(4);
+                    step += char(10); // 2024
+                } else if (strColumn == QLatin1String("Month")) {
+                    step += char(1);
+                    step += char(iMonth);
+                } else if (strColumn.endsWith(QLatin1String("Month")) || strColumn.endsWith(QLatin1String("Day"))) {
+                    step += char(1);
+                    step += char(3);
+                } else if (strColumn == QLatin1String("Hour") || strColumn == QLatin1String("Minute") ||
+                           strColumn == QLatin1String("Second")) {
+                    step += char(1);
+                    step += char(10);
+                } else if (c % 3 == 2 && strColumn != QLatin1String("Export")) {
+                    step += char(3);
+                    step += char(2);
+                } else {
+                    step += char(1);
+                    step += char(0);
                 }
             }
         }
+        return step;
+    };
+    // Order 1 of Record.sqlite and of the older records, not exported yet,
+    // with a service row of its own.
+    QByteArray order;
+    for (int iDb : {int(RecordDb), int(OlderRecordDb)})
+        for (const char* pszTable : {"OrderTable", "ServiceTable", "RepairServiceTable"})
+            order += row(iDb, pszTable, 1, 3);
     bOk &= tessel::fuzz::WriteSeed(strFolder, QStringLiteral("order-and-service.bin"), order);
+    // Order 1 of Record.sqlite without a real date (month 13) beside order 2:
+    // the export leaves order 1 out as stored, with a diagnosis row.
+    const QByteArray dates = row(RecordDb, "OrderTable", 1, 13) + row(RecordDb, "ServiceTable", 1, 3) +
+                             row(RecordDb, "OrderTable", 2, 3) + row(RecordDb, "ServiceTable", 2, 3);
+    bOk &= tessel::fuzz::WriteSeed(strFolder, QStringLiteral("bad-date.bin"), dates);
     return bOk ? 0 : 1;
 }

@@ -13,7 +13,9 @@
 #include "KioskOrders.h"
 #include "KioskPaths.h"
 #include "KvsItemScene.h"
+#include "MinilabImageInfo.h"
 #include "MinilabWork.h"
+#include "OrderItemWriteBack.h"
 #include "PhotoFiles.h"
 #include "TestSupport.h"
 
@@ -286,6 +288,24 @@ void TestIntakeKiosk::readerValues()
     QCOMPARE(order.strTax1Name, QString("VAT"));
     QCOMPARE(order.iYear, 2026);
     QCOMPARE(order.strOrderFolder, dir.path() + "/ord/");
+    // The scene settings strings the station writes back are read as they are:
+    // a placed and cropped picture, one without copies (no crop text), a
+    // far-off placement.
+    MINILAB_IMAGE_INFO info;
+    InitImageProcessParam(&info);
+    const QString strNone = BuildSaveKvsValue(&info);
+    info.iPrintCount[2] = 1;
+    info.stImageRegion[2] = MINILAB_IMAGE_REGION{-1843.5, 999999.0, 2434.0, 1844.0, -270.0f};
+    CropRect(info, 2) = QRectF(0.25, 0.125, 4000, 3000);
+    info.szDownScale = QSize(30000, 8000);
+    const QString strPlaced = BuildSaveKvsValue(&info);
+    ClearImageRecord(&info);
+    KioskJob placed = PhotoJob(1, {1, 1});
+    placed.extra = {{"SaveKVS1", strPlaced}, {"SaveKVS2", strNone}};
+    const QString placedXml = MakeKioskUpload(dir.path(), "placed", {placed});
+    QVERIFY2(ReadKioskOrder(placedXml, dir.path(), &order, &why) == KioskOrderRead::Loaded, qPrintable(why));
+    QCOMPARE(order.lstJobs.at(0).lstPictures.at(0).strSettings, strPlaced);
+    QCOMPARE(order.lstJobs.at(0).lstPictures.at(1).strSettings, strNone);
     // Not an order to load: no pages, no data folder, no kiosk, no jobs.
     for (const ProfileKeys& keys : {ProfileKeys{{"Total_Pages", "0"}}, ProfileKeys{{"Data_Folder", ""}},
                                     ProfileKeys{{"KioskName", ""}}, ProfileKeys{{"Job_No", "0"}}}) {
@@ -459,6 +479,11 @@ void TestIntakeKiosk::hostileOrders_data()
     QTest::newRow("tax infinite") << "ord" << "JobInfo" << "Tax1" << "1e39" << "Tax1";
     QTest::newRow("job count 10^9") << "ord" << "JobInfo" << "Job_No" << "1000000000" << "Job_No";
     QTest::newRow("picture count huge") << "ord" << "Job0" << "Total_Orders" << "2000000000" << "Total_Orders";
+    QTest::newRow("placement width negative") << "ord" << "Job0" << "SaveKVS1" << "1;922;620;-1240;1240;0;0;0;64;43;64;43" << "SaveKVS1 field 4";
+    QTest::newRow("placement nan") << "ord" << "Job0" << "SaveKVS1" << "1;nan;620;1844;1240;0;0;0;64;43;64;43" << "SaveKVS1 field 2";
+    QTest::newRow("crop beyond coordinates") << "ord" << "Job0" << "SaveKVS1" << "1;922;620;1844;1240;0;-2e300;0;64;43;64;43" << "SaveKVS1 field 7";
+    QTest::newRow("reference size huge") << "ord" << "Job0" << "SaveKVS1" << "1;922;620;1844;1240;0;0;0;64;43;1e10;43" << "SaveKVS1 field 11";
+    QTest::newRow("field no number") << "ord" << "Job0" << "SaveKVS1" << "1;x" << "SaveKVS1 field 2";
     QTest::newRow("truncated jpeg") << "ord" << "" << "truncate" << "" << "truncated";
     QTest::newRow("malformed xml") << "ord" << "" << "malformed" << "" << "malformed";
 }

@@ -183,6 +183,54 @@ private slots:
         QCOMPARE(fixture::Value(Source(), "SELECT Export FROM AdvertisementTable").toInt(), 1);
     }
 
+    // An order whose stored date or time is no real one (a damaged or
+    // hand-edited database) stays as stored; a diagnosis row names it and
+    // the other orders go out.
+    void orderWithoutRealDateIsLeftOut_data()
+    {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("day 30 of February") << "2024, 2, 30, 10, 0, 0" << "7 (2024-2-30 10:0:0)";
+        QTest::newRow("hour 25") << "2024, 3, 15, 25, 0, 0" << "7 (2024-3-15 25:0:0)";
+        QTest::newRow("year beyond 64 bits") << "1e300, 3, 15, 10, 0, 0" << "7 (";
+        QTest::newRow("no date") << "NULL, NULL, NULL, NULL, NULL, NULL" << "7 (-- ::)";
+    }
+
+    void orderWithoutRealDateIsLeftOut()
+    {
+        QFETCH(QString, values);
+        QFETCH(QString, shown);
+        AddOrder(1, "14:30:05", 2);
+        QVERIFY(fixture::Exec(Source(), "INSERT INTO OrderTable (OrderId, Year, Month, Day, Hour, Minute, Second) VALUES (7, " + values + ")"));
+        QVERIFY(fixture::Exec(Source(), "INSERT INTO ServiceTable (OrderId, Quantity, Price, ItemID) VALUES (7, 1, 2.5, 300)"));
+        AddOrder(2, "15:00:00", 1);
+        QVERIFY(Export());
+        const QString daily = m_user + "/Database/Daily_240316080001.sqlite";
+        QCOMPARE(Published(), (QStringList{"Daily_240316080001.ini", "Daily_240316080001.sqlite"}));
+        QCOMPARE(fixture::Value(daily, "SELECT group_concat(OrderId) FROM (SELECT OrderId FROM OrderTable ORDER BY OrderId)").toString(),
+                 QString("S01M79240315143005,S01M79240315150000"));
+        QCOMPARE(fixture::Value(daily, "SELECT count(*) FROM ServiceTable").toInt(), 3);
+        QCOMPARE(fixture::Value(Source(), "SELECT group_concat(OrderId || ':' || Export) FROM (SELECT * FROM OrderTable ORDER BY OrderId)").toString(),
+                 QString("1:1,2:1,7:0"));
+        QCOMPARE(fixture::Value(Source(), "SELECT count(*) FROM ServiceTable WHERE OrderId = 7").toInt(), 1);
+        QCOMPARE(fixture::Value(Source(), "SELECT count(*) FROM System_Diagnosis_Table").toInt(), 1);
+        QCOMPARE(fixture::Value(Source(), "SELECT SystemCodeId FROM System_Diagnosis_Table").toInt(), kSystemCodeOrderNotExported);
+        const QString note = fixture::Value(Source(), "SELECT Note FROM System_Diagnosis_Table").toString();
+        QVERIFY2(note.contains(shown), qPrintable(note));
+    }
+
+    // Orders alone without a real date: nothing to publish, each run says so.
+    void onlyOrdersWithoutRealDate()
+    {
+        QVERIFY(fixture::Exec(Source(), "INSERT INTO OrderTable (OrderId, Year, Month, Day) VALUES (3, 2024, 13, 1)"));
+        QVERIFY(fixture::Exec(Source(), "INSERT INTO OrderTable (OrderId, Year, Month, Day) VALUES (4, 0, 0, 0)"));
+        QVERIFY(Export());
+        QVERIFY(DailyFiles().isEmpty());
+        QCOMPARE(fixture::Value(Source(), "SELECT sum(Export) FROM OrderTable").toInt(), 0);
+        const QString note = fixture::Value(Source(), "SELECT Note FROM System_Diagnosis_Table").toString();
+        QVERIFY2(note.contains("3 (2024-13-1") && note.contains("4 (0-0-0"), qPrintable(note));
+    }
+
     void failuresRollBack_data()
     {
         QTest::addColumn<QString>("breakage");

@@ -388,6 +388,26 @@ private slots:
         QCOMPARE(fixture::Value(dst, "SELECT count(*) FROM OrderTable").toInt(), 2);
     }
 
+    // Item ids that a damaged or older database holds as reals: a whole one
+    // within 64 bits arrives as the integer, any other stays a real.
+    void recordCopyRealItemIds()
+    {
+        const QString src = FreshRecord("rc_real_src.sqlite");
+        QVERIFY(fixture::Exec(src, "INSERT INTO OrderTable (OrderId) VALUES (6)"));
+        QVERIFY(fixture::Exec(src, "INSERT INTO ServiceTable (ServiceId, OrderId, ItemID) VALUES (1, 6, 12345678901.0), "
+                                   "(2, 6, 1e300), (3, 6, 9223372036854775808.0), (4, 6, 2.5), (5, 6, -9223372036854775808.0)"));
+        CRecordDatabase rdb;
+        SqlStatementList list;
+        QVERIFY(rdb.RecordInsert(src, list));
+        const QString dst = FreshRecord("rc_real_dst.sqlite");
+        QVERIFY(rdb.ExecSqlStatements(dst, list));
+        QCOMPARE(fixture::Value(dst, "SELECT group_concat(typeof(ItemID)) FROM (SELECT ItemID FROM ServiceTable ORDER BY ServiceId)").toString(),
+                 QString("integer,real,real,real,integer"));
+        QCOMPARE(fixture::Value(dst, "SELECT ItemID FROM ServiceTable WHERE ServiceId = 1").toLongLong(), 12345678901LL);
+        QCOMPARE(fixture::Value(dst, "SELECT ItemID FROM ServiceTable WHERE ServiceId = 2").toDouble(), 1e300);
+        QCOMPARE(fixture::Value(dst, "SELECT ItemID FROM ServiceTable WHERE ServiceId = 5").toLongLong(), std::numeric_limits<qint64>::min());
+    }
+
     void recordCopyEdges()
     {
         CRecordDatabase rdb;

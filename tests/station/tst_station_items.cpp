@@ -22,6 +22,7 @@
 #include "SavePicAgent.h"
 #include "SavePicLog.h"
 #include "PhotoFiles.h"
+#include "PrintCursor.h"
 #include "TestSupport.h"
 #include "WorkPrintCounts.h"
 
@@ -32,6 +33,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QWriteLocker>
 #include <QtTest>
 
 #include <cstring>
@@ -99,6 +101,12 @@ public:
         m_lstEditWorks.clear();
         CKVTool5 tool;
         tool.ReleaseRZ7Class(&m_pMonScene);
+    }
+    void DropPages()
+    {
+        QWriteLocker locker(&m_pageLock);
+        qDeleteAll(m_lstPages);
+        m_lstPages.clear();
     }
     void SetWork(MINILAB_WORK_INFO* pWork)
     {
@@ -210,6 +218,10 @@ private slots:
         QTest::newRow("code without a slot") << 6 << 0 << -1 << 0;
         QTest::newRow("panorama") << 17 << 1 << 6 << 2;
         QTest::newRow("no such row") << 3 << 5 << 2 << 0;
+        // A damaged or hand-edited order folder: counts beyond an order's
+        // limit are read as none.
+        QTest::newRow("two billion copies") << 3 << 2 << 2 << 0;
+        QTest::newRow("negative copies") << 3 << 3 << 2 << 0;
     }
     void editModeCopies()
     {
@@ -225,7 +237,7 @@ private slots:
             QVERIFY(c.isOpen());
             QSqlQuery q(c.db());
             q.exec("CREATE TABLE IF NOT EXISTS ImageTable (ImageId INTEGER PRIMARY KEY, Copy INTEGER)");
-            q.exec("INSERT OR REPLACE INTO ImageTable VALUES (1, 4), (2, 2)");
+            q.exec("INSERT OR REPLACE INTO ImageTable VALUES (1, 4), (2, 2), (3, 2000000000), (4, -5)");
         }
         QStringList paths;
         for (int i = 0; i < 6; ++i)
@@ -267,6 +279,9 @@ private slots:
         QTest::newRow("template of 4") << "C:/t/x.kvs" << 4 << false << 7 << 1 << 2 << 2;
         QTest::newRow("template without a window count") << "C:/t/x.kvs" << 0 << false << 7 << 1 << 7 << 7;
         QTest::newRow("template, no prints") << "C:/t/x.kvs" << 4 << false << 3 << 0 << 0 << 0;
+        // Copies beyond an order's limit (a damaged record) count nothing
+        // rather than overflow the sums.
+        QTest::newRow("two billion copies each") << "" << 0 << false << 3 << 2000000000 << 0 << 0;
     }
     void countWorkPrints()
     {
@@ -531,6 +546,64 @@ private slots:
         window.defaultFillStruct(9);
     }
 
+    // A kiosk picture printed whole is its order's scene file; one whose
+    // order names no scene file, or names one that does not load, prints as
+    // read and never as the page the slot's scene composed before.
+    void kioskUnitWithoutSceneFile()
+    {
+        const QString folder = m_dir.filePath("kioskunits");
+        QDir().mkpath(folder);
+        const QString scene = folder + "/a.kvs";
+        QVERIFY(MakeSceneFile(scene, 300, 200));
+        const QStringList photos{folder + "/a.jpg", folder + "/b.jpg", folder + "/c.jpg"};
+        for (const QString& photo : photos) {
+            QImage image(50, 30, QImage::Format_RGB32);
+            image.fill(Qt::blue);
+            QVERIFY(image.save(photo, "JPG"));
+        }
+        MainWindowProbe window;
+        MINILAB_WORK_INFO* pWork = NewWork(photos);
+        window.SetWork(pWork);
+        pWork->strKioskName = "Kiosk1";
+        CKvListItem5* pList = pWork->pItemList;
+        QVERIFY(pList->Initial(folder, Bin() + "/CKvImgRW5"));
+        pList->SetItemUserData(0, ITEM_UDATA_ORDER_FILE, scene);
+        pList->SetItemUserData(2, ITEM_UDATA_ORDER_FILE, folder + "/gone.kvs");
+        for (int i = 0; i < photos.size(); ++i) {
+            MINILAB_IMAGE_INFO* pRecord = AttachRecord(pWork, i);
+            pRecord->iPrintCount[0] = 1;
+            CropRect(*pRecord, 0) = QRectF(0, 0, 1, 1);
+        }
+        MINILAB_PRINTER_SLOT& slot = window.PrinterSlot(0);
+        slot.pMonScene = NewScene();
+        QVERIFY(slot.pMonScene);
+        slot.pMonScene->InitialMont(300.0f, 0, 100.0, 100.0, 0, 0);
+        QList<QImage> units;
+        for (int i = 0; i < photos.size(); ++i) {
+            MINILAB_JOB_INFO job;
+            job.iPrinterIndex = 0;
+            job.iSizeCode = 1;
+            job.iImageIndex = i;
+            job.pWork = pWork;
+            KELV_JOB_PROPERTY5 property{};
+            MINILAB_PRINT_CURSOR cursor;
+            cursor.pJob = &job;
+            cursor.pWork = pWork;
+            cursor.pItemList = pList;
+            cursor.pJobProperty = &property;
+            QCOMPARE(window.ComposePrintUnit(&cursor), 1);
+            units << cursor.imgUnit;
+        }
+        window.DropPages();
+        ReleaseScene(slot.pMonScene);
+        QCOMPARE(units.at(0).size(), QSize(300, 200));
+        for (int i : {1, 2}) {
+            QCOMPARE(units.at(i).size(), QSize(50, 30));
+            const QColor centre = units.at(i).pixelColor(25, 15);
+            QVERIFY2(centre.blue() > 200 && centre.red() < 60, qPrintable(centre.name()));
+        }
+    }
+
     void paths()
     {
         QCOMPARE(UntouchedScenePath("D:/in/A1/IMG_7.KVS"), QString("D:/in/A1/IMG_7_org.kvs"));
@@ -682,6 +755,9 @@ private slots:
         QTest::newRow("IP of 300") << QStringList{"IP=300;E;E;E;E;E;E;E;300"} << "ip300";
         QTest::newRow("IP of 25 entries") << QStringList{"IP=E;E;E;E;E;E;E;E;E;E;E;E;E;E;E;E;1;1;1;1;1;1;1;1;1"} << "noBlocks";
         QTest::newRow("reference size rounded") << QStringList{"szDownScale=0,0,1799.5,1200.4"} << "ref1800";
+        // A damaged log: a working size no scene renders reads as none.
+        QTest::newRow("reference size beyond a scene") << QStringList{"szDownScale=5,0,0,1e+10"} << "refNone";
+        QTest::newRow("reference size negative") << QStringList{"szDownScale=0,0,-4,300"} << "refNone";
         QTest::newRow("circle count of 257") << QStringList{"RedEyeCount=257", "RedEyeInfo=1,2,3,4,5"} << "oneCircle";
         QTest::newRow("short circle entry") << QStringList{"RedEyeCount=2", "RedEyeInfo=1,2,3,4,5;7,8"} << "secondZero";
         QTest::newRow("more circles than entries") << QStringList{"RedEyeCount=3", "RedEyeInfo=1,2,3,4,5"} << "threeCircles";
@@ -731,6 +807,8 @@ private slots:
                 QVERIFY(!q->pIPParam[id]);
         } else if (check == "ref1800") {
             QCOMPARE(q->szDownScale, QSize(1800, 1200));
+        } else if (check == "refNone") {
+            QCOMPARE(q->szDownScale, QSize(0, 0));
         } else if (check == "oneCircle") {
             QCOMPARE(int(q->bRedEyeCount), 1);
             QCOMPARE(int(q->pRedEyePara[0].lApplyCount), 5);

@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <limits>
+
 #include <memory>
 
 namespace {
@@ -108,6 +110,8 @@ private slots:
     void printJobFolderFromManagerSettings();
     void dateFormatTable_data();
     void dateFormatTable();
+    void diskQuotaTable_data();
+    void diskQuotaTable();
     void startsWithoutPlugins();
     void shutdownMarksKioskOrders();
     void businessDayThreadLifecycle();
@@ -334,6 +338,39 @@ void TestStationStart::dateFormatTable()
         QVERIFY(tool.WriteProfile(QStringLiteral("SystemInfo"), QStringLiteral("DateType"), second, strBackend));
     window.ReadBackendSettings();
     QTEST(window.Setting().m_strDateFormat, "format");
+}
+
+void TestStationStart::diskQuotaTable_data()
+{
+    QTest::addColumn<QString>("quota");  // ProcessMaxDiskSpace in MB
+    QTest::addColumn<QString>("enable"); // EnableProcessMaxDiskSpace
+    QTest::addColumn<qint64>("bytes");
+    QTest::newRow("4096 MB") << "4096" << "1" << (qint64(4096) << 20);
+    QTest::newRow("switched off") << "4096" << "0" << qint64(0);
+    QTest::newRow("no switch") << "4096" << "" << qint64(0);
+    // A damaged or hand-edited file: the default quota, or the largest.
+    QTest::newRow("minus one") << "-1" << "1" << (qint64(2048) << 20);
+    QTest::newRow("text") << "lots" << "1" << (qint64(2048) << 20);
+    QTest::newRow("beyond 64 bits in bytes") << "9223372036854775807" << "1" << std::numeric_limits<qint64>::max();
+    QTest::newRow("just within") << QString::number(std::numeric_limits<qint64>::max() >> 20) << "1"
+                                 << ((std::numeric_limits<qint64>::max() >> 20) << 20);
+}
+
+void TestStationStart::diskQuotaTable()
+{
+    QFETCH(QString, quota);
+    QFETCH(QString, enable);
+    QFETCH(qint64, bytes);
+    const QString strBackend = DataFolder() + QStringLiteral("/N480BackendSet.xml");
+    QVERIFY(QDir().mkpath(DataFolder()));
+    QVERIFY(QFile::copy(tessel::ProgramFolder() + QStringLiteral("/N480BackendSet_Default.xml"), strBackend));
+    QFile::setPermissions(strBackend, QFile::ReadOwner | QFile::WriteOwner);
+    CKVTool5 tool;
+    C837MiniLab window(0, 0, QString());
+    QVERIFY(tool.WriteProfile(QStringLiteral("SystemInfo"), QStringLiteral("ProcessMaxDiskSpace"), quota, strBackend));
+    QVERIFY(tool.WriteProfile(QStringLiteral("SystemInfo"), QStringLiteral("EnableProcessMaxDiskSpace"), enable, strBackend));
+    window.ReadBackendSettings();
+    QCOMPARE(qint64(window.Setting().m_llMaxProcessDiskSpace), bytes);
 }
 
 void TestStationStart::startsWithoutPlugins()
