@@ -548,7 +548,8 @@ private slots:
 
     // A kiosk picture printed whole is its order's scene file; one whose
     // order names no scene file, or names one that does not load, prints as
-    // read and never as the page the slot's scene composed before.
+    // itself filling the print size, and never as the page the slot's scene
+    // composed before.
     void kioskUnitWithoutSceneFile()
     {
         const QString folder = m_dir.filePath("kioskunits");
@@ -598,8 +599,9 @@ private slots:
         ReleaseScene(slot.pMonScene);
         QCOMPARE(units.at(0).size(), QSize(300, 200));
         for (int i : {1, 2}) {
-            QCOMPARE(units.at(i).size(), QSize(50, 30));
-            const QColor centre = units.at(i).pixelColor(25, 15);
+            // A 4x6 print at 300 dpi, the picture laid across it.
+            QCOMPARE(units.at(i).size(), QSize(1844, 1240));
+            const QColor centre = units.at(i).pixelColor(922, 620);
             QVERIFY2(centre.blue() > 200 && centre.red() < 60, qPrintable(centre.name()));
         }
     }
