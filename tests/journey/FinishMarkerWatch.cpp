@@ -32,7 +32,6 @@ public:
 
     void Begin()
     {
-        QDir().mkpath(m_strJobs + kMarkers);
         m_pWatcher = new QFileSystemWatcher({m_strJobs + kMarkers}, this);
         connect(m_pWatcher, &QFileSystemWatcher::directoryChanged, this, &MarkerWatchWorker::Look);
         m_pTimer = new QTimer(this);
@@ -65,11 +64,16 @@ private:
 
 FinishMarkerWatch::FinishMarkerWatch(const QString& strPrintJobFolder, const QString& strProgramFolder)
 {
+    // The markers' folder is there when the watch is made, so a marker can be
+    // written at once; the watch looks at those already there first.
+    QDir().mkpath(strPrintJobFolder + kMarkers);
     auto* pWorker = new MarkerWatchWorker(this, strPrintJobFolder, strProgramFolder);
     pWorker->moveToThread(&m_thread);
     QObject::connect(&m_thread, &QThread::finished, pWorker, &QObject::deleteLater);
+    // The watch begins on its own thread as the thread starts, so nothing is
+    // handed to it through the event queue.
+    QObject::connect(&m_thread, &QThread::started, pWorker, &MarkerWatchWorker::Begin);
     m_thread.start();
-    QMetaObject::invokeMethod(pWorker, [pWorker] { pWorker->Begin(); }, Qt::BlockingQueuedConnection);
 }
 
 FinishMarkerWatch::~FinishMarkerWatch()

@@ -64,7 +64,9 @@ bool MakeFolder(const QString& strJobs, const QStringList& lstUnits, const QStri
         const QString strFile = strFolder + QLatin1Char('/') + strUnit;
         pScene->ChangeMontWidthHeight(unit.width(), unit.height(), 0, 0, true, 0);
         pScene->CreateImageFromQImage(nullptr, &unit, 5, 0, 1, 0.0f, 0x3f, QString(), 0);
-        bOk = bOk && pScene->SaveFile(strFile, true, 1, true, true, 160) == 1;
+        // A thumbnail under 128 pixels is drawn on this thread alone (larger
+        // fills are shared out to the toolkit's own painting threads).
+        bOk = bOk && pScene->SaveFile(strFile, true, 1, true, true, 100) == 1;
     }
     tool.ReleaseRZ7Class(&pScene);
     return bOk;
