@@ -6,16 +6,20 @@
 #
 # FILTER is a Google Benchmark regular expression (--benchmark_filter); each
 # program that has no figure matching it prints nothing. Builds the Release
-# tree first (BENCH_NO_BUILD=1 skips that), runs every program pinned to one
-# core with taskset, with the peers' repetitions interleaved with ours, and
-# writes each program's JSON into build/bench/results/. The programs are
-# those build/bench/programs.txt lists (the build writes it). BENCH_ARGS adds
-# flags to every program (e.g. --benchmark_min_time=0.01); BENCH_DIR names
-# another folder of programs. Exits 1 when a figure misses its target.
+# tree first, with the peers' packages installed (BENCH_NO_BUILD=1 skips
+# both), runs every program pinned to one core with taskset, with the peers'
+# repetitions interleaved with ours, and writes each program's JSON into
+# build/bench/results/. The programs are those build/bench/programs.txt lists
+# (the build writes it). BENCH_ARGS adds flags to every program (e.g.
+# --benchmark_min_time=0.01); BENCH_DIR names another folder of programs.
+# Exits 1 when a figure misses its target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 filter="${1:-.}"
 if [ -z "${BENCH_NO_BUILD:-}" ]; then
+  # The peers (a general-purpose FTP server, two image libraries) are built
+  # against or started by the benchmark programs.
+  WITH_BENCH_PEERS=1 bash scripts/install-deps.sh >/dev/null
   BUILD_TYPE=Release bash scripts/build.sh >/dev/null
 fi
 bench_dir="${BENCH_DIR:-build/bench}"

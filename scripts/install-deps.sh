@@ -17,6 +17,10 @@ PACKAGES=(
   dbus-daemon
   xvfb xdotool imagemagick x11-utils
 )
+# scripts/bench.sh adds the peers its figures are compared with.
+if [ -n "${WITH_BENCH_PEERS:-}" ]; then
+  PACKAGES+=(vsftpd libmagickwand-dev libvips-dev)
+fi
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
