@@ -101,12 +101,16 @@ QString WorkPath(const QString& strName)
 QString WriteInput(const uint8_t* data, size_t size, const QString& strName)
 {
     const QString path = WorkPath(strName);
-    QFile f(path);
+    return WriteInputTo(path, data, size) ? path : QString();
+}
+
+bool WriteInputTo(const QString& strPath, const uint8_t* data, size_t size)
+{
+    QDir().mkpath(strPath.left(strPath.lastIndexOf(QLatin1Char('/'))));
+    QFile f(strPath);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return QString();
-    if (size && f.write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
-        return QString();
-    return path;
+        return false;
+    return !size || f.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
 }
 
 QString ProgramFolder()

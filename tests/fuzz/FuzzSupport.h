@@ -28,6 +28,8 @@ void Initialise(int* argc, char*** argv);
 QString WorkPath(const QString& strName);
 // Writes the input to a work file and returns its path ("" when it cannot).
 QString WriteInput(const uint8_t* data, size_t size, const QString& strName = QStringLiteral("input"));
+// Writes the input whole to this file, making its folder; false when it cannot.
+bool WriteInputTo(const QString& strPath, const uint8_t* data, size_t size);
 // The program folder with the built plug-ins.
 QString ProgramFolder();
 

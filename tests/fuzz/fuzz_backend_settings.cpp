@@ -20,12 +20,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     QDir().mkpath(tessel::UserDataFolder());
-    {
-        QFile file(tessel::UserDataFolder() + QStringLiteral("/N480BackendSet.xml"));
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    if (!tessel::fuzz::WriteInputTo(tessel::UserDataFolder() + QStringLiteral("/N480BackendSet.xml"), data, size))
+        return 0;
     CRecordData record(nullptr);
     record.LoadBackendSettings();
     for (unsigned char byApp : {1, 4, 7})

@@ -57,12 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString strRoot = Root();
     const QString strXml = strRoot + QStringLiteral("/xml/fuzz.xml");
-    {
-        QFile file(strXml);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    if (!tessel::fuzz::WriteInputTo(strXml, data, size))
+        return 0;
     KIOSK_ORDER order;
     QString strWhy;
     if (ReadKioskOrder(strXml, strRoot, &order, &strWhy) != KioskOrderRead::Loaded)

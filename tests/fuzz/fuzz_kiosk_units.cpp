@@ -207,12 +207,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     UnitStation& station = Station();
     const QString strXml = station.Jobs() + QStringLiteral("/xml/fuzz.xml");
-    {
-        QFile file(strXml);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data), qint64(size));
-    }
+    if (!tessel::fuzz::WriteInputTo(strXml, data, size))
+        return 0;
     station.LoadKioskOrder(strXml, {});
     for (MINILAB_WORK_INFO* pWork : station.Works())
         ComposeWork(station, pWork);

@@ -51,18 +51,10 @@ SettingsStation& Station()
     return *s_pStation;
 }
 
-bool WriteFile(const QString& strPath, const uint8_t* data, size_t size)
-{
-    QDir().mkpath(strPath.left(strPath.lastIndexOf(QLatin1Char('/'))));
-    QFile file(strPath);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-           file.write(reinterpret_cast<const char*>(data), qint64(size)) == qint64(size);
-}
-
 void StationFile(const uint8_t* data, size_t size)
 {
     SettingsStation& station = Station();
-    if (!WriteFile(station.StationSettingsFile(), data, size))
+    if (!tessel::fuzz::WriteInputTo(station.StationSettingsFile(), data, size))
         return;
     tessel::DiagnosticsEnabled();
     tessel::records::ConnectionPassword();
@@ -74,7 +66,7 @@ void ManagerFile(const uint8_t* data, size_t size)
 {
     const QString strDocs = tessel::fuzz::WorkPath(QStringLiteral("manager"));
     const QString strFile = PrintJobManagerSettingsFile(strDocs);
-    if (!WriteFile(strFile, data, size))
+    if (!tessel::fuzz::WriteInputTo(strFile, data, size))
         return;
     ReadPrintJobFolder(strDocs);
     const QString strFolder = tessel::fuzz::WorkPath(QStringLiteral("jobs"));

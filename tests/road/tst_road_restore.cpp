@@ -5,6 +5,7 @@
 
 #include "PhotoFiles.h"
 #include "SqlRows.h"
+#include "RoadProgram.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -33,21 +34,10 @@ struct FilesRoadPlaces
     // object with bKilled set when it ended by SIGKILL.
     QJsonObject Road(const QStringList& lstExtra, bool* pbKilled, QString* pstrOutput)
     {
-        QProcess road;
-        road.setProgram(BuiltProgramFolder() + "/tessel_road");
-        road.setArguments(QStringList{"--home", strHome, "--print-job-folder", strJobs, "--printer",
-                                      "SN-1:4x6,5x7", "--timeout", "120"} +
-                          lstExtra);
-        road.setProcessChannelMode(QProcess::MergedChannels);
-        road.start();
-        road.waitForFinished(180000);
-        *pstrOutput = QString::fromUtf8(road.readAll());
-        *pbKilled = road.exitStatus() == QProcess::CrashExit;
-        const QStringList lines = pstrOutput->split('\n', Qt::SkipEmptyParts);
-        for (auto it = lines.crbegin(); it != lines.crend(); ++it)
-            if (it->startsWith('{'))
-                return QJsonDocument::fromJson(it->toUtf8()).object();
-        return {};
+        return RunRoadProgram(QStringList{"--home", strHome, "--print-job-folder", strJobs, "--printer",
+                                          "SN-1:4x6,5x7", "--timeout", "120"} +
+                              lstExtra,
+                              pbKilled, pstrOutput);
     }
 };
 
