@@ -200,8 +200,9 @@ void TestJourney::StartAndWaitForConsole()
 
 void TestJourney::PressOnConsole(const QString& strKeys)
 {
-    const QString strWindow = MainWindow();
-    QVERIFY(!strWindow.isEmpty());
+    // A window lookup of a busy X server can come back empty once.
+    QString strWindow;
+    JOURNEY_WAIT(!(strWindow = MainWindow()).isEmpty(), 10000);
     QVERIFY(m_driver->Focus(strWindow));
     QVERIFY(m_driver->Key(strKeys));
 }
