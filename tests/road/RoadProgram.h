@@ -2,10 +2,12 @@
 #define TESSEL_TEST_ROAD_PROGRAM_H
 
 // The road driver as a program of its own, for the tests that kill it at a
-// point of production and start it again.
+// point of production and start it again, and the folder listing their
+// checks use.
 
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -31,6 +33,12 @@ inline QJsonObject RunRoadProgram(const QStringList& lstArguments, bool* pbKille
         if (it->startsWith('{'))
             return QJsonDocument::fromJson(it->toUtf8()).object();
     return {};
+}
+
+// The names in a folder, in name order, without "." and "..".
+inline QStringList Names(const QString& strFolder, QDir::Filters filters, const QStringList& lstFilters = {})
+{
+    return QDir(strFolder).entryList(lstFilters, filters | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 } // namespace tessel::test

@@ -55,12 +55,6 @@ KioskJob Job(int iPaperId, int iPictures, const QString& strPrefix, int iCopies 
     return job;
 }
 
-QStringList Names(const QString& strFolder, QDir::Filters filters, const QStringList& lstFilters = {})
-{
-    return QDir(strFolder).entryList(lstFilters, filters | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-
 // A station's folders for the kiosk road, with its backups in "process".
 struct KioskRoadPlaces
 {

@@ -19,11 +19,6 @@ using namespace tessel::test;
 
 namespace {
 
-QStringList Names(const QString& strFolder, QDir::Filters filters, const QStringList& lstFilters = {})
-{
-    return QDir(strFolder).entryList(lstFilters, filters | QDir::NoDotAndDotDot, QDir::Name);
-}
-
 struct FilesRoadPlaces
 {
     QTemporaryDir dir;
