@@ -283,6 +283,9 @@ void CImageProcessDialog5::slotCancelView()
         if (pRecord)
             CopyImageProcessParam(&m_stImageParam, pRecord);
         SaveRestoreData(0x11);
+        // The saved-picture log too, which a restart reads: it may hold the
+        // values cancelled now.
+        ScheduleLog();
     }
     LeaveToPrevious();
 }

@@ -381,6 +381,40 @@ private:
     int m_iSceneBuilds = 0;
     bool m_boInitDeferred = false;
 
+    // A call into the scene plug-ins that builds the preview. No second
+    // build starts inside one: a plug-in's message box runs an event loop,
+    // where the slider's page repeat or a held button's auto-repeat would
+    // clear the scene the first build still draws into. Requests made
+    // meanwhile are merged into one more build (or load) after it. The
+    // effect plug-ins the record's blocks need are looked for first, once
+    // per dialog; the blocks of a missing one are left out of the preview,
+    // so its failure is reported once and not on every build.
+    class PluginCall
+    {
+    public:
+        PluginCall(CImageProcessDialog5* p, MINILAB_IMAGE_INFO* pRecord);
+        ~PluginCall();
+        PluginCall(const PluginCall&) = delete;
+        PluginCall& operator=(const PluginCall&) = delete;
+
+    private:
+        CImageProcessDialog5* m_p;
+        MINILAB_IMAGE_INFO* m_pRecord;
+        void* m_pHeld[MINILAB_EFFECT_SLOTS] = {};
+        bool m_boHeldRedEye = false;
+        unsigned char m_bRedEyeCount = 0;
+    };
+    // True while a build runs; the request is then noted for the build after.
+    bool BuildRunning(bool boLoad);
+    void RunMergedBuild();
+    // Whether effect plug-in k (the order of the kinds in the loader) can be
+    // loaded; tried once per dialog, which reports a missing one once.
+    bool EffectPluginPresent(int k);
+    int m_iPluginCalls = 0;
+    bool m_boBuildWanted = false;
+    bool m_boLoadWanted = false;
+    signed char m_cEffectPlugin[4] = {0, 0, 0, 0}; // 0 not tried, 1 present, -1 missing
+
     // Writes waiting for the coalescing timer, for one picture.
     QTimer m_tmWrites;
     unsigned int m_uPendingRestore = 0;

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -55,6 +56,12 @@ void CImageProcessDialog5::keyPressEvent(QKeyEvent* e)
 
 bool CImageProcessDialog5::eventFilter(QObject* watched, QEvent* e)
 {
+    // A held button's auto-repeat and a held slider track's page repeat
+    // wait while a plug-in's message box holds a build open; they go on
+    // once the build is over.
+    if (m_iPluginCalls > 0 && e->type() == QEvent::Timer
+        && (qobject_cast<QAbstractButton*>(watched) || qobject_cast<QAbstractSlider*>(watched)))
+        return true;
     // 1
     if (e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);

@@ -6,6 +6,8 @@
 #include "CImageProcessDialog5.h"
 
 #include "CKVBIP5.h"
+#include "CKVMultiEffect5.h"
+#include "CKVRedEye5.h"
 #include "CKVTBMap5.h"
 #include "CKVTextDoc5.h"
 #include "CKvListItem5.h"
@@ -41,6 +43,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -132,6 +135,132 @@ CImageProcessDialog5::SceneBuild::~SceneBuild()
     }
 }
 
+// ---- Builds that never overlap ----
+
+namespace {
+
+// The effect plug-ins a preview may need, and the blocks each one applies
+// (the bitmap document's own grouping).
+const char* const kEffectPlugin[4] = {"CKVBIP5", "CKVTBMap5", "CKVMultiEffect5", "CKVRedEye5"};
+
+int EffectPluginOfBlock(int id)
+{
+    if (id == IP_SHARPEN || id == IP_SATURATION || id == IP_LIGHT_ENHANCE)
+        return 0;
+    if (id == IP_GAMMA || (id >= IP_AUTO_COLOR && id <= IP_CHANNEL_LEVEL_3))
+        return 1;
+    if (id >= IP_OLD_EFFECT && id <= IP_SKIN_EFFECT)
+        return 2;
+    return -1;
+}
+
+template <class T>
+bool TryPlugin(const QString& strPath)
+{
+    CKVTool5 tool;
+    T* p = static_cast<T*>(tool.CreateRZ7Class(strPath));
+    const bool boFound = p != nullptr;
+    tool.ReleaseRZ7Class(&p);
+    return boFound;
+}
+
+} // namespace
+
+bool CImageProcessDialog5::EffectPluginPresent(int k)
+{
+    if (k < 0 || k >= 4)
+        return true;
+    if (m_cEffectPlugin[k] == 0) {
+        // Noted first: the framework's message box about a missing library
+        // runs an event loop.
+        m_cEffectPlugin[k] = 1;
+        const QString strPath = m_strAppPath + QLatin1Char('/') + QLatin1String(kEffectPlugin[k]);
+        bool boFound = false;
+        switch (k) {
+        case 0: boFound = TryPlugin<CKVBIP5>(strPath); break;
+        case 1: boFound = TryPlugin<CKVTBMap5>(strPath); break;
+        case 2: boFound = TryPlugin<CKVMultiEffect5>(strPath); break;
+        default: boFound = TryPlugin<CKVRedEye5>(strPath); break;
+        }
+        m_cEffectPlugin[k] = boFound ? 1 : -1;
+    }
+    return m_cEffectPlugin[k] > 0;
+}
+
+CImageProcessDialog5::PluginCall::PluginCall(CImageProcessDialog5* p, MINILAB_IMAGE_INFO* pRecord)
+    : m_p(p), m_pRecord(pRecord)
+{
+    ++m_p->m_iPluginCalls;
+    if (!m_pRecord)
+        return;
+    // The plug-ins are looked for first: a missing one's message box may
+    // let a held control add a block meanwhile, which the pass below then
+    // leaves out too.
+    for (bool boTried = true; boTried;) {
+        boTried = false;
+        for (int id = 0; id < MINILAB_EFFECT_SLOTS; ++id) {
+            const int k = EffectPluginOfBlock(id);
+            if (m_pRecord->pIPParam[id] && k >= 0 && m_p->m_cEffectPlugin[k] == 0) {
+                m_p->EffectPluginPresent(k);
+                boTried = true;
+            }
+        }
+        if (m_pRecord->bRedEyeCount && m_p->m_cEffectPlugin[3] == 0) {
+            m_p->EffectPluginPresent(3);
+            boTried = true;
+        }
+    }
+    for (int id = 0; id < MINILAB_EFFECT_SLOTS; ++id) {
+        const int k = EffectPluginOfBlock(id);
+        if (m_pRecord->pIPParam[id] && k >= 0 && !m_p->EffectPluginPresent(k)) {
+            m_pHeld[id] = m_pRecord->pIPParam[id];
+            m_pRecord->pIPParam[id] = nullptr;
+        }
+    }
+    if (m_pRecord->bRedEyeCount && !m_p->EffectPluginPresent(3)) {
+        m_boHeldRedEye = true;
+        m_bRedEyeCount = m_pRecord->bRedEyeCount;
+        m_pRecord->bRedEyeCount = 0;
+    }
+}
+
+CImageProcessDialog5::PluginCall::~PluginCall()
+{
+    if (m_pRecord) {
+        for (int id = 0; id < MINILAB_EFFECT_SLOTS; ++id)
+            if (m_pHeld[id])
+                m_pRecord->pIPParam[id] = m_pHeld[id];
+        if (m_boHeldRedEye)
+            m_pRecord->bRedEyeCount = m_bRedEyeCount;
+    }
+    if (--m_p->m_iPluginCalls == 0 && (m_p->m_boBuildWanted || m_p->m_boLoadWanted))
+        QMetaObject::invokeMethod(m_p, [p = m_p] { p->RunMergedBuild(); }, Qt::QueuedConnection);
+}
+
+bool CImageProcessDialog5::BuildRunning(bool boLoad)
+{
+    if (m_iPluginCalls == 0)
+        return false;
+    (boLoad ? m_boLoadWanted : m_boBuildWanted) = true;
+    return true;
+}
+
+void CImageProcessDialog5::RunMergedBuild()
+{
+    if (m_iPluginCalls > 0)
+        return; // the build running now runs it when it ends
+    const bool boLoad = m_boLoadWanted;
+    const bool boBuild = m_boBuildWanted;
+    m_boLoadWanted = false;
+    m_boBuildWanted = false;
+    if (boLoad) {
+        LoadCurrentImage();
+    } else if (boBuild) {
+        MarkPreviewStale();
+        UpdatePreview();
+    }
+}
+
 void CImageProcessDialog5::slotInitItem()
 {
     m_tmInit.stop();
@@ -179,6 +308,8 @@ void CImageProcessDialog5::LoadCurrentImage()
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pWork || !m_pListItem || !m_pMonScene || m_iItemIndex < 0 || m_iItemIndex >= m_iItemCount)
         return;
+    if (BuildRunning(true))
+        return;
     const SceneBuild build(this);
     FlushPendingWrites();
     // 1
@@ -194,7 +325,10 @@ void CImageProcessDialog5::LoadCurrentImage()
             m_pTextDoc = static_cast<CKVTextDoc5*>(tool.CreateRZ7Class(m_strAppPath + QStringLiteral("/CKvTextDoc5")));
         }
         if (m_pTextDoc) {
-            RenderItemPreview(m_pMonScene, kBox, kBox, pWork, m_iItemIndex, true, m_pTextDoc, -1, QImage());
+            {
+                const PluginCall call(this, CurrentRecord(false));
+                RenderItemPreview(m_pMonScene, kBox, kBox, pWork, m_iItemIndex, true, m_pTextDoc, -1, QImage());
+            }
             ++m_iPreviewBuilds;
             MarkPreviewStale();
             m_pListItem->GetItemImageSize(m_iItemIndex, &m_iImageWidth, &m_iImageHeight, false);
@@ -388,6 +522,9 @@ void CImageProcessDialog5::slotDefaultSetting()
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pWork || !m_pListItem || !m_pMonScene || m_iItemIndex < 0 || m_iItemIndex >= m_iItemCount)
         return;
+    // The defaults are put in by the load that follows the build running.
+    if (BuildRunning(true))
+        return;
     const SceneBuild build(this);
     // 1
     double x = 0, y = 0, r = 0;
@@ -417,7 +554,10 @@ void CImageProcessDialog5::slotDefaultSetting()
                 for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k)
                     CropRect(*pRecord, k) = crops[k];
                 ShowImageParam(pRecord);
-                RenderItemPreview(m_pMonScene, kBox, kBox, pWork, m_iItemIndex, true, m_pTextDoc, -1, QImage());
+                {
+                    const PluginCall call(this, pRecord);
+                    RenderItemPreview(m_pMonScene, kBox, kBox, pWork, m_iItemIndex, true, m_pTextDoc, -1, QImage());
+                }
                 ++m_iPreviewBuilds;
                 MarkPreviewStale();
                 boDone = true;
@@ -427,9 +567,12 @@ void CImageProcessDialog5::slotDefaultSetting()
         // 3
         QPixmap pix = m_pListItem->GetItemImage(m_iItemIndex, QSize(kBox, kBox));
         if (!pix.isNull()) {
-            m_pMonScene->ChangeMontWidthHeight(kBox, kBox, 0, 0, true, 3);
-            QImage image = pix.toImage();
-            m_pMonScene->CreateImageFromQImage(nullptr, &image, 4, 0, 1, 0.0f, 63, QString(), 0);
+            {
+                const PluginCall call(this, nullptr);
+                m_pMonScene->ChangeMontWidthHeight(kBox, kBox, 0, 0, true, 3);
+                QImage image = pix.toImage();
+                m_pMonScene->CreateImageFromQImage(nullptr, &image, 4, 0, 1, 0.0f, 63, QString(), 0);
+            }
             MarkPreviewStale();
             MINILAB_IMAGE_INFO* pRecord = CurrentRecord(false);
             if (pRecord) {
@@ -468,6 +611,8 @@ void CImageProcessDialog5::ShowPrintSizePreview(MINILAB_IMAGE_INFO* pParam)
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pParam || !m_pMonScene || !m_pListItem)
         return;
+    if (BuildRunning(false))
+        return;
     const SceneBuild build(this);
     // 1
     const int id = CheckedSize();
@@ -488,6 +633,7 @@ void CImageProcessDialog5::ShowPrintSizePreview(MINILAB_IMAGE_INFO* pParam)
     if (pix.isNull())
         return;
     QImage image = pix.toImage();
+    std::optional<PluginCall> call(std::in_place, this, pParam);
     // 5
     m_pMonScene->ChangeMontWidthHeight(kBox, kBox, 0, 0, true, 0);
     m_pMonScene->CreateImageFromQImage(nullptr, &image, 4, 0, 1, 0.0f, 0x3f, QString(), 0);
@@ -518,6 +664,8 @@ void CImageProcessDialog5::ShowPrintSizePreview(MINILAB_IMAGE_INFO* pParam)
             MapTemplateLines(&iCount, pWork, m_iItemIndex, QRectF(-1, -1, rc.width() - 3, rc.height() - 3), boMatte);
         m_pMonView->SetUserDefineRefCondition(pLines != nullptr, pLines ? iCount : 0, pLines, QColor(0, 255, 0));
     }
+    // The record's own blocks again before its inputs are taken.
+    call.reset();
     // 11
     pParam->szDownScale = QSize(kBox, kBox);
     // 12
@@ -529,6 +677,8 @@ void CImageProcessDialog5::ShowPrintSizeFrame()
 {
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pWork || !m_pMonScene)
+        return;
+    if (BuildRunning(false))
         return;
     // 1
     MINILAB_IMAGE_INFO local;
@@ -545,9 +695,11 @@ void CImageProcessDialog5::ShowPrintSizeFrame()
         rc = CropRect(*p, id - 1);
     }
     // 3: the template's overlay; none without a template.
-    if (!strPath.isEmpty())
+    if (!strPath.isEmpty()) {
+        const PluginCall call(this, nullptr);
         m_pMonScene->AddGarnishTemplate(strPath, rc.left() + rc.width() / 2, rc.top() + rc.height() / 2, rc.width(),
                                         rc.height(), 0.0f, 0x3f, false);
+    }
     // 4
     if (m_pMonView)
         m_pMonView->SetCropPos(rc.left() + (rc.width() - 1) / 2, rc.top() + (rc.height() - 1) / 2, rc.width() - 1,
@@ -743,6 +895,8 @@ void CImageProcessDialog5::UpdatePreview()
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pWork || !m_pListItem || !m_pMonScene || m_iItemIndex < 0 || m_iItemIndex >= m_iItemCount)
         return;
+    if (BuildRunning(false))
+        return;
     const SceneBuild build(this);
     if (pWork->strKioskName.isEmpty()) {
         // 2: the record, made when missing, shown at the checked size; a
@@ -762,7 +916,10 @@ void CImageProcessDialog5::UpdatePreview()
         }
         MINILAB_IMAGE_INFO* pRecord = CurrentRecord(false);
         if (!pRecord || m_baLastBuild.isEmpty() || PreviewInputs(pRecord) != m_baLastBuild) {
-            RenderItemPreview(m_pMonScene, kBox, kBox, pWork, m_iItemIndex, true, m_pTextDoc, -1, QImage());
+            {
+                const PluginCall call(this, pRecord);
+                RenderItemPreview(m_pMonScene, kBox, kBox, pWork, m_iItemIndex, true, m_pTextDoc, -1, QImage());
+            }
             ++m_iPreviewBuilds;
             MarkPreviewStale();
             MINILAB_IMAGE_INFO local;

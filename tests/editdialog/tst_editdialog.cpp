@@ -54,6 +54,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlQuery>
 #include <QSlider>
 #include <QTabWidget>
@@ -486,6 +487,7 @@ private slots:
     void autoColourDisablesColourControls();
     void matteShowsMatteCounts();
     void cancelRestoresOnlyItsPicture();
+    void cancelWritesRestoredLog();
     void mainWindowOpensAndDeletes();
     void integerAdjusters_data();
     void integerAdjusters();
@@ -527,6 +529,7 @@ private slots:
     void redEyeOnTurnedPicture_data();
     void redEyeOnTurnedPicture();
     void loadWaitsForBuildInProgress();
+    void missingEffectWithHeldControls();
     void textDocumentRetried();
     void editModeCopiesFromClientRecords();
     void autoColourIgnoresBlocksInPixels();
@@ -1627,6 +1630,36 @@ void TestEditDialog::cancelRestoresOnlyItsPicture()
     QVERIFY(!s.Record(1)->pIPParam[IP_CONTRAST]);
     QCOMPARE(s.Record(1)->iPrintCount[1], 1);
     QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(s.Record(0)->pIPParam[IP_CONTRAST])->nVal), 10);
+}
+
+// The saved-picture log after Cancel is the one of the record put back,
+// also when the log of the cancelled values was written already.
+void TestEditDialog::cancelWritesRestoredLog()
+{
+    Station s;
+    CSavePicAgent agent;
+    QVERIFY(s.LogEditsInto(&agent));
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(300, 200)}, 0x02);
+    SetLevel(s.MakeRecord(0), IP_CONTRAST, 10);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QSlider>(d, "contrastSlider")->setValue(60);
+    W<QSlider>(d, "brightnessSlider")->setValue(-25);
+    d->FlushPendingWrites();
+    QDirIterator it(agent.Folder(), {"savePicLog.xml"}, QDir::Files, QDirIterator::Subdirectories);
+    QVERIFY(it.hasNext());
+    const QString strLog = it.next();
+    const QByteArray cancelled = FileBytes(strLog);
+    QVERIFY(!cancelled.isEmpty());
+    W<QPushButton>(d, "CancelButton")->click();
+    QCOMPARE(int(static_cast<KVTBMAP_PARAM*>(s.Record(0)->pIPParam[IP_CONTRAST])->nVal), 10);
+    const QByteArray afterCancel = FileBytes(strLog);
+    QVERIFY(afterCancel != cancelled);
+    // What the log writer gives for the restored record, written anew.
+    QVERIFY(QFile::remove(strLog));
+    QString strAgain;
+    QVERIFY(WriteSavePicLog(pWork, 0, &agent, strAgain));
+    QCOMPARE(strAgain, strLog);
+    QCOMPARE(afterCancel, FileBytes(strLog));
 }
 
 void TestEditDialog::mainWindowOpensAndDeletes()
@@ -3168,6 +3201,79 @@ void TestEditDialog::loadWaitsForBuildInProgress()
     tessel::SetMessageRecorder({});
     ClearImageRecord(pSaturated);
     delete pSaturated;
+}
+
+// A program folder without the plug-in of the picture's effects: while its
+// message box is open, a press on a slider's track and a held +/- button's
+// repeat step the adjusters. No build starts inside the running one (so
+// the scene it draws into stays whole), the steps reach one more build
+// after it, and the missing plug-in is reported once for the dialog,
+// however many builds follow.
+void TestEditDialog::missingEffectWithHeldControls()
+{
+    const QString strBuilt = BuiltProgramFolder();
+    tessel::test::TemporaryPlaces places(true);
+    QVERIFY(LinkProgramFolder(strBuilt, places.programFolder(), {"CKVBIP5"}));
+    Station s;
+    s.info.strAppFolder = places.programFolder();
+    s.AddWork({QSize(600, 400), QSize(600, 400)}, 0x02);
+    SetLevel(s.MakeRecord(0), IP_SATURATION, 20);
+    CImageProcessDialog5* d = s.Open();
+    auto* pSlider = W<QSlider>(d, "saturationSlider");
+    auto* pPlus = W<QPushButton>(d, "saturationIncreaseButton");
+    auto* pSharper = W<QPushButton>(d, "sharpnessIncreaseButton");
+    QVERIFY(pSlider && pPlus && pSharper);
+    QVERIFY(pPlus->autoRepeat());
+    QStringList messages;
+    int iBuildsInBox = -1;
+    tessel::SetMessageRecorder([&](tessel::MessageKind, const QString& strTitle, const QString& strText) {
+        messages << strTitle + ": " + strText;
+        if (messages.size() != 1)
+            return;
+        // What the box's event loop delivers: the track press's first step,
+        // then repeats of the held buttons.
+        const int n = d->PreviewBuildCount();
+        QTest::mousePress(pSlider, Qt::LeftButton, Qt::NoModifier, QPoint(pSlider->width() - 3, pSlider->height() / 2));
+        QTest::mouseRelease(pSlider, Qt::LeftButton, Qt::NoModifier, QPoint(pSlider->width() - 3, pSlider->height() / 2));
+        pPlus->click();
+        pSharper->click();
+        iBuildsInBox = d->PreviewBuildCount() - n;
+    });
+    const auto noRecorder = qScopeGuard([] { tessel::SetMessageRecorder({}); });
+    Invoke(d, "slotInitItem");
+    QCOMPARE(messages.size(), 1);
+    QVERIFY2(messages.first().startsWith("Error: "), qPrintable(messages.first()));
+    QCOMPARE(iBuildsInBox, 0);
+    // The steps made in the box (a page up the track, then one, from the 0
+    // the slider shows before the picture's values are) reach the record
+    // and one build after it.
+    const int iExpected = pSlider->pageStep() + 1;
+    QCOMPARE(pSlider->value(), iExpected);
+    const auto saturation = [&s] {
+        const void* b = s.Record(0)->pIPParam[IP_SATURATION];
+        return b ? int(static_cast<const KVBIP_PARAM*>(b)->nVal) : -1000;
+    };
+    QCOMPARE(saturation(), iExpected);
+    const int n = d->PreviewBuildCount();
+    QTRY_COMPARE(d->PreviewBuildCount(), n + 1);
+    QVERIFY(!SceneImage(d).isNull());
+    // Later builds, each with the blocks of the missing plug-in, report
+    // nothing more.
+    for (int v : {-30, 40, 0})
+        pSlider->setValue(v);
+    pPlus->click();
+    pSharper->click();
+    QCOMPARE(saturation(), 1);
+    QVERIFY(d->PreviewBuildCount() >= n + 5);
+    W<QPushButton>(d, "nextItemButton")->click();
+    W<QPushButton>(d, "previousItemButton")->click();
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(d->PreviewBuildCount() > n + 5, true);
+    // The record keeps its blocks whatever the preview left out.
+    QVERIFY(s.Record(0)->pIPParam[IP_SHARPEN]);
+    // A new dialog reports it again, once.
+    s.OpenLoaded();
+    QCOMPARE(messages.size(), 2);
 }
 
 // Without the text document a kiosk picture's preview changes nothing and
