@@ -154,10 +154,17 @@ QString BusinessDayText(const QDate& date)
 }
 
 LocalStamp StartingRollOverMark(const QString& strStateStamp, const QString& strStateText,
-                                const QString& strStoredBusinessDay, const LocalStamp& now)
+                                const QString& strStoredBusinessDay, const LocalStamp& now,
+                                const QTime& tmRollOver)
 {
     const LocalStamp stamp = LocalStamp::FromText(strStateStamp);
-    if (stamp.isValid() && !strStateText.isEmpty() && strStateText == strStoredBusinessDay)
+    if (stamp.isValid() && !strStateText.isEmpty() && strStateText == strStoredBusinessDay) {
+        // The state's day has rolled over, whatever time it did so at: at
+        // a time moved since, that day's instant is taken already, so that
+        // the day does not roll over twice.
+        if (tmRollOver.isValid() && stamp.time != tmRollOver)
+            return {stamp.date, tmRollOver};
         return stamp;
+    }
     return now;
 }

@@ -75,8 +75,12 @@ QString BusinessDayText(const QDate& date);
 // The roll-over mark that a starting thread takes: the stamp of the state
 // file when the state's text equals the stored business day (the state
 // belongs to this value), otherwise now (a lost, foreign or outdated state
-// makes the stored value count as current, with no catch-up).
+// makes the stored value count as current, with no catch-up). A state taken
+// at another roll-over time than tmRollOver (the time was moved since)
+// marks its day at tmRollOver: every calendar day rolls over once, so a
+// time moved later does not roll the same day over a second time.
 LocalStamp StartingRollOverMark(const QString& strStateStamp, const QString& strStateText,
-                                const QString& strStoredBusinessDay, const LocalStamp& now);
+                                const QString& strStoredBusinessDay, const LocalStamp& now,
+                                const QTime& tmRollOver = QTime());
 
 #endif

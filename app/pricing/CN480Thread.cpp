@@ -94,7 +94,8 @@ void CN480Thread::StartSchedule(const LocalStamp& now)
     QString stamp, text;
     tool.ReadProfile(kStateSection, kStateStamp, stamp, QString(), StateFile());
     tool.ReadProfile(kStateSection, kStateText, text, QString(), StateFile());
-    m_marks.lastRollOver = StartingRollOverMark(stamp, text, StoredBusinessDay(), now);
+    m_marks.lastRollOver =
+        StartingRollOverMark(stamp, text, StoredBusinessDay(), now, m_LogExportInfo.tmBusinessDayTime);
 }
 
 void CN480Thread::RunPass()

@@ -274,6 +274,74 @@ private slots:
         QCOMPARE(QFile::exists(CN480Thread::StateFile()), business);
     }
 
+    // The settings reloaded with another roll-over time: every calendar day
+    // still rolls over once. The day rolled at 08:00 on the 10th; moved
+    // later or earlier after that, the next roll-over is the new time of the
+    // 11th; moved before the 10th's roll-over, the 10th rolls at its new
+    // time (or at once, when that is past).
+    void rollOverTimeMoved_data()
+    {
+        QTest::addColumn<QString>("reloadAt");
+        QTest::addColumn<QString>("newTime");
+        QTest::addColumn<QStringList>("passes"); // "yyyy-MM-dd hh:mm:ss=stored day after the pass"
+        QTest::newRow("later, after the roll-over")
+            << "2010-03-10 09:00:00" << "08:30"
+            << QStringList{"2010-03-10 09:00:05=2010/3/10", "2010-03-10 23:59:00=2010/3/10",
+                           "2010-03-11 08:29:50=2010/3/10", "2010-03-11 08:30:05=2010/3/11",
+                           "2010-03-11 09:00:00=2010/3/11"};
+        QTest::newRow("earlier, after the roll-over")
+            << "2010-03-10 09:00:00" << "07:00"
+            << QStringList{"2010-03-10 09:00:05=2010/3/10", "2010-03-11 06:59:50=2010/3/10",
+                           "2010-03-11 07:00:05=2010/3/11", "2010-03-11 08:00:05=2010/3/11"};
+        QTest::newRow("later, before the roll-over")
+            << "2010-03-10 07:30:00" << "08:30"
+            << QStringList{"2010-03-10 08:00:05=2010/3/9", "2010-03-10 08:30:05=2010/3/10",
+                           "2010-03-11 08:00:05=2010/3/10", "2010-03-11 08:30:05=2010/3/11"};
+        QTest::newRow("earlier, before the roll-over")
+            << "2010-03-10 07:30:00" << "07:00"
+            << QStringList{"2010-03-10 07:30:05=2010/3/10", "2010-03-10 08:00:05=2010/3/10",
+                           "2010-03-11 07:00:05=2010/3/11"};
+        QTest::newRow("across midnight, after the roll-over")
+            << "2010-03-10 09:00:00" << "00:30"
+            << QStringList{"2010-03-10 09:00:05=2010/3/10", "2010-03-11 00:30:05=2010/3/11",
+                           "2010-03-11 08:00:05=2010/3/11"};
+    }
+
+    void rollOverTimeMoved()
+    {
+        QFETCH(QString, reloadAt);
+        QFETCH(QString, newTime);
+        QFETCH(QStringList, passes);
+        QVERIFY(WriteProfileFile(SettingsFile(), {{"GeneralDlg", "BusinessDay", "2010/3/9"}}));
+        QVERIFY(WriteProfileFile(CN480Thread::StateFile(), {{"BusinessDayThread", "LastRollOver", "2010-03-09 08:00:00"},
+                                                            {"BusinessDayThread", "RollOverText", "2010/3/9"}}));
+        HandClock clock;
+        tessel::records::ScopedClock scoped([&clock] { return clock.Get(); });
+        MINILAB_LOG_EXPORT_INFO info = Info(QString());
+        info.boEnableBusinessDay = true;
+        info.byExportPeriodUnit = 0;
+        CN480Thread thread(nullptr);
+        thread.Setup(&info);
+        clock.Set("2010-03-10 07:00:00");
+        thread.RunPass();
+        QCOMPARE(StoredDay(), QStringLiteral("2010/3/9"));
+        if (reloadAt > QStringLiteral("2010-03-10 08:00:00")) {
+            clock.Set("2010-03-10 08:00:05");
+            thread.RunPass();
+            QCOMPARE(StoredDay(), QStringLiteral("2010/3/10"));
+        }
+        // The reload, as the main window makes it: set-up with the new time.
+        clock.Set(reloadAt);
+        info.tmBusinessDayTime = QTime::fromString(newTime, QStringLiteral("hh:mm"));
+        thread.Setup(&info);
+        for (const QString& pass : passes) {
+            const QStringList parts = pass.split('=');
+            clock.Set(parts.at(0));
+            thread.RunPass();
+            QVERIFY2(StoredDay() == parts.at(1), qPrintable(pass + " gave " + StoredDay()));
+        }
+    }
+
     // Set-up waits for nothing when the thread never ran; a stop wakes a
     // waiting loop at once, so set-up returns long before the pass interval.
     void stopAndSetup()
