@@ -231,8 +231,12 @@ bool ExportSystemLog(const ExportRunContext& run)
         if (row.iType == 1) {
             const QString description = descriptions.Of(strPrintCode);
             for (const DetailRow& d : printRows.value(row.iId)) {
-                const qint32 iCode = ToInt32(d.value1);
-                const char16_t* pMessage = FindPrinterStatusMessage(quint32(iCode));
+                // The code is an unsigned 32-bit value; stored as its
+                // signed form or as itself, both read the same. A value
+                // that 32 bits cannot hold has no message.
+                const qint64 iStored = ToInt64(d.value1);
+                const bool bCode = iStored >= -qint64(0x80000000LL) && iStored <= qint64(0xFFFFFFFFLL);
+                const char16_t* pMessage = bCode ? FindPrinterStatusMessage(quint32(iStored)) : nullptr;
                 const QString note = QStringLiteral("%1(%2) Page:%3")
                                          .arg(pMessage ? QString::fromUtf16(pMessage) : QString(),
                                               StoredValueText(d.value1), StoredValueText(d.value2));

@@ -2,10 +2,13 @@
 // transaction log byte for byte, appending on a second run, and a failed
 // flag commit that puts the earlier file back.
 
+#include "KVTool5.h"
 #include "LogExportRun.h"
 #include "LogFixture.h"
 #include "SqlRows.h"
+#include "SystemDiagnosis.h"
 #include "TesselPlaces.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -224,6 +227,14 @@ private slots:
                    Line({"2026-03-05 09:08", "2007", "", "0100 Cover open.(256) Page:1"}, c) +
                    Line({"2026-03-05 09:08", "2007", "", "Write pointer is invalid.(19) Page:1"}, c)
             << QStringList{"1|1", "2|1"};
+        // A code above the signed range, as the print road stores it, and
+        // one past what 32 bits hold: the message follows the unsigned code.
+        QTest::newRow("unsigned code above the signed range")
+            << QStringList{D(1, 1, "2026, 3, 5, 9, 7"), P(1, 4026531842LL, 1), P(1, 4294967295LL + 257, 2)}
+            << false << c << 9
+            << Line({"2026-03-05 09:07", "2007", "", "Environment temperature is too high.(4026531842) Page:1"}, c) +
+                   Line({"2026-03-05 09:07", "2007", "", "(4294967552) Page:2"}, c)
+            << QStringList{"1|1"};
         QTest::newRow("type 2 without details") << QStringList{D(1, 2, "2026, 3, 5, 9, 7")} << false << c << 9
                                                 << QByteArray() << QStringList{"1|1"};
         QTest::newRow("separator ; date type 6")
@@ -235,6 +246,33 @@ private slots:
         QTest::newRow("separator || date type 0, note outside Latin-1")
             << QStringList{D(1, 2, "2026, 3, 5, 9, 7"), E(1, 1005, QString::fromUtf8("Gr\xc3\xb6\xc3\x9f" "e \xe2\x9c\x93"))}
             << false << "||" << 0 << QByteArray("||1005||||Gr\xf6\xdf" "e ?\n") << QStringList{"1|1"};
+    }
+
+    // Every event the station records has its text in the System.xml it
+    // ships, so that no row of the system log reads empty.
+    void shippedDescriptions()
+    {
+        const QString strFile = tessel::test::BuiltProgramFolder() + QStringLiteral("/System.xml");
+        QVERIFY(QFile::exists(strFile));
+        const int codes[] = {kSystemCodeTransactionLogExported,
+                             kSystemCodeOldRecordsPurged,
+                             kSystemCodeOldExportFilesRemoved,
+                             1008, // the viewers' saves and clearings
+                             1009,
+                             1010,
+                             1011,
+                             kSystemCodeKioskOrderRefused,
+                             kSystemCodePrinterNotBound,
+                             kSystemCodePrintsSkipped,
+                             kSystemCodeOrderNotWritten,
+                             1024, // orders the daily export leaves out
+                             kSystemCodePrintError};
+        CKVTool5 tool;
+        for (int code : codes) {
+            QString text;
+            tool.ReadProfile(QStringLiteral("Description"), QString::number(code), text, QString(), strFile);
+            QVERIFY2(!text.trimmed().isEmpty(), qPrintable(QString::number(code)));
+        }
     }
 
     void systemLog()
