@@ -412,7 +412,11 @@ void CTransactionLogDlg::ClearButtonClicked()
         QList<QVariantList> values;
         const QString inRange = QStringLiteral("SELECT OrderId FROM OrderTable WHERE ") + range;
         if (iFunction == 0) {
-            statements << QStringLiteral("DELETE FROM ServiceTable WHERE OrderId IN (") + inRange + QLatin1Char(')')
+            // All empties the service table, rows of orders gone before
+            // included.
+            statements << (bAll ? QStringLiteral("DELETE FROM ServiceTable")
+                                : QStringLiteral("DELETE FROM ServiceTable WHERE OrderId IN (") + inRange +
+                                      QLatin1Char(')'))
                        << QStringLiteral("DELETE FROM OrderTable WHERE ") + range;
             values << rangeValues << rangeValues;
         } else {
@@ -423,8 +427,9 @@ void CTransactionLogDlg::ClearButtonClicked()
                                              "OrderTable.OrderId AND s.ApplicationId = ?) AND NOT EXISTS (SELECT 1 "
                                              "FROM ServiceTable s WHERE s.OrderId = OrderTable.OrderId AND "
                                              "s.ApplicationId <> ?)")
-                       << QStringLiteral("DELETE FROM ServiceTable WHERE ApplicationId = ? AND OrderId IN (") + inRange +
-                              QLatin1Char(')')
+                       << (bAll ? QStringLiteral("DELETE FROM ServiceTable WHERE ApplicationId = ?")
+                                : QStringLiteral("DELETE FROM ServiceTable WHERE ApplicationId = ? AND OrderId IN (") +
+                                      inRange + QLatin1Char(')'))
                        << QStringLiteral("DELETE FROM OrderTable WHERE OrderId IN (SELECT OrderId FROM temp.ClearOrders)")
                        << QStringLiteral("DROP TABLE temp.ClearOrders");
             values << (rangeValues + QVariantList{iFunction, iFunction}) << (QVariantList{iFunction} + rangeValues)

@@ -313,17 +313,29 @@ private slots:
         QTest::addColumn<bool>("failing");
         QTest::addColumn<QStringList>("ordersLeft");
         QTest::addColumn<QStringList>("servicesLeft");
+        // Service rows whose order is gone already (left by an older
+        // clearing or a failed write): with them in the table.
+        QTest::addColumn<bool>("strays");
         const QStringList allOrders{"1", "2", "3", "4"};
         const QStringList allServices{"10", "11", "20", "30", "31", "40"};
-        QTest::newRow("all") << false << true << QDate() << QDate() << 0 << false << QStringList() << QStringList();
+        QTest::newRow("all") << false << true << QDate() << QDate() << 0 << false << QStringList() << QStringList()
+                             << false;
+        QTest::newRow("all with stray services") << false << true << QDate() << QDate() << 0 << false << QStringList()
+                                                 << QStringList() << true;
         QTest::newRow("range by system date") << false << false << QDate(2024, 1, 28) << QDate(2024, 2, 3) << 0 << false
-                                              << QStringList{"3", "4"} << QStringList{"30", "31", "40"};
+                                              << QStringList{"3", "4"} << QStringList{"30", "31", "40"} << false;
         QTest::newRow("range by business date") << true << false << QDate(2024, 1, 1) << QDate(2024, 1, 27) << 0
-                                                << false << QStringList{"2", "3"} << QStringList{"20", "30", "31"};
+                                                << false << QStringList{"2", "3"} << QStringList{"20", "30", "31"}
+                                                << false;
         // Order 1 keeps its other service, order 4 goes with its only one.
         QTest::newRow("function filter") << false << true << QDate() << QDate() << 1 << false
-                                         << QStringList{"1", "2", "3"} << QStringList{"11", "20", "30"};
-        QTest::newRow("a delete fails") << false << true << QDate() << QDate() << 0 << true << allOrders << allServices;
+                                         << QStringList{"1", "2", "3"} << QStringList{"11", "20", "30"} << false;
+        // All of one function: its stray service goes, the other stays.
+        QTest::newRow("function filter with stray services") << false << true << QDate() << QDate() << 1 << false
+                                                             << QStringList{"1", "2", "3"}
+                                                             << QStringList{"11", "20", "30", "91"} << true;
+        QTest::newRow("a delete fails") << false << true << QDate() << QDate() << 0 << true << allOrders << allServices
+                                        << false;
     }
 
     void clearing()
@@ -336,8 +348,13 @@ private slots:
         QFETCH(bool, failing);
         QFETCH(QStringList, ordersLeft);
         QFETCH(QStringList, servicesLeft);
+        QFETCH(bool, strays);
         Places places;
         QVERIFY(places.Exec(kOrders));
+        if (strays)
+            QVERIFY(places.Exec({"Insert Into ServiceTable (ServiceId, OrderId, ApplicationId, PaperId, Quantity, "
+                                 "RealQuantity, UnitPrice, Price) Values (90, 9, 1, 1, 1, 1, 1, 1), "
+                                 "(91, 9, 4, 1, 1, 1, 1, 1)"}));
         if (failing)
             QVERIFY(places.Exec({"Create Trigger NoDelete Before Delete On OrderTable Begin Select Raise(Abort, "
                                  "'kept'); End"}));
@@ -352,9 +369,10 @@ private slots:
         QCOMPARE(v.Tree()->topLevelItemCount(), 0);
         QCOMPARE(QueryRows(places.RecordDb(), "Select OrderId from OrderTable order by 1"), ordersLeft);
         QCOMPARE(QueryRows(places.RecordDb(), "Select ServiceId from ServiceTable order by 1"), servicesLeft);
-        QCOMPARE(QueryRows(places.RecordDb(), "Select count(*) from ServiceTable where OrderId not in (Select OrderId "
-                                              "from OrderTable)"),
-                 QStringList{"0"});
+        if (!strays)
+            QCOMPARE(QueryRows(places.RecordDb(), "Select count(*) from ServiceTable where OrderId not in (Select "
+                                                  "OrderId from OrderTable)"),
+                     QStringList{"0"});
         QCOMPARE(places.KioskEvents(), failing ? QStringList() : QStringList{"1011"});
         // The viewer works on afterwards.
         v.W_<QRadioButton>("AllRadioButton")->click();
