@@ -4,6 +4,7 @@
 #include "TesselPlaces.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSysInfo>
 #include <QLockFile>
 
@@ -25,12 +26,47 @@ bool ProcessAlive(qint64 pid)
     return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
-QString ProcessName(qint64 pid)
+// The kernel keeps a process's short name cut to this many characters.
+constexpr int kShortNameLength = 15;
+
+QString FileNameOf(QString strPath)
 {
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    // A program file replaced while it runs reads "<path> (deleted)".
+    if (strPath.endsWith(QLatin1String(" (deleted)")))
+        strPath.chop(10);
+    return strPath.section(QLatin1Char('/'), -1);
+}
+
+// Whether the process runs the program named strWanted: the file name of
+// its program file, or of the first field of its command line (a program
+// started through a link); the short name the kernel keeps only when
+// neither can be read, and then as the kernel's cut of the wanted name.
+bool ProcessNamed(qint64 pid, const QString& strWanted)
+{
+    const QString strProc = QStringLiteral("/proc/%1/").arg(pid);
+    bool bFullNameRead = false;
+    const QString strExe = QFileInfo(strProc + QStringLiteral("exe")).symLinkTarget();
+    if (!strExe.isEmpty()) {
+        bFullNameRead = true;
+        if (FileNameOf(strExe) == strWanted)
+            return true;
+    }
+    QFile cmdline(strProc + QStringLiteral("cmdline"));
+    if (cmdline.open(QIODevice::ReadOnly)) {
+        const QByteArray first = cmdline.readAll().split('\0').value(0);
+        if (!first.isEmpty()) {
+            bFullNameRead = true;
+            if (FileNameOf(QString::fromLocal8Bit(first)) == strWanted)
+                return true;
+        }
+    }
+    if (bFullNameRead)
+        return false;
+    QFile comm(strProc + QStringLiteral("comm"));
     if (!comm.open(QIODevice::ReadOnly))
-        return QString();
-    return QString::fromLocal8Bit(comm.readAll()).trimmed();
+        return false;
+    const QString strShort = QString::fromLocal8Bit(comm.readAll()).trimmed();
+    return !strShort.isEmpty() && strShort == strWanted.left(kShortNameLength);
 }
 
 } // namespace
@@ -59,7 +95,7 @@ bool IsPrintJobManagerRunning()
     if (!ProcessAlive(pid))
         return false;
     const QString strWanted = StationSettingText(QStringLiteral("PrintJobManager"), QStringLiteral("ProcessName"));
-    return strWanted.isEmpty() || ProcessName(pid) == strWanted;
+    return strWanted.isEmpty() || ProcessNamed(pid, strWanted);
 }
 
 ScopedFakePrintJobManager::ScopedFakePrintJobManager(bool bRunning) : m_iPrevious(g_iFake)

@@ -6,7 +6,9 @@
 // "PrintJobManager" of the user's 837MiniLab.xml, by default
 // "<common documents>/Kelv/Quenda/Quenda.lock". It runs when that lock names
 // a live process of this host and, when the key "ProcessName" of the same
-// section is set, that process's name (/proc/<pid>/comm) equals it. A
+// section is set, that process runs the program of that name (the file name
+// of /proc/<pid>/exe or of the first field of its command line; the
+// kernel's short name, cut to 15 characters, only when neither reads). A
 // missing, unreadable or stale lock means not running. The station only
 // reads the lock: it never creates, takes or removes it.
 

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QStandardPaths>
 #include <QtTest>
 
 #include <memory>
@@ -44,11 +46,9 @@ void RewriteLockLine(const QString& strLock, int iLine, const QByteArray& value)
     file.write(lines.join('\n'));
 }
 
-QByteArray OwnProcessName()
-{
-    QFile comm(QStringLiteral("/proc/self/comm"));
-    return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
-}
+// The test program's own file name (longer than the kernel's 15-character
+// short name of a process).
+QString OwnProgramName() { return QFileInfo(QCoreApplication::applicationFilePath()).fileName(); }
 
 } // namespace
 
@@ -80,14 +80,26 @@ void TestPrintJobManagerPresence::running_data()
     QTest::addColumn<QString>("lock");      // "held", "none", "dead", "other host"
     QTest::addColumn<bool>("configured");   // the lock path comes from the station settings
     QTest::addColumn<QString>("process");   // ProcessName: "", "own" or another name
+    // The lock names a child instead: a copy of a waiting program ("copy:")
+    // or a link to it ("link:") under the name given; empty: this process.
+    QTest::addColumn<QString>("child");
     QTest::addColumn<bool>("running");
-    QTest::newRow("held lock") << "held" << false << "" << true;
-    QTest::newRow("no lock file") << "none" << false << "" << false;
-    QTest::newRow("lock of an ended process") << "dead" << false << "" << false;
-    QTest::newRow("lock of another host") << "other host" << false << "" << false;
-    QTest::newRow("held, process name matches") << "held" << false << "own" << true;
-    QTest::newRow("held, another process name") << "held" << false << "quenda" << false;
-    QTest::newRow("held at the configured path") << "held" << true << "" << true;
+    QTest::newRow("held lock") << "held" << false << "" << "" << true;
+    QTest::newRow("no lock file") << "none" << false << "" << "" << false;
+    QTest::newRow("lock of an ended process") << "dead" << false << "" << "" << false;
+    QTest::newRow("lock of another host") << "other host" << false << "" << "" << false;
+    QTest::newRow("held, process name matches") << "held" << false << "own" << "" << true;
+    QTest::newRow("held, another process name") << "held" << false << "quenda" << "" << false;
+    QTest::newRow("held at the configured path") << "held" << true << "" << "" << true;
+    // Names past the kernel's 15 characters.
+    QTest::newRow("long name, its own program file")
+        << "held" << false << "QuendaPrintManager" << "copy:QuendaPrintManager" << true;
+    QTest::newRow("long name, started through a link")
+        << "held" << false << "QuendaPrintManager" << "link:QuendaPrintManager" << true;
+    QTest::newRow("long name, another program with the same first 15")
+        << "held" << false << "QuendaPrintManager" << "copy:QuendaPrintManagerOld" << false;
+    QTest::newRow("only the cut of the name asked")
+        << "held" << false << "QuendaPrintMana" << "copy:QuendaPrintManager" << false;
 }
 
 void TestPrintJobManagerPresence::running()
@@ -95,10 +107,11 @@ void TestPrintJobManagerPresence::running()
     QFETCH(QString, lock);
     QFETCH(bool, configured);
     QFETCH(QString, process);
+    QFETCH(QString, child);
     const QString strLock = configured ? m_places->root() + QStringLiteral("/elsewhere/manager.lock")
                                        : tessel::CommonDocumentsOrDataHome() + QStringLiteral("/Kelv/Quenda/Quenda.lock");
     WriteStationSettings(configured ? strLock : QString(),
-                         process == QLatin1String("own") ? QString::fromLocal8Bit(OwnProcessName()) : process);
+                         process == QLatin1String("own") ? OwnProgramName() : process);
     QCOMPARE(tessel::PrintJobManagerLockFile(), strLock);
     QDir().mkpath(QFileInfo(strLock).absolutePath());
     QLockFile held(strLock);
@@ -114,6 +127,30 @@ void TestPrintJobManagerPresence::running()
     } else if (lock == QLatin1String("other host")) {
         RewriteLockLine(strLock, 2, "another-host.example");
     }
+    // The child waits on its input until the test closes it.
+    QProcess manager;
+    if (!child.isEmpty()) {
+        const QString strName = child.section(QLatin1Char(':'), 1);
+        const QString strProgram = m_places->root() + QStringLiteral("/bin/") + strName;
+        QVERIFY(QDir().mkpath(m_places->root() + QStringLiteral("/bin")));
+        const QString strCat = QStandardPaths::findExecutable(QStringLiteral("cat"));
+        QVERIFY(!strCat.isEmpty());
+        if (child.startsWith(QLatin1String("link:")))
+            QVERIFY(QFile::link(strCat, strProgram));
+        else
+            QVERIFY(QFile::copy(strCat, strProgram));
+        manager.start(strProgram, {});
+        QVERIFY(manager.waitForStarted());
+        RewriteLockLine(strLock, 0, QByteArray::number(manager.processId()));
+    }
+    const auto endChild = qScopeGuard([&manager] {
+        if (manager.state() != QProcess::NotRunning) {
+            manager.closeWriteChannel();
+            if (!manager.waitForFinished(10000))
+                manager.kill();
+            manager.waitForFinished();
+        }
+    });
     QFile file(strLock);
     const QByteArray before = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     file.close();
