@@ -76,7 +76,7 @@ CSettingDialog::CSettingDialog(MINILAB_DIALOG_INFO* pInfo, QWidget* parent, Qt::
     // 6
     TranslateDialog(this, m_pInfo->bLanguage, m_pInfo->strAppFolder, QStringLiteral("CSettingDlg"));
     // 7
-    m_pForm->SharetextEdit->setText(m_strFolder);
+    m_pForm->SharetextEdit->setPlainText(m_strFolder);
 }
 
 CSettingDialog::~CSettingDialog() { delete m_pForm; }
@@ -97,6 +97,6 @@ void CSettingDialog::on_BrowseButton_clicked()
         strChosen = chooser.directory().absolutePath();
     const QString strFolder = QDir::cleanPath(QDir::fromNativeSeparators(QFileInfo(strChosen).absoluteFilePath()));
     m_strFolder = strFolder;
-    m_pForm->SharetextEdit->setText(m_strFolder);
+    m_pForm->SharetextEdit->setPlainText(m_strFolder);
     m_pInfo->strData = m_strFolder;
 }

@@ -36,6 +36,7 @@
 #include <QTextEdit>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -779,6 +780,8 @@ void TestConsoleCommands::settingsBrowse_data()
     QTest::addColumn<bool>("settingOk");
     QTest::addColumn<QString>("expected"); // below the chooser's shown folder; "-": the old folder
     QTest::newRow("sub-folder selected, Ok") << "sub" << true << true << "/sub";
+    // A name that reads as markup is shown as it is written.
+    QTest::newRow("folder named like markup, Ok") << "<i>hot</i> &amp;" << true << true << "/<i>hot</i> &amp;";
     QTest::newRow("nothing selected, Ok") << "" << true << true << "";
     QTest::newRow("chooser cancelled") << "sub" << false << true << "-";
     QTest::newRow("chosen, then settings cancelled") << "sub" << true << false << "-";
@@ -794,6 +797,8 @@ void TestConsoleCommands::settingsBrowse()
     ConsoleFixture f(Root());
     const QString strShown = Root() + QStringLiteral("/shown");
     QDir().mkpath(strShown + QStringLiteral("/sub"));
+    if (!select.isEmpty())
+        QVERIFY(QDir().mkpath(strShown + QLatin1Char('/') + select));
     const QString strOld = f.info.strPrintJobFolder;
     QDir().mkpath(strOld);
     QVERIFY(WritePrintJobFolder(Docs(), strOld));
@@ -853,6 +858,12 @@ void TestConsoleCommands::settingsTranslated()
     MINILAB_DIALOG_INFO info;
     info.strAppFolder = strApp;
     info.strData = QStringLiteral("/jobs");
+    {
+        MINILAB_DIALOG_INFO marked = info;
+        marked.strData = QStringLiteral("/jobs/<b>new</b><br>old");
+        CSettingDialog shown(&marked, nullptr, Qt::WindowCloseButtonHint);
+        QCOMPARE(shown.findChild<QTextEdit*>(QStringLiteral("SharetextEdit"))->toPlainText(), marked.strData);
+    }
     CSettingDialog setting(&info, nullptr, Qt::WindowCloseButtonHint);
     QCOMPARE(setting.findChild<QLabel*>(QStringLiteral("Sharelabel"))->text(), QStringLiteral("Ordner"));
     QCOMPARE(setting.findChild<QLabel*>(QStringLiteral("label"))->text(), QStringLiteral("Ordner"));
@@ -966,7 +977,10 @@ void TestConsoleCommands::hiddenMenus()
     QVERIFY(pConsole->PrintJobsTableWidget->isHidden());
 }
 
-// A drop on the hidden printer list moves no job.
+// The job table's own rows dropped on another printer of the printer list
+// (its drop enabled, as the console builds it): the list takes the drop
+// as a plain list does, and no job moves: nothing is asked of the main
+// window and every job stays with the printer it was queued for.
 void TestConsoleCommands::dropOnHiddenPrinterList()
 {
     ConsoleFixture f(Root());
@@ -977,16 +991,60 @@ void TestConsoleCommands::dropOnHiddenPrinterList()
     MINILAB_JOB_INFO* pJob = f.Job(pWork, 0, false, QStringLiteral("S0"));
     pConsole->RefreshJobList(false);
     QSignalSpy moves(pConsole, &CMainCtrlDialog::moveJobs);
-    QMimeData mime;
-    mime.setData(QStringLiteral("application/x-qabstractitemmodeldatalist"), QByteArray());
-    QWidget* pViewport = pConsole->PrinterListWidget->viewport();
-    QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    CJobTableWidget* pTable = pConsole->PrintJobsTableWidget;
+    CPrintersListWidget* pList = pConsole->PrinterListWidget;
+    QCOMPARE(pList->dragDropMode(), QAbstractItemView::DragDrop);
+    QVERIFY(pTable->rowCount() >= 1);
+    // "All printers", then the printers in slot order.
+    QCOMPARE(pList->count(), 3);
+    QListWidgetItem* pTarget = pList->item(2);
+    QCOMPARE(pTarget->data(Qt::UserRole).toInt(), 1);
+    auto tableRows = [pTable] {
+        QStringList rows;
+        for (int r = 0; r < pTable->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < pTable->columnCount(); ++c)
+                cells << (pTable->item(r, c) ? pTable->item(r, c)->text() : QString());
+            rows << cells.join('|');
+        }
+        return rows;
+    };
+    const QStringList rowsBefore = tableRows();
+    QModelIndexList cells;
+    for (int c = 0; c < pTable->columnCount(); ++c)
+        if (pTable->item(0, c))
+            cells << pTable->model()->index(0, c);
+    QVERIFY(!cells.isEmpty());
+    std::unique_ptr<QMimeData> mime(pTable->model()->mimeData(cells));
+    QVERIFY(mime && mime->hasFormat(QStringLiteral("application/x-qabstractitemmodeldatalist")));
+    // Onto the item of the other printer.
+    pList->resize(800, 200);
+    const QPoint at = pList->visualItemRect(pTarget).center();
+    QCOMPARE(pList->indexAt(at).row(), 2);
+    QWidget* pViewport = pList->viewport();
+    QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(pViewport, &enter);
-    QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(pViewport, &move);
+    QVERIFY(move.isAccepted());
+    QDropEvent drop(QPointF(at), Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(pViewport, &drop);
     QCOMPARE(moves.count(), 0);
     QCOMPARE(pJob->strPrinterSerial, QStringLiteral("S0"));
     QCOMPARE(pWork->pJobs[0], pJob);
+    QCOMPARE(tableRows(), rowsBefore);
+    // The next refresh shows the same jobs and the two printers.
+    pConsole->RefreshJobList(false);
+    QCOMPARE(tableRows(), rowsBefore);
+    // The list's printer entries stay as they were (a plain list keeps
+    // what is dropped on it as entries of no printer).
+    QList<int> printers;
+    for (int i = 0; i < pList->count(); ++i)
+        if (pList->item(i)->data(Qt::UserRole).isValid())
+            printers << pList->item(i)->data(Qt::UserRole).toInt();
+    QCOMPARE(printers, (QList<int>{-1, 0, 1}));
+    QCOMPARE(moves.count(), 0);
 }
 
 QTEST_MAIN(TestConsoleCommands)
