@@ -137,7 +137,7 @@ CKeyMapDialog::CKeyMapDialog(KEYMAP_SETTING_INFO* pKeyMapInfo, QWidget* parent, 
         pItem->setText(1, CKeyEdit::KeyToText(static_cast<int>(pItem->data(1, Qt::UserRole).toUInt())));
     for (int i = 0; i < MINILAB_FUNCTION_BUTTONS; ++i) {
         refreshFunctionComboBox(m_FunctionRow[i].pComboBox, i);
-        m_FunctionRow[i].pLabel->setText(m_FunctionButton[i].strText);
+        ShowFunctionCaption(m_FunctionRow[i].pLabel, m_FunctionButton[i].strText);
     }
 }
 
@@ -158,15 +158,16 @@ CKeyMapDialog::~CKeyMapDialog()
 void CKeyMapDialog::placeWidgets()
 {
     // The tree over the full width; the nine rows below it in two columns
-    // (1 to 5 left, 6 to 9 right), each label, combo box, "Set"; the three
-    // buttons along the bottom.
-    m_pKeyTreeWidget->setGeometry(10, 10, 540, 330);
+    // (1 to 5 left, 6 to 9 right), each the label over the column's width
+    // (a name of twenty characters and the longest step fit), under it the
+    // combo box and "Set"; the three buttons along the bottom.
+    m_pKeyTreeWidget->setGeometry(10, 10, 540, 300);
     for (int i = 0; i < MINILAB_FUNCTION_BUTTONS; ++i) {
         const int x = i < 5 ? 10 : 285;
-        const int y = 352 + (i < 5 ? i : i - 5) * 44;
-        m_FunctionRow[i].pLabel->setGeometry(x, y, 88, 32);
-        m_FunctionRow[i].pComboBox->setGeometry(x + 90, y + 1, 122, 30);
-        m_FunctionRow[i].pSetButton->setGeometry(x + 216, y + 1, 50, 30);
+        const int y = 318 + (i < 5 ? i : i - 5) * 55;
+        m_FunctionRow[i].pLabel->setGeometry(x, y, 265, 20);
+        m_FunctionRow[i].pComboBox->setGeometry(x, y + 22, 209, 28);
+        m_FunctionRow[i].pSetButton->setGeometry(x + 215, y + 22, 50, 28);
     }
     m_pDefaultButton->setGeometry(10, 600, 100, 36);
     m_pOkButton->setGeometry(340, 600, 100, 36);

@@ -139,7 +139,7 @@ void CKeyMapDialog::updateFunctionRow(int iRow)
             working.strText = m_lstFunctionText.at(p);
         }
         // 2.3
-        row.pLabel->setText(stored.strText);
+        ShowFunctionCaption(row.pLabel, stored.strText);
         // 2.4
         ShortcutTableOfGroup(1)->add(stored.uiKeyMap, SHORTCUT_OWNER_INFO{1, stored.strText});
     } else {
@@ -180,7 +180,7 @@ void CKeyMapDialog::selectFunctionText(int iRow, int iItem, bool bByUser)
         working.boQuickKey = true;
     }
     // 8
-    row.pLabel->setText(working.strText);
+    ShowFunctionCaption(row.pLabel, working.strText);
 }
 
 void CKeyMapDialog::setFunctionProperty(int iRow)
@@ -194,7 +194,7 @@ void CKeyMapDialog::setFunctionProperty(int iRow)
         tessel::RunModalDialog(&dialog);
     }
     if (!m_FunctionButton[iRow].strText.isEmpty())
-        m_FunctionRow[iRow].pLabel->setText(m_FunctionButton[iRow].strText);
+        ShowFunctionCaption(m_FunctionRow[iRow].pLabel, m_FunctionButton[iRow].strText);
 }
 
 void CKeyMapDialog::selectFunctionText1(int iItem) { selectFunctionText(0, iItem, true); }

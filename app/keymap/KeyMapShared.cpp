@@ -6,6 +6,8 @@
 #include "TranslateLookups.h"
 
 #include <QDomDocument>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QWidget>
 
 unsigned char KeyMapLanguage = 0;
@@ -104,4 +106,17 @@ void LoadKeyMapSkin(QWidget* pDialog, const QString& strClassName, unsigned char
     }
     CKVTool5 tool;
     tool.TranslateAllItems(pScope->document(), pDialog, strClassName, QStringLiteral("Arial"), 12, 1.0f);
+}
+
+void ShowFunctionCaption(QLabel* pLabel, const QString& strText)
+{
+    if (!pLabel)
+        return;
+    // The style sheet's font, not the one before it was applied.
+    pLabel->ensurePolished();
+    const int iWidth = pLabel->contentsRect().width() - 2 * pLabel->margin() - 2 * pLabel->indent();
+    const QFontMetrics fm(pLabel->font());
+    const bool bFits = iWidth <= 0 || fm.horizontalAdvance(strText) <= iWidth;
+    pLabel->setText(bFits ? strText : fm.elidedText(strText, Qt::ElideRight, iWidth));
+    pLabel->setToolTip(bFits ? QString() : strText);
 }

@@ -13,6 +13,8 @@
 #include "MinilabSetting.h"
 
 #include <QMultiHash>
+
+class QLabel;
 #include <QString>
 
 #include <cstdint>
@@ -121,6 +123,10 @@ private:
 // "Skins/<class>/common.qss" and the language sheet, then the translation
 // of the window's texts in the section named after the class (through the
 // scope's document when one is given).
+// A function button's caption on its row label: whole when it fits the
+// label, otherwise cut with "..." and given whole as the tool tip.
+void ShowFunctionCaption(QLabel* pLabel, const QString& strText);
+
 void LoadKeyMapSkin(QWidget* pDialog, const QString& strClassName, unsigned char bLanguage,
                     const QString& strFolder, const KeyMapTranslationScope* pScope);
 

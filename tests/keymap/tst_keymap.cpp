@@ -12,11 +12,13 @@
 #include "KeyBindings.h"
 #include "KeyMapShared.h"
 #include "PromptLayer.h"
+#include "QuickAdjustActions.h"
 #include "TesselPlaces.h"
 #include "TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QStyleOptionComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -158,6 +160,8 @@ private slots:
     void functionRows();
     void functionChoiceAcrossRows();
     void functionTextsTranslated();
+    void captionsWhole_data();
+    void captionsWhole();
     void propertyDialog();
     void propertyDialogCancelPutsTableBack();
     void propertyFromRow();
@@ -698,6 +702,67 @@ void TestKeyMap::functionRows()
     for (const MINILAB_FUNCTION_BUTTON_INFO& stored : c.buttons) {
         if (stored.iIndex >= 0 && stored.iIndex < 32)
             QVERIFY(ShortcutTableOfGroup(1)->contains(stored.uiKeyMap));
+    }
+}
+
+// With the station's English texts and style sheet, the rows show every
+// action's caption whole at the longest steps, and an operator's name of
+// twenty characters; only a longer name is cut, and then given whole as the
+// tool tip. The combo boxes show their texts whole too.
+void TestKeyMap::captionsWhole_data()
+{
+    QTest::addColumn<int>("unit");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("step 10") << 10 << "Warm skin tones, mid" << false;
+    QTest::newRow("step 99") << 99 << "WWWWWWWWWWWWWWWWWWWW" << false;
+    QTest::newRow("step 100") << 100 << "Brightness -100 shop" << false;
+    QTest::newRow("name past twenty") << 100 << "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW" << true;
+}
+
+void TestKeyMap::captionsWhole()
+{
+    QFETCH(int, unit);
+    QFETCH(QString, name);
+    QFETCH(bool, cut);
+    const QString strApp = tessel::test::BuiltProgramFolder();
+    KeyMapAppPath = strApp;
+    QDir::setCurrent(strApp); // the style sheet's pictures
+    // Every action once, nine at a time, and the name on the last row.
+    for (int first = 0; first < 32; first += 8) {
+        auto record = Record(strApp, unit);
+        for (int i = 0; i < 8 && first + i < 32; ++i)
+            record->functionButton[i] = Button(first + i, QString::fromLatin1(QuickAdjustAction(first + i).pszName));
+        record->functionButton[8] = Button(first + 8 < 32 ? first + 8 : 0, name);
+        ClearShortcutTables();
+        CKeyMapDialog dialog(record.get(), nullptr, Qt::WindowCloseButtonHint);
+        for (int i = 0; i < 9; ++i) {
+            const MINILAB_FUNCTION_BUTTON_INFO& b = dialog.functionButton(i);
+            auto* pLabel = dialog.findChild<QLabel*>(QStringLiteral("Function%1Label").arg(i + 1));
+            QVERIFY(pLabel);
+            const QFontMetrics fm(pLabel->font());
+            QVERIFY2(fm.horizontalAdvance(pLabel->text()) <= pLabel->contentsRect().width(),
+                     qPrintable(pLabel->text()));
+            if (i == 8 && cut) {
+                QVERIFY(pLabel->text() != b.strText);
+                QVERIFY(pLabel->text().endsWith(QChar(0x2026)));
+                QCOMPARE(pLabel->toolTip(), b.strText);
+            } else {
+                QVERIFY2(pLabel->text() == b.strText, qPrintable(pLabel->text() + " / " + b.strText));
+                QVERIFY(pLabel->toolTip().isEmpty());
+            }
+            // Inside the dialog, clear of the row's combo box.
+            auto* pCombo = dialog.findChild<QComboBox*>(QStringLiteral("Function%1ComboBox").arg(i + 1));
+            QVERIFY(dialog.rect().contains(pLabel->geometry()));
+            QVERIFY(!pLabel->geometry().intersects(pCombo->geometry()));
+            QStyleOptionComboBox option;
+            option.initFrom(pCombo);
+            const QRect field =
+                pCombo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, pCombo);
+            for (int k = 0; k < pCombo->count(); ++k)
+                QVERIFY2(QFontMetrics(pCombo->font()).horizontalAdvance(pCombo->itemText(k)) <= field.width(),
+                         qPrintable(pCombo->itemText(k)));
+        }
     }
 }
 

@@ -801,6 +801,22 @@ int main(int argc, char** argv)
                      QStringLiteral("\"Open File\" Shortcut already exist!"), false);
     tessel::SetPromptScript(tessel::PromptScript());
     keyMapDlg.hide();
+    // The longest captions: a step of 100, a name of twenty characters and
+    // one past that, which is cut.
+    {
+        KEYMAP_SETTING_INFO longKeyMap;
+        longKeyMap.strAppFolder = strProgram;
+        longKeyMap.iQuickAdjustUnit = 100;
+        const int kLongActions[MINILAB_FUNCTION_BUTTONS] = {6, 11, 7, 10, 3, 14, 19, 22, 4};
+        for (int i = 0; i < MINILAB_FUNCTION_BUTTONS; ++i) {
+            longKeyMap.functionButton[i].iIndex = kLongActions[i];
+            longKeyMap.functionButton[i].strText = QuickAdjustShownText(kLongActions[i], longKeyMap.iQuickAdjustUnit);
+        }
+        longKeyMap.functionButton[7].strText = QStringLiteral("Warm skin, shop mode");
+        longKeyMap.functionButton[8].strText = QStringLiteral("Warm skin tones for the shop window");
+        CKeyMapDialog longDlg(&longKeyMap, nullptr, Qt::WindowCloseButtonHint);
+        bOk = Shoot(&longDlg, strOut + QStringLiteral("/keymap-long-") + strSize + QStringLiteral(".png")) && bOk;
+    }
     MINILAB_FUNCTION_BUTTON_INFO button = keyMap.functionButton[0];
     button.uiKeyMap = 0x04000000u | Qt::Key_F11;
     button.boQuickKey = true;
