@@ -3,6 +3,7 @@
 #include "KvSliderLevel.h"
 
 #include <QImage>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,75 @@ int ClipPoint(const uint32_t* h, uint64_t lCount)
             return k;
     }
     return 255;
+}
+
+// The counts of the colour bytes at offsets 2, 1 and 0 of every pixel into
+// h[0], h[1] and h[2]. Four pixels in a row count into four part tables, so
+// that neighbours of the same value (most of a photo) do not wait on each
+// other's increments; the parts are added up at the end.
+void CountChannels(const QImage& img, uint32_t (&h)[4][256])
+{
+    uint32_t c[4][3][256];
+    std::memset(c, 0, sizeof(c));
+    const int W = img.width();
+    const bool boPacked = img.format() == QImage::Format_RGB888;
+    for (int y = 0; y < img.height(); ++y) {
+        const uint8_t* p = img.constScanLine(y);
+        int x = 0;
+        if (boPacked) {
+            for (; x + 4 <= W; x += 4, p += 12) {
+                ++c[0][0][p[2]];
+                ++c[0][1][p[1]];
+                ++c[0][2][p[0]];
+                ++c[1][0][p[5]];
+                ++c[1][1][p[4]];
+                ++c[1][2][p[3]];
+                ++c[2][0][p[8]];
+                ++c[2][1][p[7]];
+                ++c[2][2][p[6]];
+                ++c[3][0][p[11]];
+                ++c[3][1][p[10]];
+                ++c[3][2][p[9]];
+            }
+            for (; x < W; ++x, p += 3) {
+                ++c[0][0][p[2]];
+                ++c[0][1][p[1]];
+                ++c[0][2][p[0]];
+            }
+            continue;
+        }
+        // Four-byte pixels, two at a time as one 64-bit word (byte k of the
+        // row is bits 8k of the word's little end first).
+        for (; x + 4 <= W; x += 4, p += 16) {
+            uint64_t a, b;
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + 8, 8);
+            if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN) {
+                a = qFromLittleEndian(a);
+                b = qFromLittleEndian(b);
+            }
+            ++c[0][0][(a >> 16) & 0xFF];
+            ++c[0][1][(a >> 8) & 0xFF];
+            ++c[0][2][a & 0xFF];
+            ++c[1][0][(a >> 48) & 0xFF];
+            ++c[1][1][(a >> 40) & 0xFF];
+            ++c[1][2][(a >> 32) & 0xFF];
+            ++c[2][0][(b >> 16) & 0xFF];
+            ++c[2][1][(b >> 8) & 0xFF];
+            ++c[2][2][b & 0xFF];
+            ++c[3][0][(b >> 48) & 0xFF];
+            ++c[3][1][(b >> 40) & 0xFF];
+            ++c[3][2][(b >> 32) & 0xFF];
+        }
+        for (; x < W; ++x, p += 4) {
+            ++c[0][0][p[2]];
+            ++c[0][1][p[1]];
+            ++c[0][2][p[0]];
+        }
+    }
+    for (int ch = 0; ch < 3; ++ch)
+        for (int v = 0; v < 256; ++v)
+            h[ch][v] = c[0][ch][v] + c[1][ch][v] + c[2][ch][v] + c[3][ch][v];
 }
 
 } // namespace
@@ -346,16 +416,7 @@ int CMapTable::AutoCorrect(tagAUTOCOLORRZ7_PARAM* pParam)
     m_boEqualise = false;
     m_boContrastApplied = false;
 
-    const QImage* img = pParam->pSrcImage;
-    const int step = img->format() == QImage::Format_RGB888 ? 3 : 4;
-    for (int y = 0; y < img->height(); ++y) {
-        const uint8_t* p = img->constScanLine(y);
-        for (int x = 0; x < img->width(); ++x, p += step) {
-            ++m_hist[0][p[2]];
-            ++m_hist[1][p[1]];
-            ++m_hist[2][p[0]];
-        }
-    }
+    CountChannels(*pParam->pSrcImage, m_hist);
     for (int v = 0; v < 256; ++v)
         m_hist[3][v] = m_hist[0][v] + m_hist[1][v] + m_hist[2][v];
 
@@ -492,17 +553,37 @@ MapKind KindOf(const uint8_t (&map)[3][256])
     return boIdentity ? MapKind::Identity : (boNegative ? MapKind::Negative : MapKind::General);
 }
 
-// One row of 4-byte pixels: the colour bytes 0, 1, 2 from the tables, byte 3
-// of the destination kept. The identity and the inversion move whole pixels
-// as 32-bit words (bytes 0 to 3 as bits 0 to 31); other tables go byte by
-// byte, which is the faster way for three look-ups.
-void MapRow32(const uint8_t* s, uint8_t* d, int w, MapKind kind, const uint8_t (&map)[3][256])
+// The tables of one channel as 32-bit words with the byte at its place in
+// a little-endian pixel word: channel c (the byte at offset 2 - c) shifted
+// by 8 x (2 - c).
+struct WordMap
+{
+    uint32_t t[3][256];
+    explicit WordMap(const uint8_t (&map)[3][256])
+    {
+        for (int c = 0; c < 3; ++c)
+            for (int i = 0; i < 256; ++i)
+                t[c][i] = static_cast<uint32_t>(map[c][i]) << (8 * (2 - c));
+    }
+};
+
+// One row of 4-byte pixels on a little-endian machine: the colour bytes 0,
+// 1, 2 from the tables, byte 3 of the destination kept. Every pixel is read
+// and written as one 32-bit word (bytes 0 to 3 as bits 0 to 31); the
+// identity and the inversion are a mask and an exclusive or, other tables
+// three look-ups of words that are or-ed together.
+void MapRow32(const uint8_t* s, uint8_t* d, int w, MapKind kind, const WordMap& wm)
 {
     if (kind == MapKind::General) {
-        for (int x = 0; x < w; ++x, s += 4, d += 4) {
-            d[2] = map[0][s[2]];
-            d[1] = map[1][s[1]];
-            d[0] = map[2][s[0]];
+        const uint32_t* t0 = wm.t[0];
+        const uint32_t* t1 = wm.t[1];
+        const uint32_t* t2 = wm.t[2];
+        for (int x = 0; x < w; ++x) {
+            uint32_t ps, pd;
+            std::memcpy(&ps, s + 4 * x, 4);
+            std::memcpy(&pd, d + 4 * x, 4);
+            pd = (pd & 0xFF000000u) | t0[(ps >> 16) & 0xFF] | t1[(ps >> 8) & 0xFF] | t2[ps & 0xFF];
+            std::memcpy(d + 4 * x, &pd, 4);
         }
         return;
     }
@@ -552,6 +633,7 @@ int CMapTable::Apply(QImage* pSrc, QImage* pDst)
         for (int i = 0; i < 256; ++i)
             map[c][i] = static_cast<uint8_t>(m_out[c][i]);
     const MapKind kind = KindOf(map);
+    const WordMap wordMap(map);
     for (int y = 0; y < H; ++y) {
         const uint8_t* s = pSrcBits + y * srcBpl;
         uint8_t* d = pDstBits + y * dstBpl;
@@ -564,7 +646,7 @@ int CMapTable::Apply(QImage* pSrc, QImage* pDst)
                 d[0] = map[2][l];
             }
         } else if (step == 4 && Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-            MapRow32(s, d, W, kind, map);
+            MapRow32(s, d, W, kind, wordMap);
         } else if (step == 3) {
             MapRow24(s, d, W, kind, map);
         } else {
