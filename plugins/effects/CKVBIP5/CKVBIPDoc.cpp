@@ -190,6 +190,59 @@ int CDoSharp::Run(const KvBipImage& img, int s, bool bSoft)
 
 // ---- Adaptive sharpening --------------------------------------------------------
 
+namespace {
+
+// One row of the adaptive filter: the pixel's detail D added to each colour
+// byte, limited to 0 ... 255 (bytes at offsets 0, 1, 2; the others of the
+// destination are kept).
+void AddDetailRow(const uint8_t* p, uint8_t* o, int step, int j0, int W, const int* D)
+{
+    p += static_cast<intptr_t>(j0) * step;
+    o += static_cast<intptr_t>(j0) * step;
+    for (int j = j0; j < W; ++j, p += step, o += step) {
+        const int d = D[j];
+        for (int c = 0; c < 3; ++c)
+            o[c] = static_cast<uint8_t>(std::clamp(p[c] + d, 0, 255));
+    }
+}
+
+#if KV_HAVE_AVX2_PATH
+// The same for four-byte pixels, eight a step, in 16-bit lanes: the detail
+// limited to -32768 ... 32767 and the sum to the same range change no byte
+// (any detail beyond those limits takes every byte to 0 or 255 anyway), and
+// the packing to bytes is the limit to 0 ... 255. Returns the pixels done.
+KV_TARGET_AVX2 int AddDetailRowAvx2(const uint8_t* p, uint8_t* o, int W, const int* D)
+{
+    // Each 16-bit detail spread over the lanes of bytes 0, 1, 2 of its pixel
+    // (0 for byte 3): pixels 0 and 1 in the low half, 2 and 3 in the high
+    // half, and the same for pixels 4 to 7.
+    const __m256i spread03 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, -128, -128, 2, 3, 2, 3, 2, 3, -128, -128, //
+                                              4, 5, 4, 5, 4, 5, -128, -128, 6, 7, 6, 7, 6, 7, -128, -128);
+    const __m256i spread47 = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, -128, -128, 10, 11, 10, 11, 10, 11, -128, -128, //
+                                              12, 13, 12, 13, 12, 13, -128, -128, 14, 15, 14, 15, 14, 15, -128, -128);
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int j = 0;
+    for (; j + 8 <= W; j += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D + j));
+        const __m256i d16 = _mm256_broadcastsi128_si256(
+            _mm_packs_epi32(_mm256_castsi256_si128(d), _mm256_extracti128_si256(d, 1)));
+        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j));
+        const __m256i s03 =
+            _mm256_adds_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(px)), _mm256_shuffle_epi8(d16, spread03));
+        const __m256i s47 = _mm256_adds_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(px, 1)),
+                                              _mm256_shuffle_epi8(d16, spread47));
+        // The packing takes 64 bits at a time from each half: pixels 0 1, 4 5,
+        // 2 3, 6 7; the permutation puts them in order.
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(s03, s47), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + 4 * j));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 4 * j), _mm256_blendv_epi8(bytes, old, keep));
+    }
+    return j;
+}
+#endif
+
+} // namespace
+
 int CSmartSharpen::Run(const KvBipImage& img, int s)
 {
     const float k = static_cast<float>(s) / 255.0f;
@@ -214,11 +267,12 @@ int CSmartSharpen::Run(const KvBipImage& img, int s)
         detail.DetailRow(rowDetail.data());
         const uint8_t* p = img.SrcRow(y);
         uint8_t* o = img.DstRow(y);
-        for (int j = 0; j < W; ++j, p += step, o += step) {
-            const int D = rowDetail[static_cast<size_t>(j)];
-            for (int c = 0; c < 3; ++c)
-                o[c] = static_cast<uint8_t>(std::clamp(p[c] + D, 0, 255));
-        }
+        int j = 0;
+#if KV_HAVE_AVX2_PATH
+        if (step == 4 && KvUseAvx2())
+            j = AddDetailRowAvx2(p, o, W, rowDetail.data());
+#endif
+        AddDetailRow(p, o, step, j, W, rowDetail.data());
         if (y < H - 1 && m_boStop.load(std::memory_order_relaxed))
             return -1;
     }
