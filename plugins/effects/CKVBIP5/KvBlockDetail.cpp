@@ -101,13 +101,24 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
     // Four part histograms, so that runs of one value do not wait on each
     // other's increments.
     uint32_t part[4][256];
+    std::memset(part, 0, sizeof(part));
     for (int by = 0; by < m_nBy; ++by) {
         for (int bx = 0; bx < m_nBx; ++bx) {
             if (boStop.load(std::memory_order_relaxed))
                 return -1;
-            std::memset(part, 0, sizeof(part));
+            // The bins from the block's least to its greatest value are all
+            // that can be other than 0 (small blocks use a few of the 256);
+            // only they are read, and cleared after.
+            int lo = 255, hi = 0;
             for (int y = by * bh; y < by * bh + bh; ++y) {
                 const uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W + static_cast<size_t>(bx) * bw;
+                uint8_t mn = 255, mx = 0;
+                for (int x = 0; x < bw; ++x) {
+                    mn = std::min(mn, l[x]);
+                    mx = std::max(mx, l[x]);
+                }
+                lo = std::min(lo, static_cast<int>(mn));
+                hi = std::max(hi, static_cast<int>(mx));
                 int x = 0;
                 for (; x + 4 <= bw; x += 4) {
                     ++part[0][l[x]];
@@ -118,17 +129,18 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
                 for (; x < bw; ++x)
                     ++part[0][l[x]];
             }
-            for (int i = 0; i < 256; ++i)
-                hist[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
-            // Mean and variance over the values that occur: an empty bin
-            // adds exactly +0 to either sum, so leaving it out changes
-            // nothing.
+            // Mean and variance over the values that occur, in rising order:
+            // an empty bin adds exactly +0 to either sum, so leaving it out
+            // changes nothing.
             int used[256];
             int nUsed = 0;
-            for (int i = 0; i < 256; ++i) {
+            for (int i = lo; i <= hi; ++i) {
+                hist[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
                 used[nUsed] = i;
                 nUsed += hist[i] != 0;
             }
+            for (int k = 0; k < 4; ++k)
+                std::memset(&part[k][lo], 0, static_cast<size_t>(hi - lo + 1) * sizeof(uint32_t));
             float p[256];
             double mu = 0.0;
             for (int k = 0; k < nUsed; ++k) {
@@ -232,10 +244,12 @@ KV_TARGET_AVX2 inline __m256i Load8(const uint8_t* p)
 // same whole numbers as the double formula. Both use the same divisor
 // dm = float(sqrt(q)) (the single-precision square root of q rounds as the
 // double one rounded to single does for every q up to 2 x 510^2; the tests
-// check all of them) and the same operations, so the single-precision value
-// x of E x gain lies within 2^-20 (S x gain + |x|) of the double one, S being
-// |ey| + |ex| (three roundings of 2^-24 each on the terms, one on the
-// product, with room to spare). Where x is within that of a whole number
+// check all of them). The double formula |gy / dm| gy + |gx / dm| gx is, but
+// for its roundings of 2^-53, the exact N / dm with the whole number
+// N = gy |gy| + gx |gx| (|N| < 2^24, exact in single precision too), whose
+// size is at most q / dm <= dm (1 + 2^-23). Here x = (N / dm) x gain takes
+// two roundings of 2^-24, so it lies within 2^-20 (dm |gain| + |x|) of the
+// double value with room to spare. Where x is within that of a whole number
 // other than 0, the eight columns take the double formula; else both
 // truncate to the same number.
 KV_TARGET_AVX2 void DetailSpanFastAvx2(const uint8_t* up, const uint8_t* cur, const uint8_t* down, const float* gain,
@@ -252,22 +266,20 @@ KV_TARGET_AVX2 void DetailSpanFastAvx2(const uint8_t* up, const uint8_t* cur, co
         const __m256i l2 = _mm256_add_epi32(l, l);
         const __m256i gx = _mm256_sub_epi32(_mm256_sub_epi32(l2, Load8(cur + j + 1)), Load8(cur + j - 1));
         const __m256i gy = _mm256_sub_epi32(_mm256_sub_epi32(l2, Load8(up + j)), Load8(down + j));
-        // gx^2 + gy^2 from the two as 16-bit halves of one lane (|g| <= 510).
+        // gx^2 + gy^2 from the two as 16-bit halves of one lane (|g| <= 510),
+        // and gx |gx| + gy |gy| the same way.
         const __m256i gxy = _mm256_or_si256(_mm256_and_si256(gx, low16), _mm256_slli_epi32(gy, 16));
         const __m256i q = _mm256_madd_epi16(gxy, gxy);
-        // q = 0 means gx = gy = 0: a detail of 0 whatever the divisor; for
-        // q >= 1 the root is at least 1.
+        const __m256i axy = _mm256_or_si256(_mm256_and_si256(_mm256_abs_epi32(gx), low16),
+                                            _mm256_slli_epi32(_mm256_abs_epi32(gy), 16));
+        const __m256i N = _mm256_madd_epi16(gxy, axy);
+        // q = 0 means gx = gy = 0: N = 0 and a detail of 0 whatever the
+        // divisor; for q >= 1 the root is at least 1.
         const __m256 dm = _mm256_max_ps(_mm256_sqrt_ps(_mm256_cvtepi32_ps(q)), one);
-        const __m256 fgx = _mm256_cvtepi32_ps(gx);
-        const __m256 fgy = _mm256_cvtepi32_ps(gy);
-        const __m256 ey = _mm256_mul_ps(_mm256_and_ps(_mm256_div_ps(fgy, dm), absMask), fgy);
-        const __m256 ex = _mm256_mul_ps(_mm256_and_ps(_mm256_div_ps(fgx, dm), absMask), fgx);
         const __m256 g = _mm256_loadu_ps(gain + j);
-        const __m256 x = _mm256_mul_ps(_mm256_add_ps(ey, ex), g);
-        const __m256 s = _mm256_mul_ps(_mm256_add_ps(_mm256_and_ps(ey, absMask), _mm256_and_ps(ex, absMask)),
-                                       _mm256_and_ps(g, absMask));
+        const __m256 x = _mm256_mul_ps(_mm256_div_ps(_mm256_cvtepi32_ps(N), dm), g);
         const __m256 ax = _mm256_and_ps(x, absMask);
-        const __m256 bound = _mm256_mul_ps(_mm256_add_ps(s, ax), margin);
+        const __m256 bound = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(dm, _mm256_and_ps(g, absMask)), ax), margin);
         const __m256 nearest = _mm256_round_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         const __m256 dist = _mm256_and_ps(_mm256_sub_ps(x, nearest), absMask);
         const __m256 sure = _mm256_or_ps(_mm256_cmp_ps(dist, bound, _CMP_GT_OQ), _mm256_cmp_ps(ax, half, _CMP_LT_OQ));
