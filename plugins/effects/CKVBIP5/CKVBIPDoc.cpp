@@ -606,26 +606,27 @@ int CLightEnhancement::Run(const KvBipImage& img)
             for (int j = 0; j < W; ++j)
                 col[j] += l[j];
         }
-        // One row of window sums from the column sums (r < W / 2).
+        // One row of window sums from the column sums (r < W / 2): the
+        // steps from each window to the next (the entering column less the
+        // leaving one) first, a loop the compiler widens, then their running
+        // sum. Every partial sum is a window sum, so nothing overflows.
         auto boxRow = [&]() {
-            S s = static_cast<S>(r + 1) * col[0];
+            S* B = box.data();
+            const S* C = col.data();
+            // B[j] holds the step from window j - 1 to window j for now.
+            for (int j = 1; j <= r; ++j)
+                B[j] = C[j + r] - C[0];
+            for (int j = r + 1; j < W - r; ++j)
+                B[j] = C[j + r] - C[j - r - 1];
+            for (int j = std::max(W - r, r + 1); j < W; ++j)
+                B[j] = C[W - 1] - C[j - r - 1];
+            S s = static_cast<S>(r + 1) * C[0];
             for (int k = 1; k <= r; ++k)
-                s += col[k];
-            int j = 0;
-            for (; j <= r; ++j) {
-                box[j] = s;
-                s += col[j + r + 1];
-                s -= col[0];
-            }
-            for (; j < W - r - 1; ++j) {
-                box[j] = s;
-                s += col[j + r + 1];
-                s -= col[j - r];
-            }
-            for (; j < W; ++j) {
-                box[j] = s;
-                s += col[W - 1];
-                s -= col[j - r];
+                s += C[k];
+            B[0] = s;
+            for (int j = 1; j < W; ++j) {
+                s += B[j];
+                B[j] = s;
             }
         };
 

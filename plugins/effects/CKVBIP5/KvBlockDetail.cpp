@@ -97,6 +97,22 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
 
     // The block gains from the histograms of the plane.
     const float fN = static_cast<float>(bh * bw);
+    // The shares count / N of every count a block can have, when there are
+    // not too many of them (small blocks, where the division per used bin
+    // would weigh).
+    const int N = bh * bw;
+    const bool boShares = N <= 4096;
+    if (boShares && (m_vShare.size() != static_cast<size_t>(N) + 1 || m_fShareOf != fN)) {
+        try {
+            m_vShare.resize(static_cast<size_t>(N) + 1);
+        } catch (const std::bad_alloc&) {
+            return -3;
+        }
+        for (int c = 0; c <= N; ++c)
+            m_vShare[static_cast<size_t>(c)] = static_cast<float>(c) / fN;
+        m_fShareOf = fN;
+    }
+    const float* share = m_vShare.data();
     uint32_t hist[256];
     // Four part histograms, so that runs of one value do not wait on each
     // other's increments.
@@ -145,7 +161,7 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
             double mu = 0.0;
             for (int k = 0; k < nUsed; ++k) {
                 const int i = used[k];
-                p[k] = static_cast<float>(hist[i]) / fN;
+                p[k] = boShares ? share[hist[i]] : static_cast<float>(hist[i]) / fN;
                 mu += i * static_cast<double>(p[k]);
             }
             double var = 0.0;
