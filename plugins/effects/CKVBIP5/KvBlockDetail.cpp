@@ -85,15 +85,19 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
     for (int j = 0; j < W; ++j)
         m_vColBlock[j] = std::min((j + 1) / qW, m_nBx - 1);
 
-    // The luminance plane, row by row.
+    // The luminance plane, row by row: the rows of each block row right
+    // before its blocks are counted (while they are in the cache), the rows
+    // below the last block row at the end.
     const int step = img.iStep;
     const int64_t* T = Third().fixed;
-    for (int y = 0; y < H; ++y) {
-        const uint8_t* sp = img.SrcRow(y);
-        uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W;
-        for (int x = 0; x < W; ++x, sp += step)
-            l[x] = static_cast<uint8_t>((T[sp[2]] + T[sp[1]] + T[sp[0]]) >> 25);
-    }
+    auto luminanceRows = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* sp = img.SrcRow(y);
+            uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W;
+            for (int x = 0; x < W; ++x, sp += step)
+                l[x] = static_cast<uint8_t>((T[sp[2]] + T[sp[1]] + T[sp[0]]) >> 25);
+        }
+    };
 
     // The block gains from the histograms of the plane.
     const float fN = static_cast<float>(bh * bw);
@@ -118,7 +122,31 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
     // other's increments.
     uint32_t part[4][256];
     std::memset(part, 0, sizeof(part));
+    // The least and the greatest value of each column over the rows of a
+    // block row (loops the compiler widens).
+    std::vector<uint8_t> colMin, colMax;
+    try {
+        colMin.resize(static_cast<size_t>(W));
+        colMax.resize(static_cast<size_t>(W));
+    } catch (const std::bad_alloc&) {
+        return -3;
+    }
     for (int by = 0; by < m_nBy; ++by) {
+        luminanceRows(by * bh, by * bh + bh);
+        {
+            const uint8_t* l = m_vPlane.data() + static_cast<size_t>(by) * bh * W;
+            uint8_t* mn = colMin.data();
+            uint8_t* mx = colMax.data();
+            std::memcpy(mn, l, static_cast<size_t>(W));
+            std::memcpy(mx, l, static_cast<size_t>(W));
+            for (int y = 1; y < bh; ++y) {
+                l += W;
+                for (int x = 0; x < W; ++x) {
+                    mn[x] = std::min(mn[x], l[x]);
+                    mx[x] = std::max(mx[x], l[x]);
+                }
+            }
+        }
         for (int bx = 0; bx < m_nBx; ++bx) {
             if (boStop.load(std::memory_order_relaxed))
                 return -1;
@@ -126,15 +154,12 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
             // that can be other than 0 (small blocks use a few of the 256);
             // only they are read, and cleared after.
             int lo = 255, hi = 0;
+            for (int x = bx * bw; x < bx * bw + bw; ++x) {
+                lo = std::min(lo, static_cast<int>(colMin[static_cast<size_t>(x)]));
+                hi = std::max(hi, static_cast<int>(colMax[static_cast<size_t>(x)]));
+            }
             for (int y = by * bh; y < by * bh + bh; ++y) {
                 const uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W + static_cast<size_t>(bx) * bw;
-                uint8_t mn = 255, mx = 0;
-                for (int x = 0; x < bw; ++x) {
-                    mn = std::min(mn, l[x]);
-                    mx = std::max(mx, l[x]);
-                }
-                lo = std::min(lo, static_cast<int>(mn));
-                hi = std::max(hi, static_cast<int>(mx));
                 int x = 0;
                 for (; x + 4 <= bw; x += 4) {
                     ++part[0][l[x]];
@@ -174,6 +199,7 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
                 static_cast<float>(static_cast<double>(fC) * (static_cast<double>(sigma) + 1.0) / (mu + 1.0));
         }
     }
+    luminanceRows(m_nBy * bh, H);
     return 1;
 }
 
