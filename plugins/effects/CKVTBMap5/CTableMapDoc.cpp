@@ -553,37 +553,17 @@ MapKind KindOf(const uint8_t (&map)[3][256])
     return boIdentity ? MapKind::Identity : (boNegative ? MapKind::Negative : MapKind::General);
 }
 
-// The tables of one channel as 32-bit words with the byte at its place in
-// a little-endian pixel word: channel c (the byte at offset 2 - c) shifted
-// by 8 x (2 - c).
-struct WordMap
-{
-    uint32_t t[3][256];
-    explicit WordMap(const uint8_t (&map)[3][256])
-    {
-        for (int c = 0; c < 3; ++c)
-            for (int i = 0; i < 256; ++i)
-                t[c][i] = static_cast<uint32_t>(map[c][i]) << (8 * (2 - c));
-    }
-};
-
-// One row of 4-byte pixels on a little-endian machine: the colour bytes 0,
-// 1, 2 from the tables, byte 3 of the destination kept. Every pixel is read
-// and written as one 32-bit word (bytes 0 to 3 as bits 0 to 31); the
-// identity and the inversion are a mask and an exclusive or, other tables
-// three look-ups of words that are or-ed together.
-void MapRow32(const uint8_t* s, uint8_t* d, int w, MapKind kind, const WordMap& wm)
+// One row of 4-byte pixels: the colour bytes 0, 1, 2 from the tables, byte 3
+// of the destination kept. The identity and the inversion move whole pixels
+// as 32-bit words (bytes 0 to 3 as bits 0 to 31); other tables go byte by
+// byte, which is the faster way for three look-ups.
+void MapRow32(const uint8_t* s, uint8_t* d, int w, MapKind kind, const uint8_t (&map)[3][256])
 {
     if (kind == MapKind::General) {
-        const uint32_t* t0 = wm.t[0];
-        const uint32_t* t1 = wm.t[1];
-        const uint32_t* t2 = wm.t[2];
-        for (int x = 0; x < w; ++x) {
-            uint32_t ps, pd;
-            std::memcpy(&ps, s + 4 * x, 4);
-            std::memcpy(&pd, d + 4 * x, 4);
-            pd = (pd & 0xFF000000u) | t0[(ps >> 16) & 0xFF] | t1[(ps >> 8) & 0xFF] | t2[ps & 0xFF];
-            std::memcpy(d + 4 * x, &pd, 4);
+        for (int x = 0; x < w; ++x, s += 4, d += 4) {
+            d[2] = map[0][s[2]];
+            d[1] = map[1][s[1]];
+            d[0] = map[2][s[0]];
         }
         return;
     }
@@ -633,7 +613,6 @@ int CMapTable::Apply(QImage* pSrc, QImage* pDst)
         for (int i = 0; i < 256; ++i)
             map[c][i] = static_cast<uint8_t>(m_out[c][i]);
     const MapKind kind = KindOf(map);
-    const WordMap wordMap(map);
     for (int y = 0; y < H; ++y) {
         const uint8_t* s = pSrcBits + y * srcBpl;
         uint8_t* d = pDstBits + y * dstBpl;
@@ -646,7 +625,7 @@ int CMapTable::Apply(QImage* pSrc, QImage* pDst)
                 d[0] = map[2][l];
             }
         } else if (step == 4 && Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-            MapRow32(s, d, W, kind, wordMap);
+            MapRow32(s, d, W, kind, map);
         } else if (step == 3) {
             MapRow24(s, d, W, kind, map);
         } else {
