@@ -14,6 +14,7 @@
 #include "BenchSupport.h"
 
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -64,6 +65,13 @@ void AddMagick(PeerTable& table)
     table["softfocus"].push_back(Magick("-blur 0x9.5", [](MagickWand* w) { MagickBlurImage(w, 0, BoxSigma(16)); }));
     table["sepia"].push_back(Magick("-sepia-tone 80%", [q](MagickWand* w) { MagickSepiaToneImage(w, 0.8 * q); }));
     table["grey"].push_back(Magick("-colorspace gray", [](MagickWand* w) { MagickTransformImageColorspace(w, GRAYColorspace); }));
+    // The stretch of each channel between its 0.5 % and 99.5 % points
+    // (counts of pixels, as the command line turns its percentages into).
+    table["autolevel"].push_back(Magick("-contrast-stretch 0.5%x0.5%", [](MagickWand* w) {
+        const double n = double(MagickGetImageWidth(w)) * double(MagickGetImageHeight(w));
+        MagickContrastStretchImage(w, 0.005 * n, n - 0.005 * n);
+    }));
+    table["equalise"].push_back(Magick("-equalize", [](MagickWand* w) { MagickEqualizeImage(w); }));
 }
 
 #endif
@@ -124,6 +132,50 @@ void AddVips(PeerTable& table)
     }));
     table["softfocus"].push_back(Vips("gaussblur 9.5", [](VipsImage* in, VipsImage** out) {
         return vips_gaussblur(in, out, BoxSigma(16), nullptr);
+    }));
+    // The histogram of every band, a table of each band's stretch between
+    // its 0.5 % and 99.5 % points, and the map through it.
+    table["autolevel"].push_back(Vips("hist_find + maplut (0.5% clip a band)", [](VipsImage* in, VipsImage** out) {
+        VipsImage* hist = nullptr;
+        if (vips_hist_find(in, &hist, nullptr) != 0)
+            return -1;
+        size_t n = 0;
+        void* pCounts = vips_image_write_to_memory(hist, &n);
+        const int bands = vips_image_get_bands(hist);
+        g_object_unref(hist);
+        if (!pCounts || bands < 1 || bands > 4 || n < size_t(256 * bands) * sizeof(guint32)) {
+            g_free(pCounts);
+            return -1;
+        }
+        const guint32* counts = static_cast<const guint32*>(pCounts);
+        const double total = double(vips_image_get_width(in)) * vips_image_get_height(in);
+        unsigned char lut[256 * 4];
+        for (int b = 0; b < bands; ++b) {
+            double sum = 0.0;
+            int lo = -1, hi = 255;
+            for (int i = 0; i < 256; ++i) {
+                sum += counts[i * bands + b];
+                if (lo < 0 && sum >= 0.005 * total)
+                    lo = i;
+                if (sum >= 0.995 * total) {
+                    hi = i;
+                    break;
+                }
+            }
+            lo = std::max(lo, 0);
+            for (int i = 0; i < 256; ++i) {
+                const int v = hi > lo ? (i - lo) * 255 / (hi - lo) : i;
+                lut[i * bands + b] = static_cast<unsigned char>(std::min(255, std::max(0, v)));
+            }
+        }
+        g_free(pCounts);
+        VipsImage* l = vips_image_new_from_memory_copy(lut, size_t(256 * bands), 256, 1, bands, VIPS_FORMAT_UCHAR);
+        const int r = vips_maplut(in, out, l, nullptr);
+        g_object_unref(l);
+        return r;
+    }));
+    table["equalise"].push_back(Vips("hist_equal", [](VipsImage* in, VipsImage** out) {
+        return vips_hist_equal(in, out, nullptr);
     }));
     table["grey"].push_back(Vips("recomb 1x4", [](VipsImage* in, VipsImage** out) {
         VipsImage* m = vips_image_new_matrixv(4, 1, 0.1, 0.6, 0.3, 0.0);

@@ -128,7 +128,7 @@ TESSEL_BENCH_OP_PEER("CKVTBMap5 negative", BenchPicture::Photo, "negate", [](QIm
     t->SetTBMapParam(9, &n);
     return t->ApplyTBMap2Image(s, d);
 });
-TESSEL_BENCH_OP("CKVTBMap5 auto colour (measure + map)", BenchPicture::Photo, [](QImage* s, QImage* d) {
+TESSEL_BENCH_OP_PEER("CKVTBMap5 auto colour (measure + map)", BenchPicture::Photo, "autolevel", [](QImage* s, QImage* d) {
     CKVTBMap5* t = Object<CKVTBMap5>();
     t->ResetAll();
     tagAUTOCOLORRZ7_PARAM a;
@@ -137,7 +137,7 @@ TESSEL_BENCH_OP("CKVTBMap5 auto colour (measure + map)", BenchPicture::Photo, []
     t->SetTBMapParam(11, &a);
     return t->ApplyTBMap2Image(s, d);
 });
-TESSEL_BENCH_OP("CKVTBMap5 equalisation (measure + map)", BenchPicture::Photo, [](QImage* s, QImage* d) {
+TESSEL_BENCH_OP_PEER("CKVTBMap5 equalisation (measure + map)", BenchPicture::Photo, "equalise", [](QImage* s, QImage* d) {
     CKVTBMap5* t = Object<CKVTBMap5>();
     t->ResetAll();
     tagAUTOCOLORRZ7_PARAM a;

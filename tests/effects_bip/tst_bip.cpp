@@ -15,10 +15,12 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -492,6 +494,57 @@ private slots:
                 for (int D = -32; D <= 32; ++D)
                     if (CLightEnhancement::FastBlend(bi, v, u, D) != CLightEnhancement::Blend(v, u, D))
                         QFAIL(qPrintable(QString("u %1 v %2 D %3").arg(u).arg(v).arg(D)));
+    }
+
+    // A row of the blend, on the wide and on the baseline path, is FastBlend
+    // of each colour byte, for every inverted mean u, byte v and detail D
+    // (beyond the limits of +-32 too), with byte 3 of the destination kept.
+    // The rows mix the u of neighbouring pixels; the width leaves a
+    // remainder after eight pixels a step.
+    void blendRowIsFastBlend_data()
+    {
+        QTest::addColumn<bool>("baseline");
+        QTest::newRow("best") << false;
+        QTest::newRow("baseline") << true;
+    }
+    void blendRowIsFastBlend()
+    {
+        QFETCH(bool, baseline);
+        const CLightEnhancement::BlendIndex& bi = CLightEnhancement::BlendIndices();
+        const int W = 256 + 5;
+        std::vector<uint8_t> src(size_t(4 * W)), dst(size_t(4 * W));
+        std::vector<int32_t> U(static_cast<size_t>(W));
+        std::vector<int> D(static_cast<size_t>(W));
+        for (int j = 0; j < W; ++j) {
+            src[size_t(4 * j)] = uint8_t(j);
+            src[size_t(4 * j + 1)] = uint8_t(j * 7 + 3);
+            src[size_t(4 * j + 2)] = uint8_t(j * 13 + 5);
+            src[size_t(4 * j + 3)] = uint8_t(j * 3);
+        }
+        KvForceBaseline(baseline);
+        for (int u0 = 0; u0 < 256; ++u0)
+            for (int d = -40; d <= 40; ++d) {
+                for (int j = 0; j < W; ++j) {
+                    U[size_t(j)] = (u0 + j) & 255;
+                    D[size_t(j)] = j % 5 == 4 ? -d : d;
+                }
+                std::fill(dst.begin(), dst.end(), uint8_t(0xA5));
+                CLightEnhancement::BlendRow(bi, src.data(), dst.data(), 4, W, U.data(), D.data());
+                for (int j = 0; j < W; ++j)
+                    for (int c = 0; c < 4; ++c) {
+                        const int v = src[size_t(4 * j + c)];
+                        const int want = c == 3 ? 0xA5
+                                                : CLightEnhancement::FastBlend(bi, v, U[size_t(j)],
+                                                                               std::clamp(D[size_t(j)], -32, 32));
+                        if (dst[size_t(4 * j + c)] != want) {
+                            KvForceBaseline(false);
+                            QFAIL(qPrintable(QString("u %1 v %2 D %3 byte %4: %5, not %6")
+                                                 .arg(U[size_t(j)]).arg(v).arg(D[size_t(j)]).arg(c)
+                                                 .arg(dst[size_t(4 * j + c)]).arg(want)));
+                        }
+                    }
+            }
+        KvForceBaseline(false);
     }
 
     void lightFlatImages_data()

@@ -190,6 +190,59 @@ int CDoSharp::Run(const KvBipImage& img, int s, bool bSoft)
 
 // ---- Adaptive sharpening --------------------------------------------------------
 
+namespace {
+
+// One row of the adaptive filter: the pixel's detail D added to each colour
+// byte, limited to 0 ... 255 (bytes at offsets 0, 1, 2; the others of the
+// destination are kept).
+void AddDetailRow(const uint8_t* p, uint8_t* o, int step, int j0, int W, const int* D)
+{
+    p += static_cast<intptr_t>(j0) * step;
+    o += static_cast<intptr_t>(j0) * step;
+    for (int j = j0; j < W; ++j, p += step, o += step) {
+        const int d = D[j];
+        for (int c = 0; c < 3; ++c)
+            o[c] = static_cast<uint8_t>(std::clamp(p[c] + d, 0, 255));
+    }
+}
+
+#if KV_HAVE_AVX2_PATH
+// The same for four-byte pixels, eight a step, in 16-bit lanes: the detail
+// limited to -32768 ... 32767 and the sum to the same range change no byte
+// (any detail beyond those limits takes every byte to 0 or 255 anyway), and
+// the packing to bytes is the limit to 0 ... 255. Returns the pixels done.
+KV_TARGET_AVX2 int AddDetailRowAvx2(const uint8_t* p, uint8_t* o, int W, const int* D)
+{
+    // Each 16-bit detail spread over the lanes of bytes 0, 1, 2 of its pixel
+    // (0 for byte 3): pixels 0 and 1 in the low half, 2 and 3 in the high
+    // half, and the same for pixels 4 to 7.
+    const __m256i spread03 = _mm256_setr_epi8(0, 1, 0, 1, 0, 1, -128, -128, 2, 3, 2, 3, 2, 3, -128, -128, //
+                                              4, 5, 4, 5, 4, 5, -128, -128, 6, 7, 6, 7, 6, 7, -128, -128);
+    const __m256i spread47 = _mm256_setr_epi8(8, 9, 8, 9, 8, 9, -128, -128, 10, 11, 10, 11, 10, 11, -128, -128, //
+                                              12, 13, 12, 13, 12, 13, -128, -128, 14, 15, 14, 15, 14, 15, -128, -128);
+    const __m256i keep = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    int j = 0;
+    for (; j + 8 <= W; j += 8) {
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(D + j));
+        const __m256i d16 = _mm256_broadcastsi128_si256(
+            _mm_packs_epi32(_mm256_castsi256_si128(d), _mm256_extracti128_si256(d, 1)));
+        const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j));
+        const __m256i s03 =
+            _mm256_adds_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(px)), _mm256_shuffle_epi8(d16, spread03));
+        const __m256i s47 = _mm256_adds_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(px, 1)),
+                                              _mm256_shuffle_epi8(d16, spread47));
+        // The packing takes 64 bits at a time from each half: pixels 0 1, 4 5,
+        // 2 3, 6 7; the permutation puts them in order.
+        const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(s03, s47), _MM_SHUFFLE(3, 1, 2, 0));
+        const __m256i old = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + 4 * j));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 4 * j), _mm256_blendv_epi8(bytes, old, keep));
+    }
+    return j;
+}
+#endif
+
+} // namespace
+
 int CSmartSharpen::Run(const KvBipImage& img, int s)
 {
     const float k = static_cast<float>(s) / 255.0f;
@@ -214,11 +267,12 @@ int CSmartSharpen::Run(const KvBipImage& img, int s)
         detail.DetailRow(rowDetail.data());
         const uint8_t* p = img.SrcRow(y);
         uint8_t* o = img.DstRow(y);
-        for (int j = 0; j < W; ++j, p += step, o += step) {
-            const int D = rowDetail[static_cast<size_t>(j)];
-            for (int c = 0; c < 3; ++c)
-                o[c] = static_cast<uint8_t>(std::clamp(p[c] + D, 0, 255));
-        }
+        int j = 0;
+#if KV_HAVE_AVX2_PATH
+        if (step == 4 && KvUseAvx2())
+            j = AddDetailRowAvx2(p, o, W, rowDetail.data());
+#endif
+        AddDetailRow(p, o, step, j, W, rowDetail.data());
         if (y < H - 1 && m_boStop.load(std::memory_order_relaxed))
             return -1;
     }
@@ -411,21 +465,43 @@ KV_TARGET_AVX2 inline __m256i HalvedSum(__m256i t, __m256i v, __m256i d2)
                              1);
 }
 
-// The blend of the first multiple of eight pixels of a row of four-byte
-// pixels, eight a step: for each colour byte v the entry ti[u][v] (read four
-// bytes wide at u * 256 + v, low byte kept; the index's padding makes the
-// last entry readable that way), then FastBlend's halving and clamping.
-// Byte 3 of the destination is kept. Returns the pixels done.
-KV_TARGET_AVX2 int BlendRowAvx2(const CLightEnhancement::BlendIndex& bi, const uint8_t* p, uint8_t* o, int W,
-                                const int32_t* U, const int* Dr)
+// The blend index ti[u][v] of eight colour bytes v (32-bit lanes) with the
+// inverted means of their pixels as U4 = 4 up(u) and D4 = 4 down(u) =
+// 1020 - U4, both whole numbers: the product of a weight and up(u) or
+// down(u) truncates to min(floor(v U4 / 510), 255) for v <= 128 and to
+// 255 - ceil((255 - v) D4 / 510) for v > 128 (the tests compare every u and
+// v with the table). 255 - x is x ^ 255 for 0 <= x <= 255.
+KV_TARGET_AVX2 inline __m256i BlendIndexAvx2(__m256i v, __m256i U4, __m256i D4)
 {
-    const int* base = reinterpret_cast<const int*>(&bi.ti[0][0]);
+    const __m256i high = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(128));
+    const __m256i flip = _mm256_and_si256(high, _mm256_set1_epi32(255));
+    // Both factors below 2^15: the 16-bit multiply-add is their product.
+    const __m256i n = _mm256_add_epi32(
+        _mm256_madd_epi16(_mm256_xor_si256(v, flip), _mm256_blendv_epi8(U4, D4, high)),
+        _mm256_and_si256(high, _mm256_set1_epi32(509)));
+    // floor(n / 510): n + 0.5 lies at least 0.5 from every multiple of 510,
+    // far more than the single-precision error of the quotient (n < 2^18).
+    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(n), _mm256_set1_ps(0.5f)),
+                                                        _mm256_set1_ps(1.0f / 510.0f)));
+    return _mm256_xor_si256(_mm256_min_epi32(q, _mm256_set1_epi32(255)), flip);
+}
+
+// The blend of the first multiple of eight pixels of a row of four-byte
+// pixels, eight a step: for each colour byte v the blend index ti[u][v]
+// (computed, above), then FastBlend's halving and clamping. Byte 3 of the
+// destination is kept. Returns the pixels done.
+KV_TARGET_AVX2 int BlendRowAvx2(const uint8_t* p, uint8_t* o, int W, const int32_t* U, const int* Dr)
+{
     const __m256i byte = _mm256_set1_epi32(0xFF);
     const __m256i keep = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
     int j = 0;
     for (; j + 8 <= W; j += 8) {
         const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j));
-        const __m256i row = _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(U + j)), 8);
+        const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(U + j));
+        // up(u) = u / 4 + 96 for u <= 128, u above.
+        const __m256i U4 = _mm256_blendv_epi8(_mm256_add_epi32(u, _mm256_set1_epi32(384)), _mm256_slli_epi32(u, 2),
+                                              _mm256_cmpgt_epi32(u, _mm256_set1_epi32(128)));
+        const __m256i D4 = _mm256_sub_epi32(_mm256_set1_epi32(1020), U4);
         const __m256i d = _mm256_min_epi32(
             _mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Dr + j)), _mm256_set1_epi32(-32)),
             _mm256_set1_epi32(32));
@@ -433,12 +509,9 @@ KV_TARGET_AVX2 int BlendRowAvx2(const CLightEnhancement::BlendIndex& bi, const u
         const __m256i v0 = _mm256_and_si256(px, byte);
         const __m256i v1 = _mm256_and_si256(_mm256_srli_epi32(px, 8), byte);
         const __m256i v2 = _mm256_and_si256(_mm256_srli_epi32(px, 16), byte);
-        const __m256i t0 = _mm256_and_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(row, v0), 1), byte);
-        const __m256i t1 = _mm256_and_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(row, v1), 1), byte);
-        const __m256i t2 = _mm256_and_si256(_mm256_i32gather_epi32(base, _mm256_add_epi32(row, v2), 1), byte);
-        const __m256i o0 = HalvedSum(t0, v0, d2);
-        const __m256i o1 = _mm256_slli_epi32(HalvedSum(t1, v1, d2), 8);
-        const __m256i o2 = _mm256_slli_epi32(HalvedSum(t2, v2, d2), 16);
+        const __m256i o0 = HalvedSum(BlendIndexAvx2(v0, U4, D4), v0, d2);
+        const __m256i o1 = _mm256_slli_epi32(HalvedSum(BlendIndexAvx2(v1, U4, D4), v1, d2), 8);
+        const __m256i o2 = _mm256_slli_epi32(HalvedSum(BlendIndexAvx2(v2, U4, D4), v2, d2), 16);
         const __m256i a = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + 4 * j)), keep);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 4 * j),
                             _mm256_or_si256(_mm256_or_si256(o0, o1), _mm256_or_si256(o2, a)));
@@ -448,6 +521,42 @@ KV_TARGET_AVX2 int BlendRowAvx2(const CLightEnhancement::BlendIndex& bi, const u
 #endif
 
 } // namespace
+
+void CLightEnhancement::BlendRow(const BlendIndex& bi, const uint8_t* p, uint8_t* o, int step, int W,
+                                 const int32_t* U, const int* D)
+{
+    // FastBlend after its table look-up: the halved sum s2 = ti + v + 2 D,
+    // limited to 0 ... 255, for every s2 from -64 to 574.
+    struct HalfTable
+    {
+        uint8_t v[64 + 575];
+        HalfTable()
+        {
+            for (int i = 0; i < 64 + 575; ++i) {
+                const int s2 = i - 64;
+                v[i] = static_cast<uint8_t>(s2 < 0 ? 0 : (s2 >= 511 ? 255 : s2 >> 1));
+            }
+        }
+    };
+    static const HalfTable s_half;
+    const uint8_t* half = s_half.v + 64;
+    int j = 0;
+#if KV_HAVE_AVX2_PATH
+    if (step == 4 && KvUseAvx2()) {
+        j = BlendRowAvx2(p, o, W, U, D);
+        p += 4 * j;
+        o += 4 * j;
+    }
+#endif
+    for (; j < W; ++j, p += step, o += step) {
+        const int D2 = 2 * std::clamp(D[j], -32, 32);
+        const uint8_t* ti = bi.ti[U[j]];
+        const int v0 = p[0], v1 = p[1], v2 = p[2];
+        o[0] = half[ti[v0] + v0 + D2];
+        o[1] = half[ti[v1] + v1 + D2];
+        o[2] = half[ti[v2] + v2 + D2];
+    }
+}
 
 int CLightEnhancement::Run(const KvBipImage& img)
 {
@@ -497,39 +606,32 @@ int CLightEnhancement::Run(const KvBipImage& img)
             for (int j = 0; j < W; ++j)
                 col[j] += l[j];
         }
-        // One row of window sums from the column sums (r < W / 2).
+        // One row of window sums from the column sums (r < W / 2): the
+        // steps from each window to the next (the entering column less the
+        // leaving one) first, a loop the compiler widens, then their running
+        // sum. Every partial sum is a window sum, so nothing overflows.
         auto boxRow = [&]() {
-            S s = static_cast<S>(r + 1) * col[0];
+            S* B = box.data();
+            const S* C = col.data();
+            // B[j] holds the step from window j - 1 to window j for now.
+            for (int j = 1; j <= r; ++j)
+                B[j] = C[j + r] - C[0];
+            for (int j = r + 1; j < W - r; ++j)
+                B[j] = C[j + r] - C[j - r - 1];
+            for (int j = std::max(W - r, r + 1); j < W; ++j)
+                B[j] = C[W - 1] - C[j - r - 1];
+            S s = static_cast<S>(r + 1) * C[0];
             for (int k = 1; k <= r; ++k)
-                s += col[k];
-            int j = 0;
-            for (; j <= r; ++j) {
-                box[j] = s;
-                s += col[j + r + 1];
-                s -= col[0];
-            }
-            for (; j < W - r - 1; ++j) {
-                box[j] = s;
-                s += col[j + r + 1];
-                s -= col[j - r];
-            }
-            for (; j < W; ++j) {
-                box[j] = s;
-                s += col[W - 1];
-                s -= col[j - r];
+                s += C[k];
+            B[0] = s;
+            for (int j = 1; j < W; ++j) {
+                s += B[j];
+                B[j] = s;
             }
         };
 
         const float fInv = 1.0f / static_cast<float>(n * n);
         const int step = img.iStep;
-        // FastBlend after its table look-up: the halved sum s2 = ti + v + 2 D,
-        // limited to 0 ... 255, for every s2 from -64 to 574.
-        uint8_t halfTable[64 + 575];
-        for (int i = 0; i < 64 + 575; ++i) {
-            const int s2 = i - 64;
-            halfTable[i] = static_cast<uint8_t>(s2 < 0 ? 0 : (s2 >= 511 ? 255 : s2 >> 1));
-        }
-        const uint8_t* half = halfTable + 64;
         for (int y = 0; y < H; ++y) {
             detail.SetRow(y);
             detail.DetailRow(rowDetail.data());
@@ -546,25 +648,7 @@ int CLightEnhancement::Run(const KvBipImage& img)
                 const int u = static_cast<int>(255.0f - static_cast<float>(B[j]) * fInv);
                 U[j] = u < 0 ? 0 : (u > 255 ? 255 : u);
             }
-            const uint8_t* p = img.SrcRow(y);
-            uint8_t* o = img.DstRow(y);
-            const int* Dr = rowDetail.data();
-            int jb = 0;
-#if KV_HAVE_AVX2_PATH
-            if (step == 4 && KvUseAvx2()) {
-                jb = BlendRowAvx2(bi, p, o, W, U, Dr);
-                p += 4 * jb;
-                o += 4 * jb;
-            }
-#endif
-            for (int j = jb; j < W; ++j, p += step, o += step) {
-                const int D2 = 2 * std::clamp(Dr[j], -32, 32);
-                const uint8_t* ti = bi.ti[U[j]];
-                const int v0 = p[0], v1 = p[1], v2 = p[2];
-                o[0] = half[ti[v0] + v0 + D2];
-                o[1] = half[ti[v1] + v1 + D2];
-                o[2] = half[ti[v2] + v2 + D2];
-            }
+            BlendRow(bi, img.SrcRow(y), img.DstRow(y), step, W, U, rowDetail.data());
             // The window moves down a row: row y + r + 1 comes in (the last row
             // near the bottom), row y - r goes (the first row near the top).
             const uint8_t* pAdd = planeRow(y + r + 1);

@@ -105,6 +105,10 @@ public:
         BlendIndex();
     };
     static const BlendIndex& BlendIndices();
+    // One row of the blend: each colour byte v of pixel j (bytes 0, 1, 2;
+    // step bytes a pixel) becomes FastBlend(bi, v, U[j], clamp(D[j], -32, 32)).
+    static void BlendRow(const BlendIndex& bi, const uint8_t* p, uint8_t* o, int step, int W, const int32_t* U,
+                         const int* D);
     static uint8_t FastBlend(const BlendIndex& bi, int v, int u, int D)
     {
         const int s2 = bi.ti[u][v] + v + 2 * D;

@@ -85,27 +85,79 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
     for (int j = 0; j < W; ++j)
         m_vColBlock[j] = std::min((j + 1) / qW, m_nBx - 1);
 
-    // The luminance plane, row by row.
+    // The luminance plane, row by row: the rows of each block row right
+    // before its blocks are counted (while they are in the cache), the rows
+    // below the last block row at the end.
     const int step = img.iStep;
     const int64_t* T = Third().fixed;
-    for (int y = 0; y < H; ++y) {
-        const uint8_t* sp = img.SrcRow(y);
-        uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W;
-        for (int x = 0; x < W; ++x, sp += step)
-            l[x] = static_cast<uint8_t>((T[sp[2]] + T[sp[1]] + T[sp[0]]) >> 25);
-    }
+    auto luminanceRows = [&](int y0, int y1) {
+        for (int y = y0; y < y1; ++y) {
+            const uint8_t* sp = img.SrcRow(y);
+            uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W;
+            for (int x = 0; x < W; ++x, sp += step)
+                l[x] = static_cast<uint8_t>((T[sp[2]] + T[sp[1]] + T[sp[0]]) >> 25);
+        }
+    };
 
     // The block gains from the histograms of the plane.
     const float fN = static_cast<float>(bh * bw);
+    // The shares count / N of every count a block can have, when there are
+    // not too many of them (small blocks, where the division per used bin
+    // would weigh).
+    const int N = bh * bw;
+    const bool boShares = N <= 4096;
+    if (boShares && (m_vShare.size() != static_cast<size_t>(N) + 1 || m_fShareOf != fN)) {
+        try {
+            m_vShare.resize(static_cast<size_t>(N) + 1);
+        } catch (const std::bad_alloc&) {
+            return -3;
+        }
+        for (int c = 0; c <= N; ++c)
+            m_vShare[static_cast<size_t>(c)] = static_cast<float>(c) / fN;
+        m_fShareOf = fN;
+    }
+    const float* share = m_vShare.data();
     uint32_t hist[256];
     // Four part histograms, so that runs of one value do not wait on each
     // other's increments.
     uint32_t part[4][256];
+    std::memset(part, 0, sizeof(part));
+    // The least and the greatest value of each column over the rows of a
+    // block row (loops the compiler widens).
+    std::vector<uint8_t> colMin, colMax;
+    try {
+        colMin.resize(static_cast<size_t>(W));
+        colMax.resize(static_cast<size_t>(W));
+    } catch (const std::bad_alloc&) {
+        return -3;
+    }
     for (int by = 0; by < m_nBy; ++by) {
+        luminanceRows(by * bh, by * bh + bh);
+        {
+            const uint8_t* l = m_vPlane.data() + static_cast<size_t>(by) * bh * W;
+            uint8_t* mn = colMin.data();
+            uint8_t* mx = colMax.data();
+            std::memcpy(mn, l, static_cast<size_t>(W));
+            std::memcpy(mx, l, static_cast<size_t>(W));
+            for (int y = 1; y < bh; ++y) {
+                l += W;
+                for (int x = 0; x < W; ++x) {
+                    mn[x] = std::min(mn[x], l[x]);
+                    mx[x] = std::max(mx[x], l[x]);
+                }
+            }
+        }
         for (int bx = 0; bx < m_nBx; ++bx) {
             if (boStop.load(std::memory_order_relaxed))
                 return -1;
-            std::memset(part, 0, sizeof(part));
+            // The bins from the block's least to its greatest value are all
+            // that can be other than 0 (small blocks use a few of the 256);
+            // only they are read, and cleared after.
+            int lo = 255, hi = 0;
+            for (int x = bx * bw; x < bx * bw + bw; ++x) {
+                lo = std::min(lo, static_cast<int>(colMin[static_cast<size_t>(x)]));
+                hi = std::max(hi, static_cast<int>(colMax[static_cast<size_t>(x)]));
+            }
             for (int y = by * bh; y < by * bh + bh; ++y) {
                 const uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W + static_cast<size_t>(bx) * bw;
                 int x = 0;
@@ -118,22 +170,23 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
                 for (; x < bw; ++x)
                     ++part[0][l[x]];
             }
-            for (int i = 0; i < 256; ++i)
-                hist[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
-            // Mean and variance over the values that occur: an empty bin
-            // adds exactly +0 to either sum, so leaving it out changes
-            // nothing.
+            // Mean and variance over the values that occur, in rising order:
+            // an empty bin adds exactly +0 to either sum, so leaving it out
+            // changes nothing.
             int used[256];
             int nUsed = 0;
-            for (int i = 0; i < 256; ++i) {
+            for (int i = lo; i <= hi; ++i) {
+                hist[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
                 used[nUsed] = i;
                 nUsed += hist[i] != 0;
             }
+            for (int k = 0; k < 4; ++k)
+                std::memset(&part[k][lo], 0, static_cast<size_t>(hi - lo + 1) * sizeof(uint32_t));
             float p[256];
             double mu = 0.0;
             for (int k = 0; k < nUsed; ++k) {
                 const int i = used[k];
-                p[k] = static_cast<float>(hist[i]) / fN;
+                p[k] = boShares ? share[hist[i]] : static_cast<float>(hist[i]) / fN;
                 mu += i * static_cast<double>(p[k]);
             }
             double var = 0.0;
@@ -146,6 +199,7 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
                 static_cast<float>(static_cast<double>(fC) * (static_cast<double>(sigma) + 1.0) / (mu + 1.0));
         }
     }
+    luminanceRows(m_nBy * bh, H);
     return 1;
 }
 
@@ -232,10 +286,12 @@ KV_TARGET_AVX2 inline __m256i Load8(const uint8_t* p)
 // same whole numbers as the double formula. Both use the same divisor
 // dm = float(sqrt(q)) (the single-precision square root of q rounds as the
 // double one rounded to single does for every q up to 2 x 510^2; the tests
-// check all of them) and the same operations, so the single-precision value
-// x of E x gain lies within 2^-20 (S x gain + |x|) of the double one, S being
-// |ey| + |ex| (three roundings of 2^-24 each on the terms, one on the
-// product, with room to spare). Where x is within that of a whole number
+// check all of them). The double formula |gy / dm| gy + |gx / dm| gx is, but
+// for its roundings of 2^-53, the exact N / dm with the whole number
+// N = gy |gy| + gx |gx| (|N| < 2^24, exact in single precision too), whose
+// size is at most q / dm <= dm (1 + 2^-23). Here x = (N / dm) x gain takes
+// two roundings of 2^-24, so it lies within 2^-20 (dm |gain| + |x|) of the
+// double value with room to spare. Where x is within that of a whole number
 // other than 0, the eight columns take the double formula; else both
 // truncate to the same number.
 KV_TARGET_AVX2 void DetailSpanFastAvx2(const uint8_t* up, const uint8_t* cur, const uint8_t* down, const float* gain,
@@ -252,22 +308,20 @@ KV_TARGET_AVX2 void DetailSpanFastAvx2(const uint8_t* up, const uint8_t* cur, co
         const __m256i l2 = _mm256_add_epi32(l, l);
         const __m256i gx = _mm256_sub_epi32(_mm256_sub_epi32(l2, Load8(cur + j + 1)), Load8(cur + j - 1));
         const __m256i gy = _mm256_sub_epi32(_mm256_sub_epi32(l2, Load8(up + j)), Load8(down + j));
-        // gx^2 + gy^2 from the two as 16-bit halves of one lane (|g| <= 510).
+        // gx^2 + gy^2 from the two as 16-bit halves of one lane (|g| <= 510),
+        // and gx |gx| + gy |gy| the same way.
         const __m256i gxy = _mm256_or_si256(_mm256_and_si256(gx, low16), _mm256_slli_epi32(gy, 16));
         const __m256i q = _mm256_madd_epi16(gxy, gxy);
-        // q = 0 means gx = gy = 0: a detail of 0 whatever the divisor; for
-        // q >= 1 the root is at least 1.
+        const __m256i axy = _mm256_or_si256(_mm256_and_si256(_mm256_abs_epi32(gx), low16),
+                                            _mm256_slli_epi32(_mm256_abs_epi32(gy), 16));
+        const __m256i N = _mm256_madd_epi16(gxy, axy);
+        // q = 0 means gx = gy = 0: N = 0 and a detail of 0 whatever the
+        // divisor; for q >= 1 the root is at least 1.
         const __m256 dm = _mm256_max_ps(_mm256_sqrt_ps(_mm256_cvtepi32_ps(q)), one);
-        const __m256 fgx = _mm256_cvtepi32_ps(gx);
-        const __m256 fgy = _mm256_cvtepi32_ps(gy);
-        const __m256 ey = _mm256_mul_ps(_mm256_and_ps(_mm256_div_ps(fgy, dm), absMask), fgy);
-        const __m256 ex = _mm256_mul_ps(_mm256_and_ps(_mm256_div_ps(fgx, dm), absMask), fgx);
         const __m256 g = _mm256_loadu_ps(gain + j);
-        const __m256 x = _mm256_mul_ps(_mm256_add_ps(ey, ex), g);
-        const __m256 s = _mm256_mul_ps(_mm256_add_ps(_mm256_and_ps(ey, absMask), _mm256_and_ps(ex, absMask)),
-                                       _mm256_and_ps(g, absMask));
+        const __m256 x = _mm256_mul_ps(_mm256_div_ps(_mm256_cvtepi32_ps(N), dm), g);
         const __m256 ax = _mm256_and_ps(x, absMask);
-        const __m256 bound = _mm256_mul_ps(_mm256_add_ps(s, ax), margin);
+        const __m256 bound = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(dm, _mm256_and_ps(g, absMask)), ax), margin);
         const __m256 nearest = _mm256_round_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
         const __m256 dist = _mm256_and_ps(_mm256_sub_ps(x, nearest), absMask);
         const __m256 sure = _mm256_or_ps(_mm256_cmp_ps(dist, bound, _CMP_GT_OQ), _mm256_cmp_ps(ax, half, _CMP_LT_OQ));

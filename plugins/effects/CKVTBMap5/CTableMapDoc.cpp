@@ -3,6 +3,7 @@
 #include "KvSliderLevel.h"
 
 #include <QImage>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,75 @@ int ClipPoint(const uint32_t* h, uint64_t lCount)
             return k;
     }
     return 255;
+}
+
+// The counts of the colour bytes at offsets 2, 1 and 0 of every pixel into
+// h[0], h[1] and h[2]. Four pixels in a row count into four part tables, so
+// that neighbours of the same value (most of a photo) do not wait on each
+// other's increments; the parts are added up at the end.
+void CountChannels(const QImage& img, uint32_t (&h)[4][256])
+{
+    uint32_t c[4][3][256];
+    std::memset(c, 0, sizeof(c));
+    const int W = img.width();
+    const bool boPacked = img.format() == QImage::Format_RGB888;
+    for (int y = 0; y < img.height(); ++y) {
+        const uint8_t* p = img.constScanLine(y);
+        int x = 0;
+        if (boPacked) {
+            for (; x + 4 <= W; x += 4, p += 12) {
+                ++c[0][0][p[2]];
+                ++c[0][1][p[1]];
+                ++c[0][2][p[0]];
+                ++c[1][0][p[5]];
+                ++c[1][1][p[4]];
+                ++c[1][2][p[3]];
+                ++c[2][0][p[8]];
+                ++c[2][1][p[7]];
+                ++c[2][2][p[6]];
+                ++c[3][0][p[11]];
+                ++c[3][1][p[10]];
+                ++c[3][2][p[9]];
+            }
+            for (; x < W; ++x, p += 3) {
+                ++c[0][0][p[2]];
+                ++c[0][1][p[1]];
+                ++c[0][2][p[0]];
+            }
+            continue;
+        }
+        // Four-byte pixels, two at a time as one 64-bit word (byte k of the
+        // row is bits 8k of the word's little end first).
+        for (; x + 4 <= W; x += 4, p += 16) {
+            uint64_t a, b;
+            std::memcpy(&a, p, 8);
+            std::memcpy(&b, p + 8, 8);
+            if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN) {
+                a = qFromLittleEndian(a);
+                b = qFromLittleEndian(b);
+            }
+            ++c[0][0][(a >> 16) & 0xFF];
+            ++c[0][1][(a >> 8) & 0xFF];
+            ++c[0][2][a & 0xFF];
+            ++c[1][0][(a >> 48) & 0xFF];
+            ++c[1][1][(a >> 40) & 0xFF];
+            ++c[1][2][(a >> 32) & 0xFF];
+            ++c[2][0][(b >> 16) & 0xFF];
+            ++c[2][1][(b >> 8) & 0xFF];
+            ++c[2][2][b & 0xFF];
+            ++c[3][0][(b >> 48) & 0xFF];
+            ++c[3][1][(b >> 40) & 0xFF];
+            ++c[3][2][(b >> 32) & 0xFF];
+        }
+        for (; x < W; ++x, p += 4) {
+            ++c[0][0][p[2]];
+            ++c[0][1][p[1]];
+            ++c[0][2][p[0]];
+        }
+    }
+    for (int ch = 0; ch < 3; ++ch)
+        for (int v = 0; v < 256; ++v)
+            h[ch][v] = c[0][ch][v] + c[1][ch][v] + c[2][ch][v] + c[3][ch][v];
 }
 
 } // namespace
@@ -346,16 +416,7 @@ int CMapTable::AutoCorrect(tagAUTOCOLORRZ7_PARAM* pParam)
     m_boEqualise = false;
     m_boContrastApplied = false;
 
-    const QImage* img = pParam->pSrcImage;
-    const int step = img->format() == QImage::Format_RGB888 ? 3 : 4;
-    for (int y = 0; y < img->height(); ++y) {
-        const uint8_t* p = img->constScanLine(y);
-        for (int x = 0; x < img->width(); ++x, p += step) {
-            ++m_hist[0][p[2]];
-            ++m_hist[1][p[1]];
-            ++m_hist[2][p[0]];
-        }
-    }
+    CountChannels(*pParam->pSrcImage, m_hist);
     for (int v = 0; v < 256; ++v)
         m_hist[3][v] = m_hist[0][v] + m_hist[1][v] + m_hist[2][v];
 
