@@ -13,6 +13,7 @@
 #include "KvEffectIds.h"
 #include "KvsItemScene.h"
 #include "PromptLayer.h"
+#include "RecordsConnection.h"
 #include "SavePicAgent.h"
 #include "WorkDialogStation.h"
 
@@ -566,13 +567,13 @@ void TestWorkDialogSteps::editModeTotals()
     CKVWorkImageDlg5* d = s.Open();
     d->show();
     QCOMPARE(d->ShownEditModeCopies().copies.size(), 3);
-    // No database connection is opened while painting.
-    int iOpened = 0;
-    const QStringList before = QSqlDatabase::connectionNames();
+    // No database is opened while painting: the copies were read once,
+    // when the work was shown.
+    const quint64 llOpensBefore = tessel::records::ScopedOpenCount();
     Paint(d);
     PaintCell(d, 0);
-    iOpened = int(QSqlDatabase::connectionNames().size() - before.size());
-    QCOMPARE(iOpened, 0);
+    PaintCell(d, 2);
+    QCOMPARE(tessel::records::ScopedOpenCount() - llOpensBefore, quint64(0));
     QCOMPARE(W<QLabel>(d, "5x7CountLabel")->text(), QString("7"));
     QCOMPARE(W<QLabel>(d, "TotalPrintLabel")->text(), QString("Total print: 7"));
     PaintCell(d, 2);
