@@ -224,6 +224,8 @@ private slots:
     void passportFitsRealFaces();
     void openSaved();
     void openInInchesAndSplits();
+    void openSplitOutsideItsRange_data();
+    void openSplitOutsideItsRange();
     void openUnreadable();
     void openManyGroups();
     void openElevenGroups();
@@ -1254,6 +1256,67 @@ void TestIdCreatorFiles::openInInchesAndSplits()
     QCOMPARE(q.ui().AbsoluteComboBox->currentIndex(), 1);
     QCOMPARE(q.ui().AbsoluteMax->text(), QString("0.2"));
     QCOMPARE(q.ui().AbsoluteMin->text(), QString("0.1"));
+}
+
+// A split line is a share of the paper in percent: a file whose split lies
+// outside 0 to 100 is damaged and refused as an unreadable one is, so that
+// it is never written back or laid out with a share no slider can show.
+void TestIdCreatorFiles::openSplitOutsideItsRange_data()
+{
+    QTest::addColumn<int>("split");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("150") << 150 << false;
+    QTest::newRow("-20") << -20 << false;
+    QTest::newRow("101") << 101 << false;
+    QTest::newRow("100") << 100 << true;
+    QTest::newRow("50") << 50 << true;
+    QTest::newRow("60") << 60 << true;
+}
+
+void TestIdCreatorFiles::openSplitOutsideItsRange()
+{
+    QFETCH(int, split);
+    QFETCH(bool, opened);
+    idlayout::LayoutDescription d;
+    QVERIFY(idlayout::DescribePaper(1, 1, false, false, 0, &d));
+    d.strWorkingFolder = tessel::ProgramFolder();
+    d.iID1AreaWidth = d.iPaperWidth;
+    d.iLayoutPercent = split;
+    d.strInterval = "0";
+    idlayout::LayoutPhotoSize& s = d.size[0];
+    s.iWidth = s.iHeight = 100;
+    s.strWidth = s.strHeight = "10";
+    s.strBorder = "0";
+    s.iColumns = 2;
+    s.iRows = 1;
+    s.iCount = 2;
+    s.iGroupSize = 2;
+    s.iLeft = 100;
+    s.iTop = 100;
+    const QString strFile = m_dir->path() + "/split.kvs";
+    QCOMPARE(idlayout::WriteLayoutFile(d, strFile), idlayout::BuildResult::Written);
+    {
+        ReadBack f(strFile);
+        QVERIFY(f.ok());
+        unsigned char t = 9, u = 9;
+        float pos = 0;
+        QCOMPARE(f.scene()->GetReferenceLineInfo(0, &t, &u, &pos), 1);
+        QCOMPARE(int(t), 2);
+        QCOMPARE(pos, float(split));
+    }
+    tagN480_IDCreator edit = NewRecord(m_dir->path());
+    edit.bOpenMode = 1;
+    edit.strIDFile = strFile;
+    auto o = Make(edit);
+    CreateDlgProbe q(o.get());
+    QCOMPARE(q.m_boInitOK(), opened);
+    if (opened) {
+        QVERIFY2(m_boxes->texts.isEmpty(), qPrintable(m_boxes->texts.join('|')));
+        QCOMPARE(q.ui().LayoutSlider->value(), split);
+        QCOMPARE(q.m_iLayoutPercent(), split);
+    } else {
+        QCOMPARE(m_boxes->texts, QStringList{"Initial info error!"});
+    }
 }
 
 void TestIdCreatorFiles::openUnreadable()
