@@ -17,12 +17,16 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QLibrary>
 #include <QMessageBox>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -241,6 +245,7 @@ private slots:
     void otherSliderAndMendedUnitChange();
     void printAreaLocks();
     void hiddenWidgetsStayHidden();
+    void skinShowsLabelsWholeAndTheFaceWidthBox();
     void heldBlockCountsAllPhotos();
 
     // Preview.
@@ -1132,6 +1137,55 @@ void TestIdCreatorDialog::hiddenWidgetsStayHidden()
     QCOMPARE(p.ui().LayoutSlider->geometry(), QRect(380, 227, 510, 20));
     QCOMPARE(d->size(), QSize(1000, 650));
     QVERIFY(d->windowFlags() & Qt::FramelessWindowHint);
+}
+
+// With the skin: every label's text fits its rectangle, and no label lies
+// under another visible widget; the face-width check box draws its box
+// when unchecked.
+void TestIdCreatorDialog::skinShowsLabelsWholeAndTheFaceWidthBox()
+{
+    auto d = Make(NewRecord());
+    CreateDlgProbe p(d.get());
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    QList<QWidget*> visible;
+    for (QWidget* w : d->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            visible << w;
+    QStringList cut;
+    for (QLabel* pLabel : d->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!pLabel->isVisible() || pLabel->text().isEmpty())
+            continue;
+        // Spaces around a text draw nothing.
+        const int iText = pLabel->fontMetrics().horizontalAdvance(pLabel->text().trimmed());
+        if (iText > pLabel->contentsRect().width())
+            cut << QString("%1: %2 px of text in %3").arg(pLabel->text()).arg(iText).arg(pLabel->width());
+        // Where the text is drawn, in the dialog.
+        const QRect text = QStyle::alignedRect(pLabel->layoutDirection(), pLabel->alignment(),
+                                               QSize(iText, pLabel->fontMetrics().height()), pLabel->contentsRect())
+                               .translated(pLabel->pos());
+        for (QWidget* w : visible)
+            if (w != pLabel && !qobject_cast<QLabel*>(w) && w->geometry().intersects(text))
+                cut << QString("%1 lies under %2").arg(pLabel->text(), w->objectName());
+    }
+    QCheckBox* pBox = p.ui().FaceWidthCheckBox;
+    QVERIFY(!pBox->isChecked());
+    QStyleOptionButton option;
+    option.initFrom(pBox);
+    const QRect indicator = pBox->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, pBox);
+    QVERIFY(indicator.width() >= 10 && indicator.height() >= 10);
+    // Taken from the dialog, so that the panel shows where nothing is drawn.
+    const QImage image = d->grab(pBox->geometry()).toImage();
+    int iDrawn = 0;
+    for (int y = indicator.top(); y <= indicator.bottom(); ++y)
+        for (int x = indicator.left(); x <= indicator.right(); ++x) {
+            const QColor c = image.pixelColor(x * image.width() / pBox->width(), y * image.height() / pBox->height());
+            if (qAbs(c.lightness() - QColor(0x26, 0x31, 0x3f).lightness()) > 40) // off the panel
+                ++iDrawn;
+        }
+    if (iDrawn <= indicator.width() * indicator.height() / 4)
+        cut << QString("the face-width box: %1 of %2 pixels drawn").arg(iDrawn).arg(indicator.width() * indicator.height());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(" | ")));
 }
 
 void TestIdCreatorDialog::heldBlockCountsAllPhotos()

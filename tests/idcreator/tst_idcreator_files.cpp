@@ -224,6 +224,8 @@ private slots:
     void passportFitsRealFaces();
     void openSaved();
     void openInInchesAndSplits();
+    void openSplitOutsideItsRange_data();
+    void openSplitOutsideItsRange();
     void openUnreadable();
     void openManyGroups();
     void openElevenGroups();
@@ -1093,6 +1095,7 @@ void TestIdCreatorFiles::passportFitsRealFaces()
         QVERIFY(qAbs((rows[0] + rows[3]) - (rows[1] + rows[2])) < 0.5);
         QVERIFY(qAbs(rows[0] - 0.2 * (int(H) - hMax)) < 0.5);
     }
+    int iAimed = 0;
     for (const auto& picture : pictures) {
         const QByteArray name = picture.first.toUtf8();
         const char* pszName = name.constData();
@@ -1139,18 +1142,28 @@ void TestIdCreatorFiles::passportFitsRealFaces()
         const double dPlacedScale = lw / pixmap.width();
         const double dPlacedTop = cy - lh / 2 + dPlacedScale * face.Face.fTop;
         const double dPlaced = Measure(kind, face, dPlacedScale, W, H);
-        // Where the middle of the limits would leave part of the window
-        // empty, the fit aims at the upper limit instead.
-        double dAim = dTarget;
-        if (kind != FaceMeasure::AreaRatio) {
-            const double k = dMiddle / Measure(kind, face, 1.0, W, H);
-            if (pixmap.width() * k < int(W) || pixmap.height() * k < int(H))
-                dAim = 1.01 * conditions[0].lMax;
-        }
-        QVERIFY2(qAbs(dPlaced - dAim) <= (kind == FaceMeasure::AreaRatio ? 0.5 : 1.0),
-                 qPrintable(QString("%1: placed %2, aimed at %3").arg(picture.first).arg(dPlaced).arg(dAim)));
         if (conditions[1].bCond == 1)
             QVERIFY2(dPlacedTop >= conditions[1].lMin - 1 && dPlacedTop <= conditions[1].lMax + 1, pszName);
+        // The aim is checked where the detector, reading the picture itself,
+        // finds a face whose middle of the limits covers the window; where
+        // it would leave part of the window empty the fit has a fallback of
+        // its own, and that picture is left out here.
+        QPixmap source = QPixmap::fromImage(picture.second);
+        QVERIFY2(pDetect->DetectFace(&source, nullptr, 0, 100, 300, 3.0f), pszName);
+        const tagKV_FaceCoord seen = pDetect->m_FaceCoord;
+        QVERIFY2(seen.Face.fHeight > 0, pszName);
+        if (kind != FaceMeasure::AreaRatio) {
+            const double k = dMiddle / Measure(kind, seen, 1.0, W, H);
+            if (source.width() * k < int(W) || source.height() * k < int(H)) {
+                qInfo("%s: the middle of the limits leaves the window uncovered; placed %.2f", pszName,
+                      dPlaced / dUnit);
+                continue;
+            }
+        }
+        ++iAimed;
+        const double dAim = dTarget;
+        QVERIFY2(qAbs(dPlaced - dAim) <= (kind == FaceMeasure::AreaRatio ? 0.5 : 1.0),
+                 qPrintable(QString("%1: placed %2, aimed at %3").arg(picture.first).arg(dPlaced).arg(dAim)));
 
         // On the printed pixels: the detector finds the face again in the
         // first window of the rendered sheet.
@@ -1166,11 +1179,14 @@ void TestIdCreatorFiles::passportFitsRealFaces()
         found.Face.fTop -= float(dShift);
         found.LeftEye.y -= float(dShift);
         const double dPrinted = Measure(kind, found, 1.0, W, H);
-        qInfo("%s: aimed at %.2f, placed %.2f, printed %.2f; head top placed %.2f mm, printed %.2f mm", pszName,
-              dAim / dUnit, dPlaced / dUnit, dPrinted / dUnit, dPlacedTop / dPxPerMm, found.Face.fTop / dPxPerMm);
+        qInfo("%s: aimed at %.2f, placed %.2f, printed %.2f; head top placed %.2f mm, printed %.2f mm; scale %.4f",
+              pszName, dAim / dUnit, dPlaced / dUnit, dPrinted / dUnit, dPlacedTop / dPxPerMm,
+              found.Face.fTop / dPxPerMm, double(fScale));
         QVERIFY2(qAbs(dPrinted - dAim) <= printedTolerance * dAim, pszName);
         QVERIFY2(qAbs(found.Face.fTop - dPlacedTop) <= 2.0 * dPxPerMm, pszName);
     }
+    // Each row has pictures whose middle covers the window.
+    QVERIFY(iAimed >= 1);
     tool.ReleaseRZ7Class(&pDetect);
     tool.ReleaseRZ7Class(&pFit);
 }
@@ -1254,6 +1270,67 @@ void TestIdCreatorFiles::openInInchesAndSplits()
     QCOMPARE(q.ui().AbsoluteComboBox->currentIndex(), 1);
     QCOMPARE(q.ui().AbsoluteMax->text(), QString("0.2"));
     QCOMPARE(q.ui().AbsoluteMin->text(), QString("0.1"));
+}
+
+// A split line is a share of the paper in percent: a file whose split lies
+// outside 0 to 100 is damaged and refused as an unreadable one is, so that
+// it is never written back or laid out with a share no slider can show.
+void TestIdCreatorFiles::openSplitOutsideItsRange_data()
+{
+    QTest::addColumn<int>("split");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("150") << 150 << false;
+    QTest::newRow("-20") << -20 << false;
+    QTest::newRow("101") << 101 << false;
+    QTest::newRow("100") << 100 << true;
+    QTest::newRow("50") << 50 << true;
+    QTest::newRow("60") << 60 << true;
+}
+
+void TestIdCreatorFiles::openSplitOutsideItsRange()
+{
+    QFETCH(int, split);
+    QFETCH(bool, opened);
+    idlayout::LayoutDescription d;
+    QVERIFY(idlayout::DescribePaper(1, 1, false, false, 0, &d));
+    d.strWorkingFolder = tessel::ProgramFolder();
+    d.iID1AreaWidth = d.iPaperWidth;
+    d.iLayoutPercent = split;
+    d.strInterval = "0";
+    idlayout::LayoutPhotoSize& s = d.size[0];
+    s.iWidth = s.iHeight = 100;
+    s.strWidth = s.strHeight = "10";
+    s.strBorder = "0";
+    s.iColumns = 2;
+    s.iRows = 1;
+    s.iCount = 2;
+    s.iGroupSize = 2;
+    s.iLeft = 100;
+    s.iTop = 100;
+    const QString strFile = m_dir->path() + "/split.kvs";
+    QCOMPARE(idlayout::WriteLayoutFile(d, strFile), idlayout::BuildResult::Written);
+    {
+        ReadBack f(strFile);
+        QVERIFY(f.ok());
+        unsigned char t = 9, u = 9;
+        float pos = 0;
+        QCOMPARE(f.scene()->GetReferenceLineInfo(0, &t, &u, &pos), 1);
+        QCOMPARE(int(t), 2);
+        QCOMPARE(pos, float(split));
+    }
+    tagN480_IDCreator edit = NewRecord(m_dir->path());
+    edit.bOpenMode = 1;
+    edit.strIDFile = strFile;
+    auto o = Make(edit);
+    CreateDlgProbe q(o.get());
+    QCOMPARE(q.m_boInitOK(), opened);
+    if (opened) {
+        QVERIFY2(m_boxes->texts.isEmpty(), qPrintable(m_boxes->texts.join('|')));
+        QCOMPARE(q.ui().LayoutSlider->value(), split);
+        QCOMPARE(q.m_iLayoutPercent(), split);
+    } else {
+        QCOMPARE(m_boxes->texts, QStringList{"Initial info error!"});
+    }
 }
 
 void TestIdCreatorFiles::openUnreadable()

@@ -2,6 +2,9 @@
 // fills its record and calls ShowDlg. With steps it drives the dialog once
 // it is up (through the prompt layer) and answers its boxes; it prints one
 // JSON line with the result, the record and the text of every box shown.
+// Driven, it also records the message boxes of the framework, the scene and
+// the other plug-ins (the message sink) instead of showing them, so that a
+// box nobody can answer never stops it; they are listed with the others.
 //
 //   IDCreatorHost [--record field=value]... [steps]... [--widgets] [--hold]
 //   IDCreatorHost --dump FILE      (an ID layout file as the station reads it)
@@ -17,6 +20,7 @@
 #include "CKVIDCtr5.h"
 #include "CKvMonScene5.h"
 #include "KVTool5.h"
+#include "MessageSink.h"
 #include "PromptLayer.h"
 #include "TesselPlaces.h"
 
@@ -31,6 +35,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMutex>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -418,12 +423,20 @@ int main(int argc, char* argv[])
     }
 
     QJsonArray boxes;
+    QMutex boxesLock; // the sink's messages may come from any thread
+    auto addBox = [&](const QString& strText) {
+        QMutexLocker locker(&boxesLock);
+        boxes.append(strText);
+    };
     QJsonObject widgets;
     const bool boDriven = !steps.isEmpty() || boWidgets || boHold;
     if (boDriven) {
+        // A sink message box has only its OK: recording it answers it.
+        tessel::SetMessageRecorder(
+            [&](tessel::MessageKind, const QString&, const QString& strText) { addBox(strText); });
         tessel::SetPromptScript([&](QDialog* pDialog) {
             if (auto* box = qobject_cast<QMessageBox*>(pDialog)) {
-                boxes.append(box->text());
+                addBox(box->text());
                 const QString a = answers.isEmpty() ? QString() : answers.takeFirst();
                 if (a == "Hold") {
                     QEventLoop loop;
@@ -480,17 +493,22 @@ int main(int argc, char* argv[])
     CKVIDCtr5* pCreator =
         static_cast<CKVIDCtr5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + "/CKVIDCtr5.dll"));
     if (!pCreator) {
+        tessel::SetMessageRecorder(tessel::MessageRecorder());
         Fail("the ID layout creator could not be loaded");
         return 1;
     }
     const bool boResult = pCreator->ShowDlg(&record);
     tool.ReleaseRZ7Class(&pCreator);
     tessel::SetPromptScript(tessel::PromptScript());
+    tessel::SetMessageRecorder(tessel::MessageRecorder());
 
     QJsonObject out;
     out["result"] = boResult;
     out["record"] = RecordJson(record);
-    out["boxes"] = boxes;
+    {
+        QMutexLocker locker(&boxesLock);
+        out["boxes"] = boxes;
+    }
     if (boWidgets)
         out["widgets"] = widgets;
     std::printf("%s\n", QJsonDocument(out).toJson(QJsonDocument::Compact).constData());
