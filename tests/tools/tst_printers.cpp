@@ -235,7 +235,9 @@ void TestPrinters::firstStartStep()
     const Run run = RunProgram(QStringLiteral("bash"),
                                {QStringLiteral(TESSEL_SOURCE_DIR "/scripts/first-start-printers.sh")}, env);
     QCOMPARE(run.iExit, 0);
-    const QString strOrders = tessel::SharedDocumentsFolder() + QStringLiteral("/Kelv/Quenda/FtpServer/clientdata/orderdata");
+    // No shared documents folder here: the station's print-job folder is
+    // the manager's default below the data home.
+    const QString strOrders = tessel::DataHome() + QStringLiteral("/Kelv/Quenda/FtpServer/clientdata/orderdata");
     if (strTable.startsWith(QLatin1String("STANDIN"))) {
         // One line that names the printers and where the orders appear.
         QCOMPARE(run.strOut.count(QLatin1Char('\n')), 1);

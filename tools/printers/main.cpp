@@ -15,6 +15,7 @@
 
 #include "PrintJobManagerFiles.h"
 #include "PrinterTable.h"
+#include "SpecialFolders.h"
 #include "StationStart.h"
 #include "TesselPlaces.h"
 
@@ -59,9 +60,11 @@ QString ResultCode(PrinterTable::Result result)
     return QStringLiteral("failed");
 }
 
+// Where the station puts its order folders: the print-job folder it reads
+// at its start, below the same shared documents folder.
 QString OrderFolders()
 {
-    return ReadPrintJobFolder(tessel::SharedDocumentsFolder()) + QStringLiteral("/clientdata/orderdata");
+    return ReadPrintJobFolder(tessel::CommonDocumentsOrDataHome()) + QStringLiteral("/clientdata/orderdata");
 }
 
 QJsonArray PrintersJson(const QList<PrinterEntry>& lst)
