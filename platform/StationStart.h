@@ -17,6 +17,10 @@ namespace tessel {
 // (XDG_RUNTIME_DIR) when there is one, else the user data folder.
 QString SingleInstanceFolder();
 
+// The name of the running station's lock: held while a station runs, and by
+// the printer tool while it writes the printer table.
+inline QString StationLockName() { return QStringLiteral("Tessel"); }
+
 // A per-user lock that a second station of the same user cannot take. The
 // lock file names the holder's process: a lock left behind by a station that
 // crashed is stale and taken over, so a crash never blocks the next start.

@@ -62,7 +62,7 @@ int RunStation(const QStringList& lstArguments)
     const MINILAB_RUN_OPTIONS options = ParseRunOptions(lstArguments);
 
     // One station per user, held until the function returns.
-    tessel::SingleInstanceLock lock(QStringLiteral("Tessel"));
+    tessel::SingleInstanceLock lock(tessel::StationLockName());
     if (!lock.tryLock()) {
         tessel::ShowMessage(tessel::MessageKind::About, QStringLiteral("Error"),
                             QStringLiteral("Tessel already run!"));

@@ -159,6 +159,18 @@ bool StationDriver::StartDisplay(QString* pstrError)
 
 std::unique_ptr<QProcess> StationDriver::StartStation() const
 {
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(StationEnvironment());
+    process->setWorkingDirectory(m_strProgramFolder);
+    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->start(m_strProgramFolder + QStringLiteral("/Tessel"), QStringList());
+    process->waitForStarted(10000);
+    return process;
+}
+
+QProcessEnvironment StationDriver::StationEnvironment() const
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     const QString strHome = m_home.path();
     env.insert(QStringLiteral("DISPLAY"), m_strDisplay);
@@ -174,14 +186,7 @@ std::unique_ptr<QProcess> StationDriver::StartStation() const
     else
         env.remove(QStringLiteral("TESSEL_PRINT_SERVICE_PORT"));
     env.remove(QStringLiteral("SESSION_MANAGER"));
-    auto process = std::make_unique<QProcess>();
-    process->setProcessEnvironment(env);
-    process->setWorkingDirectory(m_strProgramFolder);
-    process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->start(m_strProgramFolder + QStringLiteral("/Tessel"), QStringList());
-    process->waitForStarted(10000);
-    return process;
+    return env;
 }
 
 bool StationDriver::StartPrintService(QString* pstrError)

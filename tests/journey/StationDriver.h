@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,9 @@ public:
     // same places on every start (so a restart sees what the last one saved).
     // Once the print service ran, the station is pointed at its port.
     std::unique_ptr<QProcess> StartStation() const;
+    // The environment the station runs in (its places, its display), for
+    // the programs a test runs beside it.
+    QProcessEnvironment StationEnvironment() const;
 
     // The test print service on loopback, knowing the two printers: the first
     // start takes a free port, later starts the same one. Each start keeps its

@@ -7,6 +7,7 @@
 #include "KioskPaths.h"
 #include "MessageSink.h"
 #include "PrintJobManagerFiles.h"
+#include "PrinterTable.h"
 #include "PromptLayer.h"
 #include "TesselPlaces.h"
 
@@ -51,14 +52,13 @@ struct SizeKey
 {
     const char* pszKey;
     int iBit;
-    const char* pszColumn;      // the printer database's paper column
     const char* pszPrintValue;  // the station settings' copies key
 };
 
 const SizeKey kSizes[] = {
-    {"4x6", 1, "P4x6", "PrintValue4x6"},   {"5x7", 2, "P5x7", "PrintValue5x7"},
-    {"6x8", 4, "P6x8", "PrintValue6x8"},   {"6x9", 8, "P6x9", "PrintValue6x9"},
-    {"8x10", 16, "P8x10", "PrintValue8x10"}, {"8x12", 32, "P8x12", "PrintValue8x12"},
+    {"4x6", 1, "PrintValue4x6"},   {"5x7", 2, "PrintValue5x7"},
+    {"6x8", 4, "PrintValue6x8"},   {"6x9", 8, "PrintValue6x9"},
+    {"8x10", 16, "PrintValue8x10"}, {"8x12", 32, "PrintValue8x12"},
 };
 
 const SizeKey* FindSize(const QString& strSize)
@@ -171,55 +171,17 @@ int CountOrderFolders(const QString& strPrintJobFolder)
 
 bool WritePrinters(const RoadOptions& options, const QString& strDataFolder, QString* pstrError)
 {
-    const QString strDb = strDataFolder + QStringLiteral("/Printer.sqlite");
-    if (!QFileInfo::exists(strDb) &&
-        !QFile::copy(tessel::ProgramFolder() + QStringLiteral("/Printer_Default.sqlite"), strDb)) {
-        *pstrError = QStringLiteral("cannot copy the default printer database into %1").arg(strDataFolder);
+    if (!tessel::EnsurePrinterTable(strDataFolder, pstrError))
         return false;
+    QList<tessel::PrinterEntry> lstEntries;
+    for (const RoadPrinter& printer : options.printers) {
+        tessel::PrinterEntry entry;
+        entry.strSerial = printer.strSerial;
+        entry.lstPapers = printer.lstSizes.isEmpty() ? QStringList{QStringLiteral("4x6")} : printer.lstSizes;
+        lstEntries << entry;
     }
-    QFile::setPermissions(strDb, QFile::permissions(strDb) | QFileDevice::WriteOwner);
-    const QString strConnection = QStringLiteral("tessel_road_printers");
-    bool bOk = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), strConnection);
-        db.setDatabaseName(strDb);
-        if (!db.open()) {
-            *pstrError = QStringLiteral("cannot open %1").arg(strDb);
-            bOk = false;
-        } else {
-            QSqlQuery query(db);
-            bOk = query.exec(QStringLiteral("DELETE FROM Printer"));
-            for (const RoadPrinter& printer : options.printers) {
-                QStringList lstColumns = {QStringLiteral("PrinterName"), QStringLiteral("Enable"),
-                                          QStringLiteral("SerialNum_40"), QStringLiteral("PrintMode")};
-                const QStringList lstSizes = printer.lstSizes.isEmpty() ? QStringList{QStringLiteral("4x6")}
-                                                                        : printer.lstSizes;
-                for (const QString& strSize : lstSizes)
-                    lstColumns << QString::fromLatin1(FindSize(strSize)->pszColumn);
-                QStringList lstMarks;
-                for (int i = 0; i < lstColumns.size(); ++i)
-                    lstMarks << QStringLiteral("?");
-                query.prepare(QStringLiteral("INSERT INTO Printer (%1) VALUES (%2)")
-                                  .arg(lstColumns.join(QLatin1Char(',')), lstMarks.join(QLatin1Char(','))));
-                query.addBindValue(printer.strSerial);
-                query.addBindValue(1);
-                query.addBindValue(printer.strSerial);
-                query.addBindValue(1);
-                for (int i = 0; i < lstSizes.size(); ++i)
-                    query.addBindValue(1);
-                if (!query.exec()) {
-                    *pstrError = QStringLiteral("cannot write printer %1: %2")
-                                     .arg(printer.strSerial, query.lastError().text());
-                    bOk = false;
-                    break;
-                }
-            }
-            query.clear();
-            db.close();
-        }
-    }
-    QSqlDatabase::removeDatabase(strConnection);
-    return bOk;
+    return tessel::PrinterTable(tessel::PrinterTableFile(strDataFolder)).replace(lstEntries, pstrError) ==
+           tessel::PrinterTable::Result::Ok;
 }
 
 } // namespace

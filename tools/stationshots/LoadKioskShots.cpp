@@ -103,6 +103,12 @@ bool ShootLoadKiosk(const QString& strOut, const QString& strSize, const QString
     window.show();
     console.show();
     bool bOk = shoot(&console, strOut + QStringLiteral("/kiosk-console-") + strSize + QStringLiteral(".png"));
+    // The kiosk-order button as its blinking draws it down.
+    if (auto* pKioskButton = console.findChild<QPushButton*>(QStringLiteral("OXMButton"))) {
+        pKioskButton->setDown(true);
+        bOk = shoot(&console, strOut + QStringLiteral("/kiosk-console-blink-") + strSize + QStringLiteral(".png")) && bOk;
+        pKioskButton->setDown(false);
+    }
     console.show();
     tessel::ScopedPromptScript script([&](QDialog* pDialog) {
         if (auto* pKiosk = qobject_cast<CLoadOXMDialog*>(pDialog)) {
