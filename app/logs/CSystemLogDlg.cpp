@@ -168,8 +168,13 @@ void CSystemLogDlg::QueryLog()
         }
         q.finish();
         // The first detail row of each listed id, one pass per detail table.
-        const QString listed = QStringLiteral(" WHERE DiagnosisId IN (SELECT DiagnosisId FROM Diagnosis_Table WHERE ") +
-                               range + QStringLiteral(")");
+        // Under All every diagnosis row is listed: a detail row of no listed
+        // id is passed over below, so the detail tables need no filter (the
+        // filter's list of every id was most of a year's query).
+        const QString listed = bAll ? QString()
+                                    : QStringLiteral(" WHERE DiagnosisId IN (SELECT DiagnosisId FROM Diagnosis_Table "
+                                                     "WHERE ") +
+                                          range + QStringLiteral(")");
         struct Detail
         {
             int iType;
