@@ -186,8 +186,7 @@ QStringList CLoadOXMDialog::FilterDeletedJobs(QStringList lstXmlFiles)
 {
     QStringList lstOut;
     for (const QString& strFile : lstXmlFiles) {
-        const QString strDel =
-            tessel::intake::ProfileSnapshot(strFile).Read(QStringLiteral("BackupKiosk"), QStringLiteral("DelJob"));
+        const QString strDel = m_orderFiles.Read(strFile).Read(QStringLiteral("BackupKiosk"), QStringLiteral("DelJob"));
         if (strDel.isEmpty() || strDel == QLatin1String("0"))
             lstOut.append(strFile);
     }

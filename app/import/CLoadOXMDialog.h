@@ -10,6 +10,7 @@
 // must be one plain name.
 
 #include "MinilabPrinter.h"
+#include "OrderFileCache.h"
 
 #include <QDialog>
 #include <QHash>
@@ -107,7 +108,7 @@ private slots:
 private:
     // The order file's tick mark; the file is written (and synced) only
     // when the stored mark differs.
-    static void WriteSelectJob(const QString& strFile, bool bTicked);
+    void WriteSelectJob(const QString& strFile, bool bTicked);
     bool ReadOrderFile(QString strXmlFile, MINILAB_OXM_ORDER_INFO* pOrder);
     void FillOrderTable(QStringList lstXmlFiles);
     void ShowOrderPrinters(int iRow);
@@ -133,6 +134,9 @@ private:
     CPaperSizeWidget* m_pPaperSizeWidget;
     QLabel* m_pPaperStatusLabel;
     QLabel* m_pPaperSizeLabel;
+    // The order files as this dialog read and wrote them: one parse of each
+    // serves the filter, the reader and the tick marks.
+    OrderFileCache m_orderFiles;
 };
 
 #endif

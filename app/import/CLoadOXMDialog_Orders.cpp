@@ -61,7 +61,8 @@ bool CLoadOXMDialog::ReadOrderFile(QString strXmlFile, MINILAB_OXM_ORDER_INFO* p
 {
     if (!pOrder)
         return false;
-    const tessel::intake::ProfileSnapshot file(strXmlFile);
+    // The parse the filter of deleted orders made (the file unchanged since).
+    const tessel::intake::ProfileSnapshot file = m_orderFiles.Read(strXmlFile);
     // 1-3
     const qint64 iJobNo = OrderInteger(file.Read(kJobInfo, QStringLiteral("Job_No")));
     const QString strTotalPages = file.Read(kJobInfo, QStringLiteral("Total_Pages"));

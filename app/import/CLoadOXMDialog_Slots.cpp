@@ -26,13 +26,12 @@ const QString kBackupKiosk = QStringLiteral("BackupKiosk");
 
 void CLoadOXMDialog::WriteSelectJob(const QString& strFile, bool bTicked)
 {
-    CKVTool5 tool;
     const QString strMark = bTicked ? QStringLiteral("1") : QStringLiteral("0");
-    QString strStored;
-    if (tool.ReadProfile(kBackupKiosk, QStringLiteral("SelectJob"), strStored, QString(), strFile) &&
-        strStored == strMark)
+    const QString strKey = QStringLiteral("SelectJob");
+    const tessel::intake::ProfileSnapshot& stored = m_orderFiles.Read(strFile);
+    if (stored.Has(kBackupKiosk, strKey) && stored.Read(kBackupKiosk, strKey) == strMark)
         return;
-    tool.WriteProfile(kBackupKiosk, QStringLiteral("SelectJob"), strMark, strFile);
+    m_orderFiles.Write(strFile, kBackupKiosk, strKey, strMark);
 }
 
 namespace {
@@ -103,9 +102,9 @@ void CLoadOXMDialog::CheckJobs(bool bAllJobs, int iJobIndex)
                                                     .arg(strNo, strSizes, strRibbon, strSure, strSizes);
                         if (AskBox(QStringLiteral("Warning"), strText, QStringLiteral("Cancel"), QMessageBox::Question) ==
                             1) {
-                            CKVTool5 tool;
-                            tool.WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("LackRibbonType"),
-                                              QString::number(pCell->m_uMissingGroups), pCell->m_strXmlFile);
+                            m_orderFiles.Write(pCell->m_strXmlFile, QStringLiteral("MinilabKiosk"),
+                                               QStringLiteral("LackRibbonType"),
+                                               QString::number(pCell->m_uMissingGroups));
                             pCell->m_uMissingGroups = 0;
                         } else {
                             bTicked = false;

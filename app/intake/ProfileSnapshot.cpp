@@ -15,6 +15,13 @@ ProfileSnapshot::ProfileSnapshot(const QString& strFile)
     QDomDocument doc;
     if (!doc.setContent(&file))
         return;
+    Load(doc);
+}
+
+ProfileSnapshot::ProfileSnapshot(const QDomDocument& doc) { Load(doc); }
+
+void ProfileSnapshot::Load(const QDomDocument& doc)
+{
     const QDomElement root = doc.documentElement();
     if (root.tagName() != QLatin1String("Kelv"))
         return;

@@ -12,18 +12,25 @@
 #include <QHash>
 #include <QString>
 
+class QDomDocument;
+
 namespace tessel::intake {
 
 class ProfileSnapshot
 {
 public:
     explicit ProfileSnapshot(const QString& strFile);
+    // The same lookups over a document already parsed (as from the file).
+    explicit ProfileSnapshot(const QDomDocument& doc);
+    ProfileSnapshot() = default;
     // The file opened and parsed, and its root element is "Kelv".
     bool IsProfile() const { return m_bProfile; }
     bool Has(const QString& strSection, const QString& strKey) const;
     QString Read(const QString& strSection, const QString& strKey, const QString& strDefault = QString()) const;
 
 private:
+    void Load(const QDomDocument& doc);
+
     bool m_bProfile = false;
     QHash<QString, QHash<QString, QString>> m_hashSections;
 };

@@ -24,6 +24,39 @@ namespace {
 const QString kConnection = QStringLiteral("opendatabase");
 constexpr const char* kContext = "CSystemLogDlg";
 
+QString PrintErrorText(quint32 uiCode, int iPage)
+{
+    const char16_t* pMessage = FindPrinterStatusMessage(uiCode);
+    if (!pMessage)
+        return QString();
+    return QStringLiteral("%1(ErrorCode:%2) Page:%3").arg(QString::fromUtf16(pMessage)).arg(uiCode).arg(iPage);
+}
+
+// The rows of one query: a copy of the diagnosis rows with the description
+// of each code as the query found it.
+class SystemRows : public QueryRows
+{
+public:
+    std::vector<tagSYSTEM_DIAGNOSIS> rows;
+    std::vector<QString> descriptions;
+
+    QString Text(int iRow, int iColumn) const override
+    {
+        const tagSYSTEM_DIAGNOSIS& r = rows[size_t(iRow)];
+        switch (iColumn) {
+        case 0:
+            return QStringLiteral("%1/%2/%3")
+                .arg(r.iDay, 2, 10, QLatin1Char('0'))
+                .arg(r.iMonth, 2, 10, QLatin1Char('0'))
+                .arg(r.iYear);
+        case 1: return QString::number(r.iSystemCodeId);
+        case 2: return descriptions[size_t(iRow)];
+        case 3: return r.iType == 1 ? PrintErrorText(r.uiPrintErrorCode, r.iErrorPage) : (r.iType == 2 ? r.strNote : QString());
+        default: return QString();
+        }
+    }
+};
+
 } // namespace
 
 CSystemLogDlg::CSystemLogDlg(LOG_DIALOG_INFO* pInfo, QWidget* parent, Qt::WindowFlags f) : QDialog(parent, f)
@@ -135,8 +168,13 @@ void CSystemLogDlg::QueryLog()
         }
         q.finish();
         // The first detail row of each listed id, one pass per detail table.
-        const QString listed = QStringLiteral(" WHERE DiagnosisId IN (SELECT DiagnosisId FROM Diagnosis_Table WHERE ") +
-                               range + QStringLiteral(")");
+        // Under All every diagnosis row is listed: a detail row of no listed
+        // id is passed over below, so the detail tables need no filter (the
+        // filter's list of every id was most of a year's query).
+        const QString listed = bAll ? QString()
+                                    : QStringLiteral(" WHERE DiagnosisId IN (SELECT DiagnosisId FROM Diagnosis_Table "
+                                                     "WHERE ") +
+                                          range + QStringLiteral(")");
         struct Detail
         {
             int iType;
@@ -182,19 +220,19 @@ void CSystemLogDlg::QueryLog()
     }
     m_pSystemTreeWidget->clear();
     m_pSystemTreeWidget->setUpdatesEnabled(false);
+    // One row a diagnosis row, in one insertion; the texts are made when
+    // they are read, the descriptions looked up now ("System.xml" read once
+    // for the query, as before).
+    auto pRows = std::make_shared<SystemRows>();
+    pRows->rows = m_rows;
+    pRows->descriptions.reserve(m_rows.size());
+    for (const tagSYSTEM_DIAGNOSIS& r : m_rows)
+        pRows->descriptions.push_back(r.iType == 1 || r.iType == 2 ? GetCodeDescription(r.iSystemCodeId) : QString());
+    const std::shared_ptr<const QueryRows> pShared = pRows;
     QList<QTreeWidgetItem*> items;
     items.reserve(int(m_rows.size()));
-    for (const tagSYSTEM_DIAGNOSIS& r : m_rows) {
-        const bool bKnown = r.iType == 1 || r.iType == 2;
-        items << new QTreeWidgetItem(QStringList{
-            QStringLiteral("%1/%2/%3")
-                .arg(r.iDay, 2, 10, QLatin1Char('0'))
-                .arg(r.iMonth, 2, 10, QLatin1Char('0'))
-                .arg(r.iYear),
-            QString::number(r.iSystemCodeId), bKnown ? GetCodeDescription(r.iSystemCodeId) : QString(),
-            r.iType == 1 ? GetPrintErrorText(r.uiPrintErrorCode, r.iErrorPage)
-                         : (r.iType == 2 ? r.strNote : QString())});
-    }
+    for (int i = 0; i < int(m_rows.size()); ++i)
+        items << new QueryRowItem(pShared, i, 4);
     m_pSystemTreeWidget->addTopLevelItems(items);
     m_pSystemTreeWidget->setUpdatesEnabled(true);
     const bool bRows = !m_rows.empty();
@@ -229,13 +267,7 @@ QString CSystemLogDlg::GetCodeDescription(int iCode)
     return m_descriptions.value(iCode);
 }
 
-QString CSystemLogDlg::GetPrintErrorText(quint32 uiCode, int iPage) const
-{
-    const char16_t* pMessage = FindPrinterStatusMessage(uiCode);
-    if (!pMessage)
-        return QString();
-    return QStringLiteral("%1(ErrorCode:%2) Page:%3").arg(QString::fromUtf16(pMessage)).arg(uiCode).arg(iPage);
-}
+QString CSystemLogDlg::GetPrintErrorText(quint32 uiCode, int iPage) const { return PrintErrorText(uiCode, iPage); }
 
 void CSystemLogDlg::ClearButtonClicked()
 {

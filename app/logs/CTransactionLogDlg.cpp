@@ -38,6 +38,111 @@ int DecimalOrZero(const QString& strText)
     return ok ? v : 0;
 }
 
+QString ApplicationName(int iId)
+{
+    switch (iId) {
+    case 1: return QStringLiteral("Photo");
+    case 2: return QStringLiteral("Print All");
+    case 3: return QStringLiteral("Index Photo");
+    case 4: return QStringLiteral("Id Photo");
+    case 5: return QStringLiteral("burn CD");
+    case 7: return QStringLiteral("Photo Frame");
+    case 8: return QStringLiteral("Collage");
+    case 9: return QStringLiteral("Calendar");
+    case 10: return QStringLiteral("T-shirt");
+    case 11: return QStringLiteral("Mug");
+    case 100: return QStringLiteral("Tax1");
+    case 101: return QStringLiteral("Tax2");
+    case 102: return QStringLiteral("Tax3");
+    case 103: return QStringLiteral("Total");
+    default: return QString();
+    }
+}
+
+QString PaperName(int iId, int iMeasureUnit)
+{
+    static const char* const kInches[] = {"4x6", "5x7", "6x8", "6x9", "3.5x5"};
+    static const char* const kMetric[] = {"10 X 15", "13 X 18", "15 X 20", "15 X 23", "9 X 13"};
+    if (iId < 1 || iId > 5)
+        return QString();
+    return QString::fromLatin1(iMeasureUnit ? kInches[iId - 1] : kMetric[iId - 1]);
+}
+
+// The text of one cell of a row of the given kind (1 service, 2 to 4 the
+// taxes, 5 the total); empty where the kind has nothing.
+QString CellText(int iKind, const tagTRANSACTION_ORDER& order, const tagTRANSACTION_SERVICE* pService, int iColumn,
+                 bool boBusinessDay, int iMeasureUnit)
+{
+    switch (iColumn) {
+    case 0: return DayText(order.Day, order.Month, order.Year);
+    case 1: return boBusinessDay ? DayText(order.Business_Day, order.Business_Month, order.Business_Year) : QString();
+    case 2: return QString::number(order.OrderId);
+    default: break;
+    }
+    switch (iKind) {
+    case 1:
+        switch (iColumn) {
+        case 3: return QString::number(pService->ApplicationId);
+        case 4: return ApplicationName(pService->ApplicationId);
+        case 5: return QString::number(pService->PaperId);
+        case 6: return PaperName(pService->PaperId, iMeasureUnit);
+        case 7: return QString::number(pService->Quantity);
+        case 8: return QString::number(pService->RealQuantity);
+        case 9: return pService->UnitPrice;
+        case 10: return pService->Price;
+        default: return QString();
+        }
+    case 2:
+    case 3:
+    case 4:
+        switch (iColumn) {
+        case 3: return QString::number(98 + iKind); // 100, 101, 102
+        case 4: return iKind == 2 ? order.Tax1Name : iKind == 3 ? order.Tax2Name : order.Tax3Name;
+        case 10: return iKind == 2 ? order.Tax1 : iKind == 3 ? order.Tax2 : order.Tax3;
+        default: return QString();
+        }
+    case 5:
+        switch (iColumn) {
+        case 3: return QStringLiteral("103");
+        case 4: return ApplicationName(103);
+        case 11: return order.Adjust;
+        case 12: return order.PriceWithoutTax;
+        case 13: return order.TotalTax;
+        case 14: return order.Surcharge;
+        case 15: return order.Price;
+        default: return QString();
+        }
+    default: return QString();
+    }
+}
+
+constexpr int kColumns = 16;
+
+// The rows of one Detail query: a copy of its orders and, per row, which
+// order, service and kind it shows.
+class TransactionRows : public QueryRows
+{
+public:
+    struct Row
+    {
+        int iOrder;
+        int iService; // -1 for the tax and total rows
+        int iKind;
+    };
+    std::vector<tagTRANSACTION_ORDER> orders;
+    std::vector<Row> rows;
+    bool boBusinessDay = false;
+    int iMeasureUnit = 0;
+
+    QString Text(int iRow, int iColumn) const override
+    {
+        const Row& r = rows[size_t(iRow)];
+        const tagTRANSACTION_ORDER& order = orders[size_t(r.iOrder)];
+        return CellText(r.iKind, order, r.iService < 0 ? nullptr : &order.services[size_t(r.iService)], iColumn,
+                        boBusinessDay, iMeasureUnit);
+    }
+};
+
 template <typename W>
 W* Find(QObject* pRoot, const char* pszName)
 {
@@ -238,16 +343,16 @@ void CTransactionLogDlg::QueryLog()
                                &p->Minute,        &p->Business_Year,  &p->Business_Month, &p->Business_Day};
                 for (int c = 0; c < 9; ++c)
                     *ints[c] = ToInt32(orders.value(c));
-                p->Tax1 = StoredValueText(orders.value(9));
-                p->Tax1Name = StoredValueText(orders.value(10));
-                p->Tax2 = StoredValueText(orders.value(11));
-                p->Tax2Name = StoredValueText(orders.value(12));
-                p->Tax3 = StoredValueText(orders.value(13));
-                p->TotalTax = StoredValueText(orders.value(14));
-                p->PriceWithoutTax = StoredValueText(orders.value(15));
-                p->Surcharge = StoredValueText(orders.value(16));
-                p->Price = StoredValueText(orders.value(17));
-                p->Adjust = StoredValueText(orders.value(18));
+                p->Tax1 = MoneyText(orders.value(9));
+                p->Tax1Name = MoneyText(orders.value(10));
+                p->Tax2 = MoneyText(orders.value(11));
+                p->Tax2Name = MoneyText(orders.value(12));
+                p->Tax3 = MoneyText(orders.value(13));
+                p->TotalTax = MoneyText(orders.value(14));
+                p->PriceWithoutTax = MoneyText(orders.value(15));
+                p->Surcharge = MoneyText(orders.value(16));
+                p->Price = MoneyText(orders.value(17));
+                p->Adjust = MoneyText(orders.value(18));
                 if (ToReal(orders.value(13)) != 0.0)
                     p->Tax3Name = QStringLiteral("%1 & %2").arg(p->Tax1Name, p->Tax2Name);
                 m_orders.push_back(std::move(p));
@@ -288,8 +393,8 @@ void CTransactionLogDlg::QueryLog()
                 s.PaperId = ToInt32(services.value(3));
                 s.Quantity = ToInt32(services.value(4));
                 s.RealQuantity = ToInt32(services.value(5));
-                s.UnitPrice = StoredValueText(services.value(6));
-                s.Price = StoredValueText(services.value(7));
+                s.UnitPrice = MoneyText(services.value(6));
+                s.Price = MoneyText(services.value(7));
                 pOrder->services.push_back(std::move(s));
             }
         }
@@ -302,100 +407,49 @@ void CTransactionLogDlg::QueryLog()
         const double v = amount.toDouble(&ok);
         return (ok && v != 0.0) || !name.isEmpty();
     };
-    // The rows go into the tree in one insertion.
-    QList<QTreeWidgetItem*> items;
-    m_pPendingItems = &items;
+    // The rows, in the order AddTreeItem would add them, go into the tree in
+    // one insertion; their texts are made from a copy of the orders when
+    // they are read.
+    auto pRows = std::make_shared<TransactionRows>();
+    pRows->boBusinessDay = m_boBusinessDay;
+    pRows->iMeasureUnit = m_iMeasureUnit;
+    pRows->orders.reserve(m_orders.size());
     for (const auto& p : m_orders) {
-        for (const tagTRANSACTION_SERVICE& s : p->services)
-            AddTreeItem(1, p.get(), &s, m_pDBTreeWidget);
+        const int iOrder = int(pRows->orders.size());
+        pRows->orders.push_back(*p);
+        for (int i = 0; i < int(p->services.size()); ++i)
+            pRows->rows.push_back({iOrder, i, 1});
         if (present(p->Tax1, p->Tax1Name))
-            AddTreeItem(2, p.get(), nullptr, m_pDBTreeWidget);
+            pRows->rows.push_back({iOrder, -1, 2});
         if (present(p->Tax2, p->Tax2Name))
-            AddTreeItem(3, p.get(), nullptr, m_pDBTreeWidget);
+            pRows->rows.push_back({iOrder, -1, 3});
         if (present(p->Tax3, p->Tax3Name))
-            AddTreeItem(4, p.get(), nullptr, m_pDBTreeWidget);
-        AddTreeItem(5, p.get(), nullptr, m_pDBTreeWidget);
+            pRows->rows.push_back({iOrder, -1, 4});
+        pRows->rows.push_back({iOrder, -1, 5});
     }
-    m_pPendingItems = nullptr;
+    QList<QTreeWidgetItem*> items;
+    items.reserve(int(pRows->rows.size()));
+    const std::shared_ptr<const QueryRows> pShared = pRows;
+    for (int i = 0; i < int(pRows->rows.size()); ++i)
+        items.append(new QueryRowItem(pShared, i, kColumns));
     m_pDBTreeWidget->addTopLevelItems(items);
 }
 
 void CTransactionLogDlg::AddTreeItem(int iKind, const tagTRANSACTION_ORDER* pOrder,
                                      const tagTRANSACTION_SERVICE* pService, QTreeWidget* pTree)
 {
-    QStringList t(16);
-    t[0] = DayText(pOrder->Day, pOrder->Month, pOrder->Year);
-    t[1] = m_boBusinessDay ? DayText(pOrder->Business_Day, pOrder->Business_Month, pOrder->Business_Year) : QString();
-    t[2] = QString::number(pOrder->OrderId);
-    switch (iKind) {
-    case 1:
-        if (!pService)
-            return;
-        t[3] = QString::number(pService->ApplicationId);
-        t[4] = GetApplicationName(pService->ApplicationId);
-        t[5] = QString::number(pService->PaperId);
-        t[6] = GetPaperName(pService->PaperId);
-        t[7] = QString::number(pService->Quantity);
-        t[8] = QString::number(pService->RealQuantity);
-        t[9] = pService->UnitPrice;
-        t[10] = pService->Price;
-        break;
-    case 2:
-    case 3:
-    case 4: {
-        t[3] = QString::number(98 + iKind); // 100, 101, 102
-        t[4] = iKind == 2 ? pOrder->Tax1Name : iKind == 3 ? pOrder->Tax2Name : pOrder->Tax3Name;
-        t[10] = iKind == 2 ? pOrder->Tax1 : iKind == 3 ? pOrder->Tax2 : pOrder->Tax3;
-        break;
-    }
-    case 5:
-        t[3] = QStringLiteral("103");
-        t[4] = GetApplicationName(103);
-        t[11] = pOrder->Adjust;
-        t[12] = pOrder->PriceWithoutTax;
-        t[13] = pOrder->TotalTax;
-        t[14] = pOrder->Surcharge;
-        t[15] = pOrder->Price;
-        break;
-    default:
+    if (!pOrder || !pTree || iKind < 1 || iKind > 5 || (iKind == 1 && !pService))
         return;
-    }
-    auto* pItem = new QTreeWidgetItem(t);
-    if (m_pPendingItems && pTree == m_pDBTreeWidget)
-        m_pPendingItems->append(pItem);
-    else
-        pTree->addTopLevelItem(pItem);
+    QStringList t;
+    t.reserve(kColumns);
+    for (int c = 0; c < kColumns; ++c)
+        t << CellText(iKind, *pOrder, pService, c, m_boBusinessDay, m_iMeasureUnit);
+    pTree->addTopLevelItem(new QTreeWidgetItem(t));
 }
 
-QString CTransactionLogDlg::GetApplicationName(int iId) const
-{
-    switch (iId) {
-    case 1: return QStringLiteral("Photo");
-    case 2: return QStringLiteral("Print All");
-    case 3: return QStringLiteral("Index Photo");
-    case 4: return QStringLiteral("Id Photo");
-    case 5: return QStringLiteral("burn CD");
-    case 7: return QStringLiteral("Photo Frame");
-    case 8: return QStringLiteral("Collage");
-    case 9: return QStringLiteral("Calendar");
-    case 10: return QStringLiteral("T-shirt");
-    case 11: return QStringLiteral("Mug");
-    case 100: return QStringLiteral("Tax1");
-    case 101: return QStringLiteral("Tax2");
-    case 102: return QStringLiteral("Tax3");
-    case 103: return QStringLiteral("Total");
-    default: return QString();
-    }
-}
+QString CTransactionLogDlg::GetApplicationName(int iId) const { return ApplicationName(iId); }
 
-QString CTransactionLogDlg::GetPaperName(int iId) const
-{
-    static const char* const kInches[] = {"4x6", "5x7", "6x8", "6x9", "3.5x5"};
-    static const char* const kMetric[] = {"10 X 15", "13 X 18", "15 X 20", "15 X 23", "9 X 13"};
-    if (iId < 1 || iId > 5)
-        return QString();
-    return QString::fromLatin1(m_iMeasureUnit ? kInches[iId - 1] : kMetric[iId - 1]);
-}
+QString CTransactionLogDlg::GetPaperName(int iId) const { return PaperName(iId, m_iMeasureUnit); }
 
 void CTransactionLogDlg::ClearButtonClicked()
 {

@@ -123,8 +123,6 @@ private:
     QString m_strSystemTimeCaption;
     QString m_strBusinessDateCaption;
     Ui_CTransactionLogDlg* m_pUi = nullptr;
-    // While a query fills the tree, the rows collected for one insertion.
-    QList<class QTreeWidgetItem*>* m_pPendingItems = nullptr;
 };
 
 #endif

@@ -18,7 +18,54 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 
+#include <cmath>
+
 namespace tessel::logs {
+
+QString MoneyText(const QVariant& value)
+{
+    if (value.typeId() != QMetaType::Double || value.isNull())
+        return StoredValueText(value);
+    // A double that is the nearest one to a number of whole cents under
+    // 10^13 in size prints, with 15 significant digits and the zeros after
+    // the point dropped, as that number of cents: the integer part and up
+    // to two decimals, no exponent. Anything else (and -0) goes the general
+    // way.
+    const double d = value.toDouble();
+    const double dCents = std::nearbyint(d * 100.0);
+    if (!std::isfinite(d) || std::fabs(dCents) >= 1e15 || dCents / 100.0 != d || (dCents == 0 && std::signbit(d)))
+        return StoredValueText(value);
+    const qint64 iCents = qint64(dCents);
+    const qint64 iAbs = iCents < 0 ? -iCents : iCents;
+    QString strText = QString::number(iAbs / 100);
+    const int iFraction = int(iAbs % 100);
+    if (iFraction != 0) {
+        strText += QLatin1Char('.');
+        strText += QLatin1Char(char('0' + iFraction / 10));
+        if (iFraction % 10 != 0)
+            strText += QLatin1Char(char('0' + iFraction % 10));
+    }
+    if (iCents < 0)
+        strText.prepend(QLatin1Char('-'));
+    return strText;
+}
+
+QVariant QueryRowItem::data(int iColumn, int iRole) const
+{
+    if ((iRole == Qt::DisplayRole || iRole == Qt::EditRole) && iColumn >= 0 && iColumn < m_iColumns) {
+        const QVariant set = QTreeWidgetItem::data(iColumn, iRole);
+        return set.isValid() ? set : QVariant(m_rows->Text(m_iRow, iColumn));
+    }
+    return QTreeWidgetItem::data(iColumn, iRole);
+}
+
+QTreeWidgetItem* QueryRowItem::clone() const
+{
+    auto* pCopy = QTreeWidgetItem::clone();
+    for (int c = 0; c < m_iColumns; ++c)
+        pCopy->setText(c, text(c));
+    return pCopy;
+}
 
 void OpenViewerDatabase(QSqlDatabase& db, const QString& strName, const QString& strFile,
                         tessel::records::ConnectionSettings settings)

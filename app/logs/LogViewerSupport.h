@@ -11,7 +11,10 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QTreeWidgetItem>
 #include <QVariantList>
+
+#include <memory>
 
 class QDateTimeEdit;
 class QRadioButton;
@@ -19,6 +22,42 @@ class QTreeWidget;
 class QWidget;
 
 namespace tessel::logs {
+
+// StoredValueText of a value read from the records database, with the
+// amounts of whole cents (most of a year of orders) written without the
+// general number conversion: the same text for every value.
+QString MoneyText(const QVariant& value);
+
+// The rows of one query as a tree shows them: the texts of a row's cells,
+// made when asked for.
+class QueryRows
+{
+public:
+    virtual ~QueryRows() = default;
+    virtual QString Text(int iRow, int iColumn) const = 0;
+};
+
+// A top-level row of a viewer's tree whose cell texts are made when they
+// are read (a paint of the rows in view, the export, a sort) from the rows
+// of its query, which all rows of the query share: a year of records fills
+// the tree without the texts of the rows nobody looks at. A text set on the
+// item itself holds over the made one; a clone is a plain item with the
+// texts.
+class QueryRowItem : public QTreeWidgetItem
+{
+public:
+    QueryRowItem(std::shared_ptr<const QueryRows> rows, int iRow, int iColumns)
+        : m_rows(std::move(rows)), m_iRow(iRow), m_iColumns(iColumns)
+    {
+    }
+    QVariant data(int iColumn, int iRole) const override;
+    QTreeWidgetItem* clone() const override;
+
+private:
+    std::shared_ptr<const QueryRows> m_rows;
+    int m_iRow;
+    int m_iColumns;
+};
 
 // Drops the handle held (the caller has no query left on it), registers the
 // name again and opens it; a failed open shows "Open database fail!!".

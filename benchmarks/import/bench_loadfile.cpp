@@ -19,7 +19,9 @@
 //                                            translation) on the 2,000-photo
 //                                            folder until every cell in view
 //                                            is drawn
-// Each figure runs its own dialog (manual time of its step alone). The
+// Each figure runs its own dialog (manual time of its step alone); while it
+// waits, the GUI thread sleeps in the event loop and looks at the cells only
+// when a picture arrives, so the drawing thread has the core to itself. The
 // photos are made only when a figure runs.
 //
 //     build/bench/bench_loadfile [--benchmark_filter=REGEX]
@@ -35,12 +37,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 
 #include <chrono>
@@ -93,12 +96,34 @@ bool AllDrawn(CKvFileDialog* pFile)
     return pModel->rowCount() > 0;
 }
 
+// Runs the event loop until done() holds (or the timeout): the GUI thread
+// sleeps between events, as the station's would, and done() is checked
+// when the thumbnail model changes (a picture arrived), so the wait takes
+// no processor time from the drawing thread on the one core. With a poll
+// interval it is also checked that often (a check that depends on the
+// view's layout, which changes without the model).
 template <typename Done>
-void RunUntil(Done done, int iTimeoutMs = 600000)
+void RunUntil(QAbstractItemModel* pModel, Done done, int iPollMs = 0, int iTimeoutMs = 600000)
 {
-    const QDeadlineTimer deadline(iTimeoutMs);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (done())
+        return;
+    QEventLoop loop;
+    QTimer timeout;
+    timeout.setSingleShot(true);
+    QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(pModel, &QAbstractItemModel::dataChanged, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    if (iPollMs > 0)
+        poll.start(iPollMs);
+    timeout.start(iTimeoutMs);
+    loop.exec();
 }
 
 enum class Step { Listing, FirstScreen, Filling, Stop };
@@ -119,7 +144,7 @@ double RunDialog(const QString& strFolder, int iCount, Step step)
         // Stop while drawing: list (nothing drawn yet) and stop once the
         // second picture is in.
         pFile->EnterDirectory(strFolder);
-        RunUntil([&] { return Model(pFile)->item(1) && Drawn(Model(pFile), 1); });
+        RunUntil(Model(pFile), [&] { return Model(pFile)->item(1) && Drawn(Model(pFile), 1); });
         const auto start = Clock::now();
         pFile->PauseThumbDrawing(true);
         return SecondsSince(start);
@@ -132,10 +157,10 @@ double RunDialog(const QString& strFolder, int iCount, Step step)
     if (step == Step::Listing)
         return dListing;
     if (step == Step::FirstScreen) {
-        RunUntil([&] { return InViewDrawn(pFile); });
+        RunUntil(Model(pFile), [&] { return InViewDrawn(pFile); }, 2);
         return InViewDrawn(pFile) ? SecondsSince(start) - dListing : -1;
     }
-    RunUntil([&] { return AllDrawn(pFile); });
+    RunUntil(Model(pFile), [&] { return AllDrawn(pFile); });
     return AllDrawn(pFile) ? (SecondsSince(start) - dListing) / iCount : -1;
 }
 
@@ -171,7 +196,7 @@ double RunLoadFile(const QString& strFolder)
     dialog.show();
     // The operator's first click: thumbnail mode.
     dialog.GetFileDialog()->findChild<QToolButton*>(QStringLiteral("ThumbnailModeBtn"))->click();
-    RunUntil([&] { return InViewDrawn(dialog.GetFileDialog()); });
+    RunUntil(Model(dialog.GetFileDialog()), [&] { return InViewDrawn(dialog.GetFileDialog()); }, 2);
     return InViewDrawn(dialog.GetFileDialog()) ? SecondsSince(start) : -1;
 }
 

@@ -1,10 +1,14 @@
 // Log window benchmark (Google Benchmark): Query with All in the
-// transaction and the system log viewer over one records database of 5,000
-// orders with four services each (20,000 prints) and taxes, and 20,000 print
-// errors with 2,500 system events; from the click until the tree holds every
-// row ("logs/transaction_query_all", "logs/system_query_all", target 500 ms
-// each). Wall time, one query an iteration, five repetitions, the median;
-// the counter "rows" is the tree's rows. Offscreen.
+// transaction and the system log viewer over a year of records in one
+// records database: 100,000 orders over the 365 days of a year (300,000
+// tree rows: half of the orders with two services, half with one service
+// and a tax, each with its total) and 100,000 diagnosis rows (one in eight
+// a system event, the others print errors). From the click until the tree
+// holds every row and its rows in view are painted
+// ("logs/transaction_query_all", "logs/system_query_all", target 500 ms
+// each): what the operator waits for on the GUI thread. Wall time, one query
+// an iteration, five repetitions, the median; the counter "rows" is the
+// tree's rows. Offscreen.
 //
 //     build/bench/bench_log_viewers [--benchmark_filter=REGEX]
 
@@ -17,11 +21,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -30,6 +36,9 @@
 
 namespace {
 
+constexpr int kOrders = 100000;
+constexpr int kDiagnoses = 100000;
+
 bool Fill(const QString& strDb)
 {
     bool bOk = true;
@@ -37,35 +46,58 @@ bool Fill(const QString& strDb)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench"));
         db.setDatabaseName(strDb);
         bOk = db.open() && db.transaction();
-        QSqlQuery q(db);
-        for (int o = 1; bOk && o <= 5000; ++o) {
-            bOk = q.exec(QStringLiteral("Insert Into OrderTable (OrderId, Year, Month, Day, Tax1, Tax1Name, Tax2, "
-                                        "Tax2Name, TotalTax, PriceWithoutTax, Price) Values(%1, 2026, 3, %2, 1.4, "
-                                        "'GST', 0.6, 'PST', 2, 20, 22)")
-                             .arg(o)
-                             .arg(1 + o % 28));
-            for (int s = 1; bOk && s <= 4; ++s)
-                bOk = q.exec(QStringLiteral("Insert Into ServiceTable (OrderId, ApplicationId, PaperId, Quantity, "
-                                            "RealQuantity, UnitPrice, Price) Values(%1, 1, %2, 1, 1, 5, 5)")
-                                 .arg(o)
-                                 .arg(s));
+        QSqlQuery order(db), service(db), diagnosis(db), print(db), event(db);
+        bOk = bOk &&
+              order.prepare(QStringLiteral("Insert Into OrderTable (OrderId, Year, Month, Day, Hour, Minute, "
+                                           "Business_Year, Business_Month, Business_Day, Tax1, Tax1Name, TotalTax, "
+                                           "PriceWithoutTax, Price) Values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")) &&
+              service.prepare(QStringLiteral("Insert Into ServiceTable (OrderId, ApplicationId, PaperId, Quantity, "
+                                             "RealQuantity, UnitPrice, Price) Values(?, ?, ?, ?, ?, ?, ?)")) &&
+              diagnosis.prepare(QStringLiteral("Insert Into Diagnosis_Table (DiagnosisId, DiagnosisTypeId, Year, "
+                                               "Month, Day, Hour, Minute) Values(?, ?, ?, ?, ?, ?, ?)")) &&
+              print.prepare(QStringLiteral("Insert Into Print_Diagnosis_Table (DiagnosisId, SystemCodeId, "
+                                           "PrintErrorCode, ErrorPage) Values(?, 2007, 196608, ?)")) &&
+              event.prepare(QStringLiteral("Insert Into System_Diagnosis_Table (DiagnosisId, SystemCodeId, Note) "
+                                           "Values(?, 1005, 'event')"));
+        const QDate first(2026, 1, 1);
+        for (int o = 1; bOk && o <= kOrders; ++o) {
+            const QDate day = first.addDays((o - 1) * 365 / kOrders);
+            const bool bTwo = o % 2 == 0; // two services, no tax; else one service and a tax
+            const QVariantList values{o, day.year(), day.month(), day.day(), 9 + o % 10, o % 60, day.year(),
+                                      day.month(), day.day(), bTwo ? 0.0 : 1.4, bTwo ? QString() : QStringLiteral("GST"),
+                                      bTwo ? 0.0 : 1.4, bTwo ? 10.0 : 5.0, bTwo ? 10.0 : 6.4};
+            for (int i = 0; i < values.size(); ++i)
+                order.bindValue(i, values.at(i));
+            bOk = order.exec();
+            for (int s = 0; bOk && s < (bTwo ? 2 : 1); ++s) {
+                const QVariantList sv{o, 1 + s, 1 + (o + s) % 5, 1 + s, 1 + s, 5.0, 5.0 * (1 + s)};
+                for (int i = 0; i < sv.size(); ++i)
+                    service.bindValue(i, sv.at(i));
+                bOk = service.exec();
+            }
         }
-        for (int d = 1; bOk && d <= 22500; ++d) {
-            const bool bPrint = d <= 20000;
-            bOk = q.exec(QStringLiteral("Insert Into Diagnosis_Table (DiagnosisId, DiagnosisTypeId, Year, Month, Day) "
-                                        "Values(%1, %2, 2026, 3, %3)")
-                             .arg(d)
-                             .arg(bPrint ? 1 : 2)
-                             .arg(1 + d % 28)) &&
-                  q.exec(bPrint ? QStringLiteral("Insert Into Print_Diagnosis_Table (DiagnosisId, SystemCodeId, "
-                                                 "PrintErrorCode, ErrorPage) Values(%1, 2007, 196608, 1)")
-                                      .arg(d)
-                                : QStringLiteral("Insert Into System_Diagnosis_Table (DiagnosisId, SystemCodeId, "
-                                                 "Note) Values(%1, 1005, 'event')")
-                                      .arg(d));
+        for (int d = 1; bOk && d <= kDiagnoses; ++d) {
+            const QDate day = first.addDays((d - 1) * 365 / kDiagnoses);
+            const bool bEvent = d % 8 == 0;
+            const QVariantList dv{d, bEvent ? 2 : 1, day.year(), day.month(), day.day(), 8 + d % 12, d % 60};
+            for (int i = 0; i < dv.size(); ++i)
+                diagnosis.bindValue(i, dv.at(i));
+            bOk = diagnosis.exec();
+            if (bEvent) {
+                event.bindValue(0, d);
+                bOk = bOk && event.exec();
+            } else {
+                print.bindValue(0, d);
+                print.bindValue(1, 1 + d % 4);
+                bOk = bOk && print.exec();
+            }
         }
         bOk = bOk && db.commit();
-        q.clear();
+        order.clear();
+        service.clear();
+        diagnosis.clear();
+        print.clear();
+        event.clear();
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("bench"));
@@ -112,13 +144,19 @@ void BM_Query(benchmark::State& state, bool boTransaction)
                                      : static_cast<QWidget*>(pDialog->SystemViewer());
     auto* pQuery = pViewer->findChild<QPushButton*>(QStringLiteral("QueryPushButton"));
     auto* pTree = pViewer->findChild<QTreeWidget*>();
+    // The viewer's tab in front (the repetitions of both figures interleave).
+    pDialog->findChild<QTabBar*>(QStringLiteral("LogTabBar"))->setCurrentIndex(boTransaction ? 1 : 0);
+    QCoreApplication::processEvents();
     int iRows = 0;
     for (auto _ : state) {
         pQuery->click();
+        pTree->viewport()->repaint();
         iRows = pTree->topLevelItemCount();
         benchmark::DoNotOptimize(iRows);
     }
     state.counters["rows"] = iRows;
+    if (iRows != (boTransaction ? 3 * kOrders : kDiagnoses))
+        state.SkipWithError("the tree does not hold every row");
 }
 
 } // namespace

@@ -24,12 +24,14 @@
 #include <QLabel>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -251,6 +253,7 @@ private slots:
     // Preview.
     void previewPixels();
     void previewLetters();
+    void previewLetterPixels();
     void previewStops();
 
     // View and language.
@@ -1334,6 +1337,66 @@ void TestIdCreatorDialog::previewLetters()
         Render(w);
         QCOMPARE(w.LastPaint().size(), 1);
         QCOMPARE(w.LastPaint().first().iFontSize, f.size);
+    }
+}
+
+// The letters are the text the painter would draw in each photo's box,
+// pixel for pixel, on every paint and at every font size (kept labels must
+// not drift from the text).
+void TestIdCreatorDialog::previewLetterPixels()
+{
+    LayoutDlg w;
+    w.resize(600, 400);
+    w.m_iID1AreaWidth = 300;
+    w.m_iID1AreaHeight = 400;
+    w.m_iID2AreaWidth = 300;
+    w.m_iID2AreaHeight = 400;
+    w.m_iID1MaxCount = 6;
+    w.m_iID1Rows = 3;
+    w.m_iID1Columns = 2;
+    w.m_iID1GroupSize = 2;
+    w.m_iID2Left = 310;
+    w.m_iID2MaxCount = 4;
+    w.m_iID2Rows = 2;
+    w.m_iID2Columns = 2;
+    w.m_iID2GroupSize = 1;
+    const struct { int one, two; } sizes[] = {{80, 60}, {66, 66}, {60, 80}};
+    for (const auto& size : sizes) {
+        w.m_iID1Width = w.m_iID1Height = size.one;
+        w.m_iID2Width = w.m_iID2Height = size.two;
+        for (int pass = 0; pass < 2; ++pass) {
+            const QImage img = Render(w);
+            QCOMPARE(w.LastPaint().size(), 10);
+            QImage expected = img;
+            QPainter painter(&expected);
+            painter.setPen(QColor(255, 255, 255));
+            for (const LayoutDlg::DrawnPhoto& ph : w.LastPaint()) {
+                const int W = ph.iSize == 1 ? size.one : size.two;
+                const bool bTall = W > 65;
+                const QRect box(ph.x + W / 2 - 25, bTall ? ph.y + W / 2 - 30 : ph.y + W / 2 - 10, 51, bTall ? 53 : 21);
+                QVERIFY(QRect(ph.x + 1, ph.y + 1, W - 1, W - 1).contains(box));
+                painter.fillRect(box, QColor(0, 0, 0));
+                painter.setFont(QFont("Tahoma", ph.iFontSize, QFont::Bold, false));
+                painter.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, QString(QLatin1Char(ph.cLetter)));
+            }
+            painter.end();
+            int iWorst = 0;
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x) {
+                    const QRgb a = img.pixel(x, y), b = expected.pixel(x, y);
+                    iWorst = std::max({iWorst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                       std::abs(qBlue(a) - qBlue(b))});
+                }
+            // Each photo shows its letter: white pixels inside its black.
+            int iLit = 0;
+            const LayoutDlg::DrawnPhoto& first = w.LastPaint().first();
+            for (int y = first.y + 1; y < first.y + size.one; ++y)
+                for (int x = first.x + 1; x < first.x + size.one; ++x)
+                    iLit += qGray(img.pixel(x, y)) > 128;
+            QVERIFY2(iWorst <= 1, qPrintable(QString("sizes %1/%2, paint %3: a pixel off by %4")
+                                                 .arg(size.one).arg(size.two).arg(pass).arg(iWorst)));
+            QVERIFY(iLit > 0);
+        }
     }
 }
 

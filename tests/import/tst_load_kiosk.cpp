@@ -167,6 +167,7 @@ private slots:
     void deletion_data();
     void deletion();
     void refillKeepsEachOrdersTick();
+    void ordersChangedOutside();
 };
 
 void TestLoadKiosk::construction()
@@ -734,6 +735,51 @@ void TestLoadKiosk::refillKeepsEachOrdersTick()
     QVERIFY(!Named<QPushButton>(&dialog, "OkButton")->isEnabled());
     Named<QPushButton>(&dialog, "OkButton")->click();
     QVERIFY(info.hashOrderPrinters.isEmpty());
+}
+
+// The dialog reads each order file once, but always the file as it is: keys
+// written into the files by someone else while the dialog is open are seen
+// by its ticks and its refill, and kept by its own writes.
+void TestLoadKiosk::ordersChangedOutside()
+{
+    const QString strA = AddOrder(QStringLiteral("a"), {Line(1, 1)});
+    const QString strB = AddOrder(QStringLiteral("b"), {Line(1, 1)});
+    const QString strC = AddOrder(QStringLiteral("c"), {Line(1, 1)});
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    Boxes boxes;
+    QCOMPARE(ReadKey(strB, "BackupKiosk", "SelectJob"), QStringLiteral("0"));
+    CKVTool5 tool;
+    // Outside: a key of its own into a, b's mark set (the same length as the
+    // dialog's), c's kiosk renamed.
+    QVERIFY(tool.WriteProfile("MinilabKiosk", "Outside", "kept", strA));
+    QVERIFY(tool.WriteProfile("BackupKiosk", "SelectJob", "1", strB));
+    QVERIFY(tool.WriteProfile("JobInfo", "KioskName", "Kiosk9", strC));
+    // The dialog's tick of a keeps the outside key.
+    Cell(&dialog, 0)->m_chkSelect.click();
+    QCOMPARE(ReadKey(strA, "BackupKiosk", "SelectJob"), QStringLiteral("1"));
+    QCOMPARE(ReadKey(strA, "MinilabKiosk", "Outside"), QStringLiteral("kept"));
+    // Unselect-all writes "0" wherever the file holds another mark.
+    Named<QPushButton>(&dialog, "UnSelectAll")->click();
+    for (const QString& strFile : {strA, strB, strC})
+        QCOMPARE(ReadKey(strFile, "BackupKiosk", "SelectJob"), QStringLiteral("0"));
+    QCOMPARE(ReadKey(strA, "MinilabKiosk", "Outside"), QStringLiteral("kept"));
+    // b marked deleted outside: the refill leaves it out and shows c's new
+    // kiosk name.
+    QVERIFY(tool.WriteProfile("BackupKiosk", "DelJob", "1", strB));
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "currentIndexChanged", Q_ARG(int, 0)));
+    auto* pTable = Named<QTableWidget>(&dialog, "OXMJobListWidget");
+    QCOMPARE(pTable->rowCount(), 2);
+    QCOMPARE(Cell(&dialog, 0)->m_strXmlFile, strA);
+    QCOMPARE(Cell(&dialog, 1)->m_strXmlFile, strC);
+    QCOMPARE(pTable->item(1, 4)->text(), QStringLiteral("Kiosk9"));
+    // A file replaced outside by one that is no order is not listed again.
+    QFile broken(strC);
+    QVERIFY(broken.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    broken.write("<Kelv><Section Name=\"JobInfo\">");
+    broken.close();
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "currentIndexChanged", Q_ARG(int, 0)));
+    QCOMPARE(pTable->rowCount(), 1);
 }
 
 QTEST_MAIN(TestLoadKiosk)

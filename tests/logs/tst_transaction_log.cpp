@@ -6,6 +6,8 @@
 #include "LogViewerFixture.h"
 #include "PromptLayer.h"
 #include "SqlRows.h"
+#include "LogViewerSupport.h"
+#include "StoredValueText.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -20,6 +22,10 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <cmath>
+#include <memory>
+#include <limits>
 
 using namespace tessel::test::logviewers;
 using tessel::test::QueryRows;
@@ -232,6 +238,15 @@ private slots:
         Viewer v(places);
         v.Query();
         QCOMPARE(Rows(v.Tree()), rows);
+        // The rows keep their texts when the order list behind them is
+        // freed and read again (a query run without emptying the tree adds
+        // its rows after them), and a copy of a row has its texts.
+        v.dlg->QueryLog();
+        QCOMPARE(Rows(v.Tree()), rows + rows);
+        for (int i = 0; i < v.Tree()->topLevelItemCount(); ++i) {
+            std::unique_ptr<QTreeWidgetItem> copy(v.Tree()->topLevelItem(i)->clone());
+            QCOMPARE(Cells(copy.get()).join('|'), rows.at(i % rows.size()));
+        }
     }
 
     void ranges_data()
@@ -458,6 +473,29 @@ private slots:
                 .toLatin1();
         QCOMPARE(ReadFile(target), expected);
         QCOMPARE(places.Setting("TranactionLog", "ExportFolder"), QDir::homePath());
+    }
+
+    // The viewer's quick money texts are the stored-value texts, value for
+    // value: whole cents, the edges of the quick way and what it leaves to
+    // the general one.
+    void moneyTexts()
+    {
+        QVariantList values{QVariant(), QVariant(QMetaType(QMetaType::Double)), QVariant(qint64(22)),
+                            QVariant(QStringLiteral("1,5")), QVariant(0.0), QVariant(-0.0), QVariant(1e-5),
+                            QVariant(0.3333333333333333), QVariant(1e15), QVariant(-1e15), QVariant(9999999999999.99),
+                            QVariant(10000000000000.01), QVariant(123456789012.345), QVariant(std::nan("")),
+                            QVariant(std::numeric_limits<double>::infinity()), QVariant(0.1 + 0.2), QVariant(2.675),
+                            QVariant(1.005), QVariant(4.35 * 100), QVariant(-0.01), QVariant(1e300)};
+        // Cents over many sizes, with both signs.
+        quint32 seed = 7;
+        for (int i = 0; i < 20000; ++i) {
+            seed = seed * 1103515245u + 12345u;
+            const qint64 cents = qint64(seed >> 8) * ((i % 7) == 0 ? 1000003 : 1) % 1000000000000000LL;
+            values << QVariant(double(i % 2 ? -cents : cents) / 100.0) << QVariant(double(i) / 100.0)
+                   << QVariant(double(i) * 0.35);
+        }
+        for (const QVariant& v : values)
+            QCOMPARE(tessel::logs::MoneyText(v), StoredValueText(v));
     }
 };
 

@@ -51,6 +51,36 @@ int LetterFontSize(int w, int h)
 
 } // namespace
 
+const QImage& LayoutDlg::Label(char cLetter, int iFontSize, bool bTall, const QSize& box)
+{
+    // Drawn at the widget's resolution, so a point size gives the same
+    // pixels as when drawn on the widget itself.
+    const int iDpiX = logicalDpiX(), iDpiY = logicalDpiY();
+    const qreal dRatio = devicePixelRatioF();
+    const int iDpi = iDpiX * 1000003 + iDpiY * 31 + qRound(dRatio * 100);
+    if (iDpi != m_iLabelsDpi) {
+        m_labels.clear();
+        m_iLabelsDpi = iDpi;
+    }
+    const int iKey = (static_cast<unsigned char>(cLetter) << 16) | (iFontSize << 1) | (bTall ? 1 : 0);
+    auto it = m_labels.find(iKey);
+    if (it != m_labels.end())
+        return *it;
+    QImage image(box * dRatio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dRatio);
+    image.setDotsPerMeterX(qRound(iDpiX / 0.0254));
+    image.setDotsPerMeterY(qRound(iDpiY / 0.0254));
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(255, 255, 255, 255)));
+        // What the widget's own painter would take from the widget's font.
+        painter.setFont(QFont(QStringLiteral("Tahoma"), iFontSize, QFont::Bold, false).resolve(font()));
+        painter.drawText(QRect(QPoint(0, 0), box), Qt::AlignHCenter | Qt::AlignVCenter, QString(QLatin1Char(cLetter)));
+    }
+    return *m_labels.insert(iKey, image);
+}
+
 void LayoutDlg::paintEvent(QPaintEvent*)
 {
     m_drawn.clear();
@@ -76,7 +106,6 @@ void LayoutDlg::paintEvent(QPaintEvent*)
 
         const int W = s.iWidth, H = s.iHeight, B = s.iBorder;
         const int iFontSize = LetterFontSize(W, H);
-        QFont font(QStringLiteral("Tahoma"), iFontSize, QFont::Bold, false);
         int iCount = 0;
         for (const idlayout::PlacedPhoto& p : placed) {
             const int x = p.x, y = p.y;
@@ -99,11 +128,10 @@ void LayoutDlg::paintEvent(QPaintEvent*)
                 painter.drawLine(r, b - 5, r, b + 5);
                 painter.drawLine(r - 5, b, r + 5, b);
             }
-            painter.setPen(whitePen);
-            painter.setFont(font);
+            // The letter, white, centred in its box.
             const bool bTall = W > 65 && H > 65;
             const QRect textRect(x + W / 2 - 25, bTall ? y + H / 2 - 30 : y + H / 2 - 10, 51, bTall ? 53 : 21);
-            painter.drawText(textRect, Qt::AlignHCenter | Qt::AlignVCenter, QString(QLatin1Char(cLetter)));
+            painter.drawImage(textRect.topLeft(), Label(cLetter, iFontSize, bTall, textRect.size()));
             m_drawn.push_back({iSize, x, y, cLetter, iFontSize});
             ++iCount;
             if (idlayout::CompletesGroup(iCount, s.iGroupSize))

@@ -7,6 +7,8 @@
 // repaints; the widget only decides the drawing order.
 
 #include <QDialog>
+#include <QHash>
+#include <QImage>
 #include <QVector>
 
 class Ui_LayoutDlg;
@@ -64,8 +66,14 @@ protected:
     void changeEvent(QEvent* pEvent) override;
 
 private:
+    // A group letter drawn once in its text box (white on transparent) and
+    // kept: a preview of hundreds of photos repeats a few dozen labels.
+    const QImage& Label(char cLetter, int iFontSize, bool bTall, const QSize& box);
+
     Ui_LayoutDlg* m_pUi;
     QVector<DrawnPhoto> m_drawn;
+    QHash<int, QImage> m_labels;
+    int m_iLabelsDpi = 0;
 };
 
 #endif
