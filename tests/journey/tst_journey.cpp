@@ -675,9 +675,9 @@ void TestJourney::stationKilled()
     JOURNEY_WAIT(RestoreDialog().isEmpty(), 10000);
     // The console's buttons are as after any work sent: "New Print Job"
     // answers a click while the restored work prints.
-    m_driver->Shot(QStringLiteral("6-restored-console"));
     ClickConsole(ConsoleButton::NewPrintJob);
     JOURNEY_WAIT(Shown(kLoadFileTitle), 10000);
+    m_driver->Shot(QStringLiteral("6-restored-load-file"));
     CloseLoadFile();
     WaitForEveryOrderFinished(int(lstBefore.size()) + 1);
     QCOMPARE(OrderFolders().size(), lstBefore.size() + 1);
