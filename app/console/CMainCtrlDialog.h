@@ -168,6 +168,9 @@ public:
     int ChosenPaperGroup() const;
 
 signals:
+    // The key map's Ok has been taken into the console's key table and the
+    // main window's function buttons.
+    void keyMapAccepted();
     void loadOXM(QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> lstFolders, int iJobAttribute);
     void loadFiles_Edit_Mode(const QStringList& lstFiles, bool bScanSubFolder);
     void loadFiles(const QStringList& lstFiles, QList<MINILAB_SELECT_PRINTER_INFO> lstPrinters, bool bScanSubFolder);

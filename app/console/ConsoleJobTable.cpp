@@ -283,9 +283,13 @@ void CMainCtrlDialog::UpdateButtonStates()
     if (ResumeWorkButton)
         ResumeWorkButton->setEnabled(!lstEdit.isEmpty());
     if (OpenFileButton) {
+        // With no work open a new job may always be started, also while
+        // works print: the state after any work is sent does not hang on
+        // what the button showed before (a restart's restore sends its works
+        // after the console has shown them open).
         if (lstEdit.size() == 1)
             OpenFileButton->setEnabled(false);
-        else if (lstPrint.isEmpty())
+        else if (lstPrint.isEmpty() || lstEdit.isEmpty())
             OpenFileButton->setEnabled(true);
     }
     if (ConfigurationButton && lstPrint.isEmpty())

@@ -33,4 +33,7 @@ void CMainCtrlDialog::keyMap()
     if (pData->pFunctionButtons)
         std::copy(std::begin(info.functionButton), std::end(info.functionButton), pData->pFunctionButtons);
     std::copy(std::begin(info.lKeyMap), std::end(info.lKeyMap), std::begin(pData->lKeyMap));
+    // The main window writes its settings file at once, so that a crash or
+    // a power cut does not lose what the operator accepted.
+    emit keyMapAccepted();
 }

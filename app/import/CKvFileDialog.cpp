@@ -208,6 +208,14 @@ CKvFileDialog::CKvFileDialog(QWidget* parent, Qt::WindowFlags flags)
     // 14. Following the dialog's own navigation and filter choice.
     connect(this, &QFileDialog::directoryEntered, this, &CKvFileDialog::directoryEntered);
     connect(this, &QFileDialog::filterSelected, this, &CKvFileDialog::filterSelected);
+    // A medium put in or pulled while the computer level shows: its list of
+    // volumes is listed again.
+    connect(tessel::CurrentShellNamespace(), &tessel::IShellNamespace::volumesChanged, this, [this] {
+        if (!CurrentDirectoryPath().isEmpty())
+            return;
+        QString strComputer;
+        FillThumbnailView(strComputer);
+    });
 
     // 15.-16. The check box under the row, on its right.
     m_pScanSubFolderCheckBox = new QCheckBox(QStringLiteral("ScanSubFolder"), this);
@@ -529,13 +537,17 @@ void CKvFileDialog::ShowThumbnailPage()
     auto* pStack = findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
     if (!pStack || !m_pThumbnailListView)
         return;
+    // The picks of the view the operator used last carry over; the page
+    // showing already keeps its own.
+    const bool bWasShowing = IsThumbnailPageShowing();
     pStack->setCurrentWidget(m_pThumbnailListView);
     m_pThumbnailListView->show();
     QStandardItemModel* pModel = ThumbnailModel();
     if (pModel && pModel->rowCount() > 0) {
         if (m_pDrawThumbThread)
             m_pDrawThumbThread->Resume();
-        SyncFileDialogSelection();
+        if (!bWasShowing)
+            SyncFileDialogSelection();
         return;
     }
     QString dir = CurrentDirectoryPath();
@@ -555,11 +567,15 @@ void CKvFileDialog::showThumbnail()
 
 void CKvFileDialog::ShowOwnPage(QFileDialog::ViewMode mode)
 {
+    // Only a switch from the thumbnail page brings its picks: the list and
+    // the detail view share one selection, which a switch between them keeps.
+    const bool bFromThumbnails = IsThumbnailPageShowing();
     setViewMode(mode);
     if (auto* p = findChild<QToolButton*>(QStringLiteral("ThumbnailModeBtn")))
         p->setDown(false);
     PauseThumbDrawing(true);
-    CopyThumbnailSelection(true);
+    if (bFromThumbnails)
+        CopyThumbnailSelection(true);
 }
 
 void CKvFileDialog::showDetail() { ShowOwnPage(QFileDialog::Detail); }

@@ -71,9 +71,10 @@ bool CLoadOXMDialog::ReadOrderFile(QString strXmlFile, MINILAB_OXM_ORDER_INFO* p
         return false;
     if (strTotalPages.isEmpty() || pOrder->strKioskName.isEmpty())
         return false;
-    // 4. The folder name later names folders to delete: one plain name.
+    // 4. The folder name later names folders to delete: one plain name,
+    // none of the station's own.
     const QString strFolder = file.Read(kJobInfo, QStringLiteral("Data_Folder"), QStringLiteral("xxxx"));
-    if (!strFolder.isEmpty() && !tessel::intake::IsPlainPathComponent(strFolder))
+    if (!strFolder.isEmpty() && !tessel::intake::IsOrderName(strFolder))
         return false;
     pOrder->strStationCode = file.Read(kJobInfo, QStringLiteral("StationCode"), QStringLiteral("Station"));
     pOrder->strStoreCode = file.Read(kJobInfo, QStringLiteral("StoreCode"), QStringLiteral("Store"));

@@ -11,6 +11,8 @@
 #include "KioskPaths.h"
 #include "ProfileSnapshot.h"
 #include "SkinnedMessageBox.h"
+#include "SystemDiagnosis.h"
+#include "TesselPlaces.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -267,11 +269,27 @@ void CLoadOXMDialog::delBtnClicked(int, QString strXmlFile)
     const QString strName =
         tessel::intake::ProfileSnapshot(strXmlFile).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
     // 4. The order's name comes from the kiosk: only folders directly
-    // inside the station's own folders are removed.
-    if (!strName.isEmpty())
-        RemoveFolderTree(tessel::intake::ResolveInside(info.strIncomeImgFolder, strName),
-                         tessel::intake::ResolveInside(info.strIncomeImgFolder + QStringLiteral("/xml"),
-                                                       strName + QStringLiteral(".xml")));
+    // inside the station's folders, and never one of the station's own
+    // (its "xml" folders hold every other order's file), are removed. A
+    // name refused in either folder removes nothing by that name.
+    QString strWhy;
+    QString strIncomeFolder, strJobFolder;
+    if (!strName.isEmpty()) {
+        strIncomeFolder = tessel::intake::ResolveInside(info.strIncomeImgFolder, strName, &strWhy);
+        strJobFolder = strIncomeFolder.isEmpty()
+                           ? QString()
+                           : tessel::intake::ResolveInside(info.strPrintJobTempFolder, strName, &strWhy);
+        if (strJobFolder.isEmpty()) {
+            strIncomeFolder.clear();
+            InsertSystemDiagnosis(tessel::UserDataFolder(), kSystemCodeKioskOrderRefused,
+                                  QStringLiteral("Kiosk order %1 was deleted from the waiting orders without its "
+                                                 "folders: its Data_Folder %2.")
+                                      .arg(strXmlFile, strWhy));
+        }
+    }
+    if (!strIncomeFolder.isEmpty())
+        RemoveFolderTree(strIncomeFolder, tessel::intake::ResolveInside(info.strIncomeImgFolder + QStringLiteral("/xml"),
+                                                                        strName + QStringLiteral(".xml")));
     // 5. The pair leaves both lists together, so they stay in step.
     if (info.plstOrderFiles) {
         const int iPos = info.plstOrderFiles->indexOf(strXmlFile);
@@ -282,8 +300,6 @@ void CLoadOXMDialog::delBtnClicked(int, QString strXmlFile)
         }
     }
     // 6
-    const QString strJobFolder =
-        strName.isEmpty() ? QString() : tessel::intake::ResolveInside(info.strPrintJobTempFolder, strName);
     const QString strOrderFile =
         tessel::intake::PathIsInside(info.strPrintJobTempFolder, strXmlFile) ? strXmlFile : QString();
     RemoveFolderTree(strJobFolder, strOrderFile);

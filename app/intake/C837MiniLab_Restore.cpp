@@ -41,6 +41,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QScopeGuard>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -660,6 +661,9 @@ void C837MiniLab::RestoreUnfinishedWorks()
     }
     if (lstRestored.isEmpty())
         return;
+    // Whatever the operator answers, the console's buttons then show the
+    // works as they are: sent, or open for editing.
+    const auto updateButtons = qScopeGuard([this] { ConsoleUpdateButtonStates(); });
     if (tessel::RunModalDialog(&dialog) != 1) {
         // Left open: the works are the operator's to print or close, as
         // after loading; they are no longer queued works to restore.

@@ -70,9 +70,10 @@ bool CFreeDiskSpace::UpdateDiskSpace(QString strXmlFile, QString strMoveToFolder
     const int iSlash = strXmlFile.lastIndexOf(QLatin1Char('/'));
     const QString strBase = strXmlFile.left(qMax(0, iSlash - 4));
     const QString strDataFolder = Read(tool, strXmlFile, QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"), QString());
-    // A data folder name that is not one plain component names no folder
-    // of this order: such an order is not moved.
-    if (!strDataFolder.isEmpty() && !tessel::intake::IsPlainPathComponent(strDataFolder))
+    // A data folder name that is not one plain component, or that is one of
+    // the station's own, names no folder of this order: such an order is not
+    // moved.
+    if (!strDataFolder.isEmpty() && !tessel::intake::IsOrderName(strDataFolder))
         return false;
     const QString strPictures = strDataFolder.isEmpty() ? strBase : strBase + QLatin1Char('/') + strDataFolder;
     int64_t llSum = BookSize(Read(tool, strTotal, strInfo, QStringLiteral("DiskSpaceSum"), QStringLiteral("0")));
@@ -102,8 +103,9 @@ bool CFreeDiskSpace::UpdateDiskSpace(QString strXmlFile, QString strMoveToFolder
         for (const auto& entry : qAsConst(lstFreed)) {
             llSum = std::max<int64_t>(
                 0, llSum - BookSize(ring.Read(QString::number(entry.first), QStringLiteral("FolderSize"), QStringLiteral("0"))));
-            // Only a name that stays inside the backup folder is deleted.
-            if (tessel::intake::IsPlainPathComponent(entry.second))
+            // Only a name that stays inside the backup folder and names an
+            // order's folder (not the backup's own "xml" or "png") is deleted.
+            if (tessel::intake::IsOrderName(entry.second))
                 RemoveFolderTree(strMoveToFolder + QLatin1Char('/') + entry.second,
                                  strMoveToFolder + QStringLiteral("/xml/") + entry.second + QStringLiteral(".xml"));
         }

@@ -110,8 +110,9 @@ bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, Q
         return refuse(QStringLiteral("its data folder: %1").arg(strWhy));
     if (tessel::intake::ResolveInside(strMoveToFolder, strDataFolder, &strWhy).isEmpty())
         return refuse(QStringLiteral("its data folder in the destination: %1").arg(strWhy));
-    if (!strBarcode.isEmpty() && !tessel::intake::IsPlainPathComponent(strBarcode))
-        return refuse(QStringLiteral("its barcode \"%1\" is not a plain name").arg(strBarcode));
+    if (!strBarcode.isEmpty() && !tessel::intake::IsOrderName(strBarcode))
+        return refuse(QStringLiteral("its barcode \"%1\" is not a plain name or is one of the station's own")
+                          .arg(strBarcode));
     if (!tessel::intake::IsPlainPathComponent(strName))
         return refuse(QStringLiteral("its order file name is not a plain name"));
 

@@ -97,8 +97,9 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
         return refuse(QStringLiteral("Job_No %1 is above %2").arg(llJobs).arg(kMaxKioskJobs));
     order.iJobCount = int(llJobs);
     order.strBarcode = info("Barcode");
-    if (!order.strBarcode.isEmpty() && !IsPlainPathComponent(order.strBarcode))
-        return refuse(QStringLiteral("Barcode \"%1\" is not a plain name").arg(order.strBarcode));
+    if (!order.strBarcode.isEmpty() && !IsOrderName(order.strBarcode))
+        return refuse(QStringLiteral("Barcode \"%1\" is not a plain name or is one of the station's own")
+                          .arg(order.strBarcode));
 
     // The order's money values.
     struct { const char* pszKey; float* pfValue; } money[] = {

@@ -12,7 +12,9 @@
 // printer takes, whose jobs are skipped.
 //
 // Refusals. The data folder, every picture and scene file name and the
-// barcode must each be one plain name inside the order's folders; copies,
+// barcode must each be one plain name inside the order's folders, and none
+// of the names the station gives its own folders and files
+// (IsStationFolderName); copies,
 // quantities, prices and counts must lie in their ranges and the order's
 // money values must be finite numbers; a picture's scene settings string
 // ("SaveKVS%1", or the section's "SaveKVS") holds only numbers a scene takes

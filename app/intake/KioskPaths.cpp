@@ -78,6 +78,39 @@ bool IsPlainPathComponent(const QString& strName)
     return true;
 }
 
+const QStringList& StationFolderNames()
+{
+    static const QStringList lst = {QStringLiteral("xml"),
+                                    QStringLiteral("Restore"),
+                                    QStringLiteral("clientdata"),
+                                    QStringLiteral("BackupJobPrinted"),
+                                    QStringLiteral("BackupJobClose"),
+                                    QStringLiteral("PrintedInfo"),
+                                    QStringLiteral("png"),
+                                    QStringLiteral("DiskSpace.xml"),
+                                    QStringLiteral("ClientRecord.sqlite")};
+    return lst;
+}
+
+bool IsStationFolderName(const QString& strName)
+{
+    if (StationFolderNames().contains(strName, Qt::CaseInsensitive))
+        return true;
+    // The queue folders "Queue1" to "Queue4" and any later number.
+    const QLatin1String queue("Queue");
+    if (strName.size() <= queue.size() || !strName.startsWith(queue, Qt::CaseInsensitive))
+        return false;
+    for (int i = queue.size(); i < strName.size(); ++i)
+        if (strName.at(i) < QLatin1Char('0') || strName.at(i) > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+bool IsOrderName(const QString& strName)
+{
+    return IsPlainPathComponent(strName) && !IsStationFolderName(strName);
+}
+
 bool PathIsInside(const QString& strRoot, const QString& strPath)
 {
     if (strRoot.isEmpty() || strPath.isEmpty())
@@ -96,6 +129,8 @@ QString ResolveInside(const QString& strRoot, const QString& strName, QString* p
     };
     if (!IsPlainPathComponent(strName))
         return refuse(QStringLiteral("\"%1\" is not a plain file or folder name").arg(strName));
+    if (IsStationFolderName(strName))
+        return refuse(QStringLiteral("\"%1\" is a name the station keeps for its own folders and files").arg(strName));
     const QString strPath = strRoot + QLatin1Char('/') + strName;
     const QFileInfo fi(strPath);
     if (fi.isSymLink())

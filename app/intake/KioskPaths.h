@@ -18,8 +18,24 @@ namespace tessel::intake {
 // no NUL or other control character, no drive letter.
 bool IsPlainPathComponent(const QString& strName);
 
-// strRoot + "/" + strName when strName is a plain path component and the
-// path stays inside strRoot once resolved: an existing entry must not be a
+// The names the station itself gives entries of its incoming, print-job and
+// processing folders and of the backups below the processing folder: "xml",
+// "Restore", "clientdata", "BackupJobPrinted", "BackupJobClose",
+// "PrintedInfo", "png", "DiskSpace.xml", "ClientRecord.sqlite" and "Queue"
+// followed by digits (the printers' queue folders). An order that took one of
+// them for its folder, a picture or its barcode would have the station read,
+// move or delete its own files as the order's. Compared ignoring case, as a
+// kiosk's file system or a mounted share may.
+bool IsStationFolderName(const QString& strName);
+// The fixed names of IsStationFolderName, for messages and tests.
+const QStringList& StationFolderNames();
+
+// A name a kiosk order may give for its data folder, a picture, a scene file
+// or its barcode: one plain path component that is not a station name.
+bool IsOrderName(const QString& strName);
+
+// strRoot + "/" + strName when strName is an order name (IsOrderName) and
+// the path stays inside strRoot once resolved: an existing entry must not be a
 // symbolic link and its canonical path must lie directly in the canonical
 // root. Empty (and *pstrWhy says why) otherwise.
 QString ResolveInside(const QString& strRoot, const QString& strName, QString* pstrWhy = nullptr);

@@ -571,6 +571,14 @@ void TestConsole::buttonStates()
     c->UpdateConfigurationButton();
     QVERIFY(!c->ConfigurationButton->isEnabled());
 
+    // The open work is sent while the others print (as a restart's restore
+    // sends the works it showed open): a new job may be started again.
+    delete f.lstEdit.takeLast();
+    f.Job(f.Work(), 0, false, QStringLiteral("S-A"));
+    c->UpdateButtonStates();
+    QVERIFY(!c->ResumeWorkButton->isEnabled());
+    QVERIFY(c->OpenFileButton->isEnabled());
+
     // A waiting kiosk order makes the kiosk button blink.
     f.lstKioskOrders << QStringLiteral("order.xml");
     c->UpdateButtonStates();

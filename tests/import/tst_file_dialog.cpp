@@ -4,6 +4,7 @@
 
 #include "CDrawThumbThread.h"
 #include "DrawnRecorder.h"
+#include "FakeShellNamespace.h"
 #include "CKvFileDialog.h"
 #include "CKvListView.h"
 #include "CKvShellFileDialog.h"
@@ -416,6 +417,56 @@ private slots:
         QCOMPARE(p.model()->rowCount(), 0);
         p.thumbnails();
         QCOMPARE(p.names(), (QStringList{"one", "two"}));
+    }
+
+    // A switch of the view carries over the selection of the view the
+    // operator used last, and a click on the view showing keeps its picks.
+    void aSwitchCarriesTheLastViewsSelection()
+    {
+        Picker p;
+        p.dialog.show();
+        p.fd->EnterDirectory(m_photos);
+        p.thumbnails();
+        QTRY_VERIFY_WITH_TIMEOUT(p.allDrawn(), 20000);
+        const QString a = m_photos + QStringLiteral("/a.jpg"), img = m_photos + QStringLiteral("/IMG_0001.JPG");
+        p.pick({p.row("a.jpg")});
+        p.list();
+        QCOMPARE(p.listViewSelection(), QStringList{a});
+        auto* pList = p.child<QListView>("listView");
+        auto* pModel = qobject_cast<QFileSystemModel*>(pList->model());
+        pList->selectionModel()->select(pModel->index(img),
+                                        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        p.detail();
+        QCOMPARE(p.listViewSelection(), QStringList{img});
+        QCOMPARE(p.dialog.selectedFiles(), QStringList{img});
+        p.thumbnails();
+        QCOMPARE(p.fd->ThumbnailSelection(), QStringList{img});
+        p.pick({p.row("a.jpg")});
+        p.thumbnails();
+        QCOMPARE(p.fd->ThumbnailSelection(), QStringList{a});
+        QCOMPARE(p.dialog.selectedFiles(), QStringList{a});
+    }
+
+    // A card put in while the thumbnail page shows the computer level is
+    // listed there at once; a page showing a folder keeps its listing.
+    void aNewVolumeIsListedAtTheComputerLevel()
+    {
+        {
+            tessel::test::FakeShellNamespace ns(m_desk);
+            ns.setVolumes({{QStringLiteral("File System"), QStringLiteral("/"), false}});
+            Picker p;
+            p.thumbnails();
+            p.fd->EnterDirectory(QString());
+            QCOMPARE(p.names(), QStringList{"File System"});
+            ns.setVolumes({{QStringLiteral("File System"), QStringLiteral("/"), false},
+                           {QStringLiteral("KELV_CARD"), m_card, true}});
+            QCOMPARE(p.names(), (QStringList{"File System", "KELV_CARD"}));
+            QCOMPARE(p.model()->item(1)->data(kPathRole).toString(), m_card);
+            p.fd->EnterDirectory(m_folders);
+            ns.setVolumes({{QStringLiteral("File System"), QStringLiteral("/"), false}});
+            QCOMPARE(p.names(), (QStringList{"one", "two"}));
+        }
+        tessel::InstallShellNamespace(m_pNamespace.data());
     }
 
     void doubleClicksOnCells()

@@ -10,7 +10,9 @@
 #include "PaperSizeButtons.h"
 #include "PrinterTables.h"
 #include "PromptLayer.h"
+#include "SqlRows.h"
 #include "TesselPlaces.h"
+#include "TestSupport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -42,6 +44,19 @@ QString ReadKey(const QString& strFile, const QString& strSection, const QString
     QString strValue;
     tool.ReadProfile(strSection, strKey, strValue, QString(), strFile);
     return strValue;
+}
+
+// The names the station gives its own folders and files in the incoming,
+// print-job and processing folders and in the backups, which no order may
+// take (in another case too).
+const char* const kStationNames[] = {"xml",         "XML",    "Restore",       "clientdata",
+                                     "BackupJobPrinted", "BackupJobClose", "PrintedInfo", "png",
+                                     "DiskSpace.xml", "ClientRecord.sqlite", "Queue1", "queue4"};
+
+QStringList DiagnosisNotes()
+{
+    return tessel::test::QueryRows(tessel::UserDataFolder() + QStringLiteral("/Record.sqlite"),
+                                   QStringLiteral("SELECT Note FROM System_Diagnosis_Table"));
 }
 
 // What a script saw of one box, and how it answers: the button of that text.
@@ -150,6 +165,12 @@ private slots:
         m_lstOrders.clear();
         m_lstIncome.clear();
         m_bSavePNG = false;
+        // A fresh records database for the diagnosis rows.
+        const QString strRecords = tessel::UserDataFolder() + QStringLiteral("/Record.sqlite");
+        QDir().mkpath(tessel::UserDataFolder());
+        QFile::remove(strRecords);
+        QVERIFY(QFile::copy(tessel::test::BuiltProgramFolder() + QStringLiteral("/Record_Default.sqlite"), strRecords));
+        QVERIFY(QFile::setPermissions(strRecords, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
 
     void construction();
@@ -345,6 +366,13 @@ void TestLoadKiosk::reading_data()
                                << QStringList{"", "Store", "Station", "K1", "xxxx", "(4x6,5,4)", "12.5"} << 0u;
     QTest::newRow("folder ../victim") << order(with({{"Data_Folder", "../victim"}}), twoPrints) << false
                                       << QStringList() << 0u;
+    for (const char* pszName : kStationNames)
+        QTest::newRow(qPrintable(QStringLiteral("folder %1").arg(QLatin1String(pszName))))
+            << order(with({{"Data_Folder", QLatin1String(pszName)}}), twoPrints) << false << QStringList() << 0u;
+    QTest::newRow("folder xml2") << order(with({{"Data_Folder", "xml2"}}), twoPrints) << true
+                                 << QStringList{"", "Store", "Station", "K1", "xml2", "(4x6,5,4)", "12.5"} << 0u;
+    QTest::newRow("folder Queue") << order(with({{"Data_Folder", "Queue"}}), twoPrints) << true
+                                  << QStringList{"", "Store", "Station", "K1", "Queue", "(4x6,5,4)", "12.5"} << 0u;
     QTest::newRow("codes and barcode")
         << order(with({{"StationCode", "S7"}, {"StoreCode", "T9"}, {"Barcode", "4711"}}), twoPrints) << true
         << QStringList{"4711", "T9", "S7", "K1", "0001", "(4x6,5,4)", "12.5"} << 0u;
@@ -669,6 +697,10 @@ void TestLoadKiosk::deletion_data()
     QTest::newRow("Ok") << "Ok" << "-";
     QTest::newRow("Ok, folder rewritten to ../victim") << "Ok" << "../victim";
     QTest::newRow("Ok, no folder") << "Ok" << "";
+    // A name of the station's own folders names no folder of the order.
+    for (const char* pszName : kStationNames)
+        QTest::newRow(qPrintable(QStringLiteral("Ok, folder rewritten to %1").arg(QLatin1String(pszName))))
+            << "Ok" << QString::fromLatin1(pszName);
 }
 
 void TestLoadKiosk::deletion()
@@ -686,6 +718,15 @@ void TestLoadKiosk::deletion()
     QDir().mkpath(m_printJob + QStringLiteral("/victim"));
     const QString strInnerCanary = m_printJob + QStringLiteral("/victim/canary");
     QVERIFY(WriteProfileFile(strInnerCanary, {}));
+    // Canaries in the folders of the name in the incoming and print-job
+    // folders ("xml" holds the other order's files already).
+    QStringList lstCanaries;
+    if (rewrite != QLatin1String("-") && !rewrite.isEmpty() && !rewrite.contains(QLatin1Char('/')))
+        for (const QString& strRoot : {m_income, m_printJob}) {
+            QDir().mkpath(strRoot + QLatin1Char('/') + rewrite);
+            lstCanaries << strRoot + QLatin1Char('/') + rewrite + QStringLiteral("/canary");
+            QVERIFY(WriteProfileFile(lstCanaries.last(), {}));
+        }
     const QStringList lstOrders = m_lstOrders;
     const QStringList lstIncome = m_lstIncome;
     MINILAB_OXM_LOAD_INFO info = Request();
@@ -710,7 +751,15 @@ void TestLoadKiosk::deletion()
     QCOMPARE(pTable->rowCount(), 1);
     QVERIFY(QFile::exists(strCanary));
     QVERIFY(QFile::exists(strInnerCanary));
+    for (const QString& strFile : qAsConst(lstCanaries))
+        QVERIFY2(QFile::exists(strFile), qPrintable(strFile));
+    // The other order lost nothing.
+    QVERIFY(QFile::exists(lstOrders.first()));
+    QVERIFY(QFile::exists(lstIncome.first()));
     const bool bFolders = rewrite == QLatin1String("-");
+    // A name that names no folder of the order is told.
+    const QStringList lstNotes = DiagnosisNotes().filter(QStringLiteral("b.xml"));
+    QCOMPARE(lstNotes.size(), bFolders || rewrite.isEmpty() ? 0 : 1);
     QCOMPARE(QFile::exists(strBIncome), !bFolders);
     QCOMPARE(QFile::exists(m_income + QStringLiteral("/b")), !bFolders);
     QCOMPARE(QFile::exists(m_printJob + QStringLiteral("/b/p.txt")), !bFolders);

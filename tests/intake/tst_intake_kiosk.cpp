@@ -136,6 +136,7 @@ private slots:
     void hostileOrders_data();
     void hostileOrders();
     void arrivedOrderIsCopiedOnce();
+    void stationNamesAreRefusedOnArrival();
     void refusedUploadIsNeitherCopiedNorRetried_data();
     void refusedUploadIsNeitherCopiedNorRetried();
     void orderBroughtBackFromBackup();
@@ -468,6 +469,14 @@ void TestIntakeKiosk::hostileOrders_data()
     QTest::newRow("data folder up") << "../../victim" << "" << "" << "" << "Data_Folder";
     QTest::newRow("data folder absolute") << "/tmp" << "" << "" << "" << "Data_Folder";
     QTest::newRow("data folder link out") << "link" << "" << "" << "" << "symbolic link";
+    // The names of the station's own folders and files are no order's.
+    for (const char* pszName : {"xml", "Restore", "clientdata", "BackupJobPrinted", "Queue2"})
+        QTest::newRow(qPrintable(QStringLiteral("data folder %1").arg(QLatin1String(pszName))))
+            << QString::fromLatin1(pszName) << "" << "" << "" << "Data_Folder";
+    QTest::newRow("picture named xml") << "ord" << "Job0" << "Order_Image1" << "xml" << "picture 1";
+    QTest::newRow("scene named ClientRecord.sqlite")
+        << "ord" << "Job0" << "Order_Name1" << "ClientRecord.sqlite" << "picture 1";
+    QTest::newRow("barcode png") << "ord" << "JobInfo" << "Barcode" << "png" << "Barcode";
     QTest::newRow("picture up") << "ord" << "Job0" << "Order_Image1" << "../../victim/keep.jpg" << "picture 1";
     QTest::newRow("picture absolute") << "ord" << "Job0" << "Order_Image1" << "/etc/hostname" << "picture 1";
     QTest::newRow("scene name up") << "ord" << "Job0" << "Order_Name1" << "../x.kvs" << "picture 1";
@@ -560,6 +569,45 @@ void TestIntakeKiosk::arrivedOrderIsCopiedOnce()
     QVERIFY(notes.contains("evil.xml was refused"));
     QVERIFY(!notes.contains("notes.xml"));
     QCOMPARE(station.CopiedOrders().size(), 1);
+}
+
+// Orders that name one of the station's own folders or files as their data
+// folder are refused as they arrive: nothing of them is copied, and the
+// station's folders keep what they hold.
+void TestIntakeKiosk::stationNamesAreRefusedOnArrival()
+{
+    const QStringList names = {"xml", "Restore", "clientdata", "BackupJobClose", "PrintedInfo", "DiskSpace.xml",
+                               "Queue3"};
+    QString incoming, jobs, records;
+    {
+        KioskStation paths;
+        incoming = paths.Incoming();
+        jobs = paths.Jobs();
+        records = paths.Records();
+    }
+    for (const QString& name : names)
+        MakeKioskUpload(incoming, name, {PhotoJob(1, {1})});
+    MakeKioskUpload(incoming, "zgood", {PhotoJob(1, {1})});
+    const QStringList jobsBefore = FilesBelow(jobs);
+    KioskStation station(true);
+    auto refused = [&] {
+        const QString notes = DiagnosisNotes(records).join("\n");
+        for (const QString& name : names)
+            if (!notes.contains("/xml/" + name + ".xml was refused"))
+                return false;
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(station.CopiedOrders().contains(jobs + "/xml/zgood.xml") && station.QueuedCopies() == 0,
+                             10000);
+    QTRY_VERIFY2_WITH_TIMEOUT(refused(), qPrintable(DiagnosisNotes(records).join("\n")), 10000);
+    QCOMPARE(station.CopiedOrders(), QStringList{jobs + "/xml/zgood.xml"});
+    // The print-job folder holds the good order's copy and nothing more.
+    QStringList jobsAfter = FilesBelow(jobs);
+    jobsAfter.removeAll("xml/zgood.xml");
+    jobsAfter.removeIf([](const QString& s) { return s.startsWith("zgood/"); });
+    QCOMPARE(jobsAfter, jobsBefore);
+    for (const QString& name : names)
+        QVERIFY2(QFileInfo::exists(incoming + "/xml/" + name + ".xml"), qPrintable(name));
 }
 
 // A hostile upload is refused before anything of it is copied, and is not

@@ -649,8 +649,9 @@ void TestJourney::printServiceKilled()
 
 // Scene 6, third part: the station ends the hard way while a kiosk job
 // prints. Started again, it offers the unfinished work in the restore-job
-// dialog; the operator resumes it with Ok, the cut-off folder is made again
-// and every order folder completes.
+// dialog; the operator resumes it with Ok, the console's "New Print Job"
+// answers a click again, the cut-off folder is made again and every order
+// folder completes.
 void TestJourney::stationKilled()
 {
     QVERIFY(StationRunning());
@@ -672,6 +673,12 @@ void TestJourney::stationKilled()
     // Ok, at the dialog's lower right.
     QVERIFY(m_driver->ClickIn(strRestore, 280 + 47, 356 + 15));
     JOURNEY_WAIT(RestoreDialog().isEmpty(), 10000);
+    // The console's buttons are as after any work sent: "New Print Job"
+    // answers a click while the restored work prints.
+    ClickConsole(ConsoleButton::NewPrintJob);
+    JOURNEY_WAIT(Shown(kLoadFileTitle), 10000);
+    m_driver->Shot(QStringLiteral("6-restored-load-file"));
+    CloseLoadFile();
     WaitForEveryOrderFinished(int(lstBefore.size()) + 1);
     QCOMPARE(OrderFolders().size(), lstBefore.size() + 1);
     const QString strDone = OrderFolders().constLast();

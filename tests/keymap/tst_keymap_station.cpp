@@ -1,7 +1,8 @@
 // The key map inside the constructed station: the console's "Shortcuts"
 // opens the real dialog, a key pressed into the tree and a function button
 // changed there reach the console's record on Ok, are saved in
-// "837MiniLab.xml" when the station ends, and a new station loads them back.
+// "837MiniLab.xml" at once and when the station ends, and a new station
+// loads them back.
 
 #include "C837MiniLab.h"
 #include "CKeyEdit.h"
@@ -76,8 +77,16 @@ void TestKeyMapStation::roundTrip()
         std::copy(std::begin(info.lKeyMap), std::end(info.lKeyMap), std::begin(keys));
         std::copy(std::begin(station.Setting().m_functionButton), std::end(station.Setting().m_functionButton),
                   std::begin(edited));
+        // Ok wrote both at once: a station that never ends normally keeps
+        // them.
+        CKVTool5 tool;
+        QString strKeys, strText;
+        tool.ReadProfile(QStringLiteral("Setting"), QStringLiteral("KeyMap"), strKeys, QString(), strFile);
+        QVERIFY2(strKeys.startsWith(QStringLiteral("67108943,")), qPrintable(strKeys.left(40)));
+        tool.ReadProfile(QStringLiteral("FunctionButton"), QStringLiteral("F2Text"), strText, QString(), strFile);
+        QCOMPARE(strText, QStringLiteral("C -1"));
     }
-    // The station wrote both with its settings.
+    // The station's end wrote them with its settings as well.
     CKVTool5 tool;
     QString strKeys;
     tool.ReadProfile(QStringLiteral("Setting"), QStringLiteral("KeyMap"), strKeys, QString(), strFile);

@@ -8,6 +8,7 @@
 #include "MessageSink.h"
 #include "PrintJobManagerFiles.h"
 #include "PrinterTable.h"
+#include "ProfileSnapshot.h"
 #include "PromptLayer.h"
 #include "TesselPlaces.h"
 
@@ -324,6 +325,8 @@ QString RoadSummary::toJson() const
     object.insert(QStringLiteral("backed_up"), iBackedUp);
     object.insert(QStringLiteral("restore_offers"), iRestoreOffers);
     object.insert(QStringLiteral("offered_orders"), iOffered);
+    object.insert(QStringLiteral("refused_orders"), QJsonArray::fromStringList(lstRefusedOrders));
+    object.insert(QStringLiteral("waiting_orders"), QJsonArray::fromStringList(lstWaitingOrders));
     object.insert(QStringLiteral("timed_out"), bTimedOut);
     object.insert(QStringLiteral("print_job_folder"), strPrintJobFolder);
     if (!strError.isEmpty())
@@ -361,9 +364,8 @@ int CountFiles(const QString& strFolder, const QStringList& lstFilters = {})
 // Files of kiosk orders' data folders in the print-job folder.
 bool KioskDataCopyBegun(const QString& strJobs)
 {
-    static const QStringList lstOwn = {QStringLiteral("xml"), QStringLiteral("Restore"), QStringLiteral("clientdata")};
     for (const QString& strName : QDir(strJobs).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (!lstOwn.contains(strName) && CountFiles(strJobs + QLatin1Char('/') + strName) > 0)
+        if (!tessel::intake::IsStationFolderName(strName) && CountFiles(strJobs + QLatin1Char('/') + strName) > 0)
             return true;
     return false;
 }
@@ -390,22 +392,79 @@ std::function<void()> KillCheck(C837MiniLab& station, const QString& strKillAt, 
     };
 }
 
-// The kiosk orders that have arrived in the incoming folder: order files
-// directly in its "xml" folder that name a data folder the station takes
-// (one plain name); the station refuses the others.
+// The kiosk orders that have arrived in the incoming folder: the order
+// files directly in its "xml" folder that name a data folder, and those that
+// are no readable order at all. The station copies each of them, refuses it
+// with a diagnosis row, or holds it until there is space for its copy; an
+// order file without a data folder it passes over in silence.
 QStringList ArrivedKioskOrders(const QString& strIncoming)
 {
     QStringList lst;
-    CKVTool5 tool;
     const QDir dir(strIncoming + QStringLiteral("/xml"));
-    for (const QString& strName : dir.entryList(QDir::Files, QDir::Name)) {
-        QString strData;
-        tool.ReadProfile(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"), strData, QString(),
-                         dir.filePath(strName));
-        if (tessel::intake::IsPlainPathComponent(strData))
+    for (const QString& strName : dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
+        const tessel::intake::ProfileSnapshot file(dir.filePath(strName));
+        if (!file.IsProfile() || !file.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")).isEmpty())
             lst << dir.filePath(strName);
     }
     return lst;
+}
+
+// The notes of the station's system diagnosis rows.
+QStringList DiagnosisNotes()
+{
+    QStringList lst;
+    const QString strConnection = QStringLiteral("road-diagnosis");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), strConnection);
+        db.setDatabaseName(tessel::UserDataFolder() + QStringLiteral("/Record.sqlite"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT Note FROM System_Diagnosis_Table")))
+                while (q.next())
+                    lst << q.value(0).toString();
+        }
+    }
+    QSqlDatabase::removeDatabase(strConnection);
+    return lst;
+}
+
+// What has become of the arrived orders: copied (the station lists it as
+// waiting to be loaded), held for space for its copy, or refused (any other
+// diagnosis row of it). Order files without an outcome yet are in none.
+struct ArrivalOutcome
+{
+    QStringList lstCopied; // paths
+    QStringList lstRefused; // file names
+    QStringList lstWaiting; // file names
+    int Count() const { return int(lstCopied.size() + lstRefused.size() + lstWaiting.size()); }
+};
+
+ArrivalOutcome SortArrivals(const C837MiniLab& station, const QStringList& lstArrived)
+{
+    ArrivalOutcome outcome;
+    QStringList lstCopiedNames;
+    for (const QString& strEntry : station.WaitingKioskEntries())
+        lstCopiedNames << QFileInfo(strEntry).fileName();
+    QStringList lstNotes;
+    bool bNotesRead = false;
+    for (const QString& strXml : lstArrived) {
+        const QString strName = QFileInfo(strXml).fileName();
+        if (lstCopiedNames.contains(strName)) {
+            outcome.lstCopied << strXml;
+            continue;
+        }
+        if (!bNotesRead) {
+            lstNotes = DiagnosisNotes();
+            bNotesRead = true;
+        }
+        const QStringList lstOwn = lstNotes.filter(strXml + QLatin1Char(' '));
+        if (lstOwn.isEmpty())
+            continue;
+        const bool bHeld = !lstOwn.filter(QStringLiteral("tried again when space is freed")).isEmpty();
+        (bHeld ? outcome.lstWaiting : outcome.lstRefused) << strName;
+    }
+    return outcome;
 }
 
 // The printer picks of the kiosk-order dialog for one order: for each job's
@@ -476,8 +535,9 @@ QStringList OfferedKioskOrders(const C837MiniLab& station)
 }
 
 // --kiosk: waits until every arrived order is copied into the print-job
-// folder, loads them all, prints each work and waits until every job has
-// ended and the printed orders are in the printed backup.
+// folder, refused or held for space, loads the copied ones, prints each work
+// and waits until every job has ended and the printed orders are in the
+// printed backup; the refused and the held orders are named in the summary.
 int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& s, const RoadHook& hook)
 {
     const QString strIncoming = station.Setting().m_strIncomeImgFolder;
@@ -496,12 +556,31 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
         s.strError = QStringLiteral("no kiosk order in %1/xml").arg(strIncoming);
         return 1;
     }
-    if (!WaitFor([&] { return station.CopiedKioskOrders().size() >= iArrived; }, deadline)) {
+    ArrivalOutcome arrivals;
+    const bool bSorted = WaitFor(
+        [&] {
+            arrivals = SortArrivals(station, lstArrived);
+            return arrivals.Count() >= iArrived;
+        },
+        deadline);
+    s.lstRefusedOrders = arrivals.lstRefused;
+    s.lstWaitingOrders = arrivals.lstWaiting;
+    if (!bSorted) {
+        QStringList lstOpen;
+        for (const QString& strXml : lstArrived) {
+            const QString strName = QFileInfo(strXml).fileName();
+            if (!arrivals.lstCopied.contains(strXml) && !arrivals.lstRefused.contains(strName) &&
+                !arrivals.lstWaiting.contains(strName))
+                lstOpen << strName;
+        }
         s.bTimedOut = true;
-        s.strError = QStringLiteral("time-out: %1 of %2 kiosk orders copied (%3)")
-                         .arg(station.CopiedKioskOrders().size())
+        s.strError = QStringLiteral("time-out: %1 of %2 kiosk orders copied, %3 refused, %4 waiting for space (%5 "
+                                    "still arriving)")
+                         .arg(arrivals.lstCopied.size())
                          .arg(iArrived)
-                         .arg(lstArrived.join(QStringLiteral(", ")));
+                         .arg(arrivals.lstRefused.size())
+                         .arg(arrivals.lstWaiting.size())
+                         .arg(lstOpen.join(QStringLiteral(", ")));
         return 1;
     }
     if (hook)

@@ -65,6 +65,8 @@ struct RoadSummary
     int iBackedUp = 0;     // --kiosk: printed orders moved into the printed backup
     int iRestoreOffers = 0; // restore-job dialogs answered
     int iOffered = 0;      // --kiosk: orders the load-kiosk command offers when the road is over
+    QStringList lstRefusedOrders; // --kiosk: arrived order files the station refused (file names)
+    QStringList lstWaitingOrders; // --kiosk: arrived order files held until there is space for their copy
     bool bTimedOut = false;
     QString strPrintJobFolder;   // the print-job folder the station used
     QString strError;            // empty on success

@@ -95,6 +95,7 @@ private slots:
     void parsesKiosk();
     void kioskOrdersFromUploadToBackup();
     void fullDiskLeavesKioskOrderForAnotherPrint();
+    void refusedAndWaitingOrdersBesideOrdinaryOnes();
     void crashedRoadIsResumed_data();
     void crashedRoadIsResumed();
     void pictureWithoutSceneFilePrintsAsItself_data();
@@ -221,6 +222,46 @@ void RoadKioskTest::fullDiskLeavesKioskOrderForAnotherPrint()
     QCOMPARE(finished.size(), 1);
     QCOMPARE(Names(p.strJobs + "/clientdata/orderdata/" + finished.first(), QDir::Files, {"*.kvs"}),
              QStringList({"0.kvs", "1.kvs", "2.kvs"}));
+}
+
+// Ordinary orders with hostile ones and one whose copy cannot be written
+// beside them: the road prints the ordinary ones and names the others in
+// its summary, the refused ones by their diagnosis rows, the held one as
+// waiting.
+void RoadKioskTest::refusedAndWaitingOrdersBesideOrdinaryOnes()
+{
+    KioskRoadPlaces p;
+    QVERIFY(p.Prepare());
+    for (const char* pszName : {"orderA", "orderB", "orderC"})
+        MakeKioskUpload(p.strIncoming, pszName, {Job(1, 2, QString::fromLatin1(pszName).right(1))}, {}, 400);
+    // Refused as it arrives (its data folder leads out), by the copy
+    // thread's checks (a price that is no number), and for a name of the
+    // station's own folders.
+    WriteProfileFile(p.strIncoming + "/xml/evilUp.xml", KioskOrderSections("../../home", {Job(1, 1, "u")}));
+    const QString strPrice = MakeKioskUpload(p.strIncoming, "evilPrice", {Job(1, 1, "p")}, {}, 400);
+    CKVTool5().WriteProfile("JobInfo", "Price", "nan", strPrice);
+    MakeKioskUpload(p.strIncoming, "xml", {Job(1, 1, "x")}, {}, 400);
+    // Its copy cannot be written: a file stands where its folder would go.
+    MakeKioskUpload(p.strIncoming, "orderW", {Job(1, 1, "w")}, {}, 400);
+    QDir().mkpath(p.strJobs);
+    QFile blocker(p.strJobs + "/orderW");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    bool bKilled = false;
+    QString strOutput;
+    const QJsonObject summary = p.Road({}, &bKilled, &strOutput);
+    QVERIFY2(!bKilled && summary.value("error").toString().isEmpty(), qPrintable(strOutput));
+    QCOMPARE(summary.value("kiosk_orders").toInt(), 3);
+    QCOMPARE(summary.value("backed_up").toInt(), 3);
+    QCOMPARE(summary.value("refused_orders").toVariant().toStringList(),
+             QStringList({"evilPrice.xml", "evilUp.xml", "xml.xml"}));
+    QCOMPARE(summary.value("waiting_orders").toVariant().toStringList(), QStringList({"orderW.xml"}));
+    QCOMPARE(Names(p.strProcess + "/BackupJobPrinted/xml", QDir::Files),
+             QStringList({"orderA.xml", "orderB.xml", "orderC.xml"}));
+    // The refused and the waiting uploads stay where they arrived.
+    for (const char* pszName : {"evilUp.xml", "evilPrice.xml", "xml.xml", "orderW.xml"})
+        QVERIFY2(QFileInfo::exists(p.strIncoming + "/xml/" + pszName), pszName);
 }
 
 void RoadKioskTest::crashedRoadIsResumed_data()
