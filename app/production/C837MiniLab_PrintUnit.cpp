@@ -334,10 +334,11 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                     pWork->iPrintHeight = print.height();
                 }
                 MINILAB_IMAGE_REGION& region = working.stImageRegion[k];
+                // The crop fills the page's width after its orientation (a
+                // landscape crop the long side, any other the short side),
+                // as for a kiosk picture.
                 auto convert = [&](const QRectF& rc) {
-                    const double dPrintW = pWork->iPrintWidth;
-                    const double dPrintH = pWork->iPrintHeight;
-                    const double n = (double(W) - H) * (dPrintW - dPrintH) >= 0 ? W : H;
+                    const double n = rc.width() > rc.height() ? W : H;
                     ScaleRegion(region, rc, n / rc.width());
                 };
                 if (crop.width() > 0 && crop.height() > 0) {
