@@ -226,6 +226,7 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
         }
         if (pfnCallback) {
             QString strCopy = strPath;
+            std::lock_guard<std::mutex> callback(m_callbackLock);
             pfnCallback(&strCopy, pItem, this, &P, iIndex);
         }
         if (NotWholeTurn(dRotate))
@@ -488,6 +489,7 @@ QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)
             }
             if (pfnCallback) {
                 QString strCopy = strPath;
+                std::lock_guard<std::mutex> callback(m_callbackLock);
                 pfnCallback(&strCopy, pItem, this, pScene, iIndex);
             }
             thumb = C.scaled(QSize(qMax(1, iBoxW), qMax(1, iBoxH)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
