@@ -209,9 +209,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         if (pWork->strKioskName.isEmpty() && !bTemplate && pRow->iCode != 64 && pRecord == &local)
             iDecodeLimit = kv::Saturated<int>(1.5 * std::max(pRow->iWidth, pRow->iHeight));
         // A kiosk picture printed whole whose order names a composed scene
-        // that loads is that scene's page: the picture is not decoded. One
-        // without a scene fills the page from a layer of 1.5 times its long
-        // side, and is decoded for that as a local photo is.
+        // that loads is that scene's page: the picture is not decoded.
         const int k = SizeClassOfCode(pRow->iCode);
         bool bKioskScene = false;
         if (!pWork->strKioskName.isEmpty() && slot.pMonScene && pRow->iCode != 64 &&
@@ -223,8 +221,6 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                 slot.pMonScene->SetFileRelativeFolder(strScene.left(strScene.lastIndexOf(QLatin1Char('/'))));
                 bKioskScene = slot.pMonScene->LoadFile(strScene, 0) == 1;
             }
-            if (!bKioskScene)
-                iDecodeLimit = kv::Saturated<int>(1.5 * std::max(pRow->iWidth, pRow->iHeight));
         }
         QImage image;
         if (!bKioskScene)
