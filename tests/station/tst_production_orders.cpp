@@ -221,12 +221,15 @@ void ProductionOrdersTest::unitSaves_data()
     QTest::addColumn<QSize>("photo");
     QTest::addColumn<QSize>("page");
     QTest::addColumn<QSize>("expected"); // ImgWidth x ImgHeight of the row
-    QTest::newRow("4x6 paper") << 1 << QSize(600, 400) << QSize(1844, 1240) << QSize(1844, 1240);
-    QTest::newRow("5x7 paper") << 2 << QSize(400, 600) << QSize(1548, 2140) << QSize(1548, 2140);
+    QTest::addColumn<int>("iSizeCode");   // the job's print size
+    QTest::newRow("4x6 paper") << 1 << QSize(600, 400) << QSize(1844, 1240) << QSize(1844, 1240) << 1;
+    QTest::newRow("5x7 paper") << 2 << QSize(400, 600) << QSize(1548, 2140) << QSize(1548, 2140) << 2;
+    // A job of another size than the work's paper: that size's paper.
+    QTest::newRow("6x8 job of a 4x6 work") << 1 << QSize(600, 400) << QSize(2434, 1844) << QSize(2434, 1844) << 4;
     // No printing size for a kiosk work (paper id 0) or 8x10 (12): the row
     // carries the saved page's own size.
-    QTest::newRow("kiosk work") << 0 << QSize(600, 400) << QSize(1844, 1240) << QSize(1844, 1240);
-    QTest::newRow("8x10 paper") << 12 << QSize(400, 500) << QSize(2464, 3036) << QSize(2464, 3036);
+    QTest::newRow("kiosk work") << 0 << QSize(600, 400) << QSize(1844, 1240) << QSize(1844, 1240) << 1;
+    QTest::newRow("8x10 paper") << 12 << QSize(400, 500) << QSize(2464, 3036) << QSize(2464, 3036) << 16;
 }
 
 void ProductionOrdersTest::unitSaves()
@@ -235,8 +238,10 @@ void ProductionOrdersTest::unitSaves()
     QFETCH(QSize, photo);
     QFETCH(QSize, page);
     QFETCH(QSize, expected);
+    QFETCH(int, iSizeCode);
     OrderFixture f;
     f.work.iPaperCode = iPaperCode;
+    f.pJob->iSizeCode = iSizeCode;
     f.work.pItemList->AddFile(f.Photo(QStringLiteral("p.jpg"), photo.width(), photo.height()));
     f.pStation->createOrderFolder(f.pJob.get());
     QImage image(page, QImage::Format_RGB32);
