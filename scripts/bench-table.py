@@ -5,8 +5,20 @@
 
 One row a figure of ours: its median, the best median of its peers (figures
 named "<figure>/peer:<tool>"), the ratio of the two, the target of
-targets.tsv, and "MISS" where the target is not met. Exits 1 when a figure
-misses its target, 0 otherwise.
+targets.tsv, its 95th percentile and its largest repetition where the figure
+reports them (the "p95" and "max" aggregates of a frame figure), and "MISS"
+where the target is not met. Exits 1 when a figure misses its target, 0
+otherwise.
+
+A target is one or more terms separated by spaces, each of which must hold:
+    ratio<=X   the median over the best peer's median at most X
+    ms<=X      the median at most X ms; on a figure that reports "p95" and
+               "max" (one frame or step a repetition) those two as well, so
+               a frame figure is judged by its slowest frame
+    p95<=X     the 95th percentile at most X ms
+    max<=X     the largest repetition at most X ms
+A "p95" or "max" term on a figure that does not report that aggregate is a
+miss (the figure cannot show it holds).
 """
 import fnmatch
 import json
@@ -47,9 +59,14 @@ def to_ms(value, unit):
     return value * {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}.get(unit, 1.0)
 
 
-def read_medians(paths):
+# The aggregates read besides the median.
+SPREAD = ("p95", "max")
+
+
+def read_medians(paths, spread=None):
     """Figure name -> median in ms (the "median" aggregate, else the mean of
-    the plain runs)."""
+    the plain runs). With a dict as spread, it receives figure name ->
+    {"p95": ms, "max": ms} for the figures that report those aggregates."""
     medians, runs = {}, {}
     for path in paths:
         with open(path, encoding="utf-8") as f:
@@ -62,6 +79,8 @@ def read_medians(paths):
             if b.get("run_type") == "aggregate":
                 if b.get("aggregate_name") == "median":
                     medians[name] = ms
+                elif spread is not None and b.get("aggregate_name") in SPREAD:
+                    spread.setdefault(name, {})[b["aggregate_name"]] = ms
             else:
                 runs.setdefault(name, []).append(ms)
     for name, values in runs.items():
@@ -69,18 +88,43 @@ def read_medians(paths):
     return medians
 
 
+def misses(target, ms, ratio, spread):
+    """True when a term of the target does not hold."""
+    for term in target.split():
+        stat, sep, limit = term.partition("<=")
+        if not sep:
+            continue
+        try:
+            limit = float(limit)
+        except ValueError:
+            continue
+        if stat == "ratio":
+            if ratio is not None and ratio > limit:
+                return True
+        elif stat == "ms":
+            if ms > limit or any(v > limit for v in spread.values()):
+                return True
+        elif stat in SPREAD:
+            if stat not in spread or spread[stat] > limit:
+                return True
+    return False
+
+
 def main(argv):
     if len(argv) < 2:
         print(__doc__, file=sys.stderr)
         return 2
     targets = read_targets(argv[1])
-    medians = read_medians(argv[2:])
+    spreads = {}
+    medians = read_medians(argv[2:], spreads)
     peers = {}
     for name, ms in medians.items():
         figure, sep, _ = name.rpartition("/peer:")
         if sep:
             peers.setdefault(figure, []).append(ms)
-    header = ("figure", "tessel ms", "best peer ms", "ratio", "target", "")
+    # The spread columns come after the target, so the first five read as
+    # before.
+    header = ("figure", "tessel ms", "best peer ms", "ratio", "target", "p95 ms", "max ms", "")
     rows, missed = [], 0
     for name in sorted(medians):
         if "/peer:" in name:
@@ -89,14 +133,13 @@ def main(argv):
         best = min(peers[name]) if name in peers else None
         ratio = ms / best if best else None
         target = target_of(name, targets)
-        miss = False
-        if target.startswith("ratio<="):
-            miss = ratio is not None and ratio > float(target[7:])
-        elif target.startswith("ms<="):
-            miss = ms > float(target[4:])
+        spread = spreads.get(name, {})
+        miss = misses(target, ms, ratio, spread)
         missed += miss
         rows.append((name, "%.3f" % ms, "%.3f" % best if best else "-", "%.2f" % ratio if ratio else "-",
-                     target if target and target != "-" else "-", "MISS" if miss else ""))
+                     target if target and target != "-" else "-",
+                     "%.3f" % spread["p95"] if "p95" in spread else "-",
+                     "%.3f" % spread["max"] if "max" in spread else "-", "MISS" if miss else ""))
     widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
     for r in [header] + rows:
         print("  ".join(c.ljust(w) if i == 0 else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths))).rstrip())
