@@ -16,6 +16,9 @@
 //   workdialog/page_6x6/first      the first paint of a 6x6 page: a page turn
 //                                  and its paint, the page's pictures read
 //                                  from their files
+// The paint figures are one step a repetition (median, 95th percentile
+// "p95" and slowest step "max"), their fixtures made once with an untimed
+// first step and kept for all repetitions (ReleasePaintFixtures ends them).
 
 #include "BenchSupport.h"
 #include "CameraPhotos.h"
@@ -31,6 +34,10 @@
 #include <QElapsedTimer>
 
 #include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -110,10 +117,13 @@ struct OpenFixture
     }
 };
 
+std::unique_ptr<OpenFixture> g_pOpen;
+
 void OpenDialog(benchmark::State& state)
 {
-    OpenFixture f;
-    tessel::bench::workdialog::StepCounters* pCounters = nullptr;
+    if (!g_pOpen)
+        g_pOpen = std::make_unique<OpenFixture>();
+    OpenFixture& f = *g_pOpen;
     double dCpu = 0;
     for (auto _ : state) {
         // Every opening finds the list as a new work has it: no thumbnail
@@ -130,7 +140,6 @@ void OpenDialog(benchmark::State& state)
         state.SetIterationTime(SecondsSince(start));
         dCpu += tessel::bench::ProcessSeconds() - dCpuStart;
     }
-    (void)pCounters;
     f.s.dialog.reset();
     f.pWork->pItemList->StopReadThumb();
     state.counters["cpu_ms"] = benchmark::Counter(1000.0 * dCpu, benchmark::Counter::kAvgIterations);
@@ -186,83 +195,102 @@ struct PaintFixture
     }
 };
 
-benchmark::internal::Benchmark* Timed(benchmark::internal::Benchmark* p, int iIterations)
+// A paint figure: its fixture and one step.
+struct PaintSteps
 {
-    return p->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(iIterations)->Repetitions(5)
-        ->ReportAggregatesOnly(true);
+    std::unique_ptr<PaintFixture> f;
+    std::function<void()> step;
+};
+
+std::map<std::string, std::unique_ptr<PaintSteps>> g_paints;
+
+void PaintFigure(const std::string& strName, int iSteps, double dTarget,
+                 std::function<std::unique_ptr<PaintSteps>()> make)
+{
+    auto* p = benchmark::RegisterBenchmark(strName.c_str(), [strName, make, dTarget](benchmark::State& state) {
+        std::unique_ptr<PaintSteps>& steps = g_paints[strName];
+        if (!steps) {
+            steps = make();
+            steps->step(); // the first step, not counted
+        }
+        tessel::bench::workdialog::StepCounters counters(steps->f->d);
+        const int iReadsBefore = steps->f->d->PictureFileReads();
+        for (auto _ : state) {
+            counters.Begin();
+            const auto start = Clock::now();
+            steps->step();
+            state.SetIterationTime(SecondsSince(start));
+            counters.End();
+        }
+        counters.Report(state);
+        state.counters["file_reads"] = steps->f->d->PictureFileReads() - iReadsBefore;
+        state.counters["target_ms"] = dTarget;
+    });
+    tessel::bench::FrameStatistics(
+        p->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(iSteps)->ReportAggregatesOnly(true));
 }
 
 // iChanged pictures (from item 0) changed, redrawn and painted a step.
-void PaintChanged(benchmark::State& state, QSize screen, int iChanged)
+std::unique_ptr<PaintSteps> ChangedSteps(QSize screen, int iChanged)
 {
-    PaintFixture f(1, 6, screen, true);
-    tessel::bench::workdialog::StepCounters counters(f.d);
-    int k = 0;
-    for (auto _ : state) {
-        ++k;
-        counters.Begin();
-        const auto start = Clock::now();
+    auto p = std::make_unique<PaintSteps>();
+    p->f = std::make_unique<PaintFixture>(1, 6, screen, true);
+    PaintFixture* f = p->f.get();
+    auto k = std::make_shared<int>(0);
+    p->step = [f, k, iChanged] {
+        ++*k;
         for (int i = 0; i < iChanged; ++i)
-            f.Adjust(i, k);
-        f.d->ImagePool()->Redraw(0, iChanged - 1);
-        f.Paint();
-        state.SetIterationTime(SecondsSince(start));
-        counters.End();
-    }
-    counters.Report(state);
-    state.counters["target_ms"] = iChanged == 1 ? 16 : 50;
+            f->Adjust(i, *k);
+        f->d->ImagePool()->Redraw(0, iChanged - 1);
+        f->Paint();
+    };
+    return p;
 }
 
-void Page6x6Repaint(benchmark::State& state)
+std::unique_ptr<PaintSteps> Page6x6Steps(bool boTurn)
 {
-    PaintFixture f(14, 6, QSize(1280, 1024), false);
-    tessel::bench::workdialog::StepCounters counters(f.d);
-    const int iReadsBefore = f.d->PictureFileReads();
-    for (auto _ : state) {
-        counters.Begin();
-        const auto start = Clock::now();
-        f.d->ImagePool()->Redraw(0, 5);
-        f.Paint();
-        state.SetIterationTime(SecondsSince(start));
-        counters.End();
+    auto p = std::make_unique<PaintSteps>();
+    p->f = std::make_unique<PaintFixture>(14, boTurn ? 12 : 6, QSize(1280, 1024), false);
+    PaintFixture* f = p->f.get();
+    if (boTurn) {
+        auto forward = std::make_shared<bool>(true);
+        p->step = [f, forward] {
+            QMetaObject::invokeMethod(f->d, *forward ? "OnRightPage" : "OnLeftPage");
+            f->Paint();
+            *forward = !*forward;
+        };
+    } else {
+        p->step = [f] {
+            f->d->ImagePool()->Redraw(0, 5);
+            f->Paint();
+        };
     }
-    counters.Report(state);
-    state.counters["file_reads"] = f.d->PictureFileReads() - iReadsBefore;
-    state.counters["target_ms"] = 50;
-}
-
-void Page6x6First(benchmark::State& state)
-{
-    PaintFixture f(14, 12, QSize(1280, 1024), false);
-    tessel::bench::workdialog::StepCounters counters(f.d);
-    const int iReadsBefore = f.d->PictureFileReads();
-    bool boForward = true;
-    for (auto _ : state) {
-        counters.Begin();
-        const auto start = Clock::now();
-        QMetaObject::invokeMethod(f.d, boForward ? "OnRightPage" : "OnLeftPage");
-        f.Paint();
-        state.SetIterationTime(SecondsSince(start));
-        counters.End();
-        boForward = !boForward;
-    }
-    counters.Report(state);
-    state.counters["file_reads"] =
-        benchmark::Counter(f.d->PictureFileReads() - iReadsBefore, benchmark::Counter::kAvgIterations);
-    state.counters["target_ms"] = 250;
+    return p;
 }
 
 bool Register()
 {
-    Timed(benchmark::RegisterBenchmark("workdialog/open/500", OpenDialog), 1);
-    Timed(benchmark::RegisterBenchmark("workdialog/page_paint/220", PaintChanged, QSize(1280, 1024), 6), 11);
-    Timed(benchmark::RegisterBenchmark("workdialog/page_paint/310", PaintChanged, QSize(1680, 1050), 6), 11);
-    Timed(benchmark::RegisterBenchmark("workdialog/cell_paint", PaintChanged, QSize(1280, 1024), 1), 21);
-    Timed(benchmark::RegisterBenchmark("workdialog/page_6x6/repaint", Page6x6Repaint), 11);
-    Timed(benchmark::RegisterBenchmark("workdialog/page_6x6/first", Page6x6First), 6);
+    benchmark::RegisterBenchmark("workdialog/open/500", OpenDialog)
+        ->Unit(benchmark::kMillisecond)
+        ->UseManualTime()
+        ->Iterations(1)
+        ->Repetitions(5)
+        ->ReportAggregatesOnly(true);
+    PaintFigure("workdialog/page_paint/220", 40, 50, [] { return ChangedSteps(QSize(1280, 1024), 6); });
+    PaintFigure("workdialog/page_paint/310", 40, 50, [] { return ChangedSteps(QSize(1680, 1050), 6); });
+    PaintFigure("workdialog/cell_paint", 60, 16, [] { return ChangedSteps(QSize(1280, 1024), 1); });
+    PaintFigure("workdialog/page_6x6/repaint", 40, 50, [] { return Page6x6Steps(false); });
+    PaintFigure("workdialog/page_6x6/first", 20, 250, [] { return Page6x6Steps(true); });
     return true;
 }
 
 const bool g_registered = Register();
 
 } // namespace
+
+// The kept fixtures go before the application object.
+void ReleasePaintFixtures()
+{
+    g_paints.clear();
+    g_pOpen.reset();
+}
