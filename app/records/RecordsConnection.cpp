@@ -6,9 +6,13 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <atomic>
+
 namespace tessel::records {
 
 namespace {
+std::atomic<quint64> g_scopedOpens{0};
+
 bool InMainThread()
 {
     const QCoreApplication* app = QCoreApplication::instance();
@@ -65,8 +69,11 @@ ScopedConnection::ScopedConnection(const QString& strName, const QString& strFil
                                    ConnectionSettings settings)
     : m_db(RegisterConnection(strName, strFile, settings))
 {
+    g_scopedOpens.fetch_add(1, std::memory_order_relaxed);
     m_bOpen = m_db.open();
 }
+
+quint64 ScopedOpenCount() { return g_scopedOpens.load(std::memory_order_relaxed); }
 
 ScopedConnection::~ScopedConnection() { close(); }
 

@@ -47,6 +47,11 @@ QSqlDatabase RegisterConnection(const QString& strName, const QString& strFile,
 // none), without opening it.
 QSqlDatabase RegisteredConnection(const QString& strName);
 
+// How many times a ScopedConnection has opened (or tried to open) its
+// database since the program started, in all threads: checks that a path
+// opens no database compare it before and after.
+quint64 ScopedOpenCount();
+
 // Registers and opens a connection for the lifetime of the object and
 // closes it (leaving it registered) when the object goes. Queries made on
 // db() must be gone before the object is destroyed.

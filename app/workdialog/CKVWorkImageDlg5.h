@@ -141,10 +141,12 @@ public:
     // The edit-mode copies of the work shown (read once per shown work).
     const EditModeCopies& ShownEditModeCopies() const { return m_editModeCopies; }
     QTabBar* WorkTabBar() const { return m_pWorkTabBar; }
-    // The saves of the picture steps are written a moment after the last
-    // step of a run (a held button writes each picture once, not once a
-    // repetition), and at once before the work is switched, sent, closed or
-    // handed to the editor, and when the dialog hides or goes.
+    // The order's own entries of the picture steps (settings and copies)
+    // are written a moment after the last step of a run (a held button
+    // writes each picture once, not once a repetition), and at once before
+    // the work is switched, sent, closed or handed to the editor, and when
+    // the dialog hides or goes. The saved-picture log, which a restart
+    // reads, is written at every step.
     void FlushPendingWrites();
     int StoredWriteCount() const { return m_iStoredWrites; }
     QPushButton* FunctionButton(int k) const { return k >= 0 && k < 9 ? m_pFunctionBtn[k] : nullptr; }

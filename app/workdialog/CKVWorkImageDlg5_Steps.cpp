@@ -284,9 +284,12 @@ void CKVWorkImageDlg5::QueueItemSave(MINILAB_WORK_INFO* pWork, int iItemIndex, i
         return;
     if (m_pPendingWork && m_pPendingWork != pWork)
         FlushPendingWrites();
+    // The saved-picture log is what a restart reads back: it is written at
+    // once. The order's own entries wait for the end of a run of steps.
+    QString strLog;
+    WriteSavePicLog(pWork, iItemIndex, m_pDlgInfo ? m_pDlgInfo->pSavePicAgent : nullptr, strLog);
     m_pPendingWork = pWork;
-    // 1 the settings entry, 2 the copies entry; the log is written for
-    // every queued item.
+    // 1 the settings entry, 2 the copies entry.
     m_pendingWrites[iItemIndex] |= iWhat;
     if (!m_pWriteTimer) {
         m_pWriteTimer = new QTimer(this);
@@ -317,8 +320,6 @@ void CKVWorkImageDlg5::FlushPendingWrites()
             WriteOrderItemSettings(m_pMonScene, pWork, item);
         if (what & 2)
             WriteOrderItemCopies(pWork, item);
-        QString strLog;
-        WriteSavePicLog(pWork, item, m_pDlgInfo ? m_pDlgInfo->pSavePicAgent : nullptr, strLog);
         ++m_iStoredWrites;
     }
 }

@@ -7,7 +7,7 @@
 //                                     (the same switch to a work of 50)
 //   workdialog/count_totals/500       the paint handler's counting of a work
 //                                     of 500 pictures ("db_connections": the
-//                                     database connections opened meanwhile)
+//                                     databases opened meanwhile)
 //   workdialog/count_totals/500_edit_mode   the same for an edit-mode work
 //                                     whose copies come from its database
 //   workdialog/copies_step            one picture's copies +1/-1 with its
@@ -20,6 +20,7 @@
 //     build/bench/bench_workdialog [--benchmark_filter=REGEX]
 
 #include "BenchSupport.h"
+#include "RecordsConnection.h"
 #include "SavePicAgent.h"
 #include "StepCounters.h"
 #include "WorkDialogStation.h"
@@ -155,7 +156,7 @@ void RegisterCounting()
                                                Fixture f(500, boEdit);
                                                f.d->WorkTabBar()->setCurrentIndex(1);
                                                Settle();
-                                               const int iBefore = int(QSqlDatabase::connectionNames().size());
+                                               const quint64 llBefore = tessel::records::ScopedOpenCount();
                                                int counts[7] = {};
                                                int iTotal = 0;
                                                for (auto _ : state) {
@@ -166,7 +167,7 @@ void RegisterCounting()
                                                }
                                                state.counters["total"] = iTotal;
                                                state.counters["db_connections"] =
-                                                   int(QSqlDatabase::connectionNames().size()) - iBefore;
+                                                   double(tessel::records::ScopedOpenCount() - llBefore);
                                            }))
             ->Iterations(21);
     }

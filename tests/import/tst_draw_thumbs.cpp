@@ -10,11 +10,19 @@
 #include "PhotoFiles.h"
 #include "TesselPlaces.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QSemaphore>
 #include <QImageReader>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <functional>
+#include <thread>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 using tessel::test::EncodeJpeg;
 using tessel::test::MakeExifJpeg;
@@ -39,6 +47,58 @@ bool Reddish(QRgb c) { return qRed(c) > 150 && qBlue(c) < 110; }
 bool Bluish(QRgb c) { return qBlue(c) > 150 && qRed(c) < 110; }
 bool Magenta(QRgb c) { return qRed(c) > 200 && qBlue(c) > 200 && qGreen(c) < 60; }
 
+
+// Whether a thread of this process is asleep (blocked), read from
+// /proc/self/task/<tid>/stat.
+bool ThreadAsleep(pid_t tid)
+{
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int i = line.lastIndexOf(')');
+    return i > 0 && i + 2 < line.size() && (line.at(i + 2) == 'S' || line.at(i + 2) == 'D');
+}
+
+// Holds the drawing thread inside the announcement of one entry until the
+// test has asked it to stop: the thread is let go only once the stopping
+// call is blocked waiting for it, so the stop request is made while that
+// entry is the current one.
+class Hold
+{
+public:
+    Hold(CDrawThumbThread* pThread, int iEntry)
+    {
+        QObject::connect(
+            pThread, &CDrawThumbThread::drawItem, pThread,
+            [this, iEntry](int i) {
+                if (i != iEntry)
+                    return;
+                m_reached.release();
+                m_go.tryAcquire(1, 60000);
+            },
+            Qt::DirectConnection);
+    }
+    // Waits for the entry, then runs stop, which waits for the thread.
+    void StopWhileHeld(const std::function<void()>& stop)
+    {
+        QVERIFY(m_reached.tryAcquire(1, 60000));
+        const pid_t tid = pid_t(syscall(SYS_gettid));
+        std::thread release([this, tid] {
+            m_started.acquire();
+            QDeadlineTimer deadline(60000);
+            while (!ThreadAsleep(tid) && !deadline.hasExpired())
+                std::this_thread::yield();
+            m_go.release();
+        });
+        m_started.release();
+        stop();
+        release.join();
+    }
+
+private:
+    QSemaphore m_reached, m_go, m_started;
+};
 
 } // namespace
 
@@ -242,25 +302,46 @@ private slots:
         idle.Stop();
         QVERIFY(!idle.isRunning());
 
-        // Stop while drawing ends the loop after the current entry.
-        CDrawThumbThread thread;
-        DrawnRecorder spy(&thread);
-        for (const QString& path : m_series)
-            thread.AddFile(path);
-        thread.StartFrom(0);
-        QTRY_VERIFY_WITH_TIMEOUT(spy.count() > 0, 20000);
-        thread.Stop();
-        QVERIFY(!thread.isRunning());
-        const int drawn = spy.count();
-        QVERIFY(drawn <= 40);
+        // Stop while entry 2 is being finished: the loop ends after it.
+        // Every announced entry holds its picture and no other one does;
+        // a Resume draws the rest, each entry once in all.
+        {
+            CDrawThumbThread thread;
+            DrawnRecorder spy(&thread);
+            for (const QString& path : m_series)
+                thread.AddFile(path);
+            Hold hold(&thread, 2);
+            thread.StartFrom(0);
+            hold.StopWhileHeld([&thread] { thread.Stop(); });
+            QVERIFY(!thread.isRunning());
+            QCOMPARE(spy.indices(), (QList<int>{0, 1, 2}));
+            for (int i = 0; i < m_series.size(); ++i)
+                QCOMPARE(!thread.TakeImage(i).image.isNull(), i <= 2);
+            spy.clear();
+            thread.Resume();
+            QVERIFY(thread.wait(20000));
+            QList<int> rest;
+            for (int i = 3; i < m_series.size(); ++i)
+                rest.append(i);
+            QCOMPARE(spy.indices(), rest);
+        }
 
-        // Deleting a thread while it draws stops it first.
-        auto* pBusy = new CDrawThumbThread();
-        pBusy->SetImageReader(m_pReader);
-        for (const QString& path : m_series)
-            pBusy->AddFile(path);
-        pBusy->StartFrom(0);
-        delete pBusy;
+        // Deleting a thread while it draws stops it first: nothing is
+        // announced after the entry it was finishing.
+        {
+            auto* pBusy = new CDrawThumbThread();
+            pBusy->SetImageReader(m_pReader);
+            DrawnRecorder spy(pBusy);
+            for (const QString& path : m_series)
+                pBusy->AddFile(path);
+            Hold hold(pBusy, 2);
+            pBusy->StartFrom(0);
+            hold.StopWhileHeld([&pBusy] {
+                delete pBusy;
+                pBusy = nullptr;
+            });
+            QCOMPARE(spy.indices(), (QList<int>{0, 1, 2}));
+        }
     }
 
     void takeImage()

@@ -359,6 +359,59 @@ private slots:
         QVERIFY(r.s->IsSafeWork());
     }
 
+    // A delete or change at or before the current item moves another photo
+    // under the current index: the centre shows that photo's big picture,
+    // never the one that was there before. (The flat list appends what is
+    // added, after the current item.)
+    void changeBeforeCurrent_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("delete item 0") << 0;
+        QTest::newRow("order reversed") << 1;
+        QTest::newRow("swap the current with item 0") << 2;
+        QTest::newRow("delete after the current") << 3;
+    }
+    void changeBeforeCurrent()
+    {
+        QFETCH(int, change);
+        QTemporaryDir dir;
+        const QList<QColor> colours{Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta, Qt::white};
+        QHash<QString, QColor> byPath;
+        FlowRig r(0);
+        QPixmap thumb(200, 150);
+        thumb.fill(Qt::gray);
+        for (int i = 0; i < colours.size(); ++i) {
+            const QString strPath = dir.filePath(QStringLiteral("B%1.JPG").arg(i));
+            QImage picture(800, 600, QImage::Format_RGB32);
+            picture.fill(colours.at(i));
+            QVERIFY(tessel::test::WriteBytes(strPath, tessel::test::EncodeJpeg(picture)));
+            byPath.insert(strPath, colours.at(i));
+            QVERIFY(r.pList->AddFileWithThumb(strPath, thumb, -1));
+        }
+        r.s->showThumb(4);
+        r.Run();
+        QCOMPARE(r.s->m_iCurrent, 4);
+        const QString strBefore = Attr(r.pList, 4, ITEM_ATTRI_PATH).toString();
+        switch (change) {
+        case 0: QVERIFY(r.pList->DeleteItem(0)); break;
+        case 1: r.pList->ReverseOrder(); break;
+        case 2: r.pList->SwapItems(0, 4); break;
+        case 3: QVERIFY(r.pList->DeleteItem(6)); break;
+        }
+        QCOMPARE(r.s->m_iCurrent, 4);
+        const QString strNow = Attr(r.pList, 4, ITEM_ATTRI_PATH).toString();
+        QCOMPARE(strNow != strBefore, change != 3);
+        QVERIFY(r.s->m_pBigPixmap);
+        const QColor want = byPath.value(strNow);
+        const QColor big = r.s->m_pBigPixmap->toImage().pixelColor(r.s->m_pBigPixmap->width() / 2,
+                                                                   r.s->m_pBigPixmap->height() / 2);
+        const QColor centre = r.Render().pixelColor(r.pool.pView->width() / 2, r.pool.pView->height() / 2);
+        for (const QColor& c : {big, centre}) {
+            const int d = qAbs(c.red() - want.red()) + qAbs(c.green() - want.green()) + qAbs(c.blue() - want.blue());
+            QVERIFY2(d < 60, qPrintable(QStringLiteral("%1 shown, %2 (%3) wanted").arg(c.name(), want.name(), strNow)));
+        }
+    }
+
     void firstItemOfEmptyList()
     {
         FlowRig r(0);

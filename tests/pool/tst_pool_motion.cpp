@@ -246,6 +246,38 @@ private slots:
         QCOMPARE(r.s->GetFirstIndex(), 6);
     }
 
+    // Catching the moving strip and flicking at once flings like a flick from
+    // rest: the caught stroke is timed from the catching press, not from the
+    // stroke that set the strip moving.
+    void catchThenFlick_data()
+    {
+        QTest::addColumn<int>("ms");
+        QTest::addColumn<int>("first");
+        QTest::newRow("flick: one page beyond") << 7 << 12;
+        QTest::newRow("slow drag: the next page") << 400 << 6;
+    }
+    void catchThenFlick()
+    {
+        QFETCH(int, ms);
+        Rig r(0);
+        r.Drag(kGap, {-100, -100, -100}, 7);
+        QVERIFY(r.s->m_pAnimator->IsRunning());
+        r.s->AnimateProgress(0.0);
+        r.llNow += 5000; // the catch comes long after the first flick
+        SendMouse(r.s, QEvent::GraphicsSceneMousePress, kGap);
+        QVERIFY(r.s->m_boCaught);
+        QPointF at = kGap;
+        for (int i = 0; i < 3; ++i) {
+            r.llNow += ms;
+            at += QPointF(-100, 0);
+            SendMouse(r.s, QEvent::GraphicsSceneMouseMove, at);
+        }
+        SendMouse(r.s, QEvent::GraphicsSceneMouseRelease, at);
+        QVERIFY(r.s->m_pAnimator->IsRunning());
+        QVERIFY(r.Run() < 500);
+        QTEST(r.s->GetFirstIndex(), "first");
+    }
+
     // One turn of a 798-pixel page: 19 ticks of 40 pixels and one of 38.
     void turnTicks()
     {

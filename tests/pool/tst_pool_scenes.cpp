@@ -349,6 +349,7 @@ private slots:
         AddPhotos(pList, 20);
         pool.pView->SetListItem(pList);
         CThumbArrayScene* s = pool.Scene<CThumbArrayScene>();
+        const QPointF home = CellCentre(s, 0); // the top-left cell at rest
         QVERIFY(s->TurnToIndex(12));
         if (change < 0)
             for (int k = 0; k < -change; ++k)
@@ -356,24 +357,36 @@ private slots:
         else
             AddPhotos(pList, change);
         QTEST(s->GetFirstIndex(), "first");
-        const int iPage = s->GetCurPage();
-        QCOMPARE(s->AxisPos(s->m_lstPages.at(iPage)), s->m_boVertical && followEnd ? s->AxisPos(s->m_lstPages.at(iPage)) : 0.0);
+        // The first index is the cell the view shows at its top left.
+        QCOMPARE(CellCentre(s, s->GetFirstIndex()), home);
         pool.pView->SetListItem(nullptr);
         Release(pList);
     }
 
+    // No jump to an index outside the list; in no-wrap mode none past the
+    // last start either. A refused jump changes nothing.
+    void refusedJumps_data()
+    {
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QList<int>>("refused");
+        QTest::newRow("no wrap") << int(SCROLL_NO_WRAP) << QList<int>{-1, 19, 20, 100};
+        QTest::newRow("wrap") << 0 << QList<int>{-1, 20, 100};
+    }
     void refusedJumps()
     {
+        QFETCH(int, flags);
+        QFETCH(QList<int>, refused);
         Pool pool;
         tagTHUMB_AREA_TYPE_1 a = GridArea(3, 2, 260, 200);
-        a.byScrollFlags = SCROLL_NO_WRAP;
+        a.byScrollFlags = quint8(flags);
         QVERIFY(pool.Init(a, TestSkin()));
         CKvListItem5* pList = NewList();
         AddPhotos(pList, 20);
         pool.pView->SetListItem(pList);
         CThumbArrayScene* s = pool.Scene<CThumbArrayScene>();
+        QCOMPARE(s->IsNoWrap(), flags != 0);
         const Answers before = Ask(s);
-        for (int i : {-1, 19, 20, 100})
+        for (int i : refused)
             QVERIFY2(!s->TurnToIndex(i), qPrintable(QString::number(i)));
         QVERIFY(Ask(s) == before);
         s->m_pAnimator->start();
@@ -381,7 +394,6 @@ private slots:
         s->m_pAnimator->stop();
         QVERIFY(s->ScrollToIndex(2));
         QCOMPARE(s->GetFirstIndex(), 2);
-        // In wrap mode too, no index past the list.
         pool.pView->SetListItem(nullptr);
         Release(pList);
     }

@@ -26,6 +26,7 @@
 #include "PhotoFiles.h"
 #include "PromptLayer.h"
 #include "RoadDriver.h"
+#include "SqlRows.h"
 #include "StationStart.h"
 #include "TesselPlaces.h"
 #include "TestSupport.h"
@@ -40,9 +41,11 @@
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMap>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QRadioButton>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -147,11 +150,12 @@ struct RoadStation
     std::unique_ptr<StationProbe> station;
 
     // beforeStart runs once the places exist, before the station reads them.
-    explicit RoadStation(const std::function<void(const QString& strData)>& beforeStart = {})
+    explicit RoadStation(const std::function<void(const QString& strData)>& beforeStart = {},
+                         const QStringList& lstSizes = {QStringLiteral("4x6")})
     {
         options.strHome = dir.filePath("home");
         options.strPrintJobFolder = dir.filePath("jobs");
-        options.printers.append({kSerial, {QStringLiteral("4x6")}});
+        options.printers.append({kSerial, lstSizes});
         QString strError;
         if (!tessel::road::PrepareRoadPlaces(options, &strError))
             qFatal("%s", qPrintable(strError));
@@ -171,11 +175,11 @@ struct RoadStation
     }
     // Loads files as the console's Ok does, for the bound printer; the
     // station opens its work dialog over the new work.
-    MINILAB_WORK_INFO* LoadFiles(const QStringList& lstFiles)
+    MINILAB_WORK_INFO* LoadFiles(const QStringList& lstFiles, int iPaperGroup = 1)
     {
         MINILAB_SELECT_PRINTER_INFO choice;
         choice.strPrinterKey = kSerial;
-        choice.iPaperGroup = 1;
+        choice.iPaperGroup = iPaperGroup;
         const int iBefore = station->OpenWorks().size();
         station->loadFiles(lstFiles, {choice}, false);
         return station->OpenWorks().size() > iBefore ? station->OpenWorks().last() : nullptr;
@@ -213,6 +217,7 @@ private slots:
     void kioskCellsOfALoadedOrder_data();
     void kioskCellsOfALoadedOrder();
     void addPictureWithAnotherTemplate();
+    void mixedWorkToEachSizesFolder();
 };
 
 // Loaded, raised, brightened, edited and sent as an operator does it: the
@@ -596,6 +601,146 @@ void TestWorkDialogStation::addPictureWithAnotherTemplate()
     QCOMPARE(d->ImagePool()->GetTtlPageNumbers(), 2);
     QCOMPARE(W<QLabel>(d, "CurPageLabel")->text(), QString("1/2"));
     QVERIFY(W<QPushButton>(d, "RightPageBtn")->isEnabled());
+}
+
+// A work of two sizes sent as an operator prepares it: more copies of one
+// picture at 4x6 and of another at 5x7, a picture passed, and the 4x6 crop
+// of a square picture moved to its bottom. Each size gets an order folder
+// of its own with the copies of that size, without the passed picture, and
+// with the crop of that size.
+void TestWorkDialogStation::mixedWorkToEachSizesFolder()
+{
+    RoadStation s({}, {QStringLiteral("4x6"), QStringLiteral("5x7")});
+    const QColor red(200, 40, 40), green(40, 170, 60), blue(40, 60, 200);
+    // The square picture: white above, black below.
+    QImage halves(600, 600, QImage::Format_RGB32);
+    halves.fill(Qt::black);
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 600; ++x)
+            halves.setPixel(x, y, qRgb(255, 255, 255));
+    const QString strHalves = s.dir.filePath("photos/halves.jpg");
+    QVERIFY(QDir().mkpath(s.dir.filePath("photos")));
+    QVERIFY(tessel::test::WriteBytes(strHalves, tessel::test::EncodeJpeg(halves, 95)));
+    MINILAB_WORK_INFO* pWork =
+        s.LoadFiles({s.Photo("a.jpg", red), s.Photo("b.jpg", green), s.Photo("c.jpg", blue), strHalves});
+    QVERIFY(pWork);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled(), 5000);
+    CKVWorkImageDlg5* d = s.station->WorkDialog();
+    QVERIFY(d);
+    // 5x7 added through Add Size: its selector checks the size, one copy.
+    s.answer = [pWork](QDialog* p) {
+        pWork->boSize[1] = true;
+        pWork->iCopies[1] = 1;
+        p->done(1);
+    };
+    QVERIFY(QMetaObject::invokeMethod(d, "OnAddSizeBtn"));
+    s.answer = {};
+    QVERIFY(pWork->boSize[0] && pWork->boSize[1]);
+    QTRY_VERIFY_WITH_TIMEOUT(d->CellWidgets().at(3).pAddBtn[0]->isVisible(), 10000);
+    const MINILAB_CELL_WIDGETS& cell0 = d->CellWidgets().at(0);
+    const MINILAB_CELL_WIDGETS& cell1 = d->CellWidgets().at(1);
+    // Picture 0: two more 4x6 copies (its first size is checked).
+    QVERIFY(cell0.pSizeRadio[0]->isChecked());
+    QTest::mouseClick(cell0.pAddBtn[0], Qt::LeftButton);
+    QTest::mouseClick(cell0.pAddBtn[0], Qt::LeftButton);
+    // Picture 1: one more 5x7 copy.
+    QTest::mouseClick(cell1.pSizeRadio[1], Qt::LeftButton);
+    QVERIFY(cell1.pSizeRadio[1]->isChecked());
+    QTest::mouseClick(cell1.pAddBtn[0], Qt::LeftButton);
+    QCOMPARE(RecordOf(pWork, 0)->iPrintCount[0], 3);
+    QCOMPARE(RecordOf(pWork, 0)->iPrintCount[1], 1);
+    QCOMPARE(RecordOf(pWork, 1)->iPrintCount[0], 1);
+    QCOMPARE(RecordOf(pWork, 1)->iPrintCount[1], 2);
+    auto selectOnly = [pWork](int iItem) {
+        for (int i = 0; i < pWork->pItemList->GetItemCnt(); ++i)
+            pWork->pItemList->SetItemAttribute(i, ITEM_ATTRI_SELECT, i == iItem);
+    };
+    // Picture 2 passed.
+    selectOnly(2);
+    d->TogglePassSelectedItem();
+    QVERIFY(RecordOf(pWork, 2)->bPass);
+    // Picture 3: its 4x6 crop moved down as far as it goes.
+    QTest::mouseClick(d->CellWidgets().at(3).pSizeRadio[0], Qt::LeftButton);
+    selectOnly(3);
+    QVERIFY(d->CellWidgets().at(3).pSizeRadio[0]->isChecked());
+    auto* pDown = W<QPushButton>(d, "MovDownButton");
+    pDown->setEnabled(true);
+    const QRectF before4x6 = RecordOf(pWork, 3) ? RecordOf(pWork, 3)->rc4x6 : QRectF();
+    for (int i = 0; i < 400 && pDown->isEnabled(); ++i)
+        QVERIFY(QMetaObject::invokeMethod(d, "OnMoveDownBtn"));
+    MINILAB_IMAGE_INFO* pMoved = RecordOf(pWork, 3);
+    QVERIFY(pMoved);
+    QVERIFY2(pMoved->rc4x6.y() > before4x6.y() + 20, qPrintable(QString::number(pMoved->rc4x6.y())));
+    // Send.
+    QTest::mouseClick(W<QPushButton>(d, "PriorityPrintButton"), Qt::LeftButton);
+    QCOMPARE(s.lstPrompts, QStringList{"Attention: Are you sure you want to send this print job?"});
+    QVERIFY(!s.station->OpenWorks().contains(pWork));
+    QTRY_VERIFY_WITH_TIMEOUT(s.station->QueuedJobCount() == 0 && s.station->PrintWorks().isEmpty(), 120000);
+    const QString strJobs = s.Jobs();
+    const QStringList folders =
+        QDir(strJobs + "/clientdata/orderdata").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 2);
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + "/CKvMonScene5"));
+    QVERIFY(pScene);
+    const auto release = qScopeGuard([&] { tool.ReleaseRZ7Class(&pScene); });
+    // What each folder holds: its size (by the units' pages), and per unit
+    // the picture it shows (by colour; "halves" for the square one, with
+    // its lightness) and its copies.
+    struct Folder
+    {
+        QString strSize;
+        QMap<QString, int> copies;
+        int iHalvesLightness = -1;
+    };
+    QList<Folder> found;
+    for (const QString& strSN : folders) {
+        QVERIFY(QFileInfo::exists(strJobs + "/clientdata/order/" + strSN + ".finish"));
+        const QString strFolder = strJobs + "/clientdata/orderdata/" + strSN;
+        Folder f;
+        const QStringList rows = tessel::test::QueryRows(strFolder + "/ClientRecord.sqlite",
+                                                         "SELECT ImagePath, Copy FROM ImageTable ORDER BY ImagePath");
+        for (const QString& strRow : rows) {
+            const QString strUnit = strRow.section('|', 0, 0);
+            const int iCopies = strRow.section('|', 1, 1).toInt();
+            QCOMPARE(pScene->LoadFile(strFolder + "/" + strUnit, 0), 1);
+            double w = 0, h = 0;
+            unsigned char bw = 0, bh = 0;
+            pScene->GetMontWidthHeight(&w, &h, &bw, &bh);
+            const double dRatio = qMax(w, h) / qMax(1.0, qMin(w, h));
+            const QString strSize = qAbs(dRatio - 1.5) < 0.04 ? "4x6" : qAbs(dRatio - 1.4) < 0.04 ? "5x7" : "?";
+            QVERIFY2(f.strSize.isEmpty() || f.strSize == strSize, qPrintable(strUnit));
+            f.strSize = strSize;
+            QImage thumb;
+            QCOMPARE(pScene->GetThumbnail(strFolder + "/" + strUnit, &thumb), 1);
+            const QColor mean = Mean(thumb, thumb.rect().adjusted(thumb.width() / 8, thumb.height() / 8,
+                                                                  -thumb.width() / 8, -thumb.height() / 8));
+            QString strPicture = "?";
+            if (Near(mean, red, 40))
+                strPicture = "red";
+            else if (Near(mean, green, 40))
+                strPicture = "green";
+            else if (Near(mean, blue, 40))
+                strPicture = "blue";
+            else if (qAbs(mean.red() - mean.green()) < 20 && qAbs(mean.green() - mean.blue()) < 20) {
+                strPicture = "halves";
+                f.iHalvesLightness = mean.lightness();
+            }
+            QVERIFY2(!f.copies.contains(strPicture), qPrintable(strUnit + " " + mean.name()));
+            f.copies.insert(strPicture, iCopies);
+        }
+        found.append(f);
+    }
+    std::sort(found.begin(), found.end(), [](const Folder& a, const Folder& b) { return a.strSize < b.strSize; });
+    QCOMPARE(found.at(0).strSize, QString("4x6"));
+    QCOMPARE(found.at(1).strSize, QString("5x7"));
+    QCOMPARE(found.at(0).copies, (QMap<QString, int>{{"red", 3}, {"green", 1}, {"halves", 1}}));
+    QCOMPARE(found.at(1).copies, (QMap<QString, int>{{"red", 1}, {"green", 2}, {"halves", 1}}));
+    // The moved 4x6 crop shows mostly the black half; the 5x7 one, where
+    // the loader centred it, both halves alike.
+    QVERIFY2(found.at(0).iHalvesLightness + 40 < found.at(1).iHalvesLightness,
+             qPrintable(QString("%1 vs %2").arg(found.at(0).iHalvesLightness).arg(found.at(1).iHalvesLightness)));
+    QVERIFY2(s.lstPrompts.size() == 1, qPrintable(s.lstPrompts.join(" | ")));
 }
 
 QTEST_MAIN(TestWorkDialogStation)

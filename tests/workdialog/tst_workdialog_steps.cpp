@@ -13,6 +13,7 @@
 #include "KvEffectIds.h"
 #include "KvsItemScene.h"
 #include "PromptLayer.h"
+#include "RecordsConnection.h"
 #include "SavePicAgent.h"
 #include "WorkDialogStation.h"
 
@@ -566,13 +567,13 @@ void TestWorkDialogSteps::editModeTotals()
     CKVWorkImageDlg5* d = s.Open();
     d->show();
     QCOMPARE(d->ShownEditModeCopies().copies.size(), 3);
-    // No database connection is opened while painting.
-    int iOpened = 0;
-    const QStringList before = QSqlDatabase::connectionNames();
+    // No database is opened while painting: the copies were read once,
+    // when the work was shown.
+    const quint64 llOpensBefore = tessel::records::ScopedOpenCount();
     Paint(d);
     PaintCell(d, 0);
-    iOpened = int(QSqlDatabase::connectionNames().size() - before.size());
-    QCOMPARE(iOpened, 0);
+    PaintCell(d, 2);
+    QCOMPARE(tessel::records::ScopedOpenCount() - llOpensBefore, quint64(0));
     QCOMPARE(W<QLabel>(d, "5x7CountLabel")->text(), QString("7"));
     QCOMPARE(W<QLabel>(d, "TotalPrintLabel")->text(), QString("Total print: 7"));
     PaintCell(d, 2);
@@ -745,29 +746,35 @@ void TestWorkDialogSteps::savedLog()
     MINILAB_WORK_INFO* pWork = s.AddWork(QList<QSize>(2, QSize(400, 300)), 1, 1, 1);
     pWork->pItemList->LoadItemThumb(0);
     CKVWorkImageDlg5* d = s.Open();
-    d->AdjustItemByCode(0, 10); // Brightness +5
-    d->ChangeItemYMCD(1, 0, 8); // D +1
-    Select(pWork, {0});
-    d->ChangeItemCopies(2, true, -1);
-    // Written once for the run of steps, a moment after the last one.
-    QCOMPARE(d->StoredWriteCount(), 0);
-    QTRY_COMPARE(d->StoredWriteCount(), 1);
-    QDirIterator it(agent.Folder(), {"savePicLog.xml"}, QDir::Files, QDirIterator::Subdirectories);
-    QVERIFY(it.hasNext());
-    const QString strFile = it.next();
     CKVTool5 tool;
-    auto read = [&](const QString& strSection, const QString& strKey) {
-        QString v;
-        tool.ReadProfile(strSection, strKey, v, QString(), strFile);
+    QString strFile;
+    auto read = [&](const QString& strKey) {
+        if (strFile.isEmpty()) {
+            QDirIterator it(agent.Folder(), {"savePicLog.xml"}, QDir::Files, QDirIterator::Subdirectories);
+            if (it.hasNext())
+                strFile = it.next();
+        }
+        QString strSection, v;
+        tool.ReadProfile("Key", "Path", strSection, QString(), strFile);
+        if (!strSection.isEmpty())
+            tool.ReadProfile(strSection, strKey, v, QString(), strFile);
         return v;
     };
-    const QString strKey = read("Key", "Path");
-    QVERIFY(!strKey.isEmpty());
-    QCOMPARE(read(strKey, "iBrightness"), QString("5"));
-    QCOMPARE(read(strKey, "iD"), QString("1"));
-    QVERIFY(read(strKey, "PrintCount").startsWith("3,"));
-    QVERIFY(!read(strKey, "rc4x6").isEmpty());
-    QVERIFY(!read(strKey, "rc4x6").startsWith("0,0,0,0"));
+    // The log is what a restart reads: each step is in it as soon as the
+    // step returns, while the order's own files wait for the run to end.
+    d->AdjustItemByCode(0, 10); // Brightness +5
+    QCOMPARE(read("iBrightness"), QString("5"));
+    d->ChangeItemYMCD(1, 0, 8); // D +1
+    QCOMPARE(read("iD"), QString("1"));
+    Select(pWork, {0});
+    d->ChangeItemCopies(2, true, -1);
+    QVERIFY2(read("PrintCount").startsWith("3,"), qPrintable(read("PrintCount")));
+    QVERIFY(!read("rc4x6").isEmpty());
+    QVERIFY(!read("rc4x6").startsWith("0,0,0,0"));
+    QCOMPARE(read("iBrightness"), QString("5"));
+    // The order's files: once for the run of steps, a moment after the last.
+    QCOMPARE(d->StoredWriteCount(), 0);
+    QTRY_COMPARE(d->StoredWriteCount(), 1);
 }
 
 void TestWorkDialogSteps::kioskSave()

@@ -1147,7 +1147,10 @@ void CThumbArrayScene::mousePressEvent(QGraphicsSceneMouseEvent* pEvent)
         m_lstStrokeLast.clear();
         m_boCaught = false;
         if (boRunning) {
+            // The caught strip starts a new stroke here: a flick right after
+            // the catch is timed from this press.
             m_pAnimator->stop();
+            m_tmStrokeStart = Now();
             m_boCaught = true;
         }
     }

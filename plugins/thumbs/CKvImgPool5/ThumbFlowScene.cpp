@@ -258,6 +258,7 @@ void CThumbFlowScene::ForgetCentre()
     m_iBigIndex = -2;
     delete m_pBigPixmap;
     m_pBigPixmap = nullptr;
+    m_strBigPath.clear();
     for (int i = 0; m_pItems && i < m_iItemCount; ++i)
         m_pItems[i]->SetIndex(-1);
 }
@@ -741,6 +742,7 @@ void CThumbFlowScene::itemAdd(int iItemIndex)
         }
     }
     RefreshRingIndex();
+    RefreshBigImage();
     UpdateFlashBtn();
     update(QRectF());
 }
@@ -765,17 +767,43 @@ void CThumbFlowScene::itemDel(int)
     } else {
         RefreshRingIndex();
     }
+    RefreshBigImage();
     update(QRectF());
 }
 
 void CThumbFlowScene::itemModify(int iItemIndex)
 {
+    // A change of the whole list (a sort, a swap) can put another photo at
+    // the current index, as can a change of the current item's file.
+    if (iItemIndex < 0 || iItemIndex == m_iCurrent)
+        RefreshBigImage();
     for (int i = 0; m_pItems && i < m_iItemCount; ++i) {
         if (m_pItems[i]->GetIndex() == iItemIndex) {
             m_pItems[i]->update();
             return;
         }
     }
+}
+
+void CThumbFlowScene::RefreshBigImage()
+{
+    if (!m_pListItem || m_iBigIndex < 0)
+        return;
+    QVariant v;
+    const bool boSame = m_iBigIndex == m_iCurrent &&
+                        m_pListItem->GetItemAttribute(m_iCurrent, ITEM_ATTRI_PATH, &v) && v.toString() == m_strBigPath;
+    if (boSame)
+        return;
+    // The picture belongs to a photo that is no longer the current one.
+    m_iBigIndex = -2;
+    delete m_pBigPixmap;
+    m_pBigPixmap = nullptr;
+    m_strBigPath.clear();
+    // During a scroll the picture comes when the scroll ends.
+    if (m_iStepDir == 0 && m_iCurrent >= 0)
+        LoadBigImage(m_iCurrent);
+    else if (CThumbFlowItem* pCenter = Item(m_iCenter))
+        pCenter->update();
 }
 
 // ---- The big picture ---------------------------------------------------------------
@@ -808,8 +836,10 @@ void CThumbFlowScene::LoadBigImage(int iIndex)
     m_iBigIndex = iIndex;
     delete m_pBigPixmap;
     m_pBigPixmap = nullptr;
+    m_strBigPath.clear();
     QVariant v;
     if (m_pListItem->GetItemAttribute(iIndex, ITEM_ATTRI_PATH, &v)) {
+        m_strBigPath = v.toString();
         const QPixmap pix = ReadBigPicture(v.toString(), m_iBigW, m_iBigH);
         if (!pix.isNull())
             m_pBigPixmap = new QPixmap(pix);

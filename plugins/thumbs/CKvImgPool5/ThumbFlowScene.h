@@ -125,6 +125,9 @@ public:
     void FinishScroll(int iIndex);
     void UpdateFlashBtn();
     void LoadBigImage(int iIndex);
+    // After a change of the list: when another photo now stands at the
+    // current index, its big picture replaces the old one.
+    void RefreshBigImage();
 
     // Reads a picture for the centre: no larger than the file, fitted into
     // w x h; a format that decodes at a reduced size is decoded small first.
@@ -166,6 +169,7 @@ public:
     QString m_strSkinDir;
     int m_iBigIndex;
     QPixmap* m_pBigPixmap;
+    QString m_strBigPath; // the file the big picture was read from
 
 private:
     // The buttons' places from the skin, kept from the set-up.
