@@ -8,7 +8,6 @@
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
 #include "KVTool5.h"
-#include "LowPriorityThread.h"
 #include "MinilabWork.h"
 #include "PluginPath.h"
 #include "TranslateLookups.h"
@@ -445,15 +444,14 @@ void CKVWorkImageDlg5::LoadFirstItemPicture()
     // The list takes a picture only in place of an embedded thumbnail, so
     // the file is read only then. Even at a reduced size the whole file is
     // decoded (a quarter second for a dense 24-megapixel photo): that runs
-    // on a thread of its own at low priority, and the picture replaces the
-    // thumbnail when it is ready, so the first page paints at once.
+    // on a thread of its own, and the picture replaces the thumbnail when it
+    // is ready, so the first page paints at once.
     if (!pList->IsItemThumbReplaceable(0) || m_firstPictureReader.joinable())
         return;
     const QString strPath = path.toString();
     const int iRotate = rotate.toInt();
     const int iMaxSide = 2 * m_iThumbWidth;
     m_firstPictureReader = std::thread([this, pList, strPath, iRotate, iMaxSide] {
-        YieldToNormalThreads();
         QImage image = LoadScaledImage(strPath, iMaxSide);
         if (!image.isNull() && iRotate % 360 != 0)
             image = image.transformed(QTransform().rotate(iRotate), Qt::SmoothTransformation);

@@ -6,7 +6,9 @@
 //                                  pictures whose item 0 is a dense
 //                                  24-megapixel JPEG (about 20 MB), from the
 //                                  constructor to the painted first page
-//                                  (the list's thumbnails dropped before)
+//                                  (the list's thumbnails dropped before);
+//                                  "picture_ms": until item 0's own picture
+//                                  has replaced its embedded thumbnail
 //   workdialog/page_paint/220, /310   a page of six cells of a 4x6 work with
 //                                  adjustments on every picture (sharpness,
 //                                  saturation, Y), each changed before the
@@ -32,6 +34,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include <chrono>
 #include <functional>
@@ -125,6 +128,8 @@ void OpenDialog(benchmark::State& state)
         g_pOpen = std::make_unique<OpenFixture>();
     OpenFixture& f = *g_pOpen;
     double dCpu = 0;
+    double dPicture = 0;
+    int iArrived = 0;
     for (auto _ : state) {
         // Every opening finds the list as a new work has it: no thumbnail
         // read yet and the reading thread stopped.
@@ -139,11 +144,23 @@ void OpenDialog(benchmark::State& state)
         d->repaint();
         state.SetIterationTime(SecondsSince(start));
         dCpu += tessel::bench::ProcessSeconds() - dCpuStart;
+        // Not timed: when item 0's own picture has replaced its embedded
+        // thumbnail (read off the GUI thread after the first paint).
+        // The GUI thread sleeps between looks, so the reading thread (at
+        // low priority) has the core as it would while the operator looks.
+        for (int k = 0; k < 5000 && f.pWork->pItemList->IsItemThumbReplaceable(0); ++k) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
+        dPicture += SecondsSince(start);
+        iArrived += f.pWork->pItemList->IsItemThumbReplaceable(0) ? 0 : 1;
     }
     f.s.dialog.reset();
     f.pWork->pItemList->StopReadThumb();
     state.counters["cpu_ms"] = benchmark::Counter(1000.0 * dCpu, benchmark::Counter::kAvgIterations);
     state.counters["first_mb"] = double(f.llFirstBytes) / 1e6;
+    state.counters["picture_ms"] = benchmark::Counter(1000.0 * dPicture, benchmark::Counter::kAvgIterations);
+    state.counters["pictures"] = iArrived;
     state.counters["target_ms"] = 250;
 }
 
