@@ -1,9 +1,8 @@
 #ifndef LOW_PRIORITY_THREAD_H
 #define LOW_PRIORITY_THREAD_H
 
-// Background readers of pictures (the item list's reading thread, the work
-// dialog's first picture) give way to every thread of normal priority, the
-// GUI thread's steps first. Qt's thread priorities act only under real-time
+// A background reader of pictures (the item list's reading thread) gives
+// way to every thread of normal priority, the GUI thread's steps first. Qt's thread priorities act only under real-time
 // scheduling on Linux, so a thread started at Qt's low priority would still
 // take half of the GUI thread's core; the thread's nice value is what the
 // scheduler weighs there.
