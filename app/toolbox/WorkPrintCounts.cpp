@@ -135,33 +135,47 @@ int CountWorkPrints(MINILAB_WORK_INFO* pWork, int* p4x6, int* p5x7, int* p6x8, i
     return CountWorkPrints(pWork, p4x6, p5x7, p6x8, p6x9, p8x10, p8x12, p6xN, boMatte, NoEditModeCopies());
 }
 
-int CountWorkPrints(MINILAB_WORK_INFO* pWork, int* p4x6, int* p5x7, int* p6x8, int* p6x9, int* p8x10,
-                    int* p8x12, int* p6xN, bool boMatte, const EditModeCopies& editCopies)
+namespace {
+
+// The plain and the matte prints of every size over the work's pictures, in
+// one pass (pictures passed over count nothing; copies outside an order's
+// limit count nothing).
+void SumWorkPrints(MINILAB_WORK_INFO* pWork, const EditModeCopies& editCopies, int plain[MINILAB_SIZE_SLOTS],
+                   int matte[MINILAB_SIZE_SLOTS])
 {
-    if (!pWork || !pWork->pItemList)
-        return 0;
-    // Copies outside an order's limit count nothing; the sums stay in int.
     auto bounded = [](int iCopies) { return iCopies < 0 || iCopies > tessel::intake::kMaxKioskCopies ? 0 : iCopies; };
-    qint64 llSums[MINILAB_SIZE_SLOTS] = {};
+    qint64 llPlain[MINILAB_SIZE_SLOTS] = {};
+    qint64 llMatte[MINILAB_SIZE_SLOTS] = {};
+    // One default record serves every picture without a record of its own:
+    // GetItemImageInfo sets all of its counts by the run mode, or none of
+    // them in every call.
+    MINILAB_IMAGE_INFO local;
+    InitImageProcessParam(&local);
     const int n = pWork->pItemList->GetItemCnt();
     for (int i = 0; i < n; ++i) {
-        MINILAB_IMAGE_INFO local;
-        InitImageProcessParam(&local);
         MINILAB_IMAGE_INFO* pInfo = &local;
         GetItemImageInfo(&pInfo, pWork, i, editCopies);
         if (!pInfo->bPass) {
-            for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k)
-                llSums[k] += bounded(boMatte ? pInfo->iMattePrintCount[k] : pInfo->iPrintCount[k]);
+            for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k) {
+                llPlain[k] += bounded(pInfo->iPrintCount[k]);
+                llMatte[k] += bounded(pInfo->iMattePrintCount[k]);
+            }
         }
-        ClearImageRecord(&local);
     }
-    int sums[MINILAB_SIZE_SLOTS] = {};
+    ClearImageRecord(&local);
+    for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k) {
+        plain[k] = int(std::min<qint64>(llPlain[k], std::numeric_limits<int>::max() / 2));
+        matte[k] = int(std::min<qint64>(llMatte[k], std::numeric_limits<int>::max() / 2));
+    }
+}
+
+// The counters and the result of CountWorkPrints from the sums of one kind.
+int CountersFromSums(MINILAB_WORK_INFO* pWork, const int sums[MINILAB_SIZE_SLOTS], int* const counters[MINILAB_SIZE_SLOTS])
+{
+    int* const p4x6 = counters[0];
     for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k)
-        sums[k] = int(std::min<qint64>(llSums[k], std::numeric_limits<int>::max() / 2));
-    int* const counters[MINILAB_SIZE_SLOTS] = {p4x6, p5x7, p6x8, p6x9, p8x10, p8x12, p6xN};
-    for (int* p : counters)
-        if (p)
-            *p = 0;
+        if (counters[k])
+            *counters[k] = 0;
     if (pWork->strIDTemplate.isEmpty()) {
         for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k)
             if (counters[k])
@@ -185,6 +199,38 @@ int CountWorkPrints(MINILAB_WORK_INFO* pWork, int* p4x6, int* p5x7, int* p6x8, i
         return iPages;
     }
     return 0;
+}
+
+} // namespace
+
+int CountWorkPrints(MINILAB_WORK_INFO* pWork, int* p4x6, int* p5x7, int* p6x8, int* p6x9, int* p8x10,
+                    int* p8x12, int* p6xN, bool boMatte, const EditModeCopies& editCopies)
+{
+    if (!pWork || !pWork->pItemList)
+        return 0;
+    int plain[MINILAB_SIZE_SLOTS] = {};
+    int matte[MINILAB_SIZE_SLOTS] = {};
+    SumWorkPrints(pWork, editCopies, plain, matte);
+    int* const counters[MINILAB_SIZE_SLOTS] = {p4x6, p5x7, p6x8, p6x9, p8x10, p8x12, p6xN};
+    return CountersFromSums(pWork, boMatte ? matte : plain, counters);
+}
+
+void CountWorkPrintsBoth(MINILAB_WORK_INFO* pWork, int plain[MINILAB_SIZE_SLOTS], int matte[MINILAB_SIZE_SLOTS],
+                         const EditModeCopies& editCopies)
+{
+    if (!pWork || !pWork->pItemList)
+        return;
+    int sumsPlain[MINILAB_SIZE_SLOTS] = {};
+    int sumsMatte[MINILAB_SIZE_SLOTS] = {};
+    SumWorkPrints(pWork, editCopies, sumsPlain, sumsMatte);
+    int* countersPlain[MINILAB_SIZE_SLOTS];
+    int* countersMatte[MINILAB_SIZE_SLOTS];
+    for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k) {
+        countersPlain[k] = &plain[k];
+        countersMatte[k] = &matte[k];
+    }
+    CountersFromSums(pWork, sumsPlain, countersPlain);
+    CountersFromSums(pWork, sumsMatte, countersMatte);
 }
 
 QString GetItemTemplatePath(MINILAB_WORK_INFO* pWork, int iIndex)

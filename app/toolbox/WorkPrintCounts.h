@@ -57,6 +57,12 @@ int CountWorkPrints(MINILAB_WORK_INFO* pWork, int* p4x6, int* p5x7, int* p6x8, i
 int CountWorkPrints(MINILAB_WORK_INFO* pWork, int* p4x6, int* p5x7, int* p6x8, int* p6x9, int* p8x10,
                     int* p8x12, int* p6xN, bool boMatte, const EditModeCopies& editCopies);
 
+// Both forms at once (boMatte false into plain, true into matte, every
+// counter given), the pictures read once. A missing work or item list
+// leaves the counters alone.
+void CountWorkPrintsBoth(MINILAB_WORK_INFO* pWork, int plain[MINILAB_SIZE_SLOTS], int matte[MINILAB_SIZE_SLOTS],
+                         const EditModeCopies& editCopies);
+
 // The frame template of picture iIndex: the work's own template when it has
 // no per-picture ranges, else the template of the first range that reaches
 // iIndex (empty when none does).

@@ -440,14 +440,50 @@ void CKVWorkImageDlg5::LoadFirstItemPicture()
     QVariant rotate;
     pList->GetItemAttribute(0, ITEM_ATTRI_PATH, &path);
     pList->GetItemAttribute(0, ITEM_ATTRI_ROTATE, &rotate);
-    QImage image = LoadScaledImage(path.toString(), 2 * m_iThumbWidth);
-    if (!image.isNull()) {
-        const int iRotate = rotate.toInt();
-        if (iRotate % 360 != 0)
-            image = image.transformed(QTransform().rotate(iRotate), Qt::SmoothTransformation);
-        pList->SetItemThumb(0, QPixmap::fromImage(image));
-    }
     pList->SetItemAttribute(0, ITEM_ATTRI_MARK, true);
+    // The list takes a picture only in place of an embedded thumbnail, so
+    // the file is read only then. Even at a reduced size the whole file is
+    // decoded (a quarter second for a dense 24-megapixel photo): that runs
+    // on a thread of its own, and the picture replaces the thumbnail when it
+    // is ready, so the first page paints at once.
+    if (!pList->IsItemThumbReplaceable(0) || m_firstPictureReader.joinable())
+        return;
+    const QString strPath = path.toString();
+    const int iRotate = rotate.toInt();
+    const int iMaxSide = 2 * m_iThumbWidth;
+    m_firstPictureReader = std::thread([this, pList, strPath, iRotate, iMaxSide] {
+        QImage image = LoadScaledImage(strPath, iMaxSide);
+        if (!image.isNull() && iRotate % 360 != 0)
+            image = image.transformed(QTransform().rotate(iRotate), Qt::SmoothTransformation);
+        if (image.isNull())
+            return;
+        // Queued to the dialog: dropped when the dialog is gone first (its
+        // destructor joins this thread before anything else).
+        QMetaObject::invokeMethod(
+            this, [this, pList, strPath, iRotate, image] { TakeFirstItemPicture(pList, strPath, iRotate, image); },
+            Qt::QueuedConnection);
+    });
+}
+
+void CKVWorkImageDlg5::TakeFirstItemPicture(CKvListItem5* pList, const QString& strPath, int iRotate,
+                                            const QImage& image)
+{
+    // Only while item 0 of the same work is still that picture, turned alike.
+    MINILAB_WORK_INFO* pWork = nullptr;
+    for (MINILAB_WORK_INFO* p : m_pWorkList ? *m_pWorkList : QList<MINILAB_WORK_INFO*>())
+        if (p && p->pItemList == pList)
+            pWork = p;
+    if (!pWork || pList->GetItemCnt() < 1)
+        return;
+    QVariant path;
+    QVariant rotate;
+    pList->GetItemAttribute(0, ITEM_ATTRI_PATH, &path);
+    pList->GetItemAttribute(0, ITEM_ATTRI_ROTATE, &rotate);
+    if (path.toString() != strPath || rotate.toInt() != iRotate || !pList->IsItemThumbReplaceable(0))
+        return;
+    pList->SetItemThumb(0, QPixmap::fromImage(image));
+    if (m_pImgPool && pWork == CurrentWork())
+        m_pImgPool->Redraw(0, 0);
 }
 
 void CKVWorkImageDlg5::ReleaseCells()
@@ -481,6 +517,8 @@ void CKVWorkImageDlg5::ReleaseCells()
 
 CKVWorkImageDlg5::~CKVWorkImageDlg5()
 {
+    if (m_firstPictureReader.joinable())
+        m_firstPictureReader.join();
     disconnect(qApp, nullptr, this, nullptr);
     FlushPendingWrites();
     ReleaseCells();

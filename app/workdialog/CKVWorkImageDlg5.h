@@ -26,6 +26,8 @@
 #include <QSize>
 #include <QString>
 
+#include <thread>
+
 #include "MinilabImageInfo.h"
 #include "WorkPrintCounts.h"
 
@@ -326,6 +328,10 @@ private:
     void SetTabOrders();
     void UpdatePageButtons();
     void LoadFirstItemPicture();
+    void TakeFirstItemPicture(CKvListItem5* pList, const QString& strPath, int iRotate, const QImage& image);
+    // Item 0's picture, read off the GUI thread when the list has only its
+    // embedded thumbnail; joined before the dialog goes.
+    std::thread m_firstPictureReader;
     QString Translate(const QString& strText);
     MINILAB_WORK_INFO* CurrentWork() const;
     bool IsCurrentItem(int iItemIndex) const;

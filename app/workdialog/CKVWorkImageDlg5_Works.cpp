@@ -246,9 +246,11 @@ int CKVWorkImageDlg5::CountWorkTotal(MINILAB_WORK_INFO* pWork, int* pCounts)
         if (!pWork->strKioskName.isEmpty()) {
             // A kiosk work prints the sizes its pictures have frames for.
             const int n = pWork->pItemList->GetItemCnt();
+            // One default record for the pictures without a record of their
+            // own: GetItemImageInfo sets its counts alike in every call.
+            MINILAB_IMAGE_INFO local;
+            InitImageProcessParam(&local);
             for (int i = 0; i < n; ++i) {
-                MINILAB_IMAGE_INFO local;
-                InitImageProcessParam(&local);
                 MINILAB_IMAGE_INFO* pRecord = &local;
                 GetItemImageInfo(&pRecord, pWork, i, EditCopiesOf(pWork));
                 if (!pRecord->bPass) {
@@ -258,19 +260,17 @@ int CKVWorkImageDlg5::CountWorkTotal(MINILAB_WORK_INFO* pWork, int* pCounts)
                             counts[k] += pRecord->iPrintCount[k] + pRecord->iMattePrintCount[k];
                     }
                 }
-                ClearImageRecord(&local);
             }
+            ClearImageRecord(&local);
         } else {
             // Prints, not sheets: two-up is off while counting.
             const bool boTwoUp = pWork->boTwoUp;
             pWork->boTwoUp = false;
-            for (const bool boMatte : {false, true}) {
-                int c[7] = {};
-                CountWorkPrints(pWork, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], boMatte,
-                                EditCopiesOf(pWork));
-                for (int k = 0; k < 7; ++k)
-                    counts[k] += c[k];
-            }
+            int plain[MINILAB_SIZE_SLOTS] = {};
+            int matte[MINILAB_SIZE_SLOTS] = {};
+            CountWorkPrintsBoth(pWork, plain, matte, EditCopiesOf(pWork));
+            for (int k = 0; k < 7; ++k)
+                counts[k] += plain[k] + matte[k];
             pWork->boTwoUp = boTwoUp;
         }
     }

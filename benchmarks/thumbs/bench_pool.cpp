@@ -8,7 +8,8 @@
 //   thumbs/pool/custom/click          the same, a click (the selection over
 //                                     all items)
 //   thumbs/pool/grid/scroll_line      grid 6x4 160x150, one line with the
-//                                     scroll bar (through the whole strip)
+//                                     scroll bar (through the whole strip),
+//                                     the view's and the bar's repaint
 //   thumbs/pool/grid/drag, thumbs/pool/custom/drag
 //                                     10-pixel drag moves (the custom style
 //                                     without owner mouse)
@@ -19,8 +20,10 @@
 //                                     the ticks of animated page turns by
 //                                     the next button
 //   thumbs/pool/flow/scroll           the flow's 30 ms ticks (layout and
-//                                     repaint) over 50 items, 400 x 400 big
-//                                     pictures
+//                                     repaint) over 50 items, each a photo
+//                                     file of its own, scrolls of 7 items
+//                                     each ending with a 400 x 400 big
+//                                     picture read
 //   thumbs/pool/load_big_image        the flow's big picture of 20 photos of
 //                                     6000 x 4000, per photo, beside
 //                                     ".../peer:vipsthumbnail" (-s 400)
@@ -40,9 +43,12 @@
 //
 //     build/bench/bench_pool [--benchmark_filter=REGEX]
 // TESSEL_BENCH_PHOTOS (default 2000) photos in the lists, TESSEL_BENCH_FILES
-// (default 200) photo files read, made when that figure first runs.
+// (default 2000) photo files read, made when that figure first runs. The
+// photo files are photo-like (light, objects, texture and a camera's grain),
+// not flat fills, so they decode as slowly as a camera's JPEGs do.
 
 #include "BenchSupport.h"
+#include "CameraPhotos.h"
 #include "CKvImgPool5.h"
 #include "CKvListItem5.h"
 #include "KVTool5.h"
@@ -82,7 +88,7 @@ using Clock = std::chrono::steady_clock;
 using tessel::bench::SecondsSince;
 
 int g_iPhotos = 2000;
-int g_iFiles = 200;
+int g_iFiles = 2000;
 QWidget* g_pWindow = nullptr;
 
 class Owner : public QObject
@@ -136,8 +142,7 @@ tagTHUMB_AREA_TYPE_1 Area(int iStyles, int across, int down, int w, int h)
 
 void Fill(CKvListItem5* pList, int n, int iThumb)
 {
-    QPixmap pix(iThumb, iThumb * 2 / 3);
-    pix.fill(QColor(60, 120, 200));
+    const QPixmap pix = QPixmap::fromImage(tessel::bench::MakeCameraPhoto(iThumb, iThumb * 2 / 3, 7));
     for (int i = 0; i < n; ++i)
         pList->AddFileWithThumb(QStringLiteral("/photos/IMG_%1.JPG").arg(i, 5, 10, QLatin1Char('0')), pix, -1);
 }
@@ -392,20 +397,26 @@ std::unique_ptr<Frames> TurnFrames(bool boGrid)
     return p;
 }
 
-// The photo file of the flow's big pictures.
-QString g_strFlowPhoto;
+// The flow's items: 50 photo files of 3000 x 2000, each item a file of its
+// own (ten different photos among them).
+constexpr int kFlowItems = 50;
+QStringList g_flowPhotos;
 
-// The flow style over the photos, each item naming one real 3000 x 2000
-// photo, so that every scroll ends with a 400 x 400 big picture read.
+// The flow style over the photos, so that every scroll ends with a 400 x
+// 400 big picture read from another file.
 std::unique_ptr<Frames> FlowFrames()
 {
     auto p = std::make_unique<Frames>();
     p->shown = std::make_unique<Shown>();
-    if (g_strFlowPhoto.isEmpty()) {
+    if (g_flowPhotos.isEmpty()) {
         static QTemporaryDir dir;
-        g_strFlowPhoto = dir.filePath(QStringLiteral("flow.JPG"));
-        tessel::test::WriteBytes(g_strFlowPhoto, tessel::test::EncodeJpeg(
-                                                     tessel::test::MakePicture(3000, 2000, QColor(90, 120, 60)), 88));
+        QList<QByteArray> photos;
+        for (int k = 0; k < 10; ++k)
+            photos << tessel::test::EncodeJpeg(tessel::bench::MakeCameraPhoto(3000, 2000, uint32_t(100 + k)), 88);
+        for (int i = 0; i < kFlowItems; ++i) {
+            g_flowPhotos << dir.filePath(QStringLiteral("flow%1.JPG").arg(i, 3, 10, QLatin1Char('0')));
+            tessel::test::WriteBytes(g_flowPhotos.last(), photos.at(i % photos.size()));
+        }
     }
     tagTHUMB_AREA_TYPE_1 a = Area(2, 3, 2, 260, 240);
     a.byNameFlags = 2;
@@ -417,8 +428,8 @@ std::unique_ptr<Frames> FlowFrames()
         return nullptr;
     QPixmap pix(220, 146);
     pix.fill(QColor(60, 120, 200));
-    for (int i = 0; i < g_iPhotos; ++i)
-        shown.pList->AddFileWithThumb(g_strFlowPhoto, pix, -1);
+    for (const QString& strFile : qAsConst(g_flowPhotos))
+        shown.pList->AddFileWithThumb(strFile, pix, -1);
     shown.pList->SetItemAttribute(0, ITEM_ATTRI_SELECT, true);
     shown.pPool->Initial(&a, PoolSkin(), g_pWindow, QPoint(0, 0), QSize(1040, 630));
     shown.pPool->SetListItem(shown.pList);
@@ -426,11 +437,11 @@ std::unique_ptr<Frames> FlowFrames()
     CKvImgPool5* pPool = shown.pPool;
     QGraphicsScene* pScene = pPool->scene();
     CAnimator* pAnimator = AnimatorOf(pPool);
-    const int n = g_iPhotos;
+    const int n = kFlowItems;
     p->before = [pPool, pScene, pAnimator, n] {
         if (!pAnimator->IsRunning())
             QMetaObject::invokeMethod(pScene, "showThumb", Qt::DirectConnection,
-                                      Q_ARG(int, (pPool->GetCurrentPageNo() - 1 + 50) % n));
+                                      Q_ARG(int, (pPool->GetCurrentPageNo() - 1 + 7) % n));
     };
     p->frame = [pPool, pAnimator] {
         Tick(pAnimator);
@@ -493,6 +504,7 @@ void RegisterFrames()
         p->frame = [pPool, pBar] {
             pBar->setValue(pBar->value() >= pBar->maximum() ? 1 : pBar->value() + 1);
             pPool->viewport()->repaint();
+            pBar->repaint();
         };
         return p;
     });
@@ -548,11 +560,16 @@ struct PhotoFolder
     const QStringList& Make()
     {
         if (files.isEmpty()) {
-            const QImage picture = tessel::test::MakePicture(size.width(), size.height(), colour);
-            const QByteArray jpeg = tessel::test::EncodeJpeg(picture, 88);
+            // Twenty different photos among the files (each a file of its
+            // own).
+            QList<QByteArray> jpegs;
+            for (int k = 0; k < std::min(iCount, 20); ++k)
+                jpegs << tessel::test::EncodeJpeg(
+                    tessel::bench::MakeCameraPhoto(size.width(), size.height(), uint32_t(colour.rgb()) + uint32_t(k)),
+                    88);
             for (int i = 0; i < iCount; ++i) {
                 files << dir.filePath(strPrefix + QStringLiteral("%1.JPG").arg(i, 5, 10, QLatin1Char('0')));
-                tessel::test::WriteBytes(files.last(), jpeg);
+                tessel::test::WriteBytes(files.last(), jpegs.at(i % jpegs.size()));
             }
         }
         return files;

@@ -35,6 +35,8 @@
 #include <chrono>
 #include <memory>
 
+void ReleasePaintFixtures();
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -240,6 +242,7 @@ int main(int argc, char** argv)
     RegisterCounting();
     RegisterSteps();
     const int iResult = tessel::bench::RunBenchmarks(argc, argv);
+    ReleasePaintFixtures();
     for (const QString& strText : messages.texts())
         std::fprintf(stderr, "message: %s\n", qPrintable(strText));
     return iResult;

@@ -318,6 +318,58 @@ private slots:
         QCOMPARE(CountWorkPrints(nullptr, &m, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, false), 0);
     }
 
+    // Both kinds counted in one pass give what the two counts of one kind
+    // give, pictures with records of their own (plain and matte copies, a
+    // passed one) among the default ones.
+    void countWorkPrintsBoth_data()
+    {
+        QTest::addColumn<QString>("templ");
+        QTest::addColumn<int>("windows");
+        QTest::addColumn<bool>("twoUp");
+        QTest::addColumn<int>("runMode");
+        QTest::newRow("plain") << "" << 0 << false << 0;
+        QTest::newRow("two-up") << "" << 0 << true << 0;
+        QTest::newRow("template of 4, two-up") << "C:/t/x.kvs" << 4 << true << 0;
+        QTest::newRow("template without a window count") << "C:/t/x.kvs" << 0 << false << 0;
+        QTest::newRow("run mode 2") << "" << 0 << false << 2;
+    }
+    void countWorkPrintsBoth()
+    {
+        QFETCH(QString, templ);
+        QFETCH(int, windows);
+        QFETCH(bool, twoUp);
+        QFETCH(int, runMode);
+        QStringList paths;
+        for (int i = 0; i < 9; ++i)
+            paths << QString("C:/c/%1.jpg").arg(i);
+        MINILAB_WORK_INFO* pWork = NewWork(paths);
+        pWork->iRunMode = runMode;
+        pWork->boSize[0] = pWork->boSize[2] = true;
+        pWork->iCopies[0] = 2;
+        pWork->iCopies[2] = 1;
+        pWork->boTwoUp = twoUp;
+        pWork->strIDTemplate = templ;
+        pWork->iIDPhotoCount = windows;
+        MINILAB_IMAGE_INFO* pOwn = AttachRecord(pWork, 3);
+        pOwn->iPrintCount[0] = 4;
+        pOwn->iMattePrintCount[0] = 3;
+        pOwn->iMattePrintCount[2] = 5;
+        MINILAB_IMAGE_INFO* pPassed = AttachRecord(pWork, 5);
+        pPassed->iMattePrintCount[0] = 50;
+        pPassed->bPass = true;
+        int plain[7] = {-1, -1, -1, -1, -1, -1, -1};
+        int matte[7] = {-1, -1, -1, -1, -1, -1, -1};
+        CountWorkPrintsBoth(pWork, plain, matte, EditModeCopies());
+        for (const bool boMatte : {false, true}) {
+            int c[7] = {-1, -1, -1, -1, -1, -1, -1};
+            CountWorkPrints(pWork, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], boMatte);
+            for (int k = 0; k < 7; ++k)
+                QCOMPARE((boMatte ? matte : plain)[k], c[k]);
+        }
+        QVERIFY(matte[0] > 0 || !templ.isEmpty());
+        delete pWork;
+    }
+
     void itemTemplatePath()
     {
         MINILAB_WORK_INFO work;

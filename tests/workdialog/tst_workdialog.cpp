@@ -68,6 +68,8 @@ private slots:
     void panoramaReadsOncePerPage();
     void cellsComposedWhenChanged();
     void firstItemPicture();
+    void firstItemPictureOverEmbeddedThumbnail_data();
+    void firstItemPictureOverEmbeddedThumbnail();
     void kioskCell_data();
     void kioskCell();
 };
@@ -661,6 +663,54 @@ void TestWorkDialog::firstItemPicture()
     QVariant mark;
     pWork->pItemList->GetItemAttribute(0, ITEM_ATTRI_MARK, &mark);
     QVERIFY(mark.toBool());
+}
+
+void TestWorkDialog::firstItemPictureOverEmbeddedThumbnail_data()
+{
+    QTest::addColumn<int>("rotate");
+    QTest::addColumn<bool>("closeAtOnce");
+    QTest::newRow("upright") << 0 << false;
+    QTest::newRow("turned a quarter") << 90 << false;
+    QTest::newRow("dialog closed while reading") << 0 << true;
+}
+
+// Item 0 with only its embedded thumbnail (green) gets the picture itself
+// (blue, turned like the item) in its place; the dialog paints before that
+// and may go before it arrives.
+void TestWorkDialog::firstItemPictureOverEmbeddedThumbnail()
+{
+    QFETCH(int, rotate);
+    QFETCH(bool, closeAtOnce);
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({}, 1, 1);
+    const QString strPath = s.dir.path() + "/thumbed.jpg";
+    QImage photo(3000, 2000, QImage::Format_RGB32);
+    photo.fill(Qt::blue);
+    QImage embedded(160, 107, QImage::Format_RGB32);
+    embedded.fill(Qt::green);
+    tessel::test::WriteBytes(strPath, tessel::test::MakeExifJpeg(photo, 1, embedded));
+    pWork->pItemList->AddFile(strPath);
+    pWork->pItemList->SetItemAttribute(0, ITEM_ATTRI_ROTATE, rotate);
+    CKVWorkImageDlg5* d = s.Open();
+    QVariant mark;
+    pWork->pItemList->GetItemAttribute(0, ITEM_ATTRI_MARK, &mark);
+    QVERIFY(mark.toBool());
+    if (closeAtOnce) {
+        s.dialog.reset();
+        QCoreApplication::processEvents();
+        QVERIFY(!pWork->pItemList->GetItemThumb(0).isNull());
+        return;
+    }
+    d->show();
+    auto centre = [&] {
+        const QImage thumb = pWork->pItemList->GetItemThumbImage(0);
+        return thumb.isNull() ? QColor() : thumb.pixelColor(thumb.width() / 2, thumb.height() / 2);
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(centre().blue() > 200 && centre().green() < 80, 20000);
+    QVERIFY(!pWork->pItemList->IsItemThumbReplaceable(0));
+    const QImage thumb = pWork->pItemList->GetItemThumbImage(0);
+    QVERIFY(std::max(thumb.width(), thumb.height()) <= 2 * d->ThumbWidth());
+    QCOMPARE(thumb.height() > thumb.width(), rotate % 180 != 0);
 }
 
 void TestWorkDialog::kioskCell_data()

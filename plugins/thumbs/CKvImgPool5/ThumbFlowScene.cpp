@@ -813,7 +813,11 @@ QPixmap CThumbFlowScene::ReadBigPicture(const QString& strPath, int w, int h)
     if (w < 1 || h < 1)
         return QPixmap();
     QSize full;
-    const QImage image = kvpictures::ReadPicture(strPath, QSize(w, h), &full);
+    // Decoded at the size it is shown, as the thumbnails are: a JPEG is
+    // reduced while it is decoded (to the nearest eighth at or above that
+    // size) and brought to the size smoothly, so a photo of many megapixels
+    // costs little more than its file's reading.
+    const QImage image = kvpictures::ReadPicture(strPath, QSize(w, h), &full, true);
     if (image.isNull())
         return QPixmap();
     if (!full.isValid() || full.isEmpty())

@@ -243,6 +243,10 @@ public:
     // GetItemImage.
     virtual QImage GetItemThumbImage(int iIndex);
     virtual QImage GetItemImageAsImage(int iIndex, const QSize& size);
+    // True when SetItemThumb would replace the item's thumbnail (it is an
+    // embedded one), so a caller reads a better picture only when it is
+    // taken.
+    virtual bool IsItemThumbReplaceable(int iIndex);
 
 signals:
     void sendReadImageIndex(int iThumbIndex);

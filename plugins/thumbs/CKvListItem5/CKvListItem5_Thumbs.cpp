@@ -385,6 +385,15 @@ bool CKvListItem5::SetItemThumb(int iIndex, const QPixmap& pixThumb)
     return true;
 }
 
+bool CKvListItem5::IsItemThumbReplaceable(int iIndex)
+{
+    ListLocker locker(&m_lock);
+    if (!IndexValidLocked(iIndex))
+        return false;
+    const tagLIST_ITEM* pItem = ItemAtLocked(iIndex);
+    return pItem && pItem->boTempThumb;
+}
+
 // ---- Display images ---------------------------------------------------------------
 
 QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)

@@ -4,6 +4,7 @@
 // The item list's two worker threads. Neither owns the list.
 
 #include "CKvListItem5.h"
+#include "LowPriorityThread.h"
 
 #include <QDebug>
 #include <QThread>
@@ -34,7 +35,8 @@ private:
 };
 
 // Makes the thumbnails of the list from a start index, wraps to the
-// beginning and sleeps while there is nothing to do.
+// beginning and sleeps while there is nothing to do. It reads at the lowest
+// priority, so that the GUI thread's steps run first.
 class CRImgThread : public CListWorkerThread
 {
     Q_OBJECT
@@ -47,6 +49,7 @@ protected:
     void run() override
     {
         MarkStarted();
+        YieldToNormalThreads();
         if (m_pListItem) {
             try {
                 m_pListItem->RunReadThread();
