@@ -85,6 +85,7 @@ void CImageProcessDialog5::slotPrintCurImage()
         return;
     pList->SetThumbSize(220, 220);
     pList->Initial(m_strAppPath, m_strAppPath + QStringLiteral("/CKvImgRW5"));
+    pList->SetUseExif(false);
     // 3, 4
     pList->AppendItemFrom(m_pListItem, m_iItemIndex);
     const int iNew = pList->GetItemCnt() - 1;

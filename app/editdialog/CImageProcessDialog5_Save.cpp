@@ -214,34 +214,25 @@ void CImageProcessDialog5::slotSaveImage()
             boRender = true;
         }
     } else {
-        // 11.2, in locals: the work's own print size decides how the whole
-        // work is laid out and stays as it is.
-        int iPrintW = pWork->iPrintWidth;
-        int iPrintH = pWork->iPrintHeight;
-        if (!pWork->lstFunTemplates.isEmpty()) {
-            const QSize print = m_pListItem->GetItemPrintSize(m_iItemIndex);
-            iPrintW = print.width();
-            iPrintH = print.height();
-        }
-        // 11.3
-        const int A = (iPrintW == -1 && iPrintH == -1) ? L : (iPrintW < iPrintH ? S : L);
+        // 11.3 to 11.5: the crop fills the page's width after its
+        // orientation (a landscape crop the long side, any other the short
+        // side), as the print does.
         bool boHaveRect = false;
         QRectF rcOrient;
         if (C.width() > 0 && C.height() > 0) {
             // 11.4
-            ScalePlacement(copy, k, G, C, A / C.width());
             rcOrient = C;
             boHaveRect = true;
         } else if (G.dWidth != 0) {
             // 11.5
             const QSize ref = copy.szDownScale.width() > 0 && copy.szDownScale.height() > 0 ? copy.szDownScale
                                                                                             : QSize(480, 480);
-            const QRectF Q =
-                GetItemCropRect(pScene, pWork, m_iItemIndex, false, ref.width(), ref.height(), L, S, QImage());
-            if (Q.width() > 0 && Q.height() > 0)
-                ScalePlacement(copy, k, G, Q, A / Q.width());
-            rcOrient = Q;
+            rcOrient = GetItemCropRect(pScene, pWork, m_iItemIndex, false, ref.width(), ref.height(), L, S, QImage());
             boHaveRect = true;
+        }
+        if (rcOrient.width() > 0 && rcOrient.height() > 0) {
+            const double A = rcOrient.width() > rcOrient.height() ? L : S;
+            ScalePlacement(copy, k, G, rcOrient, A / rcOrient.width());
         }
         bool boLandscape = false;
         if (boHaveRect) {

@@ -47,6 +47,7 @@ void C837MiniLab::loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder)
     const int iThumb = before.iPrintValue[6] > 0 ? 461 : 220;
     pList->SetThumbSize(iThumb, iThumb);
     pList->Initial(m_strAppFolder, m_strAppFolder + QStringLiteral("/CKvImgRW5"));
+    pList->SetUseExif(false);
     // 3
     const QString strTimeStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmsszzz"));
     // 4

@@ -158,6 +158,8 @@ void C837MiniLab::LoadKioskOrder(QString strXmlFile, QList<MINILAB_SELECT_PRINTE
         return;
     pList->SetThumbSize(220, 220);
     pList->Initial(m_strAppFolder, m_strAppFolder + QStringLiteral("/CKvImgRW5"));
+    // The kiosk places its pictures in their stored frame.
+    pList->SetUseExif(false);
 
     MINILAB_WORK_INFO* pWork = new MINILAB_WORK_INFO;
     pWork->strBarcode = order.strBarcode;

@@ -408,6 +408,7 @@ MINILAB_WORK_INFO* C837MiniLab::LoadRestoredFileWork(const QString& strFile,
     }
     pList->SetThumbSize(pWork->boSize[6] ? 461 : 220, pWork->boSize[6] ? 461 : 220);
     pList->Initial(m_strAppFolder, m_strAppFolder + QStringLiteral("/CKvImgRW5"));
+    pList->SetUseExif(false);
     // The pictures as loading takes them; one that is gone or unreadable
     // now is named in the import warning and left out.
     if (!CheckImageFiles(lstPaths, false, pList, -1, QString()) || pList->GetItemCnt() == 0) {

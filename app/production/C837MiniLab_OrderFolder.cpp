@@ -188,11 +188,22 @@ bool C837MiniLab::SaveKvsFile(MINILAB_JOB_INFO* pJob, int iItemIndex, int iCopie
         return true;
     MINILAB_WORK_INFO* pWork = pJob->pWork;
     QSize page;
-    if (pWork && pWork->pItemList) {
+    // The row names the paper of its own job: the work's paper for a job of
+    // the work's size, else the job's size (a work printed at 4x6 and 6x8
+    // gets 6x8 rows in its 6x8 order folder).
+    const int iJobSlot = SizeClassOfCode(pJob->iSizeCode);
+    int iWorkSlot = -1;
+    if (pWork && pWork->iPaperCode >= PAPER_6x4 && pWork->iPaperCode <= PAPER_6x9)
+        iWorkSlot = pWork->iPaperCode - 1;
+    else if (pWork && IsPanoramicPaperCode(pWork->iPaperCode))
+        iWorkSlot = 6;
+    if (pWork && pWork->pItemList && (iWorkSlot < 0 || iWorkSlot == iJobSlot)) {
         QVariant path;
         pWork->pItemList->GetItemAttribute(iItemIndex, ITEM_ATTRI_PATH, &path);
         const QSize picture = QImageReader(path.toString()).size();
         page = PrintPixelSize(picture.width(), picture.height(), pWork->iPaperCode);
+    } else if (iJobSlot >= 0) {
+        page = SizeSlotPixelSize(iJobSlot);
     }
     // Where the work's paper has no printing size (kiosk works, 3.5x5, 8x10,
     // 8x12), the row carries the saved page's own size.

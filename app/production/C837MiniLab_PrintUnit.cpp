@@ -208,13 +208,28 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         int iDecodeLimit = 0;
         if (pWork->strKioskName.isEmpty() && !bTemplate && pRow->iCode != 64 && pRecord == &local)
             iDecodeLimit = kv::Saturated<int>(1.5 * std::max(pRow->iWidth, pRow->iHeight));
-        QImage image = ReadUnitPhoto(strPath, iDecodeLimit, &slot.imgDecode);
+        // A kiosk picture printed whole whose order names a composed scene
+        // that loads is that scene's page: the picture is not decoded.
+        const int k = SizeClassOfCode(pRow->iCode);
+        bool bKioskScene = false;
+        if (!pWork->strKioskName.isEmpty() && slot.pMonScene && pRow->iCode != 64 &&
+            IsWholePictureCrop(CropRect(*pRecord, k)) && QImageReader(strPath).canRead()) {
+            value = QVariant();
+            pList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &value);
+            const QString strScene = value.toString();
+            if (!strScene.isEmpty() && QFileInfo(strScene).isFile()) {
+                slot.pMonScene->SetFileRelativeFolder(strScene.left(strScene.lastIndexOf(QLatin1Char('/'))));
+                bKioskScene = slot.pMonScene->LoadFile(strScene, 0) == 1;
+            }
+        }
+        QImage image;
+        if (!bKioskScene)
+            image = ReadUnitPhoto(strPath, iDecodeLimit, &slot.imgDecode);
         pList->GetItemAttribute(iIndex, ITEM_ATTRI_ROTATE, &value);
         const double dAngle = value.toDouble();
         if (!image.isNull() && dAngle != 0.0)
             image = image.transformed(QTransform().rotate(dAngle), Qt::SmoothTransformation);
         const QString strTemplate = GetItemTemplatePath(pWork, iIndex);
-        const int k = SizeClassOfCode(pRow->iCode);
         const bool bPlainCounts = !pJob->boMatte || pJob->iFinishMode == 1 || pJob->iFinishMode == 3;
         const int iCopies = bPlainCounts ? pRecord->iPrintCount[k] : pRecord->iMattePrintCount[k];
         iSaveCount = iCopies;
@@ -240,6 +255,11 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             // K. A kiosk photo.
             if (!pScene) {
                 // As read.
+            } else if (bKioskScene) {
+                // The order's composed scene, loaded above.
+                image = pScene->GetMonImage();
+                orientByImage(image);
+                ImprintBorderAndDate(pList, iIndex, pScene, &image);
             } else if (image.isNull()) {
                 // The order names a scene file for the picture.
                 CKVTool5 tool;
@@ -334,10 +354,11 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                     pWork->iPrintHeight = print.height();
                 }
                 MINILAB_IMAGE_REGION& region = working.stImageRegion[k];
+                // The crop fills the page's width after its orientation (a
+                // landscape crop the long side, any other the short side),
+                // as for a kiosk picture.
                 auto convert = [&](const QRectF& rc) {
-                    const double dPrintW = pWork->iPrintWidth;
-                    const double dPrintH = pWork->iPrintHeight;
-                    const double n = (double(W) - H) * (dPrintW - dPrintH) >= 0 ? W : H;
+                    const double n = rc.width() > rc.height() ? W : H;
                     ScaleRegion(region, rc, n / rc.width());
                 };
                 if (crop.width() > 0 && crop.height() > 0) {

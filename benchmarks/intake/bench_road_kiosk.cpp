@@ -5,12 +5,15 @@
 // each of two printers (a kiosk work prints on the printer of its first
 // choice, so one order would keep the second printer idle): the figure
 // "road/kiosk/printers:2", one road a repetition (three), the median of its
-// wall time, with the counters units_per_s and s_per_unit.
+// wall time, with the counters units_per_s and s_per_unit. The same order
+// with the kiosk's composed scene file of every picture (the pages are the
+// scenes' renderings): "road/kiosk/printers:2/scenes".
 // TESSEL_BENCH_PICTURES changes the number of pictures.
 //
 //     build/bench/bench_road_kiosk
 
 #include "BenchSupport.h"
+#include "CKvMonScene5.h"
 #include "KioskOrders.h"
 #include "RoadDriver.h"
 
@@ -18,6 +21,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -29,8 +34,24 @@ namespace {
 int g_iPictures = 200;
 QString g_strRoot;
 
-// The options of one kiosk road, with its two orders uploaded.
-RoadOptions PrepareKioskRoad(int iPictures, const QString& strRoot)
+// A kiosk's composed scene of a picture: a page of its size with the
+// picture filling it.
+bool WriteKioskScene(const QString& strPicture, const QString& strScene)
+{
+    QImage picture(strPicture);
+    auto* pScene = tessel::bench::CreatePlugin<CKvMonScene5>("CKvMonScene5");
+    if (!pScene || picture.isNull())
+        return false;
+    pScene->InitialMont(300.0f, 0, picture.width(), picture.height(), 0, 0);
+    pScene->CreateImageFromQImage(nullptr, &picture, 5, 0, 1, 0.0f, 0x3f, QString(), 0);
+    const bool bSaved = pScene->SaveFile(strScene, true, 1, true, true, 160) == 1;
+    tessel::bench::ReleasePlugin(pScene);
+    return bSaved;
+}
+
+// The options of one kiosk road, with its two orders uploaded (with the
+// kiosk's scene file of every picture when bScenes).
+RoadOptions PrepareKioskRoad(int iPictures, const QString& strRoot, bool bScenes = false)
 {
     static int s_iRun = 0;
     ++s_iRun;
@@ -48,21 +69,34 @@ RoadOptions PrepareKioskRoad(int iPictures, const QString& strRoot)
         tessel::test::KioskJob job;
         job.iPaperId = o == 0 ? 1 : 3;
         const int n = o == 0 ? iHalf : iPictures - iHalf;
-        for (int k = 0; k < n; ++k)
-            job.pictures << tessel::test::KioskPicture{QStringLiteral("k%1.jpg").arg(k, 3, 10, QLatin1Char('0')), 1};
-        tessel::test::MakeKioskUpload(options.strIncoming, QStringLiteral("bench%1").arg(o + 1), {job}, {}, 3000);
+        for (int k = 0; k < n; ++k) {
+            const QString strName = QStringLiteral("k%1").arg(k, 3, 10, QLatin1Char('0'));
+            job.pictures << tessel::test::KioskPicture{strName + QStringLiteral(".jpg"), 1,
+                                                       bScenes ? strName + QStringLiteral(".kvs") : QString()};
+        }
+        const QString strData = QStringLiteral("bench%1").arg(o + 1);
+        tessel::test::MakeKioskUpload(options.strIncoming, strData, {job}, {}, 3000);
+        if (bScenes) {
+            // One scene made, copied for every picture (the upload's pictures
+            // are alike).
+            const QString strFolder = options.strIncoming + QLatin1Char('/') + strData + QLatin1Char('/');
+            WriteKioskScene(strFolder + QStringLiteral("k000.jpg"), strFolder + QStringLiteral("k000.kvs"));
+            for (int k = 1; k < n; ++k)
+                QFile::copy(strFolder + QStringLiteral("k000.kvs"),
+                            strFolder + QStringLiteral("k%1.kvs").arg(k, 3, 10, QLatin1Char('0')));
+        }
     }
     return options;
 }
 
-void BM_KioskRoad(benchmark::State& state)
+void BM_KioskRoad(benchmark::State& state, bool bScenes)
 {
     RoadSummary summary;
     for (auto _ : state) {
         // The upload is complete before the road starts, as a kiosk leaves it.
         state.PauseTiming();
         summary = RoadSummary();
-        const RoadOptions options = PrepareKioskRoad(g_iPictures, g_strRoot);
+        const RoadOptions options = PrepareKioskRoad(g_iPictures, g_strRoot, bScenes);
         state.ResumeTiming();
         if (RunRoad(options, &summary) != 0) {
             state.SkipWithError(qPrintable(QStringLiteral("kiosk road failed: ") + summary.strError));
@@ -76,8 +110,10 @@ void BM_KioskRoad(benchmark::State& state)
     state.counters["s_per_unit"] = benchmark::Counter(iUnits, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_KioskRoad)->Name("road/kiosk/printers:2")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1)
-    ->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_KioskRoad, plain, false)->Name("road/kiosk/printers:2")->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_KioskRoad, scenes, true)->Name("road/kiosk/printers:2/scenes")->Unit(benchmark::kMillisecond)
+    ->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
 

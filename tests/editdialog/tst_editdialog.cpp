@@ -548,6 +548,7 @@ private slots:
     void moveCrossOnRedEyePageDoesNothing();
     void mainWindowMovesSharedOrderLast_data();
     void mainWindowMovesSharedOrderLast();
+    void savedPictureMatchesPrintUnit_data();
     void savedPictureMatchesPrintUnit();
 };
 
@@ -2999,13 +3000,24 @@ void TestEditDialog::mainWindowMovesSharedOrderLast()
 }
 
 // The saved picture is the print road's own unit of the same picture at the
-// same size, within what JPEG changes.
+// same size, within what JPEG changes; a portrait crop of a work without a
+// print size fills the page's short side in both.
+void TestEditDialog::savedPictureMatchesPrintUnit_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("page");
+    QTest::newRow("landscape") << QSize(600, 400) << QSize(3636, 2464);
+    QTest::newRow("portrait") << QSize(400, 600) << QSize(2464, 3636);
+}
+
 void TestEditDialog::savedPictureMatchesPrintUnit()
 {
+    QFETCH(QSize, picture);
+    QFETCH(QSize, page);
     tessel::test::TemporaryPlaces places;
     tessel::test::MessageRecorderScope messages;
     Station s;
-    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(600, 400)}, 0x60, 1);
+    MINILAB_WORK_INFO* pWork = s.AddWork({picture}, 0x60, 1);
     CImageProcessDialog5* d = s.OpenLoaded();
     // Edits on the 8x12 range and picture.
     W<QRadioButton>(d, "8X12Radio")->click();
@@ -3024,7 +3036,7 @@ void TestEditDialog::savedPictureMatchesPrintUnit()
     }
     QCOMPARE(messages.count(), 0);
     const QImage saved = QImage(strOut + "/saved.jpg").convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(saved.size(), QSize(3636, 2464));
+    QCOMPARE(saved.size(), page);
 
     // The print unit of an 8x12 job of the same picture.
     EditStation window;

@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <QtTest>
 
 #include <algorithm>
@@ -114,6 +115,34 @@ bool SetFileDate(const QString& strPath, const QDate& date)
     if (!f.open(QIODevice::ReadWrite))
         return false;
     return f.setFileTime(QDateTime(date, QTime(12, 0), Qt::UTC), QFileDevice::FileModificationTime);
+}
+
+// A two-way gradient (red to the right, green downwards): any turn or
+// mirror of it differs from it.
+QImage GradientPicture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(20 + 215 * x / (w - 1), 20 + 215 * y / (h - 1), 90));
+    return image;
+}
+
+// The mean difference per channel of b against a brought to b's size; -1
+// when their shapes differ by more than a pixel's rounding.
+double PictureDifference(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || b.isNull() || qAbs(double(a.width()) / a.height() - double(b.width()) / b.height()) > 0.05)
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32).scaled(b.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 sum = 0;
+    for (int j = 0; j < y.height(); ++j)
+        for (int i = 0; i < y.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    return double(sum) / (3.0 * y.width() * y.height());
 }
 
 } // namespace
@@ -511,6 +540,67 @@ private slots:
         QVERIFY(p->SetItemThumb(0, other));
         QCOMPARE(p->GetItemThumb(0).size() == QSize(80, 80), replaceable);
         Release(p);
+    }
+
+    // A cell shows the picture turned by the item's own angle, whatever
+    // the EXIF block, the embedded thumbnail, the landscape turn or an
+    // angle the item had before its thumbnail was read; so does the
+    // display image made before any thumbnail.
+    void thumbnailCarriesTheItemAngle_data()
+    {
+        QTest::addColumn<bool>("useExif");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("portrait");
+        QTest::addColumn<bool>("embedded");
+        QTest::addColumn<double>("before");
+        for (bool useExif : {false, true})
+            for (int o : {1, 3, 6, 8})
+                for (bool portrait : {false, true})
+                    for (bool embedded : {false, true})
+                        QTest::addRow("exif %s, o%d, %s, %s", useExif ? "on" : "off", o,
+                                      portrait ? "portrait" : "landscape", embedded ? "thumb" : "plain")
+                            << useExif << o << portrait << embedded << 0.0;
+        // The operator turned the item before its thumbnail was (re)read.
+        QTest::newRow("turned before, landscape") << false << 1 << false << false << 90.0;
+        QTest::newRow("turned before, portrait") << false << 1 << true << true << 180.0;
+    }
+    void thumbnailCarriesTheItemAngle()
+    {
+        QFETCH(bool, useExif);
+        QFETCH(int, orientation);
+        QFETCH(bool, portrait);
+        QFETCH(bool, embedded);
+        QFETCH(double, before);
+        const QImage stored = portrait ? GradientPicture(300, 400) : GradientPicture(400, 300);
+        const QString strPath = m_dir.filePath(QString("%1.jpg").arg(QTest::currentDataTag()).replace(' ', '_').remove(','));
+        QVERIFY(WriteBytes(strPath, MakeExifJpeg(stored, orientation,
+                                                 embedded ? stored.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                                          : QImage(), 95)));
+        for (bool bDisplayFirst : {false, true}) {
+            CKvListItem5* p = NewList();
+            p->SetAutoReadThumb(false);
+            QVERIFY(p->Initial(m_dir.path(), tessel::test::BuiltProgramFolder() + "/CKvImgRW5"));
+            p->SetThumbSize(120, 120);
+            p->SetUseExif(useExif);
+            p->SetAutoRotate(true, 0, 0);
+            p->AddFile(strPath);
+            if (before != 0.0)
+                p->SetItemAttribute(0, ITEM_ATTRI_ROTATE, before);
+            const QImage display = bDisplayFirst ? p->GetItemImageAsImage(0, QSize(400, 400)) : QImage();
+            const QImage thumb = p->LoadItemThumb(0).toImage();
+            const double dAngle = Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble();
+            const QImage want = stored.transformed(QTransform().rotate(dAngle), Qt::SmoothTransformation);
+            const double d = PictureDifference(want, thumb);
+            QVERIFY2(d >= 0 && d < 12, qPrintable(QString("%1 thumbnail %2 x %3 at angle %4: difference %5")
+                                                      .arg(bDisplayFirst ? "after the display image," : "")
+                                                      .arg(thumb.width()).arg(thumb.height()).arg(dAngle).arg(d)));
+            if (bDisplayFirst) {
+                const double e = PictureDifference(want, display);
+                QVERIFY2(e >= 0 && e < 12, qPrintable(QString("display image %1 x %2 at angle %3: difference %4")
+                                                          .arg(display.width()).arg(display.height()).arg(dAngle).arg(e)));
+            }
+            Release(p);
+        }
     }
 
     void autoRotateAndIndexPages()

@@ -152,16 +152,25 @@ void TestJourney::initTestCase()
 bool TestJourney::MakeCameraFolder() const
 {
     // A card's worth of camera pictures: most landscape, some taken upright
-    // (stored landscape, turned by their EXIF orientation), one of 40
-    // megapixels and one that is not a picture at all.
+    // or upside down (stored landscape, with an EXIF orientation of 6, 8 or
+    // 3, some with the camera's embedded thumbnail), one of 40 megapixels
+    // and one that is not a picture at all.
     const QString strFolder = CameraFolder();
     if (!QDir().mkpath(strFolder))
         return false;
     const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue, Qt::darkYellow, Qt::darkCyan, Qt::magenta};
     for (int n = 0; n < kCameraPictures - 2; ++n) {
         const QImage picture = tessel::test::MakePicture(3000, 2000, colours[n % 6]);
-        const QByteArray bytes = n % 9 == 4 ? tessel::test::MakeExifJpeg(picture, 6, QImage(), 85)
-                                            : tessel::test::EncodeJpeg(picture, 85);
+        const QImage thumb = picture.scaled(160, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QByteArray bytes;
+        if (n % 9 == 4)
+            bytes = tessel::test::MakeExifJpeg(picture, 6, n % 2 ? thumb : QImage(), 85);
+        else if (n % 9 == 7)
+            bytes = tessel::test::MakeExifJpeg(picture, 8, thumb, 85);
+        else if (n % 11 == 2)
+            bytes = tessel::test::MakeExifJpeg(picture, 3, thumb, 85);
+        else
+            bytes = tessel::test::EncodeJpeg(picture, 85);
         if (!tessel::test::WriteBytes(strFolder + QStringLiteral("/IMG_%1.jpg").arg(n + 1, 4, 10, QLatin1Char('0')),
                                       bytes))
             return false;

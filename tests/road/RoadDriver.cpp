@@ -521,6 +521,8 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
     QStringList lstCopies;
     for (MINILAB_WORK_INFO* pWork : lstWorks) {
         const QString strName = pWork->strOrderXml.mid(pWork->strOrderXml.lastIndexOf(QLatin1Char('/')) + 1);
+        if (options.workLoaded)
+            options.workLoaded(station, pWork);
         station.priorityPrint(false, pWork);
         if (station.EditWorks().contains(pWork)) {
             s.strError = QStringLiteral("the work of %1 was refused").arg(strName);
@@ -704,6 +706,8 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
             }
             if (hook)
                 hook(station);
+            if (options.workLoaded)
+                options.workLoaded(station, pWork);
             int iQueuedWorks = 0;
             g_killCheck = KillCheck(station, options.strKillAt, iQueuedWorks);
             const auto noKill = qScopeGuard([] { g_killCheck = {}; });

@@ -14,6 +14,7 @@
 #include <functional>
 
 class C837MiniLab;
+struct MINILAB_WORK_INFO;
 
 namespace tessel::road {
 
@@ -51,6 +52,10 @@ struct RoadOptions
     // without it no files are loaded, and the road is over once the works
     // taken up again have ended.
     bool bResume = false;
+    // Called with every work the road loaded, just before it is queued (on
+    // the kiosk road too); tests read its cells there as the work dialog
+    // would. May be empty.
+    std::function<void(C837MiniLab& station, MINILAB_WORK_INFO* pWork)> workLoaded;
 };
 
 struct RoadSummary

@@ -314,6 +314,7 @@ void RoadKioskTest::pictureWithoutSceneFilePrintsAsItself()
     QImage picture(p.strIncoming + "/orderK/k1.jpg");
     QVERIFY(!picture.isNull());
     CKVTool5 tool;
+    QImage rendered;
     if (bUploaded) {
         picture = QImage(1800, 1200, QImage::Format_RGB32);
         picture.fill(QColor(20, 40, 220));
@@ -323,6 +324,12 @@ void RoadKioskTest::pictureWithoutSceneFilePrintsAsItself()
         pComposed->CreateImageFromQImage(nullptr, &picture, 5, 0, 1, 0.0f, 0x3f, QString(), 0);
         QCOMPARE(pComposed->SaveFile(p.strIncoming + "/orderK/" + sceneName, true, 1, true, true, 160), 1);
         tool.ReleaseRZ7Class(&pComposed);
+        // What the composed scene renders, read back as the station reads it.
+        auto* pOrder = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
+        QVERIFY(pOrder);
+        QCOMPARE(pOrder->LoadFile(p.strIncoming + "/orderK/" + sceneName, 0), 1);
+        rendered = pOrder->GetMonImage().convertToFormat(QImage::Format_RGB32);
+        tool.ReleaseRZ7Class(&pOrder);
     }
     RoadOptions options;
     options.strHome = p.strHome;
@@ -343,6 +350,19 @@ void RoadKioskTest::pictureWithoutSceneFilePrintsAsItself()
     const QImage page = pScene->GetMonImage();
     tool.ReleaseRZ7Class(&pScene);
     QVERIFY(!page.isNull());
+    if (bUploaded) {
+        // The unit is the composed scene's own rendering, pixel for pixel
+        // within a grey level (the picture itself is not read for it).
+        QCOMPARE(page.size(), rendered.size());
+        const QImage got = page.convertToFormat(QImage::Format_RGB32);
+        int iWorst = 0;
+        for (int y = 0; y < got.height(); ++y)
+            for (int x = 0; x < got.width(); ++x) {
+                const QRgb a = got.pixel(x, y), b = rendered.pixel(x, y);
+                iWorst = std::max({iWorst, qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))});
+            }
+        QVERIFY2(iWorst <= 1, qPrintable(QString("largest difference %1").arg(iWorst)));
+    }
     const QColor want = MeanColour(picture);
     const QColor got = MeanColour(page);
     QVERIFY2(qAbs(want.red() - got.red()) < 24 && qAbs(want.green() - got.green()) < 24 &&

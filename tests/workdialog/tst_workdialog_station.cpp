@@ -51,6 +51,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableWidget>
+#include <QImageReader>
+#include <QTransform>
 #include <QtTest>
 
 #include <cmath>
@@ -206,6 +208,47 @@ QGraphicsItem* CellItem(CKvImgPool5* pPool, int iCell)
     return cells.value(iCell);
 }
 
+// A two-way gradient (red to the right, green downwards) as a camera
+// stores it, with its EXIF orientation and an embedded thumbnail.
+QString WriteTurnedPhoto(const QString& strPath, int w, int h, int iOrientation)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(20 + 215 * x / (w - 1), 20 + 215 * y / (h - 1), 90));
+    QDir().mkpath(QFileInfo(strPath).path());
+    tessel::test::WriteBytes(strPath, tessel::test::MakeExifJpeg(
+                                          image, iOrientation,
+                                          image.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation), 95));
+    return strPath;
+}
+
+// The mean difference per channel of two pictures brought to 64 pixels on
+// their long side; -1 when their proportions differ.
+double ShapeDifference(const QImage& a, const QImage& b)
+{
+    if (a.isNull() || b.isNull() || std::fabs(double(a.width()) / a.height() - double(b.width()) / b.height()) > 0.03)
+        return -1;
+    const QSize small = a.size().scaled(64, 64, Qt::KeepAspectRatio);
+    const QImage x = a.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    qint64 sum = 0;
+    for (int j = 0; j < small.height(); ++j)
+        for (int i = 0; i < small.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    return double(sum) / (3.0 * small.width() * small.height());
+}
+
+// The centred part of a picture with the proportions of size.
+QImage CentredPart(const QImage& picture, QSize size)
+{
+    const QSize part = size.scaled(picture.size(), Qt::KeepAspectRatio);
+    return picture.copy((picture.width() - part.width()) / 2, (picture.height() - part.height()) / 2, part.width(),
+                        part.height());
+}
+
 } // namespace
 
 class TestWorkDialogStation : public QObject
@@ -218,6 +261,7 @@ private slots:
     void kioskCellsOfALoadedOrder();
     void addPictureWithAnotherTemplate();
     void mixedWorkToEachSizesFolder();
+    void turnedPhotosPrintAsTheirCells();
 };
 
 // Loaded, raised, brightened, edited and sent as an operator does it: the
@@ -741,6 +785,93 @@ void TestWorkDialogStation::mixedWorkToEachSizesFolder()
     QVERIFY2(found.at(0).iHalvesLightness + 40 < found.at(1).iHalvesLightness,
              qPrintable(QString("%1 vs %2").arg(found.at(0).iHalvesLightness).arg(found.at(1).iHalvesLightness)));
     QVERIFY2(s.lstPrompts.size() == 1, qPrintable(s.lstPrompts.join(" | ")));
+}
+
+// Camera photos with EXIF orientations, each with an embedded thumbnail:
+// the cells show them as stored, turned only by the landscape turn; a
+// photo touched in the dialog (Right, copies up and down, D up and down)
+// keeps the crop its cell showed, and one whose crop was zoomed and moved
+// prints that crop; every unit prints what its cell shows.
+void TestWorkDialogStation::turnedPhotosPrintAsTheirCells()
+{
+    RoadStation s;
+    const QStringList lstPhotos = {WriteTurnedPhoto(s.dir.filePath("photos/a.jpg"), 640, 400, 1),
+                                   WriteTurnedPhoto(s.dir.filePath("photos/b.jpg"), 640, 400, 6),
+                                   WriteTurnedPhoto(s.dir.filePath("photos/c.jpg"), 640, 400, 8),
+                                   WriteTurnedPhoto(s.dir.filePath("photos/d.jpg"), 450, 600, 3),
+                                   WriteTurnedPhoto(s.dir.filePath("photos/e.jpg"), 450, 600, 6)};
+    MINILAB_WORK_INFO* pWork = s.LoadFiles(lstPhotos);
+    QVERIFY(pWork);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled(), 5000);
+    CKVWorkImageDlg5* d = s.station->WorkDialog();
+    QVERIFY(d);
+    QTRY_VERIFY_WITH_TIMEOUT(d->isVisible(), 5000);
+    CKvListItem5* pList = pWork->pItemList;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (int i = 0; i < lstPhotos.size(); ++i)
+                if (pList->GetItemThumbImage(i).isNull())
+                    return false;
+            return true;
+        }(),
+        20000);
+    // The second photo, touched as an operator does.
+    for (const auto& key : {std::make_pair(Qt::Key_Right, Qt::NoModifier), std::make_pair(Qt::Key_Plus, Qt::KeypadModifier),
+                            std::make_pair(Qt::Key_Minus, Qt::KeypadModifier), std::make_pair(Qt::Key_F10, Qt::NoModifier),
+                            std::make_pair(Qt::Key_F9, Qt::NoModifier)})
+        QTest::keyClick(d, key.first, key.second);
+    QVERIFY(RecordOf(pWork, 1));
+    // The last photo's crop moved, zoomed and moved again with the
+    // dialog's buttons; the others keep the frame their cells show.
+    for (int i = 0; i < lstPhotos.size(); ++i)
+        pList->SetItemAttribute(i, ITEM_ATTRI_SELECT, i == 4);
+    for (int n = 0; n < 8; ++n)
+        d->ZoomCropRect(1);
+    d->MoveCropRect(10, 1);
+    d->MoveCropRect(5, 3);
+    QVERIFY(RecordOf(pWork, 4));
+    QList<QRectF> frames;
+    for (int i = 0; i < lstPhotos.size(); ++i)
+        frames << (RecordOf(pWork, i) ? CropRect(*RecordOf(pWork, i), 0) : QRectF());
+    QList<QImage> cells;
+    for (int i = 0; i < lstPhotos.size(); ++i)
+        cells << pList->GetItemThumbImage(i);
+    // Each cell is its photo as stored, turned by the item's angle.
+    for (int i = 0; i < lstPhotos.size(); ++i) {
+        QVariant v;
+        pList->GetItemAttribute(i, ITEM_ATTRI_ROTATE, &v);
+        QImageReader reader(lstPhotos.at(i));
+        reader.setAutoTransform(false);
+        const QImage stored = reader.read();
+        const double e = ShapeDifference(stored.transformed(QTransform().rotate(v.toDouble())), cells.at(i));
+        QVERIFY2(e >= 0 && e < 10, qPrintable(QString("cell %1 at angle %2: difference %3").arg(i).arg(v.toDouble()).arg(e)));
+    }
+    QTest::mouseClick(W<QPushButton>(d, "PriorityPrintButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(s.station->QueuedJobCount() == 0 && s.station->PrintWorks().isEmpty(), 120000);
+    const QString strJobs = s.Jobs();
+    const QStringList folders = QDir(strJobs + "/clientdata/orderdata").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    const QString strFolder = strJobs + "/clientdata/orderdata/" + folders.first();
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + "/CKvMonScene5"));
+    QVERIFY(pScene);
+    for (int i = 0; i < lstPhotos.size(); ++i) {
+        QCOMPARE(pScene->LoadFile(strFolder + QString("/%1.kvs").arg(i), 0), 1);
+        const QImage unit = pScene->GetMonImage();
+        // The cell's picture, cut to the page's proportions, or at the
+        // frame the dialog shows over it (in the cell's picture box, the
+        // picture centred in it).
+        QImage want = CentredPart(cells.at(i), unit.size());
+        if (!frames.at(i).isEmpty()) {
+            const QRect box = FitIntoArea(220, 220, cells.at(i).width(), cells.at(i).height());
+            want = cells.at(i).copy(frames.at(i).translated(-box.topLeft()).toRect());
+        }
+        const double e = ShapeDifference(want, unit);
+        QVERIFY2(e >= 0 && e < 10, qPrintable(QString("unit %1 (%2 x %3) against its cell (%4 x %5): difference %6")
+                                                  .arg(i).arg(unit.width()).arg(unit.height())
+                                                  .arg(cells.at(i).width()).arg(cells.at(i).height()).arg(e)));
+    }
+    tool.ReleaseRZ7Class(&pScene);
 }
 
 QTEST_MAIN(TestWorkDialogStation)

@@ -327,6 +327,11 @@ private:
     // Serialises the calls into the image reader, which the GUI thread and
     // the reading thread share.
     std::mutex m_imgRWLock;
+    // The thumbnail callback fills the item's record and user data; the
+    // reading thread and the caller's thread may make the same item's
+    // thumbnail at once, so one callback runs at a time (taken before the
+    // list's own lock, never while holding it).
+    std::mutex m_callbackLock;
 
     // Helpers; "Locked" ones expect the caller to hold m_lock.
     QList<tagLIST_ITEM*>* CurrentListLocked();

@@ -226,20 +226,21 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
         }
         if (pfnCallback) {
             QString strCopy = strPath;
+            std::lock_guard<std::mutex> callback(m_callbackLock);
             pfnCallback(&strCopy, pItem, this, &P, iIndex);
         }
         if (NotWholeTurn(dRotate))
             RotateImage(P, dRotate);
         if (boAngle)
             dRotate = dAngle;
+        // P already carries the item's angle (the EXIF turn or the turn
+        // above); the landscape turn adds its own 90 degrees to both.
         const bool boPortrait = P.width() < P.height();
-        if (boAutoRotate && boPortrait) {
+        if ((boAutoRotate && boPortrait) ||
+            (!boAutoRotate && printSize.width() >= 0 &&
+             qint64(P.width() - P.height()) * (printSize.width() - printSize.height()) < 0)) {
             dRotate = double(float(90 + dRotate));
-            RotateImage(P, dRotate);
-        } else if (!boAutoRotate && printSize.width() >= 0 &&
-                   qint64(P.width() - P.height()) * (printSize.width() - printSize.height()) < 0) {
-            dRotate = double(float(90 + dRotate));
-            RotateImage(P, dRotate);
+            RotateImage(P, 90);
         }
     } else {
         // An unreadable or vanished file gets the blank thumbnail, so that
@@ -471,17 +472,24 @@ QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)
         const bool boPrintTurn =
             printSize.width() >= 0 && qint64(C.width() - C.height()) * (printSize.width() - printSize.height()) < 0;
         if (!boHasThumb) {
+            // As for a thumbnail: the picture takes the item's angle, then
+            // the landscape turn adds its own 90 degrees to both.
             if (boAngle)
                 dRotate = dAngle;
+            if (NotWholeTurn(dRotate))
+                RotateImage(C, dRotate);
+            const bool boTurnedPrint = printSize.width() >= 0 &&
+                                       qint64(C.width() - C.height()) * (printSize.width() - printSize.height()) < 0;
             if (boAutoRotate && C.width() < C.height()) {
                 dRotate = dRotate + 90;
-                RotateImage(C, dRotate);
-            } else if (!boAutoRotate && boPrintTurn) {
+                RotateImage(C, 90);
+            } else if (!boAutoRotate && boTurnedPrint) {
                 dRotate = double(float(90 + dRotate));
-                RotateImage(C, dRotate);
+                RotateImage(C, 90);
             }
             if (pfnCallback) {
                 QString strCopy = strPath;
+                std::lock_guard<std::mutex> callback(m_callbackLock);
                 pfnCallback(&strCopy, pItem, this, pScene, iIndex);
             }
             thumb = C.scaled(QSize(qMax(1, iBoxW), qMax(1, iBoxH)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
