@@ -122,6 +122,38 @@ bool IsLightEnhanceLocked(const MINILAB_IMAGE_INFO* pRecord)
     return pBlock && pBlock->Mode == 1;
 }
 
+// What a kiosk cell shows of its item's record, copied into an empty record
+// (context): the crops, the copies, the pass mark, the density offset and
+// the blocks of the channel keys and of the light enhancement. The list
+// calls it while no thumbnail callback runs: the reading thread fills a
+// kiosk item's record from its scene file while the cell may be painted.
+struct KioskCellCopy
+{
+    MINILAB_IMAGE_INFO record;
+    bool boCopied = false;
+};
+
+void CopyKioskCellRecord(const void* pData, void* pContext)
+{
+    const auto* pSrc = static_cast<const MINILAB_IMAGE_INFO*>(pData);
+    auto* pCopy = static_cast<KioskCellCopy*>(pContext);
+    if (!pSrc || !pCopy)
+        return;
+    MINILAB_IMAGE_INFO& dst = pCopy->record;
+    for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k) {
+        CropRect(dst, k) = CropRect(*pSrc, k);
+        dst.iPrintCount[k] = pSrc->iPrintCount[k];
+        dst.iMattePrintCount[k] = pSrc->iMattePrintCount[k];
+    }
+    dst.bPass = pSrc->bPass;
+    dst.iD = pSrc->iD;
+    for (int iEffect : {IP_CHANNEL_LEVEL_1, IP_CHANNEL_LEVEL_2, IP_CHANNEL_LEVEL_3, IP_LIGHT_ENHANCE}) {
+        if (pSrc->pIPParam[iEffect])
+            SetImageEffectBlock(&dst, iEffect, pSrc->pIPParam[iEffect]);
+    }
+    pCopy->boCopied = true;
+}
+
 } // namespace
 
 bool CKVWorkImageDlg5::IsCurrentItem(int iItemIndex) const
@@ -637,6 +669,15 @@ void CKVWorkImageDlg5::DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     const bool bPreview = !picture.isNull();
     if (picture.isNull() && !m_pixDefault.isNull())
         picture = m_pixDefault;
+    // The rest of the cell shows a copy of the item's record as the preview
+    // left it, taken while the reading thread's thumbnail callback is not
+    // filling the record.
+    KioskCellCopy shown;
+    InitImageProcessParam(&shown.record);
+    if (pRecord != &defaultRecord) {
+        pList->ReadItemData(item, CopyKioskCellRecord, &shown);
+        pRecord = shown.boCopied ? &shown.record : &defaultRecord;
+    }
     // 8, 9
     int dx = 0;
     int dy = 0;
@@ -705,5 +746,6 @@ void CKVWorkImageDlg5::DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
         painter->drawPixmap((pInfo->iWidth - m_iMontMarginW - m_pixPass.width()) / 2,
                             (pInfo->iHeight - m_iMontMarginH - m_pixPass.height()) / 2, m_pixPass);
     // 19
+    ClearImageRecord(&shown.record);
     ClearImageRecord(&defaultRecord);
 }

@@ -815,6 +815,18 @@ bool CKvListItem5::GetItemData(tagLIST_ITEM* pItem, void** ppData)
     return true;
 }
 
+bool CKvListItem5::ReadItemData(int iIndex, void (*pfnRead)(const void* pData, void* pContext), void* pContext)
+{
+    // The callback lock before the list's own, as where the callback runs.
+    std::lock_guard<std::mutex> callback(m_callbackLock);
+    void* pData = nullptr;
+    if (!GetItemData(iIndex, &pData))
+        return false;
+    if (pfnRead)
+        pfnRead(pData, pContext);
+    return true;
+}
+
 // ---- Modes, sizes, copies ---------------------------------------------------------
 
 bool CKvListItem5::SetListMode(int iMode, const int* piJulianDay)

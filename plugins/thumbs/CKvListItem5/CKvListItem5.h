@@ -247,6 +247,12 @@ public:
     // embedded one), so a caller reads a better picture only when it is
     // taken.
     virtual bool IsItemThumbReplaceable(int iIndex);
+    // Hands the item's caller data (as GetItemData, null without it) to
+    // pfnRead while no thumbnail callback runs, so that a reader on one
+    // thread never sees the data half filled by a callback on another.
+    // pfnRead must be short and must not call into the list's thumbnail or
+    // image making. False (and no call) for an index outside the list.
+    virtual bool ReadItemData(int iIndex, void (*pfnRead)(const void* pData, void* pContext), void* pContext);
 
 signals:
     void sendReadImageIndex(int iThumbIndex);
