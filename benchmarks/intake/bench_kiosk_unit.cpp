@@ -9,13 +9,12 @@
 
 #include "BenchSupport.h"
 #include "C837MiniLab.h"
-#include "CKvMonScene5.h"
-#include "CMonitorThread.h"
 #include "KioskOrders.h"
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
 #include "PrintCursor.h"
 #include "RoadDriver.h"
+#include "SlotStation.h"
 #include "WorkPrintCounts.h"
 
 #include <benchmark/benchmark.h>
@@ -24,40 +23,18 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QWriteLocker>
 
 #include <memory>
 
 namespace {
 
-// The station with its monitor stopped, printer slot 0 holding the print
-// thread's scene, and one kiosk order of one 4x6 and one 6x8 picture.
-class UnitStation : public C837MiniLab
+// The slot station, which is given one kiosk order of one 4x6 and one 6x8
+// picture.
+class UnitStation : public tessel::test::SlotStation
 {
 public:
-    UnitStation() : C837MiniLab(0, 0, QString())
-    {
-        if (m_pMonitorThread)
-            m_pMonitorThread->Stop();
-        CKVTool5 tool;
-        MINILAB_PRINTER_SLOT& slot = m_printerSlot[0];
-        slot.pMonScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_strAppFolder + QStringLiteral("/CKvMonScene5")));
-        if (slot.pMonScene)
-            slot.pMonScene->InitialMont(300.0f, 0, 100.0, 100.0, 0, 0);
-    }
-    QString Jobs() const { return m_setting.m_strPrintJobTempFolder; }
     QString AppFolder() const { return m_strAppFolder; }
     MINILAB_WORK_INFO* Work() const { return m_lstEditWorks.isEmpty() ? nullptr : m_lstEditWorks.last(); }
-    // Drops the page records the units appended.
-    void ForgetPages()
-    {
-        QWriteLocker pages(&m_pageLock);
-        qDeleteAll(m_lstPages);
-        m_lstPages.clear();
-        MINILAB_PRINTER_SLOT& slot = m_printerSlot[0];
-        slot.hashJobMap.clear();
-        slot.iUnitCounter = 0;
-    }
 };
 
 std::unique_ptr<UnitStation> g_pStation;
@@ -68,24 +45,10 @@ bool ComposeUnit(int iIndex, int k)
 {
     UnitStation& station = *g_pStation;
     MINILAB_WORK_INFO* pWork = station.Work();
-    MINILAB_JOB_INFO job;
-    job.iPrinterIndex = 0;
-    job.iSizeCode = SizeClassCode(k);
-    job.iImageIndex = iIndex;
-    job.iCount = 1;
-    job.pWork = pWork;
-    job.strOrderSN = g_strOrderSN;
-    MINILAB_PRINTER_SLOT& slot = station.PrinterSlot(0);
-    slot.iLastThumbItem = -1;
-    KELV_JOB_PROPERTY5 property{};
-    MINILAB_PRINT_CURSOR cursor;
-    cursor.pJob = &job;
-    cursor.pWork = pWork;
-    cursor.pItemList = pWork->pItemList;
-    cursor.pJobProperty = &property;
-    const int iResult = station.ComposePrintUnit(&cursor);
+    tessel::test::SlotUnit unit;
+    tessel::test::ComposeSlotUnit(station, pWork, iIndex, k, false, g_strOrderSN, &unit);
     station.ForgetPages();
-    return iResult == 1 && !cursor.imgUnit.isNull();
+    return unit.iResult == 1 && !unit.cursor.imgUnit.isNull();
 }
 
 void Unit(benchmark::State& state, int iIndex, int k)

@@ -1,7 +1,9 @@
 #include "PhotoFiles.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 
 #include <libexif/exif-data.h>
@@ -115,6 +117,39 @@ bool WriteBytes(const QString& strPath, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly))
         return false;
     return file.write(bytes) == bytes.size();
+}
+
+QImage GradientPicture(int iWidth, int iHeight)
+{
+    QImage image(iWidth, iHeight, QImage::Format_RGB32);
+    for (int y = 0; y < iHeight; ++y) {
+        auto* pLine = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < iWidth; ++x)
+            pLine[x] = qRgb(20 + 215 * x / (iWidth - 1), 20 + 215 * y / (iHeight - 1), 90);
+    }
+    return image;
+}
+
+QString WriteTurnedPhoto(const QString& strPath, int iWidth, int iHeight, int iOrientation, bool bThumb)
+{
+    const QImage image = GradientPicture(iWidth, iHeight);
+    const QImage thumb = bThumb ? image.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation) : QImage();
+    QDir().mkpath(QFileInfo(strPath).path());
+    WriteBytes(strPath, MakeExifJpeg(image, iOrientation, thumb, 95));
+    return strPath;
+}
+
+double MeanChannelDifference(const QImage& a, const QImage& b)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    qint64 sum = 0;
+    for (int j = 0; j < y.height(); ++j)
+        for (int i = 0; i < y.width(); ++i) {
+            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
+            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
+        }
+    return double(sum) / (3.0 * y.width() * y.height());
 }
 
 } // namespace tessel::test

@@ -30,6 +30,19 @@ QByteArray MakeDatedJpeg(const QImage& image, const QString& strDateTime, int iQ
 
 bool WriteBytes(const QString& strPath, const QByteArray& bytes);
 
+// A two-way gradient (red rising to the right, green downwards): every turn
+// or mirror of it differs from it.
+QImage GradientPicture(int iWidth, int iHeight);
+
+// The gradient picture as a camera stores it: a JPEG with the EXIF
+// orientation and, when bThumb, the picture made small as its embedded
+// thumbnail. Returns strPath.
+QString WriteTurnedPhoto(const QString& strPath, int iWidth, int iHeight, int iOrientation, bool bThumb = true);
+
+// The mean absolute difference per channel of two pictures of one size,
+// over all their pixels.
+double MeanChannelDifference(const QImage& a, const QImage& b);
+
 } // namespace tessel::test
 
 #endif

@@ -10,20 +10,19 @@
 #include "C837MiniLab.h"
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
-#include "CMonitorThread.h"
 #include "KVTool5.h"
 #include "KioskOrders.h"
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
 #include "OrderItemWriteBack.h"
 #include "PrintCursor.h"
+#include "SlotStation.h"
 #include "WorkPrintCounts.h"
 #include "../../plugins/common/fileformat/KvCheckedNumbers.h"
 
 #include <QFile>
 #include <QImage>
 #include <QRectF>
-#include <QWriteLocker>
 
 #include <cstdio>
 #include <cstdlib>
@@ -99,38 +98,23 @@ bool WriteSceneFile(const QString& strPath, int w, int h)
     return bSaved;
 }
 
-// The station with its monitor stopped and printer slot 0 holding the
-// print thread's scene; made once for the whole run.
-class UnitStation : public C837MiniLab
+// The slot station with the order's pictures and scene files; made once for
+// the whole run.
+class UnitStation : public tessel::test::SlotStation
 {
 public:
-    UnitStation() : C837MiniLab(0, 0, QString())
+    UnitStation()
     {
-        if (m_pMonitorThread)
-            m_pMonitorThread->Stop();
         // The order's pictures and scene files, as the copy thread leaves them.
         tessel::test::MakeKioskUpload(Jobs(), QStringLiteral("ord"), SeedJobs());
         WriteSceneFile(Jobs() + QStringLiteral("/ord/p2.kvs"), 64, 43);
         WriteSceneFile(Jobs() + QStringLiteral("/ord/p3.kvs"), 48, 64);
-        CKVTool5 tool;
-        MINILAB_PRINTER_SLOT& slot = m_printerSlot[0];
-        slot.pMonScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_strAppFolder + QStringLiteral("/CKvMonScene5")));
-        if (slot.pMonScene)
-            slot.pMonScene->InitialMont(300.0f, 0, 100.0, 100.0, 0, 0);
     }
-    QString Jobs() const { return m_setting.m_strPrintJobTempFolder; }
     const QList<MINILAB_WORK_INFO*>& Works() const { return m_lstEditWorks; }
     void CloseWorks()
     {
-        {
-            QWriteLocker pages(&m_pageLock);
-            qDeleteAll(m_lstPages);
-            m_lstPages.clear();
-        }
-        MINILAB_PRINTER_SLOT& slot = m_printerSlot[0];
-        slot.hashJobMap.clear();
-        slot.iUnitCounter = 0;
-        slot.lstIndexThumbs.clear();
+        ForgetPages();
+        m_printerSlot[0].lstIndexThumbs.clear();
         qDeleteAll(m_lstEditWorks);
         m_lstEditWorks.clear();
         m_iCurrentWork = -1;
@@ -146,22 +130,9 @@ UnitStation& Station()
 // One unit of item iIndex at size class k, with the matte or the plain copies.
 void ComposeUnit(UnitStation& station, MINILAB_WORK_INFO* pWork, int iIndex, int k, bool bMatte)
 {
-    MINILAB_JOB_INFO job;
-    job.iPrinterIndex = 0;
-    job.iSizeCode = SizeClassCode(k);
-    job.iImageIndex = iIndex;
-    job.iCount = 1;
-    job.boMatte = bMatte;
-    job.pWork = pWork;
-    MINILAB_PRINTER_SLOT& slot = station.PrinterSlot(0);
-    slot.iLastThumbItem = -1;
-    KELV_JOB_PROPERTY5 property{};
-    MINILAB_PRINT_CURSOR cursor;
-    cursor.pJob = &job;
-    cursor.pWork = pWork;
-    cursor.pItemList = pWork->pItemList;
-    cursor.pJobProperty = &property;
-    station.ComposePrintUnit(&cursor);
+    tessel::test::SlotUnit unit;
+    tessel::test::ComposeSlotUnit(station, pWork, iIndex, k, bMatte, QString(), &unit);
+    const MINILAB_PRINT_CURSOR& cursor = unit.cursor;
     Require(kv::RenderableSize(cursor.iPageWidth, cursor.iPageHeight), "page size");
     Require(cursor.imgUnit.isNull() || kv::RenderableSize(cursor.imgUnit.width(), cursor.imgUnit.height()),
             "unit picture");

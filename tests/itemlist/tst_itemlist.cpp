@@ -23,6 +23,7 @@
 #include <mutex>
 
 using tessel::test::EncodeJpeg;
+using tessel::test::GradientPicture;
 using tessel::test::MakeExifJpeg;
 using tessel::test::MakePicture;
 using tessel::test::WriteBytes;
@@ -117,32 +118,14 @@ bool SetFileDate(const QString& strPath, const QDate& date)
     return f.setFileTime(QDateTime(date, QTime(12, 0), Qt::UTC), QFileDevice::FileModificationTime);
 }
 
-// A two-way gradient (red to the right, green downwards): any turn or
-// mirror of it differs from it.
-QImage GradientPicture(int w, int h)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb(20 + 215 * x / (w - 1), 20 + 215 * y / (h - 1), 90));
-    return image;
-}
-
 // The mean difference per channel of b against a brought to b's size; -1
 // when their shapes differ by more than a pixel's rounding.
 double PictureDifference(const QImage& a, const QImage& b)
 {
     if (a.isNull() || b.isNull() || qAbs(double(a.width()) / a.height() - double(b.width()) / b.height()) > 0.05)
         return -1;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32).scaled(b.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    qint64 sum = 0;
-    for (int j = 0; j < y.height(); ++j)
-        for (int i = 0; i < y.width(); ++i) {
-            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
-        }
-    return double(sum) / (3.0 * y.width() * y.height());
+    return tessel::test::MeanChannelDifference(
+        a.convertToFormat(QImage::Format_RGB32).scaled(b.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation), b);
 }
 
 } // namespace

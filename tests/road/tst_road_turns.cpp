@@ -63,26 +63,15 @@ QList<TurnCase> TurnCases()
 // proportions from the pages', so the centred crop cuts something off.
 QImage StoredPicture(bool bPortrait)
 {
-    const int w = bPortrait ? 450 : 640;
-    const int h = bPortrait ? 600 : 400;
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y) {
-        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x)
-            line[x] = qRgb(20 + 215 * x / (w - 1), 20 + 215 * y / (h - 1), 90);
-    }
-    return image;
+    return bPortrait ? GradientPicture(450, 600) : GradientPicture(640, 400);
 }
 
+// The case's photo as its camera stores it; a camera's thumbnail is the
+// stored picture made small, in the stored frame.
 QString WriteCasePhoto(const QString& strPath, const TurnCase& c)
 {
-    const QImage stored = StoredPicture(c.bPortrait);
-    // A camera's thumbnail is the stored picture made small, in the stored
-    // frame.
-    const QImage thumb = c.bThumb ? stored.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation) : QImage();
-    QDir().mkpath(QFileInfo(strPath).path());
-    WriteBytes(strPath, MakeExifJpeg(stored, c.iOrientation, thumb, 95));
-    return strPath;
+    return c.bPortrait ? WriteTurnedPhoto(strPath, 450, 600, c.iOrientation, c.bThumb)
+                       : WriteTurnedPhoto(strPath, 640, 400, c.iOrientation, c.bThumb);
 }
 
 // The largest rectangle of the proportions w : h centred in size.
@@ -110,15 +99,9 @@ double Difference(const QImage& a, const QImage& b)
     if (a.size() != b.size())
         return -1;
     const QSize small(std::max(8, a.width() / 16), std::max(8, a.height() / 16));
-    const QImage x = a.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    qint64 sum = 0;
-    for (int j = 0; j < small.height(); ++j)
-        for (int i = 0; i < small.width(); ++i) {
-            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
-        }
-    return double(sum) / (3.0 * small.width() * small.height());
+    return MeanChannelDifference(
+        a.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        b.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 QImage RenderUnit(const QString& strFile)

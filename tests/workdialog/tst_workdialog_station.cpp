@@ -60,6 +60,7 @@
 #include <memory>
 
 using namespace tessel::test::workdialog;
+using tessel::test::WriteTurnedPhoto;
 
 namespace {
 
@@ -208,21 +209,6 @@ QGraphicsItem* CellItem(CKvImgPool5* pPool, int iCell)
     return cells.value(iCell);
 }
 
-// A two-way gradient (red to the right, green downwards) as a camera
-// stores it, with its EXIF orientation and an embedded thumbnail.
-QString WriteTurnedPhoto(const QString& strPath, int w, int h, int iOrientation)
-{
-    QImage image(w, h, QImage::Format_RGB32);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            image.setPixel(x, y, qRgb(20 + 215 * x / (w - 1), 20 + 215 * y / (h - 1), 90));
-    QDir().mkpath(QFileInfo(strPath).path());
-    tessel::test::WriteBytes(strPath, tessel::test::MakeExifJpeg(
-                                          image, iOrientation,
-                                          image.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation), 95));
-    return strPath;
-}
-
 // The mean difference per channel of two pictures brought to 64 pixels on
 // their long side; -1 when their proportions differ.
 double ShapeDifference(const QImage& a, const QImage& b)
@@ -230,15 +216,9 @@ double ShapeDifference(const QImage& a, const QImage& b)
     if (a.isNull() || b.isNull() || std::fabs(double(a.width()) / a.height() - double(b.width()) / b.height()) > 0.03)
         return -1;
     const QSize small = a.size().scaled(64, 64, Qt::KeepAspectRatio);
-    const QImage x = a.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    qint64 sum = 0;
-    for (int j = 0; j < small.height(); ++j)
-        for (int i = 0; i < small.width(); ++i) {
-            const QRgb p = x.pixel(i, j), q = y.pixel(i, j);
-            sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
-        }
-    return double(sum) / (3.0 * small.width() * small.height());
+    return tessel::test::MeanChannelDifference(
+        a.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+        b.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 // The centred part of a picture with the proportions of size.
