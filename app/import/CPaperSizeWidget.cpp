@@ -137,7 +137,7 @@ void CPaperSizeWidget::AddSizeEntries(QSize entrySize, QSize pictureSize, const 
     }
     const uint uWork = *puWorkMask;
     for (const QString& key : BoundPrinterKeys(m_pPrinters)) {
-        const uint g = uint(m_pPrinters->value(key).iPaperBit);
+        const uint g = uint(m_pPrinters->constFind(key)->iPaperBit);
         if (perKey.contains(key)) {
             const uint have = perKey.value(key);
             const bool boFull = (g & 8) ? have == 13 : (g & 4) ? have == 5 : true;
@@ -520,7 +520,7 @@ void CPaperSizeWidget::SavePaperSizes(QList<MINILAB_SELECT_PRINTER_INFO>* plstOu
         choice.strPrinterKey = key;
         choice.iPaperGroup = ::PaperCodeToGroup(code);
         choice.iPrintLayout = (code == 1 && (g == 8 || g == 4)) ? 2 : 0;
-        choice.bPrinterFlag = m_pPrinters->value(key).boApplyMatte;
+        choice.bPrinterFlag = m_pPrinters->constFind(key)->boApplyMatte;
         if (plstOut) {
             plstOut->append(choice);
             continue;

@@ -40,7 +40,9 @@ QListWidgetItem* AddImportPrinterEntry(QListWidget* pList, const QString& strKey
 {
     if (!pList || !pPrinters || !pPrinters->contains(strKey))
         return nullptr;
-    const MINILAB_PRINTER_INFO printer = pPrinters->value(strKey);
+    // Read in place: a copy of the record would copy its job queue, which a
+    // print thread sorts under its slot's queue lock.
+    const MINILAB_PRINTER_INFO& printer = *pPrinters->constFind(strKey);
     if (!InsertPrinterItem(pList, printer.iPrinterIndex, entrySize, pPrinters, iPaperGroup))
         return nullptr;
     QListWidgetItem* pItem = pList->item(pList->count() - 1);

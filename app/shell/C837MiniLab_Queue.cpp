@@ -69,7 +69,7 @@ QString ChooseJobPrinter(const MINILAB_WORK_INFO* pWork, const QHash<QString, MI
         return pWork->lstPrinters.first().strPrinterKey;
     for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i) {
         const QString& strSerial = pSlots[i].strSerial;
-        if (!strSerial.isEmpty() && bound(strSerial) && hashPrinters.value(strSerial).iSlotIndex == i &&
+        if (!strSerial.isEmpty() && bound(strSerial) && hashPrinters.constFind(strSerial)->iSlotIndex == i &&
             !hashPaused.value(strSerial, false))
             return strSerial;
     }
