@@ -24,7 +24,6 @@ public:
     // One key written as CKVTool5::WriteProfile (the file form) writes it:
     // the same keys in the file, the same result.
     bool Write(const QString& strFile, const QString& strSection, const QString& strKey, const QString& strValue);
-    void Clear() { m_files.clear(); }
 
 private:
     struct Entry

@@ -7,6 +7,7 @@
 #include "CKvListItem5.h"
 #include "KVTool5.h"
 #include "PageComposition.h"
+#include "PaperCodes.h"
 #include "SavePicAgent.h"
 #include "SavePicLog.h"
 
@@ -22,16 +23,6 @@ namespace {
 // The printer key of an edit-mode work's one printer choice; the print
 // request takes a bound printer in its place when no printer has that key.
 const QString kEditModePrinterKey = QStringLiteral("5RT908172634409");
-
-// The size class that an order's paper id selects, -1 for none.
-int SizeClassOfPaperId(int iPaperId)
-{
-    if (iPaperId >= 1 && iPaperId <= 4)
-        return iPaperId - 1;
-    if (iPaperId >= 14 && iPaperId <= 23)
-        return 6;
-    return -1;
-}
 
 } // namespace
 

@@ -192,11 +192,7 @@ bool C837MiniLab::SaveKvsFile(MINILAB_JOB_INFO* pJob, int iItemIndex, int iCopie
     // the work's size, else the job's size (a work printed at 4x6 and 6x8
     // gets 6x8 rows in its 6x8 order folder).
     const int iJobSlot = SizeClassOfCode(pJob->iSizeCode);
-    int iWorkSlot = -1;
-    if (pWork && pWork->iPaperCode >= PAPER_6x4 && pWork->iPaperCode <= PAPER_6x9)
-        iWorkSlot = pWork->iPaperCode - 1;
-    else if (pWork && IsPanoramicPaperCode(pWork->iPaperCode))
-        iWorkSlot = 6;
+    const int iWorkSlot = pWork ? SizeClassOfPaperId(pWork->iPaperCode) : -1;
     if (pWork && pWork->pItemList && (iWorkSlot < 0 || iWorkSlot == iJobSlot)) {
         QVariant path;
         pWork->pItemList->GetItemAttribute(iItemIndex, ITEM_ATTRI_PATH, &path);

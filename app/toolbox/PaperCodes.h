@@ -58,6 +58,15 @@ constexpr int PANORAMA_MAX_LENGTH = 16892;
 
 inline bool IsPanoramicPaperCode(int iCode) { return iCode >= PAPER_6x6 && iCode <= PAPER_6x5; }
 
+// The size slot a paper or print-size code prints in (4x6 to 6x9: 0 to 3,
+// panoramic codes: 6), -1 for a code without a printing size.
+inline int SizeClassOfPaperId(int iPaperId)
+{
+    if (iPaperId >= PAPER_6x4 && iPaperId <= PAPER_6x9)
+        return iPaperId - PAPER_6x4;
+    return IsPanoramicPaperCode(iPaperId) ? 6 : -1;
+}
+
 // The printing pixel size (width x height) of a print-size code. Only code
 // 17 looks at the picture (w x h): 1844 wide and as long as the picture's
 // proportions give, at most 16892; a picture with one side 0 gives the

@@ -7,6 +7,7 @@
 #include "CKvListItem5.h"
 #include "KvsItemScene.h"
 #include "MinilabWork.h"
+#include "PaperCodes.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -190,11 +191,7 @@ void CKVWorkImageDlg5::ShowWorkOfTab(int iTab)
         // 11
         for (int c = 0; c < iHolding && c < iCellRecords; ++c)
             CheckFirstPrintSize(c);
-        int k = -1;
-        if (pWork->iPaperCode >= 1 && pWork->iPaperCode <= 4)
-            k = pWork->iPaperCode - 1;
-        else if (pWork->iPaperCode >= 14 && pWork->iPaperCode <= 23)
-            k = 6;
+        const int k = SizeClassOfPaperId(pWork->iPaperCode);
         if (k >= 0) {
             for (int c = 0; c < m_iCellCount && c < iCellRecords; ++c) {
                 QRadioButton* pRadio = m_listCellWidgets[c].pSizeRadio[k];

@@ -39,8 +39,10 @@ QString g_strRoot;
 bool WriteKioskScene(const QString& strPicture, const QString& strScene)
 {
     QImage picture(strPicture);
+    if (picture.isNull())
+        return false;
     auto* pScene = tessel::bench::CreatePlugin<CKvMonScene5>("CKvMonScene5");
-    if (!pScene || picture.isNull())
+    if (!pScene)
         return false;
     pScene->InitialMont(300.0f, 0, picture.width(), picture.height(), 0, 0);
     pScene->CreateImageFromQImage(nullptr, &picture, 5, 0, 1, 0.0f, 0x3f, QString(), 0);

@@ -7,6 +7,7 @@
 
 #include "FinishMarkerWatch.h"
 #include "PhotoFiles.h"
+#include "JourneyScreen.h"
 #include "StationDriver.h"
 
 #include <QDeadlineTimer>
@@ -15,34 +16,12 @@
 
 #include <memory>
 
-#define FIRST_START_WAIT(expr, ms)                                             \
-    do {                                                                       \
-        const QDeadlineTimer firstStartDeadline_(ms);                          \
-        bool bFirstStartOk_ = false;                                           \
-        while (!(bFirstStartOk_ = bool(expr)) && !firstStartDeadline_.hasExpired()) \
-            QTest::qWait(50);                                                  \
-        QVERIFY2(bFirstStartOk_, #expr);                                       \
-    } while (false)
-
 namespace {
 
-const QString kMainTitle = QStringLiteral("Tessel");
-const QString kLoadFileTitle = QStringLiteral("Load File");
-// The load-file dialog's folder tree and file list, from its top left, the
-// colour of a highlighted row, and its OK button.
-const QRect kFolderTree(10, 20, 190, 355);
-const QRect kFileList(220, 100, 470, 250);
-constexpr QRgb kHighlight = 0x3A60A0;
-const QPoint kLoadFileOk(500 + 50, 475 + 20);
+using namespace journey;
 
-// The console's "New Print Job" button: the narrow layout centres 854
-// pixels of buttons, the large one (from 1680 x 1050) 1280.
-QPoint NewPrintJobButton(QSize screen)
-{
-    const bool bLarge = screen.width() > 1679 && screen.height() > 1049;
-    const int L = bLarge ? (screen.width() - 1280) / 2 : (screen.width() - 854) / 2;
-    return bLarge ? QPoint(L + 310, 470 + 100) : QPoint(L + 208, 350 + 70);
-}
+// The load-file dialog's OK button, from its top left.
+const QPoint kLoadFileOk(500 + 50, 475 + 20);
 
 } // namespace
 
@@ -106,42 +85,42 @@ void TestFirstStart::photoToOrderFolder()
     QVERIFY2(strSaid.contains(PrintJobFolder() + QStringLiteral("/clientdata/orderdata")), qPrintable(strSaid));
 
     m_station = m_driver->StartStation();
-    FIRST_START_WAIT(!MainWindow().isEmpty(), 30000);
+    JOURNEY_WAIT(!MainWindow().isEmpty(), 30000);
     QImage console;
-    FIRST_START_WAIT(m_driver->Painted(&console), 30000);
+    JOURNEY_WAIT(m_driver->Painted(&console), 30000);
     m_driver->Shot(QStringLiteral("first-start-console"));
 
-    const QPoint ptNew = NewPrintJobButton(m_driver->ScreenSize());
+    const QPoint ptNew = ButtonCentre(ConsoleButton::NewPrintJob, m_driver->ScreenSize());
     QVERIFY(m_driver->Click(ptNew.x(), ptNew.y()));
-    FIRST_START_WAIT(Shown(kLoadFileTitle), 10000);
+    JOURNEY_WAIT(Shown(kLoadFileTitle), 10000);
     const QString strDialog = m_driver->FirstWindow(kLoadFileTitle);
     QVERIFY(m_driver->Focus(strDialog));
     QVERIFY(m_driver->Type(QStringLiteral("photos")));
     const QRect rcDialog = m_driver->Geometry(strDialog);
     QPoint ptRow;
-    FIRST_START_WAIT(!(ptRow = m_driver->FindColour(kFolderTree.translated(rcDialog.topLeft()), kHighlight)).isNull(),
+    JOURNEY_WAIT(!(ptRow = m_driver->FindColour(kFolderTree.translated(rcDialog.topLeft()), kHighlight)).isNull(),
                      5000);
     QVERIFY(m_driver->Click(ptRow.x(), ptRow.y()));
     QVERIFY(m_driver->ClickIn(strDialog, kFileList.center().x(), kFileList.center().y()));
     QVERIFY(m_driver->Key(QStringLiteral("ctrl+a")));
     m_driver->Shot(QStringLiteral("first-start-load-file"));
     QVERIFY(m_driver->ClickIn(strDialog, kLoadFileOk.x(), kLoadFileOk.y()));
-    FIRST_START_WAIT(!Shown(kLoadFileTitle), 10000);
+    JOURNEY_WAIT(!Shown(kLoadFileTitle), 10000);
 
     // The work dialog over the console, and its send button; no box says
     // that there is no ready printer.
     QImage work;
-    FIRST_START_WAIT(m_driver->Painted(&work) && StationDriver::Difference(work, console) > 0.2, 60000);
+    JOURNEY_WAIT(m_driver->Painted(&work) && StationDriver::Difference(work, console) > 0.2, 60000);
     m_driver->Shot(QStringLiteral("first-start-work"));
     const int W = m_driver->ScreenSize().width();
     QVERIFY(m_driver->Click(W - 270 + 120, W < 1680 ? 52 + 22 : 55 + 22));
-    FIRST_START_WAIT(Shown(QStringLiteral("Attention")), 10000);
+    JOURNEY_WAIT(Shown(QStringLiteral("Attention")), 10000);
     m_driver->Shot(QStringLiteral("first-start-send-question"));
     QVERIFY(m_driver->Focus(m_driver->FirstWindow(QStringLiteral("Attention"))));
     QVERIFY(m_driver->Key(QStringLiteral("Return")));
 
     // One order folder, finished, complete.
-    FIRST_START_WAIT(!Entries(QStringLiteral("/clientdata/order"), {QStringLiteral("*.finish")}, QDir::Files).isEmpty(),
+    JOURNEY_WAIT(!Entries(QStringLiteral("/clientdata/order"), {QStringLiteral("*.finish")}, QDir::Files).isEmpty(),
                      120000);
     m_driver->Shot(QStringLiteral("first-start-sent"));
     const QStringList lstOrders = Entries(QStringLiteral("/clientdata/orderdata"), {}, QDir::Dirs);

@@ -10,6 +10,7 @@
 #include "KioskOrders.h"
 #include "PhotoFiles.h"
 #include "SqlRows.h"
+#include "JourneyScreen.h"
 #include "StationDriver.h"
 
 #include <QDeadlineTimer>
@@ -21,58 +22,25 @@
 
 #include <memory>
 
-// Waits until expr holds, for at most ms of wall time, and fails with the
-// expression otherwise. (QTRY_* counts its waits, not the time the
-// expression itself takes, and a look at the screen takes a while.)
-#define JOURNEY_WAIT(expr, ms)                                         \
-    do {                                                               \
-        const QDeadlineTimer journeyDeadline_(ms);                     \
-        bool bJourneyOk_ = false;                                      \
-        while (!(bJourneyOk_ = bool(expr)) && !journeyDeadline_.hasExpired()) \
-            QTest::qWait(50);                                          \
-        QVERIFY2(bJourneyOk_, #expr);                                  \
-    } while (false)
 
 namespace {
+
+using namespace journey;
 
 // Ctrl+O as the station keeps it in its key table.
 constexpr uint32_t kCtrlO = 0x04000000u | 0x4Fu;
 
-const QString kMainTitle = QStringLiteral("Tessel");
-const QString kLoadFileTitle = QStringLiteral("Load File");
 // The middle of the key-map tree's second row, from the dialog's top.
 constexpr int kTreeRow2Y = 62;
 const QString kKeyMapTitle = QStringLiteral("Key mapping");
 constexpr int kCameraPictures = 40;
 const QString kWarningTitle = QStringLiteral("Dialog"); // the import warning's
-// The load-file dialog's folder tree and file list, from its top left, and
-// the colour of a highlighted row.
-const QRect kFolderTree(10, 20, 190, 355);
-const QRect kFileList(220, 100, 470, 250);
-constexpr QRgb kHighlight = 0x3A60A0;
 const QString kLoadKioskTitle = QStringLiteral("Load Kiosk");
 // The console's kiosk-order button in its title bar, and the load-kiosk
 // dialog's "Select All" and OK buttons, from the dialog's top left.
 const QRect kKioskButton(10, 5, 150, 25);
 const QPoint kSelectAllOrders(10 + 70, 320 + 12);
 const QPoint kLoadKioskOk(620 + 45, 372 + 18);
-
-// A console button's middle, from the console's own layout: the narrow
-// layout centres 854 pixels of buttons, the large one (from 1680 x 1050)
-// 1280.
-enum class ConsoleButton { NewPrintJob, KeyMap, Quit };
-
-QPoint ButtonCentre(ConsoleButton button, QSize screen)
-{
-    const int W = screen.width();
-    const bool bLarge = screen.width() > 1679 && screen.height() > 1049;
-    if (button == ConsoleButton::Quit)
-        return QPoint(W - 45 + 22, 5 + 12);
-    const int L = bLarge ? (W - 1280) / 2 : (W - 854) / 2;
-    if (button == ConsoleButton::NewPrintJob)
-        return bLarge ? QPoint(L + 310, 470 + 100) : QPoint(L + 208, 350 + 70);
-    return bLarge ? QPoint(L + 440 + 200, 700 + 100) : QPoint(L + 292 + 135, 512 + 70);
-}
 
 // A place in a cell of the work dialog's page (cells 0 to 5, three across):
 // the picture's middle, its copies "+" button, its Edit button.

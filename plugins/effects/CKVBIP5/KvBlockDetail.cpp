@@ -106,7 +106,7 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
     // would weigh).
     const int N = bh * bw;
     const bool boShares = N <= 4096;
-    if (boShares && (m_vShare.size() != static_cast<size_t>(N) + 1 || m_fShareOf != fN)) {
+    if (boShares && (m_vShare.size() != static_cast<size_t>(N) + 1)) {
         try {
             m_vShare.resize(static_cast<size_t>(N) + 1);
         } catch (const std::bad_alloc&) {
@@ -114,7 +114,6 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
         }
         for (int c = 0; c <= N; ++c)
             m_vShare[static_cast<size_t>(c)] = static_cast<float>(c) / fN;
-        m_fShareOf = fN;
     }
     const float* share = m_vShare.data();
     uint32_t hist[256];

@@ -66,7 +66,6 @@ private:
     std::vector<float> m_vGain;
     std::vector<int> m_vColBlock; // block column of each pixel column
     std::vector<float> m_vShare;  // count / N of a block of N pixels, for small blocks
-    float m_fShareOf = 0.0f;      // the N of m_vShare
     std::vector<float> m_vRowGain; // the gain of each column of the current row
     const float* m_pRowGainOf = nullptr; // the block row m_vRowGain was made for
     const uint8_t* m_pUp = nullptr;

@@ -72,13 +72,7 @@ void CountChannels(const QImage& img, uint32_t (&h)[4][256])
         // Four-byte pixels, two at a time as one 64-bit word (byte k of the
         // row is bits 8k of the word's little end first).
         for (; x + 4 <= W; x += 4, p += 16) {
-            uint64_t a, b;
-            std::memcpy(&a, p, 8);
-            std::memcpy(&b, p + 8, 8);
-            if (Q_BYTE_ORDER != Q_LITTLE_ENDIAN) {
-                a = qFromLittleEndian(a);
-                b = qFromLittleEndian(b);
-            }
+            const uint64_t a = qFromLittleEndian<quint64>(p), b = qFromLittleEndian<quint64>(p + 8);
             ++c[0][0][(a >> 16) & 0xFF];
             ++c[0][1][(a >> 8) & 0xFF];
             ++c[0][2][a & 0xFF];

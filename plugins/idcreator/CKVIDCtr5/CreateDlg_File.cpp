@@ -243,14 +243,15 @@ void CreateDlg::OpenLayout()
     // 4. The split is a share of the paper in percent. One outside 0 to 100
     // (or no number) comes from a damaged file: refused as an unreadable
     // file is, so that it is neither laid out nor written back.
-    if (boLine && (bLineType == 2 || bLineType == 3) &&
+    const bool boSplit = boLine && (bLineType == 2 || bLineType == 3);
+    if (boSplit &&
         !(std::isfinite(fLinePos) && std::trunc(fLinePos) >= 0.0f && std::trunc(fLinePos) <= 100.0f)) {
         ShowWarning(m_strMsgInitialError);
         m_boInitOK = false;
         m_Tool.ReleaseRZ7Class(&pFile);
         return;
     }
-    if (boLine && (bLineType == 2 || bLineType == 3)) {
+    if (boSplit) {
         const int iPercent = static_cast<int>(std::trunc(fLinePos));
         (bLineType == 2 ? ui.LayoutSlider : ui.verticalSlider)->setValue(iPercent);
         m_iLayoutPercent = iPercent;

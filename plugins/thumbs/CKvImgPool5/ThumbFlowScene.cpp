@@ -256,9 +256,7 @@ void CThumbFlowScene::ForgetCentre()
     m_iCurrent = -1;
     m_iTarget = 0;
     m_iBigIndex = -2;
-    delete m_pBigPixmap;
-    m_pBigPixmap = nullptr;
-    m_strBigPath.clear();
+    DropBigPicture();
     for (int i = 0; m_pItems && i < m_iItemCount; ++i)
         m_pItems[i]->SetIndex(-1);
 }
@@ -796,9 +794,7 @@ void CThumbFlowScene::RefreshBigImage()
         return;
     // The picture belongs to a photo that is no longer the current one.
     m_iBigIndex = -2;
-    delete m_pBigPixmap;
-    m_pBigPixmap = nullptr;
-    m_strBigPath.clear();
+    DropBigPicture();
     // During a scroll the picture comes when the scroll ends.
     if (m_iStepDir == 0 && m_iCurrent >= 0)
         LoadBigImage(m_iCurrent);
@@ -834,9 +830,7 @@ void CThumbFlowScene::LoadBigImage(int iIndex)
     if (!m_pListItem || iIndex < 0 || iIndex == m_iBigIndex)
         return;
     m_iBigIndex = iIndex;
-    delete m_pBigPixmap;
-    m_pBigPixmap = nullptr;
-    m_strBigPath.clear();
+    DropBigPicture();
     QVariant v;
     if (m_pListItem->GetItemAttribute(iIndex, ITEM_ATTRI_PATH, &v)) {
         m_strBigPath = v.toString();
@@ -846,4 +840,12 @@ void CThumbFlowScene::LoadBigImage(int iIndex)
     }
     if (CThumbFlowItem* pCenter = Item(m_iCenter))
         pCenter->update();
+}
+
+// The loaded big picture goes, with the file it came from.
+void CThumbFlowScene::DropBigPicture()
+{
+    delete m_pBigPixmap;
+    m_pBigPixmap = nullptr;
+    m_strBigPath.clear();
 }

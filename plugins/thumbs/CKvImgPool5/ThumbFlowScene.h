@@ -128,6 +128,7 @@ public:
     // After a change of the list: when another photo now stands at the
     // current index, its big picture replaces the old one.
     void RefreshBigImage();
+    void DropBigPicture();
 
     // Reads a picture for the centre: no larger than the file, fitted into
     // w x h; a format that decodes at a reduced size is decoded small first.
