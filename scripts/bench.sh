@@ -7,7 +7,9 @@
 # FILTER is a Google Benchmark regular expression (--benchmark_filter); each
 # program that has no figure matching it prints nothing. Builds the Release
 # tree first, with the peers' packages installed (BENCH_NO_BUILD=1 skips
-# both), runs every program pinned to one core with taskset, with the peers'
+# both), runs every program pinned to one core with taskset (a program whose
+# figures are roads of two printers gets two cores, BENCH_CORE and the next:
+# its two print threads work side by side, as on the station), with the peers'
 # repetitions interleaved with ours, and writes each program's JSON into
 # build/bench/results/. The programs are those build/bench/programs.txt lists
 # (the build writes it). BENCH_ARGS adds flags to every program (e.g.
@@ -28,10 +30,19 @@ mkdir -p "$bench_dir/results"
 results="$(cd "$bench_dir/results" && pwd)"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 export TESSEL_PROGRAM_DIR="${TESSEL_PROGRAM_DIR:-$PWD/build/bin}"
-pin=()
-if command -v taskset >/dev/null; then
-  pin=(taskset -c "${BENCH_CORE:-0}")
-fi
+core="${BENCH_CORE:-0}"
+# The programs whose roads print on two printers at once.
+two_printer_programs=" bench_road_kiosk "
+pin_for() {
+  if ! command -v taskset >/dev/null; then
+    return
+  fi
+  if [[ "$two_printer_programs" == *" $1 "* ]] && [ "$(nproc)" -ge 2 ]; then
+    echo "taskset -c $core,$(( (core + 1) % $(nproc) ))"
+  else
+    echo "taskset -c $core"
+  fi
+}
 files=()
 failed=()
 while read -r name; do
@@ -46,7 +57,7 @@ while read -r name; do
   # A program that fails is named and left out of the table; the others
   # still run and print.
   # shellcheck disable=SC2086
-  if "${pin[@]}" "$program" --benchmark_filter="$filter" --benchmark_enable_random_interleaving=true \
+  if $(pin_for "$name") "$program" --benchmark_filter="$filter" --benchmark_enable_random_interleaving=true \
     --benchmark_out="$results/$name.json" --benchmark_out_format=json ${BENCH_ARGS:-} >/dev/null </dev/null; then
     files+=("$results/$name.json")
   else
