@@ -91,6 +91,10 @@ void C837MiniLab::priorityPrint(bool bPriority, MINILAB_WORK_INFO* pWorkInfo)
                     QStringLiteral("No ready printer.\nPlease add ready printer!"), false);
         return;
     }
+    // The print threads read and write the work's records from here on; the
+    // list's reading thread, whose thumbnail callback writes a kiosk
+    // picture's record, ends first (as when the work dialog sends a work).
+    pWorkInfo->pItemList->StopReadThumb();
     // 2
     const DefaultPrintChoice choice = ConsoleDefaultPrint(true);
     // 3

@@ -21,6 +21,10 @@ void ReleaseWorkItemList(MINILAB_WORK_INFO* pWork)
     if (!pWork || !pWork->pItemList)
         return;
     CKvListItem5* pList = pWork->pItemList;
+    // The reading thread's thumbnail callback holds an item's record while it
+    // writes a scene's settings into it (a kiosk order's pictures): the
+    // thread ends before the first record goes.
+    pList->StopReadThumb();
     // Records hang on the items of the flat list; a list shown folder by
     // folder would hide some of them.
     pList->SetListMode(0, nullptr);

@@ -30,12 +30,14 @@
 #include <QHash>
 #include <QDir>
 #include <QFile>
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QWriteLocker>
 #include <QtTest>
 
+#include <atomic>
 #include <cstring>
 #include <thread>
 
@@ -167,6 +169,36 @@ QByteArray TbMapBlock(int iVal)
 }
 
 } // namespace
+
+// A thumbnail callback shaped as the kiosk's: it takes its item's record as
+// it starts and writes the scene file's settings into it at the end of a
+// scene load; the test learns when it holds the record, and counts runs
+// whose record was taken from the item while they wrote it.
+QSemaphore* g_pRecordHeld = nullptr;
+std::atomic<int> g_iCallbacksDone{0};
+std::atomic<int> g_iRecordsLost{0};
+
+void HoldingSceneCallback(QString* pstrPath, tagLIST_ITEM* pItem, CKvListItem5* pList, void* pContext,
+                          int iItemIndex)
+{
+    Q_UNUSED(pstrPath);
+    Q_UNUSED(pContext);
+    Q_UNUSED(iItemIndex);
+    void* pData = nullptr;
+    QVariant scene;
+    if (!pList->GetItemData(pItem, &pData) || !pData || !pList->GetItemUserData(pItem, ITEM_UDATA_ORDER_FILE, &scene))
+        return;
+    if (g_pRecordHeld)
+        g_pRecordHeld->release();
+    CKvMonScene5* pScene = NewScene();
+    double w = 0, h = 0;
+    LoadKvsIntoItemRecord(scene.toString(), true, static_cast<MINILAB_IMAGE_INFO*>(pData), pScene, &w, &h);
+    ReleaseScene(pScene);
+    void* pNow = nullptr;
+    if (!pList->GetItemData(pItem, &pNow) || pNow != pData)
+        ++g_iRecordsLost;
+    ++g_iCallbacksDone;
+}
 
 class TestStationItems : public QObject
 {
@@ -596,6 +628,48 @@ private slots:
         QCOMPARE(v.toSize(), QSize(64, 48));
         // An index outside the works' list changes nothing.
         window.defaultFillStruct(9);
+    }
+
+    // A work is destroyed (a finished kiosk work, a closed one) while its
+    // list's reading thread runs the scene callback on one of its items:
+    // the callback ends on a live record before the records go.
+    void workGoesWhileItsSceneCallbackRuns()
+    {
+        const QString folder = m_dir.filePath("callbackwork");
+        QDir().mkpath(folder);
+        const QString scene = folder + "/k0.kvs";
+        QVERIFY(MakeSceneFile(scene, 600, 400));
+        QStringList photos;
+        for (int i = 0; i < 3; ++i) {
+            photos << folder + QString("/k%1.jpg").arg(i);
+            QImage image(60, 40, QImage::Format_RGB32);
+            image.fill(Qt::green);
+            QVERIFY(image.save(photos.last(), "JPG"));
+        }
+        for (int round = 0; round < 3; ++round) {
+            MINILAB_WORK_INFO* pWork = NewWork(photos);
+            CKvListItem5* pList = pWork->pItemList;
+            QVERIFY(pList->Initial(folder, Bin() + "/CKvImgRW5"));
+            for (int i = 0; i < photos.size(); ++i) {
+                pList->SetItemUserData(i, ITEM_UDATA_ORDER_FILE, scene);
+                AttachRecord(pWork, i)->iPrintCount[0] = 1;
+            }
+            QSemaphore held;
+            g_pRecordHeld = &held;
+            g_iCallbacksDone = 0;
+            g_iRecordsLost = 0;
+            pList->SetThumbCallback(HoldingSceneCallback);
+            pList->SetAutoReadThumb(true);
+            QVERIFY(pList->StartReadThumb());
+            QVERIFY(held.tryAcquire(1, 20000));
+            const int iDoneBefore = g_iCallbacksDone;
+            delete pWork;
+            g_pRecordHeld = nullptr;
+            // The callback that held a record ended, on its record, before
+            // the work let the records go.
+            QVERIFY2(g_iCallbacksDone > iDoneBefore, qPrintable(QString("round %1").arg(round)));
+            QVERIFY2(g_iRecordsLost == 0, qPrintable(QString("round %1").arg(round)));
+        }
     }
 
     // A kiosk picture printed whole is its order's scene file; one whose
