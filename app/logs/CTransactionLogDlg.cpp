@@ -9,16 +9,15 @@
 #include "TranslateLookups.h"
 
 #include "SqlStatement.h"
+#include "SqliteRows.h"
 
 #include <QHash>
 #include <QHeaderView>
-#include <QSqlQuery>
-#include <QSqlError>
+
+#include <algorithm>
 
 using namespace tessel::logs;
 using tessel::records::ConnectionSettings;
-using tessel::records::ToInt32;
-using tessel::records::ToReal;
 
 namespace {
 
@@ -88,8 +87,8 @@ QString CellText(int iKind, const tagTRANSACTION_ORDER& order, const tagTRANSACT
         case 6: return PaperName(pService->PaperId, iMeasureUnit);
         case 7: return QString::number(pService->Quantity);
         case 8: return QString::number(pService->RealQuantity);
-        case 9: return pService->UnitPrice;
-        case 10: return pService->Price;
+        case 9: return pService->UnitPrice.Text();
+        case 10: return pService->Price.Text();
         default: return QString();
         }
     case 2:
@@ -98,18 +97,18 @@ QString CellText(int iKind, const tagTRANSACTION_ORDER& order, const tagTRANSACT
         switch (iColumn) {
         case 3: return QString::number(98 + iKind); // 100, 101, 102
         case 4: return iKind == 2 ? order.Tax1Name : iKind == 3 ? order.Tax2Name : order.Tax3Name;
-        case 10: return iKind == 2 ? order.Tax1 : iKind == 3 ? order.Tax2 : order.Tax3;
+        case 10: return (iKind == 2 ? order.Tax1 : iKind == 3 ? order.Tax2 : order.Tax3).Text();
         default: return QString();
         }
     case 5:
         switch (iColumn) {
         case 3: return QStringLiteral("103");
         case 4: return ApplicationName(103);
-        case 11: return order.Adjust;
-        case 12: return order.PriceWithoutTax;
-        case 13: return order.TotalTax;
-        case 14: return order.Surcharge;
-        case 15: return order.Price;
+        case 11: return order.Adjust.Text();
+        case 12: return order.PriceWithoutTax.Text();
+        case 13: return order.TotalTax.Text();
+        case 14: return order.Surcharge.Text();
+        case 15: return order.Price.Text();
         default: return QString();
         }
     default: return QString();
@@ -118,8 +117,8 @@ QString CellText(int iKind, const tagTRANSACTION_ORDER& order, const tagTRANSACT
 
 constexpr int kColumns = 16;
 
-// The rows of one Detail query: a copy of its orders and, per row, which
-// order, service and kind it shows.
+// The rows of one Detail query: its orders, shared with the viewer until
+// its next query, and per row which order, service and kind it shows.
 class TransactionRows : public QueryRows
 {
 public:
@@ -129,7 +128,7 @@ public:
         int iService; // -1 for the tax and total rows
         int iKind;
     };
-    std::vector<tagTRANSACTION_ORDER> orders;
+    std::shared_ptr<const std::vector<tagTRANSACTION_ORDER>> orders;
     std::vector<Row> rows;
     bool boBusinessDay = false;
     int iMeasureUnit = 0;
@@ -137,7 +136,7 @@ public:
     QString Text(int iRow, int iColumn) const override
     {
         const Row& r = rows[size_t(iRow)];
-        const tagTRANSACTION_ORDER& order = orders[size_t(r.iOrder)];
+        const tagTRANSACTION_ORDER& order = (*orders)[size_t(r.iOrder)];
         return CellText(r.iKind, order, r.iService < 0 ? nullptr : &order.services[size_t(r.iService)], iColumn,
                         boBusinessDay, iMeasureUnit);
     }
@@ -178,7 +177,7 @@ CTransactionLogDlg::CTransactionLogDlg(LOG_DIALOG_INFO* pInfo, QWidget* parent, 
     m_pDetailRadioButton->setChecked(true);
     m_pDBTreeWidget = Find<QTreeWidget>(this, "DBTreeWidget");
     // 4 to 11
-    m_orders.clear();
+    ClearOrderList();
     m_strDataFolder = pInfo ? pInfo->strDataFolder : QString();
     OpenDatabase();
     ReadBackendSettings();
@@ -276,7 +275,14 @@ void CTransactionLogDlg::SetCurrentDate()
     m_pEndDateTimeEdit->setDate(today);
 }
 
-void CTransactionLogDlg::ClearOrderList() { m_orders.clear(); }
+void CTransactionLogDlg::ClearOrderList()
+{
+    // The rows of a query hold on to its list; the viewer starts a new one.
+    if (m_orders.use_count() == 1)
+        m_orders->clear();
+    else
+        m_orders = std::make_shared<std::vector<tagTRANSACTION_ORDER>>();
+}
 
 void CTransactionLogDlg::InitTreeHeader()
 {
@@ -330,41 +336,60 @@ void CTransactionLogDlg::QueryLog()
         sql += QStringLiteral(" WHERE ") + DateRangeCondition(m_boBusinessDay ? QStringLiteral("Business_") : QString());
         values = DateRangeValues(m_dtStart, m_dtEnd);
     }
+    std::vector<tagTRANSACTION_ORDER>& orders = *m_orders;
     if (m_db.isOpen()) {
-        QSqlQuery orders(m_db);
-        orders.setForwardOnly(true);
-        bool bOk = orders.prepare(sql);
-        for (int i = 0; bOk && i < values.size(); ++i)
-            orders.bindValue(i, values.at(i));
-        if (bOk && orders.exec()) {
-            while (orders.next()) {
-                auto p = std::make_unique<tagTRANSACTION_ORDER>();
-                int* ints[] = {&p->OrderId,       &p->Year,           &p->Month,        &p->Day,         &p->Hour,
-                               &p->Minute,        &p->Business_Year,  &p->Business_Month, &p->Business_Day};
+        // A year of records is some three million values: they are read
+        // through SQLite itself, the amounts kept as read.
+        {
+            tessel::records::SqliteRows rows(m_db, sql, values);
+            while (rows.Next()) {
+                tagTRANSACTION_ORDER& o = orders.emplace_back();
+                int* ints[] = {&o.OrderId,       &o.Year,           &o.Month,        &o.Day,         &o.Hour,
+                               &o.Minute,        &o.Business_Year,  &o.Business_Month, &o.Business_Day};
                 for (int c = 0; c < 9; ++c)
-                    *ints[c] = ToInt32(orders.value(c));
-                p->Tax1 = MoneyText(orders.value(9));
-                p->Tax1Name = MoneyText(orders.value(10));
-                p->Tax2 = MoneyText(orders.value(11));
-                p->Tax2Name = MoneyText(orders.value(12));
-                p->Tax3 = MoneyText(orders.value(13));
-                p->TotalTax = MoneyText(orders.value(14));
-                p->PriceWithoutTax = MoneyText(orders.value(15));
-                p->Surcharge = MoneyText(orders.value(16));
-                p->Price = MoneyText(orders.value(17));
-                p->Adjust = MoneyText(orders.value(18));
-                if (ToReal(orders.value(13)) != 0.0)
-                    p->Tax3Name = QStringLiteral("%1 & %2").arg(p->Tax1Name, p->Tax2Name);
-                m_orders.push_back(std::move(p));
+                    *ints[c] = rows.Int32(c);
+                o.Tax1 = StoredMoney(rows.Value(9));
+                o.Tax1Name = MoneyText(rows.Value(10));
+                o.Tax2 = StoredMoney(rows.Value(11));
+                o.Tax2Name = MoneyText(rows.Value(12));
+                o.Tax3 = StoredMoney(rows.Value(13));
+                o.TotalTax = StoredMoney(rows.Value(14));
+                o.PriceWithoutTax = StoredMoney(rows.Value(15));
+                o.Surcharge = StoredMoney(rows.Value(16));
+                o.Price = StoredMoney(rows.Value(17));
+                o.Adjust = StoredMoney(rows.Value(18));
+                if (o.Tax3.Number() != 0.0)
+                    o.Tax3Name = QStringLiteral("%1 & %2").arg(o.Tax1Name, o.Tax2Name);
             }
         }
-        orders.finish();
         // The services of every listed order in one pass, in table order.
-        QHash<int, tagTRANSACTION_ORDER*> byId;
-        for (const auto& p : m_orders)
-            byId.insert(p->OrderId, p.get());
-        QSqlQuery services(m_db);
-        services.setForwardOnly(true);
+        // The orders come by their ids (the table's key) as a rule; a hash
+        // finds them otherwise (the last of equal ids).
+        bool bAscending = true;
+        for (size_t i = 1; bAscending && i < orders.size(); ++i)
+            bAscending = orders[i - 1].OrderId < orders[i].OrderId;
+        QHash<int, int> byId;
+        if (!bAscending)
+            for (int i = 0; i < int(orders.size()); ++i)
+                byId.insert(orders[size_t(i)].OrderId, i);
+        size_t iNext = 0; // where the order after the last one found lies
+        auto find = [&](int iOrderId) -> tagTRANSACTION_ORDER* {
+            if (!bAscending) {
+                const auto it = byId.constFind(iOrderId);
+                return it == byId.constEnd() ? nullptr : &orders[size_t(*it)];
+            }
+            size_t i = iNext;
+            if (i > 0 && orders[i - 1].OrderId == iOrderId)
+                --i;
+            else if (i >= orders.size() || orders[i].OrderId != iOrderId)
+                i = size_t(std::lower_bound(orders.begin(), orders.end(), iOrderId,
+                                            [](const tagTRANSACTION_ORDER& o, int id) { return o.OrderId < id; }) -
+                           orders.begin());
+            if (i >= orders.size() || orders[i].OrderId != iOrderId)
+                return nullptr;
+            iNext = i + 1;
+            return &orders[i];
+        };
         QString serviceSql = QStringLiteral("SELECT ServiceId,OrderId,ApplicationId,PaperId,Quantity,RealQuantity,"
                                             "UnitPrice,Price FROM ServiceTable WHERE 1");
         QVariantList serviceValues;
@@ -379,51 +404,48 @@ void CTransactionLogDlg::QueryLog()
             serviceValues << iFunction;
         }
         serviceSql += QStringLiteral(" ORDER BY ServiceId");
-        bool bServices = !m_orders.empty() && services.prepare(serviceSql);
-        for (int i = 0; bServices && i < serviceValues.size(); ++i)
-            services.bindValue(i, serviceValues.at(i));
-        if (bServices && services.exec()) {
-            while (services.next()) {
-                tagTRANSACTION_ORDER* pOrder = byId.value(ToInt32(services.value(1)));
+        if (!orders.empty()) {
+            tessel::records::SqliteRows rows(m_db, serviceSql, serviceValues);
+            while (rows.Next()) {
+                tagTRANSACTION_ORDER* pOrder = find(rows.Int32(1));
                 if (!pOrder)
                     continue;
-                tagTRANSACTION_SERVICE s;
-                s.ServiceId = ToInt32(services.value(0));
-                s.ApplicationId = ToInt32(services.value(2));
-                s.PaperId = ToInt32(services.value(3));
-                s.Quantity = ToInt32(services.value(4));
-                s.RealQuantity = ToInt32(services.value(5));
-                s.UnitPrice = MoneyText(services.value(6));
-                s.Price = MoneyText(services.value(7));
-                pOrder->services.push_back(std::move(s));
+                tagTRANSACTION_SERVICE& s = pOrder->services.emplace_back();
+                s.ServiceId = rows.Int32(0);
+                s.ApplicationId = rows.Int32(2);
+                s.PaperId = rows.Int32(3);
+                s.Quantity = rows.Int32(4);
+                s.RealQuantity = rows.Int32(5);
+                s.UnitPrice = StoredMoney(rows.Value(6));
+                s.Price = StoredMoney(rows.Value(7));
             }
         }
-        services.finish();
     }
     if (m_iIntervalMode != 0)
         return;
-    auto present = [](const QString& amount, const QString& name) {
-        bool ok = false;
-        const double v = amount.toDouble(&ok);
-        return (ok && v != 0.0) || !name.isEmpty();
+    auto present = [](const StoredMoney& amount, const QString& name) {
+        return amount.TextIsNonZero() || !name.isEmpty();
     };
     // The rows, in the order AddTreeItem would add them, go into the tree in
-    // one insertion; their texts are made from a copy of the orders when
-    // they are read.
+    // one insertion; their texts are made from the orders when they are
+    // read.
     auto pRows = std::make_shared<TransactionRows>();
     pRows->boBusinessDay = m_boBusinessDay;
     pRows->iMeasureUnit = m_iMeasureUnit;
-    pRows->orders.reserve(m_orders.size());
-    for (const auto& p : m_orders) {
-        const int iOrder = int(pRows->orders.size());
-        pRows->orders.push_back(*p);
-        for (int i = 0; i < int(p->services.size()); ++i)
+    pRows->orders = m_orders;
+    size_t nRows = 0;
+    for (const tagTRANSACTION_ORDER& o : orders)
+        nRows += o.services.size() + 4;
+    pRows->rows.reserve(nRows);
+    for (int iOrder = 0; iOrder < int(orders.size()); ++iOrder) {
+        const tagTRANSACTION_ORDER& o = orders[size_t(iOrder)];
+        for (int i = 0; i < int(o.services.size()); ++i)
             pRows->rows.push_back({iOrder, i, 1});
-        if (present(p->Tax1, p->Tax1Name))
+        if (present(o.Tax1, o.Tax1Name))
             pRows->rows.push_back({iOrder, -1, 2});
-        if (present(p->Tax2, p->Tax2Name))
+        if (present(o.Tax2, o.Tax2Name))
             pRows->rows.push_back({iOrder, -1, 3});
-        if (present(p->Tax3, p->Tax3Name))
+        if (present(o.Tax3, o.Tax3Name))
             pRows->rows.push_back({iOrder, -1, 4});
         pRows->rows.push_back({iOrder, -1, 5});
     }

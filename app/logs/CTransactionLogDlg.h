@@ -8,6 +8,7 @@
 
 #include "KVTool5.h"
 #include "LogDialogInfo.h"
+#include "LogViewerSupport.h"
 
 #include <QDate>
 #include <QList>
@@ -27,6 +28,8 @@ class QRadioButton;
 class QTreeWidget;
 class Ui_CTransactionLogDlg;
 
+// The money values are kept as read; their texts (the stored values' own,
+// MoneyText) are made where a row shows or exports them.
 struct tagTRANSACTION_SERVICE
 {
     int ServiceId = 0;
@@ -34,8 +37,8 @@ struct tagTRANSACTION_SERVICE
     int PaperId = 0;
     int Quantity = 0;
     int RealQuantity = 0;
-    QString UnitPrice;
-    QString Price;
+    tessel::logs::StoredMoney UnitPrice;
+    tessel::logs::StoredMoney Price;
 };
 
 struct tagTRANSACTION_ORDER
@@ -44,8 +47,8 @@ struct tagTRANSACTION_ORDER
     int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0;
     int Business_Year = 0, Business_Month = 0, Business_Day = 0;
     QString Tax1Name, Tax2Name, Tax3Name;
-    QString Tax1, Tax2, Tax3;
-    QString TotalTax, PriceWithoutTax, Surcharge, Price, Adjust;
+    tessel::logs::StoredMoney Tax1, Tax2, Tax3;
+    tessel::logs::StoredMoney TotalTax, PriceWithoutTax, Surcharge, Price, Adjust;
     std::vector<tagTRANSACTION_SERVICE> services; // owned
 };
 
@@ -77,7 +80,7 @@ public:
     int IntervalMode() const { return m_iIntervalMode; }
     QDate StoredStartDate() const { return m_dtStart; }
     QDate StoredEndDate() const { return m_dtEnd; }
-    const std::vector<std::unique_ptr<tagTRANSACTION_ORDER>>& Orders() const { return m_orders; }
+    const std::vector<tagTRANSACTION_ORDER>& Orders() const { return *m_orders; }
 
 public slots:
     void QueryButtonClicked();
@@ -117,7 +120,9 @@ private:
     QString m_strDataFolder;
     int m_iMeasureUnit = 0;
     bool m_boBusinessDay = false;
-    std::vector<std::unique_ptr<tagTRANSACTION_ORDER>> m_orders;
+    // The rows of the last Detail query share it: freeing the list leaves
+    // them theirs.
+    std::shared_ptr<std::vector<tagTRANSACTION_ORDER>> m_orders = std::make_shared<std::vector<tagTRANSACTION_ORDER>>();
     int m_iIntervalMode = 0;
     int m_iLanguage = 1;
     QString m_strSystemTimeCaption;

@@ -6,6 +6,7 @@
 #include "LogExportRun.h"
 #include "PromptLayer.h"
 #include "RecordDatabase.h"
+#include "SqlStatement.h"
 #include "SpecialFolders.h"
 #include "StoredValueText.h"
 
@@ -22,20 +23,32 @@
 
 namespace tessel::logs {
 
-QString MoneyText(const QVariant& value)
+namespace {
+
+// A double that is the nearest one to a number of whole cents under 10^13
+// in size prints, with 15 significant digits and the zeros after the point
+// dropped, as that number of cents: the integer part and up to two
+// decimals, no exponent. False for anything else (and -0), which goes the
+// general way.
+bool WholeCents(const QVariant& value, qint64* pCents)
 {
     if (value.typeId() != QMetaType::Double || value.isNull())
-        return StoredValueText(value);
-    // A double that is the nearest one to a number of whole cents under
-    // 10^13 in size prints, with 15 significant digits and the zeros after
-    // the point dropped, as that number of cents: the integer part and up
-    // to two decimals, no exponent. Anything else (and -0) goes the general
-    // way.
+        return false;
     const double d = value.toDouble();
     const double dCents = std::nearbyint(d * 100.0);
     if (!std::isfinite(d) || std::fabs(dCents) >= 1e15 || dCents / 100.0 != d || (dCents == 0 && std::signbit(d)))
+        return false;
+    *pCents = qint64(dCents);
+    return true;
+}
+
+} // namespace
+
+QString MoneyText(const QVariant& value)
+{
+    qint64 iCents = 0;
+    if (!WholeCents(value, &iCents))
         return StoredValueText(value);
-    const qint64 iCents = qint64(dCents);
     const qint64 iAbs = iCents < 0 ? -iCents : iCents;
     QString strText = QString::number(iAbs / 100);
     const int iFraction = int(iAbs % 100);
@@ -48,6 +61,21 @@ QString MoneyText(const QVariant& value)
     if (iCents < 0)
         strText.prepend(QLatin1Char('-'));
     return strText;
+}
+
+double StoredMoney::Number() const { return tessel::records::ToReal(m_value); }
+
+bool StoredMoney::TextIsNonZero() const
+{
+    qint64 iCents = 0;
+    if (WholeCents(m_value, &iCents))
+        return iCents != 0;
+    // A whole number's text is its decimal digits.
+    if (m_value.typeId() == QMetaType::LongLong && !m_value.isNull())
+        return m_value.toLongLong() != 0;
+    bool ok = false;
+    const double v = Text().toDouble(&ok);
+    return ok && v != 0.0;
 }
 
 QVariant QueryRowItem::data(int iColumn, int iRole) const

@@ -12,9 +12,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTreeWidgetItem>
+#include <QVariant>
 #include <QVariantList>
 
 #include <memory>
+#include <utility>
 
 class QDateTimeEdit;
 class QRadioButton;
@@ -27,6 +29,24 @@ namespace tessel::logs {
 // amounts of whole cents (most of a year of orders) written without the
 // general number conversion: the same text for every value.
 QString MoneyText(const QVariant& value);
+
+// A money value (or a tax name) of the records database kept as the driver
+// read it: its text, MoneyText, is made where it is shown or exported.
+class StoredMoney
+{
+public:
+    StoredMoney() = default;
+    explicit StoredMoney(QVariant value) : m_value(std::move(value)) {}
+    QString Text() const { return MoneyText(m_value); }
+    // The value as a number (tessel::records::ToReal).
+    double Number() const;
+    // Whether Text() read as a number gives one that is not zero; whole
+    // numbers and whole cents answer without making the text.
+    bool TextIsNonZero() const;
+
+private:
+    QVariant m_value;
+};
 
 // The rows of one query as a tree shows them: the texts of a row's cells,
 // made when asked for.

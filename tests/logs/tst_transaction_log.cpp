@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <limits>
@@ -473,6 +474,61 @@ private slots:
                 .toLatin1();
         QCOMPARE(ReadFile(target), expected);
         QCOMPARE(places.Setting("TranactionLog", "ExportFolder"), QDir::homePath());
+    }
+
+    // What the database holds as it stands, not as the station writes it:
+    // NULLs, texts where numbers belong, blobs, numbers beyond 32 bits or
+    // beyond whole cents. Every cell is the stored value's text, and a tax
+    // row shows where that text reads as a number that is not zero.
+    void storedValues_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("nulls")
+            << QStringList{"Insert Into OrderTable (OrderId, Year, Month, Day, Tax1, Tax1Name, Tax2, Tax2Name, Tax3, "
+                           "TotalTax, PriceWithoutTax, Surcharge, Price, Adjust) Values (1, 2024, 2, 3, NULL, NULL, "
+                           "NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)",
+                           "Insert Into ServiceTable (ServiceId, OrderId, ApplicationId, PaperId, Quantity, "
+                           "RealQuantity, UnitPrice, Price) Values (10, 1, NULL, NULL, NULL, NULL, NULL, NULL)"}
+            << QStringList{"03/02/2024||1|0||0||0|0|||||||", "03/02/2024||1|103|Total|||||||||||"};
+        QTest::newRow("texts and blobs")
+            << QStringList{"Insert Into OrderTable (OrderId, Year, Month, Day, Tax1, Tax1Name, Tax2, Tax2Name, Tax3, "
+                           "TotalTax, PriceWithoutTax, Surcharge, Price, Adjust) Values (2, '2024', 2.0, 3.6, '1,5', "
+                           "'', ' 2x', NULL, 'abc', 'n/a', '10', '', X'3132', 0)",
+                           "Insert Into ServiceTable (ServiceId, OrderId, ApplicationId, PaperId, Quantity, "
+                           "RealQuantity, UnitPrice, Price) Values (20, 2, '1', 1.5, 'x7', 2.5, 'free', X'')"}
+            << QStringList{"04/02/2024||2|1|Photo|2|13 X 18|0|3|free||||||",
+                           "04/02/2024||2|103|Total|||||||0|10|n/a||12"};
+        QTest::newRow("large values")
+            << QStringList{"Insert Into OrderTable (OrderId, Year, Month, Day, Tax1, Tax1Name, Tax2, Tax2Name, Tax3, "
+                           "TotalTax, PriceWithoutTax, Surcharge, Price, Adjust) Values (3, 3000000000, 2, 3, 1e300, "
+                           "'Big', 9223372036854775807, '', 123456789012.345, 0.1 + 0.2, 9999999999999.99, -0.01, "
+                           "1e15, -1e-5)",
+                           "Insert Into ServiceTable (ServiceId, OrderId, ApplicationId, PaperId, Quantity, "
+                           "RealQuantity, UnitPrice, Price) Values (30, 3, 4, 2, 2147483648, -2147483648, 2.675, "
+                           "434.99999999999994)"}
+            << QStringList{"03/02/0||3|4|Id Photo|2|13 X 18|0|-2147483648|2.675|435|||||",
+                           "03/02/0||3|100|Big||||||1e+300|||||",
+                           "03/02/0||3|101|||||||9.22337203685478e+18|||||",
+                           "03/02/0||3|102|Big & ||||||123456789012.345|||||",
+                           "03/02/0||3|103|Total|||||||-1e-05|9999999999999.99|0.3|-0.01|1e+15"};
+    }
+
+    void storedValues()
+    {
+        QFETCH(QStringList, statements);
+        QFETCH(QStringList, rows);
+        Places places;
+        QVERIFY(places.Exec(statements));
+        Viewer v(places);
+        v.Query();
+        QCOMPARE(Rows(v.Tree()), rows);
+        // Sorted by a money column, the rows follow its texts.
+        v.Tree()->sortItems(15, Qt::DescendingOrder);
+        QStringList sorted = rows;
+        std::stable_sort(sorted.begin(), sorted.end(),
+                         [](const QString& a, const QString& b) { return a.section('|', 15) > b.section('|', 15); });
+        QCOMPARE(Rows(v.Tree()), sorted);
     }
 
     // The viewer's quick money texts are the stored-value texts, value for

@@ -6,12 +6,15 @@
 #include "RecordsClock.h"
 #include "RecordsConnection.h"
 #include "RecordsFixture.h"
+#include "SqliteRows.h"
 #include "TestSupport.h"
 #include "TesselPlaces.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
@@ -130,6 +133,89 @@ private slots:
         QCOMPARE(i.value(1).toDouble(), 1.0 / 3.0);
         QCOMPARE(i.value(2).toInt(), 0);
         QCOMPARE(i.value(3).toString(), QString(""));
+    }
+
+    // The rows read through SQLite itself are the driver's values, value for
+    // value: type, null-ness and value, and the whole number of each.
+    void sqliteRowsReadAsTheDriver_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QVariantList>("bound");
+        QTest::newRow("numbers") << "SELECT 1, -9223372036854775808, 9223372036854775807, 2147483648, -2147483649, "
+                                    "1.5, 2.5, -2.5, 1e300, -0.0, 0.1 + 0.2"
+                                 << QVariantList();
+        QTest::newRow("texts and blobs") << "SELECT 'GST', '', ' 12 ', '1,5', 'abc', 'T\u00e9\u20ac', X'3132', X'', "
+                                            "CAST(X'C328' AS TEXT), NULL"
+                                         << QVariantList();
+        QTest::newRow("a table's column, repeated texts")
+            << "SELECT Tax1Name, Price FROM OrderTable ORDER BY OrderId" << QVariantList();
+        QTest::newRow("bound values") << "SELECT ?, ?, ?, ?, ?, ? + 1" << QVariantList{7, qint64(1) << 40, 0.25,
+                                                                                       QString("it's"), QVariant(), 41};
+    }
+
+    void sqliteRowsReadAsTheDriver()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QVariantList, bound);
+        const QString db = FreshRecord("rows.sqlite");
+        QVERIFY(fixture::Exec(db, "Insert Into OrderTable (OrderId, Tax1Name, Price) Values (1, 'GST', 1.4), "
+                                  "(2, 'GST', NULL), (3, '', '7'), (4, NULL, 3), (5, 'GST', X'00ff'), (6, 'PST', 2.5)"));
+        ScopedConnection conn(QStringLiteral("rows"), db, ConnectionSettings::None);
+        QVERIFY(conn.isOpen());
+        QSqlQuery q(conn.db());
+        q.setForwardOnly(true);
+        QVERIFY(q.prepare(sql));
+        for (int i = 0; i < bound.size(); ++i)
+            q.bindValue(i, bound.at(i));
+        QVERIFY(q.exec());
+        SqliteRows rows(conn.db(), sql, bound);
+        QVERIFY(rows.Succeeded());
+        int n = 0;
+        while (q.next()) {
+            QVERIFY(rows.Next());
+            for (int c = 0; c < q.record().count(); ++c) {
+                const QVariant expected = q.value(c);
+                const QVariant got = rows.Value(c);
+                const QByteArray where = QByteArray::number(n) + ":" + QByteArray::number(c);
+                QVERIFY2(got.metaType() == expected.metaType(), where.constData());
+                QVERIFY2(got.isNull() == expected.isNull(), where.constData());
+                QVERIFY2(got == expected, where.constData());
+                QVERIFY2(got.toString().isNull() == expected.toString().isNull(), where.constData());
+                QVERIFY2(rows.Int32(c) == ToInt32(expected), where.constData());
+            }
+            ++n;
+        }
+        QVERIFY(n > 0);
+        QVERIFY(!rows.Next());
+        QVERIFY(rows.Succeeded());
+    }
+
+    // Only one statement, every marker bound, on an open connection.
+    void sqliteRowsRefused()
+    {
+        const QString db = FreshRecord("refused.sqlite");
+        ScopedConnection conn(QStringLiteral("rows"), db, ConnectionSettings::None);
+        QVERIFY(conn.isOpen());
+        for (const auto& [sql, bound] : QList<QPair<QString, QVariantList>>{
+                 {"SELECT 1; DELETE FROM OrderTable", {}},
+                 {"SELECT ?", {}},
+                 {"SELECT ?", {1, 2}},
+                 {"SELECT ?", {QVariant(QDate(2024, 1, 1))}},
+                 {"SELECT Nothing FROM OrderTable", {}}}) {
+            SqliteRows rows(conn.db(), sql, bound);
+            QVERIFY2(!rows.Succeeded() && !rows.Next(), qPrintable(sql));
+            QVERIFY(!rows.Value(0).isValid());
+            QCOMPARE(rows.Int32(0), 0);
+        }
+        {
+            SqliteRows trailing(conn.db(), "SELECT 1;  \n", {});
+            QVERIFY(trailing.Next());
+            QCOMPARE(trailing.Int32(0), 1);
+        }
+        QSqlDatabase closed = conn.db();
+        closed.close();
+        SqliteRows none(closed, "SELECT 1", {});
+        QVERIFY(!none.Next() && !none.Succeeded());
     }
 
     void maxColumnValue_data()
