@@ -8,6 +8,7 @@
 #include "KVTool5.h"
 #include "KvCheckedNumbers.h"
 #include "KvFileFormat.h"
+#include "KvSmoothScale.h"
 #include "MessageSink.h"
 
 #include "CKVBIP5.h"
@@ -579,7 +580,7 @@ int CKvBmpDoc5::ReadTags(QFile* pFile, unsigned short, unsigned short, bool, uns
                         tessel::ShowError(BmpDocMessages().strFormat);
                         return -1;
                     }
-                    img = img.scaled(int(dW), int(dH), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    img = kvimaging::SmoothScaled(img, int(dW), int(dH));
                 }
                 fScale = fSavedScale;
             } else {
@@ -588,10 +589,10 @@ int CKvBmpDoc5::ReadTags(QFile* pFile, unsigned short, unsigned short, bool, uns
                     const int w = img.width();
                     const int h = img.height();
                     if (h < w && static_cast<unsigned long>(w) > lMaxWH) {
-                        img = img.scaledToWidth(int(lMaxWH), Qt::SmoothTransformation);
+                        img = kvimaging::SmoothScaledToWidth(img, int(lMaxWH));
                         fScale = float(lMaxWH) / float(w);
                     } else if (h >= w && static_cast<unsigned long>(h) > lMaxWH) {
-                        img = img.scaledToHeight(int(lMaxWH), Qt::SmoothTransformation);
+                        img = kvimaging::SmoothScaledToHeight(img, int(lMaxWH));
                         fScale = float(lMaxWH) / float(h);
                     }
                 }

@@ -2,6 +2,7 @@
 
 #include "IPThread.h"
 #include "KVTool5.h"
+#include "KvSmoothScale.h"
 #include "FilePaths.h"
 #include "TesselPlaces.h"
 
@@ -57,14 +58,16 @@ QSize LimitedSize(const QSize& full, qint64 lLimit)
 
 // Scales an image that was loaded at full size to the size limit.
 // Returns the new image (or the image itself when it fits).
+// The smooth mode is QImage's smooth scaling, worked out on this thread.
 QImage ScaleToLimit(const QImage& img, unsigned long lLimit, unsigned char bScaleMode)
 {
-    const Qt::TransformationMode mode = bScaleMode ? Qt::SmoothTransformation : Qt::FastTransformation;
     if (img.height() < img.width()) {
         if (static_cast<unsigned long>(img.width()) > lLimit)
-            return img.scaledToWidth(int(lLimit), mode);
+            return bScaleMode ? kvimaging::SmoothScaledToWidth(img, int(lLimit))
+                              : img.scaledToWidth(int(lLimit), Qt::FastTransformation);
     } else if (static_cast<unsigned long>(img.height()) > lLimit) {
-        return img.scaledToHeight(int(lLimit), mode);
+        return bScaleMode ? kvimaging::SmoothScaledToHeight(img, int(lLimit))
+                          : img.scaledToHeight(int(lLimit), Qt::FastTransformation);
     }
     return img;
 }

@@ -10,6 +10,7 @@
 #include "CMyMonWidget.h"
 #include "KVTool5.h"
 #include "KvCheckedNumbers.h"
+#include "KvSmoothScale.h"
 
 #include <QPainter>
 #include <QRegion>
@@ -243,7 +244,7 @@ void CKvMonScene5::DrawLayerImage(QPainter* pPainter, CKvMonItem* pItem, const Q
     }
     if (!kv::RenderableSize(dW, dH) || int(dW) <= 0 || int(dH) <= 0)
         return;
-    const QImage scaled = image.scaled(int(dW), int(dH), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage scaled = kvimaging::SmoothScaled(image, int(dW), int(dH));
     pPainter->setTransform(pItem->sceneTransform(), true);
     pPainter->scale(double(image.width()) / dW, double(image.height()) / dH);
     pPainter->drawImage(QPointF(0, 0), scaled);

@@ -1,0 +1,570 @@
+#include "KvSmoothScale.h"
+
+#include <QColorSpace>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define KV_SCALE_X86 1
+#endif
+
+namespace kvimaging {
+namespace {
+
+// The weights of one axis are fixed point with 14 fraction bits: the whole
+// box of an output pixel weighs kOne. An enlarged axis interpolates between
+// two neighbours with an 8-bit fraction instead.
+constexpr int kOne = 1 << 14;
+
+// How one axis of the picture maps source positions to output positions.
+struct Axis
+{
+    bool boUp = false;        // output size at least the source size
+    std::vector<int> pos;     // first source pixel of each output pixel
+    std::vector<int> frac;    // enlarged: 8-bit share of the next pixel
+    std::vector<int> first;   // reduced: first weight in weights
+    std::vector<int> count;   // reduced: taps of the output pixel
+    std::vector<int> weights; // reduced: the taps' weights, in order
+    int iMaxTaps = 0;
+};
+
+// The axis of s source pixels scaled to d; false when a box would reach past
+// the last source pixel (QImage's own scaling is then left to do it).
+bool MakeAxis(int s, int d, Axis* pAxis)
+{
+    Axis& a = *pAxis;
+    a.boUp = d >= s;
+    a.pos.resize(size_t(d));
+    const int64_t step = (int64_t(s) << 16) / d;
+    if (a.boUp) {
+        a.frac.resize(size_t(d));
+        int64_t v = int64_t(0x8000) * s / d - 0x8000;
+        for (int i = 0; i < d; ++i, v += step) {
+            const int64_t p = v >> 16;
+            a.pos[size_t(i)] = int(std::max<int64_t>(0, p));
+            a.frac[size_t(i)] = (p < 0 || p >= s - 1) ? 0 : int((v >> 8) & 0xff);
+        }
+        a.iMaxTaps = 2;
+        return true;
+    }
+    const int full = int(((int64_t(d) << 14) + s - 1) / s);
+    a.first.resize(size_t(d));
+    a.count.resize(size_t(d));
+    a.weights.clear();
+    a.weights.reserve(size_t(d) * size_t(s / d + 3));
+    int64_t v = 0;
+    for (int i = 0; i < d; ++i, v += step) {
+        const int p = int(v >> 16);
+        const int lead = int(((0x10000 - (v & 0xffff)) * full) >> 16);
+        a.pos[size_t(i)] = p;
+        a.first[size_t(i)] = int(a.weights.size());
+        a.weights.push_back(lead);
+        int rest = kOne - lead;
+        for (; rest > full; rest -= full)
+            a.weights.push_back(full);
+        a.weights.push_back(rest);
+        const int n = int(a.weights.size()) - a.first[size_t(i)];
+        a.count[size_t(i)] = n;
+        a.iMaxTaps = std::max(a.iMaxTaps, n);
+        if (p + n > s)
+            return false;
+    }
+    return true;
+}
+
+// A reduced horizontal axis laid out for the vector kernel: every output
+// pixel reads the same number of pixel pairs from a window that stays inside
+// the row, the taps outside its box weighing nothing.
+struct PairPlan
+{
+    int iPairs = 0;
+    std::vector<int> offset;       // window start (source pixel)
+    std::vector<uint32_t> weights; // per pair: low 16 bits first pixel, high second
+    // Two output pixels side by side: per pair of outputs and pair of taps,
+    // the first's weights four times, then the second's.
+    std::vector<uint32_t> wide;
+};
+
+bool MakePairPlan(const Axis& a, int s, PairPlan* pPlan)
+{
+    const int pairs = (a.iMaxTaps + 1) / 2;
+    if (2 * pairs > s)
+        return false;
+    const size_t d = a.pos.size();
+    pPlan->iPairs = pairs;
+    pPlan->offset.resize(d);
+    pPlan->weights.assign(d * size_t(pairs), 0);
+    std::vector<int> window(size_t(2 * pairs));
+    for (size_t i = 0; i < d; ++i) {
+        const int p = a.pos[i];
+        const int start = std::min(p, s - 2 * pairs);
+        std::fill(window.begin(), window.end(), 0);
+        for (int t = 0; t < a.count[i]; ++t)
+            window[size_t(p - start + t)] = a.weights[size_t(a.first[i] + t)];
+        pPlan->offset[i] = start;
+        for (int k = 0; k < pairs; ++k)
+            pPlan->weights[i * size_t(pairs) + size_t(k)] =
+                uint32_t(window[size_t(2 * k)]) | (uint32_t(window[size_t(2 * k + 1)]) << 16);
+    }
+    pPlan->wide.assign((d / 2) * size_t(pairs) * 8, 0);
+    for (size_t i = 0; i + 1 < d; i += 2) {
+        for (int k = 0; k < pairs; ++k) {
+            uint32_t* w = pPlan->wide.data() + ((i / 2) * size_t(pairs) + size_t(k)) * 8;
+            std::fill(w, w + 4, pPlan->weights[i * size_t(pairs) + size_t(k)]);
+            std::fill(w + 4, w + 8, pPlan->weights[(i + 1) * size_t(pairs) + size_t(k)]);
+        }
+    }
+    return true;
+}
+
+// ---- Portable kernels -------------------------------------------------------------------
+
+// The sums of one source row over every output column of a reduced
+// horizontal axis, each channel shifted right by iShift.
+void HorizontalRow(const uchar* src, const Axis& a, uint32_t* out, int iShift)
+{
+    const int d = int(a.pos.size());
+    for (int x = 0; x < d; ++x) {
+        const uchar* p = src + size_t(a.pos[size_t(x)]) * 4;
+        const int* w = a.weights.data() + a.first[size_t(x)];
+        const int n = a.count[size_t(x)];
+        uint32_t c0 = 0, c1 = 0, c2 = 0, c3 = 0;
+        for (int t = 0; t < n; ++t, p += 4) {
+            const uint32_t wt = uint32_t(w[t]);
+            c0 += p[0] * wt;
+            c1 += p[1] * wt;
+            c2 += p[2] * wt;
+            c3 += p[3] * wt;
+        }
+        uint32_t* o = out + size_t(x) * 4;
+        o[0] = c0 >> iShift;
+        o[1] = c1 >> iShift;
+        o[2] = c2 >> iShift;
+        o[3] = c3 >> iShift;
+    }
+}
+
+// One output row of two reduced axes: the weighted rows' sum, >> 24.
+void VerticalRow(const uint32_t* const* rows, const int* w, int n, int iValues, uchar* dst)
+{
+    for (int i = 0; i < iValues; ++i) {
+        uint32_t acc = 0;
+        for (int k = 0; k < n; ++k)
+            acc += rows[k][i] * uint32_t(w[k]);
+        dst[i] = uchar(acc >> 24);
+    }
+}
+
+#ifdef KV_SCALE_X86
+
+// ---- AVX2 kernels -------------------------------------------------------------------------
+
+template <int kPairs>
+__attribute__((target("avx2"))) void HorizontalPairsAvx2(const uchar* src, const PairPlan& plan, int d,
+                                                           uint32_t* out, int iShift, int iPairs)
+{
+    // Two neighbouring pixels, each channel's pair side by side as 16-bit
+    // values: one multiply-add gives the channel's sum over both.
+    const __m128i spread = _mm_setr_epi8(0, -128, 4, -128, 1, -128, 5, -128, 2, -128, 6, -128, 3, -128, 7, -128);
+    const __m128i shift = _mm_cvtsi32_si128(iShift);
+    const int pairs = kPairs > 0 ? kPairs : iPairs;
+    const int* offset = plan.offset.data();
+    // Two output pixels at a time, one in each half of the register.
+    const __m256i spread2 = _mm256_broadcastsi128_si256(spread);
+    const __m256i* wide = reinterpret_cast<const __m256i*>(plan.wide.data());
+    int x = 0;
+    for (; x + 2 <= d; x += 2) {
+        const uchar* p0 = src + size_t(offset[x]) * 4;
+        const uchar* p1 = src + size_t(offset[x + 1]) * 4;
+        __m256i acc = _mm256_setzero_si256();
+        for (int k = 0; k < pairs; ++k, ++wide) {
+            const __m256i v = _mm256_inserti128_si256(
+                _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p0 + 8 * k))),
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p1 + 8 * k)), 1);
+            acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(v, spread2), _mm256_loadu_si256(wide)));
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + size_t(x) * 4), _mm256_srl_epi32(acc, shift));
+    }
+    const uint32_t* weights = plan.weights.data() + size_t(x) * size_t(pairs);
+    for (; x < d; ++x, weights += pairs) {
+        const uchar* p = src + size_t(offset[x]) * 4;
+        __m128i acc = _mm_setzero_si128();
+        for (int k = 0; k < pairs; ++k) {
+            const __m128i v =
+                _mm_shuffle_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + 8 * k)), spread);
+            acc = _mm_add_epi32(acc, _mm_madd_epi16(v, _mm_set1_epi32(int(weights[k]))));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + size_t(x) * 4), _mm_srl_epi32(acc, shift));
+    }
+}
+
+void HorizontalRowAvx2(const uchar* src, const PairPlan& plan, int d, uint32_t* out, int iShift)
+{
+    switch (plan.iPairs) {
+    case 1:
+        HorizontalPairsAvx2<1>(src, plan, d, out, iShift, 1);
+        break;
+    case 2:
+        HorizontalPairsAvx2<2>(src, plan, d, out, iShift, 2);
+        break;
+    case 3:
+        HorizontalPairsAvx2<3>(src, plan, d, out, iShift, 3);
+        break;
+    default:
+        HorizontalPairsAvx2<0>(src, plan, d, out, iShift, plan.iPairs);
+        break;
+    }
+}
+
+__attribute__((target("avx2"))) void VerticalRowAvx2(const uint32_t* const* rows, const int* w, int n,
+                                                      int iValues, uchar* dst)
+{
+    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
+    int i = 0;
+    for (; i + 16 <= iValues; i += 16) {
+        __m256i lo = _mm256_setzero_si256();
+        __m256i hi = _mm256_setzero_si256();
+        for (int k = 0; k < n; ++k) {
+            const __m256i wk = _mm256_set1_epi32(w[k]);
+            const uint32_t* r = rows[k] + i;
+            lo = _mm256_add_epi32(lo, _mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r)), wk));
+            hi = _mm256_add_epi32(hi,
+                                  _mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 8)), wk));
+        }
+        lo = _mm256_srli_epi32(lo, 24);
+        hi = _mm256_srli_epi32(hi, 24);
+        __m256i bytes = _mm256_packus_epi32(lo, hi);
+        bytes = _mm256_packus_epi16(bytes, bytes);
+        bytes = _mm256_permutevar8x32_epi32(bytes, order);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(bytes));
+    }
+    for (; i < iValues; ++i) {
+        uint32_t acc = 0;
+        for (int k = 0; k < n; ++k)
+            acc += rows[k][i] * uint32_t(w[k]);
+        dst[i] = uchar(acc >> 24);
+    }
+}
+
+bool CpuHasAvx2()
+{
+    static const bool boHas = __builtin_cpu_supports("avx2") != 0;
+    return boHas;
+}
+
+#endif
+
+// ---- The directions -------------------------------------------------------------------------
+
+struct Job
+{
+    const QImage* pSrc = nullptr;
+    QImage* pDst = nullptr;
+    int sw = 0, sh = 0, dw = 0, dh = 0;
+    Axis ax, ay;
+    bool boAvx2 = false;  // the vertical kernel
+    bool boPairs = false; // the horizontal kernel (on pairs)
+    PairPlan pairs;
+};
+
+// Horizontal sums of source row r over every output column.
+void SumRow(const Job& job, int r, uint32_t* out, int iShift)
+{
+    const uchar* src = job.pSrc->constScanLine(r);
+#ifdef KV_SCALE_X86
+    if (job.boPairs) {
+        HorizontalRowAvx2(src, job.pairs, job.dw, out, iShift);
+        return;
+    }
+#endif
+    HorizontalRow(src, job.ax, out, iShift);
+}
+
+// Both axes reduced: horizontal sums (>> 4) of each source row once, kept in
+// a ring of rows as long as an output row still reads them.
+void ScaleDownBoth(const Job& job)
+{
+    const Axis& ay = job.ay;
+    const int iValues = job.dw * 4;
+    // The rows held at once: from the first row of an output row to the
+    // last row worked out so far.
+    int ring = 1;
+    int last = -1;
+    for (int y = 0; y < job.dh; ++y) {
+        last = std::max(last, ay.pos[size_t(y)] + ay.count[size_t(y)] - 1);
+        ring = std::max(ring, last - ay.pos[size_t(y)] + 1);
+    }
+    std::vector<uint32_t> rows(size_t(ring) * size_t(iValues));
+    std::vector<const uint32_t*> taps(size_t(ay.iMaxTaps));
+    int done = -1;
+    for (int y = 0; y < job.dh; ++y) {
+        const int r0 = ay.pos[size_t(y)];
+        const int n = ay.count[size_t(y)];
+        while (done < r0 + n - 1) {
+            ++done;
+            SumRow(job, done, rows.data() + size_t(done % ring) * size_t(iValues), 4);
+        }
+        for (int k = 0; k < n; ++k)
+            taps[size_t(k)] = rows.data() + size_t((r0 + k) % ring) * size_t(iValues);
+        uchar* dst = job.pDst->scanLine(y);
+        const int* w = ay.weights.data() + ay.first[size_t(y)];
+#ifdef KV_SCALE_X86
+        if (job.boAvx2) {
+            VerticalRowAvx2(taps.data(), w, n, iValues, dst);
+            continue;
+        }
+#endif
+        VerticalRow(taps.data(), w, n, iValues, dst);
+    }
+}
+
+// Width reduced, height enlarged: each output row between the sums of two
+// neighbouring source rows.
+void ScaleDownXUpY(const Job& job)
+{
+    const Axis& ay = job.ay;
+    const size_t iValues = size_t(job.dw) * 4;
+    std::vector<uint32_t> rows(2 * iValues);
+    int held[2] = {-1, -1};
+    auto row = [&](int r) -> const uint32_t* {
+        for (int k = 0; k < 2; ++k)
+            if (held[k] == r)
+                return rows.data() + size_t(k) * iValues;
+        // Keep the row that is not the one just before r.
+        const int slot = held[0] == r - 1 ? 1 : 0;
+        held[slot] = r;
+        uint32_t* p = rows.data() + size_t(slot) * iValues;
+        SumRow(job, r, p, 0);
+        return p;
+    };
+    for (int y = 0; y < job.dh; ++y) {
+        const int r0 = ay.pos[size_t(y)];
+        const uint32_t f = uint32_t(ay.frac[size_t(y)]);
+        uchar* dst = job.pDst->scanLine(y);
+        const uint32_t* a = row(r0);
+        if (f > 0) {
+            const uint32_t* b = row(r0 + 1);
+            a = row(r0);
+            for (size_t i = 0; i < iValues; ++i)
+                dst[i] = uchar(((a[i] * (256 - f) + b[i] * f) >> 8) >> 14);
+        } else {
+            for (size_t i = 0; i < iValues; ++i)
+                dst[i] = uchar(a[i] >> 14);
+        }
+    }
+}
+
+// Width enlarged (or kept), height reduced: the weighted sums of each output
+// row's source rows per source column, then between two neighbouring columns.
+void ScaleUpXDownY(const Job& job)
+{
+    const Axis& ax = job.ax;
+    const Axis& ay = job.ay;
+    const size_t iColumns = size_t(job.sw) * 4;
+    std::vector<uint32_t> sums(iColumns);
+    for (int y = 0; y < job.dh; ++y) {
+        const int r0 = ay.pos[size_t(y)];
+        const int n = ay.count[size_t(y)];
+        const int* w = ay.weights.data() + ay.first[size_t(y)];
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int k = 0; k < n; ++k) {
+            const uchar* src = job.pSrc->constScanLine(r0 + k);
+            const uint32_t wk = uint32_t(w[k]);
+            for (size_t i = 0; i < iColumns; ++i)
+                sums[i] += src[i] * wk;
+        }
+        uchar* dst = job.pDst->scanLine(y);
+        for (int x = 0; x < job.dw; ++x) {
+            const uint32_t* a = sums.data() + size_t(ax.pos[size_t(x)]) * 4;
+            const uint32_t f = uint32_t(ax.frac[size_t(x)]);
+            uchar* o = dst + size_t(x) * 4;
+            if (f > 0) {
+                for (int c = 0; c < 4; ++c)
+                    o[c] = uchar(((a[c] * (256 - f) + a[c + 4] * f) >> 8) >> 14);
+            } else {
+                for (int c = 0; c < 4; ++c)
+                    o[c] = uchar(a[c] >> 14);
+            }
+        }
+    }
+}
+
+void CopyMetadata(const QImage& from, QImage* pTo)
+{
+    pTo->setDotsPerMeterX(from.dotsPerMeterX());
+    pTo->setDotsPerMeterY(from.dotsPerMeterY());
+    pTo->setOffset(from.offset());
+    pTo->setDevicePixelRatio(from.devicePixelRatio());
+    pTo->setColorSpace(from.colorSpace());
+    const QStringList keys = from.textKeys();
+    for (const QString& key : keys)
+        pTo->setText(key, from.text(key));
+}
+
+// Scales a 32-bit picture (4 bytes a pixel, any order of channels) into a
+// new picture of format outFormat; boOpaque sets every alpha byte. A null
+// image when the sizes are out of this code's reach.
+QImage Scale32(const QImage& src, int dw, int dh, QImage::Format outFormat, bool boOpaque, ScaleKernel kernel)
+{
+    Job job;
+    job.pSrc = &src;
+    job.sw = src.width();
+    job.sh = src.height();
+    job.dw = dw;
+    job.dh = dh;
+    // The fixed-point positions hold 16 bits of whole pixels.
+    if (job.sw > 0x7fff || job.sh > 0x7fff || dw > 0x7fff || dh > 0x7fff)
+        return QImage();
+    if (dw >= job.sw && dh >= job.sh)
+        return QImage();
+    if (!MakeAxis(job.sw, dw, &job.ax) || !MakeAxis(job.sh, dh, &job.ay))
+        return QImage();
+#ifdef KV_SCALE_X86
+    job.boAvx2 = kernel == ScaleKernel::Best && CpuHasAvx2();
+    job.boPairs = job.boAvx2 && !job.ax.boUp && MakePairPlan(job.ax, job.sw, &job.pairs);
+#else
+    Q_UNUSED(kernel);
+#endif
+    QImage dst(dw, dh, outFormat);
+    if (dst.isNull())
+        return QImage();
+    job.pDst = &dst;
+    if (!job.ax.boUp && !job.ay.boUp)
+        ScaleDownBoth(job);
+    else if (!job.ax.boUp)
+        ScaleDownXUpY(job);
+    else
+        ScaleUpXDownY(job);
+    if (boOpaque) {
+        for (int y = 0; y < dh; ++y) {
+            uint32_t* p = reinterpret_cast<uint32_t*>(dst.scanLine(y));
+            for (int x = 0; x < dw; ++x)
+                p[x] |= 0xff000000u;
+        }
+    }
+    CopyMetadata(src, &dst);
+    return dst;
+}
+
+bool AllOpaque(const QImage& image)
+{
+    const int w = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        const uint32_t* p = reinterpret_cast<const uint32_t*>(image.constScanLine(y));
+        uint32_t all = 0xffffffffu;
+        for (int x = 0; x < w; ++x)
+            all &= p[x];
+        if ((all >> 24) != 0xff)
+            return false;
+    }
+    return true;
+}
+
+// QImage's smooth scaling to dw x dh (the size its transform gives: the
+// scale factors times the picture's size, rounded); the
+// picture's own format kept. fallback is QImage's call for what this code
+// does not cover.
+QImage ScaleTo(const QImage& src, int dw, int dh, ScaleKernel kernel, const std::function<QImage()>& fallback)
+{
+    const int sw = src.width();
+    const int sh = src.height();
+    // QImage scales pictures of its two 32-bit formats directly; a picture
+    // of another format is converted to one of them and back when it is
+    // reduced to less than half or is large, and painted otherwise.
+    const bool boDirect = (int64_t(dw) * 2 < sw || int64_t(dh) * 2 < sh || int64_t(sw) * sh >= (1 << 20));
+    QImage out;
+    switch (src.format()) {
+    case QImage::Format_RGB32:
+        out = Scale32(src, dw, dh, QImage::Format_RGB32, true, kernel);
+        break;
+    case QImage::Format_ARGB32_Premultiplied:
+        out = Scale32(src, dw, dh, QImage::Format_ARGB32_Premultiplied, false, kernel);
+        break;
+    case QImage::Format_ARGB32:
+        if (!boDirect)
+            break;
+        // Opaque pixels are their own premultiplied form.
+        if (AllOpaque(src)) {
+            out = Scale32(src, dw, dh, QImage::Format_ARGB32, false, kernel);
+        } else {
+            out = Scale32(src.convertToFormat(QImage::Format_ARGB32_Premultiplied), dw, dh,
+                          QImage::Format_ARGB32_Premultiplied, false, kernel);
+            if (!out.isNull())
+                out = out.convertToFormat(QImage::Format_ARGB32);
+        }
+        break;
+    case QImage::Format_RGB888:
+        if (!boDirect)
+            break;
+        out = Scale32(src.convertToFormat(QImage::Format_RGB32), dw, dh, QImage::Format_RGB32, true, kernel);
+        if (!out.isNull())
+            out = out.convertToFormat(QImage::Format_RGB888);
+        break;
+    default:
+        break;
+    }
+    return out.isNull() ? fallback() : out;
+}
+
+} // namespace
+
+QImage SmoothScaled(const QImage& image, int w, int h, ScaleKernel kernel)
+{
+    if (image.isNull() || w <= 0 || h <= 0)
+        return QImage();
+    if (w == image.width() && h == image.height())
+        return image;
+    const double sx = double(w) / image.width();
+    const double sy = double(h) / image.height();
+    const int dw = qRound(std::abs(sx) * image.width());
+    const int dh = qRound(std::abs(sy) * image.height());
+    if (dw <= 0 || dh <= 0)
+        return QImage();
+    return ScaleTo(image, dw, dh, kernel,
+                   [&] { return image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
+}
+
+QImage SmoothScaledToWidth(const QImage& image, int w, ScaleKernel kernel)
+{
+    if (image.isNull() || w <= 0)
+        return QImage();
+    const double factor = double(w) / image.width();
+    if (factor == 1.0)
+        return image;
+    const int dw = qRound(std::abs(factor) * image.width());
+    const int dh = qRound(std::abs(factor) * image.height());
+    if (dw <= 0 || dh <= 0)
+        return QImage();
+    return ScaleTo(image, dw, dh, kernel, [&] { return image.scaledToWidth(w, Qt::SmoothTransformation); });
+}
+
+QImage SmoothScaledToHeight(const QImage& image, int h, ScaleKernel kernel)
+{
+    if (image.isNull() || h <= 0)
+        return QImage();
+    const double factor = double(h) / image.height();
+    if (factor == 1.0)
+        return image;
+    const int dw = qRound(std::abs(factor) * image.width());
+    const int dh = qRound(std::abs(factor) * image.height());
+    if (dw <= 0 || dh <= 0)
+        return QImage();
+    return ScaleTo(image, dw, dh, kernel, [&] { return image.scaledToHeight(h, Qt::SmoothTransformation); });
+}
+
+bool HasVectorKernel()
+{
+#ifdef KV_SCALE_X86
+    return CpuHasAvx2();
+#else
+    return false;
+#endif
+}
+
+} // namespace kvimaging

@@ -1,0 +1,206 @@
+// The station's smooth scaling against QImage's own, pixel for pixel: sizes
+// reduced on both axes (the print units' 3000 x 2000 -> 2766 x 1844 ->
+// 1860 x 1240 among them), one axis reduced and the other enlarged or kept,
+// odd sizes, one-pixel edges; each 32-bit format and the formats QImage
+// converts on the way; the vector and the portable kernels.
+
+#include "KvSmoothScale.h"
+
+#include <QtTest>
+
+#include <cstdint>
+
+namespace {
+
+// Noise over a gradient: every weight of every tap shows in the sums.
+QImage NoisePicture(int w, int h, QImage::Format format, bool boTranslucent)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    uint32_t seed = uint32_t(w) * 2654435761u ^ uint32_t(h);
+    for (int y = 0; y < h; ++y) {
+        QRgb* p = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x) {
+            seed = seed * 1103515245u + 12345u;
+            const int n = int((seed >> 16) & 0x3f);
+            const int r = (x * 191 / std::max(1, w) + n) & 0xff;
+            const int g = (y * 223 / std::max(1, h) + 2 * n) & 0xff;
+            const int b = ((x + y) * 7 + n * 3) & 0xff;
+            const int a = boTranslucent ? int((seed >> 8) & 0xff) : 255;
+            p[x] = qRgba(r, g, b, a);
+        }
+    }
+    return image.convertToFormat(format);
+}
+
+// The largest difference of one channel between two pictures, or -1 when
+// their sizes or formats differ.
+int LargestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return -1;
+    const int n = a.width() * a.depth() / 8;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* p = a.constScanLine(y);
+        const uchar* q = b.constScanLine(y);
+        for (int i = 0; i < n; ++i)
+            worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
+    }
+    return worst;
+}
+
+enum Call { Scaled, ToWidth, ToHeight };
+
+} // namespace
+
+class TestSmoothScale : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void sameAsQImage_data();
+    void sameAsQImage();
+    void keepsWhatQImageKeeps();
+};
+
+void TestSmoothScale::sameAsQImage_data()
+{
+    QTest::addColumn<int>("sw");
+    QTest::addColumn<int>("sh");
+    QTest::addColumn<int>("call");
+    QTest::addColumn<int>("w");
+    QTest::addColumn<int>("h");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("translucent");
+    // w and h: the size asked for; scaledToWidth and scaledToHeight are
+    // given w alone.
+    struct Row
+    {
+        const char* name;
+        int sw, sh, call, w, h;
+        QImage::Format format;
+        bool translucent;
+    };
+    const Row rows[] = {
+        // The print unit's two scalings of a 3000 x 2000 kiosk picture.
+        {"unit 3000x2000 to 2766 wide", 3000, 2000, ToWidth, 2766, 0, QImage::Format_RGB32, false},
+        {"unit 2766x1844 to 1860x1240", 2766, 1844, Scaled, 1860, 1240, QImage::Format_RGB32, false},
+        {"unit 3000x2000 to 2766x1844", 3000, 2000, Scaled, 2766, 1844, QImage::Format_RGB32, false},
+        {"portrait to height", 1200, 1800, ToHeight, 1001, 0, QImage::Format_RGB32, false},
+        // Reduced on both axes, odd sizes and factors.
+        {"odd factors", 641, 479, Scaled, 333, 250, QImage::Format_RGB32, false},
+        {"one pixel less", 101, 77, Scaled, 100, 76, QImage::Format_RGB32, false},
+        {"to a third and a seventh", 300, 700, Scaled, 100, 100, QImage::Format_RGB32, false},
+        {"many taps", 997, 991, Scaled, 13, 17, QImage::Format_RGB32, false},
+        {"to one pixel", 57, 31, Scaled, 1, 1, QImage::Format_RGB32, false},
+        {"to one column", 64, 48, Scaled, 1, 20, QImage::Format_RGB32, false},
+        {"to one row", 64, 48, Scaled, 30, 1, QImage::Format_RGB32, false},
+        {"from one column", 1, 90, Scaled, 1, 31, QImage::Format_RGB32, false},
+        {"from one row", 90, 1, Scaled, 29, 1, QImage::Format_RGB32, false},
+        {"height rounds to nothing", 100, 1, ToWidth, 10, 0, QImage::Format_RGB32, false},
+        {"width rounds up", 1201, 1800, ToHeight, 1001, 0, QImage::Format_RGB32, false},
+        {"two columns to one", 2, 9, Scaled, 1, 5, QImage::Format_RGB32, false},
+        {"three pixels to two", 3, 3, Scaled, 2, 2, QImage::Format_RGB32, false},
+        // One axis reduced, the other enlarged or kept.
+        {"narrower, taller", 400, 300, Scaled, 250, 451, QImage::Format_RGB32, false},
+        {"wider, lower", 300, 400, Scaled, 451, 250, QImage::Format_RGB32, false},
+        {"width kept", 320, 240, Scaled, 320, 111, QImage::Format_RGB32, false},
+        {"height kept", 320, 240, Scaled, 201, 240, QImage::Format_RGB32, false},
+        {"thin strip wider", 3000, 2, ToWidth, 2766, 0, QImage::Format_RGB32, false},
+        {"one row to many", 50, 1, Scaled, 20, 7, QImage::Format_RGB32, false},
+        // Both enlarged (left to QImage).
+        {"enlarged", 120, 80, Scaled, 301, 199, QImage::Format_RGB32, false},
+        // Alpha, premultiplied and not.
+        {"premultiplied alpha", 777, 555, Scaled, 500, 321, QImage::Format_ARGB32_Premultiplied, true},
+        {"premultiplied alpha taller", 300, 200, Scaled, 170, 333, QImage::Format_ARGB32_Premultiplied, true},
+        {"premultiplied alpha wider", 300, 200, Scaled, 420, 133, QImage::Format_ARGB32_Premultiplied, true},
+        {"opaque ARGB32 large", 1500, 1000, Scaled, 1000, 667, QImage::Format_ARGB32, false},
+        {"translucent ARGB32 large", 1500, 1000, Scaled, 1000, 667, QImage::Format_ARGB32, true},
+        {"opaque ARGB32 small", 300, 200, Scaled, 200, 150, QImage::Format_ARGB32, false},
+        {"opaque ARGB32 to a third", 300, 200, Scaled, 100, 66, QImage::Format_ARGB32, false},
+        // Three bytes a pixel, and formats that stay QImage's.
+        {"RGB888 large", 1500, 1000, ToWidth, 1383, 0, QImage::Format_RGB888, false},
+        {"RGB888 small", 300, 200, Scaled, 250, 150, QImage::Format_RGB888, false},
+        {"RGB888 to a quarter", 300, 200, Scaled, 75, 50, QImage::Format_RGB888, false},
+        {"grey", 640, 480, Scaled, 300, 200, QImage::Format_Grayscale8, false},
+    };
+    for (const Row& r : rows)
+        QTest::newRow(r.name) << r.sw << r.sh << r.call << r.w << r.h << int(r.format) << r.translucent;
+}
+
+void TestSmoothScale::sameAsQImage()
+{
+    QFETCH(int, sw);
+    QFETCH(int, sh);
+    QFETCH(int, call);
+    QFETCH(int, w);
+    QFETCH(int, h);
+    QFETCH(int, format);
+    QFETCH(bool, translucent);
+    const QImage src = NoisePicture(sw, sh, QImage::Format(format), translucent);
+    QVERIFY(!src.isNull());
+    QImage expected;
+    switch (call) {
+    case Scaled:
+        expected = src.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        break;
+    case ToWidth:
+        expected = src.scaledToWidth(w, Qt::SmoothTransformation);
+        break;
+    default:
+        expected = src.scaledToHeight(w, Qt::SmoothTransformation);
+        break;
+    }
+    for (kvimaging::ScaleKernel kernel : {kvimaging::ScaleKernel::Best, kvimaging::ScaleKernel::Portable}) {
+        QImage got;
+        switch (call) {
+        case Scaled:
+            got = kvimaging::SmoothScaled(src, w, h, kernel);
+            break;
+        case ToWidth:
+            got = kvimaging::SmoothScaledToWidth(src, w, kernel);
+            break;
+        default:
+            got = kvimaging::SmoothScaledToHeight(src, w, kernel);
+            break;
+        }
+        const char* pszKernel = kernel == kvimaging::ScaleKernel::Best ? "best" : "portable";
+        QCOMPARE(got.isNull(), expected.isNull());
+        QVERIFY2(got.size() == expected.size() && got.format() == expected.format(),
+                 qPrintable(QStringLiteral("%1 kernel: %2x%3 format %4, QImage %5x%6 format %7")
+                                .arg(QLatin1String(pszKernel))
+                                .arg(got.width())
+                                .arg(got.height())
+                                .arg(int(got.format()))
+                                .arg(expected.width())
+                                .arg(expected.height())
+                                .arg(int(expected.format()))));
+        const int diff = LargestDifference(got, expected);
+        QVERIFY2(diff == 0, qPrintable(QStringLiteral("%1 kernel: pixels differ by up to %2 levels")
+                                           .arg(QLatin1String(pszKernel))
+                                           .arg(diff)));
+        QCOMPARE(got.dotsPerMeterX(), expected.dotsPerMeterX());
+    }
+}
+
+void TestSmoothScale::keepsWhatQImageKeeps()
+{
+    // The same size is the picture itself; no size, or a null picture, none.
+    QImage src = NoisePicture(40, 30, QImage::Format_RGB32, false);
+    src.setDotsPerMeterX(11811);
+    src.setDotsPerMeterY(5906);
+    src.setText(QStringLiteral("Comment"), QStringLiteral("kept"));
+    QCOMPARE(kvimaging::SmoothScaled(src, 40, 30).constBits(), src.constBits());
+    QCOMPARE(kvimaging::SmoothScaledToWidth(src, 40).constBits(), src.constBits());
+    QVERIFY(kvimaging::SmoothScaled(src, 0, 10).isNull());
+    QVERIFY(kvimaging::SmoothScaledToHeight(src, -1).isNull());
+    QVERIFY(kvimaging::SmoothScaled(QImage(), 10, 10).isNull());
+    const QImage scaled = kvimaging::SmoothScaled(src, 21, 13);
+    const QImage expected = src.scaled(21, 13, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QCOMPARE(scaled, expected);
+    QCOMPARE(scaled.dotsPerMeterY(), expected.dotsPerMeterY());
+    QCOMPARE(scaled.text(QStringLiteral("Comment")), expected.text(QStringLiteral("Comment")));
+}
+
+QTEST_GUILESS_MAIN(TestSmoothScale)
+#include "tst_smooth_scale.moc"
