@@ -3,12 +3,13 @@
 
 #include "KVTool5.h"
 
+#include "FileReplace.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 #include <QRecursiveMutex>
-#include <QSaveFile>
 #include <QTextStream>
 #include <QtDebug>
 
@@ -113,8 +114,8 @@ bool ParseFile(QDomDocument* pDoc, const QString& strFile, QIODevice::OpenMode m
 
 } // namespace
 
-// A save never leaves a half-written file behind: the document goes to a
-// temporary file beside the target, which then replaces it.
+// A save never leaves a half-written or missing file behind (see
+// WriteFileText).
 bool CKVTool5::SaveDocument(QDomDocument* pDoc, const QString& strFile, int iIndent)
 {
     QMutexLocker fileLock(&ProfileFileLock(strFile));
@@ -138,18 +139,9 @@ bool CKVTool5::SaveDocument(QDomDocument* pDoc, const QString& strFile, int iInd
     QDomDocument check;
     if (!check.setContent(strText))
         return false;
-    QSaveFile f(strFile);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    QTextStream out(&f);
-    out.setEncoding(QStringConverter::Utf8);
-    out << strText;
-    out.flush();
-    if (out.status() != QTextStream::Ok) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    // A file that holds this text already is left alone, a mark changed in
+    // one character is written in place, anything else replaces the file.
+    return tessel::WriteFileText(strFile, strText.toUtf8()) != tessel::FileTextWrite::Failed;
 }
 
 bool CKVTool5::ReadProfile(QString strSectionName, QString strKeyName, QString& strKeyData,

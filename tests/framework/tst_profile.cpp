@@ -3,6 +3,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray ReadAll(const QString& strFile)
@@ -55,6 +58,9 @@ private slots:
     void initialProfilesOnMissingFiles();
     void savedFormThatWouldNotParseIsNotWritten_data();
     void savedFormThatWouldNotParseIsNotWritten();
+    void savesTouchOnlyWhatChanged_data();
+    void savesTouchOnlyWhatChanged();
+    void staleDocumentReplacesTheFileWhole();
 };
 
 void TestProfile::readingMissingFileCreatesNothing()
@@ -276,6 +282,87 @@ void TestProfile::savedFormThatWouldNotParseIsNotWritten()
     QString value;
     QVERIFY(tool.ReadProfile(QStringLiteral("SystemInfo"), QStringLiteral("ProcessMaxDiskSpace"), value, QString(), file));
     QCOMPARE(value, QStringLiteral("2048"));
+}
+
+// How a save meets the file it replaces: a file that already holds the
+// saved text is not written at all; a value changed in one character is
+// written in place (the file keeps its inode); any other change, and a file
+// that has a second name, gets a new file renamed over it (the second name
+// keeps the old text). The file holds the saved text in every case.
+void TestProfile::savesTouchOnlyWhatChanged_data()
+{
+    QTest::addColumn<QString>("strFrom");
+    QTest::addColumn<QString>("strTo");
+    QTest::addColumn<bool>("bSecondName");
+    QTest::addColumn<int>("iExpect"); // 0 untouched, 1 in place, 2 replaced
+    QTest::newRow("same value") << "0" << "0" << false << 0;
+    QTest::newRow("one character") << "0" << "1" << false << 1;
+    QTest::newRow("longer value") << "1" << "10" << false << 2;
+    QTest::newRow("two characters") << "12" << "21" << false << 2;
+    QTest::newRow("one character, second name") << "0" << "1" << true << 2;
+}
+
+void TestProfile::savesTouchOnlyWhatChanged()
+{
+    QFETCH(QString, strFrom);
+    QFETCH(QString, strTo);
+    QFETCH(bool, bSecondName);
+    QFETCH(int, iExpect);
+    CKVTool5 tool;
+    const QString file = Path("marks.xml");
+    const QString second = Path("marks-second.xml");
+    QFile::remove(file);
+    QFile::remove(second);
+    // The update form (indent 8) with two sections.
+    QVERIFY(tool.WriteProfile(QStringLiteral("JobInfo"), QStringLiteral("KioskName"), QStringLiteral("K1"), file));
+    QVERIFY(tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("SelectJob"), strFrom, file));
+    const QByteArray before = ReadAll(file);
+    QByteArray expected = before;
+    expected.replace("data=\"" + strFrom.toUtf8() + "\"", "data=\"" + strTo.toUtf8() + "\"");
+    if (bSecondName)
+        QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(second).constData()), 0);
+    {
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QVERIFY(f.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    struct stat st0;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &st0), 0);
+
+    QVERIFY(tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("SelectJob"), strTo, file));
+
+    QCOMPARE(ReadAll(file), expected);
+    struct stat st1;
+    QCOMPARE(::stat(QFile::encodeName(file).constData(), &st1), 0);
+    QCOMPARE(st1.st_ino == st0.st_ino, iExpect != 2);
+    QCOMPARE(st1.st_mtim.tv_sec == st0.st_mtim.tv_sec, iExpect == 0);
+    if (bSecondName)
+        QCOMPARE(ReadAll(second), before);
+}
+
+// A document read before another writer changed the file replaces the file
+// with its own whole text (the last save wins, as ever): its change is never
+// written as one byte into the other writer's text.
+void TestProfile::staleDocumentReplacesTheFileWhole()
+{
+    CKVTool5 tool;
+    const QString file = Path("stale.xml");
+    QVERIFY(tool.WriteProfile(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("0"), file));
+    QVERIFY(tool.WriteProfile(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("x"), file));
+    QDomDocument doc;
+    QFile* pFile = nullptr;
+    QVERIFY(tool.InitialWriteProfile(&doc, file, &pFile));
+    // Outside: B changed in one character (and the form re-indented by the
+    // document writer's indentation, so that the two texts line up).
+    QDomDocument outside;
+    QFile* pOutside = nullptr;
+    QVERIFY(tool.InitialWriteProfile(&outside, file, &pOutside));
+    QVERIFY(tool.WriteProfile(QStringLiteral("S"), QStringLiteral("B"), QStringLiteral("y"), &outside, pOutside, true));
+    QVERIFY(tool.EndWriteProfile(pOutside));
+    // The stale document sets A: its text differs from the file in A and B.
+    QVERIFY(tool.WriteProfile(QStringLiteral("S"), QStringLiteral("A"), QStringLiteral("1"), &doc, pFile, true));
+    QVERIFY(tool.EndWriteProfile(pFile));
+    QCOMPARE(ReadAll(file), doc.toByteArray(4));
 }
 
 QTEST_GUILESS_MAIN(TestProfile)
