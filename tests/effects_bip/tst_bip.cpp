@@ -692,6 +692,11 @@ private slots:
             const char* path = baseline ? "baseline" : "best";
             QTest::addRow("%s: noise, gain 0.25", path) << baseline << 0 << 517 << 0.25f;
             QTest::addRow("%s: noise, gain 40", path) << baseline << 0 << 256 << 40.0f;
+            // Details around 1, where the smooth-part test of the wide path
+            // has to give way to the formula.
+            QTest::addRow("%s: noise, gain 0.015", path) << baseline << 0 << 517 << 0.015f;
+            QTest::addRow("%s: noise, gain 0.03", path) << baseline << 0 << 301 << 0.03f;
+            QTest::addRow("%s: fine noise on grey, gain 1.5", path) << baseline << 1 << 517 << 1.5f;
             QTest::addRow("%s: fine noise on grey, gain 3", path) << baseline << 1 << 301 << 3.0f;
             QTest::addRow("%s: fine noise on grey, gain 0.01", path) << baseline << 1 << 64 << 0.01f;
             QTest::addRow("%s: edges, gain 1", path) << baseline << 2 << 123 << 1.0f;

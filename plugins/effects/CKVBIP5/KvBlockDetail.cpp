@@ -301,6 +301,7 @@ KV_TARGET_AVX2 void DetailSpanFastAvx2(const uint8_t* up, const uint8_t* cur, co
     const __m256 half = _mm256_set1_ps(0.5f);
     const __m256 margin = _mm256_set1_ps(1.0f / 1048576.0f);
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256 nearOne = _mm256_set1_ps(1.0f - 1.0f / 4096.0f);
     int j = j0;
     for (; j + 8 <= j1; j += 8) {
         const __m256i l = Load8(cur + j);
@@ -314,11 +315,26 @@ KV_TARGET_AVX2 void DetailSpanFastAvx2(const uint8_t* up, const uint8_t* cur, co
         const __m256i axy = _mm256_or_si256(_mm256_and_si256(_mm256_abs_epi32(gx), low16),
                                             _mm256_slli_epi32(_mm256_abs_epi32(gy), 16));
         const __m256i N = _mm256_madd_epi16(gxy, axy);
+        // Smooth parts first: the detail is 0 where |N gain| / sqrt(q) < 1
+        // with room to spare, i.e. (N gain)^2 <= q (1 - 2^-12) in single
+        // precision (its three roundings move the sides by less than 2^-21,
+        // so |N gain| / sqrt(q) < 1 - 2^-13; the double formula differs
+        // from that by a relative 2^-23 and under 2^-20 more for the gains
+        // of a block, below 2^20). q = 0 passes (N = 0). Where all eight
+        // pass, the root and the division are not needed.
+        const __m256 g = _mm256_loadu_ps(gain + j);
+        const __m256 fq = _mm256_cvtepi32_ps(q);
+        const __m256 fN = _mm256_cvtepi32_ps(N);
+        const __m256 ng = _mm256_mul_ps(fN, g);
+        if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_mul_ps(ng, ng), _mm256_mul_ps(fq, nearOne), _CMP_LE_OQ)) ==
+            0xFF) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_setzero_si256());
+            continue;
+        }
         // q = 0 means gx = gy = 0: N = 0 and a detail of 0 whatever the
         // divisor; for q >= 1 the root is at least 1.
-        const __m256 dm = _mm256_max_ps(_mm256_sqrt_ps(_mm256_cvtepi32_ps(q)), one);
-        const __m256 g = _mm256_loadu_ps(gain + j);
-        const __m256 x = _mm256_mul_ps(_mm256_div_ps(_mm256_cvtepi32_ps(N), dm), g);
+        const __m256 dm = _mm256_max_ps(_mm256_sqrt_ps(fq), one);
+        const __m256 x = _mm256_mul_ps(_mm256_div_ps(fN, dm), g);
         const __m256 ax = _mm256_and_ps(x, absMask);
         const __m256 bound = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(dm, _mm256_and_ps(g, absMask)), ax), margin);
         const __m256 nearest = _mm256_round_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
