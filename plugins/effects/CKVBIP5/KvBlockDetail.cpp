@@ -114,8 +114,25 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
         }
         for (int c = 0; c <= N; ++c)
             m_vShare[static_cast<size_t>(c)] = static_cast<float>(c) / fN;
+        // The same shares as whole multiples of 2^-36. A share is at least
+        // 1/N >= 2^-12, so its 24 significant bits end at 2^-35 or above:
+        // every one is such a multiple (checked below all the same).
+        try {
+            m_vShareFix.resize(static_cast<size_t>(N) + 1);
+        } catch (const std::bad_alloc&) {
+            m_vShare.clear();
+            return -3;
+        }
+        m_boShareFix = true;
+        for (int c = 0; c <= N; ++c) {
+            const double f = std::ldexp(static_cast<double>(m_vShare[static_cast<size_t>(c)]), 36);
+            m_vShareFix[static_cast<size_t>(c)] = static_cast<int64_t>(f);
+            m_boShareFix = m_boShareFix && static_cast<double>(m_vShareFix[static_cast<size_t>(c)]) == f;
+        }
     }
     const float* share = m_vShare.data();
+    const int64_t* shareFix = m_vShareFix.data();
+    const bool boFix = boShares && m_boShareFix;
     uint32_t hist[256];
     // Four part histograms, so that runs of one value do not wait on each
     // other's increments.
@@ -173,21 +190,39 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
             // an empty bin adds exactly +0 to either sum, so leaving it out
             // changes nothing.
             int used[256];
+            float p[256];
             int nUsed = 0;
-            for (int i = lo; i <= hi; ++i) {
-                hist[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
-                used[nUsed] = i;
-                nUsed += hist[i] != 0;
+            double mu = 0.0;
+            if (boFix) {
+                // The mean in integers. Each term i p of the double sum is
+                // exact (8 by 24 bits) and a multiple of 2^-36, and so is
+                // every partial sum, below 256 (the shares add up to about
+                // 1): 44 bits, which a double holds. So the double sum never
+                // rounds, whatever its order, and is this integer sum times
+                // 2^-36 (below 2^53, converted exactly).
+                int64_t sum = 0;
+                for (int i = lo; i <= hi; ++i) {
+                    const uint32_t h = part[0][i] + part[1][i] + part[2][i] + part[3][i];
+                    used[nUsed] = i;
+                    p[nUsed] = share[h];
+                    nUsed += h != 0;
+                    sum += i * shareFix[h];
+                }
+                mu = static_cast<double>(sum) * 0x1p-36;
+            } else {
+                for (int i = lo; i <= hi; ++i) {
+                    hist[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
+                    used[nUsed] = i;
+                    nUsed += hist[i] != 0;
+                }
+                for (int k = 0; k < nUsed; ++k) {
+                    const int i = used[k];
+                    p[k] = boShares ? share[hist[i]] : static_cast<float>(hist[i]) / fN;
+                    mu += i * static_cast<double>(p[k]);
+                }
             }
             for (int k = 0; k < 4; ++k)
                 std::memset(&part[k][lo], 0, static_cast<size_t>(hi - lo + 1) * sizeof(uint32_t));
-            float p[256];
-            double mu = 0.0;
-            for (int k = 0; k < nUsed; ++k) {
-                const int i = used[k];
-                p[k] = boShares ? share[hist[i]] : static_cast<float>(hist[i]) / fN;
-                mu += i * static_cast<double>(p[k]);
-            }
             double var = 0.0;
             for (int k = 0; k < nUsed; ++k) {
                 const double d = used[k] - mu;
