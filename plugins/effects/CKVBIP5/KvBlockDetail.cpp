@@ -94,6 +94,7 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
         for (int y = y0; y < y1; ++y) {
             const uint8_t* sp = img.SrcRow(y);
             uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W;
+#pragma GCC unroll 4
             for (int x = 0; x < W; ++x, sp += step)
                 l[x] = static_cast<uint8_t>((T[sp[2]] + T[sp[1]] + T[sp[0]]) >> 25);
         }
