@@ -643,6 +643,90 @@ private slots:
         QCOMPARE(d.Gain(1, 3), 0.25f / 256.0f);
     }
 
+    // Every block gain is the formula over the block's histogram: the shares
+    // count / N in single precision, the mean and the variance summed in
+    // double over the bins in rising order. Blocks from 2 x 3 to past 4096
+    // pixels (where the shares stop coming from a table), pictures that use
+    // the whole range, a narrow one, two values.
+    void blockGainsAreTheBinSums_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("qW");
+        QTest::addColumn<int>("qH");
+        QTest::addColumn<float>("constant");
+        QTest::addRow("noise, 18 x 12") << 0 << 360 << 240 << 18 << 12 << 0.25f;
+        QTest::addRow("narrow noise, 18 x 12") << 1 << 361 << 241 << 18 << 12 << 0.25f;
+        QTest::addRow("gradient and noise, 18 x 12") << 3 << 362 << 250 << 18 << 12 << 0.25f;
+        QTest::addRow("two values, 7 x 9") << 2 << 140 << 90 << 7 << 9 << 1.5f;
+        QTest::addRow("noise, 3 x 2") << 0 << 60 << 40 << 3 << 2 << 0.25f;
+        QTest::addRow("noise, 97 x 41") << 0 << 291 << 123 << 97 << 41 << 0.7f;
+        QTest::addRow("noise, 64 x 64") << 0 << 256 << 128 << 64 << 64 << 0.25f;
+        QTest::addRow("gradient and noise, 65 x 64") << 3 << 260 << 128 << 65 << 64 << 0.25f;
+        QTest::addRow("noise, 130 x 100") << 0 << 260 << 200 << 130 << 100 << 0.25f;
+    }
+    void blockGainsAreTheBinSums()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, qW);
+        QFETCH(int, qH);
+        QFETCH(float, constant);
+        QImage img(width, height, QImage::Format_ARGB32);
+        uint32_t seed = 777u + uint32_t(kind);
+        auto next = [&seed] {
+            seed = seed * 1664525u + 1013904223u;
+            return int(seed >> 24);
+        };
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                int v = next();
+                if (kind == 1)
+                    v = 120 + v % 9;
+                else if (kind == 2)
+                    v = ((x / 4 + y / 3) % 2) * 200 + 20;
+                else if (kind == 3)
+                    v = std::min(255, (x + y) * 255 / (width + height) + v % 23);
+                img.setPixel(x, y, qRgb(v, kind == 0 ? next() : v, kind == 0 ? next() : v));
+            }
+        KvBipImage view;
+        view.pSrc = img.constBits();
+        view.iWidth = width;
+        view.iHeight = height;
+        view.iSrcBpl = int(img.bytesPerLine());
+        CBlockDetail d;
+        std::atomic<bool> stop{false};
+        QCOMPARE(d.Build(view, qH, qW, constant, stop), 1);
+        const int bh = height / d.BlockRows();
+        const int bw = width / d.BlockCols();
+        const float fN = float(bh * bw);
+        for (int by = 0; by < d.BlockRows(); ++by)
+            for (int bx = 0; bx < d.BlockCols(); ++bx) {
+                uint32_t hist[256] = {};
+                for (int y = by * bh; y < by * bh + bh; ++y)
+                    for (int x = bx * bw; x < bx * bw + bw; ++x)
+                        ++hist[d.Plane()[size_t(y) * size_t(width) + size_t(x)]];
+                double mu = 0.0;
+                for (int i = 0; i < 256; ++i)
+                    if (hist[i] != 0)
+                        mu += i * double(float(hist[i]) / fN);
+                double var = 0.0;
+                for (int i = 0; i < 256; ++i)
+                    if (hist[i] != 0)
+                        var += (i - mu) * (i - mu) * double(float(hist[i]) / fN);
+                const float sigma = float(std::sqrt(var));
+                const float gain = float(double(constant) * (double(sigma) + 1.0) / (mu + 1.0));
+                if (!(d.Gain(by, bx) == gain))
+                    QFAIL(qPrintable(QString("block %1, %2: %3, not %4")
+                                         .arg(by)
+                                         .arg(bx)
+                                         .arg(double(d.Gain(by, bx)), 0, 'g', 17)
+                                         .arg(double(gain), 0, 'g', 17)));
+            }
+    }
+
     void detailOfALonePixel()
     {
         QImage img = FlatImage(30, 30, qRgb(0, 0, 0));
@@ -692,6 +776,11 @@ private slots:
             const char* path = baseline ? "baseline" : "best";
             QTest::addRow("%s: noise, gain 0.25", path) << baseline << 0 << 517 << 0.25f;
             QTest::addRow("%s: noise, gain 40", path) << baseline << 0 << 256 << 40.0f;
+            // Details around 1, where the smooth-part test of the wide path
+            // has to give way to the formula.
+            QTest::addRow("%s: noise, gain 0.015", path) << baseline << 0 << 517 << 0.015f;
+            QTest::addRow("%s: noise, gain 0.03", path) << baseline << 0 << 301 << 0.03f;
+            QTest::addRow("%s: fine noise on grey, gain 1.5", path) << baseline << 1 << 517 << 1.5f;
             QTest::addRow("%s: fine noise on grey, gain 3", path) << baseline << 1 << 301 << 3.0f;
             QTest::addRow("%s: fine noise on grey, gain 0.01", path) << baseline << 1 << 64 << 0.01f;
             QTest::addRow("%s: edges, gain 1", path) << baseline << 2 << 123 << 1.0f;

@@ -438,83 +438,98 @@ CLightEnhancement::Tables::Tables()
 namespace {
 
 #if KV_HAVE_AVX2_PATH
-// The inverted local means clamp(int(255 - float(B) x fInv), 0, 255) of the
-// first multiple of eight columns, eight a step (the same single-precision
-// products and differences, no multiply-add); returns the columns done.
-KV_TARGET_AVX2 int InvertedMeansAvx2(const int32_t* B, int W, float fInv, int32_t* U)
+// The window sums of a row from their steps (B[0] the first sum, B[j] the
+// step from window j - 1 to window j) and the inverted local means
+// clamp(int(255 - float(sum) x fInv), 0, 255) of the first multiple of four
+// columns, four a step: the running sum of each four in the register, the
+// same single-precision products and differences (no multiply-add). Every
+// partial sum is a window sum, so nothing wraps. Returns the columns done and
+// the last sum in *pLast.
+KV_TARGET_AVX2 int WindowMeansAvx2(const int32_t* B, int W, float fInv, int32_t* U, int32_t* pLast)
 {
-    const __m256 k = _mm256_set1_ps(fInv);
-    const __m256 top = _mm256_set1_ps(255.0f);
-    const __m256i lo = _mm256_setzero_si256();
-    const __m256i hi = _mm256_set1_epi32(255);
+    const __m128 k = _mm_set1_ps(fInv);
+    const __m128 top = _mm_set1_ps(255.0f);
+    const __m128i lo = _mm_setzero_si128();
+    const __m128i hi = _mm_set1_epi32(255);
+    __m128i carry = _mm_setzero_si128(); // the last sum so far, in every lane
     int j = 0;
-    for (; j + 8 <= W; j += 8) {
-        const __m256 b = _mm256_cvtepi32_ps(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(B + j)));
-        const __m256i u = _mm256_cvttps_epi32(_mm256_sub_ps(top, _mm256_mul_ps(b, k)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(U + j), _mm256_min_epi32(_mm256_max_epi32(u, lo), hi));
+    for (; j + 4 <= W; j += 4) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + j));
+        x = _mm_add_epi32(x, _mm_slli_si128(x, 4));
+        x = _mm_add_epi32(x, _mm_slli_si128(x, 8));
+        const __m128i sums = _mm_add_epi32(x, carry);
+        carry = _mm_add_epi32(carry, _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 3, 3, 3)));
+        const __m128i u = _mm_cvttps_epi32(_mm_sub_ps(top, _mm_mul_ps(_mm_cvtepi32_ps(sums), k)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(U + j), _mm_min_epi32(_mm_max_epi32(u, lo), hi));
     }
+    *pLast = _mm_cvtsi128_si32(carry);
     return j;
 }
 
-// min(max(t + v + d2, 0), 511) / 2, lane by lane: FastBlend's halving and
-// clamping.
-KV_TARGET_AVX2 inline __m256i HalvedSum(__m256i t, __m256i v, __m256i d2)
+// One colour byte v of eight pixels (32-bit lanes): (ti + v + 2 D) / 2 rounded
+// down, not yet limited, with ti from the multiply-add below.
+KV_TARGET_AVX2 inline __m256i BlendChannelAvx2(__m256i v, __m256i U4, __m256i bHigh, __m256i d2, __m256 inv510)
 {
-    const __m256i s = _mm256_add_epi32(_mm256_add_epi32(t, v), d2);
-    return _mm256_srli_epi32(_mm256_min_epi32(_mm256_max_epi32(s, _mm256_setzero_si256()), _mm256_set1_epi32(511)),
-                             1);
-}
-
-// The blend index ti[u][v] of eight colour bytes v (32-bit lanes) with the
-// inverted means of their pixels as U4 = 4 up(u) and D4 = 4 down(u) =
-// 1020 - U4, both whole numbers: the product of a weight and up(u) or
-// down(u) truncates to min(floor(v U4 / 510), 255) for v <= 128 and to
-// 255 - ceil((255 - v) D4 / 510) for v > 128 (the tests compare every u and
-// v with the table). 255 - x is x ^ 255 for 0 <= x <= 255.
-KV_TARGET_AVX2 inline __m256i BlendIndexAvx2(__m256i v, __m256i U4, __m256i D4)
-{
-    const __m256i high = _mm256_cmpgt_epi32(v, _mm256_set1_epi32(128));
-    const __m256i flip = _mm256_and_si256(high, _mm256_set1_epi32(255));
-    // Both factors below 2^15: the 16-bit multiply-add is their product.
-    const __m256i n = _mm256_add_epi32(
-        _mm256_madd_epi16(_mm256_xor_si256(v, flip), _mm256_blendv_epi8(U4, D4, high)),
-        _mm256_and_si256(high, _mm256_set1_epi32(509)));
-    // floor(n / 510): n + 0.5 lies at least 0.5 from every multiple of 510,
-    // far more than the single-precision error of the quotient (n < 2^18).
-    const __m256i q = _mm256_cvttps_epi32(_mm256_mul_ps(_mm256_add_ps(_mm256_cvtepi32_ps(n), _mm256_set1_ps(0.5f)),
-                                                        _mm256_set1_ps(1.0f / 510.0f)));
-    return _mm256_xor_si256(_mm256_min_epi32(q, _mm256_set1_epi32(255)), flip);
+    const __m256i b = _mm256_blendv_epi8(U4, bHigh, _mm256_cmpgt_epi32(v, _mm256_set1_epi32(128)));
+    const __m256i n = _mm256_madd_epi16(_mm256_or_si256(v, _mm256_set1_epi32(255 << 16)), b);
+    const __m256i ti = _mm256_min_epi32(_mm256_cvttps_epi32(_mm256_mul_ps(_mm256_cvtepi32_ps(n), inv510)),
+                                        _mm256_set1_epi32(255));
+    return _mm256_srai_epi32(_mm256_add_epi32(_mm256_add_epi32(ti, v), d2), 1);
 }
 
 // The blend of the first multiple of eight pixels of a row of four-byte
-// pixels, eight a step: for each colour byte v the blend index ti[u][v]
-// (computed, above), then FastBlend's halving and clamping. Byte 3 of the
-// destination is kept. Returns the pixels done.
+// pixels, eight a step. For each colour byte v the blend index ti[u][v] is
+// computed: with U4 = 4 up(u) and D4 = 4 down(u) = 1020 - U4, both whole
+// numbers, the product of a weight and up(u) or down(u) truncates to
+// floor(n / 510) with n = v U4 for v <= 128 (at most 255) and
+// n = 255 (510 - D4) + v D4 = 255 (U4 - 510) + v D4 for v > 128 (that is
+// 255 - ceil((255 - v) D4 / 510)); the tests compare every u and v with the
+// table. n is one 16-bit multiply-add of (v, 255) and (U4, 0) or
+// (D4, U4 - 510). Then FastBlend: (ti + v + 2 D) / 2 rounded down, which the
+// packing to bytes limits to 0 ... 255. Byte 3 of the destination is kept.
+// Returns the pixels done.
 KV_TARGET_AVX2 int BlendRowAvx2(const uint8_t* p, uint8_t* o, int W, const int32_t* U, const int* Dr)
 {
-    const __m256i byte = _mm256_set1_epi32(0xFF);
+    // floor(n / 510) for 0 <= n <= 130560 as the truncated product with
+    // 1/510 raised by 2^-20: a multiple of 510 gives at least its quotient k,
+    // any other n at most k + 509/510 + 2^-11, which rounds below k + 1.
+    const __m256 inv510 = _mm256_set1_ps(static_cast<float>((1.0 / 510.0) * (1.0 + 1.0 / 1048576.0)));
+    const __m256i c128 = _mm256_set1_epi32(128);
     const __m256i keep = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    // Byte c of each pixel into the low byte of its 32-bit lane.
+    const __m256i byte0 = _mm256_setr_epi32(
+        static_cast<int>(0x80808000u), static_cast<int>(0x80808004u), static_cast<int>(0x80808008u),
+        static_cast<int>(0x8080800Cu), static_cast<int>(0x80808000u), static_cast<int>(0x80808004u),
+        static_cast<int>(0x80808008u), static_cast<int>(0x8080800Cu));
+    const __m256i byte1 = _mm256_add_epi32(byte0, _mm256_set1_epi32(1));
+    const __m256i byte2 = _mm256_add_epi32(byte0, _mm256_set1_epi32(2));
+    // Each half after the packing holds byte 0 of its four pixels, then
+    // bytes 1, bytes 2 and four zeros; back to pixel order, byte 3 0.
+    const __m256i order = _mm256_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, //
+                                           0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
     int j = 0;
     for (; j + 8 <= W; j += 8) {
         const __m256i px = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * j));
         const __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(U + j));
         // up(u) = u / 4 + 96 for u <= 128, u above.
         const __m256i U4 = _mm256_blendv_epi8(_mm256_add_epi32(u, _mm256_set1_epi32(384)), _mm256_slli_epi32(u, 2),
-                                              _mm256_cmpgt_epi32(u, _mm256_set1_epi32(128)));
+                                              _mm256_cmpgt_epi32(u, c128));
         const __m256i D4 = _mm256_sub_epi32(_mm256_set1_epi32(1020), U4);
+        const __m256i bHigh =
+            _mm256_or_si256(D4, _mm256_slli_epi32(_mm256_sub_epi32(U4, _mm256_set1_epi32(510)), 16));
         const __m256i d = _mm256_min_epi32(
             _mm256_max_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(Dr + j)), _mm256_set1_epi32(-32)),
             _mm256_set1_epi32(32));
         const __m256i d2 = _mm256_add_epi32(d, d);
-        const __m256i v0 = _mm256_and_si256(px, byte);
-        const __m256i v1 = _mm256_and_si256(_mm256_srli_epi32(px, 8), byte);
-        const __m256i v2 = _mm256_and_si256(_mm256_srli_epi32(px, 16), byte);
-        const __m256i o0 = HalvedSum(BlendIndexAvx2(v0, U4, D4), v0, d2);
-        const __m256i o1 = _mm256_slli_epi32(HalvedSum(BlendIndexAvx2(v1, U4, D4), v1, d2), 8);
-        const __m256i o2 = _mm256_slli_epi32(HalvedSum(BlendIndexAvx2(v2, U4, D4), v2, d2), 16);
+        const __m256i r0 = BlendChannelAvx2(_mm256_shuffle_epi8(px, byte0), U4, bHigh, d2, inv510);
+        const __m256i r1 = BlendChannelAvx2(_mm256_shuffle_epi8(px, byte1), U4, bHigh, d2, inv510);
+        const __m256i r2 = BlendChannelAvx2(_mm256_shuffle_epi8(px, byte2), U4, bHigh, d2, inv510);
+        // -32 ... 287 each: exact in 16 bits, limited by the byte packing.
+        const __m256i bytes = _mm256_packus_epi16(_mm256_packs_epi32(r0, r1),
+                                                  _mm256_packs_epi32(r2, _mm256_setzero_si256()));
         const __m256i a = _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(o + 4 * j)), keep);
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(o + 4 * j),
-                            _mm256_or_si256(_mm256_or_si256(o0, o1), _mm256_or_si256(o2, a)));
+                            _mm256_or_si256(_mm256_shuffle_epi8(bytes, order), a));
     }
     return j;
 }
@@ -607,10 +622,11 @@ int CLightEnhancement::Run(const KvBipImage& img)
                 col[j] += l[j];
         }
         // One row of window sums from the column sums (r < W / 2): the
-        // steps from each window to the next (the entering column less the
-        // leaving one) first, a loop the compiler widens, then their running
-        // sum. Every partial sum is a window sum, so nothing overflows.
-        auto boxRow = [&]() {
+        // first sum and the steps from each window to the next (the entering
+        // column less the leaving one), a loop the compiler widens; their
+        // running sum is taken with the means below. Every partial sum is a
+        // window sum, so nothing overflows.
+        auto boxSteps = [&]() {
             S* B = box.data();
             const S* C = col.data();
             // B[j] holds the step from window j - 1 to window j for now.
@@ -624,10 +640,6 @@ int CLightEnhancement::Run(const KvBipImage& img)
             for (int k = 1; k <= r; ++k)
                 s += C[k];
             B[0] = s;
-            for (int j = 1; j < W; ++j) {
-                s += B[j];
-                B[j] = s;
-            }
         };
 
         const float fInv = 1.0f / static_cast<float>(n * n);
@@ -635,17 +647,22 @@ int CLightEnhancement::Run(const KvBipImage& img)
         for (int y = 0; y < H; ++y) {
             detail.SetRow(y);
             detail.DetailRow(rowDetail.data());
-            boxRow();
-            // The inverted local mean of the row (a loop the compiler widens).
+            boxSteps();
+            // The window sums and the inverted local mean of the row.
             int32_t* U = rowU.data();
             const S* B = box.data();
             int j0 = 0;
+            S s = 0;
 #if KV_HAVE_AVX2_PATH
-            if (std::is_same<S, int32_t>::value && KvUseAvx2())
-                j0 = InvertedMeansAvx2(reinterpret_cast<const int32_t*>(B), W, fInv, U);
+            if (std::is_same<S, int32_t>::value && KvUseAvx2()) {
+                int32_t last = 0;
+                j0 = WindowMeansAvx2(reinterpret_cast<const int32_t*>(B), W, fInv, U, &last);
+                s = static_cast<S>(last);
+            }
 #endif
             for (int j = j0; j < W; ++j) {
-                const int u = static_cast<int>(255.0f - static_cast<float>(B[j]) * fInv);
+                s += B[j];
+                const int u = static_cast<int>(255.0f - static_cast<float>(s) * fInv);
                 U[j] = u < 0 ? 0 : (u > 255 ? 255 : u);
             }
             BlendRow(bi, img.SrcRow(y), img.DstRow(y), step, W, U, rowDetail.data());

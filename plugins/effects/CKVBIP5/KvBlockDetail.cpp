@@ -94,6 +94,7 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
         for (int y = y0; y < y1; ++y) {
             const uint8_t* sp = img.SrcRow(y);
             uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W;
+#pragma GCC unroll 4
             for (int x = 0; x < W; ++x, sp += step)
                 l[x] = static_cast<uint8_t>((T[sp[2]] + T[sp[1]] + T[sp[0]]) >> 25);
         }
@@ -114,8 +115,25 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
         }
         for (int c = 0; c <= N; ++c)
             m_vShare[static_cast<size_t>(c)] = static_cast<float>(c) / fN;
+        // The same shares as whole multiples of 2^-36. A share is at least
+        // 1/N >= 2^-12, so its 24 significant bits end at 2^-35 or above:
+        // every one is such a multiple (checked below all the same).
+        try {
+            m_vShareFix.resize(static_cast<size_t>(N) + 1);
+        } catch (const std::bad_alloc&) {
+            m_vShare.clear();
+            return -3;
+        }
+        m_boShareFix = true;
+        for (int c = 0; c <= N; ++c) {
+            const double f = std::ldexp(static_cast<double>(m_vShare[static_cast<size_t>(c)]), 36);
+            m_vShareFix[static_cast<size_t>(c)] = static_cast<int64_t>(f);
+            m_boShareFix = m_boShareFix && static_cast<double>(m_vShareFix[static_cast<size_t>(c)]) == f;
+        }
     }
     const float* share = m_vShare.data();
+    const int64_t* shareFix = m_vShareFix.data();
+    const bool boFix = boShares && m_boShareFix;
     uint32_t hist[256];
     // Four part histograms, so that runs of one value do not wait on each
     // other's increments.
@@ -173,21 +191,39 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
             // an empty bin adds exactly +0 to either sum, so leaving it out
             // changes nothing.
             int used[256];
+            float p[256];
             int nUsed = 0;
-            for (int i = lo; i <= hi; ++i) {
-                hist[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
-                used[nUsed] = i;
-                nUsed += hist[i] != 0;
+            double mu = 0.0;
+            if (boFix) {
+                // The mean in integers. Each term i p of the double sum is
+                // exact (8 by 24 bits) and a multiple of 2^-36, and so is
+                // every partial sum, below 256 (the shares add up to about
+                // 1): 44 bits, which a double holds. So the double sum never
+                // rounds, whatever its order, and is this integer sum times
+                // 2^-36 (below 2^53, converted exactly).
+                int64_t sum = 0;
+                for (int i = lo; i <= hi; ++i) {
+                    const uint32_t h = part[0][i] + part[1][i] + part[2][i] + part[3][i];
+                    used[nUsed] = i;
+                    p[nUsed] = share[h];
+                    nUsed += h != 0;
+                    sum += i * shareFix[h];
+                }
+                mu = static_cast<double>(sum) * 0x1p-36;
+            } else {
+                for (int i = lo; i <= hi; ++i) {
+                    hist[i] = part[0][i] + part[1][i] + part[2][i] + part[3][i];
+                    used[nUsed] = i;
+                    nUsed += hist[i] != 0;
+                }
+                for (int k = 0; k < nUsed; ++k) {
+                    const int i = used[k];
+                    p[k] = boShares ? share[hist[i]] : static_cast<float>(hist[i]) / fN;
+                    mu += i * static_cast<double>(p[k]);
+                }
             }
             for (int k = 0; k < 4; ++k)
                 std::memset(&part[k][lo], 0, static_cast<size_t>(hi - lo + 1) * sizeof(uint32_t));
-            float p[256];
-            double mu = 0.0;
-            for (int k = 0; k < nUsed; ++k) {
-                const int i = used[k];
-                p[k] = boShares ? share[hist[i]] : static_cast<float>(hist[i]) / fN;
-                mu += i * static_cast<double>(p[k]);
-            }
             double var = 0.0;
             for (int k = 0; k < nUsed; ++k) {
                 const double d = used[k] - mu;
@@ -301,6 +337,7 @@ KV_TARGET_AVX2 void DetailSpanFastAvx2(const uint8_t* up, const uint8_t* cur, co
     const __m256 half = _mm256_set1_ps(0.5f);
     const __m256 margin = _mm256_set1_ps(1.0f / 1048576.0f);
     const __m256i low16 = _mm256_set1_epi32(0xFFFF);
+    const __m256 nearOne = _mm256_set1_ps(1.0f - 1.0f / 4096.0f);
     int j = j0;
     for (; j + 8 <= j1; j += 8) {
         const __m256i l = Load8(cur + j);
@@ -314,11 +351,26 @@ KV_TARGET_AVX2 void DetailSpanFastAvx2(const uint8_t* up, const uint8_t* cur, co
         const __m256i axy = _mm256_or_si256(_mm256_and_si256(_mm256_abs_epi32(gx), low16),
                                             _mm256_slli_epi32(_mm256_abs_epi32(gy), 16));
         const __m256i N = _mm256_madd_epi16(gxy, axy);
+        // Smooth parts first: the detail is 0 where |N gain| / sqrt(q) < 1
+        // with room to spare, i.e. (N gain)^2 <= q (1 - 2^-12) in single
+        // precision (its three roundings move the sides by less than 2^-21,
+        // so |N gain| / sqrt(q) < 1 - 2^-13; the double formula differs
+        // from that by a relative 2^-23 and under 2^-20 more for the gains
+        // of a block, below 2^20). q = 0 passes (N = 0). Where all eight
+        // pass, the root and the division are not needed.
+        const __m256 g = _mm256_loadu_ps(gain + j);
+        const __m256 fq = _mm256_cvtepi32_ps(q);
+        const __m256 fN = _mm256_cvtepi32_ps(N);
+        const __m256 ng = _mm256_mul_ps(fN, g);
+        if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_mul_ps(ng, ng), _mm256_mul_ps(fq, nearOne), _CMP_LE_OQ)) ==
+            0xFF) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_setzero_si256());
+            continue;
+        }
         // q = 0 means gx = gy = 0: N = 0 and a detail of 0 whatever the
         // divisor; for q >= 1 the root is at least 1.
-        const __m256 dm = _mm256_max_ps(_mm256_sqrt_ps(_mm256_cvtepi32_ps(q)), one);
-        const __m256 g = _mm256_loadu_ps(gain + j);
-        const __m256 x = _mm256_mul_ps(_mm256_div_ps(_mm256_cvtepi32_ps(N), dm), g);
+        const __m256 dm = _mm256_max_ps(_mm256_sqrt_ps(fq), one);
+        const __m256 x = _mm256_mul_ps(_mm256_div_ps(fN, dm), g);
         const __m256 ax = _mm256_and_ps(x, absMask);
         const __m256 bound = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(dm, _mm256_and_ps(g, absMask)), ax), margin);
         const __m256 nearest = _mm256_round_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);

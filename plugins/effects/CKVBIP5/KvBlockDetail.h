@@ -66,6 +66,8 @@ private:
     std::vector<float> m_vGain;
     std::vector<int> m_vColBlock; // block column of each pixel column
     std::vector<float> m_vShare;  // count / N of a block of N pixels, for small blocks
+    std::vector<int64_t> m_vShareFix; // the same shares times 2^36
+    bool m_boShareFix = false;        // every one of them a whole number
     std::vector<float> m_vRowGain; // the gain of each column of the current row
     const float* m_pRowGainOf = nullptr; // the block row m_vRowGain was made for
     const uint8_t* m_pUp = nullptr;
