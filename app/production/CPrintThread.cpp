@@ -4,6 +4,9 @@
 
 #include "C837MiniLab.h"
 
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+
 CPrintThread::CPrintThread(C837MiniLab* pOwner, int iPrinterIndex)
     : QThread(nullptr)
     , m_iPrinterIndex(iPrinterIndex)
@@ -13,7 +16,20 @@ CPrintThread::CPrintThread(C837MiniLab* pOwner, int iPrinterIndex)
 
 CPrintThread::~CPrintThread() = default;
 
-void CPrintThread::SleepMs(unsigned long ulMs) { QThread::msleep(ulMs); }
+void CPrintThread::SleepMs(unsigned long ulMs)
+{
+    QMutexLocker locker(&m_wakeMutex);
+    if (!m_bWoken)
+        m_wakeCondition.wait(&m_wakeMutex, QDeadlineTimer(qint64(ulMs)));
+    m_bWoken = false;
+}
+
+void CPrintThread::Wake()
+{
+    QMutexLocker locker(&m_wakeMutex);
+    m_bWoken = true;
+    m_wakeCondition.wakeAll();
+}
 
 void CPrintThread::run()
 {
@@ -32,7 +48,7 @@ void CPrintThread::run()
             return;
         }
         if (m_pOwner->PrintThreadControl(m_iPrinterIndex, 3))
-            QThread::msleep(200);
+            SleepMs(200);
         else
             m_pOwner->SendJobToQuenda(m_iPrinterIndex);
     }
