@@ -10,18 +10,16 @@ namespace tessel {
 
 namespace {
 
-// Below a quarter of a 4x6 page's pixels: thumbnails, strips and rows stay
-// in the heaps.
-constexpr int kLargeBlockBytes = 1 << 20;
+constexpr int kHeaps = 2;
 
 } // namespace
 
-void KeepLargeBlocksOutOfHeaps()
+void ShareHeapsBetweenThreads()
 {
     static std::once_flag s_once;
     std::call_once(s_once, [] {
 #if defined(__GLIBC__)
-        mallopt(M_MMAP_THRESHOLD, kLargeBlockBytes);
+        mallopt(M_ARENA_MAX, kHeaps);
 #endif
     });
 }

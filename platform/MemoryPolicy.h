@@ -7,12 +7,12 @@
 
 namespace tessel {
 
-// Blocks from the threshold up are mapped on their own and given back to
-// the system when freed, whatever sizes were freed before (the allocator
-// would otherwise raise its threshold to the largest block freed and keep
-// such blocks in the threads' heaps, where freed ones stay resident). Once
-// per process; later calls do nothing.
-void KeepLargeBlocksOutOfHeaps();
+// The print threads share two heaps instead of one each: a block freed by
+// one thread serves the next picture of another, where a heap of its own
+// would keep the freed pictures of each thread resident. (Mapping every big
+// block on its own would give them back at once, but costs the page faults
+// of every picture again.) Once per process; later calls do nothing.
+void ShareHeapsBetweenThreads();
 
 } // namespace tessel
 

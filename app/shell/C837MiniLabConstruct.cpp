@@ -63,8 +63,8 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
                          Qt::WindowFlags f)
     : QDialog(parent, f)
 {
-    // The print threads' pictures and pages go back to the system when freed.
-    tessel::KeepLargeBlocksOutOfHeaps();
+    // The print threads' pictures share the heaps of the process.
+    tessel::ShareHeapsBetweenThreads();
     // 1: members have their first values from their declarations.
     // 2: the default screen.
     const QRect rcScreen = tessel::PrimaryScreenGeometry();
