@@ -116,13 +116,13 @@ void ProductionKioskUnitsTest::initTestCase()
     // the kiosk's white border.
     KioskJob small;
     small.iPaperId = 1;
-    small.pictures << KioskPicture{"s_land.jpg", 1} << KioskPicture{"s_port.jpg", 1};
+    small.pictures << KioskPicture{"s_land.jpg", 1, QString(), true} << KioskPicture{"s_port.jpg", 1, QString(), true};
     KioskJob large;
     large.iPaperId = 3;
-    large.pictures << KioskPicture{"l_land.jpg", 1} << KioskPicture{"l_port.jpg", 1};
+    large.pictures << KioskPicture{"l_land.jpg", 1, QString(), true} << KioskPicture{"l_port.jpg", 1, QString(), true};
     KioskJob bordered;
     bordered.iPaperId = 1;
-    bordered.pictures << KioskPicture{"b_land.jpg", 1};
+    bordered.pictures << KioskPicture{"b_land.jpg", 1, QString(), true};
     bordered.extra << qMakePair(QString("BorderType"), QString("1"));
     const QString strXml = MakeKioskUpload(m_pStation->Jobs(), "units", {small, large, bordered}, {}, 64);
     const QString strData = m_pStation->Jobs() + "/units/";
