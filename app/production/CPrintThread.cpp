@@ -4,8 +4,7 @@
 
 #include "C837MiniLab.h"
 
-#include <QDeadlineTimer>
-#include <QMutexLocker>
+#include <chrono>
 
 CPrintThread::CPrintThread(C837MiniLab* pOwner, int iPrinterIndex)
     : QThread(nullptr)
@@ -18,17 +17,17 @@ CPrintThread::~CPrintThread() = default;
 
 void CPrintThread::SleepMs(unsigned long ulMs)
 {
-    QMutexLocker locker(&m_wakeMutex);
+    std::unique_lock<std::mutex> locker(m_wakeMutex);
     if (!m_bWoken)
-        m_wakeCondition.wait(&m_wakeMutex, QDeadlineTimer(qint64(ulMs)));
+        m_wakeCondition.wait_for(locker, std::chrono::milliseconds(ulMs));
     m_bWoken = false;
 }
 
 void CPrintThread::Wake()
 {
-    QMutexLocker locker(&m_wakeMutex);
+    std::lock_guard<std::mutex> locker(m_wakeMutex);
     m_bWoken = true;
-    m_wakeCondition.wakeAll();
+    m_wakeCondition.notify_all();
 }
 
 void CPrintThread::run()

@@ -9,9 +9,10 @@
 // (C837MiniLab::StopPrintThread). The destructor only ends the QThread
 // part, so the owner stops the thread first.
 
-#include <QMutex>
 #include <QThread>
-#include <QWaitCondition>
+
+#include <condition_variable>
+#include <mutex>
 
 class C837MiniLab;
 
@@ -36,8 +37,9 @@ protected:
 private:
     int m_iPrinterIndex = 0;
     C837MiniLab* m_pOwner = nullptr;
-    QMutex m_wakeMutex;
-    QWaitCondition m_wakeCondition;
+    // The standard library's, whose waits the thread checker sees.
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeCondition;
     bool m_bWoken = false;
 };
 
