@@ -136,6 +136,10 @@ QImage ReadUnitPhoto(const QString& strPath, int iLongLimit, QImage* pBuffer)
         if (iDivisor > 1)
             reader.setScaledSize(size / iDivisor);
     }
+    // Pixels that a layer or page of the last unit still shares would be
+    // copied before the reader writes over them: read into fresh ones.
+    if (!pBuffer->isDetached())
+        *pBuffer = QImage();
     if (!reader.read(pBuffer)) {
         *pBuffer = QImage();
         return QImage();

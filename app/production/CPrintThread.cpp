@@ -4,6 +4,8 @@
 
 #include "C837MiniLab.h"
 
+#include <chrono>
+
 CPrintThread::CPrintThread(C837MiniLab* pOwner, int iPrinterIndex)
     : QThread(nullptr)
     , m_iPrinterIndex(iPrinterIndex)
@@ -13,7 +15,20 @@ CPrintThread::CPrintThread(C837MiniLab* pOwner, int iPrinterIndex)
 
 CPrintThread::~CPrintThread() = default;
 
-void CPrintThread::SleepMs(unsigned long ulMs) { QThread::msleep(ulMs); }
+void CPrintThread::SleepMs(unsigned long ulMs)
+{
+    std::unique_lock<std::mutex> locker(m_wakeMutex);
+    if (!m_bWoken)
+        m_wakeCondition.wait_for(locker, std::chrono::milliseconds(ulMs));
+    m_bWoken = false;
+}
+
+void CPrintThread::Wake()
+{
+    std::lock_guard<std::mutex> locker(m_wakeMutex);
+    m_bWoken = true;
+    m_wakeCondition.notify_all();
+}
 
 void CPrintThread::run()
 {
@@ -32,7 +47,7 @@ void CPrintThread::run()
             return;
         }
         if (m_pOwner->PrintThreadControl(m_iPrinterIndex, 3))
-            QThread::msleep(200);
+            SleepMs(200);
         else
             m_pOwner->SendJobToQuenda(m_iPrinterIndex);
     }

@@ -11,6 +11,9 @@
 
 #include <QThread>
 
+#include <condition_variable>
+#include <mutex>
+
 class C837MiniLab;
 
 class CPrintThread : public QThread
@@ -19,8 +22,14 @@ public:
     CPrintThread(C837MiniLab* pOwner, int iPrinterIndex);
     ~CPrintThread() override;
 
-    // Sleeps the calling thread; production waits in 50 ms steps with it.
+    // Sleeps the calling thread for at most ulMs; production waits in 50 ms
+    // steps with it. A Wake() ends the sleep in progress at once, and one
+    // that came while the thread was not sleeping ends its next sleep: the
+    // waiter looks at its state again without losing the rest of a step.
     void SleepMs(unsigned long ulMs);
+    // The main window has changed what production waits on (a unit was
+    // acknowledged, a page printed, the hold was cleared). Any thread.
+    void Wake();
 
 protected:
     void run() override;
@@ -28,6 +37,10 @@ protected:
 private:
     int m_iPrinterIndex = 0;
     C837MiniLab* m_pOwner = nullptr;
+    // The standard library's, whose waits the thread checker sees.
+    std::mutex m_wakeMutex;
+    std::condition_variable m_wakeCondition;
+    bool m_bWoken = false;
 };
 
 #endif

@@ -67,6 +67,9 @@ public:
     // Printer-slot accessors; the printer index is 0 to 3 (not tested).
     bool PrintThreadControl(int iPrinterIndex, int iOp);
     bool TakePrinterWake(int iPrinterIndex);
+    // Ends the slot's print thread's present (or next) wait step early: what
+    // it waits on has changed.
+    void WakePrintThread(int iPrinterIndex);
     void SetPrinterSlotFlag1(int iPrinterIndex, bool bValue);
     bool IsPrinterSlotFlag1(int iPrinterIndex);
     void SetPrinterSlotFlag2(int iPrinterIndex, bool bValue);

@@ -6,6 +6,7 @@
 #include "CMainCtrlDialog.h"
 #include "CReceiveWinEvent.h"
 #include "KVTool5.h"
+#include "MemoryPolicy.h"
 #include "RecordDatabase.h"
 #include "SpecialFolders.h"
 #include "StationStart.h"
@@ -62,6 +63,8 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
                          Qt::WindowFlags f)
     : QDialog(parent, f)
 {
+    // The print threads' pictures share the heaps of the process.
+    tessel::ShareHeapsBetweenThreads();
     // 1: members have their first values from their declarations.
     // 2: the default screen.
     const QRect rcScreen = tessel::PrimaryScreenGeometry();

@@ -3,9 +3,21 @@
 
 #include "C837MiniLab.h"
 
+#include "CPrintThread.h"
+
 bool C837MiniLab::PrintThreadControl(int iPrinterIndex, int iOp)
 {
-    return PrinterSlotControl(m_printerSlot[iPrinterIndex], iOp);
+    const bool bResult = PrinterSlotControl(m_printerSlot[iPrinterIndex], iOp);
+    // A cleared hold starts the held thread's next pass at once.
+    if (iOp == 4)
+        WakePrintThread(iPrinterIndex);
+    return bResult;
+}
+
+void C837MiniLab::WakePrintThread(int iPrinterIndex)
+{
+    if (CPrintThread* pThread = m_printerSlot[iPrinterIndex].pPrintThread)
+        pThread->Wake();
 }
 
 bool C837MiniLab::TakePrinterWake(int iPrinterIndex) { return TakePrinterSlotWake(m_printerSlot[iPrinterIndex]); }

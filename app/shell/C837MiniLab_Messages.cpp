@@ -100,6 +100,7 @@ void C837MiniLab::ticketStatusChanged(uint ticketID, uint status, uint info)
     case 0:
         if (info >= 1 && info <= 5) {
             SetPrinterSlotFlag1(i, false);
+            WakePrintThread(i);
             OnPrintError(LookupPageIndex(i), info, ticketID, 3);
         }
         setReleaseOnDone(info == 6);
@@ -161,6 +162,8 @@ void C837MiniLab::ticketStatusChanged(uint ticketID, uint status, uint info)
         SetPrinterSlotFlag2(i, true);
         SetPrinterSlotFlag1(i, false);
         setReleaseOnDone(false);
+        // The producer waits on this acknowledgement for its next unit.
+        WakePrintThread(i);
         break;
     }
     case 5:
@@ -173,8 +176,10 @@ void C837MiniLab::ticketStatusChanged(uint ticketID, uint status, uint info)
             QReadLocker locker(&slot.releaseUnitLock);
             bRelease = slot.boReleaseUnitOnDone;
         }
-        if (bRelease)
+        if (bRelease) {
             SetPrinterSlotFlag1(i, false);
+            WakePrintThread(i);
+        }
         break;
     }
     case 8:
@@ -285,6 +290,8 @@ void C837MiniLab::OnPageDone(int iPageIndex)
         pJob->iPrinted += page.iCopies;
         iPrinted = pJob->iPrinted;
     }
+    // The end of a job waits until its printed count is complete.
+    WakePrintThread(page.iPrinterIndex);
     // 2.1.2
     if (iPrinted < pJob->iCount) {
         pJob->strStatus = PrintingStatusText(m_byLanguage, m_strAppFolder, iPrinted + 1, pJob->iCount,

@@ -112,7 +112,8 @@ void ImprintBorderAndDate(CKvListItem5* pList, int iItemIndex, CKvMonScene5* pSc
         painter.fillRect(QRectF(0, 0, W, b), white);
         painter.fillRect(QRectF(0, H - b, W, b), white);
     } else {
-        canvas = pImage->copy();
+        // The page itself: a date drawn below makes the copy it needs.
+        canvas = *pImage;
     }
 
     QString strDate;

@@ -5,7 +5,9 @@
 // each of two printers (a kiosk work prints on the printer of its first
 // choice, so one order would keep the second printer idle): the figure
 // "road/kiosk/printers:2", one road a repetition (three), the median of its
-// wall time, with the counters units_per_s and s_per_unit. The same order
+// wall time, with the counters units_per_s, s_per_unit and peak_MB (the
+// process's peak resident memory during the road: its high-water mark is
+// reset when the road starts). The same order
 // with the kiosk's composed scene file of every picture (the pages are the
 // scenes' renderings): "road/kiosk/printers:2/scenes".
 // TESSEL_BENCH_PICTURES changes the number of pictures.
@@ -25,7 +27,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 using namespace tessel::road;
 
@@ -91,20 +96,42 @@ RoadOptions PrepareKioskRoad(int iPictures, const QString& strRoot, bool bScenes
     return options;
 }
 
+// The process's resident high-water mark starts again from what it holds
+// now (Linux: "5" written to clear_refs).
+void ResetPeakMemory()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// The process's resident high-water mark in MB (VmHWM), 0 when unknown.
+double PeakMemoryMB()
+{
+    std::ifstream status("/proc/self/status");
+    std::string strLine;
+    while (std::getline(status, strLine))
+        if (strLine.rfind("VmHWM:", 0) == 0)
+            return std::stod(strLine.substr(6)) / 1024.0;
+    return 0.0;
+}
+
 void BM_KioskRoad(benchmark::State& state, bool bScenes)
 {
     RoadSummary summary;
+    double dPeakMB = 0.0;
     for (auto _ : state) {
         // The upload is complete before the road starts, as a kiosk leaves it.
         state.PauseTiming();
         summary = RoadSummary();
         const RoadOptions options = PrepareKioskRoad(g_iPictures, g_strRoot, bScenes);
+        ResetPeakMemory();
         state.ResumeTiming();
         if (RunRoad(options, &summary) != 0) {
             state.SkipWithError(qPrintable(QStringLiteral("kiosk road failed: ") + summary.strError));
             break;
         }
+        dPeakMB = std::max(dPeakMB, PeakMemoryMB());
     }
+    state.counters["peak_MB"] = dPeakMB;
     const int iUnits = summary.iPages;
     state.counters["units"] = iUnits;
     state.counters["orders_backed_up"] = summary.iBackedUp;

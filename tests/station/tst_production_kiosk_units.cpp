@@ -1,0 +1,259 @@
+// The pixels of a kiosk print unit of a picture without a scene file, as the
+// print thread composes it in its slot, against the same unit made the plain
+// way in the test: the picture decoded whole, its layer made in a scene of
+// the test's own, the page rendered, the border drawn over it. Both the
+// composed page and the page the order folder's scene file holds must stay
+// within one grey level of it, for a landscape and a portrait picture at
+// 4x6 and 6x8 and for a bordered job. The pictures are drawn by the test:
+// a two-way gradient with hard-edged blocks and lines, so a shift, a
+// stretch, a lost edge or a changed resampling shows.
+
+#include "SlotStation.h"
+
+#include "C837MiniLab.h"
+#include "CKvListItem5.h"
+#include "CKvMonScene5.h"
+#include "CStationTool.h"
+#include "KVTool5.h"
+#include "KioskOrders.h"
+#include "KvsItemScene.h"
+#include "MinilabImageInfo.h"
+#include "MinilabWork.h"
+#include "PageComposition.h"
+#include "PhotoFiles.h"
+#include "RoadDriver.h"
+#include "WorkPrintCounts.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QVariant>
+
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+using namespace tessel::test;
+
+namespace {
+
+const QString kOrderSN = QStringLiteral("20261218000007");
+
+// A picture with smooth and hard parts.
+QImage DrawPicture(int iWidth, int iHeight)
+{
+    QImage image = GradientPicture(iWidth, iHeight).convertToFormat(QImage::Format_RGB32);
+    QPainter painter(&image);
+    for (int i = 0; i < 12; ++i)
+        painter.fillRect((i * 211) % iWidth, (i * 157) % iHeight, iWidth / 9, iHeight / 11,
+                         QColor((i * 71) & 255, (i * 29 + 80) & 255, (i * 113) & 255));
+    painter.setPen(QPen(QColor(10, 10, 10), 3));
+    for (int i = 0; i < 8; ++i)
+        painter.drawLine(0, i * iHeight / 8, iWidth, (i + 3) * iHeight / 8);
+    painter.end();
+    return image;
+}
+
+// The largest difference of one channel between two pictures of one size;
+// -1 when the sizes differ.
+int LargestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    int iWorst = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c)
+            iWorst = std::max({iWorst, qAbs(qRed(p[c]) - qRed(q[c])), qAbs(qGreen(p[c]) - qGreen(q[c])),
+                               qAbs(qBlue(p[c]) - qBlue(q[c]))});
+    }
+    return iWorst;
+}
+
+class UnitStation : public SlotStation
+{
+public:
+    QString AppFolder() const { return m_strAppFolder; }
+    MINILAB_WORK_INFO* Work() const { return m_lstEditWorks.isEmpty() ? nullptr : m_lstEditWorks.last(); }
+};
+
+} // namespace
+
+class ProductionKioskUnitsTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void unitKeepsItsPixels_data();
+    void unitKeepsItsPixels();
+
+private:
+    // The page of item iIndex at size class k made the plain way.
+    QImage ReferencePage(int iIndex, int k);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<UnitStation> m_pStation;
+};
+
+void ProductionKioskUnitsTest::initTestCase()
+{
+    tessel::road::RoadOptions options;
+    options.strHome = m_dir.filePath("home");
+    options.strPrintJobFolder = m_dir.filePath("jobs");
+    options.printers = {{"SN-UNIT", {"4x6", "6x8"}}};
+    QString strError;
+    QVERIFY2(tessel::road::PrepareRoadPlaces(options, &strError), qPrintable(strError));
+    m_pStation = std::make_unique<UnitStation>();
+    // Items 0 and 1: 4x6, 2 and 3: 6x8 (landscape, portrait), 4: 4x6 with
+    // the kiosk's white border.
+    KioskJob small;
+    small.iPaperId = 1;
+    small.pictures << KioskPicture{"s_land.jpg", 1, QString(), true} << KioskPicture{"s_port.jpg", 1, QString(), true};
+    KioskJob large;
+    large.iPaperId = 3;
+    large.pictures << KioskPicture{"l_land.jpg", 1, QString(), true} << KioskPicture{"l_port.jpg", 1, QString(), true};
+    KioskJob bordered;
+    bordered.iPaperId = 1;
+    bordered.pictures << KioskPicture{"b_land.jpg", 1, QString(), true};
+    bordered.extra << qMakePair(QString("BorderType"), QString("1"));
+    const QString strXml = MakeKioskUpload(m_pStation->Jobs(), "units", {small, large, bordered}, {}, 64);
+    const QString strData = m_pStation->Jobs() + "/units/";
+    const QImage land = DrawPicture(3000, 2000);
+    const QImage port = DrawPicture(2000, 3000);
+    for (const char* pszName : {"s_land.jpg", "l_land.jpg", "b_land.jpg"})
+        QVERIFY(WriteBytes(strData + pszName, EncodeJpeg(land, 85)));
+    for (const char* pszName : {"s_port.jpg", "l_port.jpg"})
+        QVERIFY(WriteBytes(strData + pszName, EncodeJpeg(port, 85)));
+    m_pStation->LoadKioskOrder(strXml, {});
+    QVERIFY(m_pStation->Work());
+    QCOMPARE(m_pStation->Work()->pItemList->GetItemCnt(), 5);
+    const QString strFolder = m_pStation->Jobs() + "/clientdata/orderdata/" + kOrderSN;
+    QVERIFY(QDir().mkpath(strFolder));
+    QVERIFY(QFile::copy(m_pStation->AppFolder() + "/Default/ClientRecord_Default.sqlite",
+                        strFolder + "/ClientRecord.sqlite"));
+    QFile(strFolder + "/ClientRecord.sqlite").setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+}
+
+void ProductionKioskUnitsTest::cleanupTestCase()
+{
+    m_pStation.reset();
+}
+
+QImage ProductionKioskUnitsTest::ReferencePage(int iIndex, int k)
+{
+    MINILAB_WORK_INFO* pWork = m_pStation->Work();
+    QVariant path;
+    pWork->pItemList->GetItemAttribute(iIndex, ITEM_ATTRI_PATH, &path);
+    QImage picture(path.toString());
+    if (picture.isNull())
+        return QImage();
+    int W = k == 0 ? 1844 : 2434;
+    int H = k == 0 ? 1240 : 1844;
+    if (picture.width() < picture.height())
+        std::swap(W, H);
+    // The picture fills the page as a photo without a placement does.
+    MINILAB_IMAGE_INFO local;
+    InitImageProcessParam(&local);
+    MINILAB_IMAGE_INFO* pRecord = &local;
+    GetItemImageInfo(&pRecord, pWork, iIndex);
+    MINILAB_IMAGE_INFO working;
+    InitImageProcessParam(&working);
+    CopyImageRecord(pRecord, &working);
+    ClearImageRecord(&local);
+    working.stImageRegion[k] = MINILAB_IMAGE_REGION{0.0, 0.0, 0.0, 0.0, 0.0f};
+    CropRect(working, k) = QRectF(0, 0, W, H);
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_pStation->AppFolder() + "/CKvMonScene5"));
+    if (!pScene) {
+        ClearImageRecord(&working);
+        return QImage();
+    }
+    pScene->InitialMont(300.0f, 0, 100.0, 100.0, 0, 0);
+    pScene->ChangeMontWidthHeight(W, H, 0, 0, true, 0);
+    pScene->CreateImageFromQImage(nullptr, &picture, 3, uint32_t(1.5 * std::max(W, H)), 1, 0.0f, 0x3f, QString(), 0);
+    QRectF target(std::max(W, H), std::min(W, H), 0, 0);
+    QImage page = RenderItemImage(pScene, &working, picture.width(), picture.height(), QString(), &target, pWork,
+                                  iIndex, nullptr, -1);
+    ClearImageRecord(&working);
+    // The kiosk's white border: half a millimetre at the scene's resolution
+    // over each edge of the page.
+    QVariant border;
+    pWork->pItemList->GetItemUserData(iIndex, ITEM_UDATA_BORDER_TYPE, &border);
+    if (border.toInt() == 1 && !page.isNull()) {
+        float fRes = 0.0f;
+        uchar bUnit = 0;
+        pScene->GetMontResoultion(&fRes, &bUnit);
+        const double b = CStationTool().GetLengthPixel(fRes, bUnit, 2, 0.5f);
+        QPainter painter(&page);
+        painter.fillRect(QRectF(0, 0, b, H), Qt::white);
+        painter.fillRect(QRectF(W - b, 0, b, H), Qt::white);
+        painter.fillRect(QRectF(0, 0, W, b), Qt::white);
+        painter.fillRect(QRectF(0, H - b, W, b), Qt::white);
+    }
+    tool.ReleaseRZ7Class(&pScene);
+    return page;
+}
+
+void ProductionKioskUnitsTest::unitKeepsItsPixels_data()
+{
+    QTest::addColumn<int>("iIndex");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QSize>("page");
+    QTest::newRow("4x6 landscape") << 0 << 0 << QSize(1844, 1240);
+    QTest::newRow("4x6 portrait") << 1 << 0 << QSize(1240, 1844);
+    QTest::newRow("6x8 landscape") << 2 << 2 << QSize(2434, 1844);
+    QTest::newRow("6x8 portrait") << 3 << 2 << QSize(1844, 2434);
+    QTest::newRow("4x6 bordered") << 4 << 0 << QSize(1844, 1240);
+}
+
+void ProductionKioskUnitsTest::unitKeepsItsPixels()
+{
+    QFETCH(int, iIndex);
+    QFETCH(int, k);
+    QFETCH(QSize, page);
+    const QImage reference = ReferencePage(iIndex, k);
+    QCOMPARE(reference.size(), page);
+    // Twice in a row: what the print thread keeps between units (its decode
+    // buffer, the slot's and the saving scene's layers) must not show.
+    for (int iRound = 0; iRound < 2; ++iRound) {
+        SlotUnit unit;
+        ComposeSlotUnit(*m_pStation, m_pStation->Work(), iIndex, k, false, kOrderSN, &unit);
+        m_pStation->ForgetPages();
+        QCOMPARE(unit.iResult, 1);
+        const QImage& composed = unit.cursor.imgUnit;
+        const int iComposed = LargestDifference(composed, reference);
+        QVERIFY2(iComposed >= 0 && iComposed <= 1,
+                 qPrintable(QString("round %1: composed page %2 x %3, largest difference %4")
+                                .arg(iRound).arg(composed.width()).arg(composed.height()).arg(iComposed)));
+        // The order folder's scene file holds the page as a JPEG of the
+        // page's own pixels.
+        CKVTool5 tool;
+        auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_pStation->AppFolder() + "/CKvMonScene5"));
+        QVERIFY(pScene);
+        const QString strFile = QString("%1/clientdata/orderdata/%2/%3.kvs").arg(m_pStation->Jobs(), kOrderSN).arg(iIndex);
+        QCOMPARE(pScene->LoadFile(strFile, 0), 1);
+        const QImage saved = pScene->GetMonImage();
+        tool.ReleaseRZ7Class(&pScene);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(reference.save(&buffer, "JPG"));
+        const QImage encoded = QImage::fromData(jpeg, "JPG");
+        const int iSaved = LargestDifference(saved, encoded);
+        QVERIFY2(iSaved >= 0 && iSaved <= 1,
+                 qPrintable(QString("round %1: saved page %2 x %3, largest difference %4")
+                                .arg(iRound).arg(saved.width()).arg(saved.height()).arg(iSaved)));
+        QFile::remove(strFile);
+    }
+}
+
+QTEST_MAIN(ProductionKioskUnitsTest)
+#include "tst_production_kiosk_units.moc"
