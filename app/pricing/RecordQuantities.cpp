@@ -19,22 +19,14 @@ namespace {
 
 // Adds the copies to the row (in one statement, so that writers on other
 // connections cannot lose a count) and, when asked, stamps the serial on
-// the row's order; all in one transaction. With bLazy the write is not
-// waited for on the disk: the completing write of the same file (bLazy
-// false) flushes it with everything written before.
+// the row's order; all in one transaction.
 bool AddCopies(const QString& strConnection, const QString& strDbFile, int iServiceId, int iCopies,
-               const QString* pstrOrderSN, bool bLazy = false)
+               const QString* pstrOrderSN)
 {
     if (!QFileInfo::exists(strDbFile))
         return false;
     CallConnection conn(strConnection, strDbFile);
-    if (!conn.isOpen())
-        return false;
-    if (bLazy) {
-        QSqlQuery pragma(conn.db());
-        pragma.exec(QStringLiteral("PRAGMA synchronous = OFF"));
-    }
-    if (!conn.begin())
+    if (!conn.isOpen() || !conn.begin())
         return false;
     bool bOk = false;
     {
@@ -73,11 +65,8 @@ bool CRecordData::WriteRealQuantity_Tessel(QString strDbFile, int iServiceId, MI
         QMutexLocker lock(&m_workLock);
         strOrderSN = pJob->strOrderSN;
     }
-    // The pages of an order before its last are counted without waiting for
-    // the disk; the last page's count, written before the finish marker,
-    // puts the order's rows on the disk.
     return AddCopies(QStringLiteral("WriteRealQuantity_Tessel"), strDbFile, iServiceId, iCopies,
-                     boComplete && pJob ? &strOrderSN : nullptr, !boComplete);
+                     boComplete && pJob ? &strOrderSN : nullptr);
 }
 
 bool CRecordData::WriteRealQuantity(int iServiceId)

@@ -259,11 +259,6 @@ bool C837MiniLab::SaveOrderPage(MINILAB_JOB_INFO* pJob, const QString& strFileNa
     bool bOk = false;
     {
         QSqlQuery query(conn.db());
-        // A print unit's row is not waited for on the disk: the count of the
-        // order's last page, written before its finish marker, puts the
-        // order's rows there (an edited order's rows are written through).
-        if (!bEdit)
-            query.exec(QStringLiteral("PRAGMA synchronous = OFF"));
         query.prepare(QStringLiteral("SELECT COUNT(*) FROM ImageTable WHERE ImagePath = ?"));
         query.addBindValue(strFileName);
         const bool bCounted = query.exec() && query.next();
