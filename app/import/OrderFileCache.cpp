@@ -37,9 +37,7 @@ OrderFileCache::Entry& OrderFileCache::Current(const QString& strFile)
     if (!bOpened)
         return e;
     e.bytes = bytes;
-    e.bParsed = e.doc.setContent(bytes);
-    if (e.bParsed)
-        e.keys = ProfileSnapshot(e.doc);
+    e.keys = ProfileSnapshot::FromText(bytes);
     return e;
 }
 
@@ -50,6 +48,10 @@ bool OrderFileCache::Write(const QString& strFile, const QString& strSection, co
 {
     CKVTool5 tool;
     Entry& e = Current(strFile);
+    if (e.bOpened && e.keys.IsProfile() && !e.bDocBuilt) {
+        e.bDocBuilt = true;
+        e.bParsed = e.doc.setContent(e.bytes);
+    }
     if (!e.bParsed || !e.keys.IsProfile()) {
         // No profile to change (a missing, unreadable or foreign file): the
         // framework's file writer makes the file or refuses, as it decides.

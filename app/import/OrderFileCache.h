@@ -1,10 +1,11 @@
 #ifndef ORDER_FILE_CACHE_H
 #define ORDER_FILE_CACHE_H
 
-// The kiosk order files of one "Load Kiosk" dialog, each parsed once: the
+// The kiosk order files of one "Load Kiosk" dialog, each read once: the
 // filter of deleted orders, the order reader and the tick marks read the
-// same parse, and a key is written into it and saved through the
-// framework's document writer. A parse serves only while the file holds
+// same keys (taken by a stream reader; the document is built only for a
+// file the dialog writes into), and a key is written into the document and
+// saved through the framework's document writer. A parse serves only while the file holds
 // exactly the text it was made from (or that the last write through the
 // cache left); a file that anyone else changed is parsed again, so the
 // lookups are those of the framework's reader on the file as it is.
@@ -30,7 +31,8 @@ private:
     {
         QByteArray bytes; // the file's text as it was parsed or written
         bool bOpened = false;
-        bool bParsed = false;
+        bool bDocBuilt = false;  // doc parsed from bytes (or written since)
+        bool bParsed = false;    // and that parse succeeded
         bool bKeysStale = false; // written since the keys were taken
         QDomDocument doc;
         tessel::intake::ProfileSnapshot keys;

@@ -9,6 +9,7 @@
 // attribute; the default for a missing section or key, or when the file
 // does not open, does not parse or has another root element than "Kelv".
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 
@@ -23,13 +24,25 @@ public:
     // The same lookups over a document already parsed (as from the file).
     explicit ProfileSnapshot(const QDomDocument& doc);
     ProfileSnapshot() = default;
+    // The same lookups over a file's text (as read in text mode), read by a
+    // stream reader without building the document; a text the stream
+    // reader cannot settle alone (a document type, an unresolved entity, a
+    // blank text in a key, an error) is parsed as a document instead.
+    // *pbParsedWhole tells which way it went.
+    static ProfileSnapshot FromText(const QByteArray& bytes, bool* pbParsedWhole = nullptr);
     // The file opened and parsed, and its root element is "Kelv".
     bool IsProfile() const { return m_bProfile; }
     bool Has(const QString& strSection, const QString& strKey) const;
     QString Read(const QString& strSection, const QString& strKey, const QString& strDefault = QString()) const;
 
+    bool operator==(const ProfileSnapshot& other) const
+    {
+        return m_bProfile == other.m_bProfile && m_hashSections == other.m_hashSections;
+    }
+
 private:
     void Load(const QDomDocument& doc);
+    bool Stream(const QByteArray& bytes);
 
     bool m_bProfile = false;
     QHash<QString, QHash<QString, QString>> m_hashSections;
