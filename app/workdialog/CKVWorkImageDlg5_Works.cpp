@@ -12,9 +12,13 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 
 namespace {
@@ -282,6 +286,19 @@ int CKVWorkImageDlg5::CountWorkTotal(MINILAB_WORK_INFO* pWork, int* pCounts)
 
 void CKVWorkImageDlg5::paintEvent(QPaintEvent* event)
 {
+    // One background: the skin's where the sheet gives the dialog one (an
+    // opaque white), else the palette's, as the automatic fill would.
+    {
+        QPainter painter(this);
+        painter.setClipRegion(event->region());
+        if (testAttribute(Qt::WA_StyledBackground)) {
+            QStyleOption opt;
+            opt.initFrom(this);
+            style()->drawPrimitive(QStyle::PE_Widget, &opt, &painter, this);
+        } else {
+            painter.fillRect(rect(), palette().brush(backgroundRole()));
+        }
+    }
     CKvTimeoutDialog5::paintEvent(event);
     // 1
     if (!m_pWorkList || m_pWorkList->isEmpty())
