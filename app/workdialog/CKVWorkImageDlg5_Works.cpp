@@ -289,8 +289,15 @@ void CKVWorkImageDlg5::paintEvent(QPaintEvent* event)
     // One background: the skin's where the sheet gives the dialog one (an
     // opaque white), else the palette's, as the automatic fill would.
     {
+        // The two bands at the top cover the white with an opaque colour
+        // of their skin: leave them out.
+        QRegion region = event->region();
+        for (QLabel* pBand : {m_pTopBGLabel, m_pToolBarBGLabel}) {
+            if (pBand && pBand->isVisible() && pBand->testAttribute(Qt::WA_StyledBackground))
+                region -= pBand->geometry();
+        }
         QPainter painter(this);
-        painter.setClipRegion(event->region());
+        painter.setClipRegion(region);
         if (testAttribute(Qt::WA_StyledBackground)) {
             QStyleOption opt;
             opt.initFrom(this);
