@@ -66,6 +66,9 @@ CKVWorkImageDlg5::CKVWorkImageDlg5(MINILAB_WORKDLG_INFO* pDlgInfo, int iScreenWi
     pal.setBrush(QPalette::All, QPalette::Window, QBrush(Qt::white, Qt::SolidPattern));
     setAutoFillBackground(true);
     setPalette(pal);
+    // The dialog paints its own background once (paintEvent): left to Qt,
+    // the white would be filled twice, by the palette and by the skin.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     // 3, 4, 5
     m_iScreenWidth = iScreenWidth;
     m_iScreenHeight = iScreenHeight;

@@ -12,9 +12,13 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTabBar>
 
 namespace {
@@ -282,6 +286,26 @@ int CKVWorkImageDlg5::CountWorkTotal(MINILAB_WORK_INFO* pWork, int* pCounts)
 
 void CKVWorkImageDlg5::paintEvent(QPaintEvent* event)
 {
+    // One background: the skin's where the sheet gives the dialog one (an
+    // opaque white), else the palette's, as the automatic fill would.
+    {
+        // The two bands at the top cover the white with an opaque colour
+        // of their skin: leave them out.
+        QRegion region = event->region();
+        for (QLabel* pBand : {m_pTopBGLabel, m_pToolBarBGLabel}) {
+            if (pBand && pBand->isVisible() && pBand->testAttribute(Qt::WA_StyledBackground))
+                region -= pBand->geometry();
+        }
+        QPainter painter(this);
+        painter.setClipRegion(region);
+        if (testAttribute(Qt::WA_StyledBackground)) {
+            QStyleOption opt;
+            opt.initFrom(this);
+            style()->drawPrimitive(QStyle::PE_Widget, &opt, &painter, this);
+        } else {
+            painter.fillRect(rect(), palette().brush(backgroundRole()));
+        }
+    }
     CKvTimeoutDialog5::paintEvent(event);
     // 1
     if (!m_pWorkList || m_pWorkList->isEmpty())
