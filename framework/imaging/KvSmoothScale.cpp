@@ -530,32 +530,38 @@ QImage SmoothScaled(const QImage& image, int w, int h, ScaleKernel kernel)
                    [&] { return image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::SmoothTransformation); });
 }
 
-QImage SmoothScaledToWidth(const QImage& image, int w, ScaleKernel kernel)
+namespace {
+
+// One factor for both sides, as Qt's scaledToWidth and scaledToHeight take
+// it: each side is the factor times the picture's, rounded.
+QImage ScaledByFactor(const QImage& image, double factor, ScaleKernel kernel,
+                      const std::function<QImage()>& fallback)
 {
-    if (image.isNull() || w <= 0)
-        return QImage();
-    const double factor = double(w) / image.width();
     if (factor == 1.0)
         return image;
     const int dw = qRound(std::abs(factor) * image.width());
     const int dh = qRound(std::abs(factor) * image.height());
     if (dw <= 0 || dh <= 0)
         return QImage();
-    return ScaleTo(image, dw, dh, kernel, [&] { return image.scaledToWidth(w, Qt::SmoothTransformation); });
+    return ScaleTo(image, dw, dh, kernel, fallback);
+}
+
+} // namespace
+
+QImage SmoothScaledToWidth(const QImage& image, int w, ScaleKernel kernel)
+{
+    if (image.isNull() || w <= 0)
+        return QImage();
+    return ScaledByFactor(image, double(w) / image.width(), kernel,
+                          [&] { return image.scaledToWidth(w, Qt::SmoothTransformation); });
 }
 
 QImage SmoothScaledToHeight(const QImage& image, int h, ScaleKernel kernel)
 {
     if (image.isNull() || h <= 0)
         return QImage();
-    const double factor = double(h) / image.height();
-    if (factor == 1.0)
-        return image;
-    const int dw = qRound(std::abs(factor) * image.width());
-    const int dh = qRound(std::abs(factor) * image.height());
-    if (dw <= 0 || dh <= 0)
-        return QImage();
-    return ScaleTo(image, dw, dh, kernel, [&] { return image.scaledToHeight(h, Qt::SmoothTransformation); });
+    return ScaledByFactor(image, double(h) / image.height(), kernel,
+                          [&] { return image.scaledToHeight(h, Qt::SmoothTransformation); });
 }
 
 bool HasVectorKernel()

@@ -83,6 +83,30 @@ bool SameAlpha(const QImage& a, const QImage& b)
     return true;
 }
 
+// A picture of noise from a fixed seed: kind 0 colour noise, 1 grey noise
+// in 120..128, 2 two greys (low, high) in cells cellWidth x 3 pixels, 3 a
+// diagonal grey gradient with noise.
+QImage NoisePicture(int width, int height, int kind, uint32_t seed, int cellWidth, int low, int high)
+{
+    QImage img(width, height, QImage::Format_ARGB32);
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return int(seed >> 24);
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int v = next();
+            if (kind == 1)
+                v = 120 + v % 9;
+            else if (kind == 2)
+                v = (x / cellWidth + y / 3) % 2 ? high : low;
+            else if (kind == 3)
+                v = std::min(255, (x + y) * 255 / (width + height) + v % 23);
+            img.setPixel(x, y, qRgb(v, kind == 0 ? next() : v, kind == 0 ? next() : v));
+        }
+    return img;
+}
+
 } // namespace
 
 class TestBip : public QObject
@@ -674,23 +698,7 @@ private slots:
         QFETCH(int, qW);
         QFETCH(int, qH);
         QFETCH(float, constant);
-        QImage img(width, height, QImage::Format_ARGB32);
-        uint32_t seed = 777u + uint32_t(kind);
-        auto next = [&seed] {
-            seed = seed * 1664525u + 1013904223u;
-            return int(seed >> 24);
-        };
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                int v = next();
-                if (kind == 1)
-                    v = 120 + v % 9;
-                else if (kind == 2)
-                    v = ((x / 4 + y / 3) % 2) * 200 + 20;
-                else if (kind == 3)
-                    v = std::min(255, (x + y) * 255 / (width + height) + v % 23);
-                img.setPixel(x, y, qRgb(v, kind == 0 ? next() : v, kind == 0 ? next() : v));
-            }
+        const QImage img = NoisePicture(width, height, kind, 777u + uint32_t(kind), 4, 20, 220);
         KvBipImage view;
         view.pSrc = img.constBits();
         view.iWidth = width;
@@ -793,21 +801,7 @@ private slots:
         QFETCH(int, width);
         QFETCH(float, constant);
         const int height = 60;
-        QImage img(width, height, QImage::Format_ARGB32);
-        uint32_t seed = 12345u + uint32_t(kind);
-        auto next = [&seed] {
-            seed = seed * 1664525u + 1013904223u;
-            return int(seed >> 24);
-        };
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                int v = next();
-                if (kind == 1)
-                    v = 120 + v % 9;
-                else if (kind == 2)
-                    v = ((x / 5 + y / 3) % 2) * 255;
-                img.setPixel(x, y, qRgb(v, kind == 0 ? next() : v, kind == 0 ? next() : v));
-            }
+        const QImage img = NoisePicture(width, height, kind, 12345u + uint32_t(kind), 5, 0, 255);
         KvBipImage view;
         view.pSrc = img.constBits();
         view.iWidth = width;
