@@ -367,6 +367,7 @@ private slots:
         thread.Stop();
         thread.quit();
         thread.wait();
+        tessel::HandOverAcquire(&thread);
     }
 
     // Two threads each write their own key of one profile file 200 times.
