@@ -107,6 +107,17 @@ QImage NoisePicture(int width, int height, int kind, uint32_t seed, int cellWidt
     return img;
 }
 
+// The whole picture as the block statistics read it.
+KvBipImage SourceView(const QImage& img)
+{
+    KvBipImage view;
+    view.pSrc = img.constBits();
+    view.iWidth = img.width();
+    view.iHeight = img.height();
+    view.iSrcBpl = int(img.bytesPerLine());
+    return view;
+}
+
 } // namespace
 
 class TestBip : public QObject
@@ -632,11 +643,7 @@ private slots:
     {
         QImage img = Pattern(100, 100);
         img.setPixel(99, 99, qRgb(30, 60, 90)); // outside every block
-        KvBipImage view;
-        view.pSrc = img.constBits();
-        view.iWidth = 100;
-        view.iHeight = 100;
-        view.iSrcBpl = int(img.bytesPerLine());
+        const KvBipImage view = SourceView(img);
         CBlockDetail d;
         std::atomic<bool> stop{false};
         QCOMPARE(d.Build(view, 11, 11, 0.5f, stop), 1);
@@ -655,11 +662,7 @@ private slots:
         for (int y = 0; y < 20; ++y)
             for (int x = 20; x < 40; ++x)
                 img.setPixel(x, y, qRgb(255, 255, 255));
-        KvBipImage view;
-        view.pSrc = img.constBits();
-        view.iWidth = 40;
-        view.iHeight = 20;
-        view.iSrcBpl = int(img.bytesPerLine());
+        const KvBipImage view = SourceView(img);
         CBlockDetail d;
         std::atomic<bool> stop{false};
         QCOMPARE(d.Build(view, 10, 10, 0.25f, stop), 1);
@@ -699,11 +702,7 @@ private slots:
         QFETCH(int, qH);
         QFETCH(float, constant);
         const QImage img = NoisePicture(width, height, kind, 777u + uint32_t(kind), 4, 20, 220);
-        KvBipImage view;
-        view.pSrc = img.constBits();
-        view.iWidth = width;
-        view.iHeight = height;
-        view.iSrcBpl = int(img.bytesPerLine());
+        const KvBipImage view = SourceView(img);
         CBlockDetail d;
         std::atomic<bool> stop{false};
         QCOMPARE(d.Build(view, qH, qW, constant, stop), 1);
@@ -739,11 +738,7 @@ private slots:
     {
         QImage img = FlatImage(30, 30, qRgb(0, 0, 0));
         img.setPixel(15, 15, qRgb(255, 255, 255));
-        KvBipImage view;
-        view.pSrc = img.constBits();
-        view.iWidth = 30;
-        view.iHeight = 30;
-        view.iSrcBpl = int(img.bytesPerLine());
+        const KvBipImage view = SourceView(img);
         CBlockDetail d;
         std::atomic<bool> stop{false};
         QCOMPARE(d.Build(view, 3, 3, 1.0f, stop), 1);
@@ -802,11 +797,7 @@ private slots:
         QFETCH(float, constant);
         const int height = 60;
         const QImage img = NoisePicture(width, height, kind, 12345u + uint32_t(kind), 5, 0, 255);
-        KvBipImage view;
-        view.pSrc = img.constBits();
-        view.iWidth = width;
-        view.iHeight = height;
-        view.iSrcBpl = int(img.bytesPerLine());
+        const KvBipImage view = SourceView(img);
         CBlockDetail d;
         std::atomic<bool> stop{false};
         QCOMPARE(d.Build(view, 7, 9, constant, stop), 1);
