@@ -460,12 +460,25 @@ void CKVWorkImageDlg5::LoadFirstItemPicture()
             image = image.transformed(QTransform().rotate(iRotate), Qt::SmoothTransformation);
         if (image.isNull())
             return;
+        {
+            std::lock_guard<std::mutex> lock(m_firstPictureLock);
+            m_firstPicture = FirstItemPicture{pList, strPath, iRotate, image};
+        }
         // Queued to the dialog: dropped when the dialog is gone first (its
         // destructor joins this thread before anything else).
-        QMetaObject::invokeMethod(
-            this, [this, pList, strPath, iRotate, image] { TakeFirstItemPicture(pList, strPath, iRotate, image); },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, "TakeReadFirstItemPicture", Qt::QueuedConnection);
     });
+}
+
+void CKVWorkImageDlg5::TakeReadFirstItemPicture()
+{
+    FirstItemPicture read;
+    {
+        std::lock_guard<std::mutex> lock(m_firstPictureLock);
+        std::swap(read, m_firstPicture);
+    }
+    if (!read.image.isNull())
+        TakeFirstItemPicture(read.pList, read.strPath, read.iRotate, read.image);
 }
 
 void CKVWorkImageDlg5::TakeFirstItemPicture(CKvListItem5* pList, const QString& strPath, int iRotate,

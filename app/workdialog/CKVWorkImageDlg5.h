@@ -26,6 +26,7 @@
 #include <QSize>
 #include <QString>
 
+#include <mutex>
 #include <thread>
 
 #include "MinilabImageInfo.h"
@@ -330,8 +331,20 @@ private:
     void LoadFirstItemPicture();
     void TakeFirstItemPicture(CKvListItem5* pList, const QString& strPath, int iRotate, const QImage& image);
     // Item 0's picture, read off the GUI thread when the list has only its
-    // embedded thumbnail; joined before the dialog goes.
+    // embedded thumbnail; joined before the dialog goes. The reader leaves
+    // what it read here (under the lock) and asks the dialog's thread to
+    // take it.
     std::thread m_firstPictureReader;
+    struct FirstItemPicture
+    {
+        CKvListItem5* pList = nullptr;
+        QString strPath;
+        int iRotate = 0;
+        QImage image;
+    };
+    std::mutex m_firstPictureLock;
+    FirstItemPicture m_firstPicture;
+    Q_INVOKABLE void TakeReadFirstItemPicture();
     QString Translate(const QString& strText);
     MINILAB_WORK_INFO* CurrentWork() const;
     bool IsCurrentItem(int iItemIndex) const;
