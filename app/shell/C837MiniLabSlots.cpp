@@ -25,6 +25,9 @@ bool C837MiniLab::TakePrinterWake(int iPrinterIndex) { return TakePrinterSlotWak
 void C837MiniLab::SetPrinterSlotFlag1(int iPrinterIndex, bool bValue)
 {
     ::SetPrinterSlotFlag1(m_printerSlot[iPrinterIndex], bValue);
+    // A freed unit slot: its producer looks for its next unit at once.
+    if (!bValue)
+        WakePrintThread(iPrinterIndex);
 }
 
 bool C837MiniLab::IsPrinterSlotFlag1(int iPrinterIndex) { return ::IsPrinterSlotFlag1(m_printerSlot[iPrinterIndex]); }

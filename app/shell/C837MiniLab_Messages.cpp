@@ -100,7 +100,6 @@ void C837MiniLab::ticketStatusChanged(uint ticketID, uint status, uint info)
     case 0:
         if (info >= 1 && info <= 5) {
             SetPrinterSlotFlag1(i, false);
-            WakePrintThread(i);
             OnPrintError(LookupPageIndex(i), info, ticketID, 3);
         }
         setReleaseOnDone(info == 6);
@@ -162,8 +161,6 @@ void C837MiniLab::ticketStatusChanged(uint ticketID, uint status, uint info)
         SetPrinterSlotFlag2(i, true);
         SetPrinterSlotFlag1(i, false);
         setReleaseOnDone(false);
-        // The producer waits on this acknowledgement for its next unit.
-        WakePrintThread(i);
         break;
     }
     case 5:
@@ -176,10 +173,8 @@ void C837MiniLab::ticketStatusChanged(uint ticketID, uint status, uint info)
             QReadLocker locker(&slot.releaseUnitLock);
             bRelease = slot.boReleaseUnitOnDone;
         }
-        if (bRelease) {
+        if (bRelease)
             SetPrinterSlotFlag1(i, false);
-            WakePrintThread(i);
-        }
         break;
     }
     case 8:
