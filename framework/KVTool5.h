@@ -101,6 +101,10 @@ public:
     bool ReadProfile(QString strSectionName, QString strKeyName, QString& strKeyData,
                      QString strDefaultKeyData, QString strXmlFile);
     bool WriteProfile(QString strSectionName, QString strKeyName, QString strKeyData, QString strXmlFile);
+    // Several keys of one file ({section, key, data} each, in order): the
+    // file as the same WriteProfile calls one after another leave it, read
+    // and written once.
+    bool WriteProfiles(const QList<QStringList>& lstEntries, QString strXmlFile);
     bool ReadProfile(QString strSectionName, QString strKeyName, QString& strKeyData,
                      QString strDefaultKeyData, QDomDocument* pDoc);
     bool WriteProfile(QString strSectionName, QString strKeyName, QString strKeyData, QDomDocument* pDoc,

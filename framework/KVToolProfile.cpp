@@ -177,6 +177,29 @@ bool CKVTool5::WriteProfile(QString strSectionName, QString strKeyName, QString 
     return SaveDocument(&doc, strXmlFile, 4);
 }
 
+bool CKVTool5::WriteProfiles(const QList<QStringList>& lstEntries, QString strXmlFile)
+{
+    for (const QStringList& entry : lstEntries)
+        if (entry.size() != 3)
+            return false;
+    if (lstEntries.isEmpty())
+        return true;
+    QMutexLocker fileLock(&ProfileFileLock(strXmlFile));
+    QDomDocument doc;
+    const bool bExisted = QFileInfo::exists(strXmlFile);
+    if (bExisted) {
+        if (!ParseFile(&doc, strXmlFile, QIODevice::ReadWrite) || !IsProfile(doc))
+            return false;
+    } else {
+        StartDocument(doc);
+    }
+    for (const QStringList& entry : lstEntries)
+        SetSectionKey(doc, entry.at(0), entry.at(1), entry.at(2));
+    // A new file is written by the first call with the short indent and
+    // rewritten by every later one with the long one.
+    return SaveDocument(&doc, strXmlFile, bExisted || lstEntries.size() > 1 ? 8 : 4);
+}
+
 bool CKVTool5::ReadProfile(QString strSectionName, QString strKeyName, QString& strKeyData,
                            QString strDefaultKeyData, QDomDocument* pDoc)
 {

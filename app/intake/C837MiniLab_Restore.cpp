@@ -248,8 +248,7 @@ void C837MiniLab::WriteRestoreData(MINILAB_WORK_INFO* pWork)
             !IsPlainPathComponent(strOrder))
             return;
         // The items' copies as the work prints them.
-        for (int i = 0; i < n; ++i)
-            WriteOrderItemCopies(pWork, i);
+        WriteAllOrderItemCopies(pWork);
     }
     const QString strWhat = bKiosk ? QStringLiteral("Kiosk order %1").arg(pWork->strOrderXml)
                                    : QStringLiteral("The work of %1 pictures").arg(n);

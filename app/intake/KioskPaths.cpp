@@ -2,7 +2,6 @@
 
 #include "FileBusyProbe.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 
 namespace tessel::intake {
 
@@ -34,18 +34,6 @@ QString CanonicalAsFarAsExists(const QString& strPath)
     if (strCanonical.isEmpty())
         return strClean;
     return strCanonical + strTail;
-}
-
-QByteArray HashOf(const QString& strPath, bool* pbOk)
-{
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *pbOk = false;
-        return {};
-    }
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    *pbOk = hash.addData(&file);
-    return hash.result();
 }
 
 bool TailHas(const QString& strPath, const QByteArray& marker, qint64 llTail)
@@ -200,10 +188,23 @@ bool FilesEqual(const QString& strA, const QString& strB)
     const QFileInfo a(strA), b(strB);
     if (!a.isFile() || !b.isFile() || a.size() != b.size())
         return false;
-    bool bOkA = true, bOkB = true;
-    const QByteArray hashA = HashOf(strA, &bOkA);
-    const QByteArray hashB = HashOf(strB, &bOkB);
-    return bOkA && bOkB && hashA == hashB;
+    QFile fileA(strA), fileB(strB);
+    if (!fileA.open(QIODevice::ReadOnly) || !fileB.open(QIODevice::ReadOnly))
+        return false;
+    // Byte for byte, a block at a time: a picture is read twice from the
+    // page cache instead of hashed twice.
+    constexpr qint64 kBlock = 1 << 20;
+    QByteArray blockA(int(kBlock), Qt::Uninitialized), blockB(int(kBlock), Qt::Uninitialized);
+    for (;;) {
+        const qint64 nA = fileA.read(blockA.data(), kBlock);
+        const qint64 nB = fileB.read(blockB.data(), kBlock);
+        if (nA < 0 || nB < 0 || nA != nB)
+            return false;
+        if (nA == 0)
+            return fileA.atEnd() && fileB.atEnd();
+        if (std::memcmp(blockA.constData(), blockB.constData(), size_t(nA)) != 0)
+            return false;
+    }
 }
 
 bool CopyFileVerified(const QString& strSource, const QString& strTarget, bool bReplace, const std::atomic_bool* pboStop)
@@ -220,7 +221,6 @@ bool CopyFileVerified(const QString& strSource, const QString& strTarget, bool b
     out.setDirectWriteFallback(false);
     if (!out.open(QIODevice::WriteOnly))
         return false;
-    QCryptographicHash hash(QCryptographicHash::Sha256);
     QByteArray buffer;
     for (;;) {
         if (pboStop && pboStop->load()) {
@@ -231,7 +231,6 @@ bool CopyFileVerified(const QString& strSource, const QString& strTarget, bool b
         buffer = source.read(1 << 20);
         if (buffer.isEmpty())
             break;
-        hash.addData(buffer);
         if (out.write(buffer) != buffer.size()) {
             out.cancelWriting();
             out.commit();
@@ -245,9 +244,8 @@ bool CopyFileVerified(const QString& strSource, const QString& strTarget, bool b
     }
     if (!out.commit())
         return false;
-    bool bOk = true;
-    const QByteArray written = HashOf(strTarget, &bOk);
-    if (!bOk || written != hash.result()) {
+    // The copy read back against its source (both from the page cache).
+    if (!FilesEqual(strSource, strTarget)) {
         QFile::remove(strTarget);
         return false;
     }

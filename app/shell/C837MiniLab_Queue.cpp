@@ -7,41 +7,23 @@
 
 #include "CKvListItem5.h"
 #include "KVTool5.h"
+#include "TranslateLookups.h"
 #include "WorkPrintCounts.h"
 
 #include <QDateTime>
 #include <QDir>
-#include <QDomDocument>
 #include <QMessageBox>
 #include <QReadLocker>
 #include <QWriteLocker>
-
-namespace {
-
-QString TranslateIn(unsigned char byLanguage, const QString& strAppFolder, const QString& strSection,
-                    const QString& strText)
-{
-    CKVTool5 tool;
-    QDomDocument doc;
-    tool.InitialTranslateDate(byLanguage, strAppFolder + QStringLiteral("/Translate"),
-                              QStringLiteral("Zelvio_Minilab"), &doc);
-    QString strOut;
-    if (!tool.GetTranslateData(&doc, strSection, strText, &strOut, nullptr, nullptr, QStringLiteral("Arial"), 12) ||
-        strOut.isEmpty())
-        return strText;
-    return strOut;
-}
-
-} // namespace
 
 QString C837MiniLab::PrintingStatusText(unsigned char byLanguage, QString strAppFolder, int iDone, int iTotal,
                                         bool bPaused)
 {
     const QString strSection = QStringLiteral("CMainCtrlDialog");
-    const QString strOpen = TranslateIn(byLanguage, strAppFolder, strSection, QStringLiteral("Printing("));
+    const QString strOpen = CachedStatusTranslation(byLanguage, strAppFolder, strSection, QStringLiteral("Printing("));
     if (!bPaused)
         return QStringLiteral("%1%2/%3)").arg(strOpen).arg(iDone).arg(iTotal);
-    const QString strPause = TranslateIn(byLanguage, strAppFolder, strSection, QStringLiteral(") [pause]"));
+    const QString strPause = CachedStatusTranslation(byLanguage, strAppFolder, strSection, QStringLiteral(") [pause]"));
     return QStringLiteral("%1%2/%3%4").arg(strOpen).arg(iDone).arg(iTotal).arg(strPause);
 }
 

@@ -9,37 +9,15 @@
 #include "KVTool5.h"
 #include "PrinterStatusTable.h"
 #include "ProgramLaunch.h"
+#include "TranslateLookups.h"
 
-#include <QDomDocument>
 #include <QFile>
 #include <QReadLocker>
 
-namespace {
-
-QString TranslateIn(unsigned char byLanguage, const QString& strAppFolder, QDomDocument* pDoc, bool* pLoaded,
-                    const QString& strSection, const QString& strText)
-{
-    CKVTool5 tool;
-    if (!*pLoaded) {
-        tool.InitialTranslateDate(byLanguage, strAppFolder + QStringLiteral("/Translate"),
-                                  QStringLiteral("Zelvio_Minilab"), pDoc);
-        *pLoaded = true;
-    }
-    QString strOut;
-    if (!tool.GetTranslateData(pDoc, strSection, strText, &strOut, nullptr, nullptr, QStringLiteral("Arial"), 12) ||
-        strOut.isEmpty())
-        return strText;
-    return strOut;
-}
-
-} // namespace
-
 QString C837MiniLab::PrintErrorText(unsigned char byLanguage, QString strAppFolder, QString strPrefix, QString strText)
 {
-    QDomDocument doc;
-    bool bLoaded = false;
-    return TranslateIn(byLanguage, strAppFolder, &doc, &bLoaded, QStringLiteral("CMainCtrlDialog"), strPrefix) +
-           TranslateIn(byLanguage, strAppFolder, &doc, &bLoaded, QStringLiteral("CPrintErrorDialog"), strText);
+    return CachedStatusTranslation(byLanguage, strAppFolder, QStringLiteral("CMainCtrlDialog"), strPrefix) +
+           CachedStatusTranslation(byLanguage, strAppFolder, QStringLiteral("CPrintErrorDialog"), strText);
 }
 
 int C837MiniLab::OnPrintError(int iPageIndex, uint uiErrorCode, uint uiTicketID, int iKind)

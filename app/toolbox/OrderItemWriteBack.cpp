@@ -156,14 +156,19 @@ void WriteOrderItemSettings(CKvMonScene5* pScene, MINILAB_WORK_INFO* pWork, int 
     ClearImageRecord(&local);
 }
 
-void WriteOrderItemCopies(MINILAB_WORK_INFO* pWork, int iIndex)
+namespace {
+
+// The item's copies of the sizes the work uses as {section, copy key,
+// value}; false when the item has no record or keys to write under.
+bool OrderItemCopiesEntry(MINILAB_WORK_INFO* pWork, int iIndex, QStringList* pEntry)
 {
     if (!pWork || !pWork->pItemList || pWork->strKioskName.isEmpty())
-        return;
+        return false;
     MINILAB_IMAGE_INFO local;
     InitImageProcessParam(&local);
     MINILAB_IMAGE_INFO* pInfo = nullptr;
     QString section, copyKey;
+    bool bEntry = false;
     if (OwnRecord(pWork, iIndex, &pInfo, &local)) {
         GetOrderItemKeys(pWork, iIndex, &section, &copyKey);
         if (!section.isEmpty() && !copyKey.isEmpty()) {
@@ -171,9 +176,36 @@ void WriteOrderItemCopies(MINILAB_WORK_INFO* pWork, int iIndex)
             for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k)
                 if (pWork->boSize[k])
                     total += pInfo->iPrintCount[k] + pInfo->iMattePrintCount[k];
-            CKVTool5 tool;
-            tool.WriteProfile(section, copyKey, QString::number(total), pWork->strOrderXml);
+            *pEntry = QStringList{section, copyKey, QString::number(total)};
+            bEntry = true;
         }
     }
     ClearImageRecord(&local);
+    return bEntry;
+}
+
+} // namespace
+
+void WriteOrderItemCopies(MINILAB_WORK_INFO* pWork, int iIndex)
+{
+    QStringList entry;
+    if (!OrderItemCopiesEntry(pWork, iIndex, &entry))
+        return;
+    CKVTool5 tool;
+    tool.WriteProfile(entry.at(0), entry.at(1), entry.at(2), pWork->strOrderXml);
+}
+
+void WriteAllOrderItemCopies(MINILAB_WORK_INFO* pWork)
+{
+    if (!pWork || !pWork->pItemList)
+        return;
+    QList<QStringList> lstEntries;
+    const int n = pWork->pItemList->GetItemCnt();
+    for (int i = 0; i < n; ++i) {
+        QStringList entry;
+        if (OrderItemCopiesEntry(pWork, i, &entry))
+            lstEntries.append(entry);
+    }
+    CKVTool5 tool;
+    tool.WriteProfiles(lstEntries, pWork->strOrderXml);
 }

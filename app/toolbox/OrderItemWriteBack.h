@@ -24,5 +24,7 @@ QString BuildSaveKvsValue(const MINILAB_IMAGE_INFO* pInfo);
 void WriteOrderItemSettings(CKvMonScene5* pScene, MINILAB_WORK_INFO* pWork, int iIndex);
 // Writes the item's copies of the sizes the work uses under its copy key.
 void WriteOrderItemCopies(MINILAB_WORK_INFO* pWork, int iIndex);
+// The same for every item of the work, the order file read and written once.
+void WriteAllOrderItemCopies(MINILAB_WORK_INFO* pWork);
 
 #endif

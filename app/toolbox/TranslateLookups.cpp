@@ -2,7 +2,12 @@
 
 #include "KVTool5.h"
 
+#include <QDateTime>
 #include <QDomDocument>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace {
 
@@ -27,6 +32,59 @@ QString LookupTranslation(QDomDocument* pDoc, const QString& strSection, const Q
     int iSize = 0;
     tool.GetTranslateData(pDoc, strSection, strText, &strOut, &strFont, &iSize, QString::fromLatin1(kDefaultFont),
                           kDefaultFontSize);
+    return strOut;
+}
+
+QString CachedStatusTranslation(unsigned char bLanguage, const QString& strProgramFolder, const QString& strSection,
+                                const QString& strText)
+{
+    // The print threads' and the main window's status texts are made for
+    // every printed page: the document is parsed when it is first needed
+    // or its file has changed, and each entry looked up once.
+    struct Cache
+    {
+        unsigned char bLanguage = 0;
+        QString strFolder;
+        QString strFile;
+        qint64 iSize = -1;
+        QDateTime modified;
+        bool bRead = false;
+        QHash<QString, QString> hashTexts;
+    };
+    static QMutex s_mutex;
+    static Cache s_cache;
+    CKVTool5 tool;
+    const QString strFile = strProgramFolder + QStringLiteral("/Translate/") + QString::fromLatin1(kDocumentName) +
+                            tool.GetMultiApendString(bLanguage) + QStringLiteral(".xml");
+    const QFileInfo info(strFile);
+    const qint64 iSize = info.exists() ? info.size() : -1;
+    const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
+    QMutexLocker locker(&s_mutex);
+    if (!s_cache.bRead || s_cache.bLanguage != bLanguage || s_cache.strFolder != strProgramFolder ||
+        s_cache.strFile != strFile || s_cache.iSize != iSize || s_cache.modified != modified) {
+        s_cache = Cache();
+        s_cache.bLanguage = bLanguage;
+        s_cache.strFolder = strProgramFolder;
+        s_cache.strFile = strFile;
+        s_cache.iSize = iSize;
+        s_cache.modified = modified;
+        s_cache.bRead = true;
+    }
+    const QString strKey = strSection + QChar(0x1f) + strText;
+    const auto it = s_cache.hashTexts.constFind(strKey);
+    if (it != s_cache.hashTexts.constEnd())
+        return *it;
+    // The document is read for every entry not yet known: a document read
+    // for the first entry is not kept, so that no parsed tree stays in
+    // memory for the few entries the status texts use.
+    QDomDocument doc;
+    QString strOut;
+    if (!LoadTranslationDocument(bLanguage, strProgramFolder, &doc) ||
+        !tool.GetTranslateData(&doc, strSection, strText, &strOut, nullptr, nullptr, QString::fromLatin1(kDefaultFont),
+                               kDefaultFontSize) ||
+        strOut.isEmpty())
+        strOut = strText;
+    s_cache.hashTexts.insert(strKey, strOut);
     return strOut;
 }
 

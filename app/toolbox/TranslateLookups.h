@@ -1,11 +1,11 @@
 #ifndef TRANSLATE_LOOKUPS_H
 #define TRANSLATE_LOOKUPS_H
 
-// The station's own windows in the operator's language. Every call reads the
-// translation document "Zelvio_Minilab" + language suffix + ".xml" from the
+// The station's own windows in the operator's language. Every call but the
+// cached status lookup reads the translation document "Zelvio_Minilab" + language suffix + ".xml" from the
 // program folder's "Translate" folder anew; a missing document, section or
 // entry leaves the source text. Lookups use the default font "Arial" at 12.
-// GUI thread only.
+// GUI thread only, but for the cached status lookup.
 
 #include <QString>
 
@@ -22,6 +22,13 @@ QString LookupTranslation(QDomDocument* pDoc, const QString& strSection, const Q
 // (section "CPrintErrorDialog").
 QString TranslateLabelValue(unsigned char bLanguage, const QString& strProgramFolder, const QString& strLabel,
                             const QString& strValue);
+
+// One entry of the station's translation document as the status texts
+// take it: the entry's text, or strText when the document, section or entry
+// is missing or the entry is empty. The document is read once per language
+// and folder and again when its file changes (size or time); any thread.
+QString CachedStatusTranslation(unsigned char bLanguage, const QString& strProgramFolder, const QString& strSection,
+                                const QString& strText);
 
 // Title, text (line by line; the result ends with a line break) and the two
 // captions, in place, from the section strContext. Empty captions stay

@@ -50,6 +50,8 @@ private slots:
     void readingMissingFileCreatesNothing();
     void writingMissingFileCreatesProfile();
     void updatesUseIndentEightAndKeepOneKey();
+    void batchWritesLeaveWhatSingleWritesLeave_data();
+    void batchWritesLeaveWhatSingleWritesLeave();
     void lookupRules();
     void foreignRootIsRefusedAndFileUntouched();
     void unparsableFileIsRefusedAndUntouched();
@@ -101,6 +103,39 @@ void TestProfile::updatesUseIndentEightAndKeepOneKey()
                                        "                <Key data=\"3\">K</Key>\n"
                                        "        </Section>\n"
                                        "</Kelv>\n"));
+}
+
+void TestProfile::batchWritesLeaveWhatSingleWritesLeave_data()
+{
+    QTest::addColumn<QByteArray>("initial"); // empty: no file
+    QTest::addColumn<QList<QStringList>>("entries");
+    const QList<QStringList> several = {{"S", "K", "1"}, {"T", "K", "3"}, {"S", "K", "2"}, {"S", "L", "&<\"x"}};
+    QTest::newRow("new file, one key") << QByteArray() << QList<QStringList>{{"S", "K", "1"}};
+    QTest::newRow("new file, several keys") << QByteArray() << several;
+    QTest::newRow("existing file") << kTwoSections << several;
+    QTest::newRow("nothing to write") << kTwoSections << QList<QStringList>();
+}
+
+void TestProfile::batchWritesLeaveWhatSingleWritesLeave()
+{
+    QFETCH(QByteArray, initial);
+    QFETCH(QList<QStringList>, entries);
+    CKVTool5 tool;
+    const QString single = Path("single.xml");
+    const QString batch = Path("batch.xml");
+    if (!initial.isEmpty()) {
+        WriteAll(single, initial);
+        WriteAll(batch, initial);
+    }
+    for (const QStringList& e : entries)
+        QVERIFY(tool.WriteProfile(e.at(0), e.at(1), e.at(2), single));
+    QVERIFY(tool.WriteProfiles(entries, batch));
+    QCOMPARE(ReadAll(batch), ReadAll(single));
+    QCOMPARE(QFileInfo::exists(batch), QFileInfo::exists(single));
+    // A malformed entry writes nothing.
+    const QByteArray before = ReadAll(batch);
+    QVERIFY(!tool.WriteProfiles({{"S", "K", "9"}, {"S", "K"}}, batch));
+    QCOMPARE(ReadAll(batch), before);
 }
 
 void TestProfile::lookupRules()

@@ -132,6 +132,9 @@ private slots:
     void loadSkipsLackingRibbonAndKeepsIndexes();
     void loadUserDataAndPrinters();
     void uploadRemovedOnlyWhenCopied();
+    void filesEqualByteForByte_data();
+    void filesEqualByteForByte();
+    void copyVerifiedAgainstItsSource();
     void missingPicturesNoteStaysShort();
     void hostileOrders_data();
     void hostileOrders();
@@ -437,6 +440,68 @@ void TestIntakeKiosk::uploadRemovedOnlyWhenCopied()
     QCOMPARE(station.Works().last()->pItemList->GetItemCnt(), 0);
     QVERIFY(QFileInfo::exists(station.Incoming() + "/xml/none.xml"));
     QVERIFY(DiagnosisNotes(station.Records()).join(" ").contains("stays in the incoming folder"));
+}
+
+void TestIntakeKiosk::filesEqualByteForByte_data()
+{
+    QTest::addColumn<int>("iSize");
+    QTest::addColumn<int>("iChanged"); // the byte of the second file flipped, -1 none, -2 one byte more
+    QTest::addColumn<bool>("bEqual");
+    const int kTwoBlocks = (1 << 21) + 17;
+    QTest::newRow("equal, several blocks") << kTwoBlocks << -1 << true;
+    QTest::newRow("first byte") << kTwoBlocks << 0 << false;
+    QTest::newRow("second block") << kTwoBlocks << (1 << 20) + 5 << false;
+    QTest::newRow("last byte") << kTwoBlocks << kTwoBlocks - 1 << false;
+    QTest::newRow("one byte longer") << 1000 << -2 << false;
+    QTest::newRow("both empty") << 0 << -1 << true;
+}
+
+void TestIntakeKiosk::filesEqualByteForByte()
+{
+    QFETCH(int, iSize);
+    QFETCH(int, iChanged);
+    QFETCH(bool, bEqual);
+    QTemporaryDir dir;
+    QByteArray data(iSize, Qt::Uninitialized);
+    for (int i = 0; i < iSize; ++i)
+        data[i] = char((i * 131 + 7) & 0xff);
+    QByteArray other = data;
+    if (iChanged >= 0)
+        other[iChanged] = char(~other[iChanged]);
+    else if (iChanged == -2)
+        other.append('x');
+    Write(dir.filePath("a"), data);
+    Write(dir.filePath("b"), other);
+    QCOMPARE(FilesEqual(dir.filePath("a"), dir.filePath("b")), bEqual);
+    QCOMPARE(FilesEqual(dir.filePath("b"), dir.filePath("a")), bEqual);
+    QVERIFY(!FilesEqual(dir.filePath("a"), dir.filePath("missing")));
+    QVERIFY(!FilesEqual(dir.filePath("a"), dir.path()));
+}
+
+void TestIntakeKiosk::copyVerifiedAgainstItsSource()
+{
+    QTemporaryDir dir;
+    QByteArray data(3 << 20, Qt::Uninitialized);
+    for (int i = 0; i < data.size(); ++i)
+        data[i] = char((i * 97 + 3) & 0xff);
+    Write(dir.filePath("source"), data);
+    // A new copy holds the source's bytes.
+    QVERIFY(CopyFileVerified(dir.filePath("source"), dir.filePath("copy"), false, nullptr));
+    QVERIFY(FilesEqual(dir.filePath("source"), dir.filePath("copy")));
+    // An existing target that is kept counts only when it holds the same bytes.
+    QVERIFY(CopyFileVerified(dir.filePath("source"), dir.filePath("copy"), false, nullptr));
+    QByteArray changed = data;
+    changed[changed.size() / 2] = char(~changed[changed.size() / 2]);
+    Write(dir.filePath("other"), changed);
+    QVERIFY(!CopyFileVerified(dir.filePath("source"), dir.filePath("other"), false, nullptr));
+    QCOMPARE(Read(dir.filePath("other")), changed);
+    // Replacing it writes the source's bytes.
+    QVERIFY(CopyFileVerified(dir.filePath("source"), dir.filePath("other"), true, nullptr));
+    QVERIFY(FilesEqual(dir.filePath("source"), dir.filePath("other")));
+    // A stop request leaves no copy behind.
+    const std::atomic_bool boStop{true};
+    QVERIFY(!CopyFileVerified(dir.filePath("source"), dir.filePath("stopped"), false, &boStop));
+    QVERIFY(!QFileInfo::exists(dir.filePath("stopped")));
 }
 
 void TestIntakeKiosk::missingPicturesNoteStaysShort()
