@@ -9,6 +9,7 @@
 #include "FixedTextFields.h"
 #include "CMainCtrlDialog.h"
 #include "KVTool5.h"
+#include "TranslateLookups.h"
 #include "QuickAdjustActions.h"
 #include "PrintJobManagerFiles.h"
 #include "CPrintThread.h"
@@ -63,17 +64,7 @@ QString C837MiniLab::TranslateQuickAdjustName(uchar byLanguage, QString strAppFo
 {
     // The key map offers the same actions and keeps their texts in its
     // function section; the main window reads them from there.
-    CKVTool5 tool;
-    QDomDocument doc;
-    if (!tool.InitialTranslateDate(byLanguage, strAppFolder + QStringLiteral("/Translate"),
-                                   QStringLiteral("Zelvio_Minilab"), &doc))
-        return strName;
-    QString strOut;
-    if (!tool.GetTranslateData(&doc, QStringLiteral("CKeyMapDialog_Function"), strName, &strOut, nullptr, nullptr,
-                               QStringLiteral("Arial"), 12) ||
-        strOut.isEmpty())
-        return strName;
-    return strOut;
+    return CachedStatusTranslation(byLanguage, strAppFolder, QStringLiteral("CKeyMapDialog_Function"), strName);
 }
 
 void C837MiniLab::BuildQuickAdjustNames()

@@ -10,6 +10,7 @@
 #include "CMyMonWidget.h"
 #include "KVTool5.h"
 #include "KvCheckedNumbers.h"
+#include "KvRgb888Canvas.h"
 #include "KvSmoothScale.h"
 
 #include <QPainter>
@@ -211,16 +212,18 @@ QImage CKvMonScene5::GetMonImage()
     // picture.
     if (!kv::RenderableSize(dW, dH))
         return QImage();
-    QImage image(int(dW), int(dH), QImage::Format_RGB888);
-    if (image.isNull())
-        return image;
-    QPainter painter(&image);
+    // Painted as 32-bit pixels, handed on as RGB888.
+    kvimaging::Rgb888Canvas canvas{int(dW), int(dH)};
+    QImage* pImage = canvas.Surface();
+    if (!pImage)
+        return QImage();
+    QPainter painter(pImage);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    painter.fillRect(QRectF(0, 0, image.width(), image.height()), Qt::white);
+    painter.fillRect(QRectF(0, 0, pImage->width(), pImage->height()), Qt::white);
     if (m_pTopSceneLayer)
         GetMergeImage(&painter, LastNode());
     painter.end();
-    return image;
+    return canvas.Take();
 }
 
 void CKvMonScene5::DrawLayerImage(QPainter* pPainter, CKvMonItem* pItem, const QImage& image, bool boBitmap)
