@@ -123,6 +123,68 @@ bool MakePairPlan(const Axis& a, int s, PairPlan* pPlan)
     return true;
 }
 
+// A reduced horizontal axis laid out for the kernel that writes each sum
+// split in two 16-bit halves (high 9 bits, low 9 bits), the form the
+// vertical pass multiplies with pmaddwd. Output pixels go in groups of
+// eight; unit u of a group holds pixels u and 4 + u, one in each 128-bit
+// half of a register. Every output pixel reads iPairs pairs of source
+// pixels from its first tap on; the taps outside its box weigh nothing.
+// The window of the last groups may reach past the row: those read a
+// padded copy of the row's end instead.
+struct SplitPlan
+{
+    int iPairs = 0;
+    int iGroups = 0;
+    std::vector<int32_t> offset;   // per group and unit: byte offsets of the two pixels' windows
+    std::vector<uint32_t> weights; // per group and pair: the 8 pixels' pair weights, low 16 bits first tap
+    int iTailGroup = 0;            // first group that reads the padded copy
+    int iTailStart = 0;            // first source pixel of the copy
+    int iTailPixels = 0;           // source pixels copied
+    int iTailSize = 0;             // pixels of the copy with its padding
+};
+
+// Source pixels one window reads: two pairs a 16-byte load.
+constexpr int WindowPixels(int iPairs)
+{
+    return 4 * ((iPairs + 1) / 2);
+}
+
+bool MakeSplitPlan(const Axis& a, int s, SplitPlan* pPlan)
+{
+    SplitPlan& plan = *pPlan;
+    const int d = int(a.pos.size());
+    plan.iPairs = (a.iMaxTaps + 1) / 2;
+    plan.iGroups = (d + 7) / 8;
+    const int reach = WindowPixels(plan.iPairs);
+    // The first group whose windows reach past the row.
+    plan.iTailGroup = plan.iGroups;
+    for (int g = 0; g < plan.iGroups; ++g) {
+        const int last = std::min(d, 8 * g + 8) - 1;
+        if (a.pos[size_t(last)] + reach > s) {
+            plan.iTailGroup = g;
+            break;
+        }
+    }
+    plan.iTailStart = plan.iTailGroup < plan.iGroups ? a.pos[size_t(8 * plan.iTailGroup)] : s;
+    plan.iTailPixels = s - plan.iTailStart;
+    plan.iTailSize = plan.iTailPixels + reach;
+    plan.offset.assign(size_t(plan.iGroups) * 8, 0);
+    plan.weights.assign(size_t(plan.iGroups) * size_t(plan.iPairs) * 8, 0);
+    for (int x = 0; x < d; ++x) {
+        const int g = x / 8;
+        const int i = x % 8;
+        const int base = g >= plan.iTailGroup ? plan.iTailStart : 0;
+        // Unit i % 4, half i / 4.
+        plan.offset[size_t(8 * g + 2 * (i % 4) + i / 4)] = (a.pos[size_t(x)] - base) * 4;
+        const int* w = a.weights.data() + a.first[size_t(x)];
+        for (int t = 0; t < a.count[size_t(x)]; ++t) {
+            const size_t k = size_t(8 * (g * plan.iPairs + t / 2) + i);
+            plan.weights[k] |= uint32_t(w[t]) << (16 * (t % 2));
+        }
+    }
+    return true;
+}
+
 // ---- Portable kernels -------------------------------------------------------------------
 
 // The sums of one source row over every output column of a reduced
@@ -252,6 +314,151 @@ __attribute__((target("avx2"))) void VerticalRowAvx2(const uint32_t* const* rows
     }
 }
 
+// Unit U of a group: the sums of its two pixels (U and 4 + U), 4 channels
+// each, 32 bits a channel.
+template <int kPairs, int U>
+__attribute__((target("avx2"), always_inline)) inline __m256i SplitUnitAvx2(const uchar* base, const int32_t* off,
+                                                                             const __m256i* w, int iPairs)
+{
+    // A window's pixels 0 and 1 (2 and 3), each channel's pair side by
+    // side as 16-bit values: one multiply-add gives the channel's sum over
+    // the pair.
+    const __m256i spreadA =
+        _mm256_setr_epi8(0, -128, 4, -128, 1, -128, 5, -128, 2, -128, 6, -128, 3, -128, 7, -128, 0, -128, 4, -128, 1,
+                         -128, 5, -128, 2, -128, 6, -128, 3, -128, 7, -128);
+    const __m256i spreadB = _mm256_add_epi8(spreadA, _mm256_set1_epi8(8)); // -128 + 8 keeps the top bit
+    const uchar* p0 = base + off[2 * U];
+    const uchar* p1 = base + off[2 * U + 1];
+    const int pairs = kPairs > 0 ? kPairs : iPairs;
+    __m256i acc = _mm256_setzero_si256();
+    for (int k = 0; k < pairs; k += 2) {
+        const __m256i v = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + 8 * k))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + 8 * k)), 1);
+        acc = _mm256_add_epi32(
+            acc, _mm256_madd_epi16(_mm256_shuffle_epi8(v, spreadA), _mm256_shuffle_epi32(_mm256_loadu_si256(w + k), U * 0x55)));
+        if (k + 1 < pairs)
+            acc = _mm256_add_epi32(
+                acc, _mm256_madd_epi16(_mm256_shuffle_epi8(v, spreadB), _mm256_shuffle_epi32(_mm256_loadu_si256(w + k + 1), U * 0x55)));
+    }
+    return acc;
+}
+
+// The sums of one source row over every output column, >> 4, as two 16-bit
+// planes: hi (the sum >> 9) and lo (its low 9 bits), 32 values a group of
+// eight pixels, in the order the vertical pass packs back into pixel order.
+template <int kPairs>
+__attribute__((target("avx2"))) void HorizontalSplitAvx2(const uchar* src, const uchar* tail, const SplitPlan& plan,
+                                                           uint16_t* hi, uint16_t* lo)
+{
+    const int pairs = kPairs > 0 ? kPairs : plan.iPairs;
+    const __m256i lowBits = _mm256_set1_epi32(0x1ff << 4);
+    const int32_t* off = plan.offset.data();
+    const __m256i* w = reinterpret_cast<const __m256i*>(plan.weights.data());
+    const uchar* base = src;
+    for (int g = 0; g < plan.iGroups; ++g, off += 8, w += pairs) {
+        if (g == plan.iTailGroup)
+            base = tail;
+        const __m256i a0 = SplitUnitAvx2<kPairs, 0>(base, off, w, pairs);
+        const __m256i a1 = SplitUnitAvx2<kPairs, 1>(base, off, w, pairs);
+        const __m256i a2 = SplitUnitAvx2<kPairs, 2>(base, off, w, pairs);
+        const __m256i a3 = SplitUnitAvx2<kPairs, 3>(base, off, w, pairs);
+        // The sums are below 2^22: (sum >> 4) >> 9 and (sum >> 4) & 511.
+        __m256i* h = reinterpret_cast<__m256i*>(hi + size_t(g) * 32);
+        __m256i* l = reinterpret_cast<__m256i*>(lo + size_t(g) * 32);
+        _mm256_storeu_si256(h, _mm256_packus_epi32(_mm256_srli_epi32(a0, 13), _mm256_srli_epi32(a1, 13)));
+        _mm256_storeu_si256(h + 1, _mm256_packus_epi32(_mm256_srli_epi32(a2, 13), _mm256_srli_epi32(a3, 13)));
+        _mm256_storeu_si256(l, _mm256_srli_epi16(_mm256_packus_epi32(_mm256_and_si256(a0, lowBits),
+                                                                     _mm256_and_si256(a1, lowBits)),
+                                                 4));
+        _mm256_storeu_si256(l + 1, _mm256_srli_epi16(_mm256_packus_epi32(_mm256_and_si256(a2, lowBits),
+                                                                         _mm256_and_si256(a3, lowBits)),
+                                                     4));
+    }
+}
+
+void HorizontalSplitRowAvx2(const uchar* src, const uchar* tail, const SplitPlan& plan, uint16_t* hi, uint16_t* lo)
+{
+    switch (plan.iPairs) {
+    case 1:
+        HorizontalSplitAvx2<1>(src, tail, plan, hi, lo);
+        break;
+    case 2:
+        HorizontalSplitAvx2<2>(src, tail, plan, hi, lo);
+        break;
+    case 3:
+        HorizontalSplitAvx2<3>(src, tail, plan, hi, lo);
+        break;
+    case 4:
+        HorizontalSplitAvx2<4>(src, tail, plan, hi, lo);
+        break;
+    default:
+        HorizontalSplitAvx2<0>(src, tail, plan, hi, lo);
+        break;
+    }
+}
+
+// One output row from split rows: per pair of source rows, pmaddwd of the
+// two rows' interleaved halves with the two weights. Each half times a
+// weight is below 2^23, and as the weights add up to 2^14 the whole sum,
+// hi * 512 + lo, is the row's exact weighted sum, below 2^32.
+template <int kPairs>
+__attribute__((target("avx2"))) void VerticalSplitAvx2(const uint16_t* const* rows, const uint32_t* w, int iPairs,
+                                                         size_t loOffset, int iGroups, int iValues, uint32_t alpha,
+                                                         uchar* dst)
+{
+    const int pairs = kPairs > 0 ? kPairs : iPairs;
+    const __m256i opaque = _mm256_set1_epi32(int(alpha));
+    for (int g = 0; g < iGroups; ++g) {
+        __m256i half[2];
+        for (int q = 0; q < 2; ++q) {
+            const size_t at = size_t(g) * 32 + size_t(q) * 16;
+            __m256i h0 = _mm256_setzero_si256(), h1 = _mm256_setzero_si256();
+            __m256i l0 = _mm256_setzero_si256(), l1 = _mm256_setzero_si256();
+            for (int k = 0; k < pairs; ++k) {
+                const __m256i wk = _mm256_set1_epi32(int(w[k]));
+                const uint16_t* ra = rows[2 * k] + at;
+                const uint16_t* rb = rows[2 * k + 1] + at;
+                const __m256i ha = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra));
+                const __m256i hb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb));
+                const __m256i la = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra + loOffset));
+                const __m256i lb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb + loOffset));
+                h0 = _mm256_add_epi32(h0, _mm256_madd_epi16(_mm256_unpacklo_epi16(ha, hb), wk));
+                h1 = _mm256_add_epi32(h1, _mm256_madd_epi16(_mm256_unpackhi_epi16(ha, hb), wk));
+                l0 = _mm256_add_epi32(l0, _mm256_madd_epi16(_mm256_unpacklo_epi16(la, lb), wk));
+                l1 = _mm256_add_epi32(l1, _mm256_madd_epi16(_mm256_unpackhi_epi16(la, lb), wk));
+            }
+            const __m256i v0 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_slli_epi32(h0, 9), l0), 24);
+            const __m256i v1 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_slli_epi32(h1, 9), l1), 24);
+            half[q] = _mm256_packus_epi32(v0, v1);
+        }
+        const __m256i bytes = _mm256_or_si256(_mm256_packus_epi16(half[0], half[1]), opaque);
+        if (32 * g + 32 <= iValues) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32 * g), bytes);
+        } else {
+            alignas(32) uchar last[32];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(last), bytes);
+            std::memcpy(dst + 32 * g, last, size_t(iValues - 32 * g));
+        }
+    }
+}
+
+void VerticalSplitRowAvx2(const uint16_t* const* rows, const uint32_t* w, int iPairs, size_t loOffset, int iGroups,
+                          int iValues, uint32_t alpha, uchar* dst)
+{
+    switch (iPairs) {
+    case 1:
+        VerticalSplitAvx2<1>(rows, w, 1, loOffset, iGroups, iValues, alpha, dst);
+        break;
+    case 2:
+        VerticalSplitAvx2<2>(rows, w, 2, loOffset, iGroups, iValues, alpha, dst);
+        break;
+    default:
+        VerticalSplitAvx2<0>(rows, w, iPairs, loOffset, iGroups, iValues, alpha, dst);
+        break;
+    }
+}
+
 bool CpuHasAvx2()
 {
     static const bool boHas = __builtin_cpu_supports("avx2") != 0;
@@ -270,7 +477,10 @@ struct Job
     Axis ax, ay;
     bool boAvx2 = false;  // the vertical kernel
     bool boPairs = false; // the horizontal kernel (on pairs)
+    bool boSplit = false; // both reduced: the kernels on split sums
+    uint32_t alpha = 0;   // or-ed into every output pixel
     PairPlan pairs;
+    SplitPlan split;
 };
 
 // Horizontal sums of source row r over every output column.
@@ -286,20 +496,81 @@ void SumRow(const Job& job, int r, uint32_t* out, int iShift)
     HorizontalRow(src, job.ax, out, iShift);
 }
 
+// Sets the alpha byte of every pixel of a row.
+void SetOpaque(uchar* row, int iPixels)
+{
+    uint32_t* p = reinterpret_cast<uint32_t*>(row);
+    for (int x = 0; x < iPixels; ++x)
+        p[x] |= 0xff000000u;
+}
+
+// The rows held at once by a ring of source rows: from the first row of an
+// output row to the last row worked out so far.
+int RingRows(const Axis& ay)
+{
+    int ring = 1;
+    int last = -1;
+    for (size_t y = 0; y < ay.pos.size(); ++y) {
+        last = std::max(last, ay.pos[y] + ay.count[y] - 1);
+        ring = std::max(ring, last - ay.pos[y] + 1);
+    }
+    return ring;
+}
+
+#ifdef KV_SCALE_X86
+// Both axes reduced, the vector kernels: the ring's rows hold the split
+// sums, hi plane then lo plane.
+void ScaleDownBothSplit(const Job& job)
+{
+    const Axis& ay = job.ay;
+    const SplitPlan& plan = job.split;
+    const int ring = RingRows(ay);
+    const size_t plane = size_t(plan.iGroups) * 32;
+    std::vector<uint16_t> rows(size_t(ring) * 2 * plane);
+    std::vector<uchar> tail(size_t(plan.iTailSize) * 4, 0);
+    const int pairs = (ay.iMaxTaps + 1) / 2;
+    std::vector<const uint16_t*> taps(size_t(2 * pairs));
+    std::vector<uint32_t> w(static_cast<size_t>(pairs));
+    int done = -1;
+    for (int y = 0; y < job.dh; ++y) {
+        const int r0 = ay.pos[size_t(y)];
+        const int n = ay.count[size_t(y)];
+        while (done < r0 + n - 1) {
+            ++done;
+            const uchar* src = job.pSrc->constScanLine(done);
+            if (plan.iTailPixels > 0)
+                std::memcpy(tail.data(), src + size_t(plan.iTailStart) * 4, size_t(plan.iTailPixels) * 4);
+            uint16_t* hi = rows.data() + size_t(done % ring) * 2 * plane;
+            HorizontalSplitRowAvx2(src, tail.data(), plan, hi, hi + plane);
+        }
+        const int* wy = ay.weights.data() + ay.first[size_t(y)];
+        const int np = (n + 1) / 2;
+        for (int k = 0; k < np; ++k) {
+            const int a = 2 * k;
+            const int b = std::min(2 * k + 1, n - 1);
+            taps[size_t(a)] = rows.data() + size_t((r0 + a) % ring) * 2 * plane;
+            taps[size_t(a + 1)] = rows.data() + size_t((r0 + b) % ring) * 2 * plane;
+            w[size_t(k)] = uint32_t(wy[a]) | (b > a ? uint32_t(wy[b]) << 16 : 0u);
+        }
+        VerticalSplitRowAvx2(taps.data(), w.data(), np, plane, plan.iGroups, job.dw * 4, job.alpha,
+                             job.pDst->scanLine(y));
+    }
+}
+#endif
+
 // Both axes reduced: horizontal sums (>> 4) of each source row once, kept in
 // a ring of rows as long as an output row still reads them.
 void ScaleDownBoth(const Job& job)
 {
+#ifdef KV_SCALE_X86
+    if (job.boSplit) {
+        ScaleDownBothSplit(job);
+        return;
+    }
+#endif
     const Axis& ay = job.ay;
     const int iValues = job.dw * 4;
-    // The rows held at once: from the first row of an output row to the
-    // last row worked out so far.
-    int ring = 1;
-    int last = -1;
-    for (int y = 0; y < job.dh; ++y) {
-        last = std::max(last, ay.pos[size_t(y)] + ay.count[size_t(y)] - 1);
-        ring = std::max(ring, last - ay.pos[size_t(y)] + 1);
-    }
+    const int ring = RingRows(ay);
     std::vector<uint32_t> rows(size_t(ring) * size_t(iValues));
     std::vector<const uint32_t*> taps(size_t(ay.iMaxTaps));
     int done = -1;
@@ -315,12 +586,13 @@ void ScaleDownBoth(const Job& job)
         uchar* dst = job.pDst->scanLine(y);
         const int* w = ay.weights.data() + ay.first[size_t(y)];
 #ifdef KV_SCALE_X86
-        if (job.boAvx2) {
+        if (job.boAvx2)
             VerticalRowAvx2(taps.data(), w, n, iValues, dst);
-            continue;
-        }
+        else
 #endif
-        VerticalRow(taps.data(), w, n, iValues, dst);
+            VerticalRow(taps.data(), w, n, iValues, dst);
+        if (job.alpha != 0)
+            SetOpaque(dst, job.dw);
     }
 }
 
@@ -357,6 +629,8 @@ void ScaleDownXUpY(const Job& job)
             for (size_t i = 0; i < iValues; ++i)
                 dst[i] = uchar(a[i] >> 14);
         }
+        if (job.alpha != 0)
+            SetOpaque(dst, job.dw);
     }
 }
 
@@ -392,6 +666,8 @@ void ScaleUpXDownY(const Job& job)
                     o[c] = uchar(a[c] >> 14);
             }
         }
+        if (job.alpha != 0)
+            SetOpaque(dst, job.dw);
     }
 }
 
@@ -427,7 +703,8 @@ QImage Scale32(const QImage& src, int dw, int dh, QImage::Format outFormat, bool
         return QImage();
 #ifdef KV_SCALE_X86
     job.boAvx2 = kernel == ScaleKernel::Best && CpuHasAvx2();
-    job.boPairs = job.boAvx2 && !job.ax.boUp && MakePairPlan(job.ax, job.sw, &job.pairs);
+    job.boSplit = job.boAvx2 && !job.ax.boUp && !job.ay.boUp && MakeSplitPlan(job.ax, job.sw, &job.split);
+    job.boPairs = job.boAvx2 && !job.ax.boUp && !job.boSplit && MakePairPlan(job.ax, job.sw, &job.pairs);
 #else
     Q_UNUSED(kernel);
 #endif
@@ -435,19 +712,14 @@ QImage Scale32(const QImage& src, int dw, int dh, QImage::Format outFormat, bool
     if (dst.isNull())
         return QImage();
     job.pDst = &dst;
+    // Each row's alpha set while the row is still in cache.
+    job.alpha = boOpaque ? 0xff000000u : 0u;
     if (!job.ax.boUp && !job.ay.boUp)
         ScaleDownBoth(job);
     else if (!job.ax.boUp)
         ScaleDownXUpY(job);
     else
         ScaleUpXDownY(job);
-    if (boOpaque) {
-        for (int y = 0; y < dh; ++y) {
-            uint32_t* p = reinterpret_cast<uint32_t*>(dst.scanLine(y));
-            for (int x = 0; x < dw; ++x)
-                p[x] |= 0xff000000u;
-        }
-    }
     CopyMetadata(src, &dst);
     return dst;
 }
