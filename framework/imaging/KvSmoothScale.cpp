@@ -123,40 +123,70 @@ bool MakePairPlan(const Axis& a, int s, PairPlan* pPlan)
     return true;
 }
 
-// A reduced horizontal axis laid out for the kernel that writes each sum
-// split in two 16-bit halves (high 9 bits, low 9 bits), the form the
-// vertical pass multiplies with pmaddwd. Output pixels go in groups of
-// eight; unit u of a group holds pixels u and 4 + u, one in each 128-bit
-// half of a register. Every output pixel reads iPairs pairs of source
-// pixels from its first tap on; the taps outside its box weigh nothing.
-// The window of the last groups may reach past the row: those read a
-// padded copy of the row's end instead.
+// A reduced horizontal axis laid out for the kernels that keep each sum
+// split in two 16-bit halves, the form the vertical pass multiplies with
+// pmaddwd: hi = sum >> 9 and lo16 = (sum & 511) << 4 (the sum >> 4 being
+// the horizontal sum of QImage's arithmetic). Output pixels go in groups of
+// eight, two registers of 32-bit sums per four; slot j of a group is the
+// register pair of j-th pixels of the group's two halves, one pixel in each
+// 128-bit half. A pixel reads pairs of source pixels from its first tap on
+// (the taps outside its box weigh nothing). Where most pixels need fewer
+// pairs than the most, the pixels of a half that need the most go in its
+// last iHeavySlots slots and the others keep their order in the first ones;
+// the vertical pass puts the pixels back in order. The windows of the last
+// groups may reach past the row: those read a padded copy of its end.
 struct SplitPlan
 {
-    int iPairs = 0;
+    int iLight = 0;      // pairs read by the first 4 - iHeavySlots slots
+    int iHeavy = 0;      // pairs read by the other slots
+    int iHeavySlots = 0; // 0: every slot reads iHeavy pairs and the pixels stay in order
     int iGroups = 0;
-    std::vector<int32_t> offset;   // per group and unit: byte offsets of the two pixels' windows
-    std::vector<uint32_t> weights; // per group and pair: the 8 pixels' pair weights, low 16 bits first tap
+    std::vector<int32_t> offset;   // per group and slot: byte offsets of the two pixels' windows
+    std::vector<uint32_t> weights; // per group, slot and pair: the pair's weights (low 16 bits the
+                                   // first tap) 4 times for each of the two pixels
+    std::vector<uint8_t> order;    // per group, with heavy slots: the byte shuffle back to pixel order
     int iTailGroup = 0;            // first group that reads the padded copy
     int iTailStart = 0;            // first source pixel of the copy
     int iTailPixels = 0;           // source pixels copied
     int iTailSize = 0;             // pixels of the copy with its padding
+
+    int SlotPairs(int j) const { return j < 4 - iHeavySlots ? iLight : iHeavy; }
 };
 
-// Source pixels one window reads: two pairs a 16-byte load.
+// Source pixels a window of iPairs pairs reads: two pairs a 16-byte load.
 constexpr int WindowPixels(int iPairs)
 {
     return 4 * ((iPairs + 1) / 2);
 }
 
-bool MakeSplitPlan(const Axis& a, int s, SplitPlan* pPlan)
+void MakeSplitPlan(const Axis& a, int s, SplitPlan* pPlan)
 {
     SplitPlan& plan = *pPlan;
     const int d = int(a.pos.size());
-    plan.iPairs = (a.iMaxTaps + 1) / 2;
     plan.iGroups = (d + 7) / 8;
-    const int reach = WindowPixels(plan.iPairs);
-    // The first group whose windows reach past the row.
+    std::vector<int> need(size_t(plan.iGroups) * 8, 0);
+    for (int x = 0; x < d; ++x)
+        need[size_t(x)] = (a.count[size_t(x)] + 1) / 2;
+    plan.iHeavy = *std::max_element(need.begin(), need.end());
+    plan.iLight = 0;
+    plan.iHeavySlots = 0;
+    for (size_t h = 0; h < need.size(); h += 4) {
+        int heavy = 0;
+        for (size_t i = h; i < h + 4; ++i) {
+            if (need[i] == plan.iHeavy)
+                ++heavy;
+            else
+                plan.iLight = std::max(plan.iLight, need[i]);
+        }
+        plan.iHeavySlots = std::max(plan.iHeavySlots, heavy);
+    }
+    // The kernels reorder for pixels of one pair beside pixels of two.
+    if (plan.iLight != 1 || plan.iHeavy != 2 || plan.iHeavySlots == 4) {
+        plan.iLight = plan.iHeavy;
+        plan.iHeavySlots = 0;
+    }
+
+    const int reach = WindowPixels(plan.iHeavy);
     plan.iTailGroup = plan.iGroups;
     for (int g = 0; g < plan.iGroups; ++g) {
         const int last = std::min(d, 8 * g + 8) - 1;
@@ -168,21 +198,45 @@ bool MakeSplitPlan(const Axis& a, int s, SplitPlan* pPlan)
     plan.iTailStart = plan.iTailGroup < plan.iGroups ? a.pos[size_t(8 * plan.iTailGroup)] : s;
     plan.iTailPixels = s - plan.iTailStart;
     plan.iTailSize = plan.iTailPixels + reach;
+
+    int groupPairs = 0;
+    for (int j = 0; j < 4; ++j)
+        groupPairs += plan.SlotPairs(j);
     plan.offset.assign(size_t(plan.iGroups) * 8, 0);
-    plan.weights.assign(size_t(plan.iGroups) * size_t(plan.iPairs) * 8, 0);
-    for (int x = 0; x < d; ++x) {
-        const int g = x / 8;
-        const int i = x % 8;
+    plan.weights.assign(size_t(plan.iGroups) * size_t(groupPairs) * 8, 0);
+    plan.order.assign(plan.iHeavySlots > 0 ? size_t(plan.iGroups) * 32 : 0, 0);
+    for (int g = 0; g < plan.iGroups; ++g) {
         const int base = g >= plan.iTailGroup ? plan.iTailStart : 0;
-        // Unit i % 4, half i / 4.
-        plan.offset[size_t(8 * g + 2 * (i % 4) + i / 4)] = (a.pos[size_t(x)] - base) * 4;
-        const int* w = a.weights.data() + a.first[size_t(x)];
-        for (int t = 0; t < a.count[size_t(x)]; ++t) {
-            const size_t k = size_t(8 * (g * plan.iPairs + t / 2) + i);
-            plan.weights[k] |= uint32_t(w[t]) << (16 * (t % 2));
+        for (int half = 0; half < 2; ++half) {
+            // The half's pixels by slot: those needing fewer pairs first.
+            int bySlot[4];
+            int n = 0;
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int i = 0; i < 4; ++i) {
+                    const int x = 8 * g + 4 * half + i;
+                    const bool boHeavy = plan.iHeavySlots > 0 && need[size_t(x)] == plan.iHeavy;
+                    if (boHeavy == (pass == 1))
+                        bySlot[n++] = i;
+                }
+            }
+            uint32_t* w = plan.weights.data() + size_t(g) * size_t(groupPairs) * 8;
+            for (int j = 0; j < 4; ++j) {
+                const int i = bySlot[j];
+                const int x = 8 * g + 4 * half + i;
+                if (!plan.order.empty())
+                    for (int c = 0; c < 4; ++c)
+                        plan.order[size_t(32 * g + 16 * half + 4 * i + c)] = uint8_t(4 * j + c);
+                if (x < d) {
+                    plan.offset[size_t(8 * g + 2 * j + half)] = (a.pos[size_t(x)] - base) * 4;
+                    const int* wx = a.weights.data() + a.first[size_t(x)];
+                    for (int t = 0; t < a.count[size_t(x)]; ++t)
+                        for (int c = 0; c < 4; ++c)
+                            w[8 * (t / 2) + 4 * half + c] |= uint32_t(wx[t]) << (16 * (t % 2));
+                }
+                w += 8 * plan.SlotPairs(j);
+            }
         }
     }
-    return true;
 }
 
 // ---- Portable kernels -------------------------------------------------------------------
@@ -314,11 +368,11 @@ __attribute__((target("avx2"))) void VerticalRowAvx2(const uint32_t* const* rows
     }
 }
 
-// Unit U of a group: the sums of its two pixels (U and 4 + U), 4 channels
-// each, 32 bits a channel.
-template <int kPairs, int U>
-__attribute__((target("avx2"), always_inline)) inline __m256i SplitUnitAvx2(const uchar* base, const int32_t* off,
-                                                                             const __m256i* w, int iPairs)
+// One slot of a group: the sums of its two pixels, 4 channels each, 32 bits
+// a channel, from the windows at p0 and p1 and the slot's pair weights w.
+template <int kPairs>
+__attribute__((target("avx2"), always_inline)) inline __m256i SplitSlotAvx2(const uchar* p0, const uchar* p1,
+                                                                             const uint32_t* w, int iPairs)
 {
     // A window's pixels 0 and 1 (2 and 3), each channel's pair side by
     // side as 16-bit values: one multiply-add gives the channel's sum over
@@ -326,86 +380,111 @@ __attribute__((target("avx2"), always_inline)) inline __m256i SplitUnitAvx2(cons
     const __m256i spreadA =
         _mm256_setr_epi8(0, -128, 4, -128, 1, -128, 5, -128, 2, -128, 6, -128, 3, -128, 7, -128, 0, -128, 4, -128, 1,
                          -128, 5, -128, 2, -128, 6, -128, 3, -128, 7, -128);
-    const __m256i spreadB = _mm256_add_epi8(spreadA, _mm256_set1_epi8(8)); // -128 + 8 keeps the top bit
-    const uchar* p0 = base + off[2 * U];
-    const uchar* p1 = base + off[2 * U + 1];
+    const __m256i spreadB =
+        _mm256_setr_epi8(8, -128, 12, -128, 9, -128, 13, -128, 10, -128, 14, -128, 11, -128, 15, -128, 8, -128, 12,
+                         -128, 9, -128, 13, -128, 10, -128, 14, -128, 11, -128, 15, -128);
     const int pairs = kPairs > 0 ? kPairs : iPairs;
+    const __m256i* wv = reinterpret_cast<const __m256i*>(w);
     __m256i acc = _mm256_setzero_si256();
     for (int k = 0; k < pairs; k += 2) {
         const __m256i v = _mm256_inserti128_si256(
             _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + 8 * k))),
             _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + 8 * k)), 1);
-        acc = _mm256_add_epi32(
-            acc, _mm256_madd_epi16(_mm256_shuffle_epi8(v, spreadA), _mm256_shuffle_epi32(_mm256_loadu_si256(w + k), U * 0x55)));
+        acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(v, spreadA), _mm256_loadu_si256(wv + k)));
         if (k + 1 < pairs)
-            acc = _mm256_add_epi32(
-                acc, _mm256_madd_epi16(_mm256_shuffle_epi8(v, spreadB), _mm256_shuffle_epi32(_mm256_loadu_si256(w + k + 1), U * 0x55)));
+            acc = _mm256_add_epi32(acc,
+                                   _mm256_madd_epi16(_mm256_shuffle_epi8(v, spreadB), _mm256_loadu_si256(wv + k + 1)));
     }
     return acc;
 }
 
-// The sums of one source row over every output column, >> 4, as two 16-bit
-// planes: hi (the sum >> 9) and lo (its low 9 bits), 32 values a group of
-// eight pixels, in the order the vertical pass packs back into pixel order.
-template <int kPairs>
+// The split sums of one source row over every output column: the hi plane
+// and the lo16 plane, 32 values a group in the order of its slots.
+template <int kLight, int kHeavy, int kHeavySlots>
 __attribute__((target("avx2"))) void HorizontalSplitAvx2(const uchar* src, const uchar* tail, const SplitPlan& plan,
                                                            uint16_t* hi, uint16_t* lo)
 {
-    const int pairs = kPairs > 0 ? kPairs : plan.iPairs;
+    const int light = kLight > 0 ? kLight : plan.iLight;
+    const int heavy = kHeavy > 0 ? kHeavy : plan.iHeavy;
+    constexpr int kP0 = 0 < 4 - kHeavySlots ? kLight : kHeavy;
+    constexpr int kP1 = 1 < 4 - kHeavySlots ? kLight : kHeavy;
+    constexpr int kP2 = 2 < 4 - kHeavySlots ? kLight : kHeavy;
+    constexpr int kP3 = 3 < 4 - kHeavySlots ? kLight : kHeavy;
+    const int p0 = 0 < 4 - kHeavySlots ? light : heavy;
+    const int p1 = 1 < 4 - kHeavySlots ? light : heavy;
+    const int p2 = 2 < 4 - kHeavySlots ? light : heavy;
+    const int p3 = 3 < 4 - kHeavySlots ? light : heavy;
+    const size_t groupWeights = size_t(p0 + p1 + p2 + p3) * 8;
     const __m256i lowBits = _mm256_set1_epi32(0x1ff << 4);
     const int32_t* off = plan.offset.data();
-    const __m256i* w = reinterpret_cast<const __m256i*>(plan.weights.data());
+    const uint32_t* w = plan.weights.data();
     const uchar* base = src;
-    for (int g = 0; g < plan.iGroups; ++g, off += 8, w += pairs) {
+    for (int g = 0; g < plan.iGroups; ++g, off += 8, w += groupWeights) {
         if (g == plan.iTailGroup)
             base = tail;
-        const __m256i a0 = SplitUnitAvx2<kPairs, 0>(base, off, w, pairs);
-        const __m256i a1 = SplitUnitAvx2<kPairs, 1>(base, off, w, pairs);
-        const __m256i a2 = SplitUnitAvx2<kPairs, 2>(base, off, w, pairs);
-        const __m256i a3 = SplitUnitAvx2<kPairs, 3>(base, off, w, pairs);
-        // The sums are below 2^22: (sum >> 4) >> 9 and (sum >> 4) & 511.
+        const uint32_t* w1 = w + 8 * p0;
+        const uint32_t* w2 = w1 + 8 * p1;
+        const uint32_t* w3 = w2 + 8 * p2;
+        const __m256i a0 = SplitSlotAvx2<kP0>(base + off[0], base + off[1], w, p0);
+        const __m256i a1 = SplitSlotAvx2<kP1>(base + off[2], base + off[3], w1, p1);
+        const __m256i a2 = SplitSlotAvx2<kP2>(base + off[4], base + off[5], w2, p2);
+        const __m256i a3 = SplitSlotAvx2<kP3>(base + off[6], base + off[7], w3, p3);
+        // The sums are below 2^22: hi = sum >> 13, lo16 = sum & 0x1ff0.
         __m256i* h = reinterpret_cast<__m256i*>(hi + size_t(g) * 32);
         __m256i* l = reinterpret_cast<__m256i*>(lo + size_t(g) * 32);
         _mm256_storeu_si256(h, _mm256_packus_epi32(_mm256_srli_epi32(a0, 13), _mm256_srli_epi32(a1, 13)));
         _mm256_storeu_si256(h + 1, _mm256_packus_epi32(_mm256_srli_epi32(a2, 13), _mm256_srli_epi32(a3, 13)));
-        _mm256_storeu_si256(l, _mm256_srli_epi16(_mm256_packus_epi32(_mm256_and_si256(a0, lowBits),
-                                                                     _mm256_and_si256(a1, lowBits)),
-                                                 4));
-        _mm256_storeu_si256(l + 1, _mm256_srli_epi16(_mm256_packus_epi32(_mm256_and_si256(a2, lowBits),
-                                                                         _mm256_and_si256(a3, lowBits)),
-                                                     4));
+        _mm256_storeu_si256(l, _mm256_packus_epi32(_mm256_and_si256(a0, lowBits), _mm256_and_si256(a1, lowBits)));
+        _mm256_storeu_si256(l + 1, _mm256_packus_epi32(_mm256_and_si256(a2, lowBits), _mm256_and_si256(a3, lowBits)));
     }
 }
 
 void HorizontalSplitRowAvx2(const uchar* src, const uchar* tail, const SplitPlan& plan, uint16_t* hi, uint16_t* lo)
 {
-    switch (plan.iPairs) {
+    if (plan.iHeavySlots > 0) {
+        // One pair beside two.
+        switch (plan.iHeavySlots) {
+        case 1:
+            HorizontalSplitAvx2<1, 2, 1>(src, tail, plan, hi, lo);
+            break;
+        case 2:
+            HorizontalSplitAvx2<1, 2, 2>(src, tail, plan, hi, lo);
+            break;
+        default:
+            HorizontalSplitAvx2<1, 2, 3>(src, tail, plan, hi, lo);
+            break;
+        }
+        return;
+    }
+    switch (plan.iHeavy) {
     case 1:
-        HorizontalSplitAvx2<1>(src, tail, plan, hi, lo);
+        HorizontalSplitAvx2<1, 1, 0>(src, tail, plan, hi, lo);
         break;
     case 2:
-        HorizontalSplitAvx2<2>(src, tail, plan, hi, lo);
+        HorizontalSplitAvx2<2, 2, 0>(src, tail, plan, hi, lo);
         break;
     case 3:
-        HorizontalSplitAvx2<3>(src, tail, plan, hi, lo);
+        HorizontalSplitAvx2<3, 3, 0>(src, tail, plan, hi, lo);
         break;
     case 4:
-        HorizontalSplitAvx2<4>(src, tail, plan, hi, lo);
+        HorizontalSplitAvx2<4, 4, 0>(src, tail, plan, hi, lo);
         break;
     default:
-        HorizontalSplitAvx2<0>(src, tail, plan, hi, lo);
+        HorizontalSplitAvx2<0, 0, 0>(src, tail, plan, hi, lo);
         break;
     }
 }
 
-// One output row from split rows: per pair of source rows, pmaddwd of the
-// two rows' interleaved halves with the two weights. Each half times a
-// weight is below 2^23, and as the weights add up to 2^14 the whole sum,
-// hi * 512 + lo, is the row's exact weighted sum, below 2^32.
-template <int kPairs>
+// One output row from split rows, per pair of source rows a pmaddwd of the
+// two rows' interleaved halves with the two weights. With A the weighted
+// sum of the hi halves and B that of lo16, QImage's sum of the weighted
+// horizontal sums is 512 * A + B / 16, below 2^32 as the weights add up to
+// 2^14; its top 8 bits are (A + (B >> 13)) >> 15. A and B fit in 31 bits.
+// order: the groups' shuffles back to pixel order, or null.
+template <int kPairs, bool kOrder>
 __attribute__((target("avx2"))) void VerticalSplitAvx2(const uint16_t* const* rows, const uint32_t* w, int iPairs,
                                                          size_t loOffset, int iGroups, int iValues, uint32_t alpha,
-                                                         uchar* dst)
+                                                         const uint8_t* order, uchar* dst)
 {
     const int pairs = kPairs > 0 ? kPairs : iPairs;
     const __m256i opaque = _mm256_set1_epi32(int(alpha));
@@ -428,11 +507,14 @@ __attribute__((target("avx2"))) void VerticalSplitAvx2(const uint16_t* const* ro
                 l0 = _mm256_add_epi32(l0, _mm256_madd_epi16(_mm256_unpacklo_epi16(la, lb), wk));
                 l1 = _mm256_add_epi32(l1, _mm256_madd_epi16(_mm256_unpackhi_epi16(la, lb), wk));
             }
-            const __m256i v0 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_slli_epi32(h0, 9), l0), 24);
-            const __m256i v1 = _mm256_srli_epi32(_mm256_add_epi32(_mm256_slli_epi32(h1, 9), l1), 24);
+            const __m256i v0 = _mm256_srli_epi32(_mm256_add_epi32(h0, _mm256_srli_epi32(l0, 13)), 15);
+            const __m256i v1 = _mm256_srli_epi32(_mm256_add_epi32(h1, _mm256_srli_epi32(l1, 13)), 15);
             half[q] = _mm256_packus_epi32(v0, v1);
         }
-        const __m256i bytes = _mm256_or_si256(_mm256_packus_epi16(half[0], half[1]), opaque);
+        __m256i bytes = _mm256_packus_epi16(half[0], half[1]);
+        if (kOrder)
+            bytes = _mm256_shuffle_epi8(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order + 32 * g)));
+        bytes = _mm256_or_si256(bytes, opaque);
         if (32 * g + 32 <= iValues) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32 * g), bytes);
         } else {
@@ -443,18 +525,19 @@ __attribute__((target("avx2"))) void VerticalSplitAvx2(const uint16_t* const* ro
     }
 }
 
+template <bool kOrder>
 void VerticalSplitRowAvx2(const uint16_t* const* rows, const uint32_t* w, int iPairs, size_t loOffset, int iGroups,
-                          int iValues, uint32_t alpha, uchar* dst)
+                          int iValues, uint32_t alpha, const uint8_t* order, uchar* dst)
 {
     switch (iPairs) {
     case 1:
-        VerticalSplitAvx2<1>(rows, w, 1, loOffset, iGroups, iValues, alpha, dst);
+        VerticalSplitAvx2<1, kOrder>(rows, w, 1, loOffset, iGroups, iValues, alpha, order, dst);
         break;
     case 2:
-        VerticalSplitAvx2<2>(rows, w, 2, loOffset, iGroups, iValues, alpha, dst);
+        VerticalSplitAvx2<2, kOrder>(rows, w, 2, loOffset, iGroups, iValues, alpha, order, dst);
         break;
     default:
-        VerticalSplitAvx2<0>(rows, w, iPairs, loOffset, iGroups, iValues, alpha, dst);
+        VerticalSplitAvx2<0, kOrder>(rows, w, iPairs, loOffset, iGroups, iValues, alpha, order, dst);
         break;
     }
 }
@@ -552,8 +635,13 @@ void ScaleDownBothSplit(const Job& job)
             taps[size_t(a + 1)] = rows.data() + size_t((r0 + b) % ring) * 2 * plane;
             w[size_t(k)] = uint32_t(wy[a]) | (b > a ? uint32_t(wy[b]) << 16 : 0u);
         }
-        VerticalSplitRowAvx2(taps.data(), w.data(), np, plane, plan.iGroups, job.dw * 4, job.alpha,
-                             job.pDst->scanLine(y));
+        uchar* dst = job.pDst->scanLine(y);
+        if (plan.order.empty())
+            VerticalSplitRowAvx2<false>(taps.data(), w.data(), np, plane, plan.iGroups, job.dw * 4, job.alpha,
+                                        nullptr, dst);
+        else
+            VerticalSplitRowAvx2<true>(taps.data(), w.data(), np, plane, plan.iGroups, job.dw * 4, job.alpha,
+                                       plan.order.data(), dst);
     }
 }
 #endif
@@ -703,7 +791,9 @@ QImage Scale32(const QImage& src, int dw, int dh, QImage::Format outFormat, bool
         return QImage();
 #ifdef KV_SCALE_X86
     job.boAvx2 = kernel == ScaleKernel::Best && CpuHasAvx2();
-    job.boSplit = job.boAvx2 && !job.ax.boUp && !job.ay.boUp && MakeSplitPlan(job.ax, job.sw, &job.split);
+    job.boSplit = job.boAvx2 && !job.ax.boUp && !job.ay.boUp;
+    if (job.boSplit)
+        MakeSplitPlan(job.ax, job.sw, &job.split);
     job.boPairs = job.boAvx2 && !job.ax.boUp && !job.boSplit && MakePairPlan(job.ax, job.sw, &job.pairs);
 #else
     Q_UNUSED(kernel);
