@@ -475,52 +475,74 @@ void HorizontalSplitRowAvx2(const uchar* src, const uchar* tail, const SplitPlan
     }
 }
 
-// One output row from split rows, per pair of source rows a pmaddwd of the
-// two rows' interleaved halves with the two weights. With A the weighted
-// sum of the hi halves and B that of lo16, QImage's sum of the weighted
-// horizontal sums is 512 * A + B / 16, below 2^32 as the weights add up to
-// 2^14; its top 8 bits are (A + (B >> 13)) >> 15. A and B fit in 31 bits.
-// order: the groups' shuffles back to pixel order, or null.
+// Sixteen values of one output row from split rows, per pair of source
+// rows a pmaddwd of the two rows' interleaved halves with the two weights.
+// With A the weighted sum of the hi halves and B that of lo16, QImage's sum
+// of the weighted horizontal sums is 512 * A + B / 16, below 2^32 as the
+// weights add up to 2^14; its top 8 bits are (A + (B >> 13)) >> 15. A and B
+// stay below 2^31. The values come out as 16-bit numbers.
+template <int kPairs>
+__attribute__((target("avx2"), always_inline)) inline __m256i VerticalSixteenAvx2(const uint16_t* const* rows,
+                                                                                   const uint32_t* w, int iPairs,
+                                                                                   size_t at, size_t loOffset)
+{
+    const int pairs = kPairs > 0 ? kPairs : iPairs;
+    __m256i h0 = _mm256_setzero_si256(), h1 = _mm256_setzero_si256();
+    __m256i l0 = _mm256_setzero_si256(), l1 = _mm256_setzero_si256();
+    for (int k = 0; k < pairs; ++k) {
+        const __m256i wk = _mm256_set1_epi32(int(w[k]));
+        const uint16_t* ra = rows[2 * k] + at;
+        const uint16_t* rb = rows[2 * k + 1] + at;
+        const __m256i ha = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra));
+        const __m256i hb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb));
+        const __m256i la = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra + loOffset));
+        const __m256i lb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb + loOffset));
+        h0 = _mm256_add_epi32(h0, _mm256_madd_epi16(_mm256_unpacklo_epi16(ha, hb), wk));
+        h1 = _mm256_add_epi32(h1, _mm256_madd_epi16(_mm256_unpackhi_epi16(ha, hb), wk));
+        l0 = _mm256_add_epi32(l0, _mm256_madd_epi16(_mm256_unpacklo_epi16(la, lb), wk));
+        l1 = _mm256_add_epi32(l1, _mm256_madd_epi16(_mm256_unpackhi_epi16(la, lb), wk));
+    }
+    const __m256i v0 = _mm256_srli_epi32(_mm256_add_epi32(h0, _mm256_srli_epi32(l0, 13)), 15);
+    const __m256i v1 = _mm256_srli_epi32(_mm256_add_epi32(h1, _mm256_srli_epi32(l1, 13)), 15);
+    return _mm256_packus_epi32(v0, v1);
+}
+
+// One output row of iValues bytes from split rows: rows holds two rows a
+// pair (the second of an odd last pair weighs nothing), w the pairs'
+// weights. order: the groups' shuffles back to pixel order, or null.
 template <int kPairs, bool kOrder>
-__attribute__((target("avx2"))) void VerticalSplitAvx2(const uint16_t* const* rows, const uint32_t* w, int iPairs,
+__attribute__((target("avx2"))) void VerticalSplitAvx2(const uint16_t* const* pRows, const uint32_t* pW, int iPairs,
                                                          size_t loOffset, int iGroups, int iValues, uint32_t alpha,
                                                          const uint8_t* order, uchar* dst)
 {
-    const int pairs = kPairs > 0 ? kPairs : iPairs;
+    // Local copies: the stores to dst cannot change them.
+    const uint16_t* rowsHere[kPairs > 0 ? 2 * kPairs : 1];
+    uint32_t wHere[kPairs > 0 ? kPairs : 1];
+    const uint16_t* const* rows = pRows;
+    const uint32_t* w = pW;
+    if (kPairs > 0) {
+        for (int k = 0; k < 2 * kPairs; ++k)
+            rowsHere[k] = pRows[k];
+        for (int k = 0; k < kPairs; ++k)
+            wHere[k] = pW[k];
+        rows = rowsHere;
+        w = wHere;
+    }
     const __m256i opaque = _mm256_set1_epi32(int(alpha));
+    const int full = iValues / 32;
     for (int g = 0; g < iGroups; ++g) {
-        __m256i half[2];
-        for (int q = 0; q < 2; ++q) {
-            const size_t at = size_t(g) * 32 + size_t(q) * 16;
-            __m256i h0 = _mm256_setzero_si256(), h1 = _mm256_setzero_si256();
-            __m256i l0 = _mm256_setzero_si256(), l1 = _mm256_setzero_si256();
-            for (int k = 0; k < pairs; ++k) {
-                const __m256i wk = _mm256_set1_epi32(int(w[k]));
-                const uint16_t* ra = rows[2 * k] + at;
-                const uint16_t* rb = rows[2 * k + 1] + at;
-                const __m256i ha = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra));
-                const __m256i hb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb));
-                const __m256i la = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra + loOffset));
-                const __m256i lb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb + loOffset));
-                h0 = _mm256_add_epi32(h0, _mm256_madd_epi16(_mm256_unpacklo_epi16(ha, hb), wk));
-                h1 = _mm256_add_epi32(h1, _mm256_madd_epi16(_mm256_unpackhi_epi16(ha, hb), wk));
-                l0 = _mm256_add_epi32(l0, _mm256_madd_epi16(_mm256_unpacklo_epi16(la, lb), wk));
-                l1 = _mm256_add_epi32(l1, _mm256_madd_epi16(_mm256_unpackhi_epi16(la, lb), wk));
-            }
-            const __m256i v0 = _mm256_srli_epi32(_mm256_add_epi32(h0, _mm256_srli_epi32(l0, 13)), 15);
-            const __m256i v1 = _mm256_srli_epi32(_mm256_add_epi32(h1, _mm256_srli_epi32(l1, 13)), 15);
-            half[q] = _mm256_packus_epi32(v0, v1);
-        }
-        __m256i bytes = _mm256_packus_epi16(half[0], half[1]);
+        const size_t at = size_t(g) * 32;
+        __m256i bytes = _mm256_packus_epi16(VerticalSixteenAvx2<kPairs>(rows, w, iPairs, at, loOffset),
+                                            VerticalSixteenAvx2<kPairs>(rows, w, iPairs, at + 16, loOffset));
         if (kOrder)
-            bytes = _mm256_shuffle_epi8(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order + 32 * g)));
+            bytes = _mm256_shuffle_epi8(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order + at)));
         bytes = _mm256_or_si256(bytes, opaque);
-        if (32 * g + 32 <= iValues) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + 32 * g), bytes);
+        if (g < full) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + at), bytes);
         } else {
             alignas(32) uchar last[32];
             _mm256_store_si256(reinterpret_cast<__m256i*>(last), bytes);
-            std::memcpy(dst + 32 * g, last, size_t(iValues - 32 * g));
+            std::memcpy(dst + at, last, size_t(iValues) - at);
         }
     }
 }
