@@ -398,79 +398,87 @@ __attribute__((target("avx2"), always_inline)) inline __m256i SplitSlotAvx2(cons
     return acc;
 }
 
-// The split sums of one source row over every output column: the hi plane
-// and the lo16 plane, 32 values a group in the order of its slots.
-template <int kLight, int kHeavy, int kHeavySlots>
-__attribute__((target("avx2"))) void HorizontalSplitAvx2(const uchar* src, const uchar* tail, const SplitPlan& plan,
-                                                           uint16_t* hi, uint16_t* lo)
+// One group of the split sums: its 8 pixels' 4 channels in the hi plane and
+// the lo16 plane, in the order of the group's slots.
+template <int kP0, int kP1, int kP2, int kP3>
+__attribute__((target("avx2"), always_inline)) inline void SplitGroupAvx2(const uchar* base, const int32_t* off,
+                                                                           const uint32_t* w, const int* pairs,
+                                                                           uint16_t* hi, uint16_t* lo)
 {
-    const int light = kLight > 0 ? kLight : plan.iLight;
-    const int heavy = kHeavy > 0 ? kHeavy : plan.iHeavy;
+    const uint32_t* w1 = w + 8 * pairs[0];
+    const uint32_t* w2 = w1 + 8 * pairs[1];
+    const uint32_t* w3 = w2 + 8 * pairs[2];
+    const __m256i a0 = SplitSlotAvx2<kP0>(base + off[0], base + off[1], w, pairs[0]);
+    const __m256i a1 = SplitSlotAvx2<kP1>(base + off[2], base + off[3], w1, pairs[1]);
+    const __m256i a2 = SplitSlotAvx2<kP2>(base + off[4], base + off[5], w2, pairs[2]);
+    const __m256i a3 = SplitSlotAvx2<kP3>(base + off[6], base + off[7], w3, pairs[3]);
+    // The sums are below 2^22: hi = sum >> 13, lo16 = sum & 0x1ff0.
+    const __m256i lowBits = _mm256_set1_epi32(0x1ff << 4);
+    __m256i* h = reinterpret_cast<__m256i*>(hi);
+    __m256i* l = reinterpret_cast<__m256i*>(lo);
+    _mm256_storeu_si256(h, _mm256_packus_epi32(_mm256_srli_epi32(a0, 13), _mm256_srli_epi32(a1, 13)));
+    _mm256_storeu_si256(h + 1, _mm256_packus_epi32(_mm256_srli_epi32(a2, 13), _mm256_srli_epi32(a3, 13)));
+    _mm256_storeu_si256(l, _mm256_packus_epi32(_mm256_and_si256(a0, lowBits), _mm256_and_si256(a1, lowBits)));
+    _mm256_storeu_si256(l + 1, _mm256_packus_epi32(_mm256_and_si256(a2, lowBits), _mm256_and_si256(a3, lowBits)));
+}
+
+// The split sums of one source row over every output column. next: the
+// row worked out after this one, fetched into the cache meanwhile.
+template <int kLight, int kHeavy, int kHeavySlots>
+__attribute__((target("avx2"))) void HorizontalSplitAvx2(const uchar* src, const uchar* next, const uchar* tail,
+                                                           const SplitPlan& plan, uint16_t* hi, uint16_t* lo)
+{
     constexpr int kP0 = 0 < 4 - kHeavySlots ? kLight : kHeavy;
     constexpr int kP1 = 1 < 4 - kHeavySlots ? kLight : kHeavy;
     constexpr int kP2 = 2 < 4 - kHeavySlots ? kLight : kHeavy;
     constexpr int kP3 = 3 < 4 - kHeavySlots ? kLight : kHeavy;
-    const int p0 = 0 < 4 - kHeavySlots ? light : heavy;
-    const int p1 = 1 < 4 - kHeavySlots ? light : heavy;
-    const int p2 = 2 < 4 - kHeavySlots ? light : heavy;
-    const int p3 = 3 < 4 - kHeavySlots ? light : heavy;
-    const size_t groupWeights = size_t(p0 + p1 + p2 + p3) * 8;
-    const __m256i lowBits = _mm256_set1_epi32(0x1ff << 4);
+    int pairs[4];
+    for (int j = 0; j < 4; ++j)
+        pairs[j] = plan.SlotPairs(j);
+    const size_t groupWeights = size_t(pairs[0] + pairs[1] + pairs[2] + pairs[3]) * 8;
     const int32_t* off = plan.offset.data();
     const uint32_t* w = plan.weights.data();
-    const uchar* base = src;
-    for (int g = 0; g < plan.iGroups; ++g, off += 8, w += groupWeights) {
-        if (g == plan.iTailGroup)
-            base = tail;
-        const uint32_t* w1 = w + 8 * p0;
-        const uint32_t* w2 = w1 + 8 * p1;
-        const uint32_t* w3 = w2 + 8 * p2;
-        const __m256i a0 = SplitSlotAvx2<kP0>(base + off[0], base + off[1], w, p0);
-        const __m256i a1 = SplitSlotAvx2<kP1>(base + off[2], base + off[3], w1, p1);
-        const __m256i a2 = SplitSlotAvx2<kP2>(base + off[4], base + off[5], w2, p2);
-        const __m256i a3 = SplitSlotAvx2<kP3>(base + off[6], base + off[7], w3, p3);
-        // The sums are below 2^22: hi = sum >> 13, lo16 = sum & 0x1ff0.
-        __m256i* h = reinterpret_cast<__m256i*>(hi + size_t(g) * 32);
-        __m256i* l = reinterpret_cast<__m256i*>(lo + size_t(g) * 32);
-        _mm256_storeu_si256(h, _mm256_packus_epi32(_mm256_srli_epi32(a0, 13), _mm256_srli_epi32(a1, 13)));
-        _mm256_storeu_si256(h + 1, _mm256_packus_epi32(_mm256_srli_epi32(a2, 13), _mm256_srli_epi32(a3, 13)));
-        _mm256_storeu_si256(l, _mm256_packus_epi32(_mm256_and_si256(a0, lowBits), _mm256_and_si256(a1, lowBits)));
-        _mm256_storeu_si256(l + 1, _mm256_packus_epi32(_mm256_and_si256(a2, lowBits), _mm256_and_si256(a3, lowBits)));
+    int g = 0;
+    for (; g < plan.iTailGroup; ++g, off += 8, w += groupWeights, hi += 32, lo += 32) {
+        _mm_prefetch(reinterpret_cast<const char*>(next + off[0]), _MM_HINT_T0);
+        SplitGroupAvx2<kP0, kP1, kP2, kP3>(src, off, w, pairs, hi, lo);
     }
+    for (; g < plan.iGroups; ++g, off += 8, w += groupWeights, hi += 32, lo += 32)
+        SplitGroupAvx2<kP0, kP1, kP2, kP3>(tail, off, w, pairs, hi, lo);
 }
 
-void HorizontalSplitRowAvx2(const uchar* src, const uchar* tail, const SplitPlan& plan, uint16_t* hi, uint16_t* lo)
+void HorizontalSplitRowAvx2(const uchar* src, const uchar* next, const uchar* tail, const SplitPlan& plan, uint16_t* hi, uint16_t* lo)
 {
     if (plan.iHeavySlots > 0) {
         // One pair beside two.
         switch (plan.iHeavySlots) {
         case 1:
-            HorizontalSplitAvx2<1, 2, 1>(src, tail, plan, hi, lo);
+            HorizontalSplitAvx2<1, 2, 1>(src, next, tail, plan, hi, lo);
             break;
         case 2:
-            HorizontalSplitAvx2<1, 2, 2>(src, tail, plan, hi, lo);
+            HorizontalSplitAvx2<1, 2, 2>(src, next, tail, plan, hi, lo);
             break;
         default:
-            HorizontalSplitAvx2<1, 2, 3>(src, tail, plan, hi, lo);
+            HorizontalSplitAvx2<1, 2, 3>(src, next, tail, plan, hi, lo);
             break;
         }
         return;
     }
     switch (plan.iHeavy) {
     case 1:
-        HorizontalSplitAvx2<1, 1, 0>(src, tail, plan, hi, lo);
+        HorizontalSplitAvx2<1, 1, 0>(src, next, tail, plan, hi, lo);
         break;
     case 2:
-        HorizontalSplitAvx2<2, 2, 0>(src, tail, plan, hi, lo);
+        HorizontalSplitAvx2<2, 2, 0>(src, next, tail, plan, hi, lo);
         break;
     case 3:
-        HorizontalSplitAvx2<3, 3, 0>(src, tail, plan, hi, lo);
+        HorizontalSplitAvx2<3, 3, 0>(src, next, tail, plan, hi, lo);
         break;
     case 4:
-        HorizontalSplitAvx2<4, 4, 0>(src, tail, plan, hi, lo);
+        HorizontalSplitAvx2<4, 4, 0>(src, next, tail, plan, hi, lo);
         break;
     default:
-        HorizontalSplitAvx2<0, 0, 0>(src, tail, plan, hi, lo);
+        HorizontalSplitAvx2<0, 0, 0>(src, next, tail, plan, hi, lo);
         break;
     }
 }
@@ -645,8 +653,9 @@ void ScaleDownBothSplit(const Job& job)
             const uchar* src = job.pSrc->constScanLine(done);
             if (plan.iTailPixels > 0)
                 std::memcpy(tail.data(), src + size_t(plan.iTailStart) * 4, size_t(plan.iTailPixels) * 4);
+            const uchar* next = job.pSrc->constScanLine(std::min(done + 1, job.sh - 1));
             uint16_t* hi = rows.data() + size_t(done % ring) * 2 * plane;
-            HorizontalSplitRowAvx2(src, tail.data(), plan, hi, hi + plane);
+            HorizontalSplitRowAvx2(src, next, tail.data(), plan, hi, hi + plane);
         }
         const int* wy = ay.weights.data() + ay.first[size_t(y)];
         const int np = (n + 1) / 2;
