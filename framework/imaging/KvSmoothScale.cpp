@@ -405,9 +405,9 @@ __attribute__((target("avx2"), always_inline)) inline void SplitGroupAvx2(const 
                                                                            const uint32_t* w, const int* pairs,
                                                                            uint16_t* hi, uint16_t* lo)
 {
-    const uint32_t* w1 = w + 8 * pairs[0];
-    const uint32_t* w2 = w1 + 8 * pairs[1];
-    const uint32_t* w3 = w2 + 8 * pairs[2];
+    const uint32_t* w1 = w + 8 * (kP0 > 0 ? kP0 : pairs[0]);
+    const uint32_t* w2 = w1 + 8 * (kP1 > 0 ? kP1 : pairs[1]);
+    const uint32_t* w3 = w2 + 8 * (kP2 > 0 ? kP2 : pairs[2]);
     const __m256i a0 = SplitSlotAvx2<kP0>(base + off[0], base + off[1], w, pairs[0]);
     const __m256i a1 = SplitSlotAvx2<kP1>(base + off[2], base + off[3], w1, pairs[1]);
     const __m256i a2 = SplitSlotAvx2<kP2>(base + off[4], base + off[5], w2, pairs[2]);
@@ -440,7 +440,9 @@ __attribute__((target("avx2"))) void HorizontalSplitAvx2(const uchar* src, const
     const uint32_t* w = plan.weights.data();
     int g = 0;
     for (; g < plan.iTailGroup; ++g, off += 8, w += groupWeights, hi += 32, lo += 32) {
-        _mm_prefetch(reinterpret_cast<const char*>(next + off[0]), _MM_HINT_T0);
+        // A group reads less than a cache line: every other one fetches.
+        if ((g & 1) == 0)
+            _mm_prefetch(reinterpret_cast<const char*>(next + off[0]), _MM_HINT_T0);
         SplitGroupAvx2<kP0, kP1, kP2, kP3>(src, off, w, pairs, hi, lo);
     }
     for (; g < plan.iGroups; ++g, off += 8, w += groupWeights, hi += 32, lo += 32)
