@@ -338,36 +338,6 @@ void HorizontalRowAvx2(const uchar* src, const PairPlan& plan, int d, uint32_t* 
     }
 }
 
-__attribute__((target("avx2"))) void VerticalRowAvx2(const uint32_t* const* rows, const int* w, int n,
-                                                      int iValues, uchar* dst)
-{
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    int i = 0;
-    for (; i + 16 <= iValues; i += 16) {
-        __m256i lo = _mm256_setzero_si256();
-        __m256i hi = _mm256_setzero_si256();
-        for (int k = 0; k < n; ++k) {
-            const __m256i wk = _mm256_set1_epi32(w[k]);
-            const uint32_t* r = rows[k] + i;
-            lo = _mm256_add_epi32(lo, _mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r)), wk));
-            hi = _mm256_add_epi32(hi,
-                                  _mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 8)), wk));
-        }
-        lo = _mm256_srli_epi32(lo, 24);
-        hi = _mm256_srli_epi32(hi, 24);
-        __m256i bytes = _mm256_packus_epi32(lo, hi);
-        bytes = _mm256_packus_epi16(bytes, bytes);
-        bytes = _mm256_permutevar8x32_epi32(bytes, order);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(bytes));
-    }
-    for (; i < iValues; ++i) {
-        uint32_t acc = 0;
-        for (int k = 0; k < n; ++k)
-            acc += rows[k][i] * uint32_t(w[k]);
-        dst[i] = uchar(acc >> 24);
-    }
-}
-
 // One slot of a group: the sums of its two pixels, 4 channels each, 32 bits
 // a channel, from the windows at p0 and p1 and the slot's pair weights w.
 template <int kPairs>
@@ -590,9 +560,8 @@ struct Job
     QImage* pDst = nullptr;
     int sw = 0, sh = 0, dw = 0, dh = 0;
     Axis ax, ay;
-    bool boAvx2 = false;  // the vertical kernel
-    bool boPairs = false; // the horizontal kernel (on pairs)
-    bool boSplit = false; // both reduced: the kernels on split sums
+    bool boPairs = false; // one axis reduced: the horizontal vector kernel (on pairs)
+    bool boSplit = false; // both reduced: the vector kernels on split sums
     uint32_t alpha = 0;   // or-ed into every output pixel
     PairPlan pairs;
     SplitPlan split;
@@ -706,12 +675,7 @@ void ScaleDownBoth(const Job& job)
             taps[size_t(k)] = rows.data() + size_t((r0 + k) % ring) * size_t(iValues);
         uchar* dst = job.pDst->scanLine(y);
         const int* w = ay.weights.data() + ay.first[size_t(y)];
-#ifdef KV_SCALE_X86
-        if (job.boAvx2)
-            VerticalRowAvx2(taps.data(), w, n, iValues, dst);
-        else
-#endif
-            VerticalRow(taps.data(), w, n, iValues, dst);
+        VerticalRow(taps.data(), w, n, iValues, dst);
         if (job.alpha != 0)
             SetOpaque(dst, job.dw);
     }
@@ -823,11 +787,11 @@ QImage Scale32(const QImage& src, int dw, int dh, QImage::Format outFormat, bool
     if (!MakeAxis(job.sw, dw, &job.ax) || !MakeAxis(job.sh, dh, &job.ay))
         return QImage();
 #ifdef KV_SCALE_X86
-    job.boAvx2 = kernel == ScaleKernel::Best && CpuHasAvx2();
-    job.boSplit = job.boAvx2 && !job.ax.boUp && !job.ay.boUp;
+    const bool boVector = kernel == ScaleKernel::Best && CpuHasAvx2();
+    job.boSplit = boVector && !job.ax.boUp && !job.ay.boUp;
     if (job.boSplit)
         MakeSplitPlan(job.ax, job.sw, &job.split);
-    job.boPairs = job.boAvx2 && !job.ax.boUp && !job.boSplit && MakePairPlan(job.ax, job.sw, &job.pairs);
+    job.boPairs = boVector && !job.ax.boUp && !job.boSplit && MakePairPlan(job.ax, job.sw, &job.pairs);
 #else
     Q_UNUSED(kernel);
 #endif
