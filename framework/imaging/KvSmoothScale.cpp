@@ -125,11 +125,11 @@ bool MakePairPlan(const Axis& a, int s, PairPlan* pPlan)
 
 // A reduced horizontal axis laid out for the kernels that keep each sum
 // split in two 16-bit halves, the form the vertical pass multiplies with
-// pmaddwd: hi = sum >> 9 and lo16 = (sum & 511) << 4 (the sum >> 4 being
-// the horizontal sum of QImage's arithmetic). Output pixels go in groups of
-// eight, two registers of 32-bit sums per four; slot j of a group is the
-// register pair of j-th pixels of the group's two halves, one pixel in each
-// 128-bit half. A pixel reads pairs of source pixels from its first tap on
+// pmaddwd: with h the horizontal sum of QImage's arithmetic (the weighted
+// sum of the taps >> 4, below 2^18), hi = h >> 9 and lo16 = (h & 511) << 4,
+// both below 2^15. Output pixels go in groups of eight, two registers of
+// 32-bit sums per four; slot j of a group is the register pair of j-th
+// pixels of the group's two halves, one pixel in each 128-bit half. A pixel reads pairs of source pixels from its first tap on
 // (the taps outside its box weigh nothing). Where most pixels need fewer
 // pairs than the most, the pixels of a half that need the most go in its
 // last iHeavySlots slots and the others keep their order in the first ones;
@@ -382,7 +382,7 @@ __attribute__((target("avx2"), always_inline)) inline void SplitGroupAvx2(const 
     const __m256i a1 = SplitSlotAvx2<kP1>(base + off[2], base + off[3], w1, pairs[1]);
     const __m256i a2 = SplitSlotAvx2<kP2>(base + off[4], base + off[5], w2, pairs[2]);
     const __m256i a3 = SplitSlotAvx2<kP3>(base + off[6], base + off[7], w3, pairs[3]);
-    // The sums are below 2^22: hi = sum >> 13, lo16 = sum & 0x1ff0.
+    // The weighted sums are below 2^22: hi = sum >> 13, lo16 = sum & 0x1ff0.
     const __m256i lowBits = _mm256_set1_epi32(0x1ff << 4);
     __m256i* h = reinterpret_cast<__m256i*>(hi);
     __m256i* l = reinterpret_cast<__m256i*>(lo);
