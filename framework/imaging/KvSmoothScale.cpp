@@ -123,6 +123,122 @@ bool MakePairPlan(const Axis& a, int s, PairPlan* pPlan)
     return true;
 }
 
+// A reduced horizontal axis laid out for the kernels that keep each sum
+// split in two 16-bit halves, the form the vertical pass multiplies with
+// pmaddwd: with h the horizontal sum of QImage's arithmetic (the weighted
+// sum of the taps >> 4, below 2^18), hi = h >> 9 and lo16 = (h & 511) << 4,
+// both below 2^15. Output pixels go in groups of eight, two registers of
+// 32-bit sums per four; slot j of a group is the register pair of j-th
+// pixels of the group's two halves, one pixel in each 128-bit half. A pixel reads pairs of source pixels from its first tap on
+// (the taps outside its box weigh nothing). Where most pixels need fewer
+// pairs than the most, the pixels of a half that need the most go in its
+// last iHeavySlots slots and the others keep their order in the first ones;
+// the vertical pass puts the pixels back in order. The windows of the last
+// groups may reach past the row: those read a padded copy of its end.
+struct SplitPlan
+{
+    int iLight = 0;      // pairs read by the first 4 - iHeavySlots slots
+    int iHeavy = 0;      // pairs read by the other slots
+    int iHeavySlots = 0; // 0: every slot reads iHeavy pairs and the pixels stay in order
+    int iGroups = 0;
+    std::vector<int32_t> offset;   // per group and slot: byte offsets of the two pixels' windows
+    std::vector<uint32_t> weights; // per group, slot and pair: the pair's weights (low 16 bits the
+                                   // first tap) 4 times for each of the two pixels
+    std::vector<uint8_t> order;    // per group, with heavy slots: the byte shuffle back to pixel order
+    int iTailGroup = 0;            // first group that reads the padded copy
+    int iTailStart = 0;            // first source pixel of the copy
+    int iTailPixels = 0;           // source pixels copied
+    int iTailSize = 0;             // pixels of the copy with its padding
+
+    int SlotPairs(int j) const { return j < 4 - iHeavySlots ? iLight : iHeavy; }
+};
+
+// Source pixels a window of iPairs pairs reads: two pairs a 16-byte load.
+constexpr int WindowPixels(int iPairs)
+{
+    return 4 * ((iPairs + 1) / 2);
+}
+
+void MakeSplitPlan(const Axis& a, int s, SplitPlan* pPlan)
+{
+    SplitPlan& plan = *pPlan;
+    const int d = int(a.pos.size());
+    plan.iGroups = (d + 7) / 8;
+    std::vector<int> need(size_t(plan.iGroups) * 8, 0);
+    for (int x = 0; x < d; ++x)
+        need[size_t(x)] = (a.count[size_t(x)] + 1) / 2;
+    plan.iHeavy = *std::max_element(need.begin(), need.end());
+    plan.iLight = 0;
+    plan.iHeavySlots = 0;
+    for (size_t h = 0; h < need.size(); h += 4) {
+        int heavy = 0;
+        for (size_t i = h; i < h + 4; ++i) {
+            if (need[i] == plan.iHeavy)
+                ++heavy;
+            else
+                plan.iLight = std::max(plan.iLight, need[i]);
+        }
+        plan.iHeavySlots = std::max(plan.iHeavySlots, heavy);
+    }
+    // The kernels reorder for pixels of one pair beside pixels of two.
+    if (plan.iLight != 1 || plan.iHeavy != 2 || plan.iHeavySlots == 4) {
+        plan.iLight = plan.iHeavy;
+        plan.iHeavySlots = 0;
+    }
+
+    const int reach = WindowPixels(plan.iHeavy);
+    plan.iTailGroup = plan.iGroups;
+    for (int g = 0; g < plan.iGroups; ++g) {
+        const int last = std::min(d, 8 * g + 8) - 1;
+        if (a.pos[size_t(last)] + reach > s) {
+            plan.iTailGroup = g;
+            break;
+        }
+    }
+    plan.iTailStart = plan.iTailGroup < plan.iGroups ? a.pos[size_t(8 * plan.iTailGroup)] : s;
+    plan.iTailPixels = s - plan.iTailStart;
+    plan.iTailSize = plan.iTailPixels + reach;
+
+    int groupPairs = 0;
+    for (int j = 0; j < 4; ++j)
+        groupPairs += plan.SlotPairs(j);
+    plan.offset.assign(size_t(plan.iGroups) * 8, 0);
+    plan.weights.assign(size_t(plan.iGroups) * size_t(groupPairs) * 8, 0);
+    plan.order.assign(plan.iHeavySlots > 0 ? size_t(plan.iGroups) * 32 : 0, 0);
+    for (int g = 0; g < plan.iGroups; ++g) {
+        const int base = g >= plan.iTailGroup ? plan.iTailStart : 0;
+        for (int half = 0; half < 2; ++half) {
+            // The half's pixels by slot: those needing fewer pairs first.
+            int bySlot[4];
+            int n = 0;
+            for (int pass = 0; pass < 2; ++pass) {
+                for (int i = 0; i < 4; ++i) {
+                    const int x = 8 * g + 4 * half + i;
+                    const bool boHeavy = plan.iHeavySlots > 0 && need[size_t(x)] == plan.iHeavy;
+                    if (boHeavy == (pass == 1))
+                        bySlot[n++] = i;
+                }
+            }
+            uint32_t* w = plan.weights.data() + size_t(g) * size_t(groupPairs) * 8;
+            for (int j = 0; j < 4; ++j) {
+                const int i = bySlot[j];
+                const int x = 8 * g + 4 * half + i;
+                if (!plan.order.empty())
+                    for (int c = 0; c < 4; ++c)
+                        plan.order[size_t(32 * g + 16 * half + 4 * i + c)] = uint8_t(4 * j + c);
+                if (x < d) {
+                    plan.offset[size_t(8 * g + 2 * j + half)] = (a.pos[size_t(x)] - base) * 4;
+                    const int* wx = a.weights.data() + a.first[size_t(x)];
+                    for (int t = 0; t < a.count[size_t(x)]; ++t)
+                        for (int c = 0; c < 4; ++c)
+                            w[8 * (t / 2) + 4 * half + c] |= uint32_t(wx[t]) << (16 * (t % 2));
+                }
+                w += 8 * plan.SlotPairs(j);
+            }
+        }
+    }
+}
+
 // ---- Portable kernels -------------------------------------------------------------------
 
 // The sums of one source row over every output column of a reduced
@@ -222,33 +338,209 @@ void HorizontalRowAvx2(const uchar* src, const PairPlan& plan, int d, uint32_t* 
     }
 }
 
-__attribute__((target("avx2"))) void VerticalRowAvx2(const uint32_t* const* rows, const int* w, int n,
-                                                      int iValues, uchar* dst)
+// One slot of a group: the sums of its two pixels, 4 channels each, 32 bits
+// a channel, from the windows at p0 and p1 and the slot's pair weights w.
+template <int kPairs>
+__attribute__((target("avx2"), always_inline)) inline __m256i SplitSlotAvx2(const uchar* p0, const uchar* p1,
+                                                                             const uint32_t* w, int iPairs)
 {
-    const __m256i order = _mm256_setr_epi32(0, 4, 1, 5, 2, 6, 3, 7);
-    int i = 0;
-    for (; i + 16 <= iValues; i += 16) {
-        __m256i lo = _mm256_setzero_si256();
-        __m256i hi = _mm256_setzero_si256();
-        for (int k = 0; k < n; ++k) {
-            const __m256i wk = _mm256_set1_epi32(w[k]);
-            const uint32_t* r = rows[k] + i;
-            lo = _mm256_add_epi32(lo, _mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r)), wk));
-            hi = _mm256_add_epi32(hi,
-                                  _mm256_mullo_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 8)), wk));
-        }
-        lo = _mm256_srli_epi32(lo, 24);
-        hi = _mm256_srli_epi32(hi, 24);
-        __m256i bytes = _mm256_packus_epi32(lo, hi);
-        bytes = _mm256_packus_epi16(bytes, bytes);
-        bytes = _mm256_permutevar8x32_epi32(bytes, order);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm256_castsi256_si128(bytes));
+    // A window's pixels 0 and 1 (2 and 3), each channel's pair side by
+    // side as 16-bit values: one multiply-add gives the channel's sum over
+    // the pair.
+    const __m256i spreadA =
+        _mm256_setr_epi8(0, -128, 4, -128, 1, -128, 5, -128, 2, -128, 6, -128, 3, -128, 7, -128, 0, -128, 4, -128, 1,
+                         -128, 5, -128, 2, -128, 6, -128, 3, -128, 7, -128);
+    const __m256i spreadB =
+        _mm256_setr_epi8(8, -128, 12, -128, 9, -128, 13, -128, 10, -128, 14, -128, 11, -128, 15, -128, 8, -128, 12,
+                         -128, 9, -128, 13, -128, 10, -128, 14, -128, 11, -128, 15, -128);
+    const int pairs = kPairs > 0 ? kPairs : iPairs;
+    const __m256i* wv = reinterpret_cast<const __m256i*>(w);
+    __m256i acc = _mm256_setzero_si256();
+    for (int k = 0; k < pairs; k += 2) {
+        const __m256i v = _mm256_inserti128_si256(
+            _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p0 + 8 * k))),
+            _mm_loadu_si128(reinterpret_cast<const __m128i*>(p1 + 8 * k)), 1);
+        acc = _mm256_add_epi32(acc, _mm256_madd_epi16(_mm256_shuffle_epi8(v, spreadA), _mm256_loadu_si256(wv + k)));
+        if (k + 1 < pairs)
+            acc = _mm256_add_epi32(acc,
+                                   _mm256_madd_epi16(_mm256_shuffle_epi8(v, spreadB), _mm256_loadu_si256(wv + k + 1)));
     }
-    for (; i < iValues; ++i) {
-        uint32_t acc = 0;
-        for (int k = 0; k < n; ++k)
-            acc += rows[k][i] * uint32_t(w[k]);
-        dst[i] = uchar(acc >> 24);
+    return acc;
+}
+
+// One group of the split sums: its 8 pixels' 4 channels in the hi plane and
+// the lo16 plane, in the order of the group's slots.
+template <int kP0, int kP1, int kP2, int kP3>
+__attribute__((target("avx2"), always_inline)) inline void SplitGroupAvx2(const uchar* base, const int32_t* off,
+                                                                           const uint32_t* w, const int* pairs,
+                                                                           uint16_t* hi, uint16_t* lo)
+{
+    const uint32_t* w1 = w + 8 * (kP0 > 0 ? kP0 : pairs[0]);
+    const uint32_t* w2 = w1 + 8 * (kP1 > 0 ? kP1 : pairs[1]);
+    const uint32_t* w3 = w2 + 8 * (kP2 > 0 ? kP2 : pairs[2]);
+    const __m256i a0 = SplitSlotAvx2<kP0>(base + off[0], base + off[1], w, pairs[0]);
+    const __m256i a1 = SplitSlotAvx2<kP1>(base + off[2], base + off[3], w1, pairs[1]);
+    const __m256i a2 = SplitSlotAvx2<kP2>(base + off[4], base + off[5], w2, pairs[2]);
+    const __m256i a3 = SplitSlotAvx2<kP3>(base + off[6], base + off[7], w3, pairs[3]);
+    // The weighted sums are below 2^22: hi = sum >> 13, lo16 = sum & 0x1ff0.
+    const __m256i lowBits = _mm256_set1_epi32(0x1ff << 4);
+    __m256i* h = reinterpret_cast<__m256i*>(hi);
+    __m256i* l = reinterpret_cast<__m256i*>(lo);
+    _mm256_storeu_si256(h, _mm256_packus_epi32(_mm256_srli_epi32(a0, 13), _mm256_srli_epi32(a1, 13)));
+    _mm256_storeu_si256(h + 1, _mm256_packus_epi32(_mm256_srli_epi32(a2, 13), _mm256_srli_epi32(a3, 13)));
+    _mm256_storeu_si256(l, _mm256_packus_epi32(_mm256_and_si256(a0, lowBits), _mm256_and_si256(a1, lowBits)));
+    _mm256_storeu_si256(l + 1, _mm256_packus_epi32(_mm256_and_si256(a2, lowBits), _mm256_and_si256(a3, lowBits)));
+}
+
+// The split sums of one source row over every output column. next: the
+// row worked out after this one, fetched into the cache meanwhile.
+template <int kLight, int kHeavy, int kHeavySlots>
+__attribute__((target("avx2"))) void HorizontalSplitAvx2(const uchar* src, const uchar* next, const uchar* tail,
+                                                           const SplitPlan& plan, uint16_t* hi, uint16_t* lo)
+{
+    constexpr int kP0 = 0 < 4 - kHeavySlots ? kLight : kHeavy;
+    constexpr int kP1 = 1 < 4 - kHeavySlots ? kLight : kHeavy;
+    constexpr int kP2 = 2 < 4 - kHeavySlots ? kLight : kHeavy;
+    constexpr int kP3 = 3 < 4 - kHeavySlots ? kLight : kHeavy;
+    int pairs[4];
+    for (int j = 0; j < 4; ++j)
+        pairs[j] = plan.SlotPairs(j);
+    const size_t groupWeights = size_t(pairs[0] + pairs[1] + pairs[2] + pairs[3]) * 8;
+    const int32_t* off = plan.offset.data();
+    const uint32_t* w = plan.weights.data();
+    int g = 0;
+    for (; g < plan.iTailGroup; ++g, off += 8, w += groupWeights, hi += 32, lo += 32) {
+        // A group reads less than a cache line: every other one fetches.
+        if ((g & 1) == 0)
+            _mm_prefetch(reinterpret_cast<const char*>(next + off[0]), _MM_HINT_T0);
+        SplitGroupAvx2<kP0, kP1, kP2, kP3>(src, off, w, pairs, hi, lo);
+    }
+    for (; g < plan.iGroups; ++g, off += 8, w += groupWeights, hi += 32, lo += 32)
+        SplitGroupAvx2<kP0, kP1, kP2, kP3>(tail, off, w, pairs, hi, lo);
+}
+
+void HorizontalSplitRowAvx2(const uchar* src, const uchar* next, const uchar* tail, const SplitPlan& plan, uint16_t* hi, uint16_t* lo)
+{
+    if (plan.iHeavySlots > 0) {
+        // One pair beside two.
+        switch (plan.iHeavySlots) {
+        case 1:
+            HorizontalSplitAvx2<1, 2, 1>(src, next, tail, plan, hi, lo);
+            break;
+        case 2:
+            HorizontalSplitAvx2<1, 2, 2>(src, next, tail, plan, hi, lo);
+            break;
+        default:
+            HorizontalSplitAvx2<1, 2, 3>(src, next, tail, plan, hi, lo);
+            break;
+        }
+        return;
+    }
+    switch (plan.iHeavy) {
+    case 1:
+        HorizontalSplitAvx2<1, 1, 0>(src, next, tail, plan, hi, lo);
+        break;
+    case 2:
+        HorizontalSplitAvx2<2, 2, 0>(src, next, tail, plan, hi, lo);
+        break;
+    case 3:
+        HorizontalSplitAvx2<3, 3, 0>(src, next, tail, plan, hi, lo);
+        break;
+    case 4:
+        HorizontalSplitAvx2<4, 4, 0>(src, next, tail, plan, hi, lo);
+        break;
+    default:
+        HorizontalSplitAvx2<0, 0, 0>(src, next, tail, plan, hi, lo);
+        break;
+    }
+}
+
+// Sixteen values of one output row from split rows, per pair of source
+// rows a pmaddwd of the two rows' interleaved halves with the two weights.
+// With A the weighted sum of the hi halves and B that of lo16, QImage's sum
+// of the weighted horizontal sums is 512 * A + B / 16, below 2^32 as the
+// weights add up to 2^14; its top 8 bits are (A + (B >> 13)) >> 15. A and B
+// stay below 2^31. The values come out as 16-bit numbers.
+template <int kPairs>
+__attribute__((target("avx2"), always_inline)) inline __m256i VerticalSixteenAvx2(const uint16_t* const* rows,
+                                                                                   const uint32_t* w, int iPairs,
+                                                                                   size_t at, size_t loOffset)
+{
+    const int pairs = kPairs > 0 ? kPairs : iPairs;
+    __m256i h0 = _mm256_setzero_si256(), h1 = _mm256_setzero_si256();
+    __m256i l0 = _mm256_setzero_si256(), l1 = _mm256_setzero_si256();
+    for (int k = 0; k < pairs; ++k) {
+        const __m256i wk = _mm256_set1_epi32(int(w[k]));
+        const uint16_t* ra = rows[2 * k] + at;
+        const uint16_t* rb = rows[2 * k + 1] + at;
+        const __m256i ha = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra));
+        const __m256i hb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb));
+        const __m256i la = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(ra + loOffset));
+        const __m256i lb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rb + loOffset));
+        h0 = _mm256_add_epi32(h0, _mm256_madd_epi16(_mm256_unpacklo_epi16(ha, hb), wk));
+        h1 = _mm256_add_epi32(h1, _mm256_madd_epi16(_mm256_unpackhi_epi16(ha, hb), wk));
+        l0 = _mm256_add_epi32(l0, _mm256_madd_epi16(_mm256_unpacklo_epi16(la, lb), wk));
+        l1 = _mm256_add_epi32(l1, _mm256_madd_epi16(_mm256_unpackhi_epi16(la, lb), wk));
+    }
+    const __m256i v0 = _mm256_srli_epi32(_mm256_add_epi32(h0, _mm256_srli_epi32(l0, 13)), 15);
+    const __m256i v1 = _mm256_srli_epi32(_mm256_add_epi32(h1, _mm256_srli_epi32(l1, 13)), 15);
+    return _mm256_packus_epi32(v0, v1);
+}
+
+// One output row of iValues bytes from split rows: rows holds two rows a
+// pair (the second of an odd last pair weighs nothing), w the pairs'
+// weights. order: the groups' shuffles back to pixel order, or null.
+template <int kPairs, bool kOrder>
+__attribute__((target("avx2"))) void VerticalSplitAvx2(const uint16_t* const* pRows, const uint32_t* pW, int iPairs,
+                                                         size_t loOffset, int iGroups, int iValues, uint32_t alpha,
+                                                         const uint8_t* order, uchar* dst)
+{
+    // Local copies: the stores to dst cannot change them.
+    const uint16_t* rowsHere[kPairs > 0 ? 2 * kPairs : 1];
+    uint32_t wHere[kPairs > 0 ? kPairs : 1];
+    const uint16_t* const* rows = pRows;
+    const uint32_t* w = pW;
+    if (kPairs > 0) {
+        for (int k = 0; k < 2 * kPairs; ++k)
+            rowsHere[k] = pRows[k];
+        for (int k = 0; k < kPairs; ++k)
+            wHere[k] = pW[k];
+        rows = rowsHere;
+        w = wHere;
+    }
+    const __m256i opaque = _mm256_set1_epi32(int(alpha));
+    const int full = iValues / 32;
+    for (int g = 0; g < iGroups; ++g) {
+        const size_t at = size_t(g) * 32;
+        __m256i bytes = _mm256_packus_epi16(VerticalSixteenAvx2<kPairs>(rows, w, iPairs, at, loOffset),
+                                            VerticalSixteenAvx2<kPairs>(rows, w, iPairs, at + 16, loOffset));
+        if (kOrder)
+            bytes = _mm256_shuffle_epi8(bytes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(order + at)));
+        bytes = _mm256_or_si256(bytes, opaque);
+        if (g < full) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + at), bytes);
+        } else {
+            alignas(32) uchar last[32];
+            _mm256_store_si256(reinterpret_cast<__m256i*>(last), bytes);
+            std::memcpy(dst + at, last, size_t(iValues) - at);
+        }
+    }
+}
+
+template <bool kOrder>
+void VerticalSplitRowAvx2(const uint16_t* const* rows, const uint32_t* w, int iPairs, size_t loOffset, int iGroups,
+                          int iValues, uint32_t alpha, const uint8_t* order, uchar* dst)
+{
+    switch (iPairs) {
+    case 1:
+        VerticalSplitAvx2<1, kOrder>(rows, w, 1, loOffset, iGroups, iValues, alpha, order, dst);
+        break;
+    case 2:
+        VerticalSplitAvx2<2, kOrder>(rows, w, 2, loOffset, iGroups, iValues, alpha, order, dst);
+        break;
+    default:
+        VerticalSplitAvx2<0, kOrder>(rows, w, iPairs, loOffset, iGroups, iValues, alpha, order, dst);
+        break;
     }
 }
 
@@ -268,9 +560,11 @@ struct Job
     QImage* pDst = nullptr;
     int sw = 0, sh = 0, dw = 0, dh = 0;
     Axis ax, ay;
-    bool boAvx2 = false;  // the vertical kernel
-    bool boPairs = false; // the horizontal kernel (on pairs)
+    bool boPairs = false; // one axis reduced: the horizontal vector kernel (on pairs)
+    bool boSplit = false; // both reduced: the vector kernels on split sums
+    uint32_t alpha = 0;   // or-ed into every output pixel
     PairPlan pairs;
+    SplitPlan split;
 };
 
 // Horizontal sums of source row r over every output column.
@@ -286,20 +580,87 @@ void SumRow(const Job& job, int r, uint32_t* out, int iShift)
     HorizontalRow(src, job.ax, out, iShift);
 }
 
+// Sets the alpha byte of every pixel of a row.
+void SetOpaque(uchar* row, int iPixels)
+{
+    uint32_t* p = reinterpret_cast<uint32_t*>(row);
+    for (int x = 0; x < iPixels; ++x)
+        p[x] |= 0xff000000u;
+}
+
+// The rows held at once by a ring of source rows: from the first row of an
+// output row to the last row worked out so far.
+int RingRows(const Axis& ay)
+{
+    int ring = 1;
+    int last = -1;
+    for (size_t y = 0; y < ay.pos.size(); ++y) {
+        last = std::max(last, ay.pos[y] + ay.count[y] - 1);
+        ring = std::max(ring, last - ay.pos[y] + 1);
+    }
+    return ring;
+}
+
+#ifdef KV_SCALE_X86
+// Both axes reduced, the vector kernels: the ring's rows hold the split
+// sums, hi plane then lo plane.
+void ScaleDownBothSplit(const Job& job)
+{
+    const Axis& ay = job.ay;
+    const SplitPlan& plan = job.split;
+    const int ring = RingRows(ay);
+    const size_t plane = size_t(plan.iGroups) * 32;
+    std::vector<uint16_t> rows(size_t(ring) * 2 * plane);
+    std::vector<uchar> tail(size_t(plan.iTailSize) * 4, 0);
+    const int pairs = (ay.iMaxTaps + 1) / 2;
+    std::vector<const uint16_t*> taps(size_t(2 * pairs));
+    std::vector<uint32_t> w(static_cast<size_t>(pairs));
+    int done = -1;
+    for (int y = 0; y < job.dh; ++y) {
+        const int r0 = ay.pos[size_t(y)];
+        const int n = ay.count[size_t(y)];
+        while (done < r0 + n - 1) {
+            ++done;
+            const uchar* src = job.pSrc->constScanLine(done);
+            if (plan.iTailPixels > 0)
+                std::memcpy(tail.data(), src + size_t(plan.iTailStart) * 4, size_t(plan.iTailPixels) * 4);
+            const uchar* next = job.pSrc->constScanLine(std::min(done + 1, job.sh - 1));
+            uint16_t* hi = rows.data() + size_t(done % ring) * 2 * plane;
+            HorizontalSplitRowAvx2(src, next, tail.data(), plan, hi, hi + plane);
+        }
+        const int* wy = ay.weights.data() + ay.first[size_t(y)];
+        const int np = (n + 1) / 2;
+        for (int k = 0; k < np; ++k) {
+            const int a = 2 * k;
+            const int b = std::min(2 * k + 1, n - 1);
+            taps[size_t(a)] = rows.data() + size_t((r0 + a) % ring) * 2 * plane;
+            taps[size_t(a + 1)] = rows.data() + size_t((r0 + b) % ring) * 2 * plane;
+            w[size_t(k)] = uint32_t(wy[a]) | (b > a ? uint32_t(wy[b]) << 16 : 0u);
+        }
+        uchar* dst = job.pDst->scanLine(y);
+        if (plan.order.empty())
+            VerticalSplitRowAvx2<false>(taps.data(), w.data(), np, plane, plan.iGroups, job.dw * 4, job.alpha,
+                                        nullptr, dst);
+        else
+            VerticalSplitRowAvx2<true>(taps.data(), w.data(), np, plane, plan.iGroups, job.dw * 4, job.alpha,
+                                       plan.order.data(), dst);
+    }
+}
+#endif
+
 // Both axes reduced: horizontal sums (>> 4) of each source row once, kept in
 // a ring of rows as long as an output row still reads them.
 void ScaleDownBoth(const Job& job)
 {
+#ifdef KV_SCALE_X86
+    if (job.boSplit) {
+        ScaleDownBothSplit(job);
+        return;
+    }
+#endif
     const Axis& ay = job.ay;
     const int iValues = job.dw * 4;
-    // The rows held at once: from the first row of an output row to the
-    // last row worked out so far.
-    int ring = 1;
-    int last = -1;
-    for (int y = 0; y < job.dh; ++y) {
-        last = std::max(last, ay.pos[size_t(y)] + ay.count[size_t(y)] - 1);
-        ring = std::max(ring, last - ay.pos[size_t(y)] + 1);
-    }
+    const int ring = RingRows(ay);
     std::vector<uint32_t> rows(size_t(ring) * size_t(iValues));
     std::vector<const uint32_t*> taps(size_t(ay.iMaxTaps));
     int done = -1;
@@ -314,13 +675,9 @@ void ScaleDownBoth(const Job& job)
             taps[size_t(k)] = rows.data() + size_t((r0 + k) % ring) * size_t(iValues);
         uchar* dst = job.pDst->scanLine(y);
         const int* w = ay.weights.data() + ay.first[size_t(y)];
-#ifdef KV_SCALE_X86
-        if (job.boAvx2) {
-            VerticalRowAvx2(taps.data(), w, n, iValues, dst);
-            continue;
-        }
-#endif
         VerticalRow(taps.data(), w, n, iValues, dst);
+        if (job.alpha != 0)
+            SetOpaque(dst, job.dw);
     }
 }
 
@@ -357,6 +714,8 @@ void ScaleDownXUpY(const Job& job)
             for (size_t i = 0; i < iValues; ++i)
                 dst[i] = uchar(a[i] >> 14);
         }
+        if (job.alpha != 0)
+            SetOpaque(dst, job.dw);
     }
 }
 
@@ -392,6 +751,8 @@ void ScaleUpXDownY(const Job& job)
                     o[c] = uchar(a[c] >> 14);
             }
         }
+        if (job.alpha != 0)
+            SetOpaque(dst, job.dw);
     }
 }
 
@@ -426,8 +787,11 @@ QImage Scale32(const QImage& src, int dw, int dh, QImage::Format outFormat, bool
     if (!MakeAxis(job.sw, dw, &job.ax) || !MakeAxis(job.sh, dh, &job.ay))
         return QImage();
 #ifdef KV_SCALE_X86
-    job.boAvx2 = kernel == ScaleKernel::Best && CpuHasAvx2();
-    job.boPairs = job.boAvx2 && !job.ax.boUp && MakePairPlan(job.ax, job.sw, &job.pairs);
+    const bool boVector = kernel == ScaleKernel::Best && CpuHasAvx2();
+    job.boSplit = boVector && !job.ax.boUp && !job.ay.boUp;
+    if (job.boSplit)
+        MakeSplitPlan(job.ax, job.sw, &job.split);
+    job.boPairs = boVector && !job.ax.boUp && !job.boSplit && MakePairPlan(job.ax, job.sw, &job.pairs);
 #else
     Q_UNUSED(kernel);
 #endif
@@ -435,19 +799,14 @@ QImage Scale32(const QImage& src, int dw, int dh, QImage::Format outFormat, bool
     if (dst.isNull())
         return QImage();
     job.pDst = &dst;
+    // Each row's alpha set while the row is still in cache.
+    job.alpha = boOpaque ? 0xff000000u : 0u;
     if (!job.ax.boUp && !job.ay.boUp)
         ScaleDownBoth(job);
     else if (!job.ax.boUp)
         ScaleDownXUpY(job);
     else
         ScaleUpXDownY(job);
-    if (boOpaque) {
-        for (int y = 0; y < dh; ++y) {
-            uint32_t* p = reinterpret_cast<uint32_t*>(dst.scanLine(y));
-            for (int x = 0; x < dw; ++x)
-                p[x] |= 0xff000000u;
-        }
-    }
     CopyMetadata(src, &dst);
     return dst;
 }

@@ -92,6 +92,9 @@ void TestSmoothScale::sameAsQImage_data()
         {"one pixel less", 101, 77, Scaled, 100, 76, QImage::Format_RGB32, false},
         {"to a third and a seventh", 300, 700, Scaled, 100, 100, QImage::Format_RGB32, false},
         {"many taps", 997, 991, Scaled, 13, 17, QImage::Format_RGB32, false},
+        // Five, six to seven and seven to eight taps a pixel.
+        {"a fifth across, a sixth and a half down", 450, 650, Scaled, 90, 100, QImage::Format_RGB32, false},
+        {"a sixth and a half across, a fifth down", 653, 455, Scaled, 100, 90, QImage::Format_RGB32, false},
         {"to one pixel", 57, 31, Scaled, 1, 1, QImage::Format_RGB32, false},
         {"to one column", 64, 48, Scaled, 1, 20, QImage::Format_RGB32, false},
         {"to one row", 64, 48, Scaled, 30, 1, QImage::Format_RGB32, false},
