@@ -4,6 +4,7 @@
 // text, clips; odd widths (row padding) and rows too short for the vector
 // step; the in-place row conversion against the plain one.
 
+#include "ImagingTestPictures.h"
 #include "KvRgb888Canvas.h"
 
 #include <QPainter>
@@ -15,21 +16,7 @@
 
 namespace {
 
-QImage NoisePicture(int w, int h, QImage::Format format, bool boTranslucent)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    uint32_t seed = uint32_t(w) * 2654435761u ^ uint32_t(h);
-    for (int y = 0; y < h; ++y) {
-        QRgb* p = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            const int n = int((seed >> 16) & 0x3f);
-            p[x] = qRgba((x * 191 / w + n) & 0xff, (y * 223 / h + 2 * n) & 0xff, ((x + y) * 7 + n * 3) & 0xff,
-                         boTranslucent ? int((seed >> 8) & 0xff) : 255);
-        }
-    }
-    return image.convertToFormat(format);
-}
+using imagingtest::NoisePicture;
 
 int LargestDifference(const QImage& a, const QImage& b)
 {

@@ -4,6 +4,7 @@
 // odd sizes, one-pixel edges; each 32-bit format and the formats QImage
 // converts on the way; the vector and the portable kernels.
 
+#include "ImagingTestPictures.h"
 #include "KvSmoothScale.h"
 
 #include <QtTest>
@@ -12,25 +13,7 @@
 
 namespace {
 
-// Noise over a gradient: every weight of every tap shows in the sums.
-QImage NoisePicture(int w, int h, QImage::Format format, bool boTranslucent)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    uint32_t seed = uint32_t(w) * 2654435761u ^ uint32_t(h);
-    for (int y = 0; y < h; ++y) {
-        QRgb* p = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            seed = seed * 1103515245u + 12345u;
-            const int n = int((seed >> 16) & 0x3f);
-            const int r = (x * 191 / std::max(1, w) + n) & 0xff;
-            const int g = (y * 223 / std::max(1, h) + 2 * n) & 0xff;
-            const int b = ((x + y) * 7 + n * 3) & 0xff;
-            const int a = boTranslucent ? int((seed >> 8) & 0xff) : 255;
-            p[x] = qRgba(r, g, b, a);
-        }
-    }
-    return image.convertToFormat(format);
-}
+using imagingtest::NoisePicture;
 
 // The largest difference of one channel between two pictures, or -1 when
 // their sizes or formats differ.
