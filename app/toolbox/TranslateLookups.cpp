@@ -41,14 +41,13 @@ QString CachedStatusTranslation(unsigned char bLanguage, const QString& strProgr
     // The print threads' and the main window's status texts are made for
     // every printed page: the document is parsed when it is first needed
     // or its file has changed, and each entry looked up once.
+    // The file names the language and the folder; its size and time tell
+    // whether it changed.
     struct Cache
     {
-        unsigned char bLanguage = 0;
-        QString strFolder;
         QString strFile;
         qint64 iSize = -1;
         QDateTime modified;
-        bool bRead = false;
         QHash<QString, QString> hashTexts;
     };
     static QMutex s_mutex;
@@ -60,16 +59,8 @@ QString CachedStatusTranslation(unsigned char bLanguage, const QString& strProgr
     const qint64 iSize = info.exists() ? info.size() : -1;
     const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
     QMutexLocker locker(&s_mutex);
-    if (!s_cache.bRead || s_cache.bLanguage != bLanguage || s_cache.strFolder != strProgramFolder ||
-        s_cache.strFile != strFile || s_cache.iSize != iSize || s_cache.modified != modified) {
-        s_cache = Cache();
-        s_cache.bLanguage = bLanguage;
-        s_cache.strFolder = strProgramFolder;
-        s_cache.strFile = strFile;
-        s_cache.iSize = iSize;
-        s_cache.modified = modified;
-        s_cache.bRead = true;
-    }
+    if (s_cache.strFile != strFile || s_cache.iSize != iSize || s_cache.modified != modified)
+        s_cache = Cache{strFile, iSize, modified, {}};
     const QString strKey = strSection + QChar(0x1f) + strText;
     const auto it = s_cache.hashTexts.constFind(strKey);
     if (it != s_cache.hashTexts.constEnd())

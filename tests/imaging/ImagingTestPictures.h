@@ -1,12 +1,13 @@
 #ifndef IMAGING_TEST_PICTURES_H
 #define IMAGING_TEST_PICTURES_H
 
-// Test pictures of the imaging tests.
+// Test pictures of the imaging tests, and how far two pictures differ.
 
 #include <QImage>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 
 namespace imagingtest {
 
@@ -28,6 +29,23 @@ inline QImage NoisePicture(int w, int h, QImage::Format format, bool boTransluce
         }
     }
     return image.convertToFormat(format);
+}
+
+// The largest difference of one channel between two pictures, or -1 when
+// their sizes or formats differ.
+inline int LargestDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size() || a.format() != b.format())
+        return -1;
+    const int n = a.width() * a.depth() / 8;
+    int worst = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar* p = a.constScanLine(y);
+        const uchar* q = b.constScanLine(y);
+        for (int i = 0; i < n; ++i)
+            worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
+    }
+    return worst;
 }
 
 } // namespace imagingtest

@@ -16,21 +16,8 @@
 
 namespace {
 
+using imagingtest::LargestDifference;
 using imagingtest::NoisePicture;
-
-int LargestDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.format() != b.format())
-        return -1;
-    int d = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar* p = a.constScanLine(y);
-        const uchar* q = b.constScanLine(y);
-        for (int x = 0; x < a.width() * 3; ++x)
-            d = std::max(d, std::abs(int(p[x]) - int(q[x])));
-    }
-    return d;
-}
 
 using Drawing = std::function<void(QPainter&)>;
 

@@ -13,24 +13,8 @@
 
 namespace {
 
+using imagingtest::LargestDifference;
 using imagingtest::NoisePicture;
-
-// The largest difference of one channel between two pictures, or -1 when
-// their sizes or formats differ.
-int LargestDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size() || a.format() != b.format())
-        return -1;
-    const int n = a.width() * a.depth() / 8;
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const uchar* p = a.constScanLine(y);
-        const uchar* q = b.constScanLine(y);
-        for (int i = 0; i < n; ++i)
-            worst = std::max(worst, std::abs(int(p[i]) - int(q[i])));
-    }
-    return worst;
-}
 
 enum Call { Scaled, ToWidth, ToHeight };
 

@@ -28,6 +28,9 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
@@ -140,6 +143,7 @@ private slots:
     void messageTexts_data();
     void messageTexts();
     void labelValueAndDialogs();
+    void cachedStatusTexts();
 
     void idleTimerArming();
     void activityRestartsCountdown_data();
@@ -196,6 +200,43 @@ void TestStationDialogs::messageTexts()
     QTEST(button1, "expected1");
     QTEST(button2, "expected2");
     QCOMPARE(strTitle, language == kGerman ? QStringLiteral("Titel") : QStringLiteral("Title"));
+}
+
+void TestStationDialogs::cachedStatusTexts()
+{
+    ProgramFolderScope program;
+    const QString strSection = QStringLiteral("CMainCtrlDialog");
+    QCOMPARE(CachedStatusTranslation(kGerman, program.folder(), strSection, QStringLiteral("Printer")),
+             QStringLiteral("Drucker"));
+    // Each language and folder reads its own document; a missing entry,
+    // section or document gives the text itself.
+    QCOMPARE(CachedStatusTranslation(0, program.folder(), QStringLiteral("Ctx"), QStringLiteral("A")),
+             QStringLiteral("NoSuffix"));
+    QCOMPARE(CachedStatusTranslation(kGerman, program.folder(), strSection, QStringLiteral("Unknown")),
+             QStringLiteral("Unknown"));
+    QCOMPARE(CachedStatusTranslation(kGerman, program.folder(), QStringLiteral("NoSuch"), QStringLiteral("Printer")),
+             QStringLiteral("Printer"));
+    QTemporaryDir empty;
+    QCOMPARE(CachedStatusTranslation(kGerman, empty.path(), strSection, QStringLiteral("Printer")),
+             QStringLiteral("Printer"));
+    // A document changed meanwhile is read again: a new size, then the
+    // same size with a new time.
+    const QString strFile = program.path(QStringLiteral("Translate/Zelvio_Minilab_ger.xml"));
+    WriteFile(strFile, TranslationDocument({{strSection, {{QStringLiteral("Printer"), QStringLiteral("Printer 1")}}}}));
+    QCOMPARE(CachedStatusTranslation(kGerman, program.folder(), strSection, QStringLiteral("Printer")),
+             QStringLiteral("Printer 1"));
+    const QDateTime written = QFileInfo(strFile).lastModified();
+    WriteFile(strFile, TranslationDocument({{strSection, {{QStringLiteral("Printer"), QStringLiteral("Printer 2")}}}}));
+    QFile file(strFile);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(written.addSecs(5), QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(CachedStatusTranslation(kGerman, program.folder(), strSection, QStringLiteral("Printer")),
+             QStringLiteral("Printer 2"));
+    // An empty entry gives the text itself.
+    WriteFile(strFile, TranslationDocument({{strSection, {{QStringLiteral("Printer"), QString()}}}}));
+    QCOMPARE(CachedStatusTranslation(kGerman, program.folder(), strSection, QStringLiteral("Printer")),
+             QStringLiteral("Printer"));
 }
 
 void TestStationDialogs::labelValueAndDialogs()
