@@ -16,6 +16,7 @@
 #include "../../plugins/common/fileformat/KvCheckedNumbers.h"
 #include "ItemCropRect.h"
 #include "KVTool5.h"
+#include "KvJpegRead.h"
 #include "KvsItemScene.h"
 #include "DateImprint.h"
 #include "PageComposition.h"
@@ -226,11 +227,28 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                 bKioskScene = slot.pMonScene->LoadFile(strScene, 0) == 1;
             }
         }
-        QImage image;
-        if (!bKioskScene)
-            image = ReadUnitPhoto(strPath, iDecodeLimit, &slot.imgDecode);
         pList->GetItemAttribute(iIndex, ITEM_ATTRI_ROTATE, &value);
         const double dAngle = value.toDouble();
+        // A kiosk picture printed whole and upright, without a composed
+        // scene of its order, goes into the scene's layer at the layer's
+        // limit (below): a JPEG is scaled to it as it is decoded, and
+        // pictureSize keeps the picture's own size.
+        QImage image;
+        QSize pictureSize;
+        if (!bKioskScene && !pWork->strKioskName.isEmpty() && slot.pMonScene && pRow->iCode != 64 &&
+            dAngle == 0.0 && IsWholePictureCrop(CropRect(*pRecord, k))) {
+            value = QVariant();
+            pList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &value);
+            const QString strScene = value.toString();
+            if (strScene.isEmpty() || !QFileInfo(strScene).isFile())
+                image = kvimaging::ReadJpegScaledToLimit(
+                    strPath, kv::Saturated<uint32_t>(1.5 * std::max(pRow->iWidth, pRow->iHeight)), &pictureSize);
+        }
+        if (image.isNull()) {
+            pictureSize = QSize();
+            if (!bKioskScene)
+                image = ReadUnitPhoto(strPath, iDecodeLimit, &slot.imgDecode);
+        }
         if (!image.isNull() && dAngle != 0.0)
             image = image.transformed(QTransform().rotate(dAngle), Qt::SmoothTransformation);
         const QString strTemplate = GetItemTemplatePath(pWork, iIndex);
@@ -291,7 +309,8 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                     // No composed scene of the order for the picture (none
                     // named, not uploaded, unreadable): the picture itself,
                     // filling the page as a photo without a placement does.
-                    if (image.width() >= image.height()) {
+                    const QSize picture = pictureSize.isValid() ? pictureSize : image.size();
+                    if (picture.width() >= picture.height()) {
                         prop.shOrientation = 2;
                     } else {
                         prop.shOrientation = 1;
@@ -300,13 +319,13 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                     CopyImageRecord(pRecord, &working);
                     working.stImageRegion[k] = MINILAB_IMAGE_REGION{0.0, 0.0, 0.0, 0.0, 0.0f};
                     CropRect(working, k) = QRectF(0, 0, W, H);
-                    crop = QRectF(0, 0, image.width(), image.height());
+                    crop = QRectF(0, 0, picture.width(), picture.height());
                     pScene->ChangeMontWidthHeight(W, H, 0, 0, true, 0);
                     pScene->CreateImageFromQImage(nullptr, &image, 3, kv::Saturated<uint32_t>(1.5 * std::max(W, H)), 1,
                                                   0.0f, 0x3f, QString(), 0);
                     target = QRectF(std::max(W, H), std::min(W, H), 0, 0);
-                    image = RenderItemImage(pScene, &working, image.width(), image.height(), strFrame, &target, pWork,
-                                            iIndex, slot.pTextDoc, -1);
+                    image = RenderItemImage(pScene, &working, picture.width(), picture.height(), strFrame, &target,
+                                            pWork, iIndex, slot.pTextDoc, -1);
                 }
                 ImprintBorderAndDate(pList, iIndex, pScene, &image);
             } else {

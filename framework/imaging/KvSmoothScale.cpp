@@ -554,9 +554,34 @@ bool CpuHasAvx2()
 
 // ---- The directions -------------------------------------------------------------------------
 
+// The source picture's rows: a picture in memory (any row, any number of
+// times), or rows handed over once each, top to bottom, by a RowSource.
+struct Source
+{
+    const QImage* pImage = nullptr;
+    RowSource* pStream = nullptr;
+    int iNext = 0;          // the stream's next row
+    bool boFailed = false;  // the stream gave no row
+
+    // Row r; a stream is only ever asked for its next row.
+    const uchar* Row(int r)
+    {
+        if (pImage)
+            return pImage->constScanLine(r);
+        const uchar* p = r == iNext ? pStream->NextRow() : nullptr;
+        ++iNext;
+        if (!p)
+            boFailed = true;
+        return p;
+    }
+    // Row r to prefetch while row `current` is worked on: a stream has
+    // nothing ahead of its present row.
+    const uchar* Ahead(int r, const uchar* current) const { return pImage ? pImage->constScanLine(r) : current; }
+};
+
 struct Job
 {
-    const QImage* pSrc = nullptr;
+    Source* pSrc = nullptr;
     QImage* pDst = nullptr;
     int sw = 0, sh = 0, dw = 0, dh = 0;
     Axis ax, ay;
@@ -565,19 +590,54 @@ struct Job
     uint32_t alpha = 0;   // or-ed into every output pixel
     PairPlan pairs;
     SplitPlan split;
+    // Painted onto another picture (opaque pixels copied, as a painter
+    // copies them at a whole-pixel position): its rows, the scaled
+    // picture's top left corner on it, and one row to scale into.
+    QImage* pOnto = nullptr;
+    int ox = 0, oy = 0;
+    mutable std::vector<uchar> scratch;
 };
 
-// Horizontal sums of source row r over every output column.
-void SumRow(const Job& job, int r, uint32_t* out, int iShift)
+// Painting onto another picture: false for an output row above it, and for
+// the rows below it (the loop then ends).
+bool RowOnto(const Job& job, int y)
 {
-    const uchar* src = job.pSrc->constScanLine(r);
+    const int ty = job.oy + y;
+    return ty >= 0 && ty < job.pOnto->height();
+}
+
+// Where output row y is worked out: its own row, or the scratch row.
+uchar* OutRow(const Job& job, int y)
+{
+    return job.pOnto ? job.scratch.data() : job.pDst->scanLine(y);
+}
+
+// The scratch row copied onto the other picture where it falls inside it.
+void PlaceRow(const Job& job, int y)
+{
+    if (!job.pOnto)
+        return;
+    const int x0 = std::max(0, job.ox);
+    const int x1 = std::min(job.pOnto->width(), job.ox + job.dw);
+    if (x1 > x0)
+        std::memcpy(job.pOnto->scanLine(job.oy + y) + size_t(x0) * 4, job.scratch.data() + size_t(x0 - job.ox) * 4,
+                    size_t(x1 - x0) * 4);
+}
+
+// Horizontal sums of source row r over every output column.
+bool SumRow(const Job& job, int r, uint32_t* out, int iShift)
+{
+    const uchar* src = job.pSrc->Row(r);
+    if (!src)
+        return false;
 #ifdef KV_SCALE_X86
     if (job.boPairs) {
         HorizontalRowAvx2(src, job.pairs, job.dw, out, iShift);
-        return;
+        return true;
     }
 #endif
     HorizontalRow(src, job.ax, out, iShift);
+    return true;
 }
 
 // Sets the alpha byte of every pixel of a row.
@@ -604,7 +664,7 @@ int RingRows(const Axis& ay)
 #ifdef KV_SCALE_X86
 // Both axes reduced, the vector kernels: the ring's rows hold the split
 // sums, hi plane then lo plane.
-void ScaleDownBothSplit(const Job& job)
+bool ScaleDownBothSplit(const Job& job)
 {
     const Axis& ay = job.ay;
     const SplitPlan& plan = job.split;
@@ -619,12 +679,23 @@ void ScaleDownBothSplit(const Job& job)
     for (int y = 0; y < job.dh; ++y) {
         const int r0 = ay.pos[size_t(y)];
         const int n = ay.count[size_t(y)];
+        if (job.pOnto) {
+            if (!RowOnto(job, y)) {
+                if (job.oy + y >= job.pOnto->height())
+                    break;
+                continue;
+            }
+            // Rows above this output row's box have no use any more.
+            done = std::max(done, r0 - 1);
+        }
         while (done < r0 + n - 1) {
             ++done;
-            const uchar* src = job.pSrc->constScanLine(done);
+            const uchar* src = job.pSrc->Row(done);
+            if (!src)
+                return false;
             if (plan.iTailPixels > 0)
                 std::memcpy(tail.data(), src + size_t(plan.iTailStart) * 4, size_t(plan.iTailPixels) * 4);
-            const uchar* next = job.pSrc->constScanLine(std::min(done + 1, job.sh - 1));
+            const uchar* next = job.pSrc->Ahead(std::min(done + 1, job.sh - 1), src);
             uint16_t* hi = rows.data() + size_t(done % ring) * 2 * plane;
             HorizontalSplitRowAvx2(src, next, tail.data(), plan, hi, hi + plane);
         }
@@ -637,26 +708,26 @@ void ScaleDownBothSplit(const Job& job)
             taps[size_t(a + 1)] = rows.data() + size_t((r0 + b) % ring) * 2 * plane;
             w[size_t(k)] = uint32_t(wy[a]) | (b > a ? uint32_t(wy[b]) << 16 : 0u);
         }
-        uchar* dst = job.pDst->scanLine(y);
+        uchar* dst = OutRow(job, y);
         if (plan.order.empty())
             VerticalSplitRowAvx2<false>(taps.data(), w.data(), np, plane, plan.iGroups, job.dw * 4, job.alpha,
                                         nullptr, dst);
         else
             VerticalSplitRowAvx2<true>(taps.data(), w.data(), np, plane, plan.iGroups, job.dw * 4, job.alpha,
                                        plan.order.data(), dst);
+        PlaceRow(job, y);
     }
+    return true;
 }
 #endif
 
 // Both axes reduced: horizontal sums (>> 4) of each source row once, kept in
 // a ring of rows as long as an output row still reads them.
-void ScaleDownBoth(const Job& job)
+bool ScaleDownBoth(const Job& job)
 {
 #ifdef KV_SCALE_X86
-    if (job.boSplit) {
-        ScaleDownBothSplit(job);
-        return;
-    }
+    if (job.boSplit)
+        return ScaleDownBothSplit(job);
 #endif
     const Axis& ay = job.ay;
     const int iValues = job.dw * 4;
@@ -667,18 +738,29 @@ void ScaleDownBoth(const Job& job)
     for (int y = 0; y < job.dh; ++y) {
         const int r0 = ay.pos[size_t(y)];
         const int n = ay.count[size_t(y)];
+        if (job.pOnto) {
+            if (!RowOnto(job, y)) {
+                if (job.oy + y >= job.pOnto->height())
+                    break;
+                continue;
+            }
+            done = std::max(done, r0 - 1);
+        }
         while (done < r0 + n - 1) {
             ++done;
-            SumRow(job, done, rows.data() + size_t(done % ring) * size_t(iValues), 4);
+            if (!SumRow(job, done, rows.data() + size_t(done % ring) * size_t(iValues), 4))
+                return false;
         }
         for (int k = 0; k < n; ++k)
             taps[size_t(k)] = rows.data() + size_t((r0 + k) % ring) * size_t(iValues);
-        uchar* dst = job.pDst->scanLine(y);
+        uchar* dst = OutRow(job, y);
         const int* w = ay.weights.data() + ay.first[size_t(y)];
         VerticalRow(taps.data(), w, n, iValues, dst);
         if (job.alpha != 0)
             SetOpaque(dst, job.dw);
+        PlaceRow(job, y);
     }
+    return true;
 }
 
 // Width reduced, height enlarged: each output row between the sums of two
@@ -733,7 +815,7 @@ void ScaleUpXDownY(const Job& job)
         const int* w = ay.weights.data() + ay.first[size_t(y)];
         std::fill(sums.begin(), sums.end(), 0u);
         for (int k = 0; k < n; ++k) {
-            const uchar* src = job.pSrc->constScanLine(r0 + k);
+            const uchar* src = job.pSrc->Row(r0 + k);
             const uint32_t wk = uint32_t(w[k]);
             for (size_t i = 0; i < iColumns; ++i)
                 sums[i] += src[i] * wk;
@@ -768,24 +850,22 @@ void CopyMetadata(const QImage& from, QImage* pTo)
         pTo->setText(key, from.text(key));
 }
 
-// Scales a 32-bit picture (4 bytes a pixel, any order of channels) into a
-// new picture of format outFormat; boOpaque sets every alpha byte. A null
-// image when the sizes are out of this code's reach.
-QImage Scale32(const QImage& src, int dw, int dh, QImage::Format outFormat, bool boOpaque, ScaleKernel kernel)
+// The job of scaling sw x sh to dw x dh from `source`; false when the sizes
+// are out of this code's reach.
+bool PlanJob(Job& job, Source& source, int sw, int sh, int dw, int dh, ScaleKernel kernel)
 {
-    Job job;
-    job.pSrc = &src;
-    job.sw = src.width();
-    job.sh = src.height();
+    job.pSrc = &source;
+    job.sw = sw;
+    job.sh = sh;
     job.dw = dw;
     job.dh = dh;
     // The fixed-point positions hold 16 bits of whole pixels.
-    if (job.sw > 0x7fff || job.sh > 0x7fff || dw > 0x7fff || dh > 0x7fff)
-        return QImage();
-    if (dw >= job.sw && dh >= job.sh)
-        return QImage();
-    if (!MakeAxis(job.sw, dw, &job.ax) || !MakeAxis(job.sh, dh, &job.ay))
-        return QImage();
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || sw > 0x7fff || sh > 0x7fff || dw > 0x7fff || dh > 0x7fff)
+        return false;
+    if (dw >= sw && dh >= sh)
+        return false;
+    if (!MakeAxis(sw, dw, &job.ax) || !MakeAxis(sh, dh, &job.ay))
+        return false;
 #ifdef KV_SCALE_X86
     const bool boVector = kernel == ScaleKernel::Best && CpuHasAvx2();
     job.boSplit = boVector && !job.ax.boUp && !job.ay.boUp;
@@ -795,19 +875,45 @@ QImage Scale32(const QImage& src, int dw, int dh, QImage::Format outFormat, bool
 #else
     Q_UNUSED(kernel);
 #endif
+    return true;
+}
+
+// Scales a 32-bit picture of sw x sh (4 bytes a pixel, any order of
+// channels) into a new picture of format outFormat; boOpaque sets every
+// alpha byte. A null image when the sizes are out of this code's reach, or
+// when a stream of rows fails (a stream only takes both sides reduced).
+QImage Scale32Rows(Source& source, int sw, int sh, int dw, int dh, QImage::Format outFormat, bool boOpaque,
+                   ScaleKernel kernel)
+{
+    Job job;
+    if (!PlanJob(job, source, sw, sh, dw, dh, kernel))
+        return QImage();
+    if (source.pStream && (job.ax.boUp || job.ay.boUp))
+        return QImage();
     QImage dst(dw, dh, outFormat);
     if (dst.isNull())
         return QImage();
     job.pDst = &dst;
     // Each row's alpha set while the row is still in cache.
     job.alpha = boOpaque ? 0xff000000u : 0u;
-    if (!job.ax.boUp && !job.ay.boUp)
-        ScaleDownBoth(job);
-    else if (!job.ax.boUp)
+    if (!job.ax.boUp && !job.ay.boUp) {
+        if (!ScaleDownBoth(job))
+            return QImage();
+    } else if (!job.ax.boUp) {
         ScaleDownXUpY(job);
-    else
+    } else {
         ScaleUpXDownY(job);
-    CopyMetadata(src, &dst);
+    }
+    return dst;
+}
+
+QImage Scale32(const QImage& src, int dw, int dh, QImage::Format outFormat, bool boOpaque, ScaleKernel kernel)
+{
+    Source source;
+    source.pImage = &src;
+    QImage dst = Scale32Rows(source, src.width(), src.height(), dw, dh, outFormat, boOpaque, kernel);
+    if (!dst.isNull())
+        CopyMetadata(src, &dst);
     return dst;
 }
 
@@ -893,16 +999,20 @@ namespace {
 
 // One factor for both sides, as Qt's scaledToWidth and scaledToHeight take
 // it: each side is the factor times the picture's, rounded.
+QSize FactorSize(const QSize& size, double factor)
+{
+    return QSize(qRound(std::abs(factor) * size.width()), qRound(std::abs(factor) * size.height()));
+}
+
 QImage ScaledByFactor(const QImage& image, double factor, ScaleKernel kernel,
                       const std::function<QImage()>& fallback)
 {
     if (factor == 1.0)
         return image;
-    const int dw = qRound(std::abs(factor) * image.width());
-    const int dh = qRound(std::abs(factor) * image.height());
-    if (dw <= 0 || dh <= 0)
+    const QSize size = FactorSize(image.size(), factor);
+    if (size.width() <= 0 || size.height() <= 0)
         return QImage();
-    return ScaleTo(image, dw, dh, kernel, fallback);
+    return ScaleTo(image, size.width(), size.height(), kernel, fallback);
 }
 
 } // namespace
@@ -921,6 +1031,58 @@ QImage SmoothScaledToHeight(const QImage& image, int h, ScaleKernel kernel)
         return QImage();
     return ScaledByFactor(image, double(h) / image.height(), kernel,
                           [&] { return image.scaledToHeight(h, Qt::SmoothTransformation); });
+}
+
+QSize SizeScaledToLimit(const QSize& size, qint64 iLimit)
+{
+    if (size.height() < size.width()) {
+        if (size.width() > iLimit)
+            return FactorSize(size, double(iLimit) / size.width());
+    } else if (size.height() > iLimit) {
+        return FactorSize(size, double(iLimit) / size.height());
+    }
+    return size;
+}
+
+QImage SmoothScaledToLimit(const QImage& image, qint64 iLimit, ScaleKernel kernel)
+{
+    if (image.height() < image.width()) {
+        if (image.width() > iLimit)
+            return SmoothScaledToWidth(image, int(iLimit), kernel);
+    } else if (image.height() > iLimit) {
+        return SmoothScaledToHeight(image, int(iLimit), kernel);
+    }
+    return image;
+}
+
+bool SmoothScaledOnto(const QImage& image, int dw, int dh, QImage* pTarget, const QPoint& at, ScaleKernel kernel)
+{
+    if (!pTarget || image.format() != QImage::Format_RGB32 || pTarget->format() != QImage::Format_RGB32 ||
+        pTarget->isNull() || &image == pTarget)
+        return false;
+    if (image.width() == dw && image.height() == dh)
+        return false;
+    Source source;
+    source.pImage = &image;
+    Job job;
+    if (!PlanJob(job, source, image.width(), image.height(), dw, dh, kernel) || job.ax.boUp || job.ay.boUp)
+        return false;
+    job.pOnto = pTarget;
+    job.ox = at.x();
+    job.oy = at.y();
+    job.scratch.resize(size_t(dw) * 4);
+    job.alpha = 0xff000000u;
+    return ScaleDownBoth(job);
+}
+
+QImage SmoothScaledRows(RowSource& source, int sw, int sh, int dw, int dh, ScaleKernel kernel)
+{
+    if (dw >= sw || dh >= sh)
+        return QImage();
+    Source rows;
+    rows.pStream = &source;
+    QImage out = Scale32Rows(rows, sw, sh, dw, dh, QImage::Format_RGB32, true, kernel);
+    return rows.boFailed ? QImage() : out;
 }
 
 bool HasVectorKernel()

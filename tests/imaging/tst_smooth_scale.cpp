@@ -7,6 +7,7 @@
 #include "ImagingTestPictures.h"
 #include "KvSmoothScale.h"
 
+#include <QPainter>
 #include <QtTest>
 
 #include <cstdint>
@@ -28,6 +29,8 @@ private slots:
     void sameAsQImage_data();
     void sameAsQImage();
     void keepsWhatQImageKeeps();
+    void scaledOntoAPage_data();
+    void scaledOntoAPage();
 };
 
 void TestSmoothScale::sameAsQImage_data()
@@ -170,6 +173,52 @@ void TestSmoothScale::keepsWhatQImageKeeps()
     QCOMPARE(scaled, expected);
     QCOMPARE(scaled.dotsPerMeterY(), expected.dotsPerMeterY());
     QCOMPARE(scaled.text(QStringLiteral("Comment")), expected.text(QStringLiteral("Comment")));
+}
+
+void TestSmoothScale::scaledOntoAPage_data()
+{
+    // A picture scaled onto a page at a whole-pixel position, against
+    // scaling it and painting the scaled picture there: inside the page,
+    // over each of its edges, covering it, beside it; the other kernel.
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("scaled");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("portable");
+    const QSize page(301, 203);
+    QTest::newRow("inside") << QSize(400, 300) << QSize(200, 150) << QPoint(30, 20) << false;
+    QTest::newRow("over the left and top edges") << QSize(400, 300) << QSize(277, 181) << QPoint(-9, -13) << false;
+    QTest::newRow("over the right and bottom edges") << QSize(400, 300) << QSize(277, 181) << QPoint(100, 90) << false;
+    QTest::newRow("covering the page") << QSize(600, 420) << QSize(311, 207) << QPoint(-5, -2) << false;
+    QTest::newRow("beside the page") << QSize(400, 300) << QSize(100, 80) << QPoint(page.width(), 5) << false;
+    QTest::newRow("below the page") << QSize(400, 300) << QSize(100, 80) << QPoint(5, page.height() + 3) << false;
+    QTest::newRow("portable kernel, covering") << QSize(600, 420) << QSize(311, 207) << QPoint(-5, -2) << true;
+}
+
+void TestSmoothScale::scaledOntoAPage()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, scaled);
+    QFETCH(QPoint, at);
+    QFETCH(bool, portable);
+    const kvimaging::ScaleKernel kernel = portable ? kvimaging::ScaleKernel::Portable : kvimaging::ScaleKernel::Best;
+    const QImage source = NoisePicture(picture.width(), picture.height(), QImage::Format_RGB32, false);
+    QImage expected(301, 203, QImage::Format_RGB32);
+    expected.fill(Qt::white);
+    {
+        QPainter painter(&expected);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.drawImage(at, kvimaging::SmoothScaled(source, scaled.width(), scaled.height(), kernel));
+    }
+    QImage got(301, 203, QImage::Format_RGB32);
+    got.fill(Qt::white);
+    QVERIFY(kvimaging::SmoothScaledOnto(source, scaled.width(), scaled.height(), &got, at, kernel));
+    QCOMPARE(LargestDifference(got, expected), 0);
+    // What it does not cover it leaves alone.
+    QImage untouched = got;
+    QVERIFY(!kvimaging::SmoothScaledOnto(source, picture.width() * 2, picture.height(), &untouched, at, kernel));
+    QVERIFY(!kvimaging::SmoothScaledOnto(source.convertToFormat(QImage::Format_ARGB32), scaled.width(),
+                                         scaled.height(), &untouched, at, kernel));
+    QCOMPARE(LargestDifference(untouched, got), 0);
 }
 
 QTEST_GUILESS_MAIN(TestSmoothScale)

@@ -14,6 +14,7 @@
 #include <QImage>
 #include <QImageReader>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -61,13 +62,13 @@ QSize LimitedSize(const QSize& full, qint64 lLimit)
 // The smooth mode is QImage's smooth scaling, worked out on this thread.
 QImage ScaleToLimit(const QImage& img, unsigned long lLimit, unsigned char bScaleMode)
 {
+    if (bScaleMode)
+        return kvimaging::SmoothScaledToLimit(img, qint64(std::min<unsigned long>(lLimit, 0x7fffffffUL)));
     if (img.height() < img.width()) {
         if (static_cast<unsigned long>(img.width()) > lLimit)
-            return bScaleMode ? kvimaging::SmoothScaledToWidth(img, int(lLimit))
-                              : img.scaledToWidth(int(lLimit), Qt::FastTransformation);
+            return img.scaledToWidth(int(lLimit), Qt::FastTransformation);
     } else if (static_cast<unsigned long>(img.height()) > lLimit) {
-        return bScaleMode ? kvimaging::SmoothScaledToHeight(img, int(lLimit))
-                          : img.scaledToHeight(int(lLimit), Qt::FastTransformation);
+        return img.scaledToHeight(int(lLimit), Qt::FastTransformation);
     }
     return img;
 }

@@ -226,6 +226,31 @@ QImage CKvMonScene5::GetMonImage()
     return canvas.Take();
 }
 
+namespace {
+
+// An opaque picture that the painter would copy at a whole-pixel position
+// of the page (no clip, no opacity, no turn or scale left) is scaled
+// straight onto the page's rows: the same pixels as scaling it and painting
+// the scaled picture, without that picture. False where the painter has to
+// paint it.
+bool PaintScaledOnto(QPainter* pPainter, const QImage& image, int iWidth, int iHeight)
+{
+    QPaintDevice* pDevice = pPainter->device();
+    if (!pDevice || pDevice->devType() != QInternal::Image || image.devicePixelRatio() != 1.0 || pPainter->hasClipping() ||
+        pPainter->opacity() != 1.0 || pPainter->compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QTransform t = pPainter->deviceTransform();
+    if (t.type() > QTransform::TxTranslate)
+        return false;
+    const double x = t.dx();
+    const double y = t.dy();
+    if (x != std::round(x) || y != std::round(y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6)
+        return false;
+    return kvimaging::SmoothScaledOnto(image, iWidth, iHeight, static_cast<QImage*>(pDevice), QPoint(int(x), int(y)));
+}
+
+} // namespace
+
 void CKvMonScene5::DrawLayerImage(QPainter* pPainter, CKvMonItem* pItem, const QImage& image, bool boBitmap)
 {
     if (image.isNull())
@@ -247,9 +272,11 @@ void CKvMonScene5::DrawLayerImage(QPainter* pPainter, CKvMonItem* pItem, const Q
     }
     if (!kv::RenderableSize(dW, dH) || int(dW) <= 0 || int(dH) <= 0)
         return;
-    const QImage scaled = kvimaging::SmoothScaled(image, int(dW), int(dH));
     pPainter->setTransform(pItem->sceneTransform(), true);
     pPainter->scale(double(image.width()) / dW, double(image.height()) / dH);
+    if (PaintScaledOnto(pPainter, image, int(dW), int(dH)))
+        return;
+    const QImage scaled = kvimaging::SmoothScaled(image, int(dW), int(dH));
     pPainter->drawImage(QPointF(0, 0), scaled);
 }
 

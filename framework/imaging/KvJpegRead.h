@@ -1,0 +1,30 @@
+#ifndef KV_JPEG_READ_H
+#define KV_JPEG_READ_H
+
+// Reading a JPEG picture straight into the size it is wanted at: the
+// decoder's rows go into the smooth scaler as they come, so that the
+// decoded picture at its full size is never held in memory, and its rows
+// are made in the scaler's own pixel order (no second pass to turn the
+// decoder's three bytes a pixel into four).
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace kvimaging {
+
+// The picture of a JPEG file of three colour components, with the pixels
+// and resolution QImageReader gives it (RGB32), smoothly scaled to
+// SizeScaledToLimit(its size, iLimit) as it is decoded: what
+// SmoothScaledToLimit(QImageReader(strPath).read(), iLimit) gives.
+// *pFullSize gets the picture's own size. A null image where that reading
+// is not this one's to give: not a JPEG, another colour layout (grey,
+// CMYK), a colour profile or comment that the reader would attach, an
+// orientation it would apply, a picture near or over its allocation limit,
+// a damaged file (any warning of the decoder included). The caller reads
+// the picture with QImageReader then.
+QImage ReadJpegScaledToLimit(const QString& strPath, qint64 iLimit, QSize* pFullSize = nullptr);
+
+} // namespace kvimaging
+
+#endif
