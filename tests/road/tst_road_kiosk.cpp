@@ -100,6 +100,7 @@ private slots:
     void crashedRoadIsResumed();
     void pictureWithoutSceneFilePrintsAsItself_data();
     void pictureWithoutSceneFilePrintsAsItself();
+    void kioskJpegPrintsItsDecodedPixels();
 };
 
 void RoadKioskTest::parsesKiosk()
@@ -412,6 +413,57 @@ void RoadKioskTest::pictureWithoutSceneFilePrintsAsItself()
                             .arg(want.name(), got.name())
                             .arg(page.width())
                             .arg(page.height())));
+}
+
+void RoadKioskTest::kioskJpegPrintsItsDecodedPixels()
+{
+    // A kiosk JPEG's unit (read scaled as it is decoded) against the unit of
+    // the same JPEG with a comment, which QImageReader reads (read whole,
+    // then scaled): the same page, pixel for pixel, at both sizes.
+    QImage pages[2][2];
+    for (int run = 0; run < 2; ++run) {
+        KioskRoadPlaces p;
+        QVERIFY(p.Prepare());
+        MakeKioskUpload(p.strIncoming, "orderJ", {Job(1, 1, "a"), Job(3, 1, "b")}, {}, 3000);
+        if (run == 1) {
+            for (const char* pszName : {"a1.jpg", "b1.jpg"}) {
+                QFile file(p.strIncoming + "/orderJ/" + pszName);
+                QVERIFY(file.open(QIODevice::ReadWrite));
+                QByteArray bytes = file.readAll();
+                QVERIFY(bytes.startsWith("\xff\xd8"));
+                bytes.insert(2, QByteArray("\xff\xfe\x00\x09kiosk\x00\x00", 11));
+                QVERIFY(file.seek(0));
+                QCOMPARE(file.write(bytes), qint64(bytes.size()));
+            }
+        }
+        RoadOptions options;
+        options.strHome = p.strHome;
+        options.strPrintJobFolder = p.strJobs;
+        options.strIncoming = p.strIncoming;
+        options.bKiosk = true;
+        options.iTimeoutSeconds = 90;
+        options.printers = {{"SN-1", {"4x6", "6x8"}}};
+        RoadSummary summary;
+        QVERIFY2(RunRoad(options, &summary) == 0, qPrintable(summary.toJson() + " " + summary.lstMessages.join("; ")));
+        const QString strOrders = p.strJobs + "/clientdata/orderdata";
+        const QStringList folders = Names(strOrders, QDir::Dirs);
+        QCOMPARE(folders.size(), 2);
+        CKVTool5 tool;
+        for (int f = 0; f < 2; ++f) {
+            auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
+            QVERIFY(pScene);
+            const QStringList scenes = QDir(strOrders + "/" + folders.at(f)).entryList({"*.kvs"}, QDir::Files);
+            QCOMPARE(scenes.size(), 1);
+            QCOMPARE(pScene->LoadFile(strOrders + "/" + folders.at(f) + "/" + scenes.first(), 0), 1);
+            pages[run][f] = pScene->GetMonImage();
+            tool.ReleaseRZ7Class(&pScene);
+            QVERIFY(!pages[run][f].isNull());
+        }
+    }
+    for (int f = 0; f < 2; ++f) {
+        QCOMPARE(pages[0][f].size(), pages[1][f].size());
+        QVERIFY2(pages[0][f] == pages[1][f], qPrintable(QString("order %1 differs").arg(f)));
+    }
 }
 
 QTEST_MAIN(RoadKioskTest)
