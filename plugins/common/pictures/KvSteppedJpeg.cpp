@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kReadBuffer = 64 * 1024;
 // Rows decoded between two looks at the clock.
-constexpr int kRowsPerPiece = 16;
+constexpr int kRowsPerPiece = 4;
 
 struct ErrorManager
 {
@@ -278,6 +278,9 @@ SteppedJpegRead::Run SteppedJpegRead::Decode(const QDeadlineTimer& deadline)
             jpeg_finish_output(pInfo);
         jpeg_finish_decompress(pInfo);
         p->phase = Decoder::Phase::End;
+        // The fit to the size asked for is a piece of its own.
+        if (deadline.hasExpired())
+            return Run::More;
     }
 
     return Run::End;
