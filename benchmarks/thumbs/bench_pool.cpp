@@ -38,7 +38,10 @@
 // viewport, manual wall time; the CPU time is the frame's as well), its
 // fixture made once with an untimed first frame, so the library's aggregates
 // are the frames' median, 95th percentile ("p95") and largest time ("max"),
-// of wall and of CPU time. The other figures: a whole
+// of wall and of CPU time. Before each frame the event loop runs once, as it
+// does between a scene's ticks (the repaints a step queued; the flow reads
+// the big picture of a scroll's end ahead there, a few milliseconds a
+// time); the counter "between_ms" is its time. The other figures: a whole
 // fill or read a repetition.
 //
 //     build/bench/bench_pool [--benchmark_filter=REGEX]
@@ -239,7 +242,12 @@ void FrameFigure(const std::string& strName, int iFrames, std::function<std::uni
         // window's repaint after the change is left out of the frame.
         p->shown->pPool->raise();
         g_pWindow->repaint();
+        // The event loop between two frames (the repaints the step queued,
+        // what a scene does while it waits for its next tick) is not part of
+        // a frame; its time is the counter "between_ms".
+        const auto between = Clock::now();
         QCoreApplication::processEvents();
+        state.counters["between_ms"] = SecondsSince(between) * 1000;
         for (auto _ : state) {
             // What comes before the frame is left out of its CPU time too.
             if (p->before) {

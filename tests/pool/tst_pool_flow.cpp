@@ -5,8 +5,10 @@
 
 #include "PhotoFiles.h"
 #include "PoolFixture.h"
+#include "KvSteppedJpeg.h"
 #include "ThumbFlowScene.h"
 
+#include <QBuffer>
 #include <QGraphicsView>
 #include <QPainter>
 #include <QSignalSpy>
@@ -553,6 +555,90 @@ private slots:
         QTEST(QSize(r.s->m_iSmallW, r.s->m_iSmallH), "small");
         QTEST(r.s->m_vDistances, "distances");
         QTEST(QSize(r.At(0)->m_iWidth, r.At(0)->m_iHeight), "big");
+    }
+
+    // The big picture of the item a scroll ends on is read ahead while the
+    // scroll runs (the event loop between its ticks); the end of the scroll
+    // shows exactly the picture a read of the file then gives, also when the
+    // scroll's end, the file or the list changes on the way.
+    void readAhead_data()
+    {
+        QTest::addColumn<int>("change");
+        QTest::newRow("read ahead whole") << 0;
+        QTest::newRow("one piece read ahead") << 1;
+        QTest::newRow("nothing read ahead") << 2;
+        QTest::newRow("the end moved on") << 3;
+        QTest::newRow("the file replaced") << 4;
+        QTest::newRow("another photo at the end") << 5;
+        QTest::newRow("turned back") << 6;
+        QTest::newRow("not a JPEG") << 7;
+    }
+    void readAhead()
+    {
+        QFETCH(int, change);
+        QTemporaryDir dir;
+        FlowRig r(0);
+        QPixmap thumb(200, 150);
+        thumb.fill(Qt::gray);
+        for (int i = 0; i < 10; ++i) {
+            const bool boPng = change == 7 && i == 3;
+            const QString strPath = dir.filePath(QStringLiteral("R%1.%2").arg(i).arg(boPng ? "PNG" : "JPG"));
+            const QImage picture = tessel::test::MakePicture(1600 - 40 * i, 1067, QColor::fromHsv(36 * i, 200, 220));
+            QByteArray bytes = tessel::test::EncodeJpeg(picture);
+            if (boPng) {
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                QVERIFY(picture.save(&buffer, "PNG"));
+            }
+            QVERIFY(tessel::test::WriteBytes(strPath, bytes));
+            QVERIFY(r.pList->AddFileWithThumb(strPath, thumb, -1));
+        }
+        QCOMPARE(r.s->m_iBigIndex, 0);
+        auto path = [&r](int i) { return Attr(r.pList, i, ITEM_ATTRI_PATH).toString(); };
+        using State = kvpictures::SteppedJpegRead::State;
+        auto readAheadOver = [&r] { return r.s->m_pReadAhead && r.s->m_pReadAhead->GetState() != State::Working; };
+        r.s->showThumb(3);
+        QVERIFY(r.s->m_readAheadTimer.isActive());
+        if (change == 1) {
+            r.s->ReadAheadStep();
+            QVERIFY(r.s->m_pReadAhead);
+            QCOMPARE(r.s->m_pReadAhead->Path(), path(3));
+        } else if (change != 2) {
+            QTRY_VERIFY(readAheadOver());
+            QCOMPARE(r.s->m_pReadAhead->Path(), path(3));
+            QCOMPARE(r.s->m_pReadAhead->GetState(), change == 7 ? State::NotStepped : State::Done);
+            QVERIFY(!r.s->m_readAheadTimer.isActive());
+        }
+        switch (change) {
+        case 3:
+            r.Tick();
+            r.s->showThumb(6); // the scroll runs on to item 6
+            QCOMPARE(r.s->m_iTarget, 6);
+            QTRY_VERIFY(readAheadOver() && r.s->m_pReadAhead->Path() == path(6));
+            break;
+        case 4:
+            QVERIFY(tessel::test::WriteBytes(path(3), tessel::test::EncodeJpeg(
+                                                          tessel::test::MakePicture(900, 1200, Qt::red))));
+            break;
+        case 5:
+            r.pList->SwapItems(3, 8);
+            break;
+        case 6:
+            r.Tick();
+            r.s->showPrevious(); // back to item 0, whose picture is shown
+            QCOMPARE(r.s->m_iTarget, 0);
+            break;
+        }
+        const int iEnd = change == 3 ? 6 : change == 6 ? 0 : 3;
+        r.Run();
+        QCOMPARE(r.s->m_iCurrent, iEnd);
+        QCOMPARE(r.s->m_iBigIndex, iEnd);
+        QVERIFY(!r.s->m_pReadAhead);
+        QVERIFY(!r.s->m_readAheadTimer.isActive());
+        QVERIFY(r.s->m_pBigPixmap);
+        const QPixmap want = CThumbFlowScene::ReadBigPicture(path(iEnd), r.s->m_iBigW, r.s->m_iBigH);
+        QCOMPARE(r.s->m_pBigPixmap->size(), want.size());
+        QVERIFY(r.s->m_pBigPixmap->toImage() == want.toImage());
     }
 
     // A list set to nothing: nothing in the centre, no scrolling.

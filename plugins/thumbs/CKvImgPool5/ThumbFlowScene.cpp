@@ -2,10 +2,12 @@
 
 #include "CKvListItem5.h"
 #include "KvPictureReading.h"
+#include "KvSteppedJpeg.h"
 #include "ThumbNames.h"
 
 #include <QGraphicsSceneMouseEvent>
 #include <QGraphicsView>
+#include <QDeadlineTimer>
 #include <QPainter>
 #include <QTransform>
 #include <QVariant>
@@ -145,11 +147,15 @@ CThumbFlowScene::CThumbFlowScene(QObject* pParent)
 {
     m_boAutoChangeCopy = true;
     connect(&m_trackTimer, &QTimer::timeout, this, &CThumbFlowScene::trackMouse);
+    // Runs whenever the event loop has nothing else to do.
+    m_readAheadTimer.setInterval(0);
+    connect(&m_readAheadTimer, &QTimer::timeout, this, &CThumbFlowScene::ReadAheadStep);
 }
 
 CThumbFlowScene::~CThumbFlowScene()
 {
     m_trackTimer.stop();
+    DropReadAhead();
     DeleteItems();
     delete m_pBigPixmap;
     m_pBigPixmap = nullptr;
@@ -257,6 +263,7 @@ void CThumbFlowScene::ForgetCentre()
     m_iTarget = 0;
     m_iBigIndex = -2;
     DropBigPicture();
+    DropReadAhead();
     for (int i = 0; m_pItems && i < m_iItemCount; ++i)
         m_pItems[i]->SetIndex(-1);
 }
@@ -487,6 +494,7 @@ void CThumbFlowScene::UpdateReadStart()
 void CThumbFlowScene::ScrollTo(int iIndex)
 {
     m_iTarget = iIndex;
+    ReadAheadSoon();
     if (!m_pAnimator || m_pAnimator->IsRunning())
         return;
     const int next = GetItemIndex(1);
@@ -515,8 +523,10 @@ void CThumbFlowScene::showNext()
             ScrollTo(n);
     } else if (m_iStepDir > 0) {
         const int n = GetItemIndex(2);
-        if (n >= 0)
+        if (n >= 0) {
             m_iTarget = n;
+            ReadAheadSoon();
+        }
     } else {
         m_iTarget = m_iCurrent;
         m_pAnimator->turnBack();
@@ -538,8 +548,10 @@ void CThumbFlowScene::showPrevious()
         m_iStepDir = -m_iAnimDir;
     } else {
         const int n = GetItemIndex(-2);
-        if (n >= 0)
+        if (n >= 0) {
             m_iTarget = n;
+            ReadAheadSoon();
+        }
     }
 }
 
@@ -571,6 +583,8 @@ void CThumbFlowScene::FinishScroll(int iIndex)
         LoadBigImage(m_iCurrent);
         m_pListItem->SetItemAttribute(m_iCurrent, ITEM_ATTRI_SELECT, true);
     }
+    // What was read ahead for another end of the scroll is of no more use.
+    DropReadAhead();
     if (m_pItemPainter)
         m_pItemPainter->m_boScrolling = false;
     m_btnNext.ReleaseBtn();
@@ -814,6 +828,11 @@ QPixmap CThumbFlowScene::ReadBigPicture(const QString& strPath, int w, int h)
     // size) and brought to the size smoothly, so a photo of many megapixels
     // costs little more than its file's reading.
     const QImage image = kvpictures::ReadPicture(strPath, QSize(w, h), &full, true);
+    return FitBigPicture(image, full, w, h);
+}
+
+QPixmap CThumbFlowScene::FitBigPicture(const QImage& image, QSize full, int w, int h)
+{
     if (image.isNull())
         return QPixmap();
     if (!full.isValid() || full.isEmpty())
@@ -834,12 +853,63 @@ void CThumbFlowScene::LoadBigImage(int iIndex)
     QVariant v;
     if (m_pListItem->GetItemAttribute(iIndex, ITEM_ATTRI_PATH, &v)) {
         m_strBigPath = v.toString();
-        const QPixmap pix = ReadBigPicture(v.toString(), m_iBigW, m_iBigH);
+        // The picture read ahead for this file, finished now, while the file
+        // is still what it was; else the file is read now.
+        QPixmap pix;
+        bool boAhead = false;
+        if (m_pReadAhead && m_pReadAhead->Path() == m_strBigPath && m_pReadAhead->Box() == QSize(m_iBigW, m_iBigH) &&
+            m_pReadAhead->Step(QDeadlineTimer(QDeadlineTimer::Forever)) == kvpictures::SteppedJpegRead::State::Done &&
+            m_pReadAhead->FileUnchanged()) {
+            pix = FitBigPicture(m_pReadAhead->Image(), m_pReadAhead->FullSize(), m_iBigW, m_iBigH);
+            boAhead = !pix.isNull();
+        }
+        if (!boAhead)
+            pix = ReadBigPicture(m_strBigPath, m_iBigW, m_iBigH);
         if (!pix.isNull())
             m_pBigPixmap = new QPixmap(pix);
     }
+    DropReadAhead();
     if (CThumbFlowItem* pCenter = Item(m_iCenter))
         pCenter->update();
+}
+
+// ---- Reading ahead -----------------------------------------------------------------
+
+int CThumbFlowScene::ReadAheadIndex() const
+{
+    if (!m_pListItem || m_iStepDir == 0 || m_iTarget < 0 || m_iTarget == m_iBigIndex)
+        return -1;
+    return m_iTarget;
+}
+
+void CThumbFlowScene::ReadAheadSoon()
+{
+    if (m_pListItem && !m_readAheadTimer.isActive())
+        m_readAheadTimer.start();
+}
+
+void CThumbFlowScene::ReadAheadStep()
+{
+    const int iIndex = ReadAheadIndex();
+    QVariant v;
+    if (iIndex < 0 || m_iBigW < 1 || m_iBigH < 1 || !m_pListItem->GetItemAttribute(iIndex, ITEM_ATTRI_PATH, &v)) {
+        m_readAheadTimer.stop();
+        return;
+    }
+    const QString strPath = v.toString();
+    const QSize box(m_iBigW, m_iBigH);
+    // The end of the scroll moved to another photo: its picture instead.
+    if (!m_pReadAhead || m_pReadAhead->Path() != strPath || m_pReadAhead->Box() != box)
+        m_pReadAhead = std::make_unique<kvpictures::SteppedJpegRead>(strPath, box);
+    if (m_pReadAhead->Step(QDeadlineTimer(kReadAheadSliceMs, Qt::PreciseTimer)) !=
+        kvpictures::SteppedJpegRead::State::Working)
+        m_readAheadTimer.stop();
+}
+
+void CThumbFlowScene::DropReadAhead()
+{
+    m_readAheadTimer.stop();
+    m_pReadAhead.reset();
 }
 
 // The loaded big picture goes, with the file it came from.

@@ -16,6 +16,12 @@
 #include <QTimer>
 #include <QVector>
 
+#include <memory>
+
+namespace kvpictures {
+class SteppedJpegRead;
+}
+
 class CThumbFlowScene;
 
 // One picture of the flow, drawn by the cell painter at the item's scale.
@@ -133,6 +139,21 @@ public:
     // Reads a picture for the centre: no larger than the file, fitted into
     // w x h; a format that decodes at a reduced size is decoded small first.
     static QPixmap ReadBigPicture(const QString& strPath, int w, int h);
+    // The picture as read (at the reduced size) fitted as the centre shows
+    // it; full is the file's own size.
+    static QPixmap FitBigPicture(const QImage& image, QSize full, int w, int h);
+
+    // While a scroll runs, the big picture of the item it ends on is read
+    // ahead in the pauses between its frames, a few milliseconds at a time
+    // on this thread; the end of the scroll takes it (or reads what is left
+    // of it) instead of reading the whole file then.
+    void ReadAheadSoon();
+    void ReadAheadStep();
+    void DropReadAhead();
+    // The item the read ahead is for, -1 when none.
+    int ReadAheadIndex() const;
+    // Time for one piece of the read ahead.
+    static constexpr int kReadAheadSliceMs = 4;
 
 protected:
     void mousePressEvent(QGraphicsSceneMouseEvent* pEvent) override;
@@ -171,6 +192,8 @@ public:
     int m_iBigIndex;
     QPixmap* m_pBigPixmap;
     QString m_strBigPath; // the file the big picture was read from
+    std::unique_ptr<kvpictures::SteppedJpegRead> m_pReadAhead;
+    QTimer m_readAheadTimer;
 
 private:
     // The buttons' places from the skin, kept from the set-up.
