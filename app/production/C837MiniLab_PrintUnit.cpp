@@ -202,6 +202,8 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
 
     // B. Preparing the photo.
     if (slot.iLastThumbItem != iIndex) {
+        // The last photo's page goes before this one's pixels come.
+        c.imgUnit = QImage();
         const PrintSizeRow* pRow = FindPrintSize(pJob->iSizeCode);
         if (!pRow) {
             nextImage();

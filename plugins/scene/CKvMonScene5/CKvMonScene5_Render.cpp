@@ -242,11 +242,14 @@ bool PaintScaledOnto(QPainter* pPainter, const QImage& image, int iWidth, int iH
     const QTransform t = pPainter->deviceTransform();
     if (t.type() > QTransform::TxTranslate)
         return false;
+    // The painter copies a picture whose corner lands within a rounding
+    // error of a whole pixel (its own fuzzy test) at the rounded position.
     const double x = t.dx();
     const double y = t.dy();
-    if (x != std::round(x) || y != std::round(y) || std::fabs(x) > 1e6 || std::fabs(y) > 1e6)
+    if (std::fabs(x) > 1e6 || std::fabs(y) > 1e6 || !qFuzzyCompare(x, double(qRound(x))) ||
+        !qFuzzyCompare(y, double(qRound(y))))
         return false;
-    return kvimaging::SmoothScaledOnto(image, iWidth, iHeight, static_cast<QImage*>(pDevice), QPoint(int(x), int(y)));
+    return kvimaging::SmoothScaledOnto(image, iWidth, iHeight, static_cast<QImage*>(pDevice), QPoint(qRound(x), qRound(y)));
 }
 
 } // namespace
