@@ -2,6 +2,7 @@
 
 #include "KvSmoothScale.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -10,6 +11,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include <jpeglib.h>
@@ -194,27 +196,25 @@ void SetResolution(const JpegRows& rows, QImage* pImage)
 
 } // namespace
 
-QImage ReadJpegScaledToLimit(const QString& strPath, qint64 iLimit, QSize* pFullSize)
+namespace {
+
+// The picture of JPEG bytes (in memory while this reads them) scaled to its
+// limit; `device` holds the same bytes for QImageReader's say on turning.
+QImage DecodeScaledToLimit(const uchar* pData, qint64 size, QIODevice* pDevice, qint64 iLimit, QSize* pFullSize)
 {
-    if (pFullSize)
-        *pFullSize = QSize();
     // Four bytes a pixel in the scaler's and the reader's order.
     if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
         return QImage();
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 4)
-        return QImage();
-    const uchar* pData = file.map(0, file.size());
-    if (!pData || pData[0] != 0xff || pData[1] != 0xd8)
+    if (!pData || size < 4 || pData[0] != 0xff || pData[1] != 0xd8)
         return QImage();
     JpegRows rows;
-    if (!rows.Start(pData, size_t(file.size())))
+    if (!rows.Start(pData, size_t(size)))
         return QImage();
     const QSize full = rows.Size();
     {
         // What the reader would turn, and what it would refuse or nearly
         // refuse to hold, it reads itself.
-        QImageReader reader(strPath);
+        QImageReader reader(pDevice);
         if (reader.autoTransform() && reader.transformation() != QImageIOHandler::TransformationNone)
             return QImage();
         const qint64 iAllowed = qint64(QImageReader::allocationLimit()) << 20;
@@ -240,6 +240,30 @@ QImage ReadJpegScaledToLimit(const QString& strPath, qint64 iLimit, QSize* pFull
     if (pFullSize)
         *pFullSize = full;
     return image;
+}
+
+} // namespace
+
+QImage ReadJpegScaledToLimit(const QString& strPath, qint64 iLimit, QSize* pFullSize)
+{
+    if (pFullSize)
+        *pFullSize = QSize();
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 4)
+        return QImage();
+    const uchar* pData = file.map(0, file.size());
+    if (!pData)
+        return QImage();
+    QFile forReader(strPath);
+    return DecodeScaledToLimit(pData, file.size(), &forReader, iLimit, pFullSize);
+}
+
+QImage ReadJpegData(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    return DecodeScaledToLimit(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), &buffer,
+                               std::numeric_limits<qint64>::max(), nullptr);
 }
 
 } // namespace kvimaging

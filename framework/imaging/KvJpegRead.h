@@ -7,6 +7,7 @@
 // are made in the scaler's own pixel order (no second pass to turn the
 // decoder's three bytes a pixel into four).
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -24,6 +25,11 @@ namespace kvimaging {
 // a damaged file (any warning of the decoder included). The caller reads
 // the picture with QImageReader then.
 QImage ReadJpegScaledToLimit(const QString& strPath, qint64 iLimit, QSize* pFullSize = nullptr);
+
+// QImage::fromData's picture of JPEG bytes, made in its own pixel order
+// straight from the decoder; a null image where the same cases are left
+// to QImage::fromData.
+QImage ReadJpegData(const QByteArray& bytes);
 
 } // namespace kvimaging
 

@@ -208,6 +208,15 @@ void TestJpegRead::sameAsReadingThenScaling()
     QCOMPARE(got.dotsPerMeterX(), read.dotsPerMeterX());
     QCOMPARE(got.dotsPerMeterY(), read.dotsPerMeterY());
     QCOMPARE(got.colorSpace(), read.colorSpace());
+    // The same bytes in memory, at their full size, as QImage::fromData.
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QImage fromData = QImage::fromData(bytes);
+    const QImage data = kvimaging::ReadJpegData(bytes);
+    QCOMPARE(data.format(), fromData.format());
+    QCOMPARE(LargestDifference(data, fromData), 0);
+    QCOMPARE(data.dotsPerMeterX(), fromData.dotsPerMeterX());
 }
 
 void TestJpegRead::leftToTheReader_data()
@@ -269,6 +278,8 @@ void TestJpegRead::leftToTheReader()
     QSize full(1, 1);
     QVERIFY(kvimaging::ReadJpegScaledToLimit(strPath, 200, &full).isNull());
     QCOMPARE(full, QSize());
+    QFile file(strPath);
+    QVERIFY(!file.open(QIODevice::ReadOnly) || kvimaging::ReadJpegData(file.readAll()).isNull());
 }
 
 QTEST_GUILESS_MAIN(TestJpegRead)

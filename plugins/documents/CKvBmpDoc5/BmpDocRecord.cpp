@@ -8,6 +8,7 @@
 #include "KVTool5.h"
 #include "KvCheckedNumbers.h"
 #include "KvFileFormat.h"
+#include "KvJpegRead.h"
 #include "KvSmoothScale.h"
 #include "MessageSink.h"
 
@@ -498,7 +499,11 @@ int CKvBmpDoc5::ReadTags(QFile* pFile, unsigned short, unsigned short, bool, uns
                     tessel::ShowError(kReadImage);
                     return -1;
                 }
-                QImage decoded = QImage::fromData(data);
+                // A JPEG straight from the decoder in the picture's own
+                // pixel order; anything else as Qt reads it.
+                QImage decoded = kvimaging::ReadJpegData(data);
+                if (decoded.isNull())
+                    decoded = QImage::fromData(data);
                 if (decoded.isNull()) {
                     delete pImage;
                     tessel::ShowError(kReadImage);
