@@ -1,5 +1,6 @@
 #include "KvJpegRead.h"
 
+#include "KvJpegErrors.h"
 #include "KvSmoothScale.h"
 
 #include <QBuffer>
@@ -8,34 +9,13 @@
 #include <QImageReader>
 #include <QtEndian>
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
 
-#include <jpeglib.h>
 
 namespace kvimaging {
 namespace {
-
-// The decoder's errors come back here by a jump; every call into the
-// decoder is made from a small function of its own that holds the jump's
-// target, so that the jump never passes over an object with a destructor.
-struct ErrorManager
-{
-    jpeg_error_mgr pub; // first: the decoder's pointer to it is ours
-    std::jmp_buf jump;
-};
-
-void OnError(j_common_ptr pInfo)
-{
-    std::longjmp(reinterpret_cast<ErrorManager*>(pInfo->err)->jump, 1);
-}
-
-// Warnings are counted by the decoder; a warned picture is left to
-// QImageReader, so nothing is written here.
-void OnMessage(j_common_ptr) {}
 
 bool HasSavedMarker(const jpeg_decompress_struct& info, int iMarker, const char* pszPrefix, size_t prefix)
 {
@@ -55,9 +35,7 @@ public:
     {
         std::memset(&m_info, 0, sizeof m_info);
         std::memset(&m_error, 0, sizeof m_error);
-        m_info.err = jpeg_std_error(&m_error.pub);
-        m_error.pub.error_exit = OnError;
-        m_error.pub.output_message = OnMessage;
+        m_info.err = UseJpegErrors(&m_error);
     }
     ~JpegRows() override
     {
@@ -128,7 +106,7 @@ public:
                 return false;
         if (!FinishDecoder())
             return false;
-        return m_error.pub.num_warnings == 0;
+        return m_error.mgr.num_warnings == 0;
     }
 
 private:
@@ -173,7 +151,7 @@ private:
     }
 
     jpeg_decompress_struct m_info;
-    ErrorManager m_error;
+    JpegErrors m_error;
     bool m_boCreated = false;
     size_t m_rowBytes = 0;
     std::vector<uchar> m_buffer;

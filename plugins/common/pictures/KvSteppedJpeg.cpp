@@ -1,5 +1,7 @@
 #include "KvSteppedJpeg.h"
 
+#include "KvJpegErrors.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
@@ -20,21 +22,6 @@ namespace {
 constexpr int kReadBuffer = 64 * 1024;
 // Rows decoded between two looks at the clock.
 constexpr int kRowsPerPiece = 4;
-
-struct ErrorManager
-{
-    jpeg_error_mgr mgr;
-    std::jmp_buf jump;
-};
-
-extern "C" void SteppedErrorExit(j_common_ptr pInfo)
-{
-    std::longjmp(reinterpret_cast<ErrorManager*>(pInfo->err)->jump, 1);
-}
-
-// Warnings about damaged data are not printed; the picture is decoded as far
-// as it goes, as Qt's reader does.
-extern "C" void SteppedOutputMessage(j_common_ptr) {}
 
 // The file read in pieces as the decoder asks for them; past its end the
 // decoder sees an end-of-image marker, so a cut-off file decodes as far as it
@@ -85,7 +72,7 @@ struct SteppedJpegRead::Decoder
     enum class Phase { Open, Input, Rows, End };
 
     jpeg_decompress_struct info;
-    ErrorManager errors;
+    kvimaging::JpegErrors errors;
     FileSource source;
     QFile file;
     bool boCreated = false;
@@ -185,9 +172,8 @@ SteppedJpegRead::Run SteppedJpegRead::Decode(const QDeadlineTimer& deadline)
     Decoder* p = m_pDecoder.get();
     jpeg_decompress_struct* pInfo = &p->info;
     if (p->phase == Decoder::Phase::Open) {
-        pInfo->err = jpeg_std_error(&p->errors.mgr);
-        p->errors.mgr.error_exit = SteppedErrorExit;
-        p->errors.mgr.output_message = SteppedOutputMessage;
+        // Damaged data is decoded as far as it goes, as Qt's reader does.
+        pInfo->err = kvimaging::UseJpegErrors(&p->errors);
         jpeg_create_decompress(pInfo);
         p->boCreated = true;
         p->source.pFile = &p->file;
