@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QHash>
 #include <QImage>
+#include <QPoint>
 #include <QVector>
 
 class Ui_LayoutDlg;
@@ -67,12 +68,22 @@ protected:
 
 private:
     // A group letter drawn once in its text box (white on transparent) and
-    // kept: a preview of hundreds of photos repeats a few dozen labels.
-    const QImage& Label(char cLetter, int iFontSize, bool bTall, const QSize& box);
+    // kept: a preview of hundreds of photos repeats a few dozen labels. The
+    // image may be only the part of the box the letter covers, at offset
+    // (widget pixels) from the box's corner; a null image covers nothing.
+    struct KeptLabel
+    {
+        QImage image;
+        QPoint offset;
+    };
+    // Forgets the kept labels when the resolution changed since they were drawn.
+    void KeepLabelsFor(int iDpiX, int iDpiY, qreal dRatio);
+    const KeptLabel& Label(char cLetter, int iFontSize, bool bTall, const QSize& box, int iDpiX, int iDpiY,
+                           qreal dRatio);
 
     Ui_LayoutDlg* m_pUi;
     QVector<DrawnPhoto> m_drawn;
-    QHash<int, QImage> m_labels;
+    QHash<int, KeptLabel> m_labels;
     int m_iLabelsDpi = 0;
 };
 
