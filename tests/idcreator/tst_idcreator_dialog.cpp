@@ -257,6 +257,7 @@ private slots:
     void previewPlainDrawing_data();
     void previewPlainDrawing();
     void previewStops();
+    void previewRepaintsWhatChanged();
 
     // View and language.
     void sizeInView();
@@ -1502,6 +1503,53 @@ void TestIdCreatorDialog::previewPlainDrawing()
             }
         QVERIFY2(iWorst <= 1, qPrintable(QString("paint %1: pixel (%2, %3) off by %4")
                                              .arg(pass).arg(worst.x()).arg(worst.y()).arg(iWorst)));
+    }
+}
+
+// The preview update paints at once when a value differs from what the
+// preview shows, and leaves a preview that already shows every value alone.
+void TestIdCreatorDialog::previewRepaintsWhatChanged()
+{
+    auto d = Make(NewRecord());
+    CreateDlgProbe p(d.get());
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    p.ui().ID1Width->setText("25");
+    p.ui().ID1Height->setText("25");
+    QCoreApplication::processEvents();
+    struct PaintCount : QObject
+    {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    LayoutDlg* pPreview = p.m_pLayoutDlg();
+    pPreview->installEventFilter(&paints);
+    // A new value: painted before the call returns.
+    QVERIFY(QMetaObject::invokeMethod(d.get(), "on_NeedCutLine_RadioBttn_clicked"));
+    QCOMPARE(paints.n, 1);
+    QVERIFY(pPreview->ShowsFields());
+    // The same values again: nothing to paint.
+    QVERIFY(QMetaObject::invokeMethod(d.get(), "on_NeedCutLine_RadioBttn_clicked"));
+    QCOMPARE(paints.n, 1);
+    QVERIFY(QMetaObject::invokeMethod(d.get(), "on_NotNeedCutLine_RadioBttn_clicked"));
+    QCOMPARE(paints.n, 2);
+    // A keystroke that changes the count: the preview holds the new photos at once.
+    p.ui().ID1Height->setText("30");
+    QVERIFY(paints.n > 2);
+    QCOMPARE(pPreview->LastPaint().size(), p.ui().ID1PaperNum->text().toInt());
+    QVERIFY(pPreview->ShowsFields());
+    // What it shows is what a fresh paint draws.
+    const QVector<LayoutDlg::DrawnPhoto> shown = pPreview->LastPaint();
+    pPreview->repaint();
+    QCOMPARE(pPreview->LastPaint().size(), shown.size());
+    for (int i = 0; i < shown.size(); ++i) {
+        QCOMPARE(pPreview->LastPaint()[i].x, shown[i].x);
+        QCOMPARE(pPreview->LastPaint()[i].y, shown[i].y);
+        QCOMPARE(pPreview->LastPaint()[i].cLetter, shown[i].cLetter);
     }
 }
 

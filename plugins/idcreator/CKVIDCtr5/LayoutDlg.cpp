@@ -111,8 +111,20 @@ const LayoutDlg::KeptLabel& LayoutDlg::Label(char cLetter, int iFontSize, bool b
     return *m_labels.insert(iKey, label);
 }
 
+LayoutDlg::FieldValues LayoutDlg::Fields() const
+{
+    return {m_iLayoutType,     m_boNeedCutLine ? 1 : 0, m_iPreviewWidth,   m_iPreviewHeight,  m_iIDInterval,
+            m_iID1AreaWidth,   m_iID1AreaHeight,        m_iID1MaxCount,    m_iID1GroupCount,  m_iID1GroupSize,
+            m_iID1Columns,     m_iID1Rows,              m_iID1Width,       m_iID1Height,      m_iID1WhiteBorder,
+            m_iID1Left,        m_iID1Top,               m_iID2AreaWidth,   m_iID2AreaHeight,  m_iID2MaxCount,
+            m_iID2GroupCount,  m_iID2GroupSize,         m_iID2Columns,     m_iID2Rows,        m_iID2Width,
+            m_iID2Height,      m_iID2WhiteBorder,       m_iID2Left,        m_iID2Top};
+}
+
 void LayoutDlg::paintEvent(QPaintEvent*)
 {
+    m_painted = Fields();
+    m_boPainted = true;
     m_drawn.clear();
     QPainter painter(this);
     const QPen whitePen(QColor(255, 255, 255, 255));

@@ -12,6 +12,8 @@
 #include <QPoint>
 #include <QVector>
 
+#include <array>
+
 class Ui_LayoutDlg;
 
 class LayoutDlg : public QDialog
@@ -62,6 +64,10 @@ public:
     };
     const QVector<DrawnPhoto>& LastPaint() const { return m_drawn; }
 
+    // Whether the last paint drew the fields as they are now (a repaint
+    // would draw the same pixels again).
+    bool ShowsFields() const { return m_boPainted && Fields() == m_painted; }
+
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
@@ -81,10 +87,15 @@ private:
     const KeptLabel& Label(char cLetter, int iFontSize, bool bTall, const QSize& box, int iDpiX, int iDpiY,
                            qreal dRatio);
 
+    using FieldValues = std::array<int, 29>;
+    FieldValues Fields() const;
+
     Ui_LayoutDlg* m_pUi;
     QVector<DrawnPhoto> m_drawn;
     QHash<int, KeptLabel> m_labels;
     int m_iLabelsDpi = 0;
+    FieldValues m_painted{};  // the fields the last paint drew
+    bool m_boPainted = false; // painted at least once
 };
 
 #endif
