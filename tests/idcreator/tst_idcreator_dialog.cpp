@@ -254,7 +254,10 @@ private slots:
     void previewPixels();
     void previewLetters();
     void previewLetterPixels();
+    void previewPlainDrawing_data();
+    void previewPlainDrawing();
     void previewStops();
+    void previewRepaintsWhatChanged();
 
     // View and language.
     void sizeInView();
@@ -1397,6 +1400,156 @@ void TestIdCreatorDialog::previewLetterPixels()
                                                  .arg(size.one).arg(size.two).arg(pass).arg(iWorst)));
             QVERIFY(iLit > 0);
         }
+    }
+}
+
+// The whole preview, pixel for pixel, against each photo drawn plainly as
+// the widget is told to draw it (grey frame, outline, black inside, cut
+// marks, the letter as text) at the places the paint reports: photos that
+// touch, frames and marks that reach into the neighbours, letter boxes wider
+// than their photos, both sizes. The letters may be one level off (text
+// drawn through a kept image); anything else is exact.
+void TestIdCreatorDialog::previewPlainDrawing_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("border");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<bool>("cutLines");
+    QTest::addColumn<int>("groupSize");
+    QTest::newRow("small photos touching") << 22 << 0 << 0 << false << 3;
+    QTest::newRow("small, marks into the neighbours") << 24 << 0 << 0 << true << 1;
+    QTest::newRow("frames and marks") << 40 << 4 << 2 << true << 2;
+    QTest::newRow("tall letters, frames touching") << 70 << 3 << 0 << true << 0;
+    QTest::newRow("middle font, gaps") << 50 << 0 << 7 << false << 4;
+}
+
+void TestIdCreatorDialog::previewPlainDrawing()
+{
+    QFETCH(int, size);
+    QFETCH(int, border);
+    QFETCH(int, interval);
+    QFETCH(bool, cutLines);
+    QFETCH(int, groupSize);
+    LayoutDlg w;
+    w.resize(640, 420);
+    const int outer = size + 2 * border + interval;
+    w.m_boNeedCutLine = cutLines;
+    w.m_iIDInterval = interval;
+    w.m_iID1AreaWidth = 330;
+    w.m_iID1AreaHeight = 420;
+    w.m_iID2AreaWidth = 310;
+    w.m_iID2AreaHeight = 420;
+    w.m_iID1Columns = 330 / outer;
+    w.m_iID1Rows = 420 / outer;
+    w.m_iID1MaxCount = w.m_iID1Columns * w.m_iID1Rows;
+    w.m_iID1GroupSize = groupSize;
+    w.m_iID1Width = size;
+    w.m_iID1Height = size + 1;
+    w.m_iID1WhiteBorder = border;
+    w.m_iID1Left = w.m_iID1Top = border + 1;
+    w.m_iID2Columns = 2;
+    w.m_iID2Rows = 3;
+    w.m_iID2MaxCount = 5;
+    w.m_iID2GroupSize = 2;
+    w.m_iID2Width = w.m_iID2Height = size + 4;
+    w.m_iID2WhiteBorder = border;
+    w.m_iID2Left = 330 + border;
+    w.m_iID2Top = border;
+    for (int pass = 0; pass < 2; ++pass) {
+        // On a background of our own, without the widget's.
+        QImage img(w.size(), QImage::Format_RGB32);
+        img.fill(QColor(10, 20, 30));
+        w.render(&img, QPoint(), QRegion(), QWidget::DrawChildren);
+        QVERIFY(w.LastPaint().size() > 5);
+        QImage expected(w.size(), QImage::Format_RGB32);
+        expected.fill(QColor(10, 20, 30));
+        QPainter painter(&expected);
+        for (const LayoutDlg::DrawnPhoto& ph : w.LastPaint()) {
+            const bool bOne = ph.iSize == 1;
+            const int W = bOne ? w.m_iID1Width : w.m_iID2Width, H = bOne ? w.m_iID1Height : w.m_iID2Height;
+            const int B = bOne ? w.m_iID1WhiteBorder : w.m_iID2WhiteBorder;
+            const int x = ph.x, y = ph.y;
+            if (B != 0)
+                painter.fillRect(QRect(x - B, y - B, W + 2 * B, H + 2 * B), QColor(220, 220, 220));
+            painter.setPen(QColor(255, 255, 255));
+            painter.drawRect(QRect(x, y, W, H));
+            painter.fillRect(QRect(x + 1, y + 1, W - 1, H - 1), QColor(0, 0, 0));
+            if (cutLines) {
+                painter.setPen(QColor(255, 0, 0));
+                const int l = x - B, t = y - B, r = x + W + B, b = y + H + B;
+                for (const QPoint c : {QPoint(l, t), QPoint(r, t), QPoint(l, b), QPoint(r, b)}) {
+                    painter.drawLine(c.x() - 5, c.y(), c.x() + 5, c.y());
+                    painter.drawLine(c.x(), c.y() - 5, c.x(), c.y() + 5);
+                }
+            }
+            const bool bTall = W > 65 && H > 65;
+            const QRect box(x + W / 2 - 25, bTall ? y + H / 2 - 30 : y + H / 2 - 10, 51, bTall ? 53 : 21);
+            painter.setPen(QColor(255, 255, 255));
+            painter.setFont(QFont("Tahoma", ph.iFontSize, QFont::Bold, false));
+            painter.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, QString(QLatin1Char(ph.cLetter)));
+        }
+        painter.end();
+        int iWorst = 0;
+        QPoint worst;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb a = img.pixel(x, y), b = expected.pixel(x, y);
+                const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                        std::abs(qBlue(a) - qBlue(b))});
+                if (d > iWorst) {
+                    iWorst = d;
+                    worst = QPoint(x, y);
+                }
+            }
+        QVERIFY2(iWorst <= 1, qPrintable(QString("paint %1: pixel (%2, %3) off by %4")
+                                             .arg(pass).arg(worst.x()).arg(worst.y()).arg(iWorst)));
+    }
+}
+
+// The preview update paints at once when a value differs from what the
+// preview shows, and leaves a preview that already shows every value alone.
+void TestIdCreatorDialog::previewRepaintsWhatChanged()
+{
+    auto d = Make(NewRecord());
+    CreateDlgProbe p(d.get());
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d.get()));
+    p.ui().ID1Width->setText("25");
+    p.ui().ID1Height->setText("25");
+    QCoreApplication::processEvents();
+    struct PaintCount : QObject
+    {
+        int n = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            n += e->type() == QEvent::Paint;
+            return false;
+        }
+    } paints;
+    LayoutDlg* pPreview = p.m_pLayoutDlg();
+    pPreview->installEventFilter(&paints);
+    // A new value: painted before the call returns.
+    QVERIFY(QMetaObject::invokeMethod(d.get(), "on_NeedCutLine_RadioBttn_clicked"));
+    QCOMPARE(paints.n, 1);
+    QVERIFY(pPreview->ShowsFields());
+    // The same values again: nothing to paint.
+    QVERIFY(QMetaObject::invokeMethod(d.get(), "on_NeedCutLine_RadioBttn_clicked"));
+    QCOMPARE(paints.n, 1);
+    QVERIFY(QMetaObject::invokeMethod(d.get(), "on_NotNeedCutLine_RadioBttn_clicked"));
+    QCOMPARE(paints.n, 2);
+    // A keystroke that changes the count: the preview holds the new photos at once.
+    p.ui().ID1Height->setText("30");
+    QVERIFY(paints.n > 2);
+    QCOMPARE(pPreview->LastPaint().size(), p.ui().ID1PaperNum->text().toInt());
+    QVERIFY(pPreview->ShowsFields());
+    // What it shows is what a fresh paint draws.
+    const QVector<LayoutDlg::DrawnPhoto> shown = pPreview->LastPaint();
+    pPreview->repaint();
+    QCOMPARE(pPreview->LastPaint().size(), shown.size());
+    for (int i = 0; i < shown.size(); ++i) {
+        QCOMPARE(pPreview->LastPaint()[i].x, shown[i].x);
+        QCOMPARE(pPreview->LastPaint()[i].y, shown[i].y);
+        QCOMPARE(pPreview->LastPaint()[i].cLetter, shown[i].cLetter);
     }
 }
 

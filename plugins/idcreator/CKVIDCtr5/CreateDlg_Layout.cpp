@@ -126,7 +126,11 @@ void CreateDlg::UpdateLayoutPreview()
     p.m_iID1Top = px(m_iID1Top);
     p.m_iID2Left = px(m_iID2Left);
     p.m_iID2Top = px(m_iID2Top);
-    p.repaint();
+    // At once, unless the preview already shows these values: one keystroke
+    // updates the preview several times over, mostly with the same values,
+    // and every repaint also paints whatever else of the dialog is pending.
+    if (!p.ShowsFields())
+        p.repaint();
 }
 
 void CreateDlg::on_NotNeedCutLine_RadioBttn_clicked()

@@ -9,7 +9,10 @@
 #include <QDialog>
 #include <QHash>
 #include <QImage>
+#include <QPoint>
 #include <QVector>
+
+#include <array>
 
 class Ui_LayoutDlg;
 
@@ -61,19 +64,38 @@ public:
     };
     const QVector<DrawnPhoto>& LastPaint() const { return m_drawn; }
 
+    // Whether the last paint drew the fields as they are now (a repaint
+    // would draw the same pixels again).
+    bool ShowsFields() const { return m_boPainted && Fields() == m_painted; }
+
 protected:
     void paintEvent(QPaintEvent* pEvent) override;
     void changeEvent(QEvent* pEvent) override;
 
 private:
     // A group letter drawn once in its text box (white on transparent) and
-    // kept: a preview of hundreds of photos repeats a few dozen labels.
-    const QImage& Label(char cLetter, int iFontSize, bool bTall, const QSize& box);
+    // kept: a preview of hundreds of photos repeats a few dozen labels. The
+    // image may be only the part of the box the letter covers, at offset
+    // (widget pixels) from the box's corner; a null image covers nothing.
+    struct KeptLabel
+    {
+        QImage image;
+        QPoint offset;
+    };
+    // Forgets the kept labels when the resolution changed since they were drawn.
+    void KeepLabelsFor(int iDpiX, int iDpiY, qreal dRatio);
+    const KeptLabel& Label(char cLetter, int iFontSize, bool bTall, const QSize& box, int iDpiX, int iDpiY,
+                           qreal dRatio);
+
+    using FieldValues = std::array<int, 29>;
+    FieldValues Fields() const;
 
     Ui_LayoutDlg* m_pUi;
     QVector<DrawnPhoto> m_drawn;
-    QHash<int, QImage> m_labels;
+    QHash<int, KeptLabel> m_labels;
     int m_iLabelsDpi = 0;
+    FieldValues m_painted{};  // the fields the last paint drew
+    bool m_boPainted = false; // painted at least once
 };
 
 #endif
