@@ -254,6 +254,11 @@ bool OrderFileCache::Write(const QString& strFile, const QString& strSection, co
         e.keys = ProfileSnapshot(e.doc);
         e.bKeysStale = false;
         Writes().Keep(strFile, KeyWrites::Write{before, strSection, strKey, strValue, bytes, e.keys});
+        // The next dialog reads this text: its keys as the stream reader
+        // takes them from the file.
+        ProfileSnapshot read;
+        if (!Parsed().Find(strFile, bytes, &read))
+            Parsed().Keep(strFile, bytes, ProfileSnapshot::FromText(bytes));
     }
     return true;
 }
