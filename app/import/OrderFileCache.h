@@ -8,7 +8,10 @@
 // saved through the framework's document writer. A parse serves only while the file holds
 // exactly the text it was made from (or that the last write through the
 // cache left); a file that anyone else changed is parsed again, so the
-// lookups are those of the framework's reader on the file as it is.
+// lookups are those of the framework's reader on the file as it is. Across
+// dialogs the process keeps the keys of texts read before and the texts that
+// writes of one key made of a text, each taken again only for exactly the
+// same text (the dialog opens again and again over the same orders).
 
 #include "ProfileSnapshot.h"
 

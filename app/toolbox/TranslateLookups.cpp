@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
@@ -19,9 +20,40 @@ constexpr int kDefaultFontSize = 12;
 
 bool LoadTranslationDocument(unsigned char bLanguage, const QString& strProgramFolder, QDomDocument* pDoc)
 {
+    // Dialogs load the document several times as they open (the title,
+    // the texts, each printer entry): the last document read is kept with
+    // the file's text, and while the file holds exactly that text every
+    // caller gets a copy of its own of the kept tree instead of a parse.
+    struct Kept
+    {
+        QString strFile;
+        QByteArray bytes;
+        QDomDocument doc;
+    };
+    static QMutex s_mutex;
+    static Kept s_kept;
     CKVTool5 tool;
-    return tool.InitialTranslateDate(bLanguage, strProgramFolder + QStringLiteral("/Translate"),
-                                     QString::fromLatin1(kDocumentName), pDoc);
+    if (!pDoc)
+        return tool.InitialTranslateDate(bLanguage, strProgramFolder + QStringLiteral("/Translate"),
+                                         QString::fromLatin1(kDocumentName), pDoc);
+    const QString strFile = strProgramFolder + QStringLiteral("/Translate/") + QString::fromLatin1(kDocumentName) +
+                            tool.GetMultiApendString(bLanguage) + QStringLiteral(".xml");
+    QFile file(strFile);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    const QByteArray bytes = file.readAll();
+    file.close();
+    QMutexLocker locker(&s_mutex);
+    if (s_kept.strFile == strFile && s_kept.bytes == bytes) {
+        *pDoc = s_kept.doc.cloneNode(true).toDocument();
+        return true;
+    }
+    locker.unlock();
+    if (!pDoc->setContent(bytes))
+        return false;
+    locker.relock();
+    s_kept = Kept{strFile, bytes, pDoc->cloneNode(true).toDocument()};
+    return true;
 }
 
 QString LookupTranslation(QDomDocument* pDoc, const QString& strSection, const QString& strText)

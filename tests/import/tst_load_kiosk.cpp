@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -189,6 +190,7 @@ private slots:
     void deletion();
     void refillKeepsEachOrdersTick();
     void ordersChangedOutside();
+    void dialogsAgainOverTheSameOrders();
 };
 
 void TestLoadKiosk::construction()
@@ -829,6 +831,71 @@ void TestLoadKiosk::ordersChangedOutside()
     broken.close();
     QVERIFY(QMetaObject::invokeMethod(&dialog, "currentIndexChanged", Q_ARG(int, 0)));
     QCOMPARE(pTable->rowCount(), 1);
+}
+
+// The dialog opened again and again over the same waiting orders, their
+// marks flipped each time and their files changed outside in between: every
+// file holds what the framework's document writer makes of the text it held
+// (byte for byte), and every dialog lists what the files hold at its opening.
+void TestLoadKiosk::dialogsAgainOverTheSameOrders()
+{
+    const QString strA = AddOrder(QStringLiteral("a"), {Line(1, 2), Line(3, 1)});
+    const QString strB = AddOrder(QStringLiteral("b"), {Line(1, 1)});
+    // What the document writer makes of a file's text with one key set.
+    const auto expected = [this](const QString& strFile, const char* pszSection, const char* pszKey,
+                                 const char* pszValue) {
+        const QString strCopy = m_dir->filePath(QStringLiteral("copy.xml"));
+        QFile::remove(strCopy);
+        QFile::copy(strFile, strCopy);
+        QFile file(strCopy);
+        QDomDocument doc;
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text) || !doc.setContent(&file))
+            return QByteArray();
+        file.close();
+        CKVTool5 tool;
+        tool.WriteProfile(pszSection, pszKey, pszValue, &doc, &file, true);
+        QFile saved(strCopy);
+        return saved.open(QIODevice::ReadOnly | QIODevice::Text) ? saved.readAll() : QByteArray();
+    };
+    const auto text = [](const QString& strFile) {
+        QFile file(strFile);
+        return file.open(QIODevice::ReadOnly | QIODevice::Text) ? file.readAll() : QByteArray();
+    };
+    Boxes boxes;
+    CKVTool5 tool;
+    QByteArray aTicked; // a's text after its first tick
+    for (int round = 0; round < 4; ++round) {
+        // Round 2: a key of its own written into a outside; round 3: a
+        // put back outside to its text after the first tick.
+        if (round == 2)
+            QVERIFY(tool.WriteProfile("MinilabKiosk", "Outside", "kept", strA));
+        if (round == 3) {
+            QFile file(strA);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(aTicked);
+        }
+        const QByteArray aOpened = expected(strA, "BackupKiosk", "SelectJob", "0");
+        const QByteArray bOpened = expected(strB, "BackupKiosk", "SelectJob", "0");
+        MINILAB_OXM_LOAD_INFO info = Request();
+        CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+        auto* pTable = Named<QTableWidget>(&dialog, "OXMJobListWidget");
+        QCOMPARE(pTable->rowCount(), 2);
+        QCOMPARE(pTable->item(0, 6)->text(), QStringLiteral("(4x6,2,1), (6x8,1,1)"));
+        QCOMPARE(text(strA), aOpened);
+        QCOMPARE(text(strB), bOpened);
+        QCOMPARE(ReadKey(strA, "MinilabKiosk", "Outside"), round == 2 ? QStringLiteral("kept") : QString());
+        const QByteArray aTick = expected(strA, "BackupKiosk", "SelectJob", "1");
+        Cell(&dialog, 0)->m_chkSelect.click();
+        QVERIFY(Cell(&dialog, 0)->m_chkSelect.isChecked());
+        QCOMPARE(text(strA), aTick);
+        if (round == 0)
+            aTicked = aTick;
+        const QByteArray bAll = expected(strB, "BackupKiosk", "SelectJob", "1");
+        Named<QPushButton>(&dialog, "SelectAllJobsButton")->click();
+        QCOMPARE(text(strB), bAll);
+        QCOMPARE(text(strA), aTick);
+    }
+    QVERIFY(boxes.lstTexts.isEmpty());
 }
 
 QTEST_MAIN(TestLoadKiosk)

@@ -144,6 +144,7 @@ private slots:
     void messageTexts();
     void labelValueAndDialogs();
     void cachedStatusTexts();
+    void translationDocumentKept();
 
     void idleTimerArming();
     void activityRestartsCountdown_data();
@@ -237,6 +238,43 @@ void TestStationDialogs::cachedStatusTexts()
     WriteFile(strFile, TranslationDocument({{strSection, {{QStringLiteral("Printer"), QString()}}}}));
     QCOMPARE(CachedStatusTranslation(kGerman, program.folder(), strSection, QStringLiteral("Printer")),
              QStringLiteral("Printer"));
+}
+
+// The document a dialog loads is the file's as it is now, also the same
+// size and time with another text, and a caller's changes to its copy reach
+// no other caller.
+void TestStationDialogs::translationDocumentKept()
+{
+    ProgramFolderScope program;
+    const QString strSection = QStringLiteral("CMainCtrlDialog");
+    const QString strFile = program.path(QStringLiteral("Translate/Zelvio_Minilab_ger.xml"));
+    const auto lookup = [&] {
+        QDomDocument doc;
+        return LoadTranslationDocument(kGerman, program.folder(), &doc)
+                   ? LookupTranslation(&doc, strSection, QStringLiteral("Printer"))
+                   : QStringLiteral("(none)");
+    };
+    QCOMPARE(lookup(), QStringLiteral("Drucker"));
+    WriteFile(strFile, TranslationDocument({{strSection, {{QStringLiteral("Printer"), QStringLiteral("Printer 1")}}}}));
+    QCOMPARE(lookup(), QStringLiteral("Printer 1"));
+    const QDateTime written = QFileInfo(strFile).lastModified();
+    WriteFile(strFile, TranslationDocument({{strSection, {{QStringLiteral("Printer"), QStringLiteral("Printer 2")}}}}));
+    QFile file(strFile);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+    file.close();
+    QCOMPARE(lookup(), QStringLiteral("Printer 2"));
+    {
+        QDomDocument doc;
+        QVERIFY(LoadTranslationDocument(kGerman, program.folder(), &doc));
+        doc.documentElement().removeChild(doc.documentElement().firstChild());
+        doc.documentElement().appendChild(doc.createElement(QStringLiteral("Changed")));
+    }
+    QCOMPARE(lookup(), QStringLiteral("Printer 2"));
+    WriteFile(strFile, "<Kelv><Section Name=");
+    QCOMPARE(lookup(), QStringLiteral("(none)"));
+    QVERIFY(QFile::remove(strFile));
+    QCOMPARE(lookup(), QStringLiteral("(none)"));
 }
 
 void TestStationDialogs::labelValueAndDialogs()
