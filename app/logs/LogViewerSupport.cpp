@@ -30,11 +30,8 @@ namespace {
 // dropped, as that number of cents: the integer part and up to two
 // decimals, no exponent. False for anything else (and -0), which goes the
 // general way.
-bool WholeCents(const QVariant& value, qint64* pCents)
+bool WholeCents(double d, qint64* pCents)
 {
-    if (value.typeId() != QMetaType::Double || value.isNull())
-        return false;
-    const double d = value.toDouble();
     const double dCents = std::nearbyint(d * 100.0);
     if (!std::isfinite(d) || std::fabs(dCents) >= 1e15 || dCents / 100.0 != d || (dCents == 0 && std::signbit(d)))
         return false;
@@ -47,7 +44,7 @@ bool WholeCents(const QVariant& value, qint64* pCents)
 QString MoneyText(const QVariant& value)
 {
     qint64 iCents = 0;
-    if (!WholeCents(value, &iCents))
+    if (value.typeId() != QMetaType::Double || value.isNull() || !WholeCents(value.toDouble(), &iCents))
         return StoredValueText(value);
     const qint64 iAbs = iCents < 0 ? -iCents : iCents;
     QString strText = QString::number(iAbs / 100);
@@ -63,16 +60,134 @@ QString MoneyText(const QVariant& value)
     return strText;
 }
 
-double StoredMoney::Number() const { return tessel::records::ToReal(m_value); }
+StoredMoney::StoredMoney(const QVariant& value)
+{
+    if (!value.isValid())
+        return;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        m_kind = Kind::Integer;
+        m_u.i = value.toLongLong();
+        return;
+    case QMetaType::Double:
+        m_kind = Kind::Real;
+        m_u.d = value.toDouble();
+        return;
+    case QMetaType::QString:
+        if (value.isNull()) {
+            m_kind = Kind::NullText;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    m_kind = Kind::Other;
+    m_u.p = new QVariant(value);
+}
+
+StoredMoney StoredMoney::Integer(qint64 iValue)
+{
+    StoredMoney m;
+    m.m_kind = Kind::Integer;
+    m.m_u.i = iValue;
+    return m;
+}
+
+StoredMoney StoredMoney::Real(double dValue)
+{
+    StoredMoney m;
+    m.m_kind = Kind::Real;
+    m.m_u.d = dValue;
+    return m;
+}
+
+StoredMoney StoredMoney::Read(const tessel::records::SqliteRows& rows, int iColumn)
+{
+    using Kind = tessel::records::SqliteRows::Kind;
+    switch (rows.KindOf(iColumn)) {
+    case Kind::Integer: return Integer(rows.Integer(iColumn));
+    case Kind::Real: return Real(rows.Real(iColumn));
+    case Kind::Null: {
+        StoredMoney m;
+        m.m_kind = StoredMoney::Kind::NullText;
+        return m;
+    }
+    default: return StoredMoney(rows.Value(iColumn));
+    }
+}
+
+StoredMoney::StoredMoney(const StoredMoney& other) : m_kind(other.m_kind), m_u(other.m_u)
+{
+    if (m_kind == Kind::Other)
+        m_u.p = new QVariant(*other.m_u.p);
+}
+
+StoredMoney& StoredMoney::operator=(const StoredMoney& other)
+{
+    if (this != &other)
+        *this = StoredMoney(other);
+    return *this;
+}
+
+StoredMoney& StoredMoney::operator=(StoredMoney&& other) noexcept
+{
+    if (this != &other) {
+        if (m_kind == Kind::Other)
+            delete m_u.p;
+        m_kind = other.m_kind;
+        m_u = other.m_u;
+        other.m_kind = Kind::Invalid;
+    }
+    return *this;
+}
+
+StoredMoney::~StoredMoney()
+{
+    if (m_kind == Kind::Other)
+        delete m_u.p;
+}
+
+QVariant StoredMoney::Value() const
+{
+    switch (m_kind) {
+    case Kind::Invalid: return QVariant();
+    case Kind::NullText: return QVariant(QMetaType::fromType<QString>());
+    case Kind::Integer: return QVariant(qlonglong(m_u.i));
+    case Kind::Real: return QVariant(m_u.d);
+    case Kind::Other: return *m_u.p;
+    }
+    return QVariant();
+}
+
+double StoredMoney::Number() const
+{
+    switch (m_kind) {
+    case Kind::Invalid:
+    case Kind::NullText: return 0.0;
+    case Kind::Integer: return double(m_u.i);
+    case Kind::Real: return std::isfinite(m_u.d) ? m_u.d : 0.0;
+    case Kind::Other: return tessel::records::ToReal(*m_u.p);
+    }
+    return 0.0;
+}
 
 bool StoredMoney::TextIsNonZero() const
 {
-    qint64 iCents = 0;
-    if (WholeCents(m_value, &iCents))
-        return iCents != 0;
-    // A whole number's text is its decimal digits.
-    if (m_value.typeId() == QMetaType::LongLong && !m_value.isNull())
-        return m_value.toLongLong() != 0;
+    // A whole number's text is its decimal digits; a null value's text is
+    // empty.
+    switch (m_kind) {
+    case Kind::Invalid:
+    case Kind::NullText: return false;
+    case Kind::Integer: return m_u.i != 0;
+    case Kind::Real: {
+        qint64 iCents = 0;
+        if (WholeCents(m_u.d, &iCents))
+            return iCents != 0;
+        break;
+    }
+    case Kind::Other: break;
+    }
     bool ok = false;
     const double v = Text().toDouble(&ok);
     return ok && v != 0.0;

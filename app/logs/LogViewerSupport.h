@@ -6,6 +6,7 @@
 // save dialog and the export of a tree into a text file.
 
 #include "RecordsConnection.h"
+#include "SqliteRows.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -30,14 +31,27 @@ namespace tessel::logs {
 // general number conversion: the same text for every value.
 QString MoneyText(const QVariant& value);
 
-// A money value (or a tax name) of the records database kept as the driver
-// read it: its text, MoneyText, is made where it is shown or exported.
+// A money value of the records database kept as the driver read it: its
+// text, MoneyText, is made where it is shown or exported. Whole numbers and
+// doubles (nearly every amount) are kept without a QVariant.
 class StoredMoney
 {
 public:
     StoredMoney() = default;
-    explicit StoredMoney(QVariant value) : m_value(std::move(value)) {}
-    QString Text() const { return MoneyText(m_value); }
+    explicit StoredMoney(const QVariant& value);
+    static StoredMoney Integer(qint64 iValue);
+    static StoredMoney Real(double dValue);
+    // Column iColumn of the current row of rows, as rows.Value gives it.
+    static StoredMoney Read(const tessel::records::SqliteRows& rows, int iColumn);
+    StoredMoney(const StoredMoney& other);
+    StoredMoney(StoredMoney&& other) noexcept : m_kind(other.m_kind), m_u(other.m_u) { other.m_kind = Kind::Invalid; }
+    StoredMoney& operator=(const StoredMoney& other);
+    StoredMoney& operator=(StoredMoney&& other) noexcept;
+    ~StoredMoney();
+
+    // The value as read (a QVariant again).
+    QVariant Value() const;
+    QString Text() const { return MoneyText(Value()); }
     // The value as a number (tessel::records::ToReal).
     double Number() const;
     // Whether Text() read as a number gives one that is not zero; whole
@@ -45,7 +59,15 @@ public:
     bool TextIsNonZero() const;
 
 private:
-    QVariant m_value;
+    // Invalid: no value; NullText: a null string (SQL NULL).
+    enum class Kind : unsigned char { Invalid, NullText, Integer, Real, Other };
+    union Payload {
+        qint64 i;
+        double d;
+        QVariant* p; // owned, for Other
+    };
+    Kind m_kind = Kind::Invalid;
+    Payload m_u = {0};
 };
 
 // The rows of one query as a tree shows them: the texts of a row's cells,

@@ -7,6 +7,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <limits>
 
 namespace tessel::records {
@@ -55,6 +56,29 @@ bool Bind(sqlite3_stmt* pStmt, int iIndex, const QVariant& value)
     }
 }
 
+// Whether the connection's main database keeps its texts as UTF-8 (then a
+// text is read as stored, without a conversion).
+bool TextsAreUtf8(sqlite3* pDb)
+{
+    sqlite3_stmt* pStmt = nullptr;
+    bool bUtf8 = false;
+    if (sqlite3_prepare_v2(pDb, "PRAGMA encoding", -1, &pStmt, nullptr) == SQLITE_OK && pStmt &&
+        sqlite3_step(pStmt) == SQLITE_ROW) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(pStmt, 0));
+        bUtf8 = p && qstrcmp(p, "UTF-8") == 0;
+    }
+    sqlite3_finalize(pStmt);
+    return bUtf8;
+}
+
+bool IsAscii(const char* p, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
 } // namespace
 
 SqliteRows::SqliteRows(const QSqlDatabase& db, const QString& strSql, const QVariantList& values)
@@ -62,7 +86,11 @@ SqliteRows::SqliteRows(const QSqlDatabase& db, const QString& strSql, const QVar
     sqlite3* pDb = Handle(db);
     if (!pDb)
         return;
+    m_pMutex = sqlite3_db_mutex(pDb);
+    if (m_pMutex)
+        sqlite3_mutex_enter(m_pMutex);
     m_policy = db.numericalPrecisionPolicy();
+    m_bUtf8 = TextsAreUtf8(pDb);
     const void* pTail = nullptr;
     if (sqlite3_prepare16_v2(pDb, strSql.utf16(), int(strSql.size() * sizeof(QChar)), &m_pStmt, &pTail) !=
             SQLITE_OK ||
@@ -71,7 +99,10 @@ SqliteRows::SqliteRows(const QSqlDatabase& db, const QString& strSql, const QVar
     for (int i = 0; i < values.size(); ++i)
         if (!Bind(m_pStmt, i + 1, values.at(i)))
             return;
-    m_lastTexts.resize(sqlite3_column_count(m_pStmt));
+    const int nColumns = sqlite3_column_count(m_pStmt);
+    m_lastTexts.resize(nColumns);
+    m_lastUtf8.resize(nColumns);
+    m_row.assign(size_t(nColumns), nullptr);
     m_bOk = true;
 }
 
@@ -79,14 +110,20 @@ SqliteRows::~SqliteRows()
 {
     if (m_pStmt)
         sqlite3_finalize(m_pStmt);
+    if (m_pMutex)
+        sqlite3_mutex_leave(m_pMutex);
 }
 
 bool SqliteRows::Next()
 {
+    m_bRow = false;
     if (!m_bOk)
         return false;
     switch (sqlite3_step(m_pStmt)) {
     case SQLITE_ROW:
+        for (size_t c = 0; c < m_row.size(); ++c)
+            m_row[c] = sqlite3_column_value(m_pStmt, int(c));
+        m_bRow = true;
         return true;
     case SQLITE_DONE:
         return false;
@@ -96,43 +133,68 @@ bool SqliteRows::Next()
     }
 }
 
+sqlite3_value* SqliteRows::Column(int iColumn) const
+{
+    // Without a current row SQLite answers with its NULL value.
+    return m_bRow ? m_row[size_t(iColumn)] : sqlite3_column_value(m_pStmt, iColumn);
+}
+
 QVariant SqliteRows::Value(int iColumn) const
 {
     if (!m_bOk || iColumn < 0 || iColumn >= m_lastTexts.size())
         return QVariant();
-    switch (sqlite3_column_type(m_pStmt, iColumn)) {
+    sqlite3_value* pValue = Column(iColumn);
+    switch (sqlite3_value_type(pValue)) {
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_pStmt, iColumn)),
-                          sqlite3_column_bytes(m_pStmt, iColumn));
+        return QByteArray(static_cast<const char*>(sqlite3_value_blob(pValue)), sqlite3_value_bytes(pValue));
     case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_column_int64(m_pStmt, iColumn)));
+        return QVariant(qlonglong(sqlite3_value_int64(pValue)));
     case SQLITE_FLOAT:
         switch (m_policy) {
-        case QSql::LowPrecisionInt32: return QVariant(sqlite3_column_int(m_pStmt, iColumn));
-        case QSql::LowPrecisionInt64: return QVariant(qlonglong(sqlite3_column_int64(m_pStmt, iColumn)));
-        default: return QVariant(sqlite3_column_double(m_pStmt, iColumn));
+        case QSql::LowPrecisionInt32: return QVariant(sqlite3_value_int(pValue));
+        case QSql::LowPrecisionInt64: return QVariant(qlonglong(sqlite3_value_int64(pValue)));
+        default: return QVariant(sqlite3_value_double(pValue));
         }
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
-    default: {
-        const auto* p = static_cast<const QChar*>(sqlite3_column_text16(m_pStmt, iColumn));
-        const qsizetype n = sqlite3_column_bytes16(m_pStmt, iColumn) / qsizetype(sizeof(QChar));
-        QString& last = m_lastTexts[iColumn];
-        // An empty text compares equal to a null one: only a text with
-        // characters is shared.
-        if (!p || n == 0 || QStringView(p, n) != last)
-            last = QString(p, n);
-        return last;
+    default:
+        break;
     }
+    QString& last = m_lastTexts[iColumn];
+    QByteArray& lastUtf8 = m_lastUtf8[iColumn];
+    if (m_bUtf8) {
+        // The stored bytes as they are; a text of ASCII alone becomes the
+        // same characters as SQLite's own conversion gives.
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(pValue));
+        const int n = sqlite3_value_bytes(pValue);
+        if (p && n == 0)
+            return QString(""); // empty, not null
+        if (p && IsAscii(p, n)) {
+            if (n != lastUtf8.size() || std::memcmp(p, lastUtf8.constData(), size_t(n)) != 0) {
+                last = QString::fromLatin1(p, n);
+                lastUtf8 = QByteArray(p, n);
+            }
+            return last;
+        }
     }
+    const auto* p = static_cast<const QChar*>(sqlite3_value_text16(pValue));
+    const qsizetype n = sqlite3_value_bytes16(pValue) / qsizetype(sizeof(QChar));
+    // An empty text compares equal to a null one: only a text with
+    // characters is shared.
+    if (!p || n == 0 || QStringView(p, n) != last) {
+        last = QString(p, n);
+        lastUtf8.clear();
+    }
+    return last;
 }
 
 qint32 SqliteRows::Int32(int iColumn) const
 {
     if (m_bOk && iColumn >= 0 && iColumn < m_lastTexts.size()) {
-        switch (sqlite3_column_type(m_pStmt, iColumn)) {
+        sqlite3_value* pValue = Column(iColumn);
+        switch (sqlite3_value_type(pValue)) {
         case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_column_int64(m_pStmt, iColumn);
+            const sqlite3_int64 v = sqlite3_value_int64(pValue);
             return v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max() ? 0 : qint32(v);
         }
         case SQLITE_NULL: return 0;
@@ -140,6 +202,33 @@ qint32 SqliteRows::Int32(int iColumn) const
         }
     }
     return ToInt32(Value(iColumn));
+}
+
+SqliteRows::Kind SqliteRows::KindOf(int iColumn) const
+{
+    if (!m_bOk || iColumn < 0 || iColumn >= m_lastTexts.size())
+        return Kind::Other;
+    switch (sqlite3_value_type(Column(iColumn))) {
+    case SQLITE_INTEGER: return Kind::Integer;
+    case SQLITE_FLOAT:
+        return m_policy == QSql::LowPrecisionInt32 || m_policy == QSql::LowPrecisionInt64 ? Kind::Other : Kind::Real;
+    case SQLITE_NULL: return Kind::Null;
+    default: return Kind::Other;
+    }
+}
+
+qint64 SqliteRows::Integer(int iColumn) const
+{
+    if (!m_bOk || iColumn < 0 || iColumn >= m_lastTexts.size())
+        return 0;
+    return sqlite3_value_int64(Column(iColumn));
+}
+
+double SqliteRows::Real(int iColumn) const
+{
+    if (!m_bOk || iColumn < 0 || iColumn >= m_lastTexts.size())
+        return 0.0;
+    return sqlite3_value_double(Column(iColumn));
 }
 
 } // namespace tessel::records

@@ -15,7 +15,11 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <vector>
+
+struct sqlite3_mutex;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace tessel::records {
 
@@ -44,11 +48,32 @@ public:
     // ToInt32(Value(iColumn)): the same number.
     qint32 Int32(int iColumn) const;
 
+    // What Value(iColumn) would give, told without making it: a 64-bit
+    // whole number (Integer(iColumn) is it), a double (Real(iColumn) is
+    // it), a null string, or anything else (invalid, text, blob, or a
+    // real under a low-precision policy), for which Value is to be asked.
+    enum class Kind { Integer, Real, Null, Other };
+    Kind KindOf(int iColumn) const;
+    qint64 Integer(int iColumn) const;
+    double Real(int iColumn) const;
+
 private:
+    sqlite3_value* Column(int iColumn) const;
+
     sqlite3_stmt* m_pStmt = nullptr;
+    // Held while the statement lives, where the connection has one: the
+    // values of the current row are then read without the API's locking
+    // for each of them.
+    sqlite3_mutex* m_pMutex = nullptr;
     bool m_bOk = false;
+    bool m_bRow = false; // Next() gave a row
+    // The database keeps its texts as UTF-8.
+    bool m_bUtf8 = false;
     QSql::NumericalPrecisionPolicy m_policy = QSql::LowPrecisionDouble;
+    // The values of the current row, fetched by Next().
+    std::vector<sqlite3_value*> m_row;
     mutable QList<QString> m_lastTexts;
+    mutable QList<QByteArray> m_lastUtf8;
 };
 
 } // namespace tessel::records
