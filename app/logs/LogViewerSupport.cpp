@@ -19,7 +19,11 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
 
 namespace tessel::logs {
 
@@ -191,6 +195,74 @@ bool StoredMoney::TextIsNonZero() const
     bool ok = false;
     const double v = Text().toDouble(&ok);
     return ok && v != 0.0;
+}
+
+namespace {
+
+// A block of row items: its header, then the items one after the other.
+// The count holds one for each item and one while new items still go into
+// the block.
+constexpr std::size_t kItemBlockBytes = std::size_t(1) << 20;
+constexpr std::size_t kItemBlockHeader = 64;
+
+struct ItemBlock
+{
+    std::atomic<std::size_t> count{1};
+};
+
+void ReleaseItemBlock(ItemBlock* pBlock) noexcept
+{
+    if (pBlock->count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+        pBlock->~ItemBlock();
+        std::free(pBlock);
+    }
+}
+
+// The block that a thread's new items go into.
+struct OpenItemBlock
+{
+    ItemBlock* pBlock = nullptr;
+    std::size_t nUsed = 0;
+    ~OpenItemBlock()
+    {
+        if (pBlock)
+            ReleaseItemBlock(pBlock);
+    }
+};
+
+thread_local OpenItemBlock t_openItemBlock;
+
+} // namespace
+
+void* QueryRowItem::operator new(std::size_t nBytes)
+{
+    constexpr std::size_t kAlign = alignof(std::max_align_t);
+    nBytes = (nBytes + kAlign - 1) / kAlign * kAlign;
+    static_assert(sizeof(ItemBlock) <= kItemBlockHeader);
+    if (nBytes > kItemBlockBytes - kItemBlockHeader)
+        throw std::bad_alloc();
+    OpenItemBlock& open = t_openItemBlock;
+    if (!open.pBlock || open.nUsed + nBytes > kItemBlockBytes) {
+        void* pMemory = std::aligned_alloc(kItemBlockBytes, kItemBlockBytes);
+        if (!pMemory)
+            throw std::bad_alloc();
+        if (open.pBlock)
+            ReleaseItemBlock(open.pBlock);
+        open.pBlock = new (pMemory) ItemBlock;
+        open.nUsed = kItemBlockHeader;
+    }
+    void* p = reinterpret_cast<char*>(open.pBlock) + open.nUsed;
+    open.nUsed += nBytes;
+    open.pBlock->count.fetch_add(1, std::memory_order_relaxed);
+    return p;
+}
+
+void QueryRowItem::operator delete(void* p) noexcept
+{
+    if (!p)
+        return;
+    // Blocks lie on their own size: the item's address names its block.
+    ReleaseItemBlock(reinterpret_cast<ItemBlock*>(reinterpret_cast<std::uintptr_t>(p) & ~(kItemBlockBytes - 1)));
 }
 
 QVariant QueryRowItem::data(int iColumn, int iRole) const

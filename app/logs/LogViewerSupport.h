@@ -16,6 +16,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 
@@ -85,9 +86,17 @@ public:
 // the tree without the texts of the rows nobody looks at. A text set on the
 // item itself holds over the made one; a clone is a plain item with the
 // texts.
-class QueryRowItem : public QTreeWidgetItem
+//
+// The items of a query are made one after the other and are mostly deleted
+// together (the tree's clear at the next query): they come from blocks of
+// memory of their own, and a block goes back when the last of its items is
+// deleted.
+class QueryRowItem final : public QTreeWidgetItem
 {
 public:
+    static void* operator new(std::size_t nBytes);
+    static void operator delete(void* p) noexcept;
+
     QueryRowItem(std::shared_ptr<const QueryRows> rows, int iRow, int iColumns)
         : m_rows(std::move(rows)), m_iRow(iRow), m_iColumns(iColumns)
     {
