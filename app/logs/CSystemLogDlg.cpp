@@ -100,6 +100,9 @@ CSystemLogDlg::~CSystemLogDlg()
     if (m_db.isOpen())
         m_db.close();
     ClearLogList();
+    // The rows go before the memory kept for rows is given back.
+    m_pSystemTreeWidget->clear();
+    QueryRowItem::ReleaseSpareMemory();
     delete m_pUi;
     m_pUi = nullptr;
 }

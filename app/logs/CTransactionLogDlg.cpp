@@ -205,6 +205,9 @@ CTransactionLogDlg::CTransactionLogDlg(LOG_DIALOG_INFO* pInfo, QWidget* parent, 
 
 CTransactionLogDlg::~CTransactionLogDlg()
 {
+    // The rows go before the memory kept for rows is given back.
+    m_pDBTreeWidget->clear();
+    QueryRowItem::ReleaseSpareMemory();
     ClearOrderList();
     if (m_db.isOpen())
         m_db.close();

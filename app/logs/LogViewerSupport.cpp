@@ -23,7 +23,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
+#include <vector>
 
 namespace tessel::logs {
 
@@ -90,37 +92,6 @@ StoredMoney::StoredMoney(const QVariant& value)
     m_u.p = new QVariant(value);
 }
 
-StoredMoney StoredMoney::Integer(qint64 iValue)
-{
-    StoredMoney m;
-    m.m_kind = Kind::Integer;
-    m.m_u.i = iValue;
-    return m;
-}
-
-StoredMoney StoredMoney::Real(double dValue)
-{
-    StoredMoney m;
-    m.m_kind = Kind::Real;
-    m.m_u.d = dValue;
-    return m;
-}
-
-StoredMoney StoredMoney::Read(const tessel::records::SqliteRows& rows, int iColumn)
-{
-    using Kind = tessel::records::SqliteRows::Kind;
-    switch (rows.KindOf(iColumn)) {
-    case Kind::Integer: return Integer(rows.Integer(iColumn));
-    case Kind::Real: return Real(rows.Real(iColumn));
-    case Kind::Null: {
-        StoredMoney m;
-        m.m_kind = StoredMoney::Kind::NullText;
-        return m;
-    }
-    default: return StoredMoney(rows.Value(iColumn));
-    }
-}
-
 StoredMoney::StoredMoney(const StoredMoney& other) : m_kind(other.m_kind), m_u(other.m_u)
 {
     if (m_kind == Kind::Other)
@@ -134,23 +105,7 @@ StoredMoney& StoredMoney::operator=(const StoredMoney& other)
     return *this;
 }
 
-StoredMoney& StoredMoney::operator=(StoredMoney&& other) noexcept
-{
-    if (this != &other) {
-        if (m_kind == Kind::Other)
-            delete m_u.p;
-        m_kind = other.m_kind;
-        m_u = other.m_u;
-        other.m_kind = Kind::Invalid;
-    }
-    return *this;
-}
-
-StoredMoney::~StoredMoney()
-{
-    if (m_kind == Kind::Other)
-        delete m_u.p;
-}
+void StoredMoney::DeleteOther() noexcept { delete m_u.p; }
 
 QVariant StoredMoney::Value() const
 {
@@ -210,12 +165,51 @@ struct ItemBlock
     std::atomic<std::size_t> count{1};
 };
 
+// Emptied blocks kept for the next query's rows (a year of records fills
+// some forty), until the viewers give them back.
+constexpr std::size_t kSpareItemBlocks = 64;
+
+struct SpareItemBlocks
+{
+    std::mutex mutex;
+    std::vector<void*> blocks;
+};
+
+SpareItemBlocks& Spares()
+{
+    // Never destroyed: rows may be deleted while the program ends.
+    static auto* pSpares = new SpareItemBlocks;
+    return *pSpares;
+}
+
 void ReleaseItemBlock(ItemBlock* pBlock) noexcept
 {
-    if (pBlock->count.fetch_sub(1, std::memory_order_acq_rel) == 1) {
-        pBlock->~ItemBlock();
-        std::free(pBlock);
+    if (pBlock->count.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    pBlock->~ItemBlock();
+    SpareItemBlocks& spares = Spares();
+    {
+        const std::lock_guard<std::mutex> lock(spares.mutex);
+        if (spares.blocks.size() < kSpareItemBlocks) {
+            spares.blocks.push_back(pBlock);
+            return;
+        }
     }
+    std::free(pBlock);
+}
+
+void* NewItemBlockMemory()
+{
+    SpareItemBlocks& spares = Spares();
+    {
+        const std::lock_guard<std::mutex> lock(spares.mutex);
+        if (!spares.blocks.empty()) {
+            void* p = spares.blocks.back();
+            spares.blocks.pop_back();
+            return p;
+        }
+    }
+    return std::aligned_alloc(kItemBlockBytes, kItemBlockBytes);
 }
 
 // The block that a thread's new items go into.
@@ -243,7 +237,7 @@ void* QueryRowItem::operator new(std::size_t nBytes)
         throw std::bad_alloc();
     OpenItemBlock& open = t_openItemBlock;
     if (!open.pBlock || open.nUsed + nBytes > kItemBlockBytes) {
-        void* pMemory = std::aligned_alloc(kItemBlockBytes, kItemBlockBytes);
+        void* pMemory = NewItemBlockMemory();
         if (!pMemory)
             throw std::bad_alloc();
         if (open.pBlock)
@@ -263,6 +257,18 @@ void QueryRowItem::operator delete(void* p) noexcept
         return;
     // Blocks lie on their own size: the item's address names its block.
     ReleaseItemBlock(reinterpret_cast<ItemBlock*>(reinterpret_cast<std::uintptr_t>(p) & ~(kItemBlockBytes - 1)));
+}
+
+void QueryRowItem::ReleaseSpareMemory()
+{
+    std::vector<void*> blocks;
+    {
+        SpareItemBlocks& spares = Spares();
+        const std::lock_guard<std::mutex> lock(spares.mutex);
+        blocks.swap(spares.blocks);
+    }
+    for (void* p : blocks)
+        std::free(p);
 }
 
 QVariant QueryRowItem::data(int iColumn, int iRole) const

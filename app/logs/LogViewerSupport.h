@@ -40,15 +40,43 @@ class StoredMoney
 public:
     StoredMoney() = default;
     explicit StoredMoney(const QVariant& value);
-    static StoredMoney Integer(qint64 iValue);
-    static StoredMoney Real(double dValue);
+    static StoredMoney Integer(qint64 iValue) { return StoredMoney(Kind::Integer, iValue); }
+    static StoredMoney Real(double dValue)
+    {
+        StoredMoney m(Kind::Real, 0);
+        m.m_u.d = dValue;
+        return m;
+    }
     // Column iColumn of the current row of rows, as rows.Value gives it.
-    static StoredMoney Read(const tessel::records::SqliteRows& rows, int iColumn);
+    static StoredMoney Read(const tessel::records::SqliteRows& rows, int iColumn)
+    {
+        using RowKind = tessel::records::SqliteRows::Kind;
+        switch (rows.KindOf(iColumn)) {
+        case RowKind::Integer: return Integer(rows.Integer(iColumn));
+        case RowKind::Real: return Real(rows.Real(iColumn));
+        case RowKind::Null: return StoredMoney(Kind::NullText, 0);
+        default: return StoredMoney(rows.Value(iColumn));
+        }
+    }
     StoredMoney(const StoredMoney& other);
     StoredMoney(StoredMoney&& other) noexcept : m_kind(other.m_kind), m_u(other.m_u) { other.m_kind = Kind::Invalid; }
     StoredMoney& operator=(const StoredMoney& other);
-    StoredMoney& operator=(StoredMoney&& other) noexcept;
-    ~StoredMoney();
+    StoredMoney& operator=(StoredMoney&& other) noexcept
+    {
+        if (this != &other) {
+            if (m_kind == Kind::Other)
+                DeleteOther();
+            m_kind = other.m_kind;
+            m_u = other.m_u;
+            other.m_kind = Kind::Invalid;
+        }
+        return *this;
+    }
+    ~StoredMoney()
+    {
+        if (m_kind == Kind::Other)
+            DeleteOther();
+    }
 
     // The value as read (a QVariant again).
     QVariant Value() const;
@@ -67,6 +95,9 @@ private:
         double d;
         QVariant* p; // owned, for Other
     };
+    StoredMoney(Kind kind, qint64 iValue) : m_kind(kind) { m_u.i = iValue; }
+    void DeleteOther() noexcept;
+
     Kind m_kind = Kind::Invalid;
     Payload m_u = {0};
 };
@@ -89,13 +120,16 @@ public:
 //
 // The items of a query are made one after the other and are mostly deleted
 // together (the tree's clear at the next query): they come from blocks of
-// memory of their own, and a block goes back when the last of its items is
-// deleted.
+// memory of their own; a block whose last item is deleted is kept for new
+// items (up to a year of records' worth) until ReleaseSpareMemory.
 class QueryRowItem final : public QTreeWidgetItem
 {
 public:
     static void* operator new(std::size_t nBytes);
     static void operator delete(void* p) noexcept;
+    // Gives back the memory of the rows deleted so far that is kept for
+    // new rows.
+    static void ReleaseSpareMemory();
 
     QueryRowItem(std::shared_ptr<const QueryRows> rows, int iRow, int iColumns)
         : m_rows(std::move(rows)), m_iRow(iRow), m_iColumns(iColumns)

@@ -102,7 +102,7 @@ SqliteRows::SqliteRows(const QSqlDatabase& db, const QString& strSql, const QVar
     const int nColumns = sqlite3_column_count(m_pStmt);
     m_lastTexts.resize(nColumns);
     m_lastUtf8.resize(nColumns);
-    m_row.assign(size_t(nColumns), nullptr);
+    m_row.assign(size_t(nColumns), Cell());
     m_bOk = true;
 }
 
@@ -114,51 +114,79 @@ SqliteRows::~SqliteRows()
         sqlite3_mutex_leave(m_pMutex);
 }
 
+void SqliteRows::ClearRow()
+{
+    for (Cell& cell : m_row)
+        cell = Cell();
+}
+
 bool SqliteRows::Next()
 {
-    m_bRow = false;
     if (!m_bOk)
         return false;
     switch (sqlite3_step(m_pStmt)) {
     case SQLITE_ROW:
-        for (size_t c = 0; c < m_row.size(); ++c)
-            m_row[c] = sqlite3_column_value(m_pStmt, int(c));
-        m_bRow = true;
-        return true;
+        break;
     case SQLITE_DONE:
+        ClearRow();
         return false;
     default:
+        ClearRow();
         m_bOk = false;
         return false;
     }
-}
-
-sqlite3_value* SqliteRows::Column(int iColumn) const
-{
-    // Without a current row SQLite answers with its NULL value.
-    return m_bRow ? m_row[size_t(iColumn)] : sqlite3_column_value(m_pStmt, iColumn);
+    const bool bRealsAsDouble = m_policy != QSql::LowPrecisionInt32 && m_policy != QSql::LowPrecisionInt64;
+    for (size_t c = 0; c < m_row.size(); ++c) {
+        Cell& cell = m_row[c];
+        cell.pValue = sqlite3_column_value(m_pStmt, int(c));
+        switch (sqlite3_value_type(cell.pValue)) {
+        case SQLITE_INTEGER:
+            cell.kind = Kind::Integer;
+            cell.u.i = sqlite3_value_int64(cell.pValue);
+            break;
+        case SQLITE_FLOAT:
+            if (bRealsAsDouble) {
+                cell.kind = Kind::Real;
+                cell.u.d = sqlite3_value_double(cell.pValue);
+            } else {
+                cell.kind = Kind::Other;
+            }
+            break;
+        case SQLITE_NULL:
+            cell.kind = Kind::Null;
+            break;
+        default:
+            cell.kind = Kind::Other;
+            break;
+        }
+    }
+    return true;
 }
 
 QVariant SqliteRows::Value(int iColumn) const
 {
     if (!m_bOk || iColumn < 0 || iColumn >= m_lastTexts.size())
         return QVariant();
-    sqlite3_value* pValue = Column(iColumn);
+    const Cell& cell = m_row[size_t(iColumn)];
+    switch (cell.kind) {
+    case Kind::Integer: return QVariant(qlonglong(cell.u.i));
+    case Kind::Real: return QVariant(cell.u.d);
+    case Kind::Null: return QVariant(QMetaType::fromType<QString>());
+    case Kind::Other: break;
+    }
+    sqlite3_value* pValue = cell.pValue;
     switch (sqlite3_value_type(pValue)) {
     case SQLITE_BLOB:
         return QByteArray(static_cast<const char*>(sqlite3_value_blob(pValue)), sqlite3_value_bytes(pValue));
-    case SQLITE_INTEGER:
-        return QVariant(qlonglong(sqlite3_value_int64(pValue)));
     case SQLITE_FLOAT:
-        switch (m_policy) {
-        case QSql::LowPrecisionInt32: return QVariant(sqlite3_value_int(pValue));
-        case QSql::LowPrecisionInt64: return QVariant(qlonglong(sqlite3_value_int64(pValue)));
-        default: return QVariant(sqlite3_value_double(pValue));
-        }
-    case SQLITE_NULL:
-        return QVariant(QMetaType::fromType<QString>());
-    default:
+        // Under a low-precision policy.
+        if (m_policy == QSql::LowPrecisionInt32)
+            return QVariant(sqlite3_value_int(pValue));
+        return QVariant(qlonglong(sqlite3_value_int64(pValue)));
+    case SQLITE_TEXT:
         break;
+    default:
+        return QVariant(QMetaType::fromType<QString>());
     }
     QString& last = m_lastTexts[iColumn];
     QByteArray& lastUtf8 = m_lastUtf8[iColumn];
@@ -188,47 +216,6 @@ QVariant SqliteRows::Value(int iColumn) const
     return last;
 }
 
-qint32 SqliteRows::Int32(int iColumn) const
-{
-    if (m_bOk && iColumn >= 0 && iColumn < m_lastTexts.size()) {
-        sqlite3_value* pValue = Column(iColumn);
-        switch (sqlite3_value_type(pValue)) {
-        case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_value_int64(pValue);
-            return v < std::numeric_limits<qint32>::min() || v > std::numeric_limits<qint32>::max() ? 0 : qint32(v);
-        }
-        case SQLITE_NULL: return 0;
-        default: break;
-        }
-    }
-    return ToInt32(Value(iColumn));
-}
-
-SqliteRows::Kind SqliteRows::KindOf(int iColumn) const
-{
-    if (!m_bOk || iColumn < 0 || iColumn >= m_lastTexts.size())
-        return Kind::Other;
-    switch (sqlite3_value_type(Column(iColumn))) {
-    case SQLITE_INTEGER: return Kind::Integer;
-    case SQLITE_FLOAT:
-        return m_policy == QSql::LowPrecisionInt32 || m_policy == QSql::LowPrecisionInt64 ? Kind::Other : Kind::Real;
-    case SQLITE_NULL: return Kind::Null;
-    default: return Kind::Other;
-    }
-}
-
-qint64 SqliteRows::Integer(int iColumn) const
-{
-    if (!m_bOk || iColumn < 0 || iColumn >= m_lastTexts.size())
-        return 0;
-    return sqlite3_value_int64(Column(iColumn));
-}
-
-double SqliteRows::Real(int iColumn) const
-{
-    if (!m_bOk || iColumn < 0 || iColumn >= m_lastTexts.size())
-        return 0.0;
-    return sqlite3_value_double(Column(iColumn));
-}
+qint32 SqliteRows::OtherInt32(int iColumn) const { return ToInt32(Value(iColumn)); }
 
 } // namespace tessel::records
