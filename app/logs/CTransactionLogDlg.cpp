@@ -117,6 +117,17 @@ QString CellText(int iKind, const tagTRANSACTION_ORDER& order, const tagTRANSACT
 
 constexpr int kColumns = 16;
 
+// A tax name as the query reads it: the stored text, or the text of
+// another value (MoneyText; empty for NULL).
+QString TaxName(const tessel::records::SqliteRows& rows, int iColumn)
+{
+    switch (rows.KindOf(iColumn)) {
+    case tessel::records::SqliteRows::Kind::Text: return rows.Text(iColumn);
+    case tessel::records::SqliteRows::Kind::Null: return QString();
+    default: return MoneyText(rows.Value(iColumn));
+    }
+}
+
 // The rows of one Detail query: its orders, shared with the viewer until
 // its next query, and per row which order, service and kind it shows.
 class TransactionRows : public QueryRows
@@ -355,9 +366,9 @@ void CTransactionLogDlg::QueryLog()
                 for (int c = 0; c < 9; ++c)
                     *ints[c] = rows.Int32(c);
                 o.Tax1 = StoredMoney::Read(rows, 9);
-                o.Tax1Name = MoneyText(rows.Value(10));
+                o.Tax1Name = TaxName(rows, 10);
                 o.Tax2 = StoredMoney::Read(rows, 11);
-                o.Tax2Name = MoneyText(rows.Value(12));
+                o.Tax2Name = TaxName(rows, 12);
                 o.Tax3 = StoredMoney::Read(rows, 13);
                 o.TotalTax = StoredMoney::Read(rows, 14);
                 o.PriceWithoutTax = StoredMoney::Read(rows, 15);

@@ -155,6 +155,9 @@ bool SqliteRows::Next()
         case SQLITE_NULL:
             cell.kind = Kind::Null;
             break;
+        case SQLITE_TEXT:
+            cell.kind = Kind::Text;
+            break;
         default:
             cell.kind = Kind::Other;
             break;
@@ -172,6 +175,7 @@ QVariant SqliteRows::Value(int iColumn) const
     case Kind::Integer: return QVariant(qlonglong(cell.u.i));
     case Kind::Real: return QVariant(cell.u.d);
     case Kind::Null: return QVariant(QMetaType::fromType<QString>());
+    case Kind::Text: return TextValue(iColumn);
     case Kind::Other: break;
     }
     sqlite3_value* pValue = cell.pValue;
@@ -183,11 +187,14 @@ QVariant SqliteRows::Value(int iColumn) const
         if (m_policy == QSql::LowPrecisionInt32)
             return QVariant(sqlite3_value_int(pValue));
         return QVariant(qlonglong(sqlite3_value_int64(pValue)));
-    case SQLITE_TEXT:
-        break;
     default:
         return QVariant(QMetaType::fromType<QString>());
     }
+}
+
+QString SqliteRows::TextValue(int iColumn) const
+{
+    sqlite3_value* pValue = m_row[size_t(iColumn)].pValue;
     QString& last = m_lastTexts[iColumn];
     QByteArray& lastUtf8 = m_lastUtf8[iColumn];
     if (m_bUtf8) {

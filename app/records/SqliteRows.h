@@ -49,14 +49,17 @@ public:
 
     // What Value(iColumn) would give, told without making it: a 64-bit
     // whole number (Integer(iColumn) is it), a double (Real(iColumn) is
-    // it), a null string (also without a current row), or anything else
-    // (text, blob, a real under a low-precision policy, or no value at all
-    // after a failure), for which Value is to be asked.
-    enum class Kind : unsigned char { Integer, Real, Null, Other };
+    // it), a null string (also without a current row), a text (Text), or
+    // anything else (a blob, a real under a low-precision policy, or no
+    // value at all after a failure), for which Value is to be asked.
+    enum class Kind : unsigned char { Integer, Real, Null, Text, Other };
     Kind KindOf(int iColumn) const
     {
         return m_bOk && iColumn >= 0 && size_t(iColumn) < m_row.size() ? m_row[size_t(iColumn)].kind : Kind::Other;
     }
+    // The string of a column of the kind Text (Value(iColumn).toString());
+    // a null string otherwise.
+    QString Text(int iColumn) const { return KindOf(iColumn) == Kind::Text ? TextValue(iColumn) : QString(); }
     // The number of a column of the kind Integer or Real; 0 otherwise.
     qint64 Integer(int iColumn) const { return KindOf(iColumn) == Kind::Integer ? m_row[size_t(iColumn)].u.i : 0; }
     double Real(int iColumn) const { return KindOf(iColumn) == Kind::Real ? m_row[size_t(iColumn)].u.d : 0.0; }
@@ -87,6 +90,7 @@ private:
         } u = {0};
     };
     void ClearRow();
+    QString TextValue(int iColumn) const;
     qint32 OtherInt32(int iColumn) const;
 
     sqlite3_stmt* m_pStmt = nullptr;
