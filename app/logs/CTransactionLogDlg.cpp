@@ -344,9 +344,13 @@ void CTransactionLogDlg::QueryLog()
 {
     ClearOrderList();
     const int iFunction = m_pFunctionComboBox->currentIndex();
-    QString sql = QStringLiteral("SELECT OrderId,Year,Month,Day,Hour,Minute,Business_Year,Business_Month,Business_Day,"
-                                 "Tax1,Tax1Name,Tax2,Tax2Name,Tax3,TotalTax,PriceWithoutTax,Surcharge,Price,Adjust "
-                                 "FROM OrderTable");
+    // The columns that the rows show (a year of records is millions of
+    // values): the business date where it is shown.
+    QString sql = QStringLiteral("SELECT Tax1,Tax1Name,Tax2,Tax2Name,Tax3,TotalTax,PriceWithoutTax,Surcharge,Price,"
+                                 "Adjust,OrderId,Year,Month,Day");
+    if (m_boBusinessDay)
+        sql += QStringLiteral(",Business_Year,Business_Month,Business_Day");
+    sql += QStringLiteral(" FROM OrderTable");
     QVariantList values;
     if (!m_pAllRadioButton->isChecked()) {
         sql += QStringLiteral(" WHERE ") + DateRangeCondition(m_boBusinessDay ? QStringLiteral("Business_") : QString());
@@ -361,20 +365,25 @@ void CTransactionLogDlg::QueryLog()
             tessel::records::SqliteRows rows(m_db, sql, values);
             while (rows.Next()) {
                 tagTRANSACTION_ORDER& o = orders.emplace_back();
-                int* ints[] = {&o.OrderId,       &o.Year,           &o.Month,        &o.Day,         &o.Hour,
-                               &o.Minute,        &o.Business_Year,  &o.Business_Month, &o.Business_Day};
-                for (int c = 0; c < 9; ++c)
-                    *ints[c] = rows.Int32(c);
-                o.Tax1 = StoredMoney::Read(rows, 9);
-                o.Tax1Name = TaxName(rows, 10);
-                o.Tax2 = StoredMoney::Read(rows, 11);
-                o.Tax2Name = TaxName(rows, 12);
-                o.Tax3 = StoredMoney::Read(rows, 13);
-                o.TotalTax = StoredMoney::Read(rows, 14);
-                o.PriceWithoutTax = StoredMoney::Read(rows, 15);
-                o.Surcharge = StoredMoney::Read(rows, 16);
-                o.Price = StoredMoney::Read(rows, 17);
-                o.Adjust = StoredMoney::Read(rows, 18);
+                o.Tax1 = StoredMoney::Read(rows, 0);
+                o.Tax1Name = TaxName(rows, 1);
+                o.Tax2 = StoredMoney::Read(rows, 2);
+                o.Tax2Name = TaxName(rows, 3);
+                o.Tax3 = StoredMoney::Read(rows, 4);
+                o.TotalTax = StoredMoney::Read(rows, 5);
+                o.PriceWithoutTax = StoredMoney::Read(rows, 6);
+                o.Surcharge = StoredMoney::Read(rows, 7);
+                o.Price = StoredMoney::Read(rows, 8);
+                o.Adjust = StoredMoney::Read(rows, 9);
+                o.OrderId = rows.Int32(10);
+                o.Year = rows.Int32(11);
+                o.Month = rows.Int32(12);
+                o.Day = rows.Int32(13);
+                if (m_boBusinessDay) {
+                    o.Business_Year = rows.Int32(14);
+                    o.Business_Month = rows.Int32(15);
+                    o.Business_Day = rows.Int32(16);
+                }
                 if (o.Tax3.Number() != 0.0)
                     o.Tax3Name = QStringLiteral("%1 & %2").arg(o.Tax1Name, o.Tax2Name);
             }
@@ -407,8 +416,8 @@ void CTransactionLogDlg::QueryLog()
             iNext = i + 1;
             return int(i);
         };
-        QString serviceSql = QStringLiteral("SELECT ServiceId,OrderId,ApplicationId,PaperId,Quantity,RealQuantity,"
-                                            "UnitPrice,Price FROM ServiceTable WHERE 1");
+        QString serviceSql = QStringLiteral("SELECT OrderId,ApplicationId,PaperId,Quantity,RealQuantity,UnitPrice,"
+                                            "Price FROM ServiceTable WHERE 1");
         QVariantList serviceValues;
         if (!values.isEmpty()) {
             serviceSql += QStringLiteral(" AND OrderId IN (SELECT OrderId FROM OrderTable WHERE ") +
@@ -428,19 +437,18 @@ void CTransactionLogDlg::QueryLog()
         if (!orders.empty()) {
             tessel::records::SqliteRows rows(m_db, serviceSql, serviceValues);
             while (rows.Next()) {
-                const int iOrder = find(rows.Int32(1));
+                const int iOrder = find(rows.Int32(0));
                 if (iOrder < 0)
                     continue;
                 bGrouped = bGrouped && (owners.empty() || owners.back() <= iOrder);
                 owners.push_back(iOrder);
                 tagTRANSACTION_SERVICE& s = services.emplace_back();
-                s.ServiceId = rows.Int32(0);
-                s.ApplicationId = rows.Int32(2);
-                s.PaperId = rows.Int32(3);
-                s.Quantity = rows.Int32(4);
-                s.RealQuantity = rows.Int32(5);
-                s.UnitPrice = StoredMoney::Read(rows, 6);
-                s.Price = StoredMoney::Read(rows, 7);
+                s.ApplicationId = rows.Int32(1);
+                s.PaperId = rows.Int32(2);
+                s.Quantity = rows.Int32(3);
+                s.RealQuantity = rows.Int32(4);
+                s.UnitPrice = StoredMoney::Read(rows, 5);
+                s.Price = StoredMoney::Read(rows, 6);
             }
         }
         for (const int iOrder : owners)

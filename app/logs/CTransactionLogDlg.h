@@ -29,10 +29,11 @@ class QTreeWidget;
 class Ui_CTransactionLogDlg;
 
 // The money values are kept as read; their texts (the stored values' own,
-// MoneyText) are made where a row shows or exports them.
+// MoneyText) are made where a row shows or exports them. Only what a row
+// shows is read: not the order's hour and minute nor the service's id, and
+// the business date only where it is shown.
 struct tagTRANSACTION_SERVICE
 {
-    int ServiceId = 0;
     int ApplicationId = 0;
     int PaperId = 0;
     int Quantity = 0;
@@ -44,7 +45,7 @@ struct tagTRANSACTION_SERVICE
 struct tagTRANSACTION_ORDER
 {
     int OrderId = 0;
-    int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0;
+    int Year = 0, Month = 0, Day = 0;
     int Business_Year = 0, Business_Month = 0, Business_Day = 0;
     QString Tax1Name, Tax2Name, Tax3Name;
     tessel::logs::StoredMoney Tax1, Tax2, Tax3;
