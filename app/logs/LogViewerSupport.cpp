@@ -19,6 +19,17 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSEL_ITEMS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSEL_ITEMS_CHECKED 1
+#endif
+#endif
+#if defined(TESSEL_ITEMS_CHECKED)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include <atomic>
 #include <cmath>
 #include <cstdint>
@@ -152,6 +163,14 @@ bool StoredMoney::TextIsNonZero() const
     return ok && v != 0.0;
 }
 
+#if defined(TESSEL_ITEMS_CHECKED)
+#define TESSEL_POISON_ITEM(p, n) __asan_poison_memory_region((p), (n))
+#define TESSEL_UNPOISON_ITEM(p, n) __asan_unpoison_memory_region((p), (n))
+#else
+#define TESSEL_POISON_ITEM(p, n) ((void)(p), (void)(n))
+#define TESSEL_UNPOISON_ITEM(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace {
 
 // A block of row items: its header, then the items one after the other.
@@ -228,10 +247,15 @@ thread_local OpenItemBlock t_openItemBlock;
 
 } // namespace
 
-void* QueryRowItem::operator new(std::size_t nBytes)
+static std::size_t ItemBytes(std::size_t nBytes)
 {
     constexpr std::size_t kAlign = alignof(std::max_align_t);
-    nBytes = (nBytes + kAlign - 1) / kAlign * kAlign;
+    return (nBytes + kAlign - 1) / kAlign * kAlign;
+}
+
+void* QueryRowItem::operator new(std::size_t nBytes)
+{
+    nBytes = ItemBytes(nBytes);
     static_assert(sizeof(ItemBlock) <= kItemBlockHeader);
     if (nBytes > kItemBlockBytes - kItemBlockHeader)
         throw std::bad_alloc();
@@ -248,13 +272,17 @@ void* QueryRowItem::operator new(std::size_t nBytes)
     void* p = reinterpret_cast<char*>(open.pBlock) + open.nUsed;
     open.nUsed += nBytes;
     open.pBlock->count.fetch_add(1, std::memory_order_relaxed);
+    TESSEL_UNPOISON_ITEM(p, nBytes);
     return p;
 }
 
-void QueryRowItem::operator delete(void* p) noexcept
+void QueryRowItem::operator delete(void* p, std::size_t nBytes) noexcept
 {
     if (!p)
         return;
+    // A deleted row stays out of bounds for the address checker until its
+    // place is given to a new row.
+    TESSEL_POISON_ITEM(p, ItemBytes(nBytes));
     // Blocks lie on their own size: the item's address names its block.
     ReleaseItemBlock(reinterpret_cast<ItemBlock*>(reinterpret_cast<std::uintptr_t>(p) & ~(kItemBlockBytes - 1)));
 }

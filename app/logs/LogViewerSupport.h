@@ -126,7 +126,7 @@ class QueryRowItem final : public QTreeWidgetItem
 {
 public:
     static void* operator new(std::size_t nBytes);
-    static void operator delete(void* p) noexcept;
+    static void operator delete(void* p, std::size_t nBytes) noexcept;
     // Gives back the memory of the rows deleted so far that is kept for
     // new rows.
     static void ReleaseSpareMemory();
