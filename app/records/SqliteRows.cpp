@@ -203,7 +203,7 @@ QString SqliteRows::TextValue(int iColumn) const
         const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(pValue));
         const int n = sqlite3_value_bytes(pValue);
         if (p && n == 0)
-            return QString(""); // empty, not null
+            return QStringLiteral(""); // empty, not null
         if (p && IsAscii(p, n)) {
             if (n != lastUtf8.size() || std::memcmp(p, lastUtf8.constData(), size_t(n)) != 0) {
                 last = QString::fromLatin1(p, n);
