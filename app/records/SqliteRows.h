@@ -94,9 +94,8 @@ private:
     qint32 OtherInt32(int iColumn) const;
 
     sqlite3_stmt* m_pStmt = nullptr;
-    // Held while the statement lives, where the connection has one: the
-    // values of the current row are then read without the API's locking
-    // for each of them.
+    // Held while the statement lives, where the connection has one, so
+    // that the row's value objects read after the step are protected ones.
     sqlite3_mutex* m_pMutex = nullptr;
     bool m_bOk = false;
     // The database keeps its texts as UTF-8.
