@@ -9,12 +9,18 @@
 #include "TranslateLookups.h"
 
 #include "SqlStatement.h"
+#include "SqliteRows.h"
 
 #include <QDomDocument>
+#include <QHash>
 #include <QSqlQuery>
+
+#include <algorithm>
+#include <vector>
 
 using namespace tessel::logs;
 using tessel::records::ConnectionSettings;
+using tessel::records::SqliteRows;
 using tessel::records::ToInt32;
 using tessel::records::ToInt64;
 using tessel::records::ToText;
@@ -22,6 +28,16 @@ using tessel::records::ToText;
 namespace {
 
 const QString kConnection = QStringLiteral("opendatabase");
+
+// ToInt64 of the column's value.
+qint64 WholeNumber(const SqliteRows& rows, int iColumn)
+{
+    switch (rows.KindOf(iColumn)) {
+    case SqliteRows::Kind::Integer: return rows.Integer(iColumn);
+    case SqliteRows::Kind::Null: return 0;
+    default: return ToInt64(rows.Value(iColumn));
+    }
+}
 constexpr const char* kContext = "CSystemLogDlg";
 
 QString PrintErrorText(quint32 uiCode, int iPage)
@@ -100,6 +116,9 @@ CSystemLogDlg::~CSystemLogDlg()
     if (m_db.isOpen())
         m_db.close();
     ClearLogList();
+    // The rows go before the memory kept for rows is given back.
+    m_pSystemTreeWidget->clear();
+    QueryRowItem::ReleaseSpareMemory();
     delete m_pUi;
     m_pUi = nullptr;
 }
@@ -144,29 +163,44 @@ void CSystemLogDlg::QueryLog()
     const QString range = bAll ? QStringLiteral("1") : DateRangeCondition(QString());
     const QVariantList values = bAll ? QVariantList() : DateRangeValues(m_dtStart, m_dtEnd);
     if (m_db.isOpen() && (bAll || (m_dtStart.isValid() && m_dtEnd.isValid()))) {
-        QSqlQuery q(m_db);
-        q.setForwardOnly(true);
-        bool bOk = q.prepare(QStringLiteral("SELECT DiagnosisId,DiagnosisTypeId,Year,Month,Day,Hour,Minute FROM "
-                                            "Diagnosis_Table WHERE ") +
-                             range);
-        for (int i = 0; bOk && i < values.size(); ++i)
-            q.bindValue(i, values.at(i));
-        QHash<qint64, size_t> byId;
-        if (bOk && q.exec()) {
-            while (q.next()) {
-                tagSYSTEM_DIAGNOSIS row;
-                row.iDiagnosisId = ToInt32(q.value(0));
-                row.iType = ToInt32(q.value(1));
-                row.iYear = ToInt32(q.value(2));
-                row.iMonth = ToInt32(q.value(3));
-                row.iDay = ToInt32(q.value(4));
-                row.iHour = ToInt32(q.value(5));
-                row.iMinute = ToInt32(q.value(6));
-                byId.insert(row.iDiagnosisId, m_rows.size());
-                m_rows.push_back(row);
+        // A year of records is some hundred thousand rows: they are read
+        // through SQLite itself, every value as the driver gives it.
+        {
+            SqliteRows rows(m_db,
+                            QStringLiteral("SELECT DiagnosisId,DiagnosisTypeId,Year,Month,Day,Hour,Minute FROM "
+                                           "Diagnosis_Table WHERE ") +
+                                range,
+                            values);
+            while (rows.Next()) {
+                tagSYSTEM_DIAGNOSIS& row = m_rows.emplace_back();
+                row.iDiagnosisId = rows.Int32(0);
+                row.iType = rows.Int32(1);
+                row.iYear = rows.Int32(2);
+                row.iMonth = rows.Int32(3);
+                row.iDay = rows.Int32(4);
+                row.iHour = rows.Int32(5);
+                row.iMinute = rows.Int32(6);
             }
         }
-        q.finish();
+        // A detail row's id finds its diagnosis row: by a search when the
+        // ids come ascending (the table's key, as a rule), else by a hash
+        // (the last of equal ids).
+        bool bAscending = true;
+        for (size_t i = 1; bAscending && i < m_rows.size(); ++i)
+            bAscending = m_rows[i - 1].iDiagnosisId < m_rows[i].iDiagnosisId;
+        QHash<qint64, size_t> byId;
+        if (!bAscending)
+            for (size_t i = 0; i < m_rows.size(); ++i)
+                byId.insert(m_rows[i].iDiagnosisId, i);
+        auto find = [&](qint64 id) -> qint64 {
+            if (!bAscending) {
+                const auto it = byId.constFind(id);
+                return it == byId.constEnd() ? -1 : qint64(*it);
+            }
+            const auto it = std::lower_bound(m_rows.begin(), m_rows.end(), id,
+                                             [](const tagSYSTEM_DIAGNOSIS& r, qint64 v) { return r.iDiagnosisId < v; });
+            return it == m_rows.end() || it->iDiagnosisId != id ? -1 : qint64(it - m_rows.begin());
+        };
         // The first detail row of each listed id, one pass per detail table.
         // Under All every diagnosis row is listed: a detail row of no listed
         // id is passed over below, so the detail tables need no filter (the
@@ -185,35 +219,32 @@ void CSystemLogDlg::QueryLog()
             {2, "SELECT DiagnosisId,SystemCodeId,Note FROM System_Diagnosis_Table"},
         };
         for (const Detail& d : details) {
-            QSqlQuery dq(m_db);
-            dq.setForwardOnly(true);
             const QString order = d.iType == 1 ? QStringLiteral(" ORDER BY PrintErrorId")
                                                : QStringLiteral(" ORDER BY SystemDiagnosisId");
-            bool bRead = dq.prepare(QString::fromLatin1(d.pszSql) + listed + order);
-            for (int i = 0; bRead && i < values.size(); ++i)
-                dq.bindValue(i, values.at(i));
-            if (!bRead || !dq.exec())
+            SqliteRows dq(m_db, QString::fromLatin1(d.pszSql) + listed + order, values);
+            bool bRow = dq.Next();
+            if (!dq.Succeeded())
                 continue; // the rows keep their values
-            QSet<qint64> seen;
+            std::vector<char> seen(m_rows.size(), 0);
             // Rows of this type without a detail row read 0 and an empty note.
             for (tagSYSTEM_DIAGNOSIS& r : m_rows)
                 if (r.iType == d.iType)
                     r.strNote = QStringLiteral("");
-            while (dq.next()) {
-                const qint64 id = ToInt64(dq.value(0));
-                auto it = byId.constFind(id);
-                if (it == byId.constEnd() || seen.contains(id))
+            for (; bRow; bRow = dq.Next()) {
+                const qint64 iRow = find(WholeNumber(dq, 0));
+                if (iRow < 0 || seen[size_t(iRow)])
                     continue;
-                tagSYSTEM_DIAGNOSIS& r = m_rows[*it];
+                tagSYSTEM_DIAGNOSIS& r = m_rows[size_t(iRow)];
                 if (r.iType != d.iType)
                     continue;
-                seen.insert(id);
-                r.iSystemCodeId = ToInt32(dq.value(1));
+                seen[size_t(iRow)] = 1;
+                r.iSystemCodeId = dq.Int32(1);
                 if (d.iType == 1) {
-                    r.uiPrintErrorCode = quint32(ToInt64(dq.value(2)));
-                    r.iErrorPage = ToInt32(dq.value(3));
+                    r.uiPrintErrorCode = quint32(WholeNumber(dq, 2));
+                    r.iErrorPage = dq.Int32(3);
                 } else {
-                    r.strNote = ToText(dq.value(2));
+                    const QString note = dq.KindOf(2) == SqliteRows::Kind::Text ? dq.Text(2) : QString();
+                    r.strNote = note.isNull() ? ToText(dq.Value(2)) : note;
                 }
             }
         }

@@ -117,6 +117,17 @@ QString CellText(int iKind, const tagTRANSACTION_ORDER& order, const tagTRANSACT
 
 constexpr int kColumns = 16;
 
+// A tax name as the query reads it: the stored text, or the text of
+// another value (MoneyText; empty for NULL).
+QString TaxName(const tessel::records::SqliteRows& rows, int iColumn)
+{
+    switch (rows.KindOf(iColumn)) {
+    case tessel::records::SqliteRows::Kind::Text: return rows.Text(iColumn);
+    case tessel::records::SqliteRows::Kind::Null: return QString();
+    default: return MoneyText(rows.Value(iColumn));
+    }
+}
+
 // The rows of one Detail query: its orders, shared with the viewer until
 // its next query, and per row which order, service and kind it shows.
 class TransactionRows : public QueryRows
@@ -125,10 +136,10 @@ public:
     struct Row
     {
         int iOrder;
-        int iService; // -1 for the tax and total rows
+        int iService; // in the list's services; -1 for the tax and total rows
         int iKind;
     };
-    std::shared_ptr<const std::vector<tagTRANSACTION_ORDER>> orders;
+    std::shared_ptr<const TransactionOrderList> list;
     std::vector<Row> rows;
     bool boBusinessDay = false;
     int iMeasureUnit = 0;
@@ -136,8 +147,8 @@ public:
     QString Text(int iRow, int iColumn) const override
     {
         const Row& r = rows[size_t(iRow)];
-        const tagTRANSACTION_ORDER& order = (*orders)[size_t(r.iOrder)];
-        return CellText(r.iKind, order, r.iService < 0 ? nullptr : &order.services[size_t(r.iService)], iColumn,
+        const tagTRANSACTION_ORDER& order = list->orders[size_t(r.iOrder)];
+        return CellText(r.iKind, order, r.iService < 0 ? nullptr : &list->services[size_t(r.iService)], iColumn,
                         boBusinessDay, iMeasureUnit);
     }
 };
@@ -205,6 +216,9 @@ CTransactionLogDlg::CTransactionLogDlg(LOG_DIALOG_INFO* pInfo, QWidget* parent, 
 
 CTransactionLogDlg::~CTransactionLogDlg()
 {
+    // The rows go before the memory kept for rows is given back.
+    m_pDBTreeWidget->clear();
+    QueryRowItem::ReleaseSpareMemory();
     ClearOrderList();
     if (m_db.isOpen())
         m_db.close();
@@ -278,10 +292,12 @@ void CTransactionLogDlg::SetCurrentDate()
 void CTransactionLogDlg::ClearOrderList()
 {
     // The rows of a query hold on to its list; the viewer starts a new one.
-    if (m_orders.use_count() == 1)
-        m_orders->clear();
-    else
-        m_orders = std::make_shared<std::vector<tagTRANSACTION_ORDER>>();
+    if (m_orders.use_count() == 1) {
+        m_orders->orders.clear();
+        m_orders->services.clear();
+    } else {
+        m_orders = std::make_shared<TransactionOrderList>();
+    }
 }
 
 void CTransactionLogDlg::InitTreeHeader()
@@ -328,15 +344,20 @@ void CTransactionLogDlg::QueryLog()
 {
     ClearOrderList();
     const int iFunction = m_pFunctionComboBox->currentIndex();
-    QString sql = QStringLiteral("SELECT OrderId,Year,Month,Day,Hour,Minute,Business_Year,Business_Month,Business_Day,"
-                                 "Tax1,Tax1Name,Tax2,Tax2Name,Tax3,TotalTax,PriceWithoutTax,Surcharge,Price,Adjust "
-                                 "FROM OrderTable");
+    // The columns that the rows show (a year of records is millions of
+    // values): the business date where it is shown.
+    QString sql = QStringLiteral("SELECT Tax1,Tax1Name,Tax2,Tax2Name,Tax3,TotalTax,PriceWithoutTax,Surcharge,Price,"
+                                 "Adjust,OrderId,Year,Month,Day");
+    if (m_boBusinessDay)
+        sql += QStringLiteral(",Business_Year,Business_Month,Business_Day");
+    sql += QStringLiteral(" FROM OrderTable");
     QVariantList values;
     if (!m_pAllRadioButton->isChecked()) {
         sql += QStringLiteral(" WHERE ") + DateRangeCondition(m_boBusinessDay ? QStringLiteral("Business_") : QString());
         values = DateRangeValues(m_dtStart, m_dtEnd);
     }
-    std::vector<tagTRANSACTION_ORDER>& orders = *m_orders;
+    std::vector<tagTRANSACTION_ORDER>& orders = m_orders->orders;
+    std::vector<tagTRANSACTION_SERVICE>& services = m_orders->services;
     if (m_db.isOpen()) {
         // A year of records is some three million values: they are read
         // through SQLite itself, the amounts kept as read.
@@ -344,20 +365,25 @@ void CTransactionLogDlg::QueryLog()
             tessel::records::SqliteRows rows(m_db, sql, values);
             while (rows.Next()) {
                 tagTRANSACTION_ORDER& o = orders.emplace_back();
-                int* ints[] = {&o.OrderId,       &o.Year,           &o.Month,        &o.Day,         &o.Hour,
-                               &o.Minute,        &o.Business_Year,  &o.Business_Month, &o.Business_Day};
-                for (int c = 0; c < 9; ++c)
-                    *ints[c] = rows.Int32(c);
-                o.Tax1 = StoredMoney(rows.Value(9));
-                o.Tax1Name = MoneyText(rows.Value(10));
-                o.Tax2 = StoredMoney(rows.Value(11));
-                o.Tax2Name = MoneyText(rows.Value(12));
-                o.Tax3 = StoredMoney(rows.Value(13));
-                o.TotalTax = StoredMoney(rows.Value(14));
-                o.PriceWithoutTax = StoredMoney(rows.Value(15));
-                o.Surcharge = StoredMoney(rows.Value(16));
-                o.Price = StoredMoney(rows.Value(17));
-                o.Adjust = StoredMoney(rows.Value(18));
+                o.Tax1 = StoredMoney::Read(rows, 0);
+                o.Tax1Name = TaxName(rows, 1);
+                o.Tax2 = StoredMoney::Read(rows, 2);
+                o.Tax2Name = TaxName(rows, 3);
+                o.Tax3 = StoredMoney::Read(rows, 4);
+                o.TotalTax = StoredMoney::Read(rows, 5);
+                o.PriceWithoutTax = StoredMoney::Read(rows, 6);
+                o.Surcharge = StoredMoney::Read(rows, 7);
+                o.Price = StoredMoney::Read(rows, 8);
+                o.Adjust = StoredMoney::Read(rows, 9);
+                o.OrderId = rows.Int32(10);
+                o.Year = rows.Int32(11);
+                o.Month = rows.Int32(12);
+                o.Day = rows.Int32(13);
+                if (m_boBusinessDay) {
+                    o.Business_Year = rows.Int32(14);
+                    o.Business_Month = rows.Int32(15);
+                    o.Business_Day = rows.Int32(16);
+                }
                 if (o.Tax3.Number() != 0.0)
                     o.Tax3Name = QStringLiteral("%1 & %2").arg(o.Tax1Name, o.Tax2Name);
             }
@@ -373,10 +399,10 @@ void CTransactionLogDlg::QueryLog()
             for (int i = 0; i < int(orders.size()); ++i)
                 byId.insert(orders[size_t(i)].OrderId, i);
         size_t iNext = 0; // where the order after the last one found lies
-        auto find = [&](int iOrderId) -> tagTRANSACTION_ORDER* {
+        auto find = [&](int iOrderId) -> int {
             if (!bAscending) {
                 const auto it = byId.constFind(iOrderId);
-                return it == byId.constEnd() ? nullptr : &orders[size_t(*it)];
+                return it == byId.constEnd() ? -1 : *it;
             }
             size_t i = iNext;
             if (i > 0 && orders[i - 1].OrderId == iOrderId)
@@ -386,12 +412,12 @@ void CTransactionLogDlg::QueryLog()
                                             [](const tagTRANSACTION_ORDER& o, int id) { return o.OrderId < id; }) -
                            orders.begin());
             if (i >= orders.size() || orders[i].OrderId != iOrderId)
-                return nullptr;
+                return -1;
             iNext = i + 1;
-            return &orders[i];
+            return int(i);
         };
-        QString serviceSql = QStringLiteral("SELECT ServiceId,OrderId,ApplicationId,PaperId,Quantity,RealQuantity,"
-                                            "UnitPrice,Price FROM ServiceTable WHERE 1");
+        QString serviceSql = QStringLiteral("SELECT OrderId,ApplicationId,PaperId,Quantity,RealQuantity,UnitPrice,"
+                                            "Price FROM ServiceTable WHERE 1");
         QVariantList serviceValues;
         if (!values.isEmpty()) {
             serviceSql += QStringLiteral(" AND OrderId IN (SELECT OrderId FROM OrderTable WHERE ") +
@@ -404,21 +430,43 @@ void CTransactionLogDlg::QueryLog()
             serviceValues << iFunction;
         }
         serviceSql += QStringLiteral(" ORDER BY ServiceId");
+        // Each service with the index of its order; an order's services lie
+        // side by side in the list, in table order.
+        std::vector<int> owners;
+        bool bGrouped = true; // no service of an earlier order after a later one's
         if (!orders.empty()) {
             tessel::records::SqliteRows rows(m_db, serviceSql, serviceValues);
             while (rows.Next()) {
-                tagTRANSACTION_ORDER* pOrder = find(rows.Int32(1));
-                if (!pOrder)
+                const int iOrder = find(rows.Int32(0));
+                if (iOrder < 0)
                     continue;
-                tagTRANSACTION_SERVICE& s = pOrder->services.emplace_back();
-                s.ServiceId = rows.Int32(0);
-                s.ApplicationId = rows.Int32(2);
-                s.PaperId = rows.Int32(3);
-                s.Quantity = rows.Int32(4);
-                s.RealQuantity = rows.Int32(5);
-                s.UnitPrice = StoredMoney(rows.Value(6));
-                s.Price = StoredMoney(rows.Value(7));
+                bGrouped = bGrouped && (owners.empty() || owners.back() <= iOrder);
+                owners.push_back(iOrder);
+                tagTRANSACTION_SERVICE& s = services.emplace_back();
+                s.ApplicationId = rows.Int32(1);
+                s.PaperId = rows.Int32(2);
+                s.Quantity = rows.Int32(3);
+                s.RealQuantity = rows.Int32(4);
+                s.UnitPrice = StoredMoney::Read(rows, 5);
+                s.Price = StoredMoney::Read(rows, 6);
             }
+        }
+        for (const int iOrder : owners)
+            ++orders[size_t(iOrder)].nServices;
+        int iFirst = 0;
+        for (tagTRANSACTION_ORDER& o : orders) {
+            o.iFirstService = iFirst;
+            iFirst += o.nServices;
+        }
+        if (!bGrouped) {
+            // Stable: each order's services keep their table order.
+            std::vector<tagTRANSACTION_SERVICE> sorted(services.size());
+            std::vector<int> next(orders.size());
+            for (size_t i = 0; i < orders.size(); ++i)
+                next[i] = orders[i].iFirstService;
+            for (size_t i = 0; i < services.size(); ++i)
+                sorted[size_t(next[size_t(owners[i])]++)] = std::move(services[i]);
+            services.swap(sorted);
         }
     }
     if (m_iIntervalMode != 0)
@@ -432,15 +480,12 @@ void CTransactionLogDlg::QueryLog()
     auto pRows = std::make_shared<TransactionRows>();
     pRows->boBusinessDay = m_boBusinessDay;
     pRows->iMeasureUnit = m_iMeasureUnit;
-    pRows->orders = m_orders;
-    size_t nRows = 0;
-    for (const tagTRANSACTION_ORDER& o : orders)
-        nRows += o.services.size() + 4;
-    pRows->rows.reserve(nRows);
+    pRows->list = m_orders;
+    pRows->rows.reserve(services.size() + 4 * orders.size());
     for (int iOrder = 0; iOrder < int(orders.size()); ++iOrder) {
         const tagTRANSACTION_ORDER& o = orders[size_t(iOrder)];
-        for (int i = 0; i < int(o.services.size()); ++i)
-            pRows->rows.push_back({iOrder, i, 1});
+        for (int i = 0; i < o.nServices; ++i)
+            pRows->rows.push_back({iOrder, o.iFirstService + i, 1});
         if (present(o.Tax1, o.Tax1Name))
             pRows->rows.push_back({iOrder, -1, 2});
         if (present(o.Tax2, o.Tax2Name))

@@ -29,10 +29,11 @@ class QTreeWidget;
 class Ui_CTransactionLogDlg;
 
 // The money values are kept as read; their texts (the stored values' own,
-// MoneyText) are made where a row shows or exports them.
+// MoneyText) are made where a row shows or exports them. Only what a row
+// shows is read: not the order's hour and minute nor the service's id, and
+// the business date only where it is shown.
 struct tagTRANSACTION_SERVICE
 {
-    int ServiceId = 0;
     int ApplicationId = 0;
     int PaperId = 0;
     int Quantity = 0;
@@ -44,12 +45,23 @@ struct tagTRANSACTION_SERVICE
 struct tagTRANSACTION_ORDER
 {
     int OrderId = 0;
-    int Year = 0, Month = 0, Day = 0, Hour = 0, Minute = 0;
+    int Year = 0, Month = 0, Day = 0;
     int Business_Year = 0, Business_Month = 0, Business_Day = 0;
     QString Tax1Name, Tax2Name, Tax3Name;
     tessel::logs::StoredMoney Tax1, Tax2, Tax3;
     tessel::logs::StoredMoney TotalTax, PriceWithoutTax, Surcharge, Price, Adjust;
-    std::vector<tagTRANSACTION_SERVICE> services; // owned
+    // The order's services: nServices of the list's services from
+    // iFirstService on, in the order they were read.
+    int iFirstService = 0;
+    int nServices = 0;
+};
+
+// The result of one query: the orders and, owned by the list, the services
+// of all of them.
+struct TransactionOrderList
+{
+    std::vector<tagTRANSACTION_ORDER> orders;
+    std::vector<tagTRANSACTION_SERVICE> services;
 };
 
 class CTransactionLogDlg : public QDialog
@@ -80,7 +92,7 @@ public:
     int IntervalMode() const { return m_iIntervalMode; }
     QDate StoredStartDate() const { return m_dtStart; }
     QDate StoredEndDate() const { return m_dtEnd; }
-    const std::vector<tagTRANSACTION_ORDER>& Orders() const { return *m_orders; }
+    const std::vector<tagTRANSACTION_ORDER>& Orders() const { return m_orders->orders; }
 
 public slots:
     void QueryButtonClicked();
@@ -122,7 +134,7 @@ private:
     bool m_boBusinessDay = false;
     // The rows of the last Detail query share it: freeing the list leaves
     // them theirs.
-    std::shared_ptr<std::vector<tagTRANSACTION_ORDER>> m_orders = std::make_shared<std::vector<tagTRANSACTION_ORDER>>();
+    std::shared_ptr<TransactionOrderList> m_orders = std::make_shared<TransactionOrderList>();
     int m_iIntervalMode = 0;
     int m_iLanguage = 1;
     QString m_strSystemTimeCaption;

@@ -19,7 +19,24 @@
 #include <QSqlQuery>
 #include <QTreeWidget>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TESSEL_ITEMS_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TESSEL_ITEMS_CHECKED 1
+#endif
+#endif
+#if defined(TESSEL_ITEMS_CHECKED)
+#include <sanitizer/asan_interface.h>
+#endif
+
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <new>
+#include <vector>
 
 namespace tessel::logs {
 
@@ -30,11 +47,8 @@ namespace {
 // dropped, as that number of cents: the integer part and up to two
 // decimals, no exponent. False for anything else (and -0), which goes the
 // general way.
-bool WholeCents(const QVariant& value, qint64* pCents)
+bool WholeCents(double d, qint64* pCents)
 {
-    if (value.typeId() != QMetaType::Double || value.isNull())
-        return false;
-    const double d = value.toDouble();
     const double dCents = std::nearbyint(d * 100.0);
     if (!std::isfinite(d) || std::fabs(dCents) >= 1e15 || dCents / 100.0 != d || (dCents == 0 && std::signbit(d)))
         return false;
@@ -47,7 +61,7 @@ bool WholeCents(const QVariant& value, qint64* pCents)
 QString MoneyText(const QVariant& value)
 {
     qint64 iCents = 0;
-    if (!WholeCents(value, &iCents))
+    if (value.typeId() != QMetaType::Double || value.isNull() || !WholeCents(value.toDouble(), &iCents))
         return StoredValueText(value);
     const qint64 iAbs = iCents < 0 ? -iCents : iCents;
     QString strText = QString::number(iAbs / 100);
@@ -63,19 +77,226 @@ QString MoneyText(const QVariant& value)
     return strText;
 }
 
-double StoredMoney::Number() const { return tessel::records::ToReal(m_value); }
+StoredMoney::StoredMoney(const QVariant& value)
+{
+    if (!value.isValid())
+        return;
+    switch (value.typeId()) {
+    case QMetaType::LongLong:
+        m_kind = Kind::Integer;
+        m_u.i = value.toLongLong();
+        return;
+    case QMetaType::Double:
+        m_kind = Kind::Real;
+        m_u.d = value.toDouble();
+        return;
+    case QMetaType::QString:
+        if (value.isNull()) {
+            m_kind = Kind::NullText;
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    m_kind = Kind::Other;
+    m_u.p = new QVariant(value);
+}
+
+StoredMoney::StoredMoney(const StoredMoney& other) : m_kind(other.m_kind), m_u(other.m_u)
+{
+    if (m_kind == Kind::Other)
+        m_u.p = new QVariant(*other.m_u.p);
+}
+
+StoredMoney& StoredMoney::operator=(const StoredMoney& other)
+{
+    if (this != &other)
+        *this = StoredMoney(other);
+    return *this;
+}
+
+void StoredMoney::DeleteOther() noexcept { delete m_u.p; }
+
+QVariant StoredMoney::Value() const
+{
+    switch (m_kind) {
+    case Kind::Invalid: return QVariant();
+    case Kind::NullText: return QVariant(QMetaType::fromType<QString>());
+    case Kind::Integer: return QVariant(qlonglong(m_u.i));
+    case Kind::Real: return QVariant(m_u.d);
+    case Kind::Other: return *m_u.p;
+    }
+    return QVariant();
+}
+
+double StoredMoney::Number() const
+{
+    switch (m_kind) {
+    case Kind::Invalid:
+    case Kind::NullText: return 0.0;
+    case Kind::Integer: return double(m_u.i);
+    case Kind::Real: return std::isfinite(m_u.d) ? m_u.d : 0.0;
+    case Kind::Other: return tessel::records::ToReal(*m_u.p);
+    }
+    return 0.0;
+}
 
 bool StoredMoney::TextIsNonZero() const
 {
-    qint64 iCents = 0;
-    if (WholeCents(m_value, &iCents))
-        return iCents != 0;
-    // A whole number's text is its decimal digits.
-    if (m_value.typeId() == QMetaType::LongLong && !m_value.isNull())
-        return m_value.toLongLong() != 0;
+    // A whole number's text is its decimal digits; a null value's text is
+    // empty.
+    switch (m_kind) {
+    case Kind::Invalid:
+    case Kind::NullText: return false;
+    case Kind::Integer: return m_u.i != 0;
+    case Kind::Real: {
+        qint64 iCents = 0;
+        if (WholeCents(m_u.d, &iCents))
+            return iCents != 0;
+        break;
+    }
+    case Kind::Other: break;
+    }
     bool ok = false;
     const double v = Text().toDouble(&ok);
     return ok && v != 0.0;
+}
+
+#if defined(TESSEL_ITEMS_CHECKED)
+#define TESSEL_POISON_ITEM(p, n) __asan_poison_memory_region((p), (n))
+#define TESSEL_UNPOISON_ITEM(p, n) __asan_unpoison_memory_region((p), (n))
+#else
+#define TESSEL_POISON_ITEM(p, n) ((void)(p), (void)(n))
+#define TESSEL_UNPOISON_ITEM(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace {
+
+// A block of row items: its header, then the items one after the other.
+// The count holds one for each item and one while new items still go into
+// the block.
+constexpr std::size_t kItemBlockBytes = std::size_t(1) << 20;
+constexpr std::size_t kItemBlockHeader = 64;
+
+struct ItemBlock
+{
+    std::atomic<std::size_t> count{1};
+};
+
+// Emptied blocks kept for the next query's rows (a year of records fills
+// some forty), until the viewers give them back.
+constexpr std::size_t kSpareItemBlocks = 64;
+
+struct SpareItemBlocks
+{
+    std::mutex mutex;
+    std::vector<void*> blocks;
+};
+
+SpareItemBlocks& Spares()
+{
+    // Never destroyed: rows may be deleted while the program ends.
+    static auto* pSpares = new SpareItemBlocks;
+    return *pSpares;
+}
+
+void ReleaseItemBlock(ItemBlock* pBlock) noexcept
+{
+    if (pBlock->count.fetch_sub(1, std::memory_order_acq_rel) != 1)
+        return;
+    pBlock->~ItemBlock();
+    SpareItemBlocks& spares = Spares();
+    {
+        const std::lock_guard<std::mutex> lock(spares.mutex);
+        if (spares.blocks.size() < kSpareItemBlocks) {
+            spares.blocks.push_back(pBlock);
+            return;
+        }
+    }
+    std::free(pBlock);
+}
+
+void* NewItemBlockMemory()
+{
+    SpareItemBlocks& spares = Spares();
+    {
+        const std::lock_guard<std::mutex> lock(spares.mutex);
+        if (!spares.blocks.empty()) {
+            void* p = spares.blocks.back();
+            spares.blocks.pop_back();
+            return p;
+        }
+    }
+    return std::aligned_alloc(kItemBlockBytes, kItemBlockBytes);
+}
+
+// The block that a thread's new items go into.
+struct OpenItemBlock
+{
+    ItemBlock* pBlock = nullptr;
+    std::size_t nUsed = 0;
+    ~OpenItemBlock()
+    {
+        if (pBlock)
+            ReleaseItemBlock(pBlock);
+    }
+};
+
+thread_local OpenItemBlock t_openItemBlock;
+
+} // namespace
+
+static std::size_t ItemBytes(std::size_t nBytes)
+{
+    constexpr std::size_t kAlign = alignof(std::max_align_t);
+    return (nBytes + kAlign - 1) / kAlign * kAlign;
+}
+
+void* QueryRowItem::operator new(std::size_t nBytes)
+{
+    nBytes = ItemBytes(nBytes);
+    static_assert(sizeof(ItemBlock) <= kItemBlockHeader);
+    if (nBytes > kItemBlockBytes - kItemBlockHeader)
+        throw std::bad_alloc();
+    OpenItemBlock& open = t_openItemBlock;
+    if (!open.pBlock || open.nUsed + nBytes > kItemBlockBytes) {
+        void* pMemory = NewItemBlockMemory();
+        if (!pMemory)
+            throw std::bad_alloc();
+        if (open.pBlock)
+            ReleaseItemBlock(open.pBlock);
+        open.pBlock = new (pMemory) ItemBlock;
+        open.nUsed = kItemBlockHeader;
+    }
+    void* p = reinterpret_cast<char*>(open.pBlock) + open.nUsed;
+    open.nUsed += nBytes;
+    open.pBlock->count.fetch_add(1, std::memory_order_relaxed);
+    TESSEL_UNPOISON_ITEM(p, nBytes);
+    return p;
+}
+
+void QueryRowItem::operator delete(void* p, std::size_t nBytes) noexcept
+{
+    if (!p)
+        return;
+    // A deleted row stays out of bounds for the address checker until its
+    // place is given to a new row.
+    TESSEL_POISON_ITEM(p, ItemBytes(nBytes));
+    // Blocks lie on their own size: the item's address names its block.
+    ReleaseItemBlock(reinterpret_cast<ItemBlock*>(reinterpret_cast<std::uintptr_t>(p) & ~(kItemBlockBytes - 1)));
+}
+
+void QueryRowItem::ReleaseSpareMemory()
+{
+    std::vector<void*> blocks;
+    {
+        SpareItemBlocks& spares = Spares();
+        const std::lock_guard<std::mutex> lock(spares.mutex);
+        blocks.swap(spares.blocks);
+    }
+    for (void* p : blocks)
+        std::free(p);
 }
 
 QVariant QueryRowItem::data(int iColumn, int iRole) const

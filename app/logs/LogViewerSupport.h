@@ -6,6 +6,7 @@
 // save dialog and the export of a tree into a text file.
 
 #include "RecordsConnection.h"
+#include "SqliteRows.h"
 
 #include <QDate>
 #include <QSqlDatabase>
@@ -15,6 +16,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <cstddef>
 #include <memory>
 #include <utility>
 
@@ -30,14 +32,55 @@ namespace tessel::logs {
 // general number conversion: the same text for every value.
 QString MoneyText(const QVariant& value);
 
-// A money value (or a tax name) of the records database kept as the driver
-// read it: its text, MoneyText, is made where it is shown or exported.
+// A money value of the records database kept as the driver read it: its
+// text, MoneyText, is made where it is shown or exported. Whole numbers and
+// doubles (nearly every amount) are kept without a QVariant.
 class StoredMoney
 {
 public:
     StoredMoney() = default;
-    explicit StoredMoney(QVariant value) : m_value(std::move(value)) {}
-    QString Text() const { return MoneyText(m_value); }
+    explicit StoredMoney(const QVariant& value);
+    static StoredMoney Integer(qint64 iValue) { return StoredMoney(Kind::Integer, iValue); }
+    static StoredMoney Real(double dValue)
+    {
+        StoredMoney m(Kind::Real, 0);
+        m.m_u.d = dValue;
+        return m;
+    }
+    // Column iColumn of the current row of rows, as rows.Value gives it.
+    static StoredMoney Read(const tessel::records::SqliteRows& rows, int iColumn)
+    {
+        using RowKind = tessel::records::SqliteRows::Kind;
+        switch (rows.KindOf(iColumn)) {
+        case RowKind::Integer: return Integer(rows.Integer(iColumn));
+        case RowKind::Real: return Real(rows.Real(iColumn));
+        case RowKind::Null: return StoredMoney(Kind::NullText, 0);
+        default: return StoredMoney(rows.Value(iColumn));
+        }
+    }
+    StoredMoney(const StoredMoney& other);
+    StoredMoney(StoredMoney&& other) noexcept : m_kind(other.m_kind), m_u(other.m_u) { other.m_kind = Kind::Invalid; }
+    StoredMoney& operator=(const StoredMoney& other);
+    StoredMoney& operator=(StoredMoney&& other) noexcept
+    {
+        if (this != &other) {
+            if (m_kind == Kind::Other)
+                DeleteOther();
+            m_kind = other.m_kind;
+            m_u = other.m_u;
+            other.m_kind = Kind::Invalid;
+        }
+        return *this;
+    }
+    ~StoredMoney()
+    {
+        if (m_kind == Kind::Other)
+            DeleteOther();
+    }
+
+    // The value as read (a QVariant again).
+    QVariant Value() const;
+    QString Text() const { return MoneyText(Value()); }
     // The value as a number (tessel::records::ToReal).
     double Number() const;
     // Whether Text() read as a number gives one that is not zero; whole
@@ -45,7 +88,18 @@ public:
     bool TextIsNonZero() const;
 
 private:
-    QVariant m_value;
+    // Invalid: no value; NullText: a null string (SQL NULL).
+    enum class Kind : unsigned char { Invalid, NullText, Integer, Real, Other };
+    union Payload {
+        qint64 i;
+        double d;
+        QVariant* p; // owned, for Other
+    };
+    StoredMoney(Kind kind, qint64 iValue) : m_kind(kind) { m_u.i = iValue; }
+    void DeleteOther() noexcept;
+
+    Kind m_kind = Kind::Invalid;
+    Payload m_u = {0};
 };
 
 // The rows of one query as a tree shows them: the texts of a row's cells,
@@ -63,9 +117,20 @@ public:
 // the tree without the texts of the rows nobody looks at. A text set on the
 // item itself holds over the made one; a clone is a plain item with the
 // texts.
-class QueryRowItem : public QTreeWidgetItem
+//
+// The items of a query are made one after the other and are mostly deleted
+// together (the tree's clear at the next query): they come from blocks of
+// memory of their own; a block whose last item is deleted is kept for new
+// items (up to a year of records' worth) until ReleaseSpareMemory.
+class QueryRowItem final : public QTreeWidgetItem
 {
 public:
+    static void* operator new(std::size_t nBytes);
+    static void operator delete(void* p, std::size_t nBytes) noexcept;
+    // Gives back the memory of the rows deleted so far that is kept for
+    // new rows.
+    static void ReleaseSpareMemory();
+
     QueryRowItem(std::shared_ptr<const QueryRows> rows, int iRow, int iColumns)
         : m_rows(std::move(rows)), m_iRow(iRow), m_iColumns(iColumns)
     {

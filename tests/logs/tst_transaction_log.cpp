@@ -250,6 +250,60 @@ private slots:
         }
     }
 
+    // Services stored out of their orders' order still list under their
+    // own order, each order's in the table's order.
+    void servicesAcrossOrders_data()
+    {
+        QTest::addColumn<bool>("range");
+        QTest::newRow("all") << false;
+        QTest::newRow("a date range") << true;
+    }
+
+    void servicesAcrossOrders()
+    {
+        QFETCH(bool, range);
+        Places places;
+        QVERIFY(places.Exec(
+            {"Insert Into OrderTable (OrderId, Year, Month, Day, PriceWithoutTax, Price) Values (1, 2024, 2, 3, 10, 10), "
+             "(2, 2024, 2, 4, 20, 20)",
+             "Insert Into ServiceTable (ServiceId, OrderId, ApplicationId, PaperId, Quantity, RealQuantity, UnitPrice, "
+             "Price) Values (10, 2, 1, 1, 1, 1, 5, 5), (11, 1, 4, 2, 2, 2, 2.5, 5), (12, 2, 7, 3, 3, 3, 5, 15), "
+             "(13, 1, 2, 4, 1, 1, 5, 5), (14, 3, 1, 1, 1, 1, 5, 5)"}));
+        Viewer v(places);
+        if (range)
+            v.Range(QDate(2024, 2, 3), QDate(2024, 2, 4));
+        v.Query();
+        QCOMPARE(Rows(v.Tree()), (QStringList{"03/02/2024||1|4|Id Photo|2|13 X 18|2|2|2.5|5|||||",
+                                              "03/02/2024||1|2|Print All|4|15 X 23|1|1|5|5|||||",
+                                              "03/02/2024||1|103|Total|||||||0|10|0|0|10",
+                                              "04/02/2024||2|1|Photo|1|10 X 15|1|1|5|5|||||",
+                                              "04/02/2024||2|7|Photo Frame|3|15 X 20|3|3|5|15|||||",
+                                              "04/02/2024||2|103|Total|||||||0|20|0|0|20"}));
+    }
+
+    // A row taken out of the tree keeps its texts after the next query and
+    // after the viewer is gone.
+    void rowsTakenOutLiveOn()
+    {
+        Places places;
+        QVERIFY(places.Exec(kOrders));
+        Viewer v(places);
+        v.Query();
+        const QStringList rows = Rows(v.Tree());
+        QVERIFY(rows.size() > 4);
+        std::unique_ptr<QTreeWidgetItem> last(v.Tree()->takeTopLevelItem(v.Tree()->topLevelItemCount() - 1));
+        std::unique_ptr<QTreeWidgetItem> first(v.Tree()->takeTopLevelItem(0));
+        v.Query();
+        QCOMPARE(Rows(v.Tree()), rows);
+        v.dlg.reset();
+        QCOMPARE(Cells(first.get()).join('|'), rows.first());
+        QCOMPARE(Cells(last.get()).join('|'), rows.last());
+        first.reset();
+        std::unique_ptr<QTreeWidgetItem> copy(last->clone());
+        last.reset();
+        QCOMPARE(Cells(copy.get()).join('|'), rows.last());
+    }
+
     void ranges_data()
     {
         QTest::addColumn<bool>("business");

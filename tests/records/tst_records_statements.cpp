@@ -19,6 +19,7 @@
 #include <QThread>
 #include <QtTest>
 
+#include <cstring>
 #include <limits>
 
 using namespace tessel::records;
@@ -45,6 +46,40 @@ private:
         if (!fixture::MakeFromSchema(f, QStringLiteral("Record_Default.sql")))
             return QString();
         return f;
+    }
+
+    // The column of the current row against the driver's value: the value
+    // itself, and what the typed reads tell of it.
+    static void CompareWithDriver(const SqliteRows& rows, int c, const QVariant& expected, const QByteArray& where)
+    {
+        const QVariant got = rows.Value(c);
+        QVERIFY2(got.metaType() == expected.metaType(), where.constData());
+        QVERIFY2(got.isNull() == expected.isNull(), where.constData());
+        QVERIFY2(got == expected, where.constData());
+        QVERIFY2(got.toString().isNull() == expected.toString().isNull(), where.constData());
+        QVERIFY2(rows.Int32(c) == ToInt32(expected), where.constData());
+        const bool bText = expected.typeId() == QMetaType::QString;
+        switch (rows.KindOf(c)) {
+        case SqliteRows::Kind::Integer:
+            QVERIFY2(expected.typeId() == QMetaType::LongLong, where.constData());
+            QVERIFY2(rows.Integer(c) == expected.toLongLong(), where.constData());
+            break;
+        case SqliteRows::Kind::Real: {
+            QVERIFY2(expected.typeId() == QMetaType::Double, where.constData());
+            const double d = rows.Real(c), e = expected.toDouble();
+            QVERIFY2(std::memcmp(&d, &e, sizeof d) == 0, where.constData());
+            break;
+        }
+        case SqliteRows::Kind::Null: QVERIFY2(bText && expected.isNull(), where.constData()); break;
+        case SqliteRows::Kind::Text:
+            QVERIFY2(bText && !expected.isNull(), where.constData());
+            QVERIFY2(rows.Text(c) == expected.toString(), where.constData());
+            QVERIFY2(rows.Text(c).isNull() == expected.toString().isNull(), where.constData());
+            break;
+        case SqliteRows::Kind::Other: QVERIFY2(!bText, where.constData()); break;
+        }
+        if (rows.KindOf(c) != SqliteRows::Kind::Text)
+            QVERIFY2(rows.Text(c).isNull(), where.constData());
     }
 
 private slots:
@@ -162,32 +197,62 @@ private slots:
                                   "(2, 'GST', NULL), (3, '', '7'), (4, NULL, 3), (5, 'GST', X'00ff'), (6, 'PST', 2.5)"));
         ScopedConnection conn(QStringLiteral("rows"), db, ConnectionSettings::None);
         QVERIFY(conn.isOpen());
+        // Under each precision policy of the connection (the driver turns
+        // reals into whole numbers under the low ones).
+        for (const QSql::NumericalPrecisionPolicy policy :
+             {QSql::LowPrecisionDouble, QSql::LowPrecisionInt32, QSql::LowPrecisionInt64, QSql::HighPrecision}) {
+            conn.db().setNumericalPrecisionPolicy(policy);
+            QSqlQuery q(conn.db());
+            q.setForwardOnly(true);
+            QVERIFY(q.prepare(sql));
+            for (int i = 0; i < bound.size(); ++i)
+                q.bindValue(i, bound.at(i));
+            QVERIFY(q.exec());
+            SqliteRows rows(conn.db(), sql, bound);
+            QVERIFY(rows.Succeeded());
+            int n = 0;
+            while (q.next()) {
+                QVERIFY(rows.Next());
+                for (int c = 0; c < q.record().count(); ++c) {
+                    const QVariant expected = q.value(c);
+                    const QByteArray where =
+                        QByteArray::number(int(policy)) + ":" + QByteArray::number(n) + ":" + QByteArray::number(c);
+                    CompareWithDriver(rows, c, expected, where);
+                }
+                ++n;
+            }
+            QVERIFY(n > 0);
+            QVERIFY(!rows.Next());
+            QVERIFY(rows.Succeeded());
+        }
+    }
+
+    // A database that keeps its texts as UTF-16 gives them as the driver
+    // does too, a lone surrogate included.
+    void sqliteRowsOfAUtf16Database()
+    {
+        const QString db = Path("utf16.sqlite");
+        ScopedConnection conn(QStringLiteral("rows16"), db, ConnectionSettings::None);
+        QVERIFY(conn.isOpen());
+        QSqlQuery make(conn.db());
+        QVERIFY(make.exec("PRAGMA encoding = 'UTF-16le'"));
+        QVERIFY(make.exec("CREATE TABLE T (A)"));
+        QVERIFY(make.exec(QString::fromUtf8("INSERT INTO T VALUES ('GST'), ('GST'), (''), (NULL), "
+                                            "('T\u00e9\u20ac'), (CAST(X'00D8' AS TEXT)), (1.5)")));
+        make.clear();
+        const QString sql = QStringLiteral("SELECT A FROM T ORDER BY rowid");
         QSqlQuery q(conn.db());
         q.setForwardOnly(true);
-        QVERIFY(q.prepare(sql));
-        for (int i = 0; i < bound.size(); ++i)
-            q.bindValue(i, bound.at(i));
-        QVERIFY(q.exec());
-        SqliteRows rows(conn.db(), sql, bound);
-        QVERIFY(rows.Succeeded());
+        QVERIFY(q.exec(sql));
+        SqliteRows rows(conn.db(), sql);
         int n = 0;
         while (q.next()) {
             QVERIFY(rows.Next());
-            for (int c = 0; c < q.record().count(); ++c) {
-                const QVariant expected = q.value(c);
-                const QVariant got = rows.Value(c);
-                const QByteArray where = QByteArray::number(n) + ":" + QByteArray::number(c);
-                QVERIFY2(got.metaType() == expected.metaType(), where.constData());
-                QVERIFY2(got.isNull() == expected.isNull(), where.constData());
-                QVERIFY2(got == expected, where.constData());
-                QVERIFY2(got.toString().isNull() == expected.toString().isNull(), where.constData());
-                QVERIFY2(rows.Int32(c) == ToInt32(expected), where.constData());
-            }
+            CompareWithDriver(rows, 0, q.value(0), QByteArray::number(n));
             ++n;
         }
-        QVERIFY(n > 0);
+        QCOMPARE(n, 7);
         QVERIFY(!rows.Next());
-        QVERIFY(rows.Succeeded());
     }
 
     // Only one statement, every marker bound, on an open connection.
