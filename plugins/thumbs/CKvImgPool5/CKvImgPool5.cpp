@@ -293,10 +293,13 @@ int CKvImgPool5::GetSelItemCnt()
     m_lstSelIndex.clear();
     if (!m_pListItem)
         return 0;
+    // Asked for every cell a page paints: the list gives the selection flag
+    // as an int, read here without a type conversion.
     const int n = m_pListItem->GetItemCnt();
     for (int i = 0; i < n; ++i) {
         QVariant v;
-        if (m_pListItem->GetItemAttribute(i, ITEM_ATTRI_SELECT, &v) && v.toBool())
+        if (m_pListItem->GetItemAttribute(i, ITEM_ATTRI_SELECT, &v) &&
+            (v.typeId() == QMetaType::Int ? v.toInt() != 0 : v.toBool()))
             m_lstSelIndex.append(i);
     }
     return int(m_lstSelIndex.size());
