@@ -10,7 +10,10 @@
 #include <QLoggingCategory>
 #include <QGraphicsSceneMouseEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QScrollBar>
 #include <QVariant>
 
@@ -600,10 +603,41 @@ void CKvImgPool5::drawBackground(QPainter* pPainter, const QRectF& rect)
     pPainter->drawPixmap(rect.toRect(), m_pixBackground);
 }
 
+bool CKvImgPool5::BackgroundCoversViewport() const
+{
+    // drawBackground fills every exposed pixel with it.
+    if (!scene())
+        return false;
+    return m_pixBackground.isNull() ? backgroundBrush().isOpaque() : !m_pixBackground.hasAlphaChannel();
+}
+
 bool CKvImgPool5::viewportEvent(QEvent* pEvent)
 {
-    // A rebuild left pending by list changes runs before the scene paints.
-    if (pEvent->type() == QEvent::Paint)
+    if (pEvent->type() == QEvent::Paint) {
+        // A rebuild left pending by list changes runs before the scene paints.
         ShownScene();
+        // An opaque background is drawn over the viewport's own fill, which
+        // is then a second pass over every pixel of the page: the viewport
+        // leaves it out while the background covers it. A paint that finds
+        // it left out but the background no longer opaque draws the fill
+        // itself first.
+        QWidget* pPort = viewport();
+        if (pPort && !pPort->inherits("QOpenGLWidget")) {
+            const bool boCovers = BackgroundCoversViewport();
+            if (pPort->testAttribute(Qt::WA_OpaquePaintEvent) && !boCovers) {
+                QPainter painter(pPort);
+                painter.setClipRegion(static_cast<QPaintEvent*>(pEvent)->region());
+                if (pPort->autoFillBackground())
+                    painter.fillRect(pPort->rect(), pPort->palette().brush(pPort->backgroundRole()));
+                if (pPort->testAttribute(Qt::WA_StyledBackground)) {
+                    QStyleOption opt;
+                    opt.initFrom(pPort);
+                    pPort->style()->drawPrimitive(QStyle::PE_Widget, &opt, &painter, pPort);
+                }
+            }
+            if (pPort->testAttribute(Qt::WA_OpaquePaintEvent) != boCovers)
+                pPort->setAttribute(Qt::WA_OpaquePaintEvent, boCovers);
+        }
+    }
     return QGraphicsView::viewportEvent(pEvent);
 }
