@@ -605,10 +605,10 @@ void CKvImgPool5::drawBackground(QPainter* pPainter, const QRectF& rect)
 
 bool CKvImgPool5::BackgroundCoversViewport() const
 {
-    // drawBackground fills every exposed pixel with it.
-    if (!scene())
-        return false;
-    return m_pixBackground.isNull() ? backgroundBrush().isOpaque() : !m_pixBackground.hasAlphaChannel();
+    // drawBackground fills every exposed pixel with an opaque brush. A skin's
+    // background picture is left out: it is drawn into the exposed rectangle
+    // taken to whole pixels, which need not cover every edge pixel.
+    return scene() && m_pixBackground.isNull() && backgroundBrush().isOpaque();
 }
 
 bool CKvImgPool5::viewportEvent(QEvent* pEvent)
