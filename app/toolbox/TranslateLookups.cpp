@@ -2,6 +2,7 @@
 
 #include "KVTool5.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDomDocument>
 #include <QFile>
@@ -9,12 +10,55 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 
 namespace {
 
 const char kDocumentName[] = "Zelvio_Minilab";
 const char kDefaultFont[] = "Arial";
 constexpr int kDefaultFontSize = 12;
+
+QString DocumentFile(unsigned char bLanguage, const QString& strProgramFolder)
+{
+    CKVTool5 tool;
+    return strProgramFolder + QStringLiteral("/Translate/") + QString::fromLatin1(kDocumentName) +
+           tool.GetMultiApendString(bLanguage) + QStringLiteral(".xml");
+}
+
+// The document for one of the GUI thread's lookups. Every dialog and message
+// box translates itself as it opens: the GUI thread keeps the last document
+// it parsed with the bytes of its file and parses again only when the file
+// asked for, or its bytes, differ (reading the file costs far less than
+// parsing it). The handle shares the kept tree, which stays alive for the
+// caller when it is replaced. Another thread gets a parse of its own: a
+// parsed tree is not shared between threads.
+QDomDocument DocumentForLookups(unsigned char bLanguage, const QString& strProgramFolder)
+{
+    const QCoreApplication* pApp = QCoreApplication::instance();
+    if (!pApp || QThread::currentThread() != pApp->thread()) {
+        QDomDocument doc;
+        LoadTranslationDocument(bLanguage, strProgramFolder, &doc);
+        return doc;
+    }
+    struct Kept
+    {
+        QString strFile;
+        bool boExists = false;
+        QByteArray bytes;
+        QDomDocument doc;
+    };
+    static Kept s_kept;
+    const QString strFile = DocumentFile(bLanguage, strProgramFolder);
+    QFile file(strFile);
+    const bool boExists = file.open(QIODevice::ReadOnly);
+    const QByteArray bytes = boExists ? file.readAll() : QByteArray();
+    file.close();
+    if (s_kept.strFile != strFile || s_kept.boExists != boExists || s_kept.bytes != bytes) {
+        s_kept = Kept{strFile, boExists, bytes, QDomDocument()};
+        LoadTranslationDocument(bLanguage, strProgramFolder, &s_kept.doc);
+    }
+    return s_kept.doc;
+}
 
 } // namespace
 
@@ -85,8 +129,7 @@ QString CachedStatusTranslation(unsigned char bLanguage, const QString& strProgr
     static QMutex s_mutex;
     static Cache s_cache;
     CKVTool5 tool;
-    const QString strFile = strProgramFolder + QStringLiteral("/Translate/") + QString::fromLatin1(kDocumentName) +
-                            tool.GetMultiApendString(bLanguage) + QStringLiteral(".xml");
+    const QString strFile = DocumentFile(bLanguage, strProgramFolder);
     const QFileInfo info(strFile);
     const qint64 iSize = info.exists() ? info.size() : -1;
     const QDateTime modified = info.exists() ? info.lastModified() : QDateTime();
@@ -114,8 +157,7 @@ QString CachedStatusTranslation(unsigned char bLanguage, const QString& strProgr
 QString TranslateLabelValue(unsigned char bLanguage, const QString& strProgramFolder, const QString& strLabel,
                             const QString& strValue)
 {
-    QDomDocument doc;
-    LoadTranslationDocument(bLanguage, strProgramFolder, &doc);
+    QDomDocument doc = DocumentForLookups(bLanguage, strProgramFolder);
     return LookupTranslation(&doc, QStringLiteral("CMainCtrlDialog"), strLabel)
            + LookupTranslation(&doc, QStringLiteral("CPrintErrorDialog"), strValue);
 }
@@ -123,8 +165,7 @@ QString TranslateLabelValue(unsigned char bLanguage, const QString& strProgramFo
 void TranslateMessageTexts(unsigned char bLanguage, const QString& strProgramFolder, const QString& strContext,
                            QString& strTitle, QString& strText, QString& strButton1, QString& strButton2)
 {
-    QDomDocument doc;
-    LoadTranslationDocument(bLanguage, strProgramFolder, &doc);
+    QDomDocument doc = DocumentForLookups(bLanguage, strProgramFolder);
     strTitle = LookupTranslation(&doc, strContext, strTitle);
     const QStringList parts = strText.split(QLatin1Char('\n'), Qt::KeepEmptyParts);
     strText.clear();
@@ -141,8 +182,7 @@ bool TranslateDialog(QObject* pDialog, unsigned char bLanguage, const QString& s
 {
     if (!pDialog)
         return false;
-    QDomDocument doc;
-    LoadTranslationDocument(bLanguage, strProgramFolder, &doc);
+    QDomDocument doc = DocumentForLookups(bLanguage, strProgramFolder);
     CKVTool5 tool;
     tool.TranslateAllItems(&doc, pDialog, strClassName, QString::fromLatin1(kDefaultFont), kDefaultFontSize, 1.0f);
     return true;

@@ -1,11 +1,15 @@
 #ifndef TRANSLATE_LOOKUPS_H
 #define TRANSLATE_LOOKUPS_H
 
-// The station's own windows in the operator's language. Every call but the
-// cached status lookup reads the translation document "Zelvio_Minilab" + language suffix + ".xml" from the
-// program folder's "Translate" folder anew; a missing document, section or
-// entry leaves the source text. Lookups use the default font "Arial" at 12.
-// GUI thread only, but for the cached status lookup.
+// The station's own windows in the operator's language, from the translation
+// document "Zelvio_Minilab" + language suffix + ".xml" of the program
+// folder's "Translate" folder; a missing document, section or entry leaves
+// the source text. Lookups use the default font "Arial" at 12.
+// LoadTranslationDocument reads the file on every call; the label, message
+// and dialog lookups of the GUI thread share one parsed document, parsed
+// again when another file is asked for or the file's bytes change; on any
+// other thread they parse the file anew. GUI thread only, but for the
+// cached status lookup.
 
 #include <QString>
 

@@ -609,9 +609,11 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     painter->restore();
     // 21: Zoom In follows the picture it acts on, not the cell painted last.
     if (m_pZoomInBtn && m_pImgPool) {
-        if (m_pImgPool->GetSelItemCnt() > 1)
+        // One look at the selection (a pass over the whole list).
+        const int iSelected = m_pImgPool->GetSelItemCnt();
+        if (iSelected > 1)
             SetDisabled(m_pZoomInBtn, true);
-        else if (IsCurrentItem(item))
+        else if (iSelected == 1 && m_pImgPool->GetCrrntSelIndex(0) == item)
             SetDisabled(m_pZoomInBtn, std::min(R.width(), R.height()) < 25);
     }
     // 22

@@ -296,6 +296,39 @@ void TestStationDialogs::labelValueAndDialogs()
     pLabel->setText(QStringLiteral("B"));
     QVERIFY(TranslateDialog(&dlg, 9, program.folder(), QStringLiteral("Ctx")));
     QCOMPARE(pLabel->text(), QStringLiteral("B"));
+    // A document changed since the last dialog is what the next one reads,
+    // even at the same size and within the same moment; a removed one
+    // leaves the texts.
+    pLabel->setText(QStringLiteral("A"));
+    QVERIFY(TranslateDialog(&dlg, kGerman, program.folder(), QStringLiteral("Ctx")));
+    QCOMPARE(pLabel->text(), QStringLiteral("Ae"));
+    const QString strFile = program.path(QStringLiteral("Translate/Zelvio_Minilab_ger.xml"));
+    const QDateTime written = QFileInfo(strFile).lastModified();
+    {
+        QFile file(strFile);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        QVERIFY(bytes.contains("\"Ae\""));
+        bytes.replace("\"Ae\"", "\"Ax\"");
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+        QVERIFY(file.flush());
+        QVERIFY(file.setFileTime(written, QFileDevice::FileModificationTime));
+    }
+    pLabel->setText(QStringLiteral("A"));
+    QVERIFY(TranslateDialog(&dlg, kGerman, program.folder(), QStringLiteral("Ctx")));
+    QCOMPARE(pLabel->text(), QStringLiteral("Ax"));
+    QString strTitle = QStringLiteral("Title");
+    QString strText = QStringLiteral("A");
+    QString strButton1;
+    QString strButton2;
+    TranslateMessageTexts(kGerman, program.folder(), QStringLiteral("Ctx"), strTitle, strText, strButton1, strButton2);
+    QCOMPARE(strText, QStringLiteral("Ax\n"));
+    QCOMPARE(strTitle, QStringLiteral("Titel"));
+    QVERIFY(QFile::remove(strFile));
+    pLabel->setText(QStringLiteral("A"));
+    QVERIFY(TranslateDialog(&dlg, kGerman, program.folder(), QStringLiteral("Ctx")));
+    QCOMPARE(pLabel->text(), QStringLiteral("A"));
 }
 
 void TestStationDialogs::idleTimerArming()

@@ -10,7 +10,10 @@
 #include <QLoggingCategory>
 #include <QGraphicsSceneMouseEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOption>
 #include <QScrollBar>
 #include <QVariant>
 
@@ -293,10 +296,13 @@ int CKvImgPool5::GetSelItemCnt()
     m_lstSelIndex.clear();
     if (!m_pListItem)
         return 0;
+    // Asked for every cell a page paints: the list gives the selection flag
+    // as an int, read here without a type conversion.
     const int n = m_pListItem->GetItemCnt();
     for (int i = 0; i < n; ++i) {
         QVariant v;
-        if (m_pListItem->GetItemAttribute(i, ITEM_ATTRI_SELECT, &v) && v.toBool())
+        if (m_pListItem->GetItemAttribute(i, ITEM_ATTRI_SELECT, &v) &&
+            (v.typeId() == QMetaType::Int ? v.toInt() != 0 : v.toBool()))
             m_lstSelIndex.append(i);
     }
     return int(m_lstSelIndex.size());
@@ -597,10 +603,41 @@ void CKvImgPool5::drawBackground(QPainter* pPainter, const QRectF& rect)
     pPainter->drawPixmap(rect.toRect(), m_pixBackground);
 }
 
+bool CKvImgPool5::BackgroundCoversViewport() const
+{
+    // drawBackground fills every exposed pixel with an opaque brush. A skin's
+    // background picture is left out: it is drawn into the exposed rectangle
+    // taken to whole pixels, which need not cover every edge pixel.
+    return scene() && m_pixBackground.isNull() && backgroundBrush().isOpaque();
+}
+
 bool CKvImgPool5::viewportEvent(QEvent* pEvent)
 {
-    // A rebuild left pending by list changes runs before the scene paints.
-    if (pEvent->type() == QEvent::Paint)
+    if (pEvent->type() == QEvent::Paint) {
+        // A rebuild left pending by list changes runs before the scene paints.
         ShownScene();
+        // An opaque background is drawn over the viewport's own fill, which
+        // is then a second pass over every pixel of the page: the viewport
+        // leaves it out while the background covers it. A paint that finds
+        // it left out but the background no longer opaque draws the fill
+        // itself first.
+        QWidget* pPort = viewport();
+        if (pPort && !pPort->inherits("QOpenGLWidget")) {
+            const bool boCovers = BackgroundCoversViewport();
+            if (pPort->testAttribute(Qt::WA_OpaquePaintEvent) && !boCovers) {
+                QPainter painter(pPort);
+                painter.setClipRegion(static_cast<QPaintEvent*>(pEvent)->region());
+                if (pPort->autoFillBackground())
+                    painter.fillRect(pPort->rect(), pPort->palette().brush(pPort->backgroundRole()));
+                if (pPort->testAttribute(Qt::WA_StyledBackground)) {
+                    QStyleOption opt;
+                    opt.initFrom(pPort);
+                    pPort->style()->drawPrimitive(QStyle::PE_Widget, &opt, &painter, pPort);
+                }
+            }
+            if (pPort->testAttribute(Qt::WA_OpaquePaintEvent) != boCovers)
+                pPort->setAttribute(Qt::WA_OpaquePaintEvent, boCovers);
+        }
+    }
     return QGraphicsView::viewportEvent(pEvent);
 }

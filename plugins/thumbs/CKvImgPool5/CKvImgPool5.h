@@ -183,6 +183,7 @@ private:
     int m_iScrollStep;
 
     CAnimateScene* ShownScene() const;
+    bool BackgroundCoversViewport() const;
     void ConnectList(CKvListItem5* pList);
     void DisconnectList(CKvListItem5* pList);
 
