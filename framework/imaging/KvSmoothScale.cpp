@@ -598,12 +598,21 @@ struct Job
     mutable std::vector<uchar> scratch;
 };
 
-// Painting onto another picture: false for an output row above it, and for
-// the rows below it (the loop then ends).
-bool RowOnto(const Job& job, int y)
+// Whether output row y is worked out: painting onto another picture, a row
+// above it is left out and a row below it ends the scaling (false for both,
+// *pboEnd set for the second); for a row that shows, the source rows above
+// its box are marked done, as no later row reads them.
+bool RowShows(const Job& job, int y, int* pDone, bool* pboEnd)
 {
+    if (!job.pOnto)
+        return true;
     const int ty = job.oy + y;
-    return ty >= 0 && ty < job.pOnto->height();
+    if (ty < 0 || ty >= job.pOnto->height()) {
+        *pboEnd = ty >= job.pOnto->height();
+        return false;
+    }
+    *pDone = std::max(*pDone, job.ay.pos[size_t(y)] - 1);
+    return true;
 }
 
 // Where output row y is worked out: its own row, or the scratch row.
@@ -679,14 +688,11 @@ bool ScaleDownBothSplit(const Job& job)
     for (int y = 0; y < job.dh; ++y) {
         const int r0 = ay.pos[size_t(y)];
         const int n = ay.count[size_t(y)];
-        if (job.pOnto) {
-            if (!RowOnto(job, y)) {
-                if (job.oy + y >= job.pOnto->height())
-                    break;
-                continue;
-            }
-            // Rows above this output row's box have no use any more.
-            done = std::max(done, r0 - 1);
+        bool boEnd = false;
+        if (!RowShows(job, y, &done, &boEnd)) {
+            if (boEnd)
+                break;
+            continue;
         }
         while (done < r0 + n - 1) {
             ++done;
@@ -738,13 +744,11 @@ bool ScaleDownBoth(const Job& job)
     for (int y = 0; y < job.dh; ++y) {
         const int r0 = ay.pos[size_t(y)];
         const int n = ay.count[size_t(y)];
-        if (job.pOnto) {
-            if (!RowOnto(job, y)) {
-                if (job.oy + y >= job.pOnto->height())
-                    break;
-                continue;
-            }
-            done = std::max(done, r0 - 1);
+        bool boEnd = false;
+        if (!RowShows(job, y, &done, &boEnd)) {
+            if (boEnd)
+                break;
+            continue;
         }
         while (done < r0 + n - 1) {
             ++done;

@@ -74,6 +74,18 @@ struct KioskRoadPlaces
         CKVTool5 tool;
         return tool.WriteProfile("SystemInfo", "ProcessImgFolder", strProcess, strData + "/N480BackendSet.xml");
     }
+    // The in-process road's options on these folders, kiosk orders on.
+    RoadOptions Options(const QList<RoadPrinter>& printers) const
+    {
+        RoadOptions options;
+        options.strHome = strHome;
+        options.strPrintJobFolder = strJobs;
+        options.strIncoming = strIncoming;
+        options.bKiosk = true;
+        options.iTimeoutSeconds = 90;
+        options.printers = printers;
+        return options;
+    }
     // Runs tessel_road on these folders; the JSON summary, or an empty
     // object with bKilled set when it ended by SIGKILL.
     QJsonObject Road(const QStringList& lstExtra, bool* pbKilled, QString* pstrOutput)
@@ -177,13 +189,7 @@ void RoadKioskTest::fullDiskLeavesKioskOrderForAnotherPrint()
     KioskRoadPlaces p;
     QVERIFY(p.Prepare());
     MakeKioskUpload(p.strIncoming, "orderF", {Job(1, 3, "f")}, {}, 1600);
-    RoadOptions options;
-    options.strHome = p.strHome;
-    options.strPrintJobFolder = p.strJobs;
-    options.strIncoming = p.strIncoming;
-    options.bKiosk = true;
-    options.iTimeoutSeconds = 90;
-    options.printers = {{"SN-1", {"4x6"}}};
+    RoadOptions options = p.Options({{"SN-1", {"4x6"}}});
     // The disk fills once the order is copied: the order folder's client
     // record database does not fit.
     std::unique_ptr<FileSizeLimit> pLimit;
@@ -373,13 +379,7 @@ void RoadKioskTest::pictureWithoutSceneFilePrintsAsItself()
         rendered = pOrder->GetMonImage().convertToFormat(QImage::Format_RGB32);
         tool.ReleaseRZ7Class(&pOrder);
     }
-    RoadOptions options;
-    options.strHome = p.strHome;
-    options.strPrintJobFolder = p.strJobs;
-    options.strIncoming = p.strIncoming;
-    options.bKiosk = true;
-    options.iTimeoutSeconds = 90;
-    options.printers = {{"SN-1", {"4x6"}}};
+    RoadOptions options = p.Options({{"SN-1", {"4x6"}}});
     RoadSummary summary;
     QVERIFY2(RunRoad(options, &summary) == 0, qPrintable(summary.toJson() + " " + summary.lstMessages.join("; ")));
     const QStringList folders = Names(p.strJobs + "/clientdata/orderdata", QDir::Dirs);
@@ -436,13 +436,7 @@ void RoadKioskTest::kioskJpegPrintsItsDecodedPixels()
                 QCOMPARE(file.write(bytes), qint64(bytes.size()));
             }
         }
-        RoadOptions options;
-        options.strHome = p.strHome;
-        options.strPrintJobFolder = p.strJobs;
-        options.strIncoming = p.strIncoming;
-        options.bKiosk = true;
-        options.iTimeoutSeconds = 90;
-        options.printers = {{"SN-1", {"4x6", "6x8"}}};
+        RoadOptions options = p.Options({{"SN-1", {"4x6", "6x8"}}});
         RoadSummary summary;
         QVERIFY2(RunRoad(options, &summary) == 0, qPrintable(summary.toJson() + " " + summary.lstMessages.join("; ")));
         const QString strOrders = p.strJobs + "/clientdata/orderdata";
