@@ -229,6 +229,9 @@ bool C837MiniLab::SaveOrderPage(MINILAB_JOB_INFO* pJob, const QString& strFileNa
         pScene->ChangeMontWidthHeight(pImage->width(), pImage->height(), 0, 0, true, 0);
         pScene->CreateImageFromQImage(nullptr, pImage, 5, 0, 1, 0.0f, 0x3f, QString(), 0);
         bSaved = pScene->SaveFile(strFile, true, 1, true, true, 160) == 1;
+        // The next save starts from an empty scene anyway: the page and its
+        // full-size pixmap go now, not when the next unit is saved.
+        pScene->DeleteAllLayer();
     }
     if (!bSaved)
         OrderWriteFailed(pJob, strFile, QStringLiteral("the scene file cannot be saved"));

@@ -419,6 +419,13 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                     StampCaptureDate(slot.pImgRW, strPath, pWork->strDateFormat, &image);
             }
         }
+        // A plain page holds its own pixels now: the slot's scene lets go
+        // of the picture and its layers (every photo that is not a template
+        // page builds the scene afresh), so that a thread does not carry the
+        // last picture into the next one's decoding and saving. A template
+        // page gathers several photos in the scene and keeps them.
+        if (!bTemplate && slot.pMonScene)
+            slot.pMonScene->DeleteAllLayer();
         c.imgUnit = image;
         c.dCropX = crop.x();
         c.dCropY = crop.y();
