@@ -17,8 +17,12 @@ A target is one or more terms separated by spaces, each of which must hold:
                a frame figure is judged by its slowest frame
     p95<=X     the 95th percentile at most X ms
     max<=X     the largest repetition at most X ms
+    NAME<=X    any other name: the figure's counter NAME (its median, e.g.
+               peak_MB, a road's peak resident memory) at most X; its value
+               is shown in the last column
 A "p95" or "max" term on a figure that does not report that aggregate is a
-miss (the figure cannot show it holds).
+miss (the figure cannot show it holds); so is a counter term on a figure
+without that counter.
 """
 import fnmatch
 import json
@@ -63,11 +67,20 @@ def to_ms(value, unit):
 SPREAD = ("p95", "max")
 
 
-def read_medians(paths, spread=None):
+# What a figure's row holds besides its counters.
+NOT_COUNTERS = {"name", "run_name", "run_type", "aggregate_name", "aggregate_unit", "family_index",
+                "per_family_instance_index", "repetitions", "repetition_index", "threads", "iterations",
+                "real_time", "cpu_time", "time_unit", "error_occurred", "error_message", "label"}
+
+
+def read_medians(paths, spread=None, counters=None):
     """Figure name -> median in ms (the "median" aggregate, else the mean of
     the plain runs). With a dict as spread, it receives figure name ->
-    {"p95": ms, "max": ms} for the figures that report those aggregates."""
+    {"p95": ms, "max": ms} for the figures that report those aggregates;
+    with a dict as counters, figure name -> {counter: value} of the median
+    aggregate (else of the last plain run)."""
     medians, runs = {}, {}
+    plain_counters = {}
     for path in paths:
         with open(path, encoding="utf-8") as f:
             data = json.load(f)
@@ -76,20 +89,37 @@ def read_medians(paths, spread=None):
                 continue
             name = figure_name(b.get("run_name", b["name"]))
             ms = to_ms(b.get("real_time", 0.0), b.get("time_unit", "ns"))
+            values = {k: v for k, v in b.items() if k not in NOT_COUNTERS and isinstance(v, (int, float))}
             if b.get("run_type") == "aggregate":
                 if b.get("aggregate_name") == "median":
                     medians[name] = ms
+                    if counters is not None:
+                        counters[name] = values
                 elif spread is not None and b.get("aggregate_name") in SPREAD:
                     spread.setdefault(name, {})[b["aggregate_name"]] = ms
             else:
                 runs.setdefault(name, []).append(ms)
+                plain_counters[name] = values
     for name, values in runs.items():
         medians.setdefault(name, sum(values) / len(values))
+        if counters is not None:
+            counters.setdefault(name, plain_counters.get(name, {}))
     return medians
 
 
-def misses(target, ms, ratio, spread):
+def counter_terms(target):
+    """The counter names a target's terms name, in order."""
+    names = []
+    for term in target.split():
+        stat, sep, _ = term.partition("<=")
+        if sep and stat not in ("ratio", "ms") and stat not in SPREAD and stat not in names:
+            names.append(stat)
+    return names
+
+
+def misses(target, ms, ratio, spread, counters=None):
     """True when a term of the target does not hold."""
+    counters = counters or {}
     for term in target.split():
         stat, sep, limit = term.partition("<=")
         if not sep:
@@ -107,6 +137,8 @@ def misses(target, ms, ratio, spread):
         elif stat in SPREAD:
             if stat not in spread or spread[stat] > limit:
                 return True
+        elif stat not in counters or counters[stat] > limit:
+            return True
     return False
 
 
@@ -115,8 +147,8 @@ def main(argv):
         print(__doc__, file=sys.stderr)
         return 2
     targets = read_targets(argv[1])
-    spreads = {}
-    medians = read_medians(argv[2:], spreads)
+    spreads, counters = {}, {}
+    medians = read_medians(argv[2:], spreads, counters)
     peers = {}
     for name, ms in medians.items():
         figure, sep, _ = name.rpartition("/peer:")
@@ -124,7 +156,7 @@ def main(argv):
             peers.setdefault(figure, []).append(ms)
     # The spread columns come after the target, so the first five read as
     # before.
-    header = ("figure", "tessel ms", "best peer ms", "ratio", "target", "p95 ms", "max ms", "")
+    header = ("figure", "tessel ms", "best peer ms", "ratio", "target", "p95 ms", "max ms", "counters", "")
     rows, missed = [], 0
     for name in sorted(medians):
         if "/peer:" in name:
@@ -134,12 +166,14 @@ def main(argv):
         ratio = ms / best if best else None
         target = target_of(name, targets)
         spread = spreads.get(name, {})
-        miss = misses(target, ms, ratio, spread)
+        own = counters.get(name, {})
+        miss = misses(target, ms, ratio, spread, own)
         missed += miss
+        shown = " ".join("%s=%.1f" % (c, own[c]) for c in counter_terms(target) if c in own)
         rows.append((name, "%.3f" % ms, "%.3f" % best if best else "-", "%.2f" % ratio if ratio else "-",
                      target if target and target != "-" else "-",
                      "%.3f" % spread["p95"] if "p95" in spread else "-",
-                     "%.3f" % spread["max"] if "max" in spread else "-", "MISS" if miss else ""))
+                     "%.3f" % spread["max"] if "max" in spread else "-", shown or "-", "MISS" if miss else ""))
     widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
     for r in [header] + rows:
         print("  ".join(c.ljust(w) if i == 0 else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths))).rstrip())

@@ -17,8 +17,9 @@ def aggregate(name, stat, ms):
             "run_type": "aggregate", "aggregate_name": stat, "real_time": ms, "time_unit": "ms"}
 
 
-def figure(name, median, p95=None, maximum=None):
+def figure(name, median, p95=None, maximum=None, counters=None):
     rows = [aggregate(name, "median", median)]
+    rows[0].update(counters or {})
     if p95 is not None:
         rows.append(aggregate(name, "p95", p95))
     if maximum is not None:
@@ -44,6 +45,15 @@ CASES = [
     ("ratio<=1.0", 5.0, None, None, 4.0, True),
     ("ratio<=1.0 ms<=4", 3.0, 4.5, 5.0, 4.0, True),
     ("", 300.0, 400.0, 500.0, None, False),
+]
+
+# (target, median, counters of the median row, miss expected, text shown)
+COUNTER_CASES = [
+    ("ms<=8000 peak_MB<=150", 5000.0, {"peak_MB": 137.2, "units": 200}, False, "peak_MB=137.2"),
+    ("ms<=8000 peak_MB<=150", 5000.0, {"peak_MB": 150.4}, True, "peak_MB=150.4"),
+    ("ms<=8000 peak_MB<=150", 9000.0, {"peak_MB": 100.0}, True, "peak_MB=100.0"),
+    # A counter the figure does not report cannot hold.
+    ("peak_MB<=150", 5000.0, {"units": 200}, True, None),
 ]
 
 
@@ -72,6 +82,22 @@ def main(argv):
                 failures.append("%r: the p95 column does not show %.3f\n%s" % (target, p95, run.stdout))
             if maximum is not None and ("%.3f" % maximum) not in line:
                 failures.append("%r: the max column does not show %.3f\n%s" % (target, maximum, run.stdout))
+        for i, (target, median, counters, expected, shown) in enumerate(COUNTER_CASES):
+            name = "counters/%d" % i
+            results = os.path.join(folder, "c%d.json" % i)
+            targets = os.path.join(folder, "c%d.tsv" % i)
+            with open(results, "w", encoding="utf-8") as f:
+                json.dump({"benchmarks": figure(name, median, counters=counters)}, f)
+            with open(targets, "w", encoding="utf-8") as f:
+                f.write("%s\t%s\n" % (name, target))
+            run = subprocess.run([sys.executable, table, targets, results], capture_output=True, text=True)
+            line = next((l for l in run.stdout.splitlines() if l.startswith(name + " ")), "")
+            missed = line.rstrip().endswith("MISS")
+            if missed != expected or run.returncode != (1 if expected else 0) or not line:
+                failures.append("%r median %s counters %s: miss %s, exit %d, expected miss %s\n%s" %
+                                (target, median, counters, missed, run.returncode, expected, run.stdout))
+            if shown and shown not in line:
+                failures.append("%r: the counters column does not show %s\n%s" % (target, shown, run.stdout))
     for f in failures:
         print(f)
     return 1 if failures else 0

@@ -10,9 +10,14 @@
 // reset when the road starts). The same order
 // with the kiosk's composed scene file of every picture (the pages are the
 // scenes' renderings): "road/kiosk/printers:2/scenes".
-// TESSEL_BENCH_PICTURES changes the number of pictures.
+// TESSEL_BENCH_PICTURES changes the number of pictures. With
+// TESSEL_BENCH_UPLOAD=DIR the program only uploads the plain road's orders
+// into DIR (TESSEL_BENCH_SCENES=1: with their scene files) and prints the
+// tessel_road arguments that print them, so that the same road can be timed
+// through the program itself:
 //
 //     build/bench/bench_road_kiosk
+//     TESSEL_BENCH_UPLOAD=/tmp/k build/bench/bench_road_kiosk | xargs build/bin/tessel_road
 
 #include "BenchSupport.h"
 #include "CKvMonScene5.h"
@@ -153,6 +158,17 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (!qEnvironmentVariableIsEmpty("TESSEL_BENCH_PICTURES"))
         g_iPictures = qMax(2, qEnvironmentVariableIntValue("TESSEL_BENCH_PICTURES"));
+    const QString strUpload = qEnvironmentVariable("TESSEL_BENCH_UPLOAD");
+    if (!strUpload.isEmpty()) {
+        const RoadOptions options = PrepareKioskRoad(g_iPictures, strUpload, qEnvironmentVariableIntValue("TESSEL_BENCH_SCENES") == 1);
+        QStringList args{QStringLiteral("--home"), options.strHome, QStringLiteral("--print-job-folder"),
+                         options.strPrintJobFolder, QStringLiteral("--incoming"), options.strIncoming};
+        for (const RoadPrinter& printer : options.printers)
+            args << QStringLiteral("--printer") << printer.strSerial + QLatin1Char(':') + printer.lstSizes.join(QLatin1Char(','));
+        args << QStringLiteral("--kiosk") << QStringLiteral("--timeout") << QString::number(options.iTimeoutSeconds);
+        std::printf("%s\n", qPrintable(args.join(QLatin1Char(' '))));
+        return 0;
+    }
     QTemporaryDir dir;
     g_strRoot = dir.path();
     return tessel::bench::RunBenchmarks(argc, argv);
