@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks scripts/bench-table.py's verdicts on results made up for it: the
-median, ratio, p95 and max terms of a target, and a frame figure judged by
-its slowest frame.
+median, ratio, p95 and max terms of a target, a frame figure judged by its
+slowest frame, and a counter term (a road's peak memory).
 
     test_bench_table.py PATH/TO/bench-table.py
 """
@@ -57,6 +57,21 @@ COUNTER_CASES = [
 ]
 
 
+def verdict(table, folder, name, target, rows):
+    """Runs the table over rows with target as name's target: the figure's
+    line (empty when missing), whether it says MISS, the exit code and the
+    whole output."""
+    results = os.path.join(folder, name.replace("/", "_") + ".json")
+    targets = os.path.join(folder, name.replace("/", "_") + ".tsv")
+    with open(results, "w", encoding="utf-8") as f:
+        json.dump({"benchmarks": rows}, f)
+    with open(targets, "w", encoding="utf-8") as f:
+        f.write("# made up\n%s\t%s\n" % (name, target))
+    run = subprocess.run([sys.executable, table, targets, results], capture_output=True, text=True)
+    line = next((l for l in run.stdout.splitlines() if l.startswith(name + " ")), "")
+    return line, line.rstrip().endswith("MISS"), run.returncode, run.stdout
+
+
 def main(argv):
     table = argv[1]
     failures = []
@@ -66,38 +81,22 @@ def main(argv):
             rows = figure(name, median, p95, maximum)
             if peer is not None:
                 rows += figure(name + "/peer:tool", peer)
-            results = os.path.join(folder, "r%d.json" % i)
-            targets = os.path.join(folder, "t%d.tsv" % i)
-            with open(results, "w", encoding="utf-8") as f:
-                json.dump({"benchmarks": rows}, f)
-            with open(targets, "w", encoding="utf-8") as f:
-                f.write("# made up\n%s\t%s\n" % (name, target))
-            run = subprocess.run([sys.executable, table, targets, results], capture_output=True, text=True)
-            line = next((l for l in run.stdout.splitlines() if l.startswith(name + " ")), "")
-            missed = line.rstrip().endswith("MISS")
-            if missed != expected or run.returncode != (1 if expected else 0) or not line:
+            line, missed, code, out = verdict(table, folder, name, target, rows)
+            if missed != expected or code != (1 if expected else 0) or not line:
                 failures.append("%r median %s p95 %s max %s peer %s: miss %s, exit %d, expected miss %s\n%s" %
-                                (target, median, p95, maximum, peer, missed, run.returncode, expected, run.stdout))
+                                (target, median, p95, maximum, peer, missed, code, expected, out))
             if p95 is not None and ("%.3f" % p95) not in line:
-                failures.append("%r: the p95 column does not show %.3f\n%s" % (target, p95, run.stdout))
+                failures.append("%r: the p95 column does not show %.3f\n%s" % (target, p95, out))
             if maximum is not None and ("%.3f" % maximum) not in line:
-                failures.append("%r: the max column does not show %.3f\n%s" % (target, maximum, run.stdout))
+                failures.append("%r: the max column does not show %.3f\n%s" % (target, maximum, out))
         for i, (target, median, counters, expected, shown) in enumerate(COUNTER_CASES):
             name = "counters/%d" % i
-            results = os.path.join(folder, "c%d.json" % i)
-            targets = os.path.join(folder, "c%d.tsv" % i)
-            with open(results, "w", encoding="utf-8") as f:
-                json.dump({"benchmarks": figure(name, median, counters=counters)}, f)
-            with open(targets, "w", encoding="utf-8") as f:
-                f.write("%s\t%s\n" % (name, target))
-            run = subprocess.run([sys.executable, table, targets, results], capture_output=True, text=True)
-            line = next((l for l in run.stdout.splitlines() if l.startswith(name + " ")), "")
-            missed = line.rstrip().endswith("MISS")
-            if missed != expected or run.returncode != (1 if expected else 0) or not line:
+            line, missed, code, out = verdict(table, folder, name, target, figure(name, median, counters=counters))
+            if missed != expected or code != (1 if expected else 0) or not line:
                 failures.append("%r median %s counters %s: miss %s, exit %d, expected miss %s\n%s" %
-                                (target, median, counters, missed, run.returncode, expected, run.stdout))
+                                (target, median, counters, missed, code, expected, out))
             if shown and shown not in line:
-                failures.append("%r: the counters column does not show %s\n%s" % (target, shown, run.stdout))
+                failures.append("%r: the counters column does not show %s\n%s" % (target, shown, out))
     for f in failures:
         print(f)
     return 1 if failures else 0
