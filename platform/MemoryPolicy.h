@@ -9,9 +9,15 @@ namespace tessel {
 
 // The print threads share two heaps instead of one each: a block freed by
 // one thread serves the next picture of another, where a heap of its own
-// would keep the freed pictures of each thread resident. (Mapping every big
-// block on its own would give them back at once, but costs the page faults
-// of every picture again.) Once per process; later calls do nothing.
+// would keep the freed pictures of each thread resident. Pictures up to the
+// largest size the C library allows (32 MB) come from those heaps, and a heap
+// keeps up to 128 MB free at its end: the print threads let go of a unit's
+// pictures as soon as it is saved, and the next unit's come from the same
+// memory without the page faults of fresh memory. (Left to itself the
+// library changes both limits as blocks come and go, and handed the freed
+// pictures back and faulted them in again for every unit: more than a third
+// of a kiosk road's time was spent in the kernel.) Once per process; later
+// calls do nothing.
 void ShareHeapsBetweenThreads();
 
 } // namespace tessel

@@ -25,6 +25,15 @@ namespace {
 
 enum { KIND_NONE = 0, KIND_BITMAP = 1, KIND_TEXT = 2, KIND_BARCODE = 3 };
 
+// A picture layer's pixmap shares its picture's pixels. A 24-bit picture (a
+// print page being saved, a layer read from a scene file's JPEG) stays as it
+// is: the conversion to the 32-bit form a pixmap takes by default is a full
+// copy of the picture that draws the same.
+QPixmap LayerPixmap(const QImage& image)
+{
+    return QPixmap::fromImage(image, image.format() == QImage::Format_RGB888 ? Qt::NoFormatConversion : Qt::AutoColor);
+}
+
 int KindOf(unsigned char bDocType)
 {
     switch (bDocType) {
@@ -270,7 +279,7 @@ int CKvMonItem::InitialMonLayer(double dCenterX, double dCenterY, double dWidth,
         } else {
             image = GetDocImage();
         }
-        setPixmap(QPixmap::fromImage(image));
+        setPixmap(iKind == KIND_BITMAP ? LayerPixmap(image) : QPixmap::fromImage(image));
         m_iOldOrgWidth = image.width();
         m_iOldOrgHeight = image.height();
         ApplyTransform();
@@ -386,7 +395,7 @@ void CKvMonItem::PixmapChange()
         pBmp->IfIPThreadDone(&boDone);
         if (boDone) {
             QImage* p = pBmp->GetImage();
-            setPixmap(p ? QPixmap::fromImage(*p) : QPixmap());
+            setPixmap(p ? LayerPixmap(*p) : QPixmap());
         }
         iW = pBmp->GetImageWidth();
         iH = pBmp->GetImageHeight();
