@@ -102,6 +102,7 @@ private slots:
     void thumbnailSizes();
     void thumbnailPalette();
     void thumbnailTintedSlots();
+    void twentyFourBitLayerDrawsAsThirtyTwo();
     void drawMontage();
     void changeSignals();
     void deleteFromSlots();
@@ -774,6 +775,37 @@ void TestScene::thumbnailPalette()
     for (CKvMonScene5* s : subs)
         Release(s);
     Release(p);
+}
+
+// A 24-bit picture (a page being saved, a layer read from a scene file's
+// JPEG) in a layer: the thumbnail and the drawn scene at another scale are
+// those of the same picture in 32 bits.
+void TestScene::twentyFourBitLayerDrawsAsThirtyTwo()
+{
+    QImage picture(1844, 1240, QImage::Format_RGB888);
+    quint32 seed = 12345;
+    for (int y = 0; y < picture.height(); ++y) {
+        uchar* row = picture.scanLine(y);
+        for (int x = 0; x < picture.width() * 3; ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            row[x] = uchar((x / 3 + y) / 12 + (seed >> 26));
+        }
+    }
+    QImage wide = picture.convertToFormat(QImage::Format_RGB32);
+    auto drawn = [](QImage* pPicture, QImage* pThumbnail, QImage* pHalf) {
+        CKvMonScene5* p = NewScene(pPicture->width(), pPicture->height());
+        p->ChangeMontWidthHeight(pPicture->width(), pPicture->height(), 0, 0, true, 0);
+        QCOMPARE(p->CreateImageFromQImage(nullptr, pPicture, 5, 0, 1, 0.0f, 0x3f, QString(), 0), 1);
+        *pThumbnail = p->GetThumbnail(1, 160);
+        *pHalf = p->GetPixmap(QRectF(0, 0, pPicture->width() / 2.0, pPicture->height() / 2.0)).toImage();
+        Release(p);
+    };
+    QImage thumbnail24, half24, thumbnail32, half32;
+    drawn(&picture, &thumbnail24, &half24);
+    drawn(&wide, &thumbnail32, &half32);
+    QVERIFY(!thumbnail24.isNull() && !half24.isNull());
+    QCOMPARE(thumbnail24, thumbnail32);
+    QCOMPARE(half24, half32);
 }
 
 void TestScene::thumbnailTintedSlots()
