@@ -37,4 +37,11 @@ void ShareHeapsBetweenThreads()
     });
 }
 
+void GiveBackFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace tessel

@@ -20,6 +20,11 @@ namespace tessel {
 // calls do nothing.
 void ShareHeapsBetweenThreads();
 
+// Gives the free memory the heaps keep back to the system: called when a
+// print thread's queue runs empty after work and when it ends, so that what
+// served a road's units is not held while the printers are idle.
+void GiveBackFreedMemory();
+
 } // namespace tessel
 
 #endif

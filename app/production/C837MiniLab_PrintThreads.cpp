@@ -12,6 +12,7 @@
 #include "CPrintThread.h"
 #include "CReceiveWinEvent.h"
 #include "KVTool5.h"
+#include "MemoryPolicy.h"
 #include "CKVBIP5.h"
 #include "CKVTBMap5.h"
 #include "CKVTextDoc5.h"
@@ -162,6 +163,8 @@ void C837MiniLab::ReleasePrintThreadObjects(int iPrinterIndex)
     tool.ReleaseRZ7Class(&slot.pTBMap);
     tool.ReleaseRZ7Class(&slot.pBIP);
     tool.ReleaseRZ7Class(&m_pSaveScene[iPrinterIndex]);
+    slot.imgDecode = QImage();
+    tessel::GiveBackFreedMemory();
 }
 
 void C837MiniLab::loadBackendSetting()

@@ -12,6 +12,7 @@
 #include "C837MiniLab.h"
 #include "CPrintThread.h"
 #include "KVTool5.h"
+#include "MemoryPolicy.h"
 #include "MinilabPrinter.h"
 #include "PageComposition.h"
 #include "PrintCursor.h"
@@ -85,6 +86,12 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
         if (it == m_setting.m_hashPrinters.end() || it->property.lstJobs.isEmpty()) {
             queue.unlock();
             hold();
+            // The queue ran empty after work: the pictures the heaps kept
+            // for the next units go back to the system.
+            if (slot.boWorkedSinceIdle) {
+                slot.boWorkedSinceIdle = false;
+                tessel::GiveBackFreedMemory();
+            }
             return false;
         }
         bool bPaused = false;
@@ -98,6 +105,7 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
             return false;
         }
         QList<MINILAB_JOB_INFO*>& lstJobs = it->property.lstJobs;
+        slot.boWorkedSinceIdle = true;
         SortJobPointers(lstJobs);
         pJob = lstJobs.first();
         {

@@ -86,6 +86,7 @@ struct MINILAB_PRINTER_SLOT
     int iLastPageIndex = 0;      // page-list index of the page handed over last
     int iPrinterIndex = -1;      // the slot's own index 0 to 3 once bound, -1 when none
     int iLastThumbItem = -1;     // last picture rendered into the index thumbnails
+    bool boWorkedSinceIdle = false; // a job was taken since the queue was last found empty (print thread)
     int iIndexPageCount = 1;     // pages of the current job's index print
     int iIndexPage = 0;          // index sheets drawn for the current job
     std::atomic<uint32_t> uiTicketID{0}; // id of the job in production, 0 when none (GUI and print thread)
