@@ -14,9 +14,9 @@ constexpr int kHeaps = 2;
 
 // The largest block the allocator takes from its heaps rather than mapping
 // it on its own: every picture and page of the print sizes up to 6x9 (a
-// 3000 x 2000 picture is 24 MB). The C library allows at most 32 MB on a
-// 64-bit system, 512 KB per byte of a long.
-constexpr int kMappedFrom = int(512 * 1024 * sizeof(long)) * 8;
+// 3000 x 2000 picture is 24 MB). The C library allows at most 4 MB per byte
+// of a long: 32 MB on a 64-bit system.
+constexpr int kMappedFrom = int(4 * 1024 * 1024 * sizeof(long));
 
 // How much free memory a heap keeps at its end before it gives it back: a
 // few units' pictures, so that the next unit's blocks come from memory that
