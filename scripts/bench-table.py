@@ -107,12 +107,27 @@ def read_medians(paths, spread=None, counters=None):
     return medians
 
 
+def terms(target):
+    """The (name, limit) of each well-formed term of a target, in order."""
+    for term in target.split():
+        stat, sep, limit = term.partition("<=")
+        if not sep:
+            continue
+        try:
+            yield stat, float(limit)
+        except ValueError:
+            continue
+
+
+def is_counter(stat):
+    return stat not in ("ratio", "ms") and stat not in SPREAD
+
+
 def counter_terms(target):
     """The counter names a target's terms name, in order."""
     names = []
-    for term in target.split():
-        stat, sep, _ = term.partition("<=")
-        if sep and stat not in ("ratio", "ms") and stat not in SPREAD and stat not in names:
+    for stat, _ in terms(target):
+        if is_counter(stat) and stat not in names:
             names.append(stat)
     return names
 
@@ -120,14 +135,7 @@ def counter_terms(target):
 def misses(target, ms, ratio, spread, counters=None):
     """True when a term of the target does not hold."""
     counters = counters or {}
-    for term in target.split():
-        stat, sep, limit = term.partition("<=")
-        if not sep:
-            continue
-        try:
-            limit = float(limit)
-        except ValueError:
-            continue
+    for stat, limit in terms(target):
         if stat == "ratio":
             if ratio is not None and ratio > limit:
                 return True

@@ -25,10 +25,10 @@ namespace {
 
 enum { KIND_NONE = 0, KIND_BITMAP = 1, KIND_TEXT = 2, KIND_BARCODE = 3 };
 
-// A picture layer's pixmap shares its picture's pixels. A 24-bit picture (a
-// print page being saved, a layer read from a scene file's JPEG) stays as it
-// is: the conversion to the 32-bit form a pixmap takes by default is a full
-// copy of the picture that draws the same.
+// A layer's pixmap shares its picture's pixels. A 24-bit picture (a print
+// page being saved, a layer read from a scene file's JPEG) stays as it is:
+// the conversion to the 32-bit form a pixmap takes by default is a full copy
+// of the picture that draws the same. Other formats convert as before.
 QPixmap LayerPixmap(const QImage& image)
 {
     return QPixmap::fromImage(image, image.format() == QImage::Format_RGB888 ? Qt::NoFormatConversion : Qt::AutoColor);
@@ -279,7 +279,7 @@ int CKvMonItem::InitialMonLayer(double dCenterX, double dCenterY, double dWidth,
         } else {
             image = GetDocImage();
         }
-        setPixmap(iKind == KIND_BITMAP ? LayerPixmap(image) : QPixmap::fromImage(image));
+        setPixmap(LayerPixmap(image));
         m_iOldOrgWidth = image.width();
         m_iOldOrgHeight = image.height();
         ApplyTransform();
