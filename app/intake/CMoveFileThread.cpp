@@ -27,11 +27,16 @@ void CMoveFileThread::AddJob(const QString& strXmlFile, const MOVE_TARGET_INFO& 
     QMutexLocker locker(&m_queueMutex);
     m_lstXmlFiles.append(strXmlFile);
     m_lstTargets.append(new MOVE_TARGET_INFO(target));
+    m_queueChanged.wakeAll();
 }
 
 bool CMoveFileThread::StopAndWait(int iTimeoutMs)
 {
-    m_boStop = true;
+    {
+        QMutexLocker locker(&m_queueMutex);
+        m_boStop = true;
+        m_queueChanged.wakeAll();
+    }
     return iTimeoutMs < 0 ? wait() : wait(QDeadlineTimer(iTimeoutMs));
 }
 
@@ -61,7 +66,9 @@ void CMoveFileThread::run()
         }
         if (!pTarget || strXml.isEmpty()) {
             delete pTarget;
-            QThread::msleep(100);
+            QMutexLocker locker(&m_queueMutex);
+            if (m_lstXmlFiles.isEmpty() && !m_boStop)
+                m_queueChanged.wait(&m_queueMutex, 100);
             continue;
         }
         QString strNewXml, strWhy;
@@ -137,6 +144,7 @@ bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, Q
     QStringList lstLinks;
     const QStringList lstFiles = tessel::intake::OrderFolderFiles(strSource, &lstLinks);
     QStringList lstCopied;
+    int iMoved = 0;
     for (const QString& strFile : lstFiles) {
         const QString strFrom = strSource + QLatin1Char('/') + strFile;
         if (bThumbs && MarkedPrintedScene(info, strFile)) {
@@ -148,21 +156,29 @@ bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, Q
                                QStringLiteral(".png"));
             }
         }
-        // An existing file of the name stays; the source then goes only
-        // when the two hold the same bytes.
-        if (tessel::intake::CopyFileVerified(strFrom, strTarget + strFile, false))
+        // On one disk the file is renamed into the backup. An existing file
+        // of the name stays; the source then goes only when the two hold the
+        // same bytes.
+        if (tessel::intake::RenameFileNoReplace(strFrom, strTarget + strFile))
+            ++iMoved;
+        else if (tessel::intake::CopyFileVerified(strFrom, strTarget + strFile, false))
             lstCopied << strFrom;
     }
     if (bThumbs)
         QFile::remove(strInfoFile);
     tool.ReleaseRZ7Class(&pScene);
-    const bool bXmlCopied = QFileInfo::exists(strNewXml) ? tessel::intake::FilesEqual(strXmlFile, strNewXml)
-                                                         : tessel::intake::CopyFileVerified(strXmlFile, strNewXml, false);
+    // The order file goes only with all of its pictures; else a copy of it
+    // goes into the backup and it stays.
+    const bool bAllGone = iMoved + lstCopied.size() == lstFiles.size() && lstLinks.isEmpty();
+    const bool bXmlMoved = bAllGone && tessel::intake::RenameFileNoReplace(strXmlFile, strNewXml);
+    const bool bXmlCopied = bXmlMoved || (QFileInfo::exists(strNewXml)
+                                              ? tessel::intake::FilesEqual(strXmlFile, strNewXml)
+                                              : tessel::intake::CopyFileVerified(strXmlFile, strNewXml, false));
     for (const QString& strFrom : qAsConst(lstCopied))
         QFile::remove(strFrom);
     // Only an emptied folder goes; files that were not copied keep it.
     QDir().rmdir(strSource);
-    if (bXmlCopied && lstCopied.size() == lstFiles.size() && lstLinks.isEmpty())
+    if (!bXmlMoved && bXmlCopied && bAllGone)
         QFile::remove(strXmlFile);
     return true;
 }

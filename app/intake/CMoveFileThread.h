@@ -7,14 +7,16 @@
 // when asked. The move itself is MoveKioskOrder, which the kiosk loader also
 // calls in the GUI thread to bring backed-up orders back.
 //
-// Once started the thread looks at its queue every 100 ms until
-// StopAndWait; the owner calls StopAndWait before it deletes the object.
+// Once started the thread looks at its queue every 100 ms, and at once when
+// a job is added, until StopAndWait; the owner calls StopAndWait before it
+// deletes the object.
 
 #include <QList>
 #include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QThread>
+#include <QWaitCondition>
 
 #include <atomic>
 
@@ -51,6 +53,7 @@ private:
     QList<MOVE_TARGET_INFO*> m_lstTargets;
     QString m_strRecordFolder;
     QMutex m_queueMutex;
+    QWaitCondition m_queueChanged;
 };
 
 // Moves the order of strXmlFile (base + "/xml/" + name, its data folder
@@ -58,10 +61,12 @@ private:
 // strMoveToFolder + "/" + Data_Folder + "/", the order file to
 // strMoveToFolder + "/xml/" + name (*pstrNewXml). With bSavePNG each file
 // that the printed-information file marks as a printed scene gets a PNG
-// thumbnail under strMoveToFolder + "/png/" + Barcode. A copy never replaces
-// a file; a source file is removed only once its copy holds the same bytes,
-// so nothing that was not copied is lost; the data folder goes when it is
-// empty then. False, with nothing moved, when the order names no data folder
+// thumbnail under strMoveToFolder + "/png/" + Barcode. A file is renamed
+// into the backup where both lie on one disk, else copied; neither replaces
+// a file, and a source file is removed only once its copy holds the same
+// bytes, so nothing that was not moved is lost; the data folder goes when
+// it is empty then. The order file goes only with all of the folder's
+// files. False, with nothing moved, when the order names no data folder
 // or a data folder or barcode that is not one plain name (*pstrWhy says
 // why); true otherwise.
 bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, QString* pstrNewXml, bool bSavePNG,

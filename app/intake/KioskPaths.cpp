@@ -10,7 +10,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include <fcntl.h>
+#include <stdio.h>
 
 namespace tessel::intake {
 
@@ -250,6 +254,18 @@ bool CopyFileVerified(const QString& strSource, const QString& strTarget, bool b
         return false;
     }
     return true;
+}
+
+bool RenameFileNoReplace(const QString& strSource, const QString& strTarget)
+{
+    const QFileInfo source(strSource);
+    if (!source.isFile() || source.isSymLink())
+        return false;
+    const QByteArray from = QFile::encodeName(strSource);
+    const QByteArray to = QFile::encodeName(strTarget);
+    // The kernel refuses the rename when the target exists: a file that
+    // arrived there meanwhile is never replaced.
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
 }
 
 qint64 OrderInteger(const QString& strText, bool* pbOk)

@@ -67,6 +67,13 @@ bool FolderHasUploadInProgress(const QString& strFolder);
 bool CopyFileVerified(const QString& strSource, const QString& strTarget, bool bReplace,
                       const std::atomic_bool* pboStop = nullptr);
 
+// Moves strSource to strTarget, which must not exist yet, by renaming it
+// when both lie on one file system: the file is under one of its two names
+// at every moment and no byte is written. False when the target exists or
+// the file system cannot rename it so (another disk, no such rename); the
+// source is then as it was and a copy must do.
+bool RenameFileNoReplace(const QString& strSource, const QString& strTarget);
+
 // Whether two files hold the same bytes.
 bool FilesEqual(const QString& strA, const QString& strB);
 

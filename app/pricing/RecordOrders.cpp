@@ -441,6 +441,7 @@ bool CRecordData::WriteDatabase_Tessel(QString strDbFile, int iMatte, MINILAB_WO
     CallConnection conn(QStringLiteral("WriteDatabase_Tessel"), strDbFile);
     if (!conn.isOpen())
         return false;
+    tessel::records::KeepRollbackJournal(conn.db());
     EnsureOrderSerialColumn(conn.db());
     if (!conn.begin())
         return false;

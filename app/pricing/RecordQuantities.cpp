@@ -19,14 +19,19 @@ namespace {
 
 // Adds the copies to the row (in one statement, so that writers on other
 // connections cannot lose a count) and, when asked, stamps the serial on
-// the row's order; all in one transaction.
+// the row's order; all in one transaction. An order folder's database
+// keeps its journal between the pages' transactions.
 bool AddCopies(const QString& strConnection, const QString& strDbFile, int iServiceId, int iCopies,
-               const QString* pstrOrderSN)
+               const QString* pstrOrderSN, bool bOrderFolder)
 {
     if (!QFileInfo::exists(strDbFile))
         return false;
     CallConnection conn(strConnection, strDbFile);
-    if (!conn.isOpen() || !conn.begin())
+    if (!conn.isOpen())
+        return false;
+    if (bOrderFolder)
+        tessel::records::KeepRollbackJournal(conn.db());
+    if (!conn.begin())
         return false;
     bool bOk = false;
     {
@@ -66,7 +71,7 @@ bool CRecordData::WriteRealQuantity_Tessel(QString strDbFile, int iServiceId, MI
         strOrderSN = pJob->strOrderSN;
     }
     return AddCopies(QStringLiteral("WriteRealQuantity_Tessel"), strDbFile, iServiceId, iCopies,
-                     boComplete && pJob ? &strOrderSN : nullptr);
+                     boComplete && pJob ? &strOrderSN : nullptr, true);
 }
 
 bool CRecordData::WriteRealQuantity(int iServiceId)
@@ -74,5 +79,5 @@ bool CRecordData::WriteRealQuantity(int iServiceId)
     if (!m_pOwner)
         return false;
     return AddCopies(QStringLiteral("WriteRealQuantity"), DataFolder() + QStringLiteral("/Record.sqlite"),
-                     iServiceId, 1, nullptr);
+                     iServiceId, 1, nullptr, false);
 }

@@ -259,6 +259,7 @@ bool C837MiniLab::SaveOrderPage(MINILAB_JOB_INFO* pJob, const QString& strFileNa
                          QStringLiteral("the client record database does not open"));
         return !bEdit;
     }
+    tessel::records::KeepRollbackJournal(conn.db());
     bool bOk = false;
     {
         QSqlQuery query(conn.db());

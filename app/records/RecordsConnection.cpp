@@ -4,6 +4,9 @@
 #include "TesselPlaces.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
 #include <QThread>
 
 #include <atomic>
@@ -58,6 +61,21 @@ QSqlDatabase RegisterConnection(const QString& strName, const QString& strFile,
     }
     db.setDatabaseName(strFile);
     return db;
+}
+
+bool KeepRollbackJournal(QSqlDatabase& db)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("PRAGMA journal_mode=TRUNCATE")) && query.next() &&
+           query.value(0).toString().compare(QLatin1String("truncate"), Qt::CaseInsensitive) == 0;
+}
+
+void RemoveEmptyJournal(const QString& strDatabase)
+{
+    const QString strJournal = strDatabase + QStringLiteral("-journal");
+    const QFileInfo journal(strJournal);
+    if (journal.isFile() && !journal.isSymLink() && journal.size() == 0)
+        QFile::remove(strJournal);
 }
 
 QSqlDatabase RegisteredConnection(const QString& strName)

@@ -52,6 +52,21 @@ QSqlDatabase RegisteredConnection(const QString& strName);
 // opens no database compare it before and after.
 quint64 ScopedOpenCount();
 
+// The order folders' client records take a row for every saved and every
+// printed page, each in a transaction of its own. On such a connection the
+// rollback journal is emptied after a transaction instead of deleted: a
+// few hundred transactions in a row then neither make and delete a file
+// each nor sync the folder each time. The database file and its safety are
+// the same; an empty journal is no transaction to roll back. Call on an
+// open connection, before its first write.
+bool KeepRollbackJournal(QSqlDatabase& db);
+
+// Removes the empty journal that such connections leave beside the
+// database file, once none writes it any more (an order that is
+// complete). A journal that holds anything belongs to a transaction that
+// must still be rolled back and stays.
+void RemoveEmptyJournal(const QString& strDatabase);
+
 // Registers and opens a connection for the lifetime of the object and
 // closes it (leaving it registered) when the object goes. Queries made on
 // db() must be gone before the object is destroyed.

@@ -8,6 +8,7 @@
 
 #include "KVTool5.h"
 #include "ProductionMessages.h"
+#include "RecordsConnection.h"
 
 #include <QDir>
 #include <QFile>
@@ -303,9 +304,16 @@ void C837MiniLab::OnPageDone(int iPageIndex)
         if (pJob->boWriteFailed)
             return;
         const QString strDatabase = OrderDatabasePath(pJob);
-        if (!m_recordData.WriteRealQuantity_Tessel(strDatabase, iServiceId, pJob, page.iCopies, bComplete))
+        if (!m_recordData.WriteRealQuantity_Tessel(strDatabase, iServiceId, pJob, page.iCopies, bComplete)) {
             OrderWriteFailed(pJob, strDatabase, QStringLiteral("the real quantity cannot be written"));
-        else if (bComplete && !WriteFinishMarker(pJob))
+            return;
+        }
+        // Every page is saved and counted: nothing writes the order's
+        // records any more, and the folder is handed over without the
+        // emptied journal of its writers.
+        if (bComplete)
+            tessel::records::RemoveEmptyJournal(strDatabase);
+        if (bComplete && !WriteFinishMarker(pJob))
             OrderWriteFailed(pJob, JobPrintJobFolder(pJob) + QStringLiteral("/clientdata/order/") + pJob->strOrderSN +
                                        QStringLiteral(".finish"),
                              QStringLiteral("the finish marker cannot be written"));

@@ -19,6 +19,8 @@
 
 #include <limits>
 
+#include <sys/stat.h>
+
 using namespace tessel::test;
 
 namespace {
@@ -34,6 +36,13 @@ QByteArray Read(const QString& strPath)
 {
     QFile f(strPath);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The file's inode number, 0 when it does not exist.
+ino_t Inode(const QString& strPath)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(strPath).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 QString Profile(const QString& strFile, const QString& strSection, const QString& strKey)
@@ -129,9 +138,13 @@ void TestIntakeBackups::closedOrderWithoutThumbnails()
     OrderFixture f(QString{});
     const QString info = f.strProcess + "/PrintedInfo/ord.xml";
     QVERIFY(WriteProfileFile(info, {{"FinishPrinted", {{"a.jpg", "1"}}}}));
+    const ino_t picture = Inode(f.Data() + "/a.jpg"), order = Inode(f.strXml);
     QString strNew;
     QVERIFY(MoveKioskOrder(f.strXml, f.strClosed, &strNew, false));
     QCOMPARE(FilesBelow(f.strClosed), QStringList({"ord/a.jpg", "ord/b.jpg", "xml/ord.xml"}));
+    // On one disk the files were renamed, not written again.
+    QCOMPARE(Inode(f.strClosed + "/ord/a.jpg"), picture);
+    QCOMPARE(Inode(strNew), order);
     QVERIFY(!QFileInfo::exists(f.strClosed + "/png"));
     QVERIFY(QFileInfo::exists(info));
     QVERIFY(!QFileInfo::exists(f.Data()));

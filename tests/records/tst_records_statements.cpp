@@ -1,6 +1,6 @@
 // Statement building, the largest value of a column, the statement batch,
-// the version merges, the record copy, diagnosis rows and per-thread
-// connections.
+// the version merges, the record copy, diagnosis rows, per-thread
+// connections and the kept journal of the order folders' records.
 
 #include "RecordDatabase.h"
 #include "RecordsClock.h"
@@ -643,6 +643,32 @@ private slots:
         QCOMPARE(RegisteredConnection(QString()).databaseName(), a);
         QCOMPARE(RegisteredConnection(QString()).password(), QString("580379"));
         QCOMPARE(RegisteredConnection(QString()).hostName(), QString("Kelv"));
+    }
+
+    void keptJournalIsEmptiedAndRemovedOnlyWhenEmpty()
+    {
+        const QString db = FreshRecord("kept_journal.sqlite");
+        const QString journal = db + "-journal";
+        for (int i = 0; i < 3; ++i) {
+            ScopedConnection conn(QString(), db, ConnectionSettings::None);
+            QVERIFY(conn.isOpen());
+            QVERIFY(KeepRollbackJournal(conn.db()));
+            QSqlQuery q(conn.db());
+            QVERIFY(q.exec("BEGIN IMMEDIATE"));
+            QVERIFY(q.exec("INSERT INTO DBVersion (Version) VALUES (7)"));
+            QVERIFY(q.exec("COMMIT"));
+            // The journal is kept empty between transactions: a reader sees
+            // no transaction to roll back.
+            QCOMPARE(QFileInfo(journal).size(), qint64(0));
+            QVERIFY(QFileInfo(journal).isFile());
+        }
+        QCOMPARE(fixture::Value(db, "SELECT count(*) FROM DBVersion WHERE Version = 7").toInt(), 3);
+        RemoveEmptyJournal(db);
+        QVERIFY(!QFileInfo::exists(journal));
+        // A journal with content is a transaction still to roll back.
+        QVERIFY(fixture::WriteFile(journal, "not empty"));
+        RemoveEmptyJournal(db);
+        QVERIFY(QFileInfo::exists(journal));
     }
 
     void passwordIsASetting()

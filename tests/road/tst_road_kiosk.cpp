@@ -182,6 +182,8 @@ void RoadKioskTest::kioskOrdersFromUploadToBackup()
     // Every job's order folder is finished.
     const QStringList markers = QDir(options.strPrintJobFolder + "/clientdata/order").entryList({"*.finish"}, QDir::Files);
     QCOMPARE(markers.size(), summary.iOrderFolders);
+    // They are handed over without their writers' emptied journal.
+    QCOMPARE(FilesBelow(options.strPrintJobFolder + "/clientdata/orderdata").filter("-journal"), QStringList());
 }
 
 void RoadKioskTest::fullDiskLeavesKioskOrderForAnotherPrint()
