@@ -1,4 +1,5 @@
 #include "CTableMapDoc.h"
+#include "KvCpu.h"
 #include "KvEffectImage.h"
 #include "KvSliderLevel.h"
 
@@ -8,6 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+
+#if KV_HAVE_AVX2_PATH
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -547,6 +552,82 @@ MapKind KindOf(const uint8_t (&map)[3][256])
     return boIdentity ? MapKind::Identity : (boNegative ? MapKind::Negative : MapKind::General);
 }
 
+#if KV_HAVE_AVX2_PATH
+// The identity or the inversion (flip) of MapRow32, eight pixels a step;
+// each step reads its 32 bytes of both rows before it writes them, so the
+// rows may be one. Returns the pixels done.
+KV_TARGET_AVX2 int MaskRow32Avx2(const uint8_t* s, uint8_t* d, int w, uint32_t flip)
+{
+    const __m256i colour = _mm256_set1_epi32(0x00FFFFFF);
+    const __m256i xorMask = _mm256_set1_epi32(int(flip));
+    int x = 0;
+    for (; x + 8 <= w; x += 8) {
+        const __m256i vs = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + 4 * x));
+        const __m256i vd = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + 4 * x));
+        const __m256i v = _mm256_or_si256(_mm256_andnot_si256(colour, vd),
+                                          _mm256_and_si256(_mm256_xor_si256(vs, xorMask), colour));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + 4 * x), v);
+    }
+    return x;
+}
+#endif
+
+#if KV_HAVE_AVX2_PATH
+// The three tables as four 64-byte quarters each, for the byte permutes.
+struct WideTables
+{
+    __m512i q[3][4];
+};
+
+KV_TARGET_AVX512VBMI inline WideTables LoadWideTables(const uint8_t (&map)[3][256])
+{
+    WideTables t;
+    for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 4; ++k)
+            t.q[c][k] = _mm512_loadu_si512(static_cast<const void*>(map[c] + 64 * k));
+    return t;
+}
+
+// Every byte of v looked up in one table: the low and the high half of the
+// table by two permutes, chosen by the index's top bit.
+KV_TARGET_AVX512VBMI inline __m512i LookUp64(const __m512i (&q)[4], __m512i v)
+{
+    const __m512i lo = _mm512_permutex2var_epi8(q[0], v, q[1]);
+    const __m512i hi = _mm512_permutex2var_epi8(q[2], v, q[3]);
+    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), lo, hi);
+}
+
+// MapRow32 and MapRow24 of any tables, 16 pixels a step: byte 0 of a pixel
+// from table 2, byte 1 from table 1, byte 2 from table 0, and only those
+// bytes written (the masked store keeps byte 3 of a 4-byte pixel). Each
+// step reads its bytes before it writes them, so the rows may be one.
+// Returns the pixels done.
+KV_TARGET_AVX512VBMI int MapRowVbmi(const uint8_t* s, uint8_t* d, int w, int step, const uint8_t (&map)[3][256])
+{
+    const WideTables t = LoadWideTables(map);
+    // Which bytes of a step's 64 (4-byte pixels) or 48 (3-byte) are which.
+    __mmask64 m0 = 0, m1 = 0, m2 = 0;
+    for (int i = 0; i < 16 * step; ++i) {
+        const __mmask64 bit = __mmask64(1) << i;
+        const int b = i % step;
+        m0 |= b == 0 ? bit : 0;
+        m1 |= b == 1 ? bit : 0;
+        m2 |= b == 2 ? bit : 0;
+    }
+    const __mmask64 load = step == 4 ? ~__mmask64(0) : (__mmask64(1) << 48) - 1;
+    int x = 0;
+    for (; x + 16 <= w; x += 16) {
+        const uint8_t* ps = s + size_t(x) * size_t(step);
+        const __m512i v = _mm512_maskz_loadu_epi8(load, ps);
+        __m512i r = LookUp64(t.q[2], v);
+        r = _mm512_mask_mov_epi8(r, m1, LookUp64(t.q[1], v));
+        r = _mm512_mask_mov_epi8(r, m2, LookUp64(t.q[0], v));
+        _mm512_mask_storeu_epi8(d + size_t(x) * size_t(step), m0 | m1 | m2, r);
+    }
+    return x;
+}
+#endif
+
 // One row of 4-byte pixels: the colour bytes 0, 1, 2 from the tables, byte 3
 // of the destination kept. The identity and the inversion move whole pixels
 // as 32-bit words (bytes 0 to 3 as bits 0 to 31); other tables go byte by
@@ -554,7 +635,12 @@ MapKind KindOf(const uint8_t (&map)[3][256])
 void MapRow32(const uint8_t* s, uint8_t* d, int w, MapKind kind, const uint8_t (&map)[3][256])
 {
     if (kind == MapKind::General) {
-        for (int x = 0; x < w; ++x, s += 4, d += 4) {
+        int x = 0;
+#if KV_HAVE_AVX2_PATH
+        if (KvUseAvx512Vbmi())
+            x = MapRowVbmi(s, d, w, 4, map);
+#endif
+        for (s += 4 * x, d += 4 * x; x < w; ++x, s += 4, d += 4) {
             d[2] = map[0][s[2]];
             d[1] = map[1][s[1]];
             d[0] = map[2][s[0]];
@@ -563,7 +649,12 @@ void MapRow32(const uint8_t* s, uint8_t* d, int w, MapKind kind, const uint8_t (
     }
     // The identity and the inversion are a mask and an exclusive or.
     const uint32_t flip = kind == MapKind::Negative ? 0x00FFFFFFu : 0u;
-    for (int x = 0; x < w; ++x) {
+    int x = 0;
+#if KV_HAVE_AVX2_PATH
+    if (KvUseAvx2())
+        x = MaskRow32Avx2(s, d, w, flip);
+#endif
+    for (; x < w; ++x) {
         uint32_t ps, pd;
         std::memcpy(&ps, s + 4 * x, 4);
         std::memcpy(&pd, d + 4 * x, 4);
@@ -576,7 +667,12 @@ void MapRow32(const uint8_t* s, uint8_t* d, int w, MapKind kind, const uint8_t (
 void MapRow24(const uint8_t* s, uint8_t* d, int w, MapKind kind, const uint8_t (&map)[3][256])
 {
     if (kind == MapKind::General) {
-        for (int x = 0; x < w; ++x, s += 3, d += 3) {
+        int x = 0;
+#if KV_HAVE_AVX2_PATH
+        if (KvUseAvx512Vbmi())
+            x = MapRowVbmi(s, d, w, 3, map);
+#endif
+        for (s += 3 * x, d += 3 * x; x < w; ++x, s += 3, d += 3) {
             d[2] = map[0][s[2]];
             d[1] = map[1][s[1]];
             d[0] = map[2][s[0]];

@@ -34,10 +34,27 @@ inline bool KvUseAvx2()
 #endif
 }
 
+// AVX-512 with its byte permutes (VBMI): a table of 256 bytes looked up for
+// 64 bytes at once. Off, as AVX2, while the baseline path is forced.
+inline bool KvUseAvx512Vbmi()
+{
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+    if (KvBaselineOnlyFlag().load(std::memory_order_relaxed))
+        return false;
+    static const bool s_vbmi = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vbmi");
+    return s_vbmi;
+#else
+    return false;
+#endif
+}
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define KV_TARGET_AVX512VBMI __attribute__((target("avx512f,avx512bw,avx512vbmi")))
 #define KV_TARGET_AVX2 __attribute__((target("avx2")))
 #define KV_HAVE_AVX2_PATH 1
 #else
+#define KV_TARGET_AVX512VBMI
 #define KV_TARGET_AVX2
 #define KV_HAVE_AVX2_PATH 0
 #endif
