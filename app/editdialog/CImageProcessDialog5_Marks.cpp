@@ -92,14 +92,12 @@ void CImageProcessDialog5::slotPassAction(bool bPass)
                                m_pSizeCopiesLabel[6]};
     bool boRestoreMode = false;
     if (bPass || boLocked) {
-        // 3.1
         defaultSettingButton->setEnabled(false);
         slotSetRedEyeState(false);
         applySettingButton->setEnabled(false);
         holdSettingButton->setEnabled(false);
         FunctionTab->setEnabled(false);
         if (bPass) {
-            // 3.2
             if (m_pMonView)
                 m_pMonView->SetEditMode(KV_EDIT_NONE, 0, 0, 0.0f, nullptr);
             for (QWidget* p : copies)

@@ -181,7 +181,7 @@ void CImageProcessDialog5::slotSaveImage()
     } else if (boKiosk) {
         image = ReadSavePicture(strPicture, dAngle, 0);
         if (image.isNull() || image.width() == 0 || image.height() == 0) {
-            // 10.2: the picture is a scene file.
+            // The picture is a scene file.
             auto* pFileScene =
                 static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_strAppPath + QStringLiteral("/CKvMonScene5")));
             if (pFileScene) {
@@ -193,7 +193,7 @@ void CImageProcessDialog5::slotSaveImage()
             }
             boUnreadable = result.isNull();
         } else if (IsWholePictureCrop(C)) {
-            // 10.3: the order's own scene file, at its own size.
+            // The order's own scene file, at its own size.
             v.clear();
             m_pListItem->GetItemUserData(m_iItemIndex, ITEM_UDATA_ORDER_FILE, &v);
             const QString K = v.toString();
@@ -204,7 +204,6 @@ void CImageProcessDialog5::slotSaveImage()
                 result = pScene->GetMonImage();
             boUnreadable = result.isNull();
         } else if (C.width() > 0 && C.height() > 0) {
-            // 10.4
             const bool boLandscape = C.width() > C.height();
             W = boLandscape ? L : S;
             H = boLandscape ? S : L;
@@ -214,17 +213,15 @@ void CImageProcessDialog5::slotSaveImage()
             boRender = true;
         }
     } else {
-        // 11.3 to 11.5: the crop fills the page's width after its
+        // The crop fills the page's width after its
         // orientation (a landscape crop the long side, any other the short
         // side), as the print does.
         bool boHaveRect = false;
         QRectF rcOrient;
         if (C.width() > 0 && C.height() > 0) {
-            // 11.4
             rcOrient = C;
             boHaveRect = true;
         } else if (G.dWidth != 0) {
-            // 11.5
             const QSize ref = copy.szDownScale.width() > 0 && copy.szDownScale.height() > 0 ? copy.szDownScale
                                                                                             : QSize(480, 480);
             rcOrient = GetItemCropRect(pScene, pWork, m_iItemIndex, false, ref.width(), ref.height(), L, S, QImage());
@@ -236,10 +233,9 @@ void CImageProcessDialog5::slotSaveImage()
         }
         bool boLandscape = false;
         if (boHaveRect) {
-            // 11.7
             boLandscape = rcOrient.width() > rcOrient.height();
         } else {
-            // 11.6: the picture's own orientation.
+            // The picture's own orientation.
             QSize sz(iPictureWidth, iPictureHeight);
             if (!sz.isValid() || sz.isEmpty()) {
                 QImageReader probe(strPicture);
@@ -252,7 +248,6 @@ void CImageProcessDialog5::slotSaveImage()
         }
         W = boLandscape ? L : S;
         H = boLandscape ? S : L;
-        // 11.9
         M = int(1.5 * std::max(W, H));
         if (G.dWidth != 0)
             M = int(std::max(copy.stImageRegion[k].dWidth, copy.stImageRegion[k].dHeight));

@@ -128,19 +128,16 @@ void CKeyMapDialog::updateFunctionRow(int iRow)
     fillFunctionComboBox(row.pComboBox, iRow);
     const int p = SanitisedIndex(stored.iIndex);
     if (p >= 0) {
-        // 2.1
         row.pComboBox->setCurrentIndex(
             row.pComboBox->findText(m_lstFunctionText.at(p), Qt::MatchExactly | Qt::MatchCaseSensitive));
-        // 2.2: a text made with another step takes the current one; a name of
+        // A text made with another step takes the current one; a name of
         // the operator's stays.
         const QString& strPrefix = m_lstFunctionPrefix.at(p);
         if (stored.strText.left(strPrefix.size()) == strPrefix) {
             stored.strText = m_lstFunctionText.at(p);
             working.strText = m_lstFunctionText.at(p);
         }
-        // 2.3
         ShowFunctionCaption(row.pLabel, stored.strText);
-        // 2.4
         ShortcutTableOfGroup(1)->add(stored.uiKeyMap, SHORTCUT_OWNER_INFO{1, stored.strText});
     } else {
         // 3

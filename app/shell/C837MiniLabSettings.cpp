@@ -133,11 +133,11 @@ void C837MiniLab::LoadStationSettings()
         if (bFound && !strPrinter.isEmpty())
             m_setting.m_lstSelectPrinter << strPrinter;
     }
-    // 13.1: is any button in the file?
+    // Is any button in the file?
     bool bAnyButton = false;
     for (int n = 1; n <= MINILAB_FUNCTION_BUTTONS && !bAnyButton; ++n)
         Read(tool, strFile, "FunctionButton", QStringLiteral("F%1Index").arg(n), QString(), &bAnyButton);
-    // 13.2: first start: the nine default buttons.
+    // First start: the nine default buttons.
     if (!bAnyButton) {
         static const int kDefaultActions[MINILAB_FUNCTION_BUTTONS] = {2, 3, 6, 7, 10, 11, 14, 15, 18};
         const int iUnit = m_setting.m_iQuickAdjustUnit;
@@ -152,7 +152,6 @@ void C837MiniLab::LoadStationSettings()
                               strFile);
         }
     }
-    // 13.3
     for (int n = 1; n <= MINILAB_FUNCTION_BUTTONS; ++n) {
         MINILAB_FUNCTION_BUTTON_INFO& button = m_setting.m_functionButton[n - 1];
         bool bFound = false;

@@ -288,14 +288,12 @@ void C837MiniLab::OnPageDone(int iPageIndex)
     }
     // The end of a job waits until its printed count is complete.
     WakePrintThread(page.iPrinterIndex);
-    // 2.1.2
     if (iPrinted < pJob->iCount) {
         pJob->strStatus = PrintingStatusText(m_byLanguage, m_strAppFolder, iPrinted + 1, pJob->iCount,
                                              PausedOfJob(page.iPrinterIndex, pJob));
         ConsoleRefreshJobList(false);
         ConsoleRepaint();
     }
-    // 2.1.3, 2.1.4
     DeletePageFiles(page);
     const bool bComplete = pJob->iCount <= iPrinted;
     // Once a write of the job's order folder failed, nothing more is
@@ -319,11 +317,9 @@ void C837MiniLab::OnPageDone(int iPageIndex)
                              QStringLiteral("the finish marker cannot be written"));
     };
     if (pWork->strKioskName.isEmpty()) {
-        // 2.1.5
         count(pJob->iServiceId);
         return;
     }
-    // 2.1.6
     for (MINILAB_ORDER_PAPER_INFO* pPaper : qAsConst(pWork->lstOrderPapers)) {
         if (!pPaper || pPaper->iEndItem <= page.iItemIndex)
             continue;
