@@ -12,11 +12,13 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <chrono>
+
 CMoveFileThread::CMoveFileThread(QObject* parent) : QThread(parent) {}
 
 CMoveFileThread::~CMoveFileThread()
 {
-    QMutexLocker locker(&m_queueMutex);
+    std::lock_guard<std::mutex> locker(m_queueMutex);
     m_lstXmlFiles.clear();
     qDeleteAll(m_lstTargets);
     m_lstTargets.clear();
@@ -24,25 +26,25 @@ CMoveFileThread::~CMoveFileThread()
 
 void CMoveFileThread::AddJob(const QString& strXmlFile, const MOVE_TARGET_INFO& target)
 {
-    QMutexLocker locker(&m_queueMutex);
+    std::lock_guard<std::mutex> locker(m_queueMutex);
     m_lstXmlFiles.append(strXmlFile);
     m_lstTargets.append(new MOVE_TARGET_INFO(target));
-    m_queueChanged.wakeAll();
+    m_queueChanged.notify_all();
 }
 
 bool CMoveFileThread::StopAndWait(int iTimeoutMs)
 {
     {
-        QMutexLocker locker(&m_queueMutex);
+        std::lock_guard<std::mutex> locker(m_queueMutex);
         m_boStop = true;
-        m_queueChanged.wakeAll();
+        m_queueChanged.notify_all();
     }
     return iTimeoutMs < 0 ? wait() : wait(QDeadlineTimer(iTimeoutMs));
 }
 
 void CMoveFileThread::SetRecordFolder(const QString& strFolder)
 {
-    QMutexLocker locker(&m_queueMutex);
+    std::lock_guard<std::mutex> locker(m_queueMutex);
     m_strRecordFolder = strFolder;
 }
 
@@ -57,7 +59,7 @@ void CMoveFileThread::run()
         MOVE_TARGET_INFO* pTarget = nullptr;
         QString strRecordFolder;
         {
-            QMutexLocker locker(&m_queueMutex);
+            std::lock_guard<std::mutex> locker(m_queueMutex);
             if (!m_lstXmlFiles.isEmpty()) {
                 strXml = m_lstXmlFiles.takeFirst();
                 pTarget = m_lstTargets.takeFirst();
@@ -66,9 +68,9 @@ void CMoveFileThread::run()
         }
         if (!pTarget || strXml.isEmpty()) {
             delete pTarget;
-            QMutexLocker locker(&m_queueMutex);
+            std::unique_lock<std::mutex> locker(m_queueMutex);
             if (m_lstXmlFiles.isEmpty() && !m_boStop)
-                m_queueChanged.wait(&m_queueMutex, 100);
+                m_queueChanged.wait_for(locker, std::chrono::milliseconds(100));
             continue;
         }
         QString strNewXml, strWhy;

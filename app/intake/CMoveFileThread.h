@@ -12,13 +12,13 @@
 // deletes the object.
 
 #include <QList>
-#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QThread>
-#include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 struct MOVE_TARGET_INFO
 {
@@ -52,8 +52,8 @@ private:
     QStringList m_lstXmlFiles;
     QList<MOVE_TARGET_INFO*> m_lstTargets;
     QString m_strRecordFolder;
-    QMutex m_queueMutex;
-    QWaitCondition m_queueChanged;
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueChanged;
 };
 
 // Moves the order of strXmlFile (base + "/xml/" + name, its data folder
