@@ -22,6 +22,7 @@
 #include "BenchSupport.h"
 #include "CKvMonScene5.h"
 #include "KioskOrders.h"
+#include "MemoryPolicy.h"
 #include "RoadDriver.h"
 
 #include <benchmark/benchmark.h>
@@ -102,9 +103,12 @@ RoadOptions PrepareKioskRoad(int iPictures, const QString& strRoot, bool bScenes
 }
 
 // The process's resident high-water mark starts again from what it holds
-// now (Linux: "5" written to clear_refs).
+// now (Linux: "5" written to clear_refs), once the heaps have given back
+// what the preparation of the road freed: the pictures and scenes this
+// program made for the upload are not the road's.
 void ResetPeakMemory()
 {
+    tessel::GiveBackFreedMemory();
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
