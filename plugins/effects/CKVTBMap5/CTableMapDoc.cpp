@@ -628,6 +628,22 @@ KV_TARGET_AVX512VBMI int MapRowVbmi(const uint8_t* s, uint8_t* d, int w, int ste
 }
 #endif
 
+// One row of pixels of iStep bytes (3 or 4) through any tables: byte 0 from
+// table 2, byte 1 from table 1, byte 2 from table 0, a fourth byte kept.
+void MapRowGeneral(const uint8_t* s, uint8_t* d, int w, int iStep, const uint8_t (&map)[3][256])
+{
+    int x = 0;
+#if KV_HAVE_AVX2_PATH
+    if (KvUseAvx512Vbmi())
+        x = MapRowVbmi(s, d, w, iStep, map);
+#endif
+    for (s += iStep * x, d += iStep * x; x < w; ++x, s += iStep, d += iStep) {
+        d[2] = map[0][s[2]];
+        d[1] = map[1][s[1]];
+        d[0] = map[2][s[0]];
+    }
+}
+
 // One row of 4-byte pixels: the colour bytes 0, 1, 2 from the tables, byte 3
 // of the destination kept. The identity and the inversion move whole pixels
 // as 32-bit words (bytes 0 to 3 as bits 0 to 31); other tables go byte by
@@ -635,16 +651,7 @@ KV_TARGET_AVX512VBMI int MapRowVbmi(const uint8_t* s, uint8_t* d, int w, int ste
 void MapRow32(const uint8_t* s, uint8_t* d, int w, MapKind kind, const uint8_t (&map)[3][256])
 {
     if (kind == MapKind::General) {
-        int x = 0;
-#if KV_HAVE_AVX2_PATH
-        if (KvUseAvx512Vbmi())
-            x = MapRowVbmi(s, d, w, 4, map);
-#endif
-        for (s += 4 * x, d += 4 * x; x < w; ++x, s += 4, d += 4) {
-            d[2] = map[0][s[2]];
-            d[1] = map[1][s[1]];
-            d[0] = map[2][s[0]];
-        }
+        MapRowGeneral(s, d, w, 4, map);
         return;
     }
     // The identity and the inversion are a mask and an exclusive or.
@@ -667,16 +674,7 @@ void MapRow32(const uint8_t* s, uint8_t* d, int w, MapKind kind, const uint8_t (
 void MapRow24(const uint8_t* s, uint8_t* d, int w, MapKind kind, const uint8_t (&map)[3][256])
 {
     if (kind == MapKind::General) {
-        int x = 0;
-#if KV_HAVE_AVX2_PATH
-        if (KvUseAvx512Vbmi())
-            x = MapRowVbmi(s, d, w, 3, map);
-#endif
-        for (s += 3 * x, d += 3 * x; x < w; ++x, s += 3, d += 3) {
-            d[2] = map[0][s[2]];
-            d[1] = map[1][s[1]];
-            d[0] = map[2][s[0]];
-        }
+        MapRowGeneral(s, d, w, 3, map);
         return;
     }
     const uint8_t flip = kind == MapKind::Negative ? 0xFF : 0;
