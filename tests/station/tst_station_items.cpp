@@ -175,6 +175,7 @@ QByteArray TbMapBlock(int iVal)
 // scene load; the test learns when it holds the record, and counts runs
 // whose record was taken from the item while they wrote it.
 QSemaphore* g_pRecordHeld = nullptr;
+std::atomic<int> g_iCallbacksStarted{0};
 std::atomic<int> g_iCallbacksDone{0};
 std::atomic<int> g_iRecordsLost{0};
 
@@ -188,6 +189,7 @@ void HoldingSceneCallback(QString* pstrPath, tagLIST_ITEM* pItem, CKvListItem5* 
     QVariant scene;
     if (!pList->GetItemData(pItem, &pData) || !pData || !pList->GetItemUserData(pItem, ITEM_UDATA_ORDER_FILE, &scene))
         return;
+    ++g_iCallbacksStarted;
     if (g_pRecordHeld)
         g_pRecordHeld->release();
     CKvMonScene5* pScene = NewScene();
@@ -656,18 +658,20 @@ private slots:
             }
             QSemaphore held;
             g_pRecordHeld = &held;
+            g_iCallbacksStarted = 0;
             g_iCallbacksDone = 0;
             g_iRecordsLost = 0;
             pList->SetThumbCallback(HoldingSceneCallback);
             pList->SetAutoReadThumb(true);
             QVERIFY(pList->StartReadThumb());
             QVERIFY(held.tryAcquire(1, 20000));
-            const int iDoneBefore = g_iCallbacksDone;
             delete pWork;
             g_pRecordHeld = nullptr;
-            // The callback that held a record ended, on its record, before
+            // Every callback that held a record (it may have ended before
+            // the work went, or still run then) ended, on its record, before
             // the work let the records go.
-            QVERIFY2(g_iCallbacksDone > iDoneBefore, qPrintable(QString("round %1").arg(round)));
+            QVERIFY2(g_iCallbacksStarted > 0 && g_iCallbacksDone == g_iCallbacksStarted,
+                     qPrintable(QString("round %1").arg(round)));
             QVERIFY2(g_iRecordsLost == 0, qPrintable(QString("round %1").arg(round)));
         }
     }
