@@ -111,89 +111,8 @@ void SharpTable(const CDoSharp::Constants& k, int16_t* t)
     }
 }
 
-} // namespace
-
-int CDoSharp::Run(const KvBipImage& img, int s, bool bSoft)
-{
-    m_boStop.store(false, std::memory_order_relaxed);
-    const int W = img.iWidth;
-    const int H = img.iHeight;
-    if (H < 3 || W < 1)
-        return -2;
-    const Constants k = For(s, bSoft);
-    const int step = img.iStep;
-
-    // Three rows of channel sums, each padded with a copy of its first and
-    // last value, and the correction table.
-    std::unique_ptr<uint16_t[]> buf(new (std::nothrow) uint16_t[3 * (static_cast<size_t>(W) + 2)]);
-    std::unique_ptr<int16_t[]> table(new (std::nothrow) int16_t[2 * kSharpSpan + 1]);
-    if (!buf || !table)
-        return -3;
-    SharpTable(k, table.get());
-    const int16_t* T = table.get() + kSharpSpan;
-    uint16_t* above = buf.get();
-    uint16_t* cur = above + (W + 2);
-    uint16_t* below = above + 2 * (W + 2);
-    auto sums = [&](int y, uint16_t* out) {
-        const uint8_t* p = img.SrcRow(y);
-        for (int x = 0; x < W; ++x, p += step)
-            out[x + 1] = static_cast<uint16_t>(p[0] + p[1] + p[2]);
-        out[0] = out[1];
-        out[W + 1] = out[W];
-    };
-    sums(H - 1, below);
-    std::memcpy(cur, below, (static_cast<size_t>(W) + 2) * sizeof(uint16_t));
-    sums(H - 2, above);
-
-    // Channel byte plus correction, limited: c + e for c 0 ... 255 and e
-    // within the largest correction (below 64 for every strength).
-    uint8_t clampTable[256 + 2 * 64];
-    for (int i = 0; i < 256 + 2 * 64; ++i)
-        clampTable[i] = static_cast<uint8_t>(std::clamp(i - 64, 0, 255));
-    const uint8_t* C = clampTable + 64;
-
-    for (int y = H - 1; y >= 0; --y) {
-        const uint8_t* sp = img.SrcRow(y);
-        uint8_t* o = img.DstRow(y);
-        for (int x = 0; x < W; ++x, sp += step, o += step) {
-            const int i = x + 1;
-            const int corners = above[i - 1] + above[i + 1] + below[i - 1] + below[i + 1];
-            const int edges = above[i] + cur[i - 1] + cur[i + 1] + below[i];
-            const int v = 12 * cur[i] - corners - 2 * edges;
-            const int e = T[v];
-            if (e == kSharpExact) {
-                double d = 0.0;
-                SharpCorrection(v, k, &d);
-                for (int c = 0; c < 3; ++c)
-                    o[c] = SharpByte(sp[c], d);
-                continue;
-            }
-            const uint8_t* Ce = C + e;
-            const uint8_t b0 = Ce[sp[0]], b1 = Ce[sp[1]], b2 = Ce[sp[2]];
-            o[0] = b0;
-            o[1] = b1;
-            o[2] = b2;
-        }
-        if (y >= 2 && m_boStop.load(std::memory_order_relaxed))
-            return -1;
-        if (y > 0) {
-            // The sums of row y - 2 are taken before row y - 1 is written.
-            uint16_t* t = below;
-            below = cur;
-            cur = above;
-            above = t;
-            sums(y >= 2 ? y - 2 : 0, above);
-        }
-    }
-    return 1;
-}
-
-// ---- Adaptive sharpening --------------------------------------------------------
-
-namespace {
-
-// One row of the adaptive filter: the pixel's detail D added to each colour
-// byte, limited to 0 ... 255 (bytes at offsets 0, 1, 2; the others of the
+// A row of corrections (the sharpening's entries, the adaptive filter's
+// details): the pixel's D added to each colour byte, limited to 0 ... 255 (bytes at offsets 0, 1, 2; the others of the
 // destination are kept).
 void AddDetailRow(const uint8_t* p, uint8_t* o, int step, int j0, int W, const int* D)
 {
@@ -241,7 +160,203 @@ KV_TARGET_AVX2 int AddDetailRowAvx2(const uint8_t* p, uint8_t* o, int W, const i
 }
 #endif
 
+
+#if KV_HAVE_AVX2_PATH
+// The channel sums p[0] + p[1] + p[2] of four-byte pixels, sixteen a step.
+// Returns the pixels done.
+KV_TARGET_AVX2 int ChannelSumsAvx2(const uint8_t* p, int W, uint16_t* out)
+{
+    const __m256i weights = _mm256_set1_epi32(0x00010101);
+    const __m256i ones = _mm256_set1_epi16(1);
+    int x = 0;
+    for (; x + 16 <= W; x += 16) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * x));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 4 * x + 32));
+        const __m256i sa = _mm256_madd_epi16(_mm256_maddubs_epi16(a, weights), ones);
+        const __m256i sb = _mm256_madd_epi16(_mm256_maddubs_epi16(b, weights), ones);
+        const __m256i s = _mm256_permute4x64_epi64(_mm256_packus_epi32(sa, sb), _MM_SHUFFLE(3, 1, 2, 0));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + x), s);
+    }
+    return x;
+}
+
+KV_TARGET_AVX2 inline __m256i Load16(const uint16_t* q)
+{
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+}
+
+// Eight table entries of pixels x ... x + 7 from their indices.
+KV_TARGET_AVX2 inline void SharpEntries8(const int16_t* table, __m256i index, int x, int* E, int* pAt, int* pnAt)
+{
+    const int* base = reinterpret_cast<const int*>(table);
+    const __m256i e = _mm256_srai_epi32(_mm256_slli_epi32(_mm256_i32gather_epi32(base, index, 2), 16), 16);
+    const __m256i m = _mm256_cmpeq_epi32(e, _mm256_set1_epi32(kSharpExact));
+    unsigned bits = static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(m)));
+    for (; bits != 0; bits &= bits - 1)
+        pAt[(*pnAt)++] = x + __builtin_ctz(bits);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(E + x), _mm256_andnot_si256(m, e));
+}
+
+// The table entries of the 3x3 values of a row, sixteen pixels a step, from
+// the three padded rows of sums (pixel x at index x + 1); table holds the
+// entry of v = -kSharpSpan first and one entry more at its end (each look-up
+// reads two). A pixel whose entry asks for the double formula gets 0 and is
+// listed in pAt (*pnAt of them). Returns the pixels done.
+KV_TARGET_AVX2 int SharpEntriesAvx2(const uint16_t* above, const uint16_t* cur, const uint16_t* below,
+                                    const int16_t* table, int W, int* E, int* pAt, int* pnAt)
+{
+    const __m256i twelve = _mm256_set1_epi16(12);
+    const __m256i span = _mm256_set1_epi16(kSharpSpan);
+    int x = 0;
+    for (; x + 16 <= W; x += 16) {
+        // |v| <= 12 x 765 and its index below 2 x 12 x 765: both fit 16 bits.
+        const __m256i corners = _mm256_add_epi16(_mm256_add_epi16(Load16(above + x), Load16(above + x + 2)),
+                                                 _mm256_add_epi16(Load16(below + x), Load16(below + x + 2)));
+        const __m256i edges = _mm256_add_epi16(_mm256_add_epi16(Load16(above + x + 1), Load16(cur + x)),
+                                               _mm256_add_epi16(Load16(cur + x + 2), Load16(below + x + 1)));
+        const __m256i v = _mm256_sub_epi16(
+            _mm256_sub_epi16(_mm256_mullo_epi16(Load16(cur + x + 1), twelve), corners), _mm256_add_epi16(edges, edges));
+        const __m256i index = _mm256_add_epi16(v, span);
+        SharpEntries8(table, _mm256_cvtepi16_epi32(_mm256_castsi256_si128(index)), x, E, pAt, pnAt);
+        SharpEntries8(table, _mm256_cvtepi16_epi32(_mm256_extracti128_si256(index, 1)), x + 8, E, pAt, pnAt);
+    }
+    return x;
+}
+#endif
+
 } // namespace
+
+int CDoSharp::Run(const KvBipImage& img, int s, bool bSoft)
+{
+    m_boStop.store(false, std::memory_order_relaxed);
+    const int W = img.iWidth;
+    const int H = img.iHeight;
+    if (H < 3 || W < 1)
+        return -2;
+    const Constants k = For(s, bSoft);
+    const int step = img.iStep;
+
+    // Three rows of channel sums, each padded with a copy of its first and
+    // last value, and the correction table (one entry more at its end, read
+    // by the wide look-ups).
+    std::unique_ptr<uint16_t[]> buf(new (std::nothrow) uint16_t[3 * (static_cast<size_t>(W) + 2)]);
+    std::unique_ptr<int16_t[]> table(new (std::nothrow) int16_t[2 * kSharpSpan + 2]);
+    if (!buf || !table)
+        return -3;
+    SharpTable(k, table.get());
+    table[2 * kSharpSpan + 1] = 0;
+    const int16_t* T = table.get() + kSharpSpan;
+#if KV_HAVE_AVX2_PATH
+    const bool boWide = step == 4 && KvUseAvx2();
+#else
+    const bool boWide = false;
+#endif
+    // The wide rows: the table entry of every pixel, and the pixels that take
+    // the double formula.
+    std::vector<int> rowEntry;
+    std::vector<int> exactAt;
+    if (boWide) {
+        try {
+            rowEntry.resize(static_cast<size_t>(W));
+            exactAt.resize(static_cast<size_t>(W));
+        } catch (const std::bad_alloc&) {
+            return -3;
+        }
+    }
+    uint16_t* above = buf.get();
+    uint16_t* cur = above + (W + 2);
+    uint16_t* below = above + 2 * (W + 2);
+    auto sums = [&](int y, uint16_t* out) {
+        const uint8_t* p = img.SrcRow(y);
+        int x = 0;
+#if KV_HAVE_AVX2_PATH
+        if (boWide)
+            x = ChannelSumsAvx2(p, W, out + 1);
+#endif
+        for (p += static_cast<intptr_t>(x) * step; x < W; ++x, p += step)
+            out[x + 1] = static_cast<uint16_t>(p[0] + p[1] + p[2]);
+        out[0] = out[1];
+        out[W + 1] = out[W];
+    };
+    // The 3x3 value of pixel x of the current row.
+    auto value = [&](int x) {
+        const int i = x + 1;
+        const int corners = above[i - 1] + above[i + 1] + below[i - 1] + below[i + 1];
+        const int edges = above[i] + cur[i - 1] + cur[i + 1] + below[i];
+        return 12 * cur[i] - corners - 2 * edges;
+    };
+    sums(H - 1, below);
+    std::memcpy(cur, below, (static_cast<size_t>(W) + 2) * sizeof(uint16_t));
+    sums(H - 2, above);
+
+    // Channel byte plus correction, limited: c + e for c 0 ... 255 and e
+    // within the largest correction (below 64 for every strength).
+    uint8_t clampTable[256 + 2 * 64];
+    for (int i = 0; i < 256 + 2 * 64; ++i)
+        clampTable[i] = static_cast<uint8_t>(std::clamp(i - 64, 0, 255));
+    const uint8_t* C = clampTable + 64;
+
+    for (int y = H - 1; y >= 0; --y) {
+        const uint8_t* sp = img.SrcRow(y);
+        uint8_t* o = img.DstRow(y);
+        if (boWide) {
+#if KV_HAVE_AVX2_PATH
+            // The entries of the row, the bytes plus their entries, then the
+            // pixels of the double formula (left as they were by an entry of
+            // 0, so that their source bytes are still there in place).
+            int* E = rowEntry.data();
+            int nExact = 0;
+            int x = SharpEntriesAvx2(above, cur, below, table.get(), W, E, exactAt.data(), &nExact);
+            for (; x < W; ++x) {
+                E[x] = T[value(x)];
+                if (E[x] == kSharpExact) {
+                    E[x] = 0;
+                    exactAt[static_cast<size_t>(nExact++)] = x;
+                }
+            }
+            const int j = AddDetailRowAvx2(sp, o, W, E);
+            AddDetailRow(sp, o, step, j, W, E);
+            for (int n = 0; n < nExact; ++n) {
+                const int xe = exactAt[static_cast<size_t>(n)];
+                double d = 0.0;
+                SharpCorrection(value(xe), k, &d);
+                for (int c = 0; c < 3; ++c)
+                    o[4 * xe + c] = SharpByte(sp[4 * xe + c], d);
+            }
+#endif
+        } else {
+            for (int x = 0; x < W; ++x, sp += step, o += step) {
+                const int v = value(x);
+                const int e = T[v];
+                if (e == kSharpExact) {
+                    double d = 0.0;
+                    SharpCorrection(v, k, &d);
+                    for (int c = 0; c < 3; ++c)
+                        o[c] = SharpByte(sp[c], d);
+                    continue;
+                }
+                const uint8_t* Ce = C + e;
+                const uint8_t b0 = Ce[sp[0]], b1 = Ce[sp[1]], b2 = Ce[sp[2]];
+                o[0] = b0;
+                o[1] = b1;
+                o[2] = b2;
+            }
+        }
+        if (y >= 2 && m_boStop.load(std::memory_order_relaxed))
+            return -1;
+        if (y > 0) {
+            // The sums of row y - 2 are taken before row y - 1 is written.
+            uint16_t* t = below;
+            below = cur;
+            cur = above;
+            above = t;
+            sums(y >= 2 ? y - 2 : 0, above);
+        }
+    }
+    return 1;
+}
+
+// ---- Adaptive sharpening --------------------------------------------------------
 
 int CSmartSharpen::Run(const KvBipImage& img, int s)
 {
