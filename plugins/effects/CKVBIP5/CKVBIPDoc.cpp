@@ -112,8 +112,8 @@ void SharpTable(const CDoSharp::Constants& k, int16_t* t)
 }
 
 // A row of corrections (the sharpening's entries, the adaptive filter's
-// details): the pixel's D added to each colour byte, limited to 0 ... 255 (bytes at offsets 0, 1, 2; the others of the
-// destination are kept).
+// details): the pixel's D added to each colour byte, limited to 0 ... 255
+// (bytes at offsets 0, 1, 2; the others of the destination are kept).
 void AddDetailRow(const uint8_t* p, uint8_t* o, int step, int j0, int W, const int* D)
 {
     p += static_cast<intptr_t>(j0) * step;
