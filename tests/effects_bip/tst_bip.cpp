@@ -639,6 +639,40 @@ private slots:
         QCOMPARE(CBlockDetail::Luminance(p), lum);
     }
 
+    // The plane of a picture of every colour (and the alpha byte varying) is
+    // the luminance of each pixel, on the wide path and the baseline alike.
+    void planeOfEveryColourIsTheLuminance_data()
+    {
+        QTest::addColumn<bool>("baseline");
+        QTest::newRow("best") << false;
+        QTest::newRow("baseline") << true;
+    }
+    void planeOfEveryColourIsTheLuminance()
+    {
+        QFETCH(bool, baseline);
+        QImage img(4096, 4096 + 1, QImage::Format_ARGB32);
+        for (int y = 0; y <= 4096; ++y) {
+            auto* row = reinterpret_cast<uint32_t*>(img.scanLine(y));
+            for (int x = 0; x < 4096; ++x)
+                row[x] = (uint32_t(x * 7 + y) << 24) | (uint32_t(y & 4095) << 12) | uint32_t(x);
+        }
+        CBlockDetail d;
+        std::atomic<bool> stop{false};
+        KvForceBaseline(baseline);
+        const int r = d.Build(SourceView(img), 64, 64, 0.25f, stop);
+        KvForceBaseline(false);
+        QCOMPARE(r, 1);
+        for (int y = 0; y <= 4096; ++y) {
+            const uchar* row = img.constScanLine(y);
+            const uint8_t* l = d.Plane() + size_t(y) * 4096;
+            for (int x = 0; x < 4096; ++x) {
+                if (l[x] != CBlockDetail::Luminance(row + 4 * x))
+                    QFAIL(qPrintable(QString("pixel %1, %2: %3, not %4").arg(x).arg(y).arg(l[x])
+                                         .arg(CBlockDetail::Luminance(row + 4 * x))));
+            }
+        }
+    }
+
     void blockGrid()
     {
         QImage img = Pattern(100, 100);

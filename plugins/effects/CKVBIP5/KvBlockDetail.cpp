@@ -1,5 +1,6 @@
 #include "KvBlockDetail.h"
 
+#include "KvByteTable.h"
 #include "KvCpu.h"
 
 #include <algorithm>
@@ -19,11 +20,18 @@ struct ThirdTable
     // third of 0 ... 255 is one (the smallest, 1/3, has steps of 2^-25), so
     // the sum of three and its truncation are exact in integers.
     int64_t fixed[256];
+    // Each third's rounding: 3 fixed - i 2^25, 0 or a power of two up to
+    // 2^8 either way, as 16 high + low with the low part 0 ... 15.
+    int8_t errHigh[256];
+    uint8_t errLow[256];
     ThirdTable()
     {
         for (int i = 0; i < 256; ++i) {
             v[i] = static_cast<float>(i) / 3.0f;
             fixed[i] = static_cast<int64_t>(std::ldexp(static_cast<double>(v[i]), 25));
+            const int64_t e = 3 * fixed[i] - (static_cast<int64_t>(i) << 25);
+            errHigh[i] = static_cast<int8_t>(e >> 4);
+            errLow[i] = static_cast<uint8_t>(e & 15);
         }
     }
 };
@@ -33,6 +41,41 @@ const ThirdTable& Third()
     static const ThirdTable s_table;
     return s_table;
 }
+
+#if KV_HAVE_AVX2_PATH
+// The luminance of four-byte pixels, sixteen a step. With S the sum of the
+// three bytes and E the sum of their thirds' roundings (above), the exact
+// sum of the three thirds is (S 2^25 + E) / (3 2^25), |E| <= 3 x 2^8: its
+// truncation is S / 3, less one where S is a multiple of 3 and E below 0.
+// Returns the pixels done.
+KV_TARGET_AVX512VBMI int LuminanceRowVbmi(const uint8_t* sp, int W, uint8_t* l)
+{
+    const ThirdTable& t = Third();
+    __m512i high[4], low[4];
+    KvLoadByteTable(reinterpret_cast<const uint8_t*>(t.errHigh), high);
+    KvLoadByteTable(t.errLow, low);
+    const __m512i weights = _mm512_set1_epi32(0x00010101);
+    const __m512i ones = _mm512_set1_epi16(1);
+    const __m512i sixteen = _mm512_set1_epi16(16);
+    const __m512i third = _mm512_set1_epi32(0x5556); // S 0x5556 >> 16 = S / 3 for S < 2^15
+    const __m512i three = _mm512_set1_epi32(3);
+    const __m512i one = _mm512_set1_epi32(1);
+    int x = 0;
+    for (; x + 16 <= W; x += 16) {
+        const __m512i px = _mm512_loadu_si512(static_cast<const void*>(sp + 4 * x));
+        const __m512i S = _mm512_madd_epi16(_mm512_maddubs_epi16(px, weights), ones);
+        const __m512i eHigh = _mm512_maddubs_epi16(weights, KvLookUp64(high, px));
+        const __m512i eLow = _mm512_maddubs_epi16(weights, KvLookUp64(low, px));
+        const __m512i E = _mm512_madd_epi16(_mm512_add_epi16(_mm512_mullo_epi16(eHigh, sixteen), eLow), ones);
+        const __m512i q = _mm512_maskz_srli_epi32(0xFFFF, _mm512_mullo_epi32(S, third), 16);
+        const __mmask16 down = _mm512_cmpeq_epi32_mask(_mm512_mullo_epi32(q, three), S) &
+                               _mm512_cmplt_epi32_mask(E, _mm512_setzero_si512());
+        const __m512i lum = _mm512_mask_sub_epi32(q, down, q, one);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(l + x), _mm512_maskz_cvtepi32_epi8(0xFFFF, lum));
+    }
+    return x;
+}
+#endif
 
 } // namespace
 
@@ -94,8 +137,15 @@ int CBlockDetail::Build(const KvBipImage& img, int qH, int qW, float fC, const s
         for (int y = y0; y < y1; ++y) {
             const uint8_t* sp = img.SrcRow(y);
             uint8_t* l = m_vPlane.data() + static_cast<size_t>(y) * W;
+            int x = 0;
+#if KV_HAVE_AVX2_PATH
+            if (step == 4 && KvUseAvx512Vbmi()) {
+                x = LuminanceRowVbmi(sp, W, l);
+                sp += 4 * static_cast<intptr_t>(x);
+            }
+#endif
 #pragma GCC unroll 4
-            for (int x = 0; x < W; ++x, sp += step)
+            for (; x < W; ++x, sp += step)
                 l[x] = static_cast<uint8_t>((T[sp[2]] + T[sp[1]] + T[sp[0]]) >> 25);
         }
     };

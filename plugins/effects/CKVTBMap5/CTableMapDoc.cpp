@@ -1,5 +1,6 @@
 #include "CTableMapDoc.h"
 #include "KvCpu.h"
+#include "KvByteTable.h"
 #include "KvEffectImage.h"
 #include "KvSliderLevel.h"
 
@@ -583,18 +584,8 @@ KV_TARGET_AVX512VBMI inline WideTables LoadWideTables(const uint8_t (&map)[3][25
 {
     WideTables t;
     for (int c = 0; c < 3; ++c)
-        for (int k = 0; k < 4; ++k)
-            t.q[c][k] = _mm512_loadu_si512(static_cast<const void*>(map[c] + 64 * k));
+        KvLoadByteTable(map[c], t.q[c]);
     return t;
-}
-
-// Every byte of v looked up in one table: the low and the high half of the
-// table by two permutes, chosen by the index's top bit.
-KV_TARGET_AVX512VBMI inline __m512i LookUp64(const __m512i (&q)[4], __m512i v)
-{
-    const __m512i lo = _mm512_permutex2var_epi8(q[0], v, q[1]);
-    const __m512i hi = _mm512_permutex2var_epi8(q[2], v, q[3]);
-    return _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), lo, hi);
 }
 
 // MapRow32 and MapRow24 of any tables, 16 pixels a step: byte 0 of a pixel
@@ -619,9 +610,9 @@ KV_TARGET_AVX512VBMI int MapRowVbmi(const uint8_t* s, uint8_t* d, int w, int ste
     for (; x + 16 <= w; x += 16) {
         const uint8_t* ps = s + size_t(x) * size_t(step);
         const __m512i v = _mm512_maskz_loadu_epi8(load, ps);
-        __m512i r = LookUp64(t.q[2], v);
-        r = _mm512_mask_mov_epi8(r, m1, LookUp64(t.q[1], v));
-        r = _mm512_mask_mov_epi8(r, m2, LookUp64(t.q[0], v));
+        __m512i r = KvLookUp64(t.q[2], v);
+        r = _mm512_mask_mov_epi8(r, m1, KvLookUp64(t.q[1], v));
+        r = _mm512_mask_mov_epi8(r, m2, KvLookUp64(t.q[0], v));
         _mm512_mask_storeu_epi8(d + size_t(x) * size_t(step), m0 | m1 | m2, r);
     }
     return x;
