@@ -552,7 +552,45 @@ CLightEnhancement::Tables::Tables()
 
 namespace {
 
+// The window sums of a row from its column sums C (r < W / 2): B[0] the
+// first sum, B[j] the step from window j - 1 to window j (the entering
+// column less the leaving one, edge columns repeated). Every partial sum of
+// the steps is a window sum, so nothing overflows.
+template <class S>
+KV_ALWAYS_INLINE void BoxSteps(const S* C, S* B, int W, int r)
+{
+    for (int j = 1; j <= r; ++j)
+        B[j] = C[j + r] - C[0];
+    for (int j = r + 1; j < W - r; ++j)
+        B[j] = C[j + r] - C[j - r - 1];
+    for (int j = std::max(W - r, r + 1); j < W; ++j)
+        B[j] = C[W - 1] - C[j - r - 1];
+    S s = static_cast<S>(r + 1) * C[0];
+    for (int k = 1; k <= r; ++k)
+        s += C[k];
+    B[0] = s;
+}
+
+// The column sums one row down: the plane row pAdd comes in, pSub goes.
+template <class S>
+KV_ALWAYS_INLINE void MoveWindowDown(S* col, const uint8_t* pAdd, const uint8_t* pSub, int W)
+{
+    for (int j = 0; j < W; ++j)
+        col[j] = col[j] + pAdd[j] - pSub[j];
+}
+
 #if KV_HAVE_AVX2_PATH
+// The same loops compiled for AVX2 (whole numbers: the same sums).
+KV_TARGET_AVX2 void BoxStepsAvx2(const int32_t* C, int32_t* B, int W, int r)
+{
+    BoxSteps(C, B, W, r);
+}
+
+KV_TARGET_AVX2 void MoveWindowDownAvx2(int32_t* col, const uint8_t* pAdd, const uint8_t* pSub, int W)
+{
+    MoveWindowDown(col, pAdd, pSub, W);
+}
+
 // The window sums of a row from their steps (B[0] the first sum, B[j] the
 // step from window j - 1 to window j) and the inverted local means
 // clamp(int(255 - float(sum) x fInv), 0, 255) of the first multiple of four
@@ -736,25 +774,30 @@ int CLightEnhancement::Run(const KvBipImage& img)
             for (int j = 0; j < W; ++j)
                 col[j] += l[j];
         }
-        // One row of window sums from the column sums (r < W / 2): the
-        // first sum and the steps from each window to the next (the entering
-        // column less the leaving one), a loop the compiler widens; their
-        // running sum is taken with the means below. Every partial sum is a
-        // window sum, so nothing overflows.
+        // One row of window sums from the column sums (r < W / 2): the first
+        // sum and the steps from each window to the next; their running sum
+        // is taken with the means below.
         auto boxSteps = [&]() {
-            S* B = box.data();
-            const S* C = col.data();
-            // B[j] holds the step from window j - 1 to window j for now.
-            for (int j = 1; j <= r; ++j)
-                B[j] = C[j + r] - C[0];
-            for (int j = r + 1; j < W - r; ++j)
-                B[j] = C[j + r] - C[j - r - 1];
-            for (int j = std::max(W - r, r + 1); j < W; ++j)
-                B[j] = C[W - 1] - C[j - r - 1];
-            S s = static_cast<S>(r + 1) * C[0];
-            for (int k = 1; k <= r; ++k)
-                s += C[k];
-            B[0] = s;
+#if KV_HAVE_AVX2_PATH
+            if constexpr (std::is_same<S, int32_t>::value) {
+                if (KvUseAvx2()) {
+                    BoxStepsAvx2(col.data(), box.data(), W, r);
+                    return;
+                }
+            }
+#endif
+            BoxSteps(col.data(), box.data(), W, r);
+        };
+        auto moveDown = [&](const uint8_t* pAdd, const uint8_t* pSub) {
+#if KV_HAVE_AVX2_PATH
+            if constexpr (std::is_same<S, int32_t>::value) {
+                if (KvUseAvx2()) {
+                    MoveWindowDownAvx2(col.data(), pAdd, pSub, W);
+                    return;
+                }
+            }
+#endif
+            MoveWindowDown(col.data(), pAdd, pSub, W);
         };
 
         const float fInv = 1.0f / static_cast<float>(n * n);
@@ -783,10 +826,7 @@ int CLightEnhancement::Run(const KvBipImage& img)
             BlendRow(bi, img.SrcRow(y), img.DstRow(y), step, W, U, rowDetail.data());
             // The window moves down a row: row y + r + 1 comes in (the last row
             // near the bottom), row y - r goes (the first row near the top).
-            const uint8_t* pAdd = planeRow(y + r + 1);
-            const uint8_t* pSub = planeRow(y - r);
-            for (int j = 0; j < W; ++j)
-                col[j] = col[j] + pAdd[j] - pSub[j];
+            moveDown(planeRow(y + r + 1), planeRow(y - r));
         }
         return 1;
     };

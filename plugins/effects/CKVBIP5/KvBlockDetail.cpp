@@ -56,9 +56,9 @@ KV_TARGET_AVX512VBMI int LuminanceRowVbmi(const uint8_t* sp, int W, uint8_t* l)
     KvLoadByteTable(t.errLow, low);
     const __m512i weights = _mm512_set1_epi32(0x00010101);
     const __m512i ones = _mm512_set1_epi16(1);
-    const __m512i sixteen = _mm512_set1_epi16(16);
-    const __m512i third = _mm512_set1_epi32(0x5556); // S 0x5556 >> 16 = S / 3 for S < 2^15
-    const __m512i three = _mm512_set1_epi32(3);
+    // S 0x5556 >> 16 is S / 3 for S < 2^15: the 16-bit high product of each
+    // lane's low half (its high half is 0, and so is its product).
+    const __m512i third = _mm512_set1_epi32(0x5556);
     const __m512i one = _mm512_set1_epi32(1);
     int x = 0;
     for (; x + 16 <= W; x += 16) {
@@ -66,10 +66,10 @@ KV_TARGET_AVX512VBMI int LuminanceRowVbmi(const uint8_t* sp, int W, uint8_t* l)
         const __m512i S = _mm512_madd_epi16(_mm512_maddubs_epi16(px, weights), ones);
         const __m512i eHigh = _mm512_maddubs_epi16(weights, KvLookUp64(high, px));
         const __m512i eLow = _mm512_maddubs_epi16(weights, KvLookUp64(low, px));
-        const __m512i E = _mm512_madd_epi16(_mm512_add_epi16(_mm512_mullo_epi16(eHigh, sixteen), eLow), ones);
-        const __m512i q = _mm512_maskz_srli_epi32(0xFFFF, _mm512_mullo_epi32(S, third), 16);
-        const __mmask16 down = _mm512_cmpeq_epi32_mask(_mm512_mullo_epi32(q, three), S) &
-                               _mm512_cmplt_epi32_mask(E, _mm512_setzero_si512());
+        const __m512i E = _mm512_madd_epi16(_mm512_add_epi16(_mm512_slli_epi16(eHigh, 4), eLow), ones);
+        const __m512i q = _mm512_mulhi_epu16(S, third);
+        const __m512i q3 = _mm512_add_epi32(q, _mm512_add_epi32(q, q));
+        const __mmask16 down = _mm512_cmpeq_epi32_mask(q3, S) & _mm512_cmplt_epi32_mask(E, _mm512_setzero_si512());
         const __m512i lum = _mm512_mask_sub_epi32(q, down, q, one);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(l + x), _mm512_maskz_cvtepi32_epi8(0xFFFF, lum));
     }
