@@ -580,43 +580,82 @@ KV_ALWAYS_INLINE void MoveWindowDown(S* col, const uint8_t* pAdd, const uint8_t*
 }
 
 #if KV_HAVE_AVX2_PATH
-// The same loops compiled for AVX2 (whole numbers: the same sums).
-KV_TARGET_AVX2 void BoxStepsAvx2(const int32_t* C, int32_t* B, int W, int r)
-{
-    BoxSteps(C, B, W, r);
-}
-
+// The same loop compiled for AVX2 (whole numbers: the same sums).
 KV_TARGET_AVX2 void MoveWindowDownAvx2(int32_t* col, const uint8_t* pAdd, const uint8_t* pSub, int W)
 {
     MoveWindowDown(col, pAdd, pSub, W);
 }
 
-// The window sums of a row from their steps (B[0] the first sum, B[j] the
-// step from window j - 1 to window j) and the inverted local means
-// clamp(int(255 - float(sum) x fInv), 0, 255) of the first multiple of four
-// columns, four a step: the running sum of each four in the register, the
-// same single-precision products and differences (no multiply-add). Every
-// partial sum is a window sum, so nothing wraps. Returns the columns done and
-// the last sum in *pLast.
-KV_TARGET_AVX2 int WindowMeansAvx2(const int32_t* B, int W, float fInv, int32_t* U, int32_t* pLast)
+// The inverted local means clamp(int(255 - float(sum) x fInv), 0, 255) of a
+// row from its column sums C (r < W / 2), eight a step, with the same
+// single-precision products and differences (no multiply-add). Each window
+// sum, edge columns repeated, is a difference of the row's running sums
+// P[k] = C[0] + ... + C[k - 1] (P holds W + 1), plus the repeated edge
+// columns. The running sums are kept modulo 2^32: a window sum is below
+// 2^31, so the difference is exact all the same.
+KV_TARGET_AVX2 inline __m256i WindowMean8(__m256i sums, __m256 k)
 {
-    const __m128 k = _mm_set1_ps(fInv);
-    const __m128 top = _mm_set1_ps(255.0f);
-    const __m128i lo = _mm_setzero_si128();
-    const __m128i hi = _mm_set1_epi32(255);
-    __m128i carry = _mm_setzero_si128(); // the last sum so far, in every lane
-    int j = 0;
-    for (; j + 4 <= W; j += 4) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + j));
-        x = _mm_add_epi32(x, _mm_slli_si128(x, 4));
-        x = _mm_add_epi32(x, _mm_slli_si128(x, 8));
-        const __m128i sums = _mm_add_epi32(x, carry);
-        carry = _mm_add_epi32(carry, _mm_shuffle_epi32(x, _MM_SHUFFLE(3, 3, 3, 3)));
-        const __m128i u = _mm_cvttps_epi32(_mm_sub_ps(top, _mm_mul_ps(_mm_cvtepi32_ps(sums), k)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(U + j), _mm_min_epi32(_mm_max_epi32(u, lo), hi));
+    const __m256i u = _mm256_cvttps_epi32(_mm256_sub_ps(_mm256_set1_ps(255.0f), _mm256_mul_ps(_mm256_cvtepi32_ps(sums), k)));
+    return _mm256_min_epi32(_mm256_max_epi32(u, _mm256_setzero_si256()), _mm256_set1_epi32(255));
+}
+
+KV_TARGET_AVX2 void WindowMeansAvx2(const int32_t* C, int W, int r, float fInv, uint32_t* P, int32_t* U)
+{
+    P[0] = 0;
+    __m256i carry = _mm256_setzero_si256(); // P[k] in every lane
+    int k = 0;
+    for (; k + 8 <= W; k += 8) {
+        __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(C + k));
+        x = _mm256_add_epi32(x, _mm256_slli_si256(x, 4));
+        x = _mm256_add_epi32(x, _mm256_slli_si256(x, 8));
+        // The low half's total added to the high half.
+        const __m256i t = _mm256_shuffle_epi32(x, _MM_SHUFFLE(3, 3, 3, 3));
+        x = _mm256_add_epi32(_mm256_add_epi32(x, _mm256_permute2x128_si256(t, t, 0x08)), carry);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(P + k + 1), x);
+        carry = _mm256_permutevar8x32_epi32(x, _mm256_set1_epi32(7));
     }
-    *pLast = _mm_cvtsi128_si32(carry);
-    return j;
+    for (; k < W; ++k)
+        P[k + 1] = P[k] + static_cast<uint32_t>(C[k]);
+
+    const __m256 f = _mm256_set1_ps(fInv);
+    auto mean = [&](int j, uint32_t sum) {
+        const int u = static_cast<int>(255.0f - static_cast<float>(static_cast<int32_t>(sum)) * fInv);
+        U[j] = u < 0 ? 0 : (u > 255 ? 255 : u);
+    };
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    // Left: (r - j) C[0] + P[j + r + 1], for j < r.
+    const uint32_t c0 = static_cast<uint32_t>(C[0]);
+    const __m256i vc0 = _mm256_set1_epi32(static_cast<int>(c0));
+    int j = 0;
+    for (; j + 8 <= r; j += 8) {
+        const __m256i times = _mm256_sub_epi32(_mm256_set1_epi32(r - j), lane);
+        const __m256i sums = _mm256_add_epi32(_mm256_mullo_epi32(times, vc0),
+                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + j + r + 1)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(U + j), WindowMean8(sums, f));
+    }
+    for (; j < r; ++j)
+        mean(j, static_cast<uint32_t>(r - j) * c0 + P[j + r + 1]);
+    // Middle: P[j + r + 1] - P[j - r].
+    for (; j + 8 <= W - r; j += 8) {
+        const __m256i sums = _mm256_sub_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + j + r + 1)),
+                                              _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + j - r)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(U + j), WindowMean8(sums, f));
+    }
+    for (; j < W - r; ++j)
+        mean(j, P[j + r + 1] - P[j - r]);
+    // Right: P[W] - P[j - r] + (j + r - W + 1) C[W - 1].
+    const uint32_t cLast = static_cast<uint32_t>(C[W - 1]);
+    const __m256i vcLast = _mm256_set1_epi32(static_cast<int>(cLast));
+    const __m256i total = _mm256_set1_epi32(static_cast<int>(P[W]));
+    for (; j + 8 <= W; j += 8) {
+        const __m256i times = _mm256_add_epi32(_mm256_set1_epi32(j + r - W + 1), lane);
+        const __m256i sums =
+            _mm256_add_epi32(_mm256_sub_epi32(total, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(P + j - r))),
+                             _mm256_mullo_epi32(times, vcLast));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(U + j), WindowMean8(sums, f));
+    }
+    for (; j < W; ++j)
+        mean(j, P[W] - P[j - r] + static_cast<uint32_t>(j + r - W + 1) * cLast);
 }
 
 // One colour byte v of eight pixels (32-bit lanes): (ti + v + 2 D) / 2 rounded
@@ -759,11 +798,13 @@ int CLightEnhancement::Run(const KvBipImage& img)
         std::vector<S> box;
         std::vector<int32_t> rowU;
         std::vector<int> rowDetail;
+        std::vector<uint32_t> running;
         try {
             col.assign(static_cast<size_t>(W), 0);
             box.resize(static_cast<size_t>(W));
             rowU.resize(static_cast<size_t>(W));
             rowDetail.resize(static_cast<size_t>(W));
+            running.resize(static_cast<size_t>(W) + 1);
         } catch (const std::bad_alloc&) {
             return -3;
         }
@@ -777,17 +818,7 @@ int CLightEnhancement::Run(const KvBipImage& img)
         // One row of window sums from the column sums (r < W / 2): the first
         // sum and the steps from each window to the next; their running sum
         // is taken with the means below.
-        auto boxSteps = [&]() {
-#if KV_HAVE_AVX2_PATH
-            if constexpr (std::is_same<S, int32_t>::value) {
-                if (KvUseAvx2()) {
-                    BoxStepsAvx2(col.data(), box.data(), W, r);
-                    return;
-                }
-            }
-#endif
-            BoxSteps(col.data(), box.data(), W, r);
-        };
+        auto boxSteps = [&]() { BoxSteps(col.data(), box.data(), W, r); };
         auto moveDown = [&](const uint8_t* pAdd, const uint8_t* pSub) {
 #if KV_HAVE_AVX2_PATH
             if constexpr (std::is_same<S, int32_t>::value) {
@@ -801,28 +832,35 @@ int CLightEnhancement::Run(const KvBipImage& img)
         };
 
         const float fInv = 1.0f / static_cast<float>(n * n);
-        const int step = img.iStep;
-        for (int y = 0; y < H; ++y) {
-            detail.SetRow(y);
-            detail.DetailRow(rowDetail.data());
+        // The running sum of the row's window steps.
+        auto scalarMeans = [&](int32_t* U) {
             boxSteps();
-            // The window sums and the inverted local mean of the row.
-            int32_t* U = rowU.data();
             const S* B = box.data();
-            int j0 = 0;
             S s = 0;
-#if KV_HAVE_AVX2_PATH
-            if (std::is_same<S, int32_t>::value && KvUseAvx2()) {
-                int32_t last = 0;
-                j0 = WindowMeansAvx2(reinterpret_cast<const int32_t*>(B), W, fInv, U, &last);
-                s = static_cast<S>(last);
-            }
-#endif
-            for (int j = j0; j < W; ++j) {
+            for (int j = 0; j < W; ++j) {
                 s += B[j];
                 const int u = static_cast<int>(255.0f - static_cast<float>(s) * fInv);
                 U[j] = u < 0 ? 0 : (u > 255 ? 255 : u);
             }
+        };
+        const int step = img.iStep;
+        for (int y = 0; y < H; ++y) {
+            detail.SetRow(y);
+            detail.DetailRow(rowDetail.data());
+            // The window sums and the inverted local mean of the row.
+            int32_t* U = rowU.data();
+#if KV_HAVE_AVX2_PATH
+            if constexpr (std::is_same<S, int32_t>::value) {
+                if (KvUseAvx2())
+                    WindowMeansAvx2(col.data(), W, r, fInv, running.data(), U);
+                else
+                    scalarMeans(U);
+            } else {
+                scalarMeans(U);
+            }
+#else
+            scalarMeans(U);
+#endif
             BlendRow(bi, img.SrcRow(y), img.DstRow(y), step, W, U, rowDetail.data());
             // The window moves down a row: row y + r + 1 comes in (the last row
             // near the bottom), row y - r goes (the first row near the top).
