@@ -367,8 +367,9 @@ KV_TARGET_AVX2 inline __m256i Load8(const uint8_t* p)
     return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
 }
 
-// The detail eight columns a step in single precision, where that gives the
-// same whole numbers as the double formula. Both use the same divisor
+// The details of eight columns in single precision, from their
+// q = gx^2 + gy^2, N = gx |gx| + gy |gy| and gains, where that gives the
+// same whole numbers as the double formula: false where it may not. Both use the same divisor
 // dm = float(sqrt(q)) (the single-precision square root of q rounds as the
 // double one rounded to single does for every q up to 2 x 510^2; the tests
 // check all of them). The double formula |gy / dm| gy + |gx / dm| gx is, but
@@ -377,57 +378,96 @@ KV_TARGET_AVX2 inline __m256i Load8(const uint8_t* p)
 // size is at most q / dm <= dm (1 + 2^-23). Here x = (N / dm) x gain takes
 // two roundings of 2^-24, so it lies within 2^-20 (dm |gain| + |x|) of the
 // double value with room to spare. Where x is within that of a whole number
-// other than 0, the eight columns take the double formula; else both
-// truncate to the same number.
+// other than 0, the columns take the double formula; else both truncate to
+// the same number.
+KV_TARGET_AVX2 inline bool DetailFloat8(__m256i q, __m256i N, __m256 g, __m256i* pOut)
+{
+    // Smooth parts first: the detail is 0 where |N gain| / sqrt(q) < 1
+    // with room to spare, i.e. (N gain)^2 <= q (1 - 2^-12) in single
+    // precision (its three roundings move the sides by less than 2^-21,
+    // so |N gain| / sqrt(q) < 1 - 2^-13; the double formula differs
+    // from that by a relative 2^-23 and under 2^-20 more for the gains
+    // of a block, below 2^20). q = 0 passes (N = 0). Where all eight
+    // pass, the root and the division are not needed.
+    const __m256 fq = _mm256_cvtepi32_ps(q);
+    const __m256 fN = _mm256_cvtepi32_ps(N);
+    const __m256 ng = _mm256_mul_ps(fN, g);
+    const __m256 nearOne = _mm256_set1_ps(1.0f - 1.0f / 4096.0f);
+    if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_mul_ps(ng, ng), _mm256_mul_ps(fq, nearOne), _CMP_LE_OQ)) == 0xFF) {
+        *pOut = _mm256_setzero_si256();
+        return true;
+    }
+    // q = 0 means gx = gy = 0: N = 0 and a detail of 0 whatever the
+    // divisor; for q >= 1 the root is at least 1.
+    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+    const __m256 dm = _mm256_max_ps(_mm256_sqrt_ps(fq), _mm256_set1_ps(1.0f));
+    const __m256 x = _mm256_mul_ps(_mm256_div_ps(fN, dm), g);
+    const __m256 ax = _mm256_and_ps(x, absMask);
+    const __m256 bound = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(dm, _mm256_and_ps(g, absMask)), ax),
+                                       _mm256_set1_ps(1.0f / 1048576.0f));
+    const __m256 nearest = _mm256_round_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+    const __m256 dist = _mm256_and_ps(_mm256_sub_ps(x, nearest), absMask);
+    const __m256 sure =
+        _mm256_or_ps(_mm256_cmp_ps(dist, bound, _CMP_GT_OQ), _mm256_cmp_ps(ax, _mm256_set1_ps(0.5f), _CMP_LT_OQ));
+    if (_mm256_movemask_ps(sure) != 0xFF)
+        return false;
+    *pOut = _mm256_cvttps_epi32(x);
+    return true;
+}
+
+KV_TARGET_AVX2 inline __m256i Load16(const uint8_t* p)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+}
+
 KV_TARGET_AVX2 void DetailSpanFastAvx2(const uint8_t* up, const uint8_t* cur, const uint8_t* down, const float* gain,
                                        int j0, int j1, int* out)
 {
-    const __m256 absMask = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
-    const __m256 one = _mm256_set1_ps(1.0f);
-    const __m256 half = _mm256_set1_ps(0.5f);
-    const __m256 margin = _mm256_set1_ps(1.0f / 1048576.0f);
-    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
-    const __m256 nearOne = _mm256_set1_ps(1.0f - 1.0f / 4096.0f);
     int j = j0;
+    // Sixteen columns a step: gx and gy in 16-bit lanes (|g| <= 510), and
+    // q and N from them paired column by column. The pairs of a 128-bit half
+    // hold columns 0-3 and 8-11 (low) or 4-7 and 12-15 (high).
+    for (; j + 16 <= j1; j += 16) {
+        const __m256i l = Load16(cur + j);
+        const __m256i l2 = _mm256_add_epi16(l, l);
+        const __m256i gx = _mm256_sub_epi16(_mm256_sub_epi16(l2, Load16(cur + j + 1)), Load16(cur + j - 1));
+        const __m256i gy = _mm256_sub_epi16(_mm256_sub_epi16(l2, Load16(up + j)), Load16(down + j));
+        const __m256i ax = _mm256_abs_epi16(gx);
+        const __m256i ay = _mm256_abs_epi16(gy);
+        const __m256i lo = _mm256_unpacklo_epi16(gx, gy);
+        const __m256i hi = _mm256_unpackhi_epi16(gx, gy);
+        const __m256i qLo = _mm256_madd_epi16(lo, lo);
+        const __m256i qHi = _mm256_madd_epi16(hi, hi);
+        const __m256i nLo = _mm256_madd_epi16(lo, _mm256_unpacklo_epi16(ax, ay));
+        const __m256i nHi = _mm256_madd_epi16(hi, _mm256_unpackhi_epi16(ax, ay));
+        const __m256 g0 = _mm256_loadu_ps(gain + j);
+        const __m256 g1 = _mm256_loadu_ps(gain + j + 8);
+        const __m256 gLo = _mm256_permute2f128_ps(g0, g1, 0x20);
+        const __m256 gHi = _mm256_permute2f128_ps(g0, g1, 0x31);
+        __m256i rLo, rHi;
+        if (DetailFloat8(qLo, nLo, gLo, &rLo) && DetailFloat8(qHi, nHi, gHi, &rHi)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_permute2x128_si256(rLo, rHi, 0x20));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j + 8), _mm256_permute2x128_si256(rLo, rHi, 0x31));
+        } else {
+            DetailSpanAvx2(up, cur, down, gain, j, j + 16, out);
+        }
+    }
+    const __m256i low16 = _mm256_set1_epi32(0xFFFF);
     for (; j + 8 <= j1; j += 8) {
         const __m256i l = Load8(cur + j);
         const __m256i l2 = _mm256_add_epi32(l, l);
         const __m256i gx = _mm256_sub_epi32(_mm256_sub_epi32(l2, Load8(cur + j + 1)), Load8(cur + j - 1));
         const __m256i gy = _mm256_sub_epi32(_mm256_sub_epi32(l2, Load8(up + j)), Load8(down + j));
-        // gx^2 + gy^2 from the two as 16-bit halves of one lane (|g| <= 510),
-        // and gx |gx| + gy |gy| the same way.
+        // gx^2 + gy^2 from the two as 16-bit halves of one lane, and
+        // gx |gx| + gy |gy| the same way.
         const __m256i gxy = _mm256_or_si256(_mm256_and_si256(gx, low16), _mm256_slli_epi32(gy, 16));
         const __m256i q = _mm256_madd_epi16(gxy, gxy);
         const __m256i axy = _mm256_or_si256(_mm256_and_si256(_mm256_abs_epi32(gx), low16),
                                             _mm256_slli_epi32(_mm256_abs_epi32(gy), 16));
         const __m256i N = _mm256_madd_epi16(gxy, axy);
-        // Smooth parts first: the detail is 0 where |N gain| / sqrt(q) < 1
-        // with room to spare, i.e. (N gain)^2 <= q (1 - 2^-12) in single
-        // precision (its three roundings move the sides by less than 2^-21,
-        // so |N gain| / sqrt(q) < 1 - 2^-13; the double formula differs
-        // from that by a relative 2^-23 and under 2^-20 more for the gains
-        // of a block, below 2^20). q = 0 passes (N = 0). Where all eight
-        // pass, the root and the division are not needed.
-        const __m256 g = _mm256_loadu_ps(gain + j);
-        const __m256 fq = _mm256_cvtepi32_ps(q);
-        const __m256 fN = _mm256_cvtepi32_ps(N);
-        const __m256 ng = _mm256_mul_ps(fN, g);
-        if (_mm256_movemask_ps(_mm256_cmp_ps(_mm256_mul_ps(ng, ng), _mm256_mul_ps(fq, nearOne), _CMP_LE_OQ)) ==
-            0xFF) {
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_setzero_si256());
-            continue;
-        }
-        // q = 0 means gx = gy = 0: N = 0 and a detail of 0 whatever the
-        // divisor; for q >= 1 the root is at least 1.
-        const __m256 dm = _mm256_max_ps(_mm256_sqrt_ps(fq), one);
-        const __m256 x = _mm256_mul_ps(_mm256_div_ps(fN, dm), g);
-        const __m256 ax = _mm256_and_ps(x, absMask);
-        const __m256 bound = _mm256_mul_ps(_mm256_add_ps(_mm256_mul_ps(dm, _mm256_and_ps(g, absMask)), ax), margin);
-        const __m256 nearest = _mm256_round_ps(x, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
-        const __m256 dist = _mm256_and_ps(_mm256_sub_ps(x, nearest), absMask);
-        const __m256 sure = _mm256_or_ps(_mm256_cmp_ps(dist, bound, _CMP_GT_OQ), _mm256_cmp_ps(ax, half, _CMP_LT_OQ));
-        if (_mm256_movemask_ps(sure) == 0xFF)
-            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), _mm256_cvttps_epi32(x));
+        __m256i r;
+        if (DetailFloat8(q, N, _mm256_loadu_ps(gain + j), &r))
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + j), r);
         else
             DetailSpanAvx2(up, cur, down, gain, j, j + 8, out);
     }
