@@ -539,12 +539,16 @@ private slots:
     void blendRowIsFastBlend_data()
     {
         QTest::addColumn<bool>("baseline");
-        QTest::newRow("best") << false;
-        QTest::newRow("baseline") << true;
+        QTest::addColumn<int>("run"); // pixels that share an inverted mean
+        QTest::newRow("best, a mean a pixel") << false << 1;
+        QTest::newRow("best, runs of 12") << false << 12;
+        QTest::newRow("best, runs of 40") << false << 40;
+        QTest::newRow("baseline") << true << 1;
     }
     void blendRowIsFastBlend()
     {
         QFETCH(bool, baseline);
+        QFETCH(int, run);
         const CLightEnhancement::BlendIndex& bi = CLightEnhancement::BlendIndices();
         const int W = 256 + 5;
         std::vector<uint8_t> src(size_t(4 * W)), dst(size_t(4 * W));
@@ -560,7 +564,7 @@ private slots:
         for (int u0 = 0; u0 < 256; ++u0)
             for (int d = -40; d <= 40; ++d) {
                 for (int j = 0; j < W; ++j) {
-                    U[size_t(j)] = (u0 + j) & 255;
+                    U[size_t(j)] = (u0 + j / run) & 255;
                     D[size_t(j)] = j % 5 == 4 ? -d : d;
                 }
                 std::fill(dst.begin(), dst.end(), uint8_t(0xA5));

@@ -1,5 +1,6 @@
 #include "CKVBIPDoc.h"
 #include "KvBlockDetail.h"
+#include "KvByteTable.h"
 #include "KvCpu.h"
 #include "KvSliderLevel.h"
 
@@ -727,6 +728,58 @@ KV_TARGET_AVX2 int BlendRowAvx2(const uint8_t* p, uint8_t* o, int W, const int32
 }
 #endif
 
+// The blend of sixteen pixels of four bytes a step where their inverted
+// means take at most two values, the first pixel's and the last's (the
+// window is wide, so neighbours share them): the blend indices of all their colour bytes from the one or two
+// rows ti[u] by the byte permutes, then (ti + v + 2 D) / 2 limited to
+// 0 ... 255, which is floor((ti + v) / 2) + D, in bytes with saturation.
+// Byte 3 is kept (the store leaves it). Steps of more values go to the AVX2
+// blend. Returns the pixels done.
+KV_TARGET_AVX512VBMI int BlendRowVbmi(const CLightEnhancement::BlendIndex& bi, const uint8_t* p, uint8_t* o, int W,
+                                      const int32_t* U, const int* Dr)
+{
+    const __mmask64 colour = 0x7777777777777777ull;
+    // Byte k of the spread detail is the detail of pixel k / 4.
+    alignas(64) uint8_t spreadIndex[64];
+    for (int k = 0; k < 64; ++k)
+        spreadIndex[k] = static_cast<uint8_t>(k / 4);
+    const __m512i spread = _mm512_load_si512(static_cast<const void*>(spreadIndex));
+    const __m512i one8 = _mm512_set1_epi8(1);
+    int j = 0;
+    for (; j + 16 <= W; j += 16) {
+        // The first and the last pixel's values; the others must be one of
+        // them. Both tables are always looked up (no branch to mispredict
+        // where the value changes).
+        const __m512i u = _mm512_loadu_si512(static_cast<const void*>(U + j));
+        const int u0 = U[j];
+        const int u1 = U[j + 15];
+        const __mmask16 first = _mm512_cmpeq_epi32_mask(u, _mm512_set1_epi32(u0));
+        if ((first | _mm512_cmpeq_epi32_mask(u, _mm512_set1_epi32(u1))) != 0xFFFF) {
+            BlendRowAvx2(p + 4 * j, o + 4 * j, 16, U + j, Dr + j);
+            continue;
+        }
+        const __m512i px = _mm512_loadu_si512(static_cast<const void*>(p + 4 * j));
+        __m512i t0[4], t1[4];
+        KvLoadByteTable(bi.ti[u0], t0);
+        KvLoadByteTable(bi.ti[u1], t1);
+        const __mmask64 second =
+            _mm512_movepi8_mask(_mm512_maskz_mov_epi32(static_cast<__mmask16>(~first), _mm512_set1_epi32(-1)));
+        const __m512i ti = _mm512_mask_blend_epi8(second, KvLookUp64(t0, px), KvLookUp64(t1, px));
+        const __m512i h = _mm512_sub_epi8(_mm512_avg_epu8(ti, px), _mm512_and_si512(_mm512_xor_si512(ti, px), one8));
+        // (The zero-masked forms of all lanes: the same operations.)
+        const __m512i d = _mm512_maskz_min_epi32(
+            0xFFFF,
+            _mm512_maskz_max_epi32(0xFFFF, _mm512_loadu_si512(static_cast<const void*>(Dr + j)),
+                                   _mm512_set1_epi32(-32)),
+            _mm512_set1_epi32(32));
+        const __m512i dd = _mm512_maskz_permutexvar_epi8(
+            ~__mmask64(0), spread, _mm512_castsi128_si512(_mm512_maskz_cvtepi32_epi8(0xFFFF, d)));
+        const __m512i up = _mm512_max_epi8(dd, _mm512_setzero_si512());
+        const __m512i down = _mm512_sub_epi8(up, dd);
+        _mm512_mask_storeu_epi8(o + 4 * j, colour, _mm512_subs_epu8(_mm512_adds_epu8(h, up), down));
+    }
+    return j;
+}
 } // namespace
 
 void CLightEnhancement::BlendRow(const BlendIndex& bi, const uint8_t* p, uint8_t* o, int step, int W,
@@ -749,7 +802,12 @@ void CLightEnhancement::BlendRow(const BlendIndex& bi, const uint8_t* p, uint8_t
     const uint8_t* half = s_half.v + 64;
     int j = 0;
 #if KV_HAVE_AVX2_PATH
-    if (step == 4 && KvUseAvx2()) {
+    if (step == 4 && KvUseAvx512Vbmi()) {
+        j = BlendRowVbmi(bi, p, o, W, U, D);
+        j += BlendRowAvx2(p + 4 * j, o + 4 * j, W - j, U + j, D + j);
+        p += 4 * j;
+        o += 4 * j;
+    } else if (step == 4 && KvUseAvx2()) {
         j = BlendRowAvx2(p, o, W, U, D);
         p += 4 * j;
         o += 4 * j;
