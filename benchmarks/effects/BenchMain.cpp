@@ -7,7 +7,7 @@
 //   effects/<operation>/<size>/peer:<library>  the comparable MagickWand or
 //                                              libvips operation, where
 //                                              installed, in the same run
-// Each figure is one operation per iteration, five repetitions, the median
+// Each figure is one operation per iteration, nine repetitions, the median
 // reported; the time is the process's processor time of the operation alone
 // (manual time), so the copies that prepare it are not counted.
 // The operation's result code is the counter "result". Pin it to one core:
@@ -41,7 +41,7 @@ std::vector<BenchOp>& BenchOps()
 
 namespace {
 
-constexpr int kRepetitions = 5;
+constexpr int kRepetitions = 9;
 
 struct Page
 {
