@@ -161,7 +161,6 @@ KV_TARGET_AVX2 int AddDetailRowAvx2(const uint8_t* p, uint8_t* o, int W, const i
 }
 #endif
 
-
 #if KV_HAVE_AVX2_PATH
 // The channel sums p[0] + p[1] + p[2] of four-byte pixels, sixteen a step.
 // Returns the pixels done.
@@ -553,6 +552,15 @@ CLightEnhancement::Tables::Tables()
 
 namespace {
 
+// The inverted local mean of a window sum: clamp(int(255 - float(sum) x
+// fInv), 0, 255).
+template <class S>
+KV_ALWAYS_INLINE int32_t InvertedMean(S sum, float fInv)
+{
+    const int u = static_cast<int>(255.0f - static_cast<float>(sum) * fInv);
+    return u < 0 ? 0 : (u > 255 ? 255 : u);
+}
+
 // The window sums of a row from its column sums C (r < W / 2): B[0] the
 // first sum, B[j] the step from window j - 1 to window j (the entering
 // column less the leaving one, edge columns repeated). Every partial sum of
@@ -619,10 +627,7 @@ KV_TARGET_AVX2 void WindowMeansAvx2(const int32_t* C, int W, int r, float fInv, 
         P[k + 1] = P[k] + static_cast<uint32_t>(C[k]);
 
     const __m256 f = _mm256_set1_ps(fInv);
-    auto mean = [&](int j, uint32_t sum) {
-        const int u = static_cast<int>(255.0f - static_cast<float>(static_cast<int32_t>(sum)) * fInv);
-        U[j] = u < 0 ? 0 : (u > 255 ? 255 : u);
-    };
+    auto mean = [&](int j, uint32_t sum) { U[j] = InvertedMean(static_cast<int32_t>(sum), fInv); };
     const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
     // Left: (r - j) C[0] + P[j + r + 1], for j < r.
     const uint32_t c0 = static_cast<uint32_t>(C[0]);
@@ -897,8 +902,7 @@ int CLightEnhancement::Run(const KvBipImage& img)
             S s = 0;
             for (int j = 0; j < W; ++j) {
                 s += B[j];
-                const int u = static_cast<int>(255.0f - static_cast<float>(s) * fInv);
-                U[j] = u < 0 ? 0 : (u > 255 ? 255 : u);
+                U[j] = InvertedMean(s, fInv);
             }
         };
         const int step = img.iStep;
