@@ -22,8 +22,14 @@ void ShareHeapsBetweenThreads();
 
 // Gives the free memory the heaps keep back to the system: called when a
 // print thread's queue runs empty after work and when it ends, so that what
-// served a road's units is not held while the printers are idle.
+// served a road's units is not held while the printers are idle. Until
+// KeepFreedMemoryForWork, the heaps keep little free memory: the pictures
+// and pages of the last units, freed later by other threads, go back too.
 void GiveBackFreedMemory();
+
+// The heaps keep freed memory for the next units again (after
+// GiveBackFreedMemory): called as a print thread takes a unit.
+void KeepFreedMemoryForWork();
 
 } // namespace tessel
 

@@ -106,6 +106,7 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
         }
         QList<MINILAB_JOB_INFO*>& lstJobs = it->property.lstJobs;
         slot.boWorkedSinceIdle = true;
+        tessel::KeepFreedMemoryForWork();
         SortJobPointers(lstJobs);
         pJob = lstJobs.first();
         {
