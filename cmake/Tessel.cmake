@@ -141,7 +141,7 @@ function(tessel_add_benchmark name)
 endfunction()
 
 # tessel_embed_version(<target>): gives a program the version block that the
-# version-information library (tools/verprobe) reads: the project version as
+# version-information library (app/verprobe) reads: the project version as
 # its file version, four numbers separated by commas ("5,0,0,0").
 function(tessel_embed_version target)
   set(parts)
@@ -167,6 +167,6 @@ function(tessel_embed_version target)
   string(MAKE_C_IDENTIFIER ${target} TESSEL_VERSION_SYMBOL)
   set(TESSEL_VERSION_BYTES ${bytes})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_version_block.cpp)
-  configure_file(${PROJECT_SOURCE_DIR}/tools/verprobe/VersionBlock.cpp.in ${out} @ONLY)
+  configure_file(${PROJECT_SOURCE_DIR}/app/verprobe/VersionBlock.cpp.in ${out} @ONLY)
   target_sources(${target} PRIVATE ${out})
 endfunction()
