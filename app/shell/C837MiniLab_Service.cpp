@@ -13,15 +13,62 @@
 #include "SkinnedMessageBox.h"
 #include "StationStart.h"
 
+#include <QApplication>
 #include <QDomDocument>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QReadLocker>
 #include <QWriteLocker>
 
+#include <functional>
+#include <thread>
+
 namespace {
 
 const char kServiceName[] = "Kelv Print Service";
+
+// The probes of the service check: false when the service is not installed;
+// else it is started when it does not run, polled until it runs (at once,
+// then up to 20 more times 20 ms apart), and given half a second. Each probe
+// may wait on the service manager (on a slow bus up to a second a poll), so
+// this runs on a thread of its own; it shows nothing.
+bool ProbeAndStartService()
+{
+    std::unique_ptr<tessel::IServiceController> pService =
+        tessel::CreateServiceController(QString::fromLatin1(kServiceName));
+    if (!pService->isInstalled())
+        return false;
+    if (!pService->isRunning())
+        pService->start();
+    bool bRunning = pService->isRunning();
+    for (int i = 0; i < 20 && !bRunning; ++i) {
+        tessel::PauseMs(20);
+        bRunning = pService->isRunning();
+    }
+    tessel::PauseMs(500);
+    return true;
+}
+
+// Runs work on a thread of its own and returns when it has ended. Meanwhile
+// the calling (GUI) thread's event loop keeps turning: the windows paint,
+// timers fire and queued signals arrive; the operator's clicks and keys wait
+// until the work is done (they reach the windows then), and the busy cursor
+// shows that the station is at work.
+void RunBesideEventLoop(const std::function<void()>& work)
+{
+    QEventLoop loop;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    std::thread worker([&loop, &work] {
+        work();
+        // Delivered by the loop below even when the work ends before it
+        // starts turning.
+        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    });
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    worker.join();
+    QApplication::restoreOverrideCursor();
+}
 
 } // namespace
 
@@ -43,9 +90,9 @@ int C837MiniLab::ShowMessage(int iIcon, QString strTitle, QString strText, bool 
 
 void C837MiniLab::CheckPrintService()
 {
-    std::unique_ptr<tessel::IServiceController> pService =
-        tessel::CreateServiceController(QString::fromLatin1(kServiceName));
-    if (!pService->isInstalled()) {
+    bool bInstalled = false;
+    RunBesideEventLoop([&bInstalled] { bInstalled = ProbeAndStartService(); });
+    if (!bInstalled) {
         m_quitTimer.start(10);
         ShowMessage(QMessageBox::Information, QStringLiteral("Warning"),
                     QStringLiteral("Kelv Print Service is not install.\nPlease reinstall AP!"), false);
@@ -55,16 +102,7 @@ void C837MiniLab::CheckPrintService()
             tessel::LaunchDetached(strSetup, {QStringLiteral("/V")});
             quitAP();
         }
-        return;
     }
-    if (!pService->isRunning())
-        pService->start();
-    bool bRunning = pService->isRunning();
-    for (int i = 0; i < 20 && !bRunning; ++i) {
-        tessel::PauseMs(20);
-        bRunning = pService->isRunning();
-    }
-    tessel::PauseMs(500);
 }
 
 void C837MiniLab::tcpError(uint conID, int error)

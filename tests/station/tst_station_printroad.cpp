@@ -27,6 +27,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+
 namespace {
 
 const QString kSerial = QStringLiteral("SN-TEST");
@@ -251,6 +253,7 @@ private slots:
     void serviceSupervision_data();
     void serviceSupervision();
     void serviceVersionCheck();
+    void serviceCheckKeepsEventLoopTurning();
 };
 
 void PrintRoadShellTest::statusText_data()
@@ -948,6 +951,55 @@ void PrintRoadShellTest::serviceVersionCheck()
     QCOMPARE(s.prompts.size(), 1);
     QCOMPARE(s.prompts.first().strText, QStringLiteral("KvService version is lower!\nPlease update new KvService!"));
     QCOMPARE(s->result(), int(QDialog::Accepted));
+}
+
+// The service check's probes and pauses wait on the service manager; the
+// GUI thread's event loop goes on turning meanwhile (a timer of a few
+// milliseconds ticks during every pause), with the same probes, pauses and
+// outcome as before.
+void PrintRoadShellTest::serviceCheckKeepsEventLoopTurning()
+{
+    Station s;
+    tessel::ScopedFakeServices services;
+    // Installed, stopped, and never coming up: every poll is made.
+    services.script().bRunning = false;
+    services.script().iRunningAfterPolls = 0;
+    std::atomic<int> ticks{0};
+    QTimer timer;
+    timer.setInterval(5);
+    QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
+    timer.start();
+    QList<int> recorded;
+    int iPausesWithoutTick = 0;
+    bool bGaveUp = false;
+    tessel::SetPauseRecorder([&](int iMs) {
+        recorded << iMs;
+        if (bGaveUp)
+            return;
+        const int iBefore = ticks.load();
+        QDeadlineTimer deadline(2000);
+        while (ticks.load() == iBefore && !deadline.hasExpired())
+            QThread::yieldCurrentThread();
+        if (ticks.load() == iBefore) {
+            ++iPausesWithoutTick;
+            // Waiting once shows it; the other pauses need not wait again.
+            bGaveUp = true;
+        }
+    });
+    s.iAnswer = 1;
+    s->setResult(QDialog::Rejected);
+    s->tcpError(7, 2);
+    tessel::SetPauseRecorder(tessel::PauseRecorder());
+    QVERIFY2(iPausesWithoutTick == 0, "the GUI thread's event loop stood still during the service check");
+    QList<int> pauses(20, 20);
+    pauses << 500;
+    QCOMPARE(recorded, pauses);
+    // The poll that finds it stopped, the one after the start, 20 more.
+    QCOMPARE(services.script().iPolls, 22);
+    QCOMPARE(services.script().iStarts, 1);
+    QCOMPARE(s.prompts.size(), 1);
+    QVERIFY(s->Reconnected());
+    QVERIFY(s->result() != QDialog::Accepted);
 }
 
 QTEST_MAIN(PrintRoadShellTest)
