@@ -20,6 +20,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <cmath>
 #include <mutex>
 
 using tessel::test::EncodeJpeg;
@@ -528,7 +529,9 @@ private slots:
     // A cell shows the picture turned by the item's own angle, whatever
     // the EXIF block, the embedded thumbnail, the landscape turn or an
     // angle the item had before its thumbnail was read; so does the
-    // display image made before any thumbnail.
+    // display image, made before or after the thumbnail. With EXIF on the
+    // angle starts at the EXIF turn, with or without an embedded
+    // thumbnail, so the picture lies upright before the landscape turn.
     void thumbnailCarriesTheItemAngle_data()
     {
         QTest::addColumn<bool>("useExif");
@@ -559,7 +562,8 @@ private slots:
         QVERIFY(WriteBytes(strPath, MakeExifJpeg(stored, orientation,
                                                  embedded ? stored.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                                                           : QImage(), 95)));
-        for (bool bDisplayFirst : {false, true}) {
+        for (int iOrder : {0, 1, 2}) {
+            const bool bDisplayFirst = iOrder == 1;
             CKvListItem5* p = NewList();
             p->SetAutoReadThumb(false);
             QVERIFY(p->Initial(m_dir.path(), tessel::test::BuiltProgramFolder() + "/CKvImgRW5"));
@@ -571,12 +575,28 @@ private slots:
                 p->SetItemAttribute(0, ITEM_ATTRI_ROTATE, before);
             const QImage display = bDisplayFirst ? p->GetItemImageAsImage(0, QSize(400, 400)) : QImage();
             const QImage thumb = p->LoadItemThumb(0).toImage();
+            const QImage displayAfter = iOrder == 2 ? p->GetItemImageAsImage(0, QSize(400, 400)) : QImage();
             const double dAngle = Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble();
+            if (before == 0.0) {
+                const double dExif = !useExif ? 0.0 : orientation == 3 ? 180.0 : orientation == 6 ? 90.0
+                                                    : orientation == 8 ? 270.0 : 0.0;
+                const bool bUprightPortrait = portrait != (dExif == 90.0 || dExif == 270.0);
+                const double dWant = dExif + (bUprightPortrait ? 90.0 : 0.0);
+                QVERIFY2(std::fmod(dAngle, 360.0) == std::fmod(dWant, 360.0),
+                         qPrintable(QString("item angle %1, want %2").arg(dAngle).arg(dWant)));
+            }
             const QImage want = stored.transformed(QTransform().rotate(dAngle), Qt::SmoothTransformation);
             const double d = PictureDifference(want, thumb);
             QVERIFY2(d >= 0 && d < 12, qPrintable(QString("%1 thumbnail %2 x %3 at angle %4: difference %5")
                                                       .arg(bDisplayFirst ? "after the display image," : "")
                                                       .arg(thumb.width()).arg(thumb.height()).arg(dAngle).arg(d)));
+            if (iOrder == 2) {
+                const double e = PictureDifference(want, displayAfter);
+                QVERIFY2(e >= 0 && e < 12, qPrintable(QString("display image after the thumbnail %1 x %2 at angle %3: "
+                                                              "difference %4")
+                                                          .arg(displayAfter.width()).arg(displayAfter.height())
+                                                          .arg(dAngle).arg(e)));
+            }
             if (bDisplayFirst) {
                 const double e = PictureDifference(want, display);
                 QVERIFY2(e >= 0 && e < 12, qPrintable(QString("display image %1 x %2 at angle %3: difference %4")

@@ -209,6 +209,19 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
         if (!P.isNull()) {
             size = full;
             FitImage(P, iBoxW, iBoxH);
+            // A photo without an embedded thumbnail turns by its EXIF
+            // orientation as one with it does: the item's angle must not
+            // depend on whether the camera stored a thumbnail.
+            if (boUseExif && !boScene) {
+                std::lock_guard<std::mutex> rw(m_imgRWLock);
+                ExifRecord record;
+                if (m_pImgRW && m_pImgRW->ReadExifInfo(strPath, record.info())) {
+                    iOrientation = ExifOrientation(record.bytes);
+                    boAngle = OrientationAngle(iOrientation, &dAngle);
+                    if (boAngle)
+                        RotateImage(P, dAngle);
+                }
+            }
         }
     }
 
@@ -229,10 +242,12 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
             std::lock_guard<std::mutex> callback(m_callbackLock);
             pfnCallback(&strCopy, pItem, this, &P, iIndex);
         }
-        if (NotWholeTurn(dRotate))
-            RotateImage(P, dRotate);
+        // The EXIF turn takes the place of the item's angle (P already
+        // carries it); any other angle the item has turns P here.
         if (boAngle)
             dRotate = dAngle;
+        else if (NotWholeTurn(dRotate))
+            RotateImage(P, dRotate);
         // P already carries the item's angle (the EXIF turn or the turn
         // above); the landscape turn adds its own 90 degrees to both.
         const bool boPortrait = P.width() < P.height();
@@ -478,8 +493,6 @@ QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)
                 dQuality = d;
             }
         }
-        const bool boPrintTurn =
-            printSize.width() >= 0 && qint64(C.width() - C.height()) * (printSize.width() - printSize.height()) < 0;
         if (!boHasThumb) {
             // As for a thumbnail: the picture takes the item's angle, then
             // the landscape turn adds its own 90 degrees to both.
@@ -502,7 +515,10 @@ QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)
                 pfnCallback(&strCopy, pItem, this, pScene, iIndex);
             }
             thumb = C.scaled(QSize(qMax(1, iBoxW), qMax(1, iBoxH)), Qt::KeepAspectRatio, Qt::SmoothTransformation);
-        } else if ((boAutoRotate && C.width() < C.height()) || (!boAutoRotate && boPrintTurn)) {
+        } else if (NotWholeTurn(dRotate)) {
+            // The display image lies as the thumbnail does: turned by the
+            // item's angle, whether that came from the landscape turn, the
+            // print size or the EXIF orientation.
             RotateImage(C, dRotate);
         }
     }
