@@ -408,7 +408,10 @@ MINILAB_WORK_INFO* C837MiniLab::LoadRestoredFileWork(const QString& strFile,
     }
     pList->SetThumbSize(pWork->boSize[6] ? 461 : 220, pWork->boSize[6] ? 461 : 220);
     pList->Initial(m_strAppFolder, m_strAppFolder + QStringLiteral("/CKvImgRW5"));
-    pList->SetUseExif(false);
+    // Chosen files read as their first load read them: each item's angle
+    // starts at its EXIF turn again (the restore data keeps no angle, so it
+    // is never added twice).
+    pList->SetUseExif(true);
     // The pictures as loading takes them; one that is gone or unreadable
     // now is named in the import warning and left out.
     if (!CheckImageFiles(lstPaths, false, pList, -1, QString()) || pList->GetItemCnt() == 0) {
