@@ -85,7 +85,10 @@ void CImageProcessDialog5::slotPrintCurImage()
         return;
     pList->SetThumbSize(220, 220);
     pList->Initial(m_strAppPath, m_strAppPath + QStringLiteral("/CKvImgRW5"));
-    pList->SetUseExif(false);
+    // The picture lies as in the work: a kiosk's as stored, a chosen photo
+    // by its EXIF turn; the copy takes the item's thumbnail and angle along.
+    pList->SetUseExif(pWork->strKioskName.isEmpty());
+    m_pListItem->LoadItemThumb(m_iItemIndex);
     // 3, 4
     pList->AppendItemFrom(m_pListItem, m_iItemIndex);
     const int iNew = pList->GetItemCnt() - 1;

@@ -196,6 +196,13 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         nextImage();
         return 0;
     }
+    // A chosen photo prints turned as its cell shows it: a cell that was
+    // never shown gets its thumbnail now, which settles the item's angle
+    // (its EXIF turn and the landscape turn). A kiosk item's thumbnail
+    // writes its order's settings into the item's record, so a kiosk item
+    // is left to the reading thread.
+    if (pWork->strKioskName.isEmpty() && pList->GetItemThumbImage(iIndex).isNull())
+        pList->LoadItemThumb(iIndex);
     const bool bTemplate = !pWork->strIDTemplate.isEmpty();
     const bool bTwoUp = pJob->iPrintsPerSheet == 2;
     int iSaveCount = 0;

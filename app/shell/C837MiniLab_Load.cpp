@@ -32,8 +32,10 @@ void C837MiniLab::loadFiles(QStringList lstFiles, QList<MINILAB_SELECT_PRINTER_I
         pList->SetThumbSize(220, 220);
     // 3
     pList->Initial(m_strAppFolder, m_strAppFolder + QStringLiteral("/CKvImgRW5"));
-    // The station reads pixels as stored: an item turns only by its own angle.
-    pList->SetUseExif(false);
+    // A chosen photo prints as every viewer shows it: each item's angle
+    // starts at its EXIF orientation's turn, and everything after the load
+    // turns by that angle.
+    pList->SetUseExif(true);
     // 4
     const QString strTimeStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmsszzz"));
     // 5

@@ -131,8 +131,13 @@ void CKVWorkImageDlg5::OnPagePrintBtn()
             const bool b6xN = step.pRecord->iPrintCount[6] != 0 || step.pRecord->iMattePrintCount[6] != 0;
             pList->SetThumbSize(b6xN ? 461 : 220, b6xN ? 461 : 220);
             pList->Initial(m_strAppPath, m_strAppPath + QStringLiteral("/CKvImgRW5"));
-            pList->SetUseExif(false);
+            // The page's pictures lie as in the work: a kiosk's as stored,
+            // chosen photos by their EXIF turn.
+            pList->SetUseExif(pWork->strKioskName.isEmpty());
         }
+        // The copy takes the item's thumbnail and angle along, so that the
+        // page prints each picture turned as its cell shows it.
+        pCurrent->LoadItemThumb(i);
         pList->AppendItemFrom(pCurrent, i);
         const int n = pList->GetItemCnt() - 1;
         if (n < 0)

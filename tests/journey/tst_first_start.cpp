@@ -61,6 +61,15 @@ void TestFirstStart::initTestCase()
     QVERIFY(QDir().mkpath(m_driver->Root() + QStringLiteral("/photos")));
     QVERIFY(tessel::test::WriteBytes(m_driver->Root() + QStringLiteral("/photos/IMG_0001.jpg"),
                                      tessel::test::EncodeJpeg(tessel::test::MakePicture(1800, 1200, Qt::darkCyan), 85)));
+    // A camera's photos taken upside down and upright (stored landscape
+    // with an EXIF orientation of 3, 6 and 8, one without the embedded
+    // thumbnail).
+    const int orientations[] = {3, 6, 8};
+    for (int n = 0; n < 3; ++n)
+        QVERIFY(!tessel::test::WriteTurnedPhoto(m_driver->Root() + QStringLiteral("/photos/IMG_%1.jpg").arg(n + 2, 4, 10,
+                                                                                                          QLatin1Char('0')),
+                                                1800, 1200, orientations[n], n != 1)
+                     .isEmpty());
 }
 
 void TestFirstStart::cleanupTestCase()

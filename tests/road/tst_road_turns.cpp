@@ -1,7 +1,9 @@
 // Camera photos that carry an EXIF orientation, through the files road and
 // the kiosk road: every unit in the order folders is rendered and compared
-// with the stored picture turned by the item's own angle (the station reads
-// pixels as stored; a cell's turn is the print's turn). Each photo is a
+// with the picture it must show (a chosen photo upright as every viewer
+// shows it, then the landscape turn of an upright portrait; a kiosk's
+// picture as stored, where its placements lie; a cell's turn is the print's
+// turn). Each photo is a
 // two-way gradient, so a turn, a mirror, a stretch or a lost edge shows as
 // a large difference. A work of two sizes also checks the ImageTable rows
 // of each order folder against their pages.
@@ -194,17 +196,16 @@ class RoadTurnsTest : public QObject
     Q_OBJECT
 
 private slots:
-    void filesRoadPrintsStoredPixels();
+    void filesRoadPrintsUpright();
     void kioskRoadPrintsStoredPixels_data();
     void kioskRoadPrintsStoredPixels();
 };
 
-// Chosen files at 4x6 and 6x8. The station turns a picture only by its own
-// angle, which is the landscape turn of a portrait picture as stored,
-// whatever the EXIF block says. The last photo carries a portrait crop
-// placed by hand (as the work dialog keeps it), which prints as chosen at
-// both sizes.
-void RoadTurnsTest::filesRoadPrintsStoredPixels()
+// Chosen files at 4x6 and 6x8. A chosen photo's angle starts at its EXIF
+// turn (upright as every viewer shows it); an upright portrait then takes
+// the landscape turn. The last photo carries a portrait crop placed by hand
+// (as the work dialog keeps it), which prints as chosen at both sizes.
+void RoadTurnsTest::filesRoadPrintsUpright()
 {
     QTemporaryDir dir;
     RoadOptions options;
@@ -219,10 +220,11 @@ void RoadTurnsTest::filesRoadPrintsStoredPixels()
     const TurnCase cropped{6, false, true};
     options.lstFiles << WriteCasePhoto(dir.filePath(QStringLiteral("photos/p99_cropped.jpg")), cropped);
     const int iCropped = int(cases.size());
-    // The hand-placed crop, in the picture as the item turns it (landscape
-    // as stored: no turn): a portrait part of the right half, the picture
-    // placed whole at its own size.
-    const QImage storedCropped = StoredPicture(false);
+    // The hand-placed crop, in the picture as the item turns it (upright
+    // portrait by the EXIF turn of 90, then the landscape turn: 180 in
+    // all): a portrait part of the right half, the picture placed whole at
+    // its own size.
+    const QImage storedCropped = Turned(StoredPicture(false), 180.0);
     const QRectF rcCrop6x4(330, 20, 240, 360);   // 2 : 3
     const QRectF rcCrop8x6(330, 20, 270, 360);   // 3 : 4
     QList<double> angles;
@@ -251,7 +253,11 @@ void RoadTurnsTest::filesRoadPrintsStoredPixels()
         QVERIFY2(folders.contains(k), qPrintable(folders.values().join(' ')));
         QList<UnitWant> wants;
         for (int i = 0; i < cases.size(); ++i) {
-            const double dAngle = cases[i].bPortrait ? 90.0 : 0.0;
+            const TurnCase& c = cases[i];
+            const double dExif = c.iOrientation == 3 ? 180.0 : c.iOrientation == 6 ? 90.0
+                                 : c.iOrientation == 8 ? 270.0 : 0.0;
+            const bool bUprightPortrait = c.bPortrait != (c.iOrientation == 6 || c.iOrientation == 8);
+            const double dAngle = dExif + (bUprightPortrait ? 90.0 : 0.0);
             wants.append({cases[i].Name(i) + QStringLiteral(" (item angle %1)").arg(angles.at(i)),
                           Turned(StoredPicture(cases[i].bPortrait), dAngle), QRectF(), false});
         }
