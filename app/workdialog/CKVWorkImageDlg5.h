@@ -78,8 +78,10 @@ public:
     void SetCountControlsDisabled(int iCell, bool bDisable, bool bDecDisabled);
     void UpdateYMCDButtons(int iCell, bool bDisableAll, int iValue);
     void LayoutCellControls(int iCell, int x, int y, int w, int h, QWidget* pParent);
+    // fShownTurn: the turn of the shown print size's placement (degrees);
+    // the caption gives the picture's size as it lies after that turn.
     void DrawCellThumbnail(QPainter* p, int iItemIndex, int w, int h, int* pX, int* pY, int* pW, int* pH,
-                           const QPixmap* pThumb);
+                           const QPixmap* pThumb, float fShownTurn = 0.0f);
     static QImage LoadScaledImage(const QString& strPath, int iMaxSide);
 
     // What the tests and the screenshots look at.

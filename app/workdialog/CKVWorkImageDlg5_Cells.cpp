@@ -305,7 +305,7 @@ void CKVWorkImageDlg5::LayoutCellControls(int iCell, int x, int y, int w, int h,
 }
 
 void CKVWorkImageDlg5::DrawCellThumbnail(QPainter* p, int iItemIndex, int w, int h, int* pX, int* pY, int* pW,
-                                         int* pH, const QPixmap* pThumb)
+                                         int* pH, const QPixmap* pThumb, float fShownTurn)
 {
     const int S = m_iMontMarginW;
     const int B = m_iMontMarginH;
@@ -359,6 +359,11 @@ void CKVWorkImageDlg5::DrawCellThumbnail(QPainter* p, int iItemIndex, int w, int
         int iw = 0;
         int ih = 0;
         pList->GetItemImageSize(iItemIndex, &iw, &ih, false);
+        // The size as the picture prints: the item's angle above, then the
+        // quarter turns of the shown size's placement (the turn buttons of
+        // this dialog and of the edit dialog).
+        if (std::abs(std::lround(double(fShownTurn) / 90.0)) % 2 == 1)
+            std::swap(iw, ih);
         p->drawText(0, -3, QString::asprintf("%i X %i", iw, ih));
         if (iCode == 17) {
             const QSize print = PrintPixelSize(iw, ih, 17);
@@ -568,7 +573,9 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     int Y0 = 0;
     int W0 = 0;
     int H0 = 0;
-    DrawCellThumbnail(painter, item, pInfo->iWidth, pInfo->iHeight, &X0, &Y0, &W0, &H0, &Q);
+    const int iShownClass = iClass >= 0 ? iClass : 6;
+    DrawCellThumbnail(painter, item, pInfo->iWidth, pInfo->iHeight, &X0, &Y0, &W0, &H0, &Q,
+                      pRecord->stImageRegion[iShownClass].fAngle);
     // 14
     LayoutCellControls(cell, RoundHalfUp(pInfo->fPosX), RoundHalfUp(pInfo->fPosY), pInfo->iWidth, pInfo->iHeight,
                        pInfo->pOwner);

@@ -31,6 +31,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QPaintEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -45,6 +47,13 @@ void Select(MINILAB_WORK_INFO* pWork, const QList<int>& items)
     CKvListItem5* p = pWork->pItemList;
     for (int i = 0; i < p->GetItemCnt(); ++i)
         p->SetItemAttribute(i, ITEM_ATTRI_SELECT, items.contains(i));
+}
+
+QVariant Attr(CKvListItem5* p, int i, int key)
+{
+    QVariant v;
+    p->GetItemAttribute(i, key, &v);
+    return v;
 }
 
 MINILAB_IMAGE_INFO* RecordOf(MINILAB_WORK_INFO* pWork, int i)
@@ -109,6 +118,73 @@ QString MakeTemplate(const QString& strFolder, const QString& strName, QSize thu
                           std::max(thumb.width(), thumb.height()));
 }
 
+
+// The texts a cell paints, in the order painted: a paint device whose
+// engine keeps every text item and draws nothing.
+class TextRecorder : public QPaintDevice
+{
+public:
+    QStringList texts;
+    int devType() const override { return QInternal::CustomRaster; }
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override
+    {
+        switch (m) {
+        case PdmWidth: return 260;
+        case PdmHeight: return 240;
+        case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
+        case PdmDepth: return 32;
+        case PdmDevicePixelRatio: return 1;
+        case PdmDevicePixelRatioScaled: return int(QPaintDevice::devicePixelRatioFScale());
+        default: return 0;
+        }
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        explicit Engine(QStringList* p) : QPaintEngine(QPaintEngine::AllFeatures), m_p(p) {}
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override {}
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+        void drawTextItem(const QPointF&, const QTextItem& item) override { m_p->append(item.text()); }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+        void drawPath(const QPainterPath&) override {}
+        void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+        Type type() const override { return QPaintEngine::User; }
+
+    private:
+        QStringList* m_p;
+    };
+    mutable Engine m_engine{&texts};
+};
+
+// The size caption ("W X H") a cell of the dialog paints for an item.
+QString SizeCaption(CKVWorkImageDlg5* d, int iItem)
+{
+    TextRecorder device;
+    {
+        QPainter painter(&device);
+        tagCustomItemDrawInfo info{};
+        info.iItemIndex = iItem;
+        info.iCellPos = iItem % std::max(1, d->CellCount());
+        info.iWidth = 260;
+        info.iHeight = 240;
+        info.fPosX = 10;
+        info.fPosY = 20;
+        info.pPainter = &painter;
+        info.pOwner = d->ImagePool();
+        d->OnDrawItem(&info);
+    }
+    for (const QString& s : device.texts)
+        if (QRegularExpression(QStringLiteral("^\\d+ X \\d+$")).match(s).hasMatch())
+            return s;
+    return QStringLiteral("(no size caption in: %1)").arg(device.texts.join(QStringLiteral(" | ")));
+}
 } // namespace
 
 class TestWorkDialogActions : public QObject
@@ -131,12 +207,14 @@ private slots:
     void quarterTurns();
     void rotateFirstRecordAndShrink();
     void rotateOtherClassesUntouched();
+    void captionFollowsTurns();
     void zoomSteps();
     void zoomOutStaysInside();
     void togglePassTwice();
     void pagePrintRefusedThenTaken();
     void pagePrintThumbSize_data();
     void pagePrintThumbSize();
+    void pagePrintKeepsTheExifTurn();
     void pagePrintTemplateRanges_data();
     void pagePrintTemplateRanges();
     void pagePrintPreparesRecords();
@@ -499,6 +577,43 @@ void TestWorkDialogActions::rotateOtherClassesUntouched()
     QCOMPARE(p->rc4x6, QRectF(10, 20, 100, 80));
 }
 
+// The caption gives the picture's size as it prints: after a quarter turn,
+// the edit dialog's (stored in the size's placement in the 480 box) or this
+// dialog's turn buttons, a 5120 x 2880 photo shown portrait reads
+// "2880 X 5120"; a second turn brings it back.
+void TestWorkDialogActions::captionFollowsTurns()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(5120, 2880), QSize(5120, 2880)}, 1, 1, 1);
+    pWork->pItemList->LoadItemThumb(0);
+    pWork->pItemList->LoadItemThumb(1);
+    CKVWorkImageDlg5* d = s.Open();
+    QCOMPARE(SizeCaption(d, 0), QStringLiteral("5120 X 2880"));
+    QCOMPARE(SizeCaption(d, 1), QStringLiteral("5120 X 2880"));
+
+    // Item 0: the edit dialog's Rotate 90 leaves the 4x6 placement turned
+    // by 90 in its 480 box.
+    MINILAB_IMAGE_INFO* p = s.MakeRecord(0);
+    p->szDownScale = QSize(480, 480);
+    CropRect(*p, 0) = QRectF(160, 0, 160, 240);
+    p->stImageRegion[0] = {240, 240, 480, 270, 90.0f};
+    QCOMPARE(SizeCaption(d, 0), QStringLiteral("2880 X 5120"));
+    p->stImageRegion[0].fAngle = 180.0f;
+    QCOMPARE(SizeCaption(d, 0), QStringLiteral("5120 X 2880"));
+    p->stImageRegion[0].fAngle = 270.0f;
+    QCOMPARE(SizeCaption(d, 0), QStringLiteral("2880 X 5120"));
+
+    // Item 1: this dialog's turn buttons.
+    Select(pWork, {1});
+    Invoke(d, "OnRotateRightBtnClick");
+    QCOMPARE(RecordOf(pWork, 1)->stImageRegion[0].fAngle, 90.0f);
+    QCOMPARE(SizeCaption(d, 1), QStringLiteral("2880 X 5120"));
+    Invoke(d, "OnRotateLeftBtnClick");
+    QCOMPARE(SizeCaption(d, 1), QStringLiteral("5120 X 2880"));
+    Invoke(d, "OnRotateLeftBtnClick");
+    QCOMPARE(SizeCaption(d, 1), QStringLiteral("2880 X 5120"));
+}
+
 void TestWorkDialogActions::zoomSteps()
 {
     Station s;
@@ -691,6 +806,35 @@ void TestWorkDialogActions::pagePrintThumbSize()
     // Read again at the new list's thumbnail size.
     pList->ReleaseItemThumb(0);
     QCOMPARE(pList->LoadItemThumb(0).width(), thumbWidth);
+}
+
+// A page of chosen photos prints each picture turned as the work shows it:
+// the copy takes the item's EXIF turn along, also for a picture whose cell
+// was never read (its thumbnail is made for the copy).
+void TestWorkDialogActions::pagePrintKeepsTheExifTurn()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(400, 300)}, 1, 1, 0);
+    CKvListItem5* pSource = pWork->pItemList;
+    pSource->SetUseExif(true);
+    pSource->AddFile(tessel::test::WriteTurnedPhoto(s.dir.filePath("upright_o6.jpg"), 640, 400, 6, false));
+    pSource->AddFile(tessel::test::WriteTurnedPhoto(s.dir.filePath("upside_o3.jpg"), 640, 400, 3, true));
+    for (int i : {1, 2})
+        s.MakeRecord(i)->iPrintCount[0] = 1;
+    CKVWorkImageDlg5* d = s.Open();
+    PageReceiver receiver;
+    receiver.bTake = true;
+    receiver.Connect(d);
+    Invoke(d, "OnPagePrintBtn");
+    QCOMPARE(receiver.works.size(), 1);
+    CKvListItem5* pList = receiver.works.first()->pItemList;
+    QCOMPARE(pList->GetItemCnt(), 2);
+    QCOMPARE(Attr(pList, 0, ITEM_ATTRI_ROTATE).toDouble(), 90.0);
+    QCOMPARE(Attr(pList, 1, ITEM_ATTRI_ROTATE).toDouble(), 180.0);
+    QCOMPARE(Attr(pSource, 1, ITEM_ATTRI_ROTATE).toDouble(), 90.0);
+    // The copy's thumbnail lies as the work's.
+    QCOMPARE(pList->GetItemThumb(0).size(), pSource->GetItemThumb(1).size());
+    QCOMPARE(pList->GetItemThumb(0).width() < pList->GetItemThumb(0).height(), true);
 }
 
 void TestWorkDialogActions::pagePrintTemplateRanges_data()
