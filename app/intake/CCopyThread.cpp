@@ -14,10 +14,11 @@
 
 namespace {
 
-// An order whose data folder still receives an upload waits this long at
-// most before it is refused.
-constexpr qint64 kUploadWaitMs = 5 * 60 * 1000;
-constexpr int kDeferredPassPauseMs = 200;
+// An upload still being written into an order's data folder is normal; an
+// order that waits for one this long gets its diagnosis row.
+constexpr qint64 kUploadNoticeMs = 5 * 60 * 1000;
+// How often the uploads of waiting orders are looked at.
+constexpr int kWaitCheckMs = 500;
 // How often an order that failed to copy looks whether space came back.
 constexpr int kSpaceCheckMs = 1000;
 
@@ -41,6 +42,24 @@ QByteArray UploadSignature(const QString& strXmlFile, const QString& strSource, 
     add(QString(), QFileInfo(strXmlFile));
     for (const QString& strName : lstFiles)
         add(strName, QFileInfo(strSource + QLatin1Char('/') + strName));
+    return Hash(text);
+}
+
+// The state of an upload as a waiting order looks at it: name, size and time
+// of the order file and of every entry of its data folder, hidden uploads in
+// progress included. Any arrival, completion, rename or rewrite changes it.
+QByteArray UploadState(const QString& strXmlFile, const QString& strSource)
+{
+    QByteArray text;
+    auto add = [&](const QFileInfo& info) {
+        text += info.fileName().toUtf8() + '\t' + QByteArray::number(info.exists() ? info.size() : -1) + '\t' +
+                QByteArray::number(info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0) + '\n';
+    };
+    add(QFileInfo(strXmlFile));
+    const QFileInfoList entries =
+        QDir(strSource).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& info : entries)
+        add(info);
     return Hash(text);
 }
 
@@ -92,7 +111,7 @@ CCopyThread::~CCopyThread()
     m_lstXmlFiles.clear();
     m_lstSourceFolders.clear();
     m_lstTargetFolders.clear();
-    m_lstQueuedAt.clear();
+    m_lstWaiting.clear();
 }
 
 void CCopyThread::AddJob(const QString& strXmlFile, const QString& strSourceFolder, const QString& strTargetFolder)
@@ -101,7 +120,10 @@ void CCopyThread::AddJob(const QString& strXmlFile, const QString& strSourceFold
     m_lstSourceFolders.append(strSourceFolder);
     m_lstTargetFolders.append(strTargetFolder);
     m_lstXmlFiles.append(strXmlFile);
-    m_lstQueuedAt.append(QDateTime::currentMSecsSinceEpoch());
+    // An order reported again is tried again at once, whatever it waited for.
+    for (int i = m_lstWaiting.size() - 1; i >= 0; --i)
+        if (m_lstWaiting.at(i).strXmlFile == strXmlFile)
+            m_lstWaiting.removeAt(i);
     // An arrival tries the orders that failed to copy again.
     RequeueFailedLocked();
 }
@@ -114,9 +136,47 @@ void CCopyThread::RequeueFailedLocked()
         m_lstXmlFiles.append(failed.strXmlFile);
         m_lstSourceFolders.append(failed.strSource);
         m_lstTargetFolders.append(failed.strTarget);
-        m_lstQueuedAt.append(QDateTime::currentMSecsSinceEpoch());
     }
     m_lstFailed.clear();
+}
+
+int CCopyThread::WaitingJobs()
+{
+    QMutexLocker locker(&m_queueMutex);
+    return m_lstWaiting.size();
+}
+
+bool CCopyThread::RequeueChangedUploads()
+{
+    QList<WaitingOrder> lst;
+    {
+        QMutexLocker locker(&m_queueMutex);
+        lst = m_lstWaiting;
+    }
+    QStringList lstChanged;
+    for (const WaitingOrder& waiting : qAsConst(lst)) {
+        if (m_boStop)
+            return false;
+        // An upload in progress is looked at again at every check: a file
+        // that its writer closes changes nothing else.
+        if (waiting.bInProgress || UploadState(waiting.strXmlFile, waiting.strSource) != waiting.state)
+            lstChanged << waiting.strXmlFile;
+    }
+    if (lstChanged.isEmpty())
+        return false;
+    QMutexLocker locker(&m_queueMutex);
+    for (int i = 0; i < m_lstWaiting.size();) {
+        const WaitingOrder& waiting = m_lstWaiting.at(i);
+        if (!lstChanged.contains(waiting.strXmlFile)) {
+            ++i;
+            continue;
+        }
+        m_lstXmlFiles.append(waiting.strXmlFile);
+        m_lstSourceFolders.append(waiting.strSource);
+        m_lstTargetFolders.append(waiting.strTarget);
+        m_lstWaiting.removeAt(i);
+    }
+    return true;
 }
 
 void CCopyThread::SetFreeSpaceProbe(std::function<qint64(const QString&)> probe)
@@ -207,8 +267,10 @@ CCopyThread::Result CCopyThread::CopyJob(const QString& strXmlFile, const QStrin
         *pstrWhy = QStringLiteral("its data folder is a symbolic link");
         return Result::Failed;
     }
-    if (source.isDir() && tessel::intake::FolderHasUploadInProgress(strSource))
+    if (source.isDir() && tessel::intake::FolderHasUploadInProgress(strSource)) {
+        *pstrWhy = QStringLiteral("an upload into its data folder is still in progress");
         return Result::Deferred;
+    }
     QStringList lstLinks;
     const QStringList lstFiles = tessel::intake::OrderFolderFiles(strSource, &lstLinks);
     if (!lstLinks.isEmpty()) {
@@ -221,10 +283,19 @@ CCopyThread::Result CCopyThread::CopyJob(const QString& strXmlFile, const QStrin
     if (RefusedBefore(strRecords, strXmlFile, signature))
         return Result::RefusedBefore;
     tessel::intake::KIOSK_ORDER order;
-    if (tessel::intake::ReadKioskOrder(strXmlFile, QFileInfo(strSource).path(), &order, pstrWhy) ==
+    if (tessel::intake::ReadKioskOrder(strXmlFile, QFileInfo(strSource).path(), &order, pstrWhy,
+                                       tessel::intake::KioskOrderCheck::Arrival) ==
         tessel::intake::KioskOrderRead::Refused) {
         RecordRefusal(strRecords, strXmlFile, signature);
         return Result::Refused;
+    }
+    // An order file that came before its pictures (or a picture still being
+    // written under its own name) is copied once all it names is whole.
+    if (!order.lstNotArrived.isEmpty()) {
+        *pstrWhy = QStringLiteral("%1 %2 not arrived whole")
+                       .arg(DiagnosisNameList(order.lstNotArrived),
+                            order.lstNotArrived.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"));
+        return Result::Waiting;
     }
     pstrWhy->clear();
     // What this copy wrote of the order goes again when the copy fails
@@ -284,18 +355,16 @@ void CCopyThread::run()
 {
     for (;;) {
         QStringList lstXml, lstSource, lstTarget;
-        QList<qint64> lstQueuedAt;
         QString strRecordFolder;
         {
             QMutexLocker locker(&m_queueMutex);
             lstXml = m_lstXmlFiles;
             lstSource = m_lstSourceFolders;
             lstTarget = m_lstTargetFolders;
-            lstQueuedAt = m_lstQueuedAt;
             strRecordFolder = m_strRecordFolder;
         }
         const int n = lstXml.size();
-        QList<int> lstDeferred;
+        QList<WaitingOrder> lstWaiting;
         for (int i = 0; i < n; ++i) {
             if (m_boStop) {
                 // The jobs not begun stay queued.
@@ -305,20 +374,43 @@ void CCopyThread::run()
             }
             QString strCopy, strWhy;
             const Result result = CopyJob(lstXml.at(i), lstSource.at(i), lstTarget.at(i), &strCopy, &strWhy);
-            if (result == Result::Deferred) {
-                if (!m_boStop && QDateTime::currentMSecsSinceEpoch() - lstQueuedAt.at(i) > kUploadWaitMs) {
+            if (m_boStop && result == Result::Deferred)
+                continue; // a copy ended by the stop: the job stays queued
+            if (result == Result::Deferred || result == Result::Waiting || result == Result::Refused ||
+                result == Result::RefusedBefore) {
+                // Looked at again when its upload changes, for as long as it
+                // takes; an upload in progress is looked at at every check.
+                WaitingOrder waiting;
+                waiting.strXmlFile = lstXml.at(i);
+                waiting.strSource = lstSource.at(i);
+                waiting.strTarget = lstTarget.at(i);
+                waiting.state = UploadState(waiting.strXmlFile, waiting.strSource);
+                waiting.bInProgress = result == Result::Deferred;
+                lstWaiting << waiting;
+            }
+            if (result == Result::Deferred || result == Result::Waiting) {
+                // One row for an order that waits, the first time it waits
+                // for its pictures, or when an upload in progress has kept it
+                // waiting for long.
+                const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
+                if (!m_hashWaitingSince.contains(lstXml.at(i)))
+                    m_hashWaitingSince.insert(lstXml.at(i), llNow);
+                const bool bTell = result == Result::Waiting || llNow - m_hashWaitingSince.value(lstXml.at(i)) > kUploadNoticeMs;
+                if (bTell && !m_setWaitTold.contains(lstXml.at(i))) {
+                    m_setWaitTold.insert(lstXml.at(i));
                     if (!strRecordFolder.isEmpty())
                         InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
-                                              QStringLiteral("Kiosk order %1 was not copied: its upload did not "
-                                                             "finish.")
-                                                  .arg(lstXml.at(i)));
-                    continue;
+                                              QStringLiteral("Kiosk order %1 waits for its upload: %2. It is copied "
+                                                             "once every picture and scene file it names has "
+                                                             "arrived whole.")
+                                                  .arg(lstXml.at(i), strWhy));
                 }
-                lstDeferred << i;
                 continue;
             }
             if (result == Result::Copied) {
                 m_setTold.remove(lstXml.at(i));
+                m_setWaitTold.remove(lstXml.at(i));
+                m_hashWaitingSince.remove(lstXml.at(i));
                 emit copyFinish(strCopy, lstXml.at(i));
             } else if (result == Result::RefusedBefore) {
             } else if (result == Result::Refused) {
@@ -359,60 +451,47 @@ void CCopyThread::run()
                 }
             }
         }
-        bool bOnlyDeferred = false;
         {
             QMutexLocker locker(&m_queueMutex);
-            // The processed jobs leave the front; deferred ones go to the end.
-            QStringList lstX, lstS, lstT;
-            QList<qint64> lstQ;
-            for (int i : qAsConst(lstDeferred)) {
-                lstX << m_lstXmlFiles.at(i);
-                lstS << m_lstSourceFolders.at(i);
-                lstT << m_lstTargetFolders.at(i);
-                lstQ << m_lstQueuedAt.at(i);
+            // The processed jobs leave the front; the orders that wait for
+            // their uploads are looked at below.
+            m_lstXmlFiles = m_lstXmlFiles.mid(n);
+            m_lstSourceFolders = m_lstSourceFolders.mid(n);
+            m_lstTargetFolders = m_lstTargetFolders.mid(n);
+            for (const WaitingOrder& waiting : qAsConst(lstWaiting)) {
+                // Queued again meanwhile: the queued job tries it.
+                if (!m_lstXmlFiles.contains(waiting.strXmlFile))
+                    m_lstWaiting.append(waiting);
             }
-            m_lstXmlFiles = m_lstXmlFiles.mid(n) + lstX;
-            m_lstSourceFolders = m_lstSourceFolders.mid(n) + lstS;
-            m_lstTargetFolders = m_lstTargetFolders.mid(n) + lstT;
-            m_lstQueuedAt = m_lstQueuedAt.mid(n) + lstQ;
-            if (m_boStop || (m_lstXmlFiles.isEmpty() && m_lstFailed.isEmpty())) {
+            if (m_boStop || (m_lstXmlFiles.isEmpty() && m_lstFailed.isEmpty() && m_lstWaiting.isEmpty())) {
                 m_boLoopActive = false;
                 return;
             }
+            if (!m_lstXmlFiles.isEmpty())
+                continue;
         }
-        // Only orders that failed: wait for free space or an arrival.
-        bool bWaitForSpace = false;
-        {
-            QMutexLocker locker(&m_queueMutex);
-            bWaitForSpace = m_lstXmlFiles.isEmpty();
-        }
-        if (bWaitForSpace) {
-            for (int t = 0; !m_boStop; t += 20) {
-                {
-                    QMutexLocker locker(&m_queueMutex);
-                    if (!m_lstXmlFiles.isEmpty() || m_lstFailed.isEmpty())
-                        break;
-                }
-                if (t >= kSpaceCheckMs) {
-                    t = 0;
-                    if (SpaceCameBack()) {
-                        QMutexLocker locker(&m_queueMutex);
-                        RequeueFailedLocked();
-                        break;
-                    }
-                }
-                QThread::msleep(20);
+        // Only orders that failed or wait: look for free space, changed
+        // uploads or an arrival.
+        for (int tSpace = 0, tWait = 0; !m_boStop; tSpace += 20, tWait += 20) {
+            {
+                QMutexLocker locker(&m_queueMutex);
+                if (!m_lstXmlFiles.isEmpty() || (m_lstFailed.isEmpty() && m_lstWaiting.isEmpty()))
+                    break;
             }
-            continue;
-        }
-        {
-            QMutexLocker locker(&m_queueMutex);
-            bOnlyDeferred = m_lstXmlFiles.size() == lstDeferred.size();
-        }
-        if (bOnlyDeferred) {
-            // Only orders that still receive uploads: look again shortly.
-            for (int t = 0; t < kDeferredPassPauseMs && !m_boStop; t += 20)
-                QThread::msleep(20);
+            if (tSpace >= kSpaceCheckMs) {
+                tSpace = 0;
+                if (SpaceCameBack()) {
+                    QMutexLocker locker(&m_queueMutex);
+                    RequeueFailedLocked();
+                    break;
+                }
+            }
+            if (tWait >= kWaitCheckMs) {
+                tWait = 0;
+                if (RequeueChangedUploads())
+                    break;
+            }
+            QThread::msleep(20);
         }
     }
 }

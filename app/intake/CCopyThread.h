@@ -10,12 +10,22 @@
 //
 // Every picture is copied through a temporary file and compared with its
 // source; an order whose copy fails is not reported and gets a diagnosis row
-// (its upload stays in the incoming folder). An order whose data folder still
-// holds an upload in progress waits for it in a later pass. The source is
-// left in place. An order is checked as its load checks it before anything
-// of it is copied: a refused order is copied nowhere, gets one diagnosis row,
-// and is recorded in the records folder so that it is not tried again until
-// its upload changes.
+// (its upload stays in the incoming folder). The source is left in place.
+//
+// An order is copied only once every picture and scene file it names is in
+// its data folder and whole, and no upload into that folder is in progress:
+// an order file that came before its pictures waits, with one diagnosis row
+// naming what has not arrived (an upload in progress gets its row only when
+// it has kept the order waiting for five minutes). A waiting order is tried
+// again whenever its upload changes (a picture arrives or completes, the
+// order file is written again), for as long as it takes, and when it is
+// reported again.
+//
+// An order is checked as its load checks it before anything of it is
+// copied: a refused order is copied nowhere, gets one diagnosis row, and is
+// recorded in the records folder so that it is not tried again until its
+// upload changes; it is tried again as soon as its upload changes, in this
+// run or a later one.
 //
 // A copy that fails (a full disk, a file that cannot be written) removes
 // what it wrote of the order inside the print-job folder, keeps the upload,
@@ -23,14 +33,16 @@
 // order is tried again when the free space of its target grows to what the
 // order needs, or when the next order arrives.
 //
-// The thread runs while it has jobs and ends when its queue is empty;
-// StartIfIdle starts it again for new jobs. The owner calls StopAndWait
+// The thread runs while it has jobs, failed copies or waiting and refused
+// orders (whose uploads it looks at every half second) and ends when none
+// is left; StartIfIdle starts it again for new jobs. The owner calls StopAndWait
 // before it deletes the object.
 
 #include <QMutex>
 #include <QStringList>
 #include <QThread>
 
+#include <QHash>
 #include <QSet>
 
 #include <atomic>
@@ -44,7 +56,8 @@ public:
     explicit CCopyThread(QObject* parent = nullptr);
     ~CCopyThread() override;
 
-    // Queues one order, all three lists in one locked section.
+    // Queues one order, all three lists in one locked section; an order that
+    // waited for its upload is tried again at once.
     void AddJob(const QString& strXmlFile, const QString& strSourceFolder, const QString& strTargetFolder);
     // Starts the thread at low priority unless its loop is running; a loop
     // that has just decided to end is waited for and started again, so no
@@ -59,6 +72,9 @@ public:
     int QueuedJobs();
     // Orders whose copy failed and that wait for space or an arrival.
     int FailedJobs();
+    // Orders that wait for their upload to change: not yet whole, still
+    // being written, or refused.
+    int WaitingJobs();
     // Where the free bytes of a folder come from (tests); empty: the disk.
     void SetFreeSpaceProbe(std::function<qint64(const QString&)> probe);
 
@@ -73,8 +89,10 @@ protected:
 
 private:
     // Failed: the upload cannot be taken as it is (links); NotWritten: the
-    // copy could not be written (a full disk) and is tried again.
-    enum class Result { Copied, Failed, NotWritten, Deferred, Refused, RefusedBefore };
+    // copy could not be written (a full disk) and is tried again; Deferred:
+    // an upload into the data folder is in progress; Waiting: a picture or
+    // scene file the order names has not arrived whole.
+    enum class Result { Copied, Failed, NotWritten, Deferred, Waiting, Refused, RefusedBefore };
     Result CopyJob(const QString& strXmlFile, const QString& strSource, const QString& strTarget, QString* pstrCopy,
                    QString* pstrWhy);
 
@@ -82,6 +100,8 @@ private:
     qint64 FreeSpace(const QString& strFolder);
     bool SpaceCameBack();
     void RequeueFailedLocked();
+    // Queues the waiting orders whose uploads changed; true when any was.
+    bool RequeueChangedUploads();
 
     struct FailedCopy
     {
@@ -92,16 +112,27 @@ private:
         qint64 llFreeAtFailure = 0;  // the target's free bytes when it failed
     };
 
+    struct WaitingOrder
+    {
+        QString strXmlFile;
+        QString strSource;
+        QString strTarget;
+        QByteArray state;         // the upload as it was when last tried
+        bool bInProgress = false; // an upload into the data folder was in progress
+    };
+
     std::atomic_bool m_boStop{false};
     QStringList m_lstXmlFiles;
     QStringList m_lstSourceFolders;
     QStringList m_lstTargetFolders;
-    QList<qint64> m_lstQueuedAt; // when each job was queued (ms since the epoch)
     bool m_boLoopActive = false; // guarded by m_queueMutex
     QString m_strRecordFolder;   // guarded by m_queueMutex
     QList<FailedCopy> m_lstFailed; // guarded by m_queueMutex
+    QList<WaitingOrder> m_lstWaiting; // guarded by m_queueMutex
     std::function<qint64(const QString&)> m_freeSpace; // guarded by m_queueMutex
     QSet<QString> m_setTold;     // the copy thread's own: orders already reported
+    QSet<QString> m_setWaitTold; // the copy thread's own: waiting orders with their row
+    QHash<QString, qint64> m_hashWaitingSince; // the copy thread's own: when each began to wait
     QMutex m_queueMutex;
 };
 

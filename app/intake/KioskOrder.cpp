@@ -55,7 +55,7 @@ bool PaperLacksRibbon(const QString& strLackRibbonType, int iPaperId)
 }
 
 KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootFolder, KIOSK_ORDER* pOrder,
-                              QString* pstrWhy)
+                              QString* pstrWhy, KioskOrderCheck check)
 {
     KIOSK_ORDER& order = *pOrder;
     order = KIOSK_ORDER();
@@ -195,12 +195,23 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
                 continue;
             }
             picture.strFile = order.strOrderFolder + strFileName;
+            if (check == KioskOrderCheck::Arrival) {
+                // The picture and, in a photo job, the scene file standing
+                // for it must both have arrived whole.
+                for (const QString& strNamed : {strFileName, bPhoto ? strName : QString()}) {
+                    if (!strNamed.isEmpty() && !PictureFileIsWhole(order.strOrderFolder + strNamed))
+                        order.lstNotArrived << strNamed;
+                }
+            }
             if (!QFileInfo(picture.strFile).isFile()) {
                 job.lstMissing << strFileName;
                 continue;
             }
-            if (!PictureFileIsWhole(picture.strFile))
+            if (!PictureFileIsWhole(picture.strFile)) {
+                if (check == KioskOrderCheck::Arrival)
+                    continue;
                 return refuse(QStringLiteral("%1 picture %2: %3 is truncated or damaged").arg(job.strSection).arg(n).arg(strFileName));
+            }
             if (bPhoto && !strName.isEmpty())
                 picture.strOrderFile = order.strOrderFolder + strName;
             picture.iCopies = int(llCopies);
@@ -210,6 +221,8 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
         }
         order.lstJobs.append(job);
     }
+    // A file that two pictures name is listed once.
+    order.lstNotArrived.removeDuplicates();
     return KioskOrderRead::Loaded;
 }
 

@@ -26,6 +26,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The item user data that the loader sets are those of KvsItemScene.h.
 
@@ -80,6 +81,9 @@ struct KIOSK_ORDER
     int iYear = 0, iMonth = 0, iDay = 0, iHour = 0, iMinute = 0;
     int iBusinessYear = 0, iBusinessMonth = 0, iBusinessDay = 0;
     QList<KIOSK_ORDER_JOB> lstJobs;
+    // KioskOrderCheck::Arrival only: the pictures and scene files the order
+    // names that are not yet in its data folder, or not yet whole.
+    QStringList lstNotArrived;
 };
 
 enum class KioskOrderRead {
@@ -88,9 +92,17 @@ enum class KioskOrderRead {
     Refused   // hostile or damaged: refused with a reason
 };
 
+// How the pictures an order names are taken. Load: a picture that is not in
+// the data folder is skipped (lstMissing), one that is there but not whole
+// refuses the order. Arrival (the copy of an upload): every picture and scene
+// file that a loaded job names and that is not there or not yet whole is
+// listed in lstNotArrived, as an upload that has not finished; neither
+// refuses the order.
+enum class KioskOrderCheck { Load, Arrival };
+
 // Reads strXmlFile as an order whose data folder lies in strRootFolder.
 KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootFolder, KIOSK_ORDER* pOrder,
-                              QString* pstrWhy);
+                              QString* pstrWhy, KioskOrderCheck check = KioskOrderCheck::Load);
 
 // Whether the paper of a job is one that LackRibbonType names. Only the seven
 // kiosk paper ids 1 to 7 have a bit; other papers are never skipped.

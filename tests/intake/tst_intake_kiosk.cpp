@@ -18,6 +18,7 @@
 #include "OrderItemWriteBack.h"
 #include "PhotoFiles.h"
 #include "TestSupport.h"
+#include "WorkPrintCounts.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,6 +144,9 @@ private slots:
     void refusedUploadIsNeitherCopiedNorRetried_data();
     void refusedUploadIsNeitherCopiedNorRetried();
     void orderBroughtBackFromBackup();
+    void uploadCopiedOnceWhole_data();
+    void uploadCopiedOnceWhole();
+    void picturesThatNeverArrive();
 };
 
 void TestIntakeKiosk::init()
@@ -686,7 +690,6 @@ void TestIntakeKiosk::refusedUploadIsNeitherCopiedNorRetried_data()
     QTest::newRow("scene name up") << "Job0" << "Order_Name1" << "../x.kvs";
     QTest::newRow("price nan") << "JobInfo" << "Price" << "nan";
     QTest::newRow("copies 10^9") << "Job0" << "Order_Copy1" << "1000000000";
-    QTest::newRow("truncated jpeg") << "" << "truncate" << "";
 }
 
 void TestIntakeKiosk::refusedUploadIsNeitherCopiedNorRetried()
@@ -702,12 +705,7 @@ void TestIntakeKiosk::refusedUploadIsNeitherCopiedNorRetried()
         records = paths.Records();
     }
     upload = MakeKioskUpload(incoming, "ord", {PhotoJob(1, {1, 2})});
-    if (key == "truncate") {
-        const QString picture = incoming + "/ord/" + QDir(incoming + "/ord").entryList(QDir::Files).first();
-        Write(picture, Read(picture).left(300));
-    } else {
-        CKVTool5().WriteProfile(section, key, value, upload);
-    }
+    CKVTool5().WriteProfile(section, key, value, upload);
     auto refusals = [&] { return DiagnosisNotes(records).filter("ord.xml was refused").size(); };
     for (int iStart = 1; iStart <= 3; ++iStart) {
         if (iStart == 3)
@@ -742,6 +740,104 @@ void TestIntakeKiosk::orderBroughtBackFromBackup()
     QCOMPARE(pWork->strOrderFolder, station.Jobs() + "/ord/");
     QCOMPARE(pWork->pItemList->GetItemCnt(), 2);
     QCOMPARE(FilesBelow(backup), QStringList());
+}
+
+// An upload that reaches the incoming folder in two steps, as kiosks send
+// them: the first leaves an order that cannot be copied yet (its order file
+// before its pictures, a picture cut short, an order file naming a picture
+// that is not there, a hostile order file), the second completes or
+// corrects it under the same names. The order is copied once, whole, and
+// loads into a work with all its prints; the first step gets one row.
+void TestIntakeKiosk::uploadCopiedOnceWhole_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("order file before its pictures") << "no pictures" << "ord.xml waits for its upload";
+    QTest::newRow("a picture cut short") << "cut picture" << "ord.xml waits for its upload";
+    QTest::newRow("order corrected under its name") << "wrong picture" << "ord.xml waits for its upload";
+    QTest::newRow("refused order corrected") << "nan price" << "ord.xml was refused";
+}
+
+void TestIntakeKiosk::uploadCopiedOnceWhole()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, row);
+    // The kiosk's side: the whole upload, sent piece by piece.
+    QTemporaryDir kiosk;
+    KioskJob job = PhotoJob(1, {2, 1});
+    job.pictures[1].strName = "scene.kvs";
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job});
+    QVERIFY(Write(kiosk.path() + "/ord/scene.kvs", "a scene file of the kiosk"));
+    const QStringList pictures = QDir(kiosk.path() + "/ord").entryList(QDir::Files, QDir::Name);
+    QCOMPARE(pictures.size(), 3);
+    KioskStation station(true);
+    const QString xml = station.Incoming() + "/xml/ord.xml";
+    const QString data = station.Incoming() + "/ord/";
+    auto sendPicture = [&](const QString& name) { QVERIFY(Write(data + name, Read(kiosk.path() + "/ord/" + name))); };
+    if (first != "no pictures")
+        for (const QString& name : pictures)
+            sendPicture(name);
+    if (first == "cut picture")
+        QVERIFY(Write(data + pictures.first(), Read(kiosk.path() + "/ord/" + pictures.first()).left(200)));
+    QByteArray firstXml = Read(sent);
+    if (first == "wrong picture")
+        firstXml.replace(job.pictures[0].strImage.toUtf8(), "absent.jpg");
+    if (first == "nan price")
+        firstXml.replace("</Section>", "<Key data=\"nan\">Price</Key></Section>");
+    QVERIFY(Write(xml, firstXml));
+    // The station has looked at the first step and holds the order back.
+    auto rows = [&] { return DiagnosisNotes(station.Records()).filter("/xml/ord.xml").size(); };
+    QTRY_VERIFY2_WITH_TIMEOUT(DiagnosisNotes(station.Records()).join("\n").contains(row),
+                              qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
+    QVERIFY(station.CopiedOrders().isEmpty());
+    QVERIFY(!QFileInfo::exists(station.Jobs() + "/xml/ord.xml"));
+    // The second step, one file at a time.
+    if (first == "no pictures" || first == "cut picture")
+        for (const QString& name : pictures)
+            sendPicture(name);
+    else
+        QVERIFY(Write(xml, Read(sent)));
+    QTRY_VERIFY_WITH_TIMEOUT(station.CopiedOrders().contains(station.Jobs() + "/xml/ord.xml"), 10000);
+    QCOMPARE(station.CopiedOrders(), QStringList{station.Jobs() + "/xml/ord.xml"});
+    QCOMPARE(FilesBelow(station.Jobs() + "/ord"), pictures);
+    for (const QString& name : pictures)
+        QCOMPARE(Read(station.Jobs() + "/ord/" + name), Read(kiosk.path() + "/ord/" + name));
+    QCOMPARE(rows(), 1);
+    // Loaded, it is a work of every picture with its copies.
+    station.Load(station.CopiedOrders().first());
+    QCOMPARE(station.Works().size(), 1);
+    MINILAB_WORK_INFO* pWork = station.Works().first();
+    QCOMPARE(pWork->pItemList->GetItemCnt(), 2);
+    int prints[MINILAB_SIZE_SLOTS] = {};
+    CountWorkPrints(pWork, &prints[0], &prints[1], &prints[2], &prints[3], &prints[4], &prints[5], &prints[6], false);
+    QCOMPARE(prints[0], 3);
+    QCOMPARE(UserData(pWork->pItemList, 1, ITEM_UDATA_ORDER_FILE).toString(), station.Jobs() + "/ord/scene.kvs");
+    QCOMPARE(rows(), 1);
+}
+
+// An order file whose pictures never come is never listed, whatever else
+// arrives beside it, and is noted once.
+void TestIntakeKiosk::picturesThatNeverArrive()
+{
+    KioskStation station(true);
+    KioskJob job = PhotoJob(1, {1, 1});
+    for (KioskPicture& picture : job.pictures)
+        picture.bMakeFile = false;
+    MakeKioskUpload(station.Incoming(), "lost", {job});
+    auto noted = [&] { return DiagnosisNotes(station.Records()).filter("/xml/lost.xml waits for its upload").size(); };
+    QTRY_COMPARE_WITH_TIMEOUT(noted(), 1, 10000);
+    // Something else lands in its data folder, and other orders come.
+    QVERIFY(Write(station.Incoming() + "/lost/readme.txt", "not a picture of the order"));
+    for (const QString& name : {"next1", "next2"}) {
+        MakeKioskUpload(station.Incoming(), name, {PhotoJob(1, {1})});
+        QTRY_VERIFY_WITH_TIMEOUT(station.CopiedOrders().contains(station.Jobs() + "/xml/" + name + ".xml"), 10000);
+    }
+    QCOMPARE(station.CopiedOrders().size(), 2);
+    QVERIFY(!QFileInfo::exists(station.Jobs() + "/xml/lost.xml"));
+    QVERIFY(!QFileInfo::exists(station.Jobs() + "/lost"));
+    QCOMPARE(noted(), 1);
+    const QString note = DiagnosisNotes(station.Records()).filter("/xml/lost.xml").first();
+    QVERIFY2(note.contains(job.pictures[0].strImage) && note.contains(job.pictures[1].strImage), qPrintable(note));
 }
 
 QTEST_MAIN(TestIntakeKiosk)

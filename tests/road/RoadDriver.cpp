@@ -430,8 +430,8 @@ QStringList DiagnosisNotes()
 }
 
 // What has become of the arrived orders: copied (the station lists it as
-// waiting to be loaded), held for space for its copy, or refused (any other
-// diagnosis row of it). Order files without an outcome yet are in none.
+// waiting to be loaded), held for space for its copy or for the rest of its
+// upload, or refused (any other diagnosis row of it). Order files without an outcome yet are in none.
 struct ArrivalOutcome
 {
     QStringList lstCopied; // paths
@@ -461,7 +461,8 @@ ArrivalOutcome SortArrivals(const C837MiniLab& station, const QStringList& lstAr
         const QStringList lstOwn = lstNotes.filter(strXml + QLatin1Char(' '));
         if (lstOwn.isEmpty())
             continue;
-        const bool bHeld = !lstOwn.filter(QStringLiteral("tried again when space is freed")).isEmpty();
+        const bool bHeld = !lstOwn.filter(QStringLiteral("tried again when space is freed")).isEmpty() ||
+                           !lstOwn.filter(QStringLiteral("waits for its upload")).isEmpty();
         (bHeld ? outcome.lstWaiting : outcome.lstRefused) << strName;
     }
     return outcome;

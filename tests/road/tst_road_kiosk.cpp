@@ -344,11 +344,13 @@ QColor MeanColour(const QImage& image)
 void RoadKioskTest::pictureWithoutSceneFilePrintsAsItself_data()
 {
     // The order's composed scene file of the picture: none named, named and
-    // not uploaded, or uploaded (a plain blue page, which is what prints).
+    // not one the scene reads, or uploaded (a plain blue page, which is what
+    // prints). A named scene file that is not uploaded at all holds the order
+    // back until it comes (the intake tests).
     QTest::addColumn<QString>("sceneName");
     QTest::addColumn<bool>("bUploaded");
     QTest::newRow("no scene file named") << QString() << false;
-    QTest::newRow("the named scene file is missing") << "k1.kvs" << false;
+    QTest::newRow("the named scene file is not a scene") << "k1.kvs" << false;
     QTest::newRow("the composed scene prints") << "k1.kvs" << true;
 }
 
@@ -365,6 +367,10 @@ void RoadKioskTest::pictureWithoutSceneFilePrintsAsItself()
     QVERIFY(!picture.isNull());
     CKVTool5 tool;
     QImage rendered;
+    if (!sceneName.isEmpty() && !bUploaded) {
+        QFile file(p.strIncoming + "/orderK/" + sceneName);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write("not a scene file") > 0);
+    }
     if (bUploaded) {
         picture = QImage(1800, 1200, QImage::Format_RGB32);
         picture.fill(QColor(20, 40, 220));
