@@ -51,6 +51,41 @@ bool InsideOrderFolder(const MINILAB_WORK_INFO* pWork, const QString& strPath)
     return dir == canonicalFolder || dir.startsWith(canonicalFolder + QLatin1Char('/'));
 }
 
+// The item's scene file: a page of W x H (a renderable size) with one
+// image layer, the record's effects and red-eye circles; written only inside
+// the order's own folder.
+void WriteOrderItemScene(CKvMonScene5* pScene, MINILAB_WORK_INFO* pWork, int iIndex, const MINILAB_IMAGE_INFO* pInfo,
+                         int W, int H)
+{
+    pScene->ChangeMontWidthHeight(W, H, 0, 0, true, 3);
+    QImage image(qMax(W, 0), qMax(H, 0), QImage::Format_RGB888);
+    if (!image.isNull())
+        image.fill(Qt::white);
+    pScene->CreateImageFromQImage(nullptr, &image, 3, 0, 0, 0.0f, 0x3F, QString(), 0);
+    static const int order[][2] = {{IP_SHARPEN, 128},     {IP_OLD_EFFECT, 64},       {IP_BLACK_EFFECT, 64},
+                                   {IP_SKIN_EFFECT, 64},  {IP_LIGHT_ENHANCE, 128},   {IP_CONTRAST, 128},
+                                   {IP_BRIGHTNESS, 128},  {IP_CHANNEL_LEVEL_2, 128}, {IP_CHANNEL_LEVEL_3, 128},
+                                   {IP_CHANNEL_LEVEL_1, 128}, {IP_SATURATION, 128}};
+    for (const auto& e : order)
+        if (pInfo->pIPParam[e[0]])
+            pScene->SetLayerIP(nullptr, uchar(e[0]), pInfo->pIPParam[e[0]], uint32_t(e[1]));
+    for (int i = 0; i < pInfo->bRedEyeCount && pInfo->pRedEyePara; ++i)
+        pScene->AddLayerIPList(nullptr, 0, &pInfo->pRedEyePara[i], sizeof(tagKV_RedEyePara));
+
+    QVariant scenePath;
+    QString strScene;
+    if (pWork->pItemList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &scenePath))
+        strScene = scenePath.toString();
+    if (strScene.isEmpty()) {
+        QVariant path;
+        pWork->pItemList->GetItemAttribute(iIndex, ITEM_ATTRI_PATH, &path);
+        if (path.toString().endsWith(QLatin1String(".kvs"), Qt::CaseInsensitive))
+            strScene = path.toString();
+    }
+    if (!strScene.isEmpty() && InsideOrderFolder(pWork, strScene))
+        pScene->SaveFile(strScene, false, 1, false, false, 0);
+}
+
 } // namespace
 
 void GetOrderItemKeys(MINILAB_WORK_INFO* pWork, int iIndex, QString* pstrSection, QString* pstrCopyKey)
@@ -116,39 +151,13 @@ void WriteOrderItemSettings(CKvMonScene5* pScene, MINILAB_WORK_INFO* pWork, int 
     }
     const int W = pInfo->szDownScale.width();
     const int H = pInfo->szDownScale.height();
-    // A working size no scene can render (a damaged item log) writes
-    // nothing back rather than allocate for it.
-    if (!kv::RenderableSize(W, H)) {
-        ClearImageRecord(&local);
-        return;
-    }
-    pScene->ChangeMontWidthHeight(W, H, 0, 0, true, 3);
-    QImage image(qMax(W, 0), qMax(H, 0), QImage::Format_RGB888);
-    if (!image.isNull())
-        image.fill(Qt::white);
-    pScene->CreateImageFromQImage(nullptr, &image, 3, 0, 0, 0.0f, 0x3F, QString(), 0);
-    static const int order[][2] = {{IP_SHARPEN, 128},     {IP_OLD_EFFECT, 64},       {IP_BLACK_EFFECT, 64},
-                                   {IP_SKIN_EFFECT, 64},  {IP_LIGHT_ENHANCE, 128},   {IP_CONTRAST, 128},
-                                   {IP_BRIGHTNESS, 128},  {IP_CHANNEL_LEVEL_2, 128}, {IP_CHANNEL_LEVEL_3, 128},
-                                   {IP_CHANNEL_LEVEL_1, 128}, {IP_SATURATION, 128}};
-    for (const auto& e : order)
-        if (pInfo->pIPParam[e[0]])
-            pScene->SetLayerIP(nullptr, uchar(e[0]), pInfo->pIPParam[e[0]], uint32_t(e[1]));
-    for (int i = 0; i < pInfo->bRedEyeCount && pInfo->pRedEyePara; ++i)
-        pScene->AddLayerIPList(nullptr, 0, &pInfo->pRedEyePara[i], sizeof(tagKV_RedEyePara));
-
-    QVariant scenePath;
-    QString strScene;
-    if (pWork->pItemList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &scenePath))
-        strScene = scenePath.toString();
-    if (strScene.isEmpty()) {
-        QVariant path;
-        pWork->pItemList->GetItemAttribute(iIndex, ITEM_ATTRI_PATH, &path);
-        if (path.toString().endsWith(QLatin1String(".kvs"), Qt::CaseInsensitive))
-            strScene = path.toString();
-    }
-    if (!strScene.isEmpty() && InsideOrderFolder(pWork, strScene))
-        pScene->SaveFile(strScene, false, 1, false, false, 0);
+    // The scene file needs a page of the reference size: one that is not set
+    // yet (-1 x -1, a kiosk picture whose order gives none) or that no scene
+    // can render (a damaged item log) writes no scene file rather than
+    // allocate for it. The SaveKVS value is written all the same, so that
+    // the item's placement and copies survive a restart.
+    if (kv::RenderableSize(W, H))
+        WriteOrderItemScene(pScene, pWork, iIndex, pInfo, W, H);
 
     CKVTool5 tool;
     tool.WriteProfile(section, QStringLiteral("SaveKVS%1").arg(number.captured(1)), BuildSaveKvsValue(pInfo),

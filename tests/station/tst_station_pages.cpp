@@ -545,23 +545,32 @@ void TestStationPages::orderItemWriteBack_data()
     QTest::addColumn<QString>("saveKvs");
     QTest::addColumn<QString>("copyValue");
     QTest::addColumn<bool>("sceneWritten");
+    QTest::addColumn<QSize>("reference");    // the record's reference size
     QTest::newRow("5x7 matte copies")
         << "K1" << 1 << true << "IMG_2.kvs" << 1
-        << "1;1070;774;2140;1426.67;90;12.5;0;1e+06;-2.5e-05;3000;2000" << "3" << true;
+        << "1;1070;774;2140;1426.67;90;12.5;0;1e+06;-2.5e-05;3000;2000" << "3" << true << QSize(3000, 2000);
     QTest::newRow("4x6 before 8x10")
         << "K1" << 2 << true << "IMG_2.kvs" << 2 << "1;922;620;1844;1229.33;0;0;0;3000;2000;3000;2000" << "2"
-        << true;
+        << true << QSize(3000, 2000);
     QTest::newRow("no copies") << "K1" << 1 << true << "IMG_2.kvs" << 0 << "1;0;0;0;0;0;;3000;2000" << "0"
-                               << true;
+                               << true << QSize(3000, 2000);
     QTest::newRow("application 3: copies only") << "K1" << 3 << true << "IMG_2.kvs" << 1 << QString() << "3"
-                                                << false;
+                                                << false << QSize(3000, 2000);
     QTest::newRow("not a kiosk work") << QString() << 1 << true << "IMG_2.kvs" << 1 << QString() << QString()
-                                      << false;
+                                      << false << QSize(3000, 2000);
     QTest::newRow("added by the operator") << "K1" << 1 << false << "IMG_2.kvs" << 1 << QString() << QString()
-                                           << false;
+                                           << false << QSize(3000, 2000);
     QTest::newRow("scene outside the order folder")
         << "K1" << 1 << true << "../outside.kvs" << 1
-        << "1;1070;774;2140;1426.67;90;12.5;0;1e+06;-2.5e-05;3000;2000" << "3" << false;
+        << "1;1070;774;2140;1426.67;90;12.5;0;1e+06;-2.5e-05;3000;2000" << "3" << false << QSize(3000, 2000);
+    // A kiosk picture whose order gives no reference size, and one beyond any
+    // scene: no scene file, but the value keeps the item's adjustments.
+    QTest::newRow("no reference size")
+        << "K1" << 1 << true << "IMG_2.kvs" << 1 << "1;1070;774;2140;1426.67;90;12.5;0;1e+06;-2.5e-05;-1;-1" << "3"
+        << false << QSize(-1, -1);
+    QTest::newRow("reference size beyond a scene")
+        << "K1" << 2 << true << "IMG_2.kvs" << 1
+        << "1;1070;774;2140;1426.67;90;12.5;0;1e+06;-2.5e-05;1000000;2000" << "3" << false << QSize(1000000, 2000);
 }
 
 void TestStationPages::orderItemWriteBack()
@@ -574,6 +583,7 @@ void TestStationPages::orderItemWriteBack()
     QFETCH(QString, saveKvs);
     QFETCH(QString, copyValue);
     QFETCH(bool, sceneWritten);
+    QFETCH(QSize, reference);
     QTemporaryDir root;
     QDir(root.path()).mkdir(QStringLiteral("order"));
     const QString folder = root.filePath(QStringLiteral("order")) + QLatin1Char('/');
@@ -599,7 +609,7 @@ void TestStationPages::orderItemWriteBack()
     MINILAB_IMAGE_INFO* pInfo = new MINILAB_IMAGE_INFO;
     InitImageProcessParam(pInfo);
     work.pItemList->SetItemData(1, pInfo);
-    pInfo->szDownScale = QSize(3000, 2000);
+    pInfo->szDownScale = reference;
     pInfo->stImageRegion[0] = {922, 620, 1844, 2000.0 * 1844 / 3000, 0.0f};
     pInfo->rc4x6 = QRectF(0, 0, 3000, 2000);
     pInfo->stImageRegion[1] = {1070, 774, 2140, 2000.0 * 2140 / 3000, 90.0f};
