@@ -113,6 +113,7 @@ private slots:
     void pictureWithoutSceneFilePrintsAsItself_data();
     void pictureWithoutSceneFilePrintsAsItself();
     void kioskJpegPrintsItsDecodedPixels();
+    void orderFileBeforeItsPicturesPrints();
 };
 
 void RoadKioskTest::parsesKiosk()
@@ -466,6 +467,39 @@ void RoadKioskTest::kioskJpegPrintsItsDecodedPixels()
         QCOMPARE(pages[0][f].size(), pages[1][f].size());
         QVERIFY2(pages[0][f] == pages[1][f], qPrintable(QString("order %1 differs").arg(f)));
     }
+}
+
+// A kiosk that sends the order file first and its pictures later: the
+// station holds the order back while only its file has come, copies it whole
+// once the pictures are there, and prints it to its backup.
+void RoadKioskTest::orderFileBeforeItsPicturesPrints()
+{
+    KioskRoadPlaces p;
+    QVERIFY(p.Prepare());
+    QTemporaryDir kiosk;
+    const QString sent = MakeKioskUpload(kiosk.path(), "orderL", {Job(1, 2, "l", 2)}, {}, 400);
+    const QStringList pictures = Names(kiosk.path() + "/orderL", QDir::Files);
+    QCOMPARE(pictures.size(), 2);
+    QVERIFY(QDir().mkpath(p.strIncoming + "/xml"));
+    QVERIFY(QFile::copy(sent, p.strIncoming + "/xml/orderL.xml"));
+    bool bHeld = false;
+    bool bCopied = false;
+    RoadSummary summary;
+    const int iResult = RunRoad(p.Options({{"SN-1", {"4x6"}}}), &summary, [&](C837MiniLab& station) {
+        bHeld = station.CopiedKioskOrders().isEmpty() && !QFileInfo::exists(p.strJobs + "/xml/orderL.xml");
+        QDir().mkpath(p.strIncoming + "/orderL");
+        for (const QString& name : pictures)
+            QFile::copy(kiosk.path() + "/orderL/" + name, p.strIncoming + "/orderL/" + name);
+        bCopied = QTest::qWaitFor([&] { return !station.CopiedKioskOrders().isEmpty(); }, 20000);
+    });
+    QVERIFY(bHeld);
+    QVERIFY(bCopied);
+    QVERIFY2(iResult == 0, qPrintable(summary.toJson() + " " + summary.lstMessages.join("; ")));
+    QCOMPARE(summary.lstWaitingOrders, QStringList{"orderL.xml"});
+    QCOMPARE(summary.iKioskOrders, 1);
+    QCOMPARE(summary.iBackedUp, 1);
+    QVERIFY(summary.iPages > 0);
+    QCOMPARE(Names(p.strProcess + "/BackupJobPrinted/orderL", QDir::Files), pictures);
 }
 
 QTEST_MAIN(RoadKioskTest)
