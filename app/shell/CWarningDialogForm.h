@@ -55,7 +55,8 @@ public:
 
     void retranslateUi(QDialog* dialog)
     {
-        dialog->setWindowTitle(QCoreApplication::translate("CWarningDialog", "Dialog"));
+        // The station's title for its warnings, as its message boxes carry it.
+        dialog->setWindowTitle(QCoreApplication::translate("CWarningDialog", "Warning"));
         label->setText(QCoreApplication::translate("CWarningDialog", "Warning:"));
         label_2->setText(QCoreApplication::translate(
             "CWarningDialog", "The photo images you have chosen below may be damanged, unsupported file format, or "

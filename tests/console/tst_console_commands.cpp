@@ -222,6 +222,7 @@ private slots:
     void aboutVersion_data();
     void aboutVersion();
     void aboutReadsEachPress();
+    void dialogEdgesAreBackground();
     void aboutTexts();
 
     void hiddenMenus();
@@ -914,7 +915,8 @@ void TestConsoleCommands::aboutVersion()
     pConsole->AboutButton->click();
     QCOMPARE(prompts.Kinds(), QStringList{"about"});
     QTEST(prompts.seen.first().strText, "line");
-    QCOMPARE(prompts.seen.first().strTitle, QStringLiteral("Setting"));
+    // Titled as the console's button that opens it, not as the settings.
+    QCOMPARE(prompts.seen.first().strTitle, QStringLiteral("About"));
     QVERIFY(pConsole->m_pAboutDialog == nullptr);
 }
 
@@ -935,6 +937,47 @@ void TestConsoleCommands::aboutReadsEachPress()
     QCOMPARE(prompts.Kinds(), (QStringList{"about", "about"}));
     QCOMPARE(prompts.seen.at(0).strText, QStringLiteral("Kelv Tessel V2.1.0.0 "));
     QCOMPARE(prompts.seen.at(1).strText, QStringLiteral("Kelv Tessel V2.2.0.0 "));
+}
+
+// The About and Setting dialogs as the console opens them: their bottom
+// and right edges show their background alone, no line of a widget that
+// reaches past them.
+void TestConsoleCommands::dialogEdgesAreBackground()
+{
+    ConsoleFixture f(Root());
+    CMainCtrlDialog* pConsole = f.Make();
+    Prompts prompts;
+    QStringList lstFaults;
+    const auto check = [&lstFaults](QDialog* pDialog) {
+        pDialog->show();
+        if (!QTest::qWaitForWindowExposed(pDialog)) {
+            lstFaults << pDialog->objectName() + QStringLiteral(": not shown");
+            return;
+        }
+        const QImage image = pDialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb background = pDialog->palette().color(QPalette::Window).rgb();
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const bool bEdge = y >= image.height() - 3 || x >= image.width() - 3;
+                if (bEdge && image.pixel(x, y) != background) {
+                    lstFaults << QStringLiteral("%1: pixel %2,%3 is %4").arg(pDialog->objectName()).arg(x).arg(y)
+                                     .arg(image.pixel(x, y), 8, 16);
+                    return;
+                }
+            }
+    };
+    prompts.onAbout = [&](CAboutDialog* pDialog) {
+        check(pDialog);
+        pDialog->reject();
+    };
+    prompts.onSetting = [&](CSettingDialog* pDialog) {
+        check(pDialog);
+        pDialog->reject();
+    };
+    pConsole->AboutButton->click();
+    pConsole->SettingButton->click();
+    QCOMPARE(prompts.Kinds(), (QStringList{"about", "setting"}));
+    QVERIFY2(lstFaults.isEmpty(), qPrintable(lstFaults.join(QLatin1Char('\n'))));
 }
 
 void TestConsoleCommands::aboutTexts()

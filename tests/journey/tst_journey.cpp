@@ -34,7 +34,7 @@ constexpr uint32_t kCtrlO = 0x04000000u | 0x4Fu;
 constexpr int kTreeRow2Y = 62;
 const QString kKeyMapTitle = QStringLiteral("Key mapping");
 constexpr int kCameraPictures = 40;
-const QString kWarningTitle = QStringLiteral("Dialog"); // the import warning's
+const QString kWarningTitle = QStringLiteral("Warning"); // the import warning's
 const QString kLoadKioskTitle = QStringLiteral("Load Kiosk");
 // The console's kiosk-order button in its title bar, and the load-kiosk
 // dialog's "Select All" and OK buttons, from the dialog's top left.

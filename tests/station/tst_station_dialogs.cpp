@@ -82,7 +82,8 @@ public:
                                         {{QStringLiteral("Printing system encountered buffer under run."),
                                           QStringLiteral("Pufferleerlauf.")}}},
                                        {QStringLiteral("CWarningDialog"),
-                                        {{QStringLiteral("Warning:"), QStringLiteral("Achtung:")}}},
+                                        {{QStringLiteral("Warning:"), QStringLiteral("Achtung:")},
+                                         {QStringLiteral("Warning"), QStringLiteral("Warnung")}}},
                                        {QStringLiteral("WarningDialog"),
                                         {{QStringLiteral("Warning:"), QStringLiteral("Falsch")}}}}));
         WriteFile(path(QStringLiteral("Translate/Zelvio_Minilab.xml")),
@@ -578,7 +579,8 @@ void TestStationDialogs::warningDialog()
         QCOMPARE(ui->FileNametextEdit->toPlainText(), QStringLiteral("/p/b.jpg\n/p/a.jpg\n"));
         QVERIFY(ui->FileNametextEdit->isReadOnly());
         QCOMPARE(ui->label->text(), QStringLiteral("Achtung:")); // section of the class, not the object
-        QCOMPARE(dlg.windowTitle(), QStringLiteral("Dialog"));
+        // The station's title for a warning, translated with the texts.
+        QCOMPARE(dlg.windowTitle(), QStringLiteral("Warnung"));
         QSignalSpy finished(&dlg, &QDialog::finished);
         dlg.show();
         const QByteArray answer(pszAnswer);
@@ -598,7 +600,19 @@ void TestStationDialogs::warningDialog()
     QEvent change(QEvent::LanguageChange);
     QCoreApplication::sendEvent(&dlg, &change);
     QCOMPARE(dlg.Form()->label->text(), QStringLiteral("Warning:"));
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("Warning"));
     QCOMPARE(dlg.Form()->FileNametextEdit->toPlainText(), info.strFileList);
+    // The dialog's bottom edge is its background alone: no widget reaches
+    // past it or draws a line along it.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QImage image = dlg.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = dlg.palette().color(QPalette::Window).rgb();
+    for (int y = image.height() - 3; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            QVERIFY2(image.pixel(x, y) == background,
+                     qPrintable(QStringLiteral("pixel %1,%2 is %3, not the background %4")
+                                    .arg(x).arg(y).arg(image.pixel(x, y), 8, 16).arg(background, 8, 16)));
 }
 
 void TestStationDialogs::messageBox_data()
