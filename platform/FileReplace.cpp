@@ -112,7 +112,16 @@ FileTextWrite WriteFileText(const QString& strFile, const QByteArray& bytes)
         f.cancelWriting(); // the new file goes with f
         return FileTextWrite::Failed;
     }
-    return f.commit() ? FileTextWrite::Replaced : FileTextWrite::Failed;
+    return CommitWhole(f) ? FileTextWrite::Replaced : FileTextWrite::Failed;
+}
+
+bool CommitWhole(QSaveFile& file)
+{
+    if (!file.flush()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
 }
 
 } // namespace tessel

@@ -21,6 +21,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QSaveFile;
+
 namespace tessel {
 
 enum class FileTextWrite {
@@ -31,6 +33,13 @@ enum class FileTextWrite {
 };
 
 FileTextWrite WriteFileText(const QString& strFile, const QByteArray& bytes);
+
+// Commits a new file only when every byte written reached it. QSaveFile's
+// commit alone renames a file over the old one even when its last buffered
+// bytes could not be written (a nearly full disk), which leaves a cut-off
+// file under the name. On false the writing is cancelled and whatever had
+// the name before keeps it.
+bool CommitWhole(QSaveFile& file);
 
 } // namespace tessel
 
