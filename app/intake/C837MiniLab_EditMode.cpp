@@ -5,6 +5,7 @@
 #include "C837MiniLab.h"
 
 #include "CKvListItem5.h"
+#include "EditModeUnits.h"
 #include "KVTool5.h"
 #include "PageComposition.h"
 #include "PaperCodes.h"
@@ -42,9 +43,9 @@ void C837MiniLab::loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder)
     // 3
     const QString strTimeStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmsszzz"));
     // 4
-    // The rendered pictures' names are zero-padded numbers, so the list's
-    // name order is the order of the order's pictures (ImageId k + 1 at
-    // position k).
+    // The rendered pictures are named by their units' numbers, zero-padded,
+    // so the list's name order is the order of the units; each picture
+    // keeps its unit's number (its copies, its saved name) through its name.
     if (!CollectFolderImages(lstFiles, bScanSubFolder, pList)) {
         tool.ReleaseRZ7Class(&pList);
         return;
@@ -58,6 +59,7 @@ void C837MiniLab::loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder)
     pWork->iCopies[2] = 10;
     pWork->strClientRecordFolder = m_strRunText;
     pWork->strEditImageFolder = m_strSaveEditFolder;
+    pWork->iEditUnitBase = tessel::editmode::NextFreeNumber(tessel::editmode::ListUnits(m_strRunText));
     MINILAB_SELECT_PRINTER_INFO printer;
     printer.strPrinterKey = kEditModePrinterKey;
     printer.bPrinterFlag = true;

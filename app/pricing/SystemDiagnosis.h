@@ -28,6 +28,10 @@ enum SystemDiagnosisCode
     // A file of an order folder for the print-job manager could not be
     // written (a full disk): the note names the order, the path and why.
     kSystemCodeOrderNotWritten = 1023,
+    // Units of an order opened with "-Edit" that could not be read, or
+    // whose pictures could not be written: left out of the work and not
+    // changed. The note names the order and the units.
+    kSystemCodeEditUnitLeftOut = 1030,
     // 1024: orders of Record.sqlite that the daily export leaves out, their
     // stored date or time being no real one (written by the records
     // library as tessel::records::kSystemCodeOrderNotExported).

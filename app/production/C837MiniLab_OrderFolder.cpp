@@ -15,6 +15,7 @@
 #include "C837MiniLab.h"
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
+#include "EditModeUnits.h"
 #include "KVTool5.h"
 #include "PaperCodes.h"
 #include "RecordDataInternal.h"
@@ -181,7 +182,10 @@ bool C837MiniLab::SaveKvsFile(MINILAB_JOB_INFO* pJob, int iItemIndex, int iCopie
 {
     if (!pJob || !pImage)
         return false;
-    const QString strName = QStringLiteral("%1.kvs").arg(iItemIndex);
+    // In edit mode a picture goes back into its own unit's file, whatever
+    // its place in the work.
+    const int iUnit = m_iRunMode == 1 ? tessel::editmode::UnitNumberOfItem(pJob->pWork, iItemIndex) : iItemIndex;
+    const QString strName = QStringLiteral("%1.kvs").arg(iUnit < 0 ? iItemIndex : iUnit);
     // A further unit of a photo already saved for this job (count 0) keeps
     // the file and the row that its first save wrote.
     if (iCopies == 0 && QFileInfo::exists(OrderFolderPath(pJob) + QLatin1Char('/') + strName))

@@ -208,7 +208,8 @@ public:
     void CreateMainCtrlDialog();
     void CreateWorkImageDialog();
     void CreateImageProcessDialog();
-    void ExportEditModePages();
+    // The units that could not be rendered, each with why.
+    QStringList ExportEditModePages();
     void DeleteEditDialogs(); // the work dialog, then the image dialog
     // Collects the console's choices and copies its working copy into the
     // settings record; false, changing nothing, without a console.

@@ -10,32 +10,21 @@
 #include "CKVWorkImageDlg5.h"
 #include "CKvMonScene5.h"
 #include "CMainCtrlDialog.h"
-#include "FileAttributes.h"
+#include "EditModeUnits.h"
+#include "FileReplace.h"
 #include "KVTool5.h"
 #include "QuickAdjustActions.h"
+#include "SystemDiagnosis.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QMessageBox>
+#include <QSaveFile>
 
 #include <algorithm>
 
 namespace {
-
-// Whether the first part of a scene file's name is one of the pages the
-// station saves into an order folder besides its photo units: the index
-// sheets "OrderPage%1" and the template pages "Template%1" (the bare
-// "OrderPage" of older folders included).
-bool IsStationOrderPage(const QString& strFirstPart)
-{
-    for (const QLatin1String prefix : {QLatin1String("OrderPage"), QLatin1String("Template")}) {
-        if (!strFirstPart.startsWith(prefix))
-            continue;
-        const QStringView number = QStringView(strFirstPart).mid(prefix.size());
-        if (std::all_of(number.begin(), number.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-            return true;
-    }
-    return false;
-}
 
 // The work dialog and the image dialog as widgets.
 QWidget* AsWidget(CKVWorkImageDlg5* pDialog) { return pDialog; }
@@ -183,7 +172,21 @@ void C837MiniLab::CreateMainCtrlDialog()
     } else {
         // 7: edit mode loads the order's pages as one work.
         info.strEditFolder = m_strSaveEditFolder;
-        ExportEditModePages();
+        const QStringList lstLeftOut = ExportEditModePages();
+        if (!lstLeftOut.isEmpty()) {
+            // The units left out are told once the window shows, with a row
+            // in the system log; their files stay as they are.
+            const QString strNote =
+                QStringLiteral("Order %1: %2 left out of the work and not changed: %3. Every other unit keeps "
+                               "its own number.")
+                    .arg(m_strRunText)
+                    .arg(lstLeftOut.size() == 1 ? QStringLiteral("one unit is") : QStringLiteral("%1 units are").arg(lstLeftOut.size()))
+                    .arg(DiagnosisNameList(lstLeftOut));
+            InsertSystemDiagnosis(m_strDataFolder, kSystemCodeEditUnitLeftOut, strNote);
+            QMetaObject::invokeMethod(
+                this, [this, strNote] { ShowMessage(QMessageBox::Warning, QStringLiteral("Warning"), strNote, false); },
+                Qt::QueuedConnection);
+        }
         pConsole->StartEditMode();
         pConsole->hide();
     }
@@ -383,58 +386,43 @@ void C837MiniLab::editTask(MINILAB_WORK_INFO* pWorkInfo)
         m_pMainCtrlDialog->hide();
 }
 
-void C837MiniLab::ExportEditModePages()
+QStringList C837MiniLab::ExportEditModePages()
 {
     // 1
     CKVTool5 tool;
     auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_strAppFolder + QStringLiteral("/CKvMonScene5")));
     if (!pScene)
-        return;
+        return {};
     // 2, 3: the photo units of the order folder, in the order of their
     // numbers: a unit is saved as "<item index>.kvs" and its ImageTable row
-    // has ImageId = item index + 1, which is where the copies of picture k
-    // are read from. The index sheets ("OrderPage%1.kvs") and template pages
-    // ("Template%1.kvs") that the station saves beside them are no photos.
-    struct Unit
-    {
-        QString strName;
-        bool bNumbered = false;
-        qlonglong llNumber = 0;
-    };
-    QList<Unit> lstUnits;
-    for (const tessel::DirEntry& entry : tessel::listEntries(m_strRunText)) {
-        const QStringList lstParts = entry.name.split(QLatin1Char('.'));
-        if (!entry.attr.isArchive || lstParts.size() < 2 || lstParts.at(1) != QLatin1String("kvs") ||
-            IsStationOrderPage(lstParts.at(0)))
+    // has ImageId = item index + 1, which is where its copies are read from.
+    const QList<tessel::editmode::Unit> lstUnits = tessel::editmode::ListUnits(m_strRunText);
+    const int iHighest = tessel::editmode::NextFreeNumber(lstUnits) - 1;
+    // 4: each picture is named by its unit's number, zero-padded to one
+    // width so that the names sort as the numbers. A unit that cannot be
+    // read, or whose picture cannot be written, gets no picture: it stays
+    // out of the work as it is on disk, and no other unit moves onto its
+    // number.
+    QStringList lstFailed;
+    for (const tessel::editmode::Unit& unit : lstUnits) {
+        const QString strPicture =
+            m_strSaveEditFolder + QLatin1Char('/') + tessel::editmode::PictureName(unit.iNumber, iHighest);
+        QFile::remove(strPicture);
+        if (pScene->LoadFile(m_strRunText + QLatin1Char('/') + unit.strName, 0) != 1) {
+            lstFailed << QStringLiteral("%1 (cannot be read)").arg(unit.strName);
             continue;
-        Unit unit;
-        unit.strName = entry.name;
-        unit.llNumber = lstParts.at(0).toLongLong(&unit.bNumbered);
-        unit.bNumbered = unit.bNumbered && unit.llNumber >= 0 && !lstParts.at(0).startsWith(QLatin1Char('+'));
-        lstUnits.append(unit);
-    }
-    // Numbered units first by number, then any others by name.
-    std::stable_sort(lstUnits.begin(), lstUnits.end(), [](const Unit& a, const Unit& b) {
-        if (a.bNumbered != b.bNumbered)
-            return a.bNumbered;
-        if (a.bNumbered && a.llNumber != b.llNumber)
-            return a.llNumber < b.llNumber;
-        return a.strName < b.strName;
-    });
-    QStringList lstNames;
-    for (const Unit& unit : qAsConst(lstUnits))
-        lstNames << unit.strName;
-    // 4: the pictures are numbered from 0 in that order, zero-padded to one
-    // width, so that their names sort in the same order as their numbers.
-    const int iWidth = int(QString::number(qMax(0, int(lstNames.size()) - 1)).size());
-    int n = 0;
-    for (const QString& strName : qAsConst(lstNames)) {
-        pScene->LoadFile(m_strRunText + QLatin1Char('/') + strName, 0);
+        }
         const QImage image = pScene->GetMonImage();
-        image.save(m_strSaveEditFolder + QLatin1Char('/') +
-                   QStringLiteral("%1.jpg").arg(n, iWidth, 10, QLatin1Char('0')));
-        ++n;
+        QSaveFile file(strPicture);
+        const bool bSaved = !image.isNull() && file.open(QIODevice::WriteOnly) &&
+                            image.save(&file, "JPG") && tessel::CommitWhole(file);
+        if (!bSaved) {
+            file.cancelWriting();
+            QFile::remove(strPicture);
+            lstFailed << QStringLiteral("%1 (its picture cannot be written)").arg(unit.strName);
+        }
     }
     // 5
     tool.ReleaseRZ7Class(&pScene);
+    return lstFailed;
 }

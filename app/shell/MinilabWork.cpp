@@ -167,5 +167,6 @@ MINILAB_WORK_INFO* NewPartWork(const MINILAB_WORK_INFO* pWork, CKvListItem5* pLi
     pNew->strBarcode = pWork->strBarcode;
     pNew->lstPrinters = pWork->lstPrinters;
     pNew->strEditImageFolder = pWork->strEditImageFolder;
+    pNew->iEditUnitBase = pWork->iEditUnitBase;
     return pNew;
 }

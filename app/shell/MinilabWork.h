@@ -152,6 +152,9 @@ struct MINILAB_WORK_INFO
     int iRunMode = 0;                 // 0 normal, 1 "-Edit", 2 "-Job"
     QString strClientRecordFolder;    // edit and job mode: the folder of "ClientRecord.sqlite"
     QString strEditImageFolder;
+    // Edit mode: the first unit number that no unit of the edited order has;
+    // a picture added to the work is saved from it on (plus its index).
+    int iEditUnitBase = 0;
     MINILAB_JOB_INFO* pJobs[MINILAB_SIZE_CLASSES] = {};      // first copy set, null when none or done
     MINILAB_JOB_INFO* pMatteJobs[MINILAB_SIZE_CLASSES] = {}; // second copy set
     QList<MINILAB_ORDER_PAPER_INFO*> lstOrderPapers;         // owned

@@ -1,6 +1,7 @@
 #include "WorkPrintCounts.h"
 
 #include "CKvListItem5.h"
+#include "EditModeUnits.h"
 #include "KioskOrder.h"
 #include "RecordsConnection.h"
 
@@ -30,7 +31,7 @@ int BoundedEditCopies(int iCopies)
     return iCopies < 0 || iCopies > tessel::intake::kMaxKioskCopies ? 0 : iCopies;
 }
 
-// "Copy" of the picture's ImageTable row; 0 when the file does not open or
+// "Copy" of unit iIndex's ImageTable row (ImageId iIndex + 1); 0 when the file does not open or
 // holds no such row.
 int ReadEditModeCopy(const QString& strFolder, int iIndex)
 {
@@ -112,8 +113,12 @@ bool GetItemImageInfo(MINILAB_IMAGE_INFO** ppInfo, MINILAB_WORK_INFO* pWork, int
     case 1: {
         for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k)
             pDefault->iPrintCount[k] = pDefault->iMattePrintCount[k] = 0;
-        const int iCopies = editCopies.boRead ? editCopies.copies.value(iIndex + 1, 0)
-                                              : ReadEditModeCopy(pWork->strClientRecordFolder, iIndex);
+        // The picture's own unit gives the row, whatever its place in the
+        // work.
+        const int iUnit = tessel::editmode::UnitNumberOfItem(pWork, iIndex);
+        const int iCopies = iUnit < 0               ? 0
+                            : editCopies.boRead     ? editCopies.copies.value(iUnit + 1, 0)
+                                                    : ReadEditModeCopy(pWork->strClientRecordFolder, iUnit);
         const int iSlot = SlotOfPrintSizeCode(pWork->iPaperCode);
         if (iSlot >= 0)
             pDefault->iPrintCount[iSlot] = iCopies;

@@ -11,8 +11,8 @@
 #include <QString>
 
 // The copies of an edit-mode work's pictures as its ClientRecord.sqlite
-// holds them ("Copy" of ImageTable by ImageId = index + 1), read once so
-// that counting and painting open no database.
+// holds them ("Copy" of ImageTable by ImageId = unit number + 1), read
+// once so that counting and painting open no database.
 struct EditModeCopies
 {
     bool boRead = false;   // the table was read (a missing file reads as empty)
@@ -30,9 +30,10 @@ EditModeCopies ReadEditModeCopies(MINILAB_WORK_INFO* pWork);
 // copy counts of the default record are filled from the work by its run
 // mode:
 //  - 0: each used size's default copies, no matte copies;
-//  - 1 (started with "-Edit"): all 0, then the "Copy" of the picture's row
-//    (ImageId = iIndex + 1) of ImageTable in the work's ClientRecord.sqlite,
-//    in the slot of the work's print-size code (1 to 4, or 14 to 23 for 6xN);
+//  - 1 (started with "-Edit"): all 0, then the "Copy" of the row of the
+//    picture's unit (ImageId = unit number + 1, EditModeUnits.h) of
+//    ImageTable in the work's ClientRecord.sqlite, in the slot of the
+//    work's print-size code (1 to 4, or 14 to 23 for 6xN);
 //    every call opens and closes a connection of its own in the calling
 //    thread, so print threads may call it too;
 //  - 2: all 0; any other mode: unchanged.

@@ -388,7 +388,8 @@ void TestConsoleStation::editModeRendersPages_data()
 {
     QTest::addColumn<int>("pages");
     QTest::addColumn<QStringList>("pictures");
-    QTest::newRow("two pages") << 2 << QStringList{"0.jpg", "1.jpg"};
+    // Each picture is named by its unit's number.
+    QTest::newRow("two pages") << 2 << QStringList{"1.jpg", "2.jpg"};
 }
 
 void TestConsoleStation::editModeRendersPages()
