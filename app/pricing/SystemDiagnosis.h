@@ -32,6 +32,9 @@ enum SystemDiagnosisCode
     // whose pictures could not be written: left out of the work and not
     // changed. The note names the order and the units.
     kSystemCodeEditUnitLeftOut = 1030,
+    // A settings file that could not be written (a full or read-only data
+    // folder): it keeps its former values. The note names the files.
+    kSystemCodeSettingsNotSaved = 1031,
     // 1024: orders of Record.sqlite that the daily export leaves out, their
     // stored date or time being no real one (written by the records
     // library as tessel::records::kSystemCodeOrderNotExported).

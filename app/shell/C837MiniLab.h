@@ -89,7 +89,11 @@ public:
     void PrepareDataFolders();
     static QString TranslateText(unsigned char bLanguage, QString strAppFolder, QString strText);
     void LoadStationSettings();
-    void SaveStationSettings();
+    // Writes the settings files, each in one write; false (with a system
+    // row, and the files as they were) when one cannot be written.
+    bool SaveStationSettings();
+    // The operator's message for a failed save of the settings.
+    void TellSettingsNotSaved();
     void ReadBackendSettings();
     void LoadPrinterTable();
     void StartPrinterSlot(int iPrinterIndex, QString strSerial);

@@ -186,7 +186,9 @@ C837MiniLab::~C837MiniLab()
     m_boClosing = true;
     if (m_pReceiveWinEvent)
         m_pReceiveWinEvent->Close();
-    SaveStationSettings();
+    // A failed save has left its system row and the files as they were; the
+    // window is going, so no message is shown and the shutdown goes on.
+    static_cast<void>(SaveStationSettings());
     // Kiosk orders loaded with kind 3 get it only now.
     CKVTool5 tool;
     for (const QString& strOrderXml : qAsConst(m_lstKioskOrdersToMark))

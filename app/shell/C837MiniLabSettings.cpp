@@ -24,6 +24,7 @@
 #include "TesselPlaces.h"
 
 #include <QDir>
+#include <QMessageBox>
 #include <QWriteLocker>
 #include <QDomDocument>
 #include <QSqlDatabase>
@@ -137,22 +138,41 @@ void C837MiniLab::LoadStationSettings()
     bool bAnyButton = false;
     for (int n = 1; n <= MINILAB_FUNCTION_BUTTONS && !bAnyButton; ++n)
         Read(tool, strFile, "FunctionButton", QStringLiteral("F%1Index").arg(n), QString(), &bAnyButton);
-    // First start: the nine default buttons.
+    // First start: the nine default buttons, in one write of the file. When
+    // it cannot be written the station still starts with them, and a
+    // system row tells why they are not in the file.
+    bool bDefaultsInMemory = false;
     if (!bAnyButton) {
         static const int kDefaultActions[MINILAB_FUNCTION_BUTTONS] = {2, 3, 6, 7, 10, 11, 14, 15, 18};
         const int iUnit = m_setting.m_iQuickAdjustUnit;
+        QList<QStringList> lstEntries;
+        QStringList lstTexts;
         for (int n = 1; n <= MINILAB_FUNCTION_BUTTONS; ++n) {
             const int iAction = kDefaultActions[n - 1];
             const QString strName = iAction < m_lstQuickAdjustNames.size() ? m_lstQuickAdjustNames.at(iAction)
                                                                            : QString();
             const QString strUnit = QuickAdjustStepText(iAction, iUnit);
-            tool.WriteProfile(QStringLiteral("FunctionButton"), QStringLiteral("F%1Index").arg(n),
-                              QString::number(iAction), strFile);
-            tool.WriteProfile(QStringLiteral("FunctionButton"), QStringLiteral("F%1Text").arg(n), strName + strUnit,
-                              strFile);
+            lstTexts << strName + strUnit;
+            lstEntries << QStringList{QStringLiteral("FunctionButton"), QStringLiteral("F%1Index").arg(n),
+                                      QString::number(iAction)}
+                       << QStringList{QStringLiteral("FunctionButton"), QStringLiteral("F%1Text").arg(n),
+                                      strName + strUnit};
+        }
+        if (!tool.WriteProfiles(lstEntries, strFile)) {
+            bDefaultsInMemory = true;
+            for (int n = 1; n <= MINILAB_FUNCTION_BUTTONS; ++n) {
+                MINILAB_FUNCTION_BUTTON_INFO& button = m_setting.m_functionButton[n - 1];
+                button.iIndex = kDefaultActions[n - 1];
+                button.strText = lstTexts.at(n - 1);
+                button.uiKeyMap = 0;
+                button.boQuickKey = false;
+            }
+            InsertSystemDiagnosis(m_strDataFolder, kSystemCodeSettingsNotSaved,
+                                  QStringLiteral("The default function buttons cannot be saved; %1 kept as it was.")
+                                      .arg(strFile));
         }
     }
-    for (int n = 1; n <= MINILAB_FUNCTION_BUTTONS; ++n) {
+    for (int n = 1; n <= MINILAB_FUNCTION_BUTTONS && !bDefaultsInMemory; ++n) {
         MINILAB_FUNCTION_BUTTON_INFO& button = m_setting.m_functionButton[n - 1];
         bool bFound = false;
         const QString strIndex =
@@ -393,7 +413,7 @@ void C837MiniLab::StartBusinessDayThread()
     m_pN480Thread->start(QThread::InheritPriority);
 }
 
-void C837MiniLab::SaveStationSettings()
+bool C837MiniLab::SaveStationSettings()
 {
     // 1, 2: the operator console's working copy is taken over (without a
     // console the settings record is what the operator has); the file gets
@@ -405,9 +425,13 @@ void C837MiniLab::SaveStationSettings()
         strKeyMap += QString::number(pKeyMap[i]) + QLatin1Char(',');
     const QString strStation = StationSettingsFile();
     const QString strBackend = m_strDataFolder + QStringLiteral("/N480BackendSet.xml");
-    CKVTool5 tool;
+    // Every key of a file goes in one write of that file, so that the file
+    // holds all the new values or, when the write fails, all the old ones
+    // (never new function-button indices beside old texts).
+    QList<QStringList> lstStation;
+    QList<QStringList> lstBackend;
     auto write = [&](const QString& strFile, const QString& strSection, const QString& strKey, const QString& strValue) {
-        tool.WriteProfile(strSection, strKey, strValue, strFile);
+        (strFile == strStation ? lstStation : lstBackend) << QStringList{strSection, strKey, strValue};
     };
     auto setting = [&](const char* pszKey, const QString& strValue) {
         write(strStation, QStringLiteral("Setting"), QString::fromLatin1(pszKey), strValue);
@@ -459,6 +483,27 @@ void C837MiniLab::SaveStationSettings()
     }
     for (auto it = s.m_hashPrinters.cbegin(); it != s.m_hashPrinters.cend(); ++it)
         write(strStation, it.key(), QStringLiteral("ApplyMatte"), it->boApplyMatte ? QStringLiteral("1") : QStringLiteral("0"));
+    CKVTool5 tool;
+    QStringList lstFailed;
+    if (!tool.WriteProfiles(lstStation, strStation))
+        lstFailed << strStation;
+    if (!tool.WriteProfiles(lstBackend, strBackend))
+        lstFailed << strBackend;
+    if (lstFailed.isEmpty())
+        return true;
+    InsertSystemDiagnosis(m_strDataFolder, kSystemCodeSettingsNotSaved,
+                          QStringLiteral("The station settings cannot be saved; %1 kept as they were.")
+                              .arg(DiagnosisNameList(lstFailed)));
+    return false;
+}
+
+void C837MiniLab::TellSettingsNotSaved()
+{
+    ShowMessage(QMessageBox::Warning, QStringLiteral("Warning"),
+                QStringLiteral("The settings cannot be saved: the data folder %1 is full or cannot be written. "
+                               "They hold until the station closes; the settings files keep their former values.")
+                    .arg(m_strDataFolder),
+                false);
 }
 
 void C837MiniLab::ReleaseAndReset()

@@ -155,7 +155,10 @@ void C837MiniLab::CreateMainCtrlDialog()
     connect(pConsole, &CMainCtrlDialog::editTask, this, &C837MiniLab::editTask);
     connect(pConsole, &CMainCtrlDialog::loadBackendSetting, this, &C837MiniLab::loadBackendSetting);
     connect(pConsole, &CMainCtrlDialog::quitAp, this, &C837MiniLab::quitAPForButton);
-    connect(pConsole, &CMainCtrlDialog::keyMapAccepted, this, &C837MiniLab::SaveStationSettings);
+    connect(pConsole, &CMainCtrlDialog::keyMapAccepted, this, [this] {
+        if (!SaveStationSettings())
+            TellSettingsNotSaved();
+    });
     connect(pConsole, qOverload<int, MINILAB_JOB_INFO*>(&CMainCtrlDialog::reprintItem), this,
             &C837MiniLab::reprintItem);
     connect(pConsole, &CMainCtrlDialog::moveXmlToFolder, this, &C837MiniLab::moveXmlToFolder);
