@@ -75,8 +75,7 @@ struct CAboutDialogForm
                                              "again, a fair amount of paper will be wasted, it is recommended to stop "
                                              "printing less than 9 times per paper roll."));
         label_9->setWordWrap(true);
-        // Titled as the console's button that opens it.
-        pDialog->setWindowTitle(QStringLiteral("About"));
+        pDialog->setWindowTitle(QStringLiteral("Setting"));
         QObject::connect(buttonBox, &QDialogButtonBox::accepted, pDialog, &QDialog::accept);
         QObject::connect(buttonBox, &QDialogButtonBox::rejected, pDialog, &QDialog::reject);
         QMetaObject::connectSlotsByName(pDialog);

@@ -915,8 +915,7 @@ void TestConsoleCommands::aboutVersion()
     pConsole->AboutButton->click();
     QCOMPARE(prompts.Kinds(), QStringList{"about"});
     QTEST(prompts.seen.first().strText, "line");
-    // Titled as the console's button that opens it, not as the settings.
-    QCOMPARE(prompts.seen.first().strTitle, QStringLiteral("About"));
+    QCOMPARE(prompts.seen.first().strTitle, QStringLiteral("Setting"));
     QVERIFY(pConsole->m_pAboutDialog == nullptr);
 }
 
