@@ -1,6 +1,7 @@
 #include "KioskOrder.h"
 
 #include "KioskPaths.h"
+#include "KvPictureWhole.h"
 #include "ProfileSnapshot.h"
 #include "../../plugins/common/fileformat/KvCheckedNumbers.h"
 
@@ -199,7 +200,7 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
                 // The picture and, in a photo job, the scene file standing
                 // for it must both have arrived whole.
                 for (const QString& strNamed : {strFileName, bPhoto ? strName : QString()}) {
-                    if (!strNamed.isEmpty() && !PictureFileIsWhole(order.strOrderFolder + strNamed))
+                    if (!strNamed.isEmpty() && !kvimaging::PictureFileIsWhole(order.strOrderFolder + strNamed))
                         order.lstNotArrived << strNamed;
                 }
             }
@@ -207,7 +208,7 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
                 job.lstMissing << strFileName;
                 continue;
             }
-            if (!PictureFileIsWhole(picture.strFile)) {
+            if (!kvimaging::PictureFileIsWhole(picture.strFile)) {
                 if (check == KioskOrderCheck::Arrival)
                     continue;
                 return refuse(QStringLiteral("%1 picture %2: %3 is truncated or damaged").arg(job.strSection).arg(n).arg(strFileName));

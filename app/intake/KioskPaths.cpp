@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QSaveFile>
 
 #include <cfloat>
@@ -38,18 +37,6 @@ QString CanonicalAsFarAsExists(const QString& strPath)
     if (strCanonical.isEmpty())
         return strClean;
     return strCanonical + strTail;
-}
-
-bool TailHas(const QString& strPath, const QByteArray& marker, qint64 llTail)
-{
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const qint64 size = file.size();
-    if (size < marker.size())
-        return false;
-    file.seek(qMax<qint64>(0, size - llTail));
-    return file.readAll().contains(marker);
 }
 
 } // namespace
@@ -132,28 +119,6 @@ QString ResolveInside(const QString& strRoot, const QString& strName, QString* p
     if (strCanonical != strRootCanonical + QLatin1Char('/') + strName)
         return refuse(QStringLiteral("\"%1\" leads outside its folder").arg(strName));
     return strPath;
-}
-
-bool PictureFileIsWhole(const QString& strPath)
-{
-    const QFileInfo fi(strPath);
-    if (!fi.isFile() || fi.size() <= 0)
-        return false;
-    const QString strSuffix = fi.suffix().toLower();
-    if (strSuffix == QLatin1String("kvs"))
-        return true;
-    if (strSuffix == QLatin1String("jpg") || strSuffix == QLatin1String("jpeg")) {
-        QFile file(strPath);
-        if (!file.open(QIODevice::ReadOnly) || file.read(2) != QByteArray("\xff\xd8", 2))
-            return false;
-        file.close();
-        // The end-of-image marker; some cameras pad after it.
-        return TailHas(strPath, QByteArray("\xff\xd9", 2), 4096);
-    }
-    if (strSuffix == QLatin1String("png"))
-        return TailHas(strPath, QByteArrayLiteral("IEND"), 64);
-    QImageReader reader(strPath);
-    return reader.canRead() && reader.size().isValid();
 }
 
 QStringList OrderFolderFiles(const QString& strFolder, QStringList* plstLinks)

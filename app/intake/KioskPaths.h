@@ -44,11 +44,6 @@ QString ResolveInside(const QString& strRoot, const QString& strName, QString* p
 // canonicalised as far as they exist.
 bool PathIsInside(const QString& strRoot, const QString& strPath);
 
-// Whether a picture file is whole: not empty, and for JPEG and PNG files
-// their end marker is present; other picture types must be readable by an
-// image reader. Scene files (".kvs") must not be empty.
-bool PictureFileIsWhole(const QString& strPath);
-
 // The plain files of a folder that an order holds: no hidden or system
 // entries, no sub-folders, sorted by name ignoring case. Symbolic links
 // are listed in *plstLinks (when given) instead.

@@ -12,6 +12,7 @@
 #include "KioskOrder.h"
 #include "KioskOrders.h"
 #include "KioskPaths.h"
+#include "KvPictureWhole.h"
 #include "KvsItemScene.h"
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
@@ -241,10 +242,10 @@ void TestIntakeKiosk::wholePictures()
     QVERIFY(Write(dir.filePath("text.jpg"), "not a picture at all"));
     QVERIFY(MakePicture(40, 30, Qt::blue).save(dir.filePath("whole.png")));
     QVERIFY(Write(dir.filePath("cut.png"), Read(dir.filePath("whole.png")).chopped(20)));
-    QVERIFY(PictureFileIsWhole(dir.filePath("whole.jpg")));
-    QVERIFY(PictureFileIsWhole(dir.filePath("whole.png")));
+    QVERIFY(kvimaging::PictureFileIsWhole(dir.filePath("whole.jpg")));
+    QVERIFY(kvimaging::PictureFileIsWhole(dir.filePath("whole.png")));
     for (const char* name : {"cut.jpg", "empty.jpg", "text.jpg", "cut.png", "missing.jpg"})
-        QVERIFY2(!PictureFileIsWhole(dir.filePath(name)), name);
+        QVERIFY2(!kvimaging::PictureFileIsWhole(dir.filePath(name)), name);
 }
 
 void TestIntakeKiosk::lackRibbon_data()
