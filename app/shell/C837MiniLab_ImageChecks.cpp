@@ -1,5 +1,6 @@
 // Turning chosen paths (files and folders) into items of a work's item list:
-// the probing check with the warning for pictures that cannot be imported,
+// the probing check with the warning for pictures that cannot be imported
+// (unreadable, or not whole: cut short or damaged),
 // the plain collection of the edit mode, and the order that puts very large
 // pictures last.
 
@@ -7,12 +8,11 @@
 
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
-#include "FileAttributes.h"
+#include "ChosenPictures.h"
 #include "CWarningDialog.h"
 #include "PromptLayer.h"
 
 #include <QDir>
-#include <QImageReader>
 #include <QPixmap>
 
 #include <algorithm>
@@ -24,55 +24,16 @@ namespace {
 // jpeg).
 constexpr int kItemKindMask = 0xb7;
 
-enum class PathKind { File, Folder, Skipped };
+using tessel::ChosenPathKind;
 
-PathKind KindOfPath(const QString& strPath)
-{
-    const quint32 uiBits = tessel::windowsAttributeBits(tessel::fileAttributes(strPath));
-    if (!(uiBits & tessel::kFileAttrDirectory))
-        return PathKind::File;
-    // A system folder, or a path whose attributes cannot be read (all bits
-    // set), is passed over.
-    return (uiBits & tessel::kFileAttrSystem) ? PathKind::Skipped : PathKind::Folder;
-}
-
-// Calls visit for every entry of the folder that carries the archive bit,
-// in name order, entering sub-folders (not system ones) when bRecursive.
+// Calls visit for every entry of a chosen folder (tessel::WalkChosenFolder)
+// to its end.
 void WalkFolder(const QString& strFolder, bool bRecursive, const std::function<void(const QString&)>& visit)
 {
-    QList<tessel::DirEntry> entries = tessel::listEntries(strFolder);
-    std::sort(entries.begin(), entries.end(),
-              [](const tessel::DirEntry& a, const tessel::DirEntry& b) { return a.name < b.name; });
-    const QString strBase = strFolder.endsWith(QLatin1Char('/')) ? strFolder : strFolder + QLatin1Char('/');
-    for (const tessel::DirEntry& entry : entries) {
-        const QString strPath = strBase + entry.name;
-        const quint32 uiBits = tessel::windowsAttributeBits(entry.attr);
-        if (uiBits & tessel::kFileAttrDirectory) {
-            if (bRecursive && !(uiBits & tessel::kFileAttrSystem))
-                WalkFolder(strPath, true, visit);
-            continue;
-        }
-        if (uiBits & tessel::kFileAttrArchive)
-            visit(strPath);
-    }
-}
-
-// A picture is unreadable when a reader that finds the format itself cannot
-// tell its size.
-QSize ProbeImageSize(const QString& strPath)
-{
-    QImageReader reader(strPath);
-    return reader.size();
-}
-
-bool Unreadable(const QString& strPath) { return ProbeImageSize(strPath).height() == -1; }
-
-// Inside a folder only damaged pictures named "<name>.jpg" are reported.
-bool ReportedInFolder(const QString& strPath)
-{
-    const QString strName = strPath.mid(strPath.lastIndexOf(QLatin1Char('/')) + 1);
-    const QStringList parts = strName.split(QLatin1Char('.'));
-    return parts.size() > 1 && parts.at(1) == QLatin1String("jpg");
+    tessel::WalkChosenFolder(strFolder, bRecursive, [&](const QString& strPath) {
+        visit(strPath);
+        return true;
+    });
 }
 
 } // namespace
@@ -104,29 +65,41 @@ bool C837MiniLab::CheckImageFiles(QStringList lstFiles, bool bScanSubFolder, CKv
         if (pItemList->AddFileWithThumb(strPath, QPixmap(), kItemKindMask))
             ++iAccepted;
     };
+    // The pictures to probe, in the order met: the chosen files, and the
+    // entries of the chosen folders.
+    struct Probe
+    {
+        QString strPath;
+        bool bInFolder;
+    };
+    QList<Probe> probes;
     for (const QString& strPath : qAsConst(lstFiles)) {
-        switch (KindOfPath(strPath)) {
-        case PathKind::File:
+        switch (tessel::KindOfChosenPath(strPath)) {
+        case ChosenPathKind::File:
             // A path that does not exist has no attributes and never gets
             // here as a file.
-            if (Unreadable(strPath))
-                report(strPath);
-            else
-                add(strPath);
+            probes.append({strPath, false});
             break;
-        case PathKind::Folder:
-            WalkFolder(strPath, bScanSubFolder, [&](const QString& strEntry) {
-                if (Unreadable(strEntry)) {
-                    if (ReportedInFolder(strEntry))
-                        report(strEntry);
-                } else {
-                    add(strEntry);
-                }
-            });
+        case ChosenPathKind::Folder:
+            WalkFolder(strPath, bScanSubFolder, [&](const QString& strEntry) { probes.append({strEntry, true}); });
             break;
-        case PathKind::Skipped:
+        case ChosenPathKind::Skipped:
             break;
         }
+    }
+    // Whether each is whole costs a decode: all of them at once, then each
+    // added or reported in its order.
+    QStringList lstProbed;
+    lstProbed.reserve(probes.size());
+    for (const Probe& probe : qAsConst(probes))
+        lstProbed << probe.strPath;
+    const QList<bool> unreadable = tessel::ChosenPicturesUnreadable(lstProbed);
+    for (int i = 0; i < probes.size(); ++i) {
+        const Probe& probe = probes.at(i);
+        if (!unreadable.at(i))
+            add(probe.strPath);
+        else if (!probe.bInFolder || tessel::ReportedInChosenFolder(probe.strPath))
+            report(probe.strPath);
     }
     m_warningInfo.bLanguage = m_byLanguage;
     m_warningInfo.strAppDir = m_strAppFolder;
@@ -155,14 +128,14 @@ bool C837MiniLab::CollectFolderImages(QStringList lstFiles, bool bScanSubFolder,
             ++iTaken;
     };
     for (const QString& strPath : qAsConst(lstFiles)) {
-        switch (KindOfPath(strPath)) {
-        case PathKind::File:
+        switch (tessel::KindOfChosenPath(strPath)) {
+        case ChosenPathKind::File:
             add(strPath);
             break;
-        case PathKind::Folder:
+        case ChosenPathKind::Folder:
             WalkFolder(strPath, bScanSubFolder, add);
             break;
-        case PathKind::Skipped:
+        case ChosenPathKind::Skipped:
             break;
         }
     }
@@ -174,7 +147,7 @@ QStringList C837MiniLab::OrderFilesBySize(QStringList lstFiles)
     QStringList lstSmall;
     QStringList lstLarge;
     auto probe = [&](const QString& strPath) {
-        const QSize size = ProbeImageSize(strPath);
+        const QSize size = tessel::ProbeChosenPictureSize(strPath);
         const int iLonger = size.isValid() ? std::max(size.width(), size.height()) : -1;
         // Longer sides of 8400 pixels and more go last.
         if (iLonger / 300 <= 27)
@@ -183,15 +156,15 @@ QStringList C837MiniLab::OrderFilesBySize(QStringList lstFiles)
             lstLarge << strPath;
     };
     for (const QString& strPath : qAsConst(lstFiles)) {
-        switch (KindOfPath(strPath)) {
-        case PathKind::File:
+        switch (tessel::KindOfChosenPath(strPath)) {
+        case ChosenPathKind::File:
             probe(strPath);
             break;
-        case PathKind::Folder:
+        case ChosenPathKind::Folder:
             // Always with every sub-folder, whatever the caller's scan choice.
             WalkFolder(strPath, true, probe);
             break;
-        case PathKind::Skipped:
+        case ChosenPathKind::Skipped:
             break;
         }
     }

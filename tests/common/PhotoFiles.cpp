@@ -9,8 +9,13 @@
 #include <libexif/exif-data.h>
 #include <libexif/exif-utils.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
 
 namespace tessel::test {
 
@@ -150,6 +155,61 @@ double MeanChannelDifference(const QImage& a, const QImage& b)
             sum += qAbs(qRed(p) - qRed(q)) + qAbs(qGreen(p) - qGreen(q)) + qAbs(qBlue(p) - qBlue(q));
         }
     return double(sum) / (3.0 * y.width() * y.height());
+}
+
+QByteArray EncodeJpegKind(const QImage& image, int iComponents, bool boProgressive, int iQuality)
+{
+    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* pOut = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &pOut, &size);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = iComponents == 1 ? 1 : iComponents == 4 ? 4 : 3;
+    info.in_color_space = iComponents == 1 ? JCS_GRAYSCALE : iComponents == 4 ? JCS_CMYK : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, iQuality, TRUE);
+    if (boProgressive)
+        jpeg_simple_progression(&info);
+    info.write_Adobe_marker = iComponents == 4 ? TRUE : FALSE;
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> line(size_t(rgb.width()) * size_t(info.input_components));
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar* pIn = rgb.constScanLine(y);
+        for (int x = 0; x < rgb.width(); ++x) {
+            const int r = pIn[3 * x], g = pIn[3 * x + 1], b = pIn[3 * x + 2];
+            if (info.input_components == 1) {
+                line[size_t(x)] = JSAMPLE(qGray(r, g, b));
+            } else if (info.input_components == 4) {
+                // Inverted CMYK, the form of such files.
+                const int k = 255 - std::max({r, g, b});
+                const int c = 255 - r - k, m = 255 - g - k, yy = 255 - b - k;
+                JSAMPLE* p = &line[size_t(4 * x)];
+                p[0] = JSAMPLE(255 - c);
+                p[1] = JSAMPLE(255 - m);
+                p[2] = JSAMPLE(255 - yy);
+                p[3] = JSAMPLE(255 - k);
+            } else {
+                std::memcpy(&line[size_t(3 * x)], pIn + 3 * x, 3);
+            }
+        }
+        JSAMPROW row = line.data();
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(pOut), qsizetype(size));
+    jpeg_destroy_compress(&info);
+    std::free(pOut);
+    return bytes;
+}
+
+QByteArray CutShort(const QByteArray& bytes, int iPercent)
+{
+    return bytes.left(bytes.size() * iPercent / 100);
 }
 
 } // namespace tessel::test

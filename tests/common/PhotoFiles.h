@@ -43,6 +43,15 @@ QString WriteTurnedPhoto(const QString& strPath, int iWidth, int iHeight, int iO
 // over all their pixels.
 double MeanChannelDifference(const QImage& a, const QImage& b);
 
+// A JPEG of the image as other cameras and programs write it: grey
+// (iComponents 1), colour (3) or CMYK (4, with the Adobe marker and
+// inverted values as such files hold them), baseline or progressive.
+QByteArray EncodeJpegKind(const QImage& image, int iComponents, bool boProgressive, int iQuality = 90);
+
+// The first iPercent per cent of a file's bytes: a file cut short, as a
+// card pulled while copying or a broken upload leaves it.
+QByteArray CutShort(const QByteArray& bytes, int iPercent);
+
 } // namespace tessel::test
 
 #endif

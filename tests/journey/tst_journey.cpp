@@ -33,7 +33,10 @@ constexpr uint32_t kCtrlO = 0x04000000u | 0x4Fu;
 // The middle of the key-map tree's second row, from the dialog's top.
 constexpr int kTreeRow2Y = 62;
 const QString kKeyMapTitle = QStringLiteral("Key mapping");
-constexpr int kCameraPictures = 40;
+// The camera folder's files; two of them cannot be printed (one is no
+// picture, one was cut short while it was copied).
+constexpr int kCameraPictures = 41;
+constexpr int kCameraPhotosWhole = kCameraPictures - 2;
 const QString kWarningTitle = QStringLiteral("Warning"); // the import warning's
 const QString kLoadKioskTitle = QStringLiteral("Load Kiosk");
 // The console's kiosk-order button in its title bar, and the load-kiosk
@@ -121,13 +124,14 @@ bool TestJourney::MakeCameraFolder() const
 {
     // A card's worth of camera pictures: most landscape, some taken upright
     // or upside down (stored landscape, with an EXIF orientation of 6, 8 or
-    // 3, some with the camera's embedded thumbnail), one of 40 megapixels
-    // and one that is not a picture at all.
+    // 3, some with the camera's embedded thumbnail), one of 40 megapixels,
+    // one that is not a picture at all and one cut short at half (its size
+    // still readable, its lower half missing).
     const QString strFolder = CameraFolder();
     if (!QDir().mkpath(strFolder))
         return false;
     const QColor colours[] = {Qt::red, Qt::darkGreen, Qt::blue, Qt::darkYellow, Qt::darkCyan, Qt::magenta};
-    for (int n = 0; n < kCameraPictures - 2; ++n) {
+    for (int n = 0; n < kCameraPictures - 3; ++n) {
         const QImage picture = tessel::test::MakePicture(3000, 2000, colours[n % 6]);
         const QImage thumb = picture.scaled(160, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation);
         QByteArray bytes;
@@ -145,7 +149,11 @@ bool TestJourney::MakeCameraFolder() const
     }
     return tessel::test::WriteBytes(strFolder + QStringLiteral("/IMG_0039.jpg"),
                                     tessel::test::EncodeJpeg(tessel::test::MakePicture(7744, 5164, Qt::gray), 80)) &&
-           tessel::test::WriteBytes(strFolder + QStringLiteral("/IMG_0040.jpg"), QByteArray("not a picture", 13));
+           tessel::test::WriteBytes(strFolder + QStringLiteral("/IMG_0040.jpg"), QByteArray("not a picture", 13)) &&
+           tessel::test::WriteBytes(strFolder + QStringLiteral("/IMG_0041.jpg"),
+                                    tessel::test::CutShort(tessel::test::EncodeJpeg(
+                                                               tessel::test::MakePicture(3000, 2000, Qt::darkRed), 85),
+                                                           50));
 }
 
 void TestJourney::cleanupTestCase()
@@ -273,8 +281,8 @@ void TestJourney::newPrintJob()
     clock.restart();
     QVERIFY(m_driver->ClickIn(strDialog, 500 + 50, 475 + 20));
     JOURNEY_WAIT(!Shown(kLoadFileTitle), 10000);
-    // The unreadable picture is named in the import warning; OK goes on
-    // with the others.
+    // The picture that is none and the one cut short are named in the
+    // import warning; OK goes on with the others.
     JOURNEY_WAIT(Shown(kWarningTitle), 60000);
     m_driver->Shot(QStringLiteral("2-import-warning"));
     QVERIFY(m_driver->Focus(m_driver->FirstWindow(kWarningTitle)));
@@ -516,13 +524,14 @@ void TestJourney::workDialog()
     qInfo("send to the first finish marker: %lld ms", static_cast<long long>(clock.elapsed()));
     WaitForEveryOrderFinished(iFoldersBefore + 1);
     m_driver->Shot(QStringLiteral("3-sent"));
-    // The first picture with its three copies; one unit per readable photo.
+    // The first picture with its three copies; one unit per whole photo:
+    // neither the picture that is none nor the one cut short is printed.
     const QString strOrder = OrderFolders().constLast();
     const QString strDb = m_driver->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + strOrder +
                           QStringLiteral("/ClientRecord.sqlite");
     const QStringList lstRows =
         tessel::test::QueryRows(strDb, QStringLiteral("SELECT Copy FROM ImageTable ORDER BY ImageId"));
-    QCOMPARE(lstRows.size(), kCameraPictures - 1);
+    QCOMPARE(lstRows.size(), kCameraPhotosWhole);
     QCOMPARE(lstRows.first(), QStringLiteral("3"));
 }
 

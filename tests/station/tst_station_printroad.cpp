@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QAbstractButton>
+#include <QImageReader>
 #include <QMessageBox>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -239,6 +240,8 @@ private slots:
     void jobsGoToThePrinterOfTheirPaper();
     void imageChecks_data();
     void imageChecks();
+    void damagedPhotosAreReported_data();
+    void damagedPhotosAreReported();
     void cancelledWarningLoadsNothing();
     void largePicturesGoLast();
     void indexSheetLayout();
@@ -579,6 +582,66 @@ void PrintRoadShellTest::imageChecks()
         strReport += s.dir.filePath(strRel) + '\n';
     QCOMPARE(s->WarningInfo().strFileList, strReport);
     QCOMPARE(s.prompts.size(), lstReported.isEmpty() ? 0 : 1);
+    CKVTool5 tool;
+    tool.ReleaseRZ7Class(&pList);
+}
+
+void PrintRoadShellTest::damagedPhotosAreReported_data()
+{
+    QTest::addColumn<bool>("bChooseFiles"); // the files themselves, else their folder
+    QTest::newRow("the folder chosen") << false;
+    QTest::newRow("the files chosen") << true;
+}
+
+// Photos of every kind in one folder, three of them not whole (a zero-byte
+// file, a baseline and a progressive JPEG cut short, whose sizes a reader
+// still tells): those three are named in the warning and left out of the
+// work; the whole CMYK, grey and PNG photos are taken.
+void PrintRoadShellTest::damagedPhotosAreReported()
+{
+    QFETCH(bool, bChooseFiles);
+    Station s;
+    const QImage photo = tessel::test::MakePicture(400, 300, Qt::darkMagenta);
+    const QString strFolder = s.dir.filePath(QStringLiteral("card"));
+    QVERIFY(QDir().mkpath(strFolder));
+    const QList<QPair<QString, QByteArray>> files = {
+        {QStringLiteral("cmyk.jpg"), tessel::test::EncodeJpegKind(photo, 4, false)},
+        {QStringLiteral("cut-progressive.jpg"),
+         tessel::test::CutShort(tessel::test::EncodeJpegKind(photo, 3, true), 60)},
+        {QStringLiteral("cut.jpg"), tessel::test::CutShort(tessel::test::EncodeJpegKind(photo, 3, false), 50)},
+        {QStringLiteral("empty.jpg"), QByteArray()},
+        {QStringLiteral("grey.jpg"), tessel::test::EncodeJpegKind(photo, 1, false)},
+        {QStringLiteral("photo.png"), QByteArray()},
+    };
+    QStringList lstChosen;
+    for (const auto& file : files) {
+        const QString strPath = strFolder + QLatin1Char('/') + file.first;
+        if (file.first.endsWith(QLatin1String(".png")))
+            QVERIFY(photo.save(strPath));
+        else
+            QVERIFY(tessel::test::WriteBytes(strPath, file.second));
+        lstChosen << strPath;
+    }
+    // The cut pictures still tell their size: only the wholeness check
+    // finds them out.
+    QVERIFY(QImageReader(strFolder + QStringLiteral("/cut.jpg")).size().isValid());
+    QVERIFY(QImageReader(strFolder + QStringLiteral("/cut-progressive.jpg")).size().isValid());
+
+    CKvListItem5* pList = NewList();
+    QVERIFY(pList);
+    QVERIFY(s->CheckImageFiles(bChooseFiles ? lstChosen : QStringList{strFolder}, false, pList, -1, QString()));
+    QCOMPARE(s->WarningInfo().strFileList, strFolder + QStringLiteral("/cut-progressive.jpg\n") + strFolder +
+                                               QStringLiteral("/cut.jpg\n") + strFolder +
+                                               QStringLiteral("/empty.jpg\n"));
+    QCOMPARE(s.prompts.size(), 1);
+    QStringList lstItems;
+    for (int i = 0; i < pList->GetItemCnt(); ++i) {
+        QVariant path;
+        QVERIFY(pList->GetItemAttribute(i, ITEM_ATTRI_PATH, &path));
+        lstItems << path.toString().mid(strFolder.size() + 1);
+    }
+    QCOMPARE(lstItems, (QStringList{QStringLiteral("cmyk.jpg"), QStringLiteral("grey.jpg"),
+                                    QStringLiteral("photo.png")}));
     CKVTool5 tool;
     tool.ReleaseRZ7Class(&pList);
 }

@@ -1,0 +1,128 @@
+#include "ChosenPictures.h"
+
+#include "FileAttributes.h"
+#include "KvPictureWhole.h"
+
+#include <QImageReader>
+#include <QSize>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace tessel {
+
+ChosenPathKind KindOfChosenPath(const QString& strPath)
+{
+    const quint32 uiBits = windowsAttributeBits(fileAttributes(strPath));
+    if (!(uiBits & kFileAttrDirectory))
+        return ChosenPathKind::File;
+    // A system folder, or a path whose attributes cannot be read (all bits
+    // set), is passed over.
+    return (uiBits & kFileAttrSystem) ? ChosenPathKind::Skipped : ChosenPathKind::Folder;
+}
+
+bool WalkChosenFolder(const QString& strFolder, bool bRecursive, const std::function<bool(const QString&)>& visit)
+{
+    QList<DirEntry> entries = listEntries(strFolder);
+    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    const QString strBase = strFolder.endsWith(QLatin1Char('/')) ? strFolder : strFolder + QLatin1Char('/');
+    for (const DirEntry& entry : entries) {
+        const QString strPath = strBase + entry.name;
+        const quint32 uiBits = windowsAttributeBits(entry.attr);
+        if (uiBits & kFileAttrDirectory) {
+            if (bRecursive && !(uiBits & kFileAttrSystem) && !WalkChosenFolder(strPath, true, visit))
+                return false;
+            continue;
+        }
+        if ((uiBits & kFileAttrArchive) && !visit(strPath))
+            return false;
+    }
+    return true;
+}
+
+QSize ProbeChosenPictureSize(const QString& strPath)
+{
+    QImageReader reader(strPath);
+    return reader.size();
+}
+
+bool ChosenPictureUnreadable(const QString& strPath)
+{
+    return ProbeChosenPictureSize(strPath).height() == -1 || !kvimaging::PictureFileIsWhole(strPath);
+}
+
+QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths)
+{
+    const int n = int(lstPaths.size());
+    std::vector<char> unreadable(size_t(n), 0);
+    std::atomic<int> next{0};
+    auto work = [&] {
+        for (int i = next++; i < n; i = next++)
+            unreadable[size_t(i)] = ChosenPictureUnreadable(lstPaths.at(i)) ? 1 : 0;
+    };
+    // At most eight threads: the decodes read the files as well.
+    const int iThreads = std::min({n, 8, std::max(1, QThread::idealThreadCount())});
+    std::vector<std::thread> helpers;
+    for (int t = 1; t < iThreads; ++t)
+        helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers)
+        helper.join();
+    QList<bool> result;
+    result.reserve(n);
+    for (char c : unreadable)
+        result.append(c != 0);
+    return result;
+}
+
+bool ReportedInChosenFolder(const QString& strPath)
+{
+    const QString strName = strPath.mid(strPath.lastIndexOf(QLatin1Char('/')) + 1);
+    const QStringList parts = strName.split(QLatin1Char('.'));
+    return parts.size() > 1 && parts.at(1) == QLatin1String("jpg");
+}
+
+bool ItemListTakesName(const QString& strPath)
+{
+    static const char* const kSuffixes[] = {".jpg", ".bmp", ".tif", ".gif", ".png", ".jpeg"};
+    return std::any_of(std::begin(kSuffixes), std::end(kSuffixes), [&](const char* pSuffix) {
+        return strPath.endsWith(QLatin1String(pSuffix), Qt::CaseInsensitive);
+    });
+}
+
+bool ChoiceHoldsPictures(const QStringList& lstPaths, bool bScanSubFolder)
+{
+    for (const QString& strPath : lstPaths) {
+        switch (KindOfChosenPath(strPath)) {
+        case ChosenPathKind::File:
+            // Added when it can be taken, else reported.
+            if (ItemListTakesName(strPath) || ChosenPictureUnreadable(strPath))
+                return true;
+            break;
+        case ChosenPathKind::Folder: {
+            bool bFound = false;
+            WalkChosenFolder(strPath, bScanSubFolder, [&](const QString& strEntry) {
+                const bool bTaken = ItemListTakesName(strEntry);
+                // A reported entry is added or named in the warning; the
+                // others count only when they can be taken.
+                if (ReportedInChosenFolder(strEntry))
+                    bFound = bTaken || ChosenPictureUnreadable(strEntry);
+                else
+                    bFound = bTaken && !ChosenPictureUnreadable(strEntry);
+                return !bFound;
+            });
+            if (bFound)
+                return true;
+            break;
+        }
+        case ChosenPathKind::Skipped:
+            break;
+        }
+    }
+    return false;
+}
+
+} // namespace tessel

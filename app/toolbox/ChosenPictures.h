@@ -1,0 +1,61 @@
+#ifndef CHOSEN_PICTURES_H
+#define CHOSEN_PICTURES_H
+
+// How the paths an operator chooses (files and folders) turn into pictures
+// of a work: which paths count as files and folders by their attributes, how
+// a chosen folder is walked, when a picture cannot be taken and when that is
+// reported. The main window's check of chosen files and the load-file
+// dialog's question whether a choice holds anything to load use the same
+// rules.
+
+#include <QList>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace tessel {
+
+enum class ChosenPathKind { File, Folder, Skipped };
+
+// By the path's attributes: a file; a folder; or a system folder or a path
+// whose attributes cannot be read (a missing path among them), which is
+// passed over.
+ChosenPathKind KindOfChosenPath(const QString& strPath);
+
+// Calls visit for every entry of the folder that carries the archive bit,
+// in name order, entering sub-folders (not system ones) when bRecursive.
+// visit returns false to end the walk; the result is then false.
+bool WalkChosenFolder(const QString& strFolder, bool bRecursive, const std::function<bool(const QString&)>& visit);
+
+// The picture's size as a reader that finds the format itself tells it
+// (height -1 when it cannot).
+QSize ProbeChosenPictureSize(const QString& strPath);
+
+// A picture cannot be taken when a reader that finds the format itself
+// cannot tell its size, or when the file is not whole (cut short or
+// damaged, kvimaging::PictureFileIsWhole): printed, the part that is
+// missing would come out grey.
+bool ChosenPictureUnreadable(const QString& strPath);
+// ChosenPictureUnreadable of each path, in the paths' order; the pictures
+// are probed on several threads at once (the calling one among them).
+QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths);
+
+// Inside a chosen folder only pictures named "<name>.jpg" (the second piece
+// of the name split at "." is "jpg") are reported when they cannot be
+// taken; the others are passed over.
+bool ReportedInChosenFolder(const QString& strPath);
+
+// Whether a work's item list takes a file of this name: its name ends in
+// ".jpg", ".bmp", ".tif", ".gif", ".png" or ".jpeg", in any case.
+bool ItemListTakesName(const QString& strPath);
+
+// Whether checking the chosen paths (with or without their sub-folders)
+// would add a picture to a work or report one that cannot be taken: false
+// when the choice holds nothing to load. Stops at the first such picture.
+bool ChoiceHoldsPictures(const QStringList& lstPaths, bool bScanSubFolder);
+
+} // namespace tessel
+
+#endif
