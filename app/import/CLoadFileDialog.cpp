@@ -1,6 +1,7 @@
 #include "CLoadFileDialog.h"
 
 #include "CKvFileDialog.h"
+#include "ChosenPictures.h"
 #include "CKvShellTree5.h"
 #include "CMainCtrlDialog.h"
 #include "CPaperSizeWidget.h"
@@ -24,6 +25,8 @@ const QSize kPictureSize(55, 100);
 // The one printer choice the dialog hands back; the station routes its
 // jobs to a bound printer.
 const char* const kFixedPrinterKey = "5RT908172634409";
+// Ok on files or a folder without a picture to load.
+const char* const kNothingToLoad = "No picture to load in the chosen files or folder.";
 
 } // namespace
 
@@ -162,12 +165,21 @@ void CLoadFileDialog::ok()
         // At the computer level no folder is shown: no file, and the folder
         // of last time is kept.
         const QString shown = m_pFileDialog->CurrentDirectoryPath();
+        QStringList lstFiles = selectedFiles();
+        if (lstFiles.isEmpty() && !shown.isEmpty())
+            lstFiles.append(shown);
+        const bool bScanSubFolder = m_pFileDialog->IsMemberButtonChecked();
+        // A choice that holds no picture would come back to the console
+        // with nothing loaded and nothing said: the operator is told, and
+        // chooses again (the request keeps its entry values meanwhile).
+        if (!tessel::ChoiceHoldsPictures(lstFiles, bScanSubFolder)) {
+            TellNothingToLoad();
+            return;
+        }
         if (!shown.isEmpty())
             info.strOpenFilePath = shown;
-        info.lstFiles = selectedFiles();
-        if (info.lstFiles.isEmpty() && !shown.isEmpty())
-            info.lstFiles.append(info.strOpenFilePath);
-        info.bScanSubFolder = m_pFileDialog->IsMemberButtonChecked();
+        info.lstFiles = lstFiles;
+        info.bScanSubFolder = bScanSubFolder;
     }
     info.bAutoSelectPrinters = m_pAutoSelectCheckBox->isChecked();
     m_pAutoSelectCheckBox->setChecked(false);
@@ -188,6 +200,20 @@ void CLoadFileDialog::ok()
         }
     }
     done(1);
+}
+
+void CLoadFileDialog::TellNothingToLoad()
+{
+    MINILAB_MESSAGE_BOX_INFO box;
+    box.language = m_pLoadInfo ? m_pLoadInfo->bLanguage : 1;
+    box.icon = QMessageBox::Information;
+    box.parent = this;
+    box.programFolder = m_pLoadInfo ? m_pLoadInfo->strAppFolder : QString();
+    box.context = kSection;
+    box.title = QStringLiteral("Warning");
+    box.text = QLatin1String(kNothingToLoad);
+    box.button1 = QStringLiteral("Ok");
+    ShowSkinnedMessageBox(&box);
 }
 
 void CLoadFileDialog::cancel() { done(0); }

@@ -7,7 +7,8 @@
 // paper group. Its printer area (the AutoSelectPrinters box, a printer list
 // and two labels) is built, filled and wired but stays hidden; the printers
 // chosen last time stay chosen. No paper-size selector is made: the steps
-// that would use one are skipped.
+// that would use one are skipped. Ok on files or a folder that hold no
+// picture to load says so and keeps the dialog open.
 
 #include "CKvShellFileDialog.h"
 #include "MinilabFileLoad.h"
@@ -47,6 +48,8 @@ public slots:
 
 private:
     void RedrawEntry(QListWidgetItem* pItem, bool bFrame);
+    // The station's message box: nothing of the choice can be loaded.
+    void TellNothingToLoad();
     bool Reachable(QWidget* pWidget) const;
 
     MINILAB_FILE_LOAD_INFO* m_pLoadInfo;

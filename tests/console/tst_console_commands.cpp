@@ -322,6 +322,11 @@ void TestConsoleCommands::importRunsLoadFileDialog()
     ConsoleFixture f(Root());
     f.printers.insert(QStringLiteral("S0"), Printer(QStringLiteral("P0"), 0, 1));
     f.info.strOpenFilePath = Root();
+    // A photo in the shown folder: Ok on a folder without one says so and
+    // keeps the dialog open.
+    QImage photo(64, 48, QImage::Format_RGB32);
+    photo.fill(Qt::darkBlue);
+    QVERIFY(photo.save(Root() + QStringLiteral("/photo.jpg")));
     CMainCtrlDialog* pConsole = f.Make();
     QSignalSpy loads(pConsole, &CMainCtrlDialog::loadFiles);
     QString strClass;

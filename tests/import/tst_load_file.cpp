@@ -14,6 +14,7 @@
 #include "ShellNamespace.h"
 #include "TesselPlaces.h"
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -109,6 +110,13 @@ private slots:
         QVERIFY(WriteBytes(m_photos + QStringLiteral("/a.jpg"), EncodeJpeg(MakePicture(200, 150, Qt::red))));
         QVERIFY(WriteBytes(m_photos + QStringLiteral("/b.jpg"), EncodeJpeg(MakePicture(200, 150, Qt::blue))));
         QVERIFY(WriteBytes(m_photos + QStringLiteral("/notes.txt"), "x"));
+        // Folders of the nothing-to-load cases.
+        for (const char* pFolder : {"card/notes", "card/empty", "card/nested/day1", "card/damaged"})
+            QVERIFY(QDir().mkpath(m_dir.filePath(pFolder)));
+        QVERIFY(WriteBytes(m_dir.filePath("card/notes/notes.txt"), "x"));
+        QVERIFY(WriteBytes(m_dir.filePath("card/nested/day1/c.jpg"), EncodeJpeg(MakePicture(200, 150, Qt::green))));
+        QVERIFY(WriteBytes(m_dir.filePath("card/damaged/cut.jpg"),
+                           tessel::test::CutShort(EncodeJpeg(MakePicture(200, 150, Qt::gray)), 50)));
         m_printers = MakePrinterTable({{"K69", 0, 8}, {"K68", 1, 4}, {"K46", 2, 1}, {"KUNBOUND", -1, 1}});
         const QString card = m_dir.filePath("card");
         m_pNamespace.reset(new tessel::LocalShellNamespace(
@@ -207,13 +215,6 @@ private slots:
             << 1 << QStringList{p + "/a.jpg", p + "/b.jpg"} << p << QStringList() << false;
         QTest::newRow("nothing picked: the folder")
             << false << QStringList() << Script(clickOk) << 1 << QStringList{p} << p << QStringList() << false;
-        QTest::newRow("nothing picked at the computer level")
-            << false << QStringList()
-            << Script([clickOk](CLoadFileDialog* d) {
-                   d->GetFileDialog()->EnterDirectory(QString());
-                   clickOk(d);
-               })
-            << 1 << QStringList() << QString() << QStringList() << false;
         QTest::newRow("cancel") << false << QStringList()
                                 << Script([](CLoadFileDialog* d) { Named<QPushButton>(d, "CancelButton")->click(); })
                                 << 0 << QStringList() << QString() << QStringList() << false;
@@ -285,6 +286,74 @@ private slots:
         QCOMPARE(info.lstPrinters[0].iPaperGroup, info.iPaperGroup);
         QCOMPARE(info.lstPrinters[0].iPrintLayout, 0);
         QVERIFY(info.lstPrinters[0].bPrinterFlag);
+    }
+
+    // Ok on a choice without a picture to load: the station's message box
+    // says so, the dialog stays open and the request keeps its entry values
+    // (the test then cancels). A choice the main window will load, or whose
+    // damaged picture its warning will name, ends the dialog.
+    void okWithNothingToLoad_data()
+    {
+        QTest::addColumn<QString>("folder"); // opened in, below the fixture; empty: the computer level
+        QTest::addColumn<bool>("scan");
+        QTest::addColumn<bool>("loads");
+        QTest::newRow("a folder without pictures") << "card/notes" << false << false;
+        QTest::newRow("an empty folder") << "card/empty" << true << false;
+        QTest::newRow("pictures only in a sub-folder, not scanned") << "card/nested" << false << false;
+        QTest::newRow("pictures only in a sub-folder, scanned") << "card/nested" << true << true;
+        QTest::newRow("a damaged photo, for the warning") << "card/damaged" << false << true;
+        QTest::newRow("nothing picked at the computer level") << "" << false << false;
+    }
+
+    void okWithNothingToLoad()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, scan);
+        QFETCH(bool, loads);
+        MINILAB_FILE_LOAD_INFO info = Request();
+        if (!folder.isEmpty())
+            info.strOpenFilePath = m_dir.filePath(folder);
+        info.bScanSubFolder = scan;
+        const MINILAB_FILE_LOAD_INFO before = info;
+        QStringList boxes;
+        bool stillOpen = false;
+        int iResult = -1;
+        {
+            tessel::ScopedPromptScript prompts([&](QDialog* pDialog) {
+                if (auto* pBox = qobject_cast<QMessageBox*>(pDialog)) {
+                    boxes << pBox->windowTitle() + QStringLiteral(": ") + pBox->text().trimmed();
+                    for (QAbstractButton* pButton : pBox->buttons())
+                        if (pBox->buttonRole(pButton) == QMessageBox::ActionRole)
+                            return pButton->click();
+                    return;
+                }
+                auto* d = qobject_cast<CLoadFileDialog*>(pDialog);
+                QVERIFY(d);
+                if (folder.isEmpty())
+                    d->GetFileDialog()->EnterDirectory(QString());
+                Named<QPushButton>(d, "OkButton")->click();
+                stillOpen = d->isVisible();
+                if (stillOpen)
+                    Named<QPushButton>(d, "CancelButton")->click();
+            });
+            CLoadFileDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+            iResult = tessel::RunModalDialog(&dialog);
+            QCOMPARE(prompts.prompts(), loads ? 1 : 2);
+        }
+        if (loads) {
+            QCOMPARE(iResult, 1);
+            QVERIFY(boxes.isEmpty());
+            QCOMPARE(info.lstFiles, QStringList{m_dir.filePath(folder)});
+            QCOMPARE(info.bScanSubFolder, scan);
+            return;
+        }
+        QVERIFY(stillOpen);
+        QCOMPARE(boxes, QStringList{QStringLiteral("Warning: No picture to load in the chosen files or folder.")});
+        QCOMPARE(iResult, 0);
+        QCOMPARE(info.strOpenFilePath, before.strOpenFilePath);
+        QCOMPARE(info.lstFiles, before.lstFiles);
+        QCOMPARE(info.bScanSubFolder, before.bScanSubFolder);
+        QVERIFY(info.lstPrinters.isEmpty());
     }
 
     void printerSlots()
