@@ -140,6 +140,7 @@ QList<ShellNode> ListSubfolders(const QString& strFolder)
         ShellNode node;
         node.displayName = name;
         node.parsingName = JoinPath(strFolder, name);
+        node.hidden = name.startsWith(QLatin1Char('.'));
         nodes.append(node);
         return true;
     });

@@ -8,8 +8,9 @@
 // the desktop folder's own sub-folders. Every node has a display name and a
 // parsing name: an absolute folder path, or one of the tokens below for the
 // virtual folders. A folder lists its sub-folders only (hidden ones too,
-// symbolic links to folders as folders), in a stable, case-insensitive,
-// numeric order; a folder that cannot be read lists nothing.
+// marked as such, symbolic links to folders as folders), in a stable,
+// case-insensitive, numeric order; a folder that cannot be read lists
+// nothing.
 //
 // Volumes are whatever is mounted: "/" as "File System" first, then the
 // removable volumes (USB storage, or mounted below "/media" or "/run/media")
@@ -43,6 +44,9 @@ struct ShellNode
     QString displayName;
     QString parsingName;
     bool hasSubfolders = false;
+    // A hidden folder (its name starts with "."): the tree shows it only
+    // while the operator asks for hidden files.
+    bool hidden = false;
 };
 
 // One row of the mount table, as the volume source gives it.

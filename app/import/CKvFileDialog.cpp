@@ -14,6 +14,7 @@
 #include <QDialogButtonBox>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -144,6 +145,17 @@ CKvFileDialog::CKvFileDialog(QWidget* parent, Qt::WindowFlags flags)
         pTreeView->installEventFilter(this);
     if (pListView)
         pListView->installEventFilter(this);
+    // The detail view's size, type and date columns fit their widest text
+    // (the base dialog sizes them for sample texts shorter than what it
+    // shows); the name column takes what is left and elides.
+    if (pTreeView) {
+        QHeaderView* pHeader = pTreeView->header();
+        pHeader->setStretchLastSection(false);
+        pHeader->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int iColumn = 1; iColumn < pHeader->count(); ++iColumn)
+            pHeader->setSectionResizeMode(iColumn, QHeaderView::ResizeToContents);
+        pTreeView->setTextElideMode(Qt::ElideRight);
+    }
 
     // 6.-9. The look-in row: own label first, thumbnail button last; the
     // list and detail buttons run only this dialog's slots.
@@ -627,9 +639,12 @@ void CKvFileDialog::showHiddenFilesAction(bool bHide)
     if (!IsThumbnailPageShowing())
         return;
     setFilter(bHide ? (filter() | QDir::Hidden) : (filter() & ~QDir::Hidden));
+    const bool boChanged = m_thumbnailFilters.testFlag(QDir::Hidden) != bHide;
     m_thumbnailFilters.setFlag(QDir::Hidden, bHide);
     QString dir = CurrentDirectoryPath();
     FillThumbnailView(dir);
+    if (boChanged)
+        emit hiddenEntriesShown(bHide);
 }
 
 void CKvFileDialog::filedialogHideFilesAction()
@@ -643,6 +658,7 @@ void CKvFileDialog::filedialogHideFilesAction()
     // The page lists again with the new filter when it comes back.
     if (QStandardItemModel* pModel = ThumbnailModel())
         pModel->clear();
+    emit hiddenEntriesShown(pAction->isChecked());
 }
 
 // ---- Drawing and keys ---------------------------------------------------------------

@@ -81,9 +81,15 @@ public:
     // The view of the page showing (list, detail or thumbnail).
     QWidget* CurrentView();
 
+    // Whether hidden entries are listed (the thumbnail page's and the
+    // base dialog's hidden-files choice).
+    bool ShowsHiddenEntries() const { return m_thumbnailFilters.testFlag(QDir::Hidden); }
+
 signals:
     void backForward();
     void myDirectoryEntered(QString);
+    // The operator asked for hidden entries, or put them away.
+    void hiddenEntriesShown(bool boShown);
 
 private slots:
     void showThumbnail();

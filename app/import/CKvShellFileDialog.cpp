@@ -22,6 +22,9 @@ CKvShellFileDialog::CKvShellFileDialog(QWidget* parent, Qt::WindowFlags flags)
     m_pShellTree = new CKvShellTree5(this);
     m_pShellTree->m_pFileDialog = m_pFileDialog;
     m_pShellTree->setObjectName(QStringLiteral("ShellTreeWidget"));
+    // Hidden folders only while the file dialog lists hidden entries.
+    m_pShellTree->SetShowHidden(m_pFileDialog->ShowsHiddenEntries());
+    connect(m_pFileDialog, &CKvFileDialog::hiddenEntriesShown, m_pShellTree, &CKvShellTree5::SetShowHidden);
     m_pShellTree->InitRoot();
     connect(m_pShellTree, &QTreeWidget::itemClicked, this, &CKvShellFileDialog::OnShellTreeItemClick);
     m_pShellTree->installEventFilter(this);

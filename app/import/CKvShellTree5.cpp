@@ -28,7 +28,7 @@ CKvTreeWidgetItem* NewFolderItem(const tessel::ShellNode& node)
     pItem->setText(0, node.displayName);
     pItem->setText(1, node.parsingName);
     pItem->setData(1, Qt::UserRole, false);
-    pItem->m_pItemData = new tagSHELL_ITEM_DATA{node.displayName, node.parsingName};
+    pItem->m_pItemData = new tagSHELL_ITEM_DATA{node.displayName, node.parsingName, node.hidden};
     // Without sub-folders the item shows no expand mark while childless.
     if (node.hasSubfolders)
         pItem->setChildIndicatorPolicy(QTreeWidgetItem::ShowIndicator);
@@ -91,7 +91,49 @@ void CKvShellTree5::PopulateFolder(const QString& strParsingName, QTreeWidgetIte
     if (!pParentItem)
         return;
     for (const tessel::ShellNode& node : m_pNamespace->children(strParsingName))
-        pParentItem->addChild(NewFolderItem(node));
+        if (m_boShowHidden || !node.hidden)
+            pParentItem->addChild(NewFolderItem(node));
+}
+
+void CKvShellTree5::SetShowHidden(bool boShow)
+{
+    if (boShow == m_boShowHidden)
+        return;
+    m_boShowHidden = boShow;
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        ApplyHidden(topLevelItem(i));
+}
+
+void CKvShellTree5::ApplyHidden(QTreeWidgetItem* pItem)
+{
+    // Only folders already read change; the others read the new way when
+    // they are first expanded.
+    const tagSHELL_ITEM_DATA* pData = Record(pItem);
+    if (!pItem || !pData || pItem->childCount() == 0)
+        return;
+    if (!m_boShowHidden) {
+        for (int i = pItem->childCount() - 1; i >= 0; --i) {
+            const tagSHELL_ITEM_DATA* pChild = Record(pItem->child(i));
+            if (pChild && pChild->boHidden)
+                delete pItem->takeChild(i);
+        }
+    } else {
+        // The hidden folders go in at their places in the listing.
+        const QList<tessel::ShellNode> nodes = m_pNamespace->children(pData->strParsingName);
+        int iAt = 0;
+        for (const tessel::ShellNode& node : nodes) {
+            if (QTreeWidgetItem* pExisting = FindChildItem(pItem, node.parsingName)) {
+                iAt = pItem->indexOfChild(pExisting) + 1;
+                continue;
+            }
+            if (!node.hidden)
+                continue;
+            pItem->insertChild(qMin(iAt, pItem->childCount()), NewFolderItem(node));
+            ++iAt;
+        }
+    }
+    for (int i = 0; i < pItem->childCount(); ++i)
+        ApplyHidden(pItem->child(i));
 }
 
 QTreeWidgetItem* CKvShellTree5::FindChildItem(QTreeWidgetItem* pParentItem, const QString& strParsingName)

@@ -3,9 +3,11 @@
 
 // The folder tree at the side of the station's file dialogs: one root item
 // for the desktop, below it Computer (the mounted volumes), Home, Network and
-// the desktop's folders, and below those their sub-folders. Folders only,
-// hidden ones included; a folder is read the first time it is expanded, only
-// Computer is read again when what is mounted changes. The tree follows the
+// the desktop's folders, and below those their sub-folders. Folders only;
+// hidden ones only while the operator asks the file dialog for hidden files.
+// A folder is read the first time it is expanded, only Computer is read again
+// when what is mounted changes, and the folders read are read again when the
+// hidden ones are asked for or put away. The tree follows the
 // file dialog through SelectPath. GUI thread only.
 //
 // Item data: column 0 the display name (the desktop icon on the root only);
@@ -29,6 +31,7 @@ struct tagSHELL_ITEM_DATA
 {
     QString strDisplayName;
     QString strParsingName; // empty on the root
+    bool boHidden = false;  // a hidden folder
 };
 
 class CKvTreeWidgetItem : public QTreeWidgetItem
@@ -60,6 +63,10 @@ public:
     bool CheckFileFolder(QTreeWidgetItem* pItem);
     // The child whose parsing name is the given one, or null.
     QTreeWidgetItem* FindChildItem(QTreeWidgetItem* pParentItem, const QString& strParsingName);
+    // Whether hidden folders are listed (false at first); the folders read
+    // so far gain or lose theirs at once.
+    void SetShowHidden(bool boShow);
+    bool ShowsHidden() const { return m_boShowHidden; }
 
     QFileIconProvider m_IconProvider;
     bool m_boFileFolder;
@@ -70,9 +77,11 @@ public slots:
 
 private:
     void RereadComputer();
+    void ApplyHidden(QTreeWidgetItem* pItem);
     static tagSHELL_ITEM_DATA* Record(QTreeWidgetItem* pItem);
 
     tessel::IShellNamespace* m_pNamespace;
+    bool m_boShowHidden = false;
 };
 
 #endif

@@ -357,6 +357,57 @@ private slots:
         QVERIFY(p.row(".hidden.jpg") >= 0);
     }
 
+    // The folder tree lists hidden folders only while the operator asks for
+    // hidden files, through either switch; the folders read so far follow at
+    // once, each hidden folder at its place.
+    void hiddenFoldersInTheTreeOnlyWhenAsked()
+    {
+        {
+            tessel::test::FakeShellNamespace ns(m_desk);
+            const QString home = m_dir.filePath("home");
+            ns.m_children[QString()] = {{QStringLiteral("Computer"), QLatin1String(tessel::kShellComputerToken), true},
+                                        {QStringLiteral("Home"), home, true},
+                                        {QStringLiteral(".cache"), m_desk + QStringLiteral("/.cache"), false, true},
+                                        {QStringLiteral("Orders"), m_desk + QStringLiteral("/Orders"), false}};
+            ns.m_children[home] = {{QStringLiteral(".config"), home + QStringLiteral("/.config"), false, true},
+                                   {QStringLiteral("Photos"), home + QStringLiteral("/Photos"), false}};
+            Picker p;
+            CKvShellTree5* pTree = p.dialog.GetShellTree();
+            QTreeWidgetItem* pRoot = pTree->topLevelItem(0);
+            QVERIFY(pRoot);
+            auto children = [](QTreeWidgetItem* pItem) {
+                QStringList names;
+                for (int i = 0; i < pItem->childCount(); ++i)
+                    names << pItem->child(i)->text(0);
+                return names;
+            };
+            QCOMPARE(children(pRoot), (QStringList{"Computer", "Home", "Orders"}));
+            QTreeWidgetItem* pHome = pRoot->child(1);
+            pTree->expandItem(pHome);
+            QCOMPARE(children(pHome), QStringList{"Photos"});
+
+            // The base dialog's switch, on the list page.
+            p.list();
+            auto* pAction = p.fd->findChild<QAction*>(QStringLiteral("qt_show_hidden_action"));
+            QVERIFY(pAction);
+            pAction->trigger();
+            QCOMPARE(children(pRoot), (QStringList{"Computer", "Home", ".cache", "Orders"}));
+            QCOMPARE(children(pHome), (QStringList{".config", "Photos"}));
+            pAction->trigger();
+            QCOMPARE(children(pRoot), (QStringList{"Computer", "Home", "Orders"}));
+            QCOMPARE(children(pHome), QStringList{"Photos"});
+
+            // The thumbnail page's switch.
+            p.thumbnails();
+            QVERIFY(QMetaObject::invokeMethod(p.fd, "showHiddenFilesAction", Q_ARG(bool, true)));
+            QCOMPARE(children(pRoot), (QStringList{"Computer", "Home", ".cache", "Orders"}));
+            QVERIFY(QMetaObject::invokeMethod(p.fd, "showHiddenFilesAction", Q_ARG(bool, false)));
+            QCOMPARE(children(pRoot), (QStringList{"Computer", "Home", "Orders"}));
+            QCOMPARE(children(pHome), QStringList{"Photos"});
+        }
+        tessel::InstallShellNamespace(m_pNamespace.data());
+    }
+
     void drawnPicturesAndEachRowsOwnIcon()
     {
         Picker p;

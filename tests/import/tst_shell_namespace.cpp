@@ -181,6 +181,8 @@ private slots:
         for (const ShellNode& node : nodes) {
             QCOMPARE(node.parsingName, p + QLatin1Char('/') + node.displayName);
             QCOMPARE(node.hasSubfolders, node.displayName == QLatin1String("B10"));
+            // Marked, so that the tree shows it only when asked to.
+            QCOMPARE(node.hidden, node.displayName == QLatin1String(".hidden"));
         }
         // Stable: the same listing twice.
         QCOMPARE(Names(ns->children(p)), Names(nodes));

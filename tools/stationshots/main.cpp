@@ -138,7 +138,7 @@ bool AllDrawn(CLoadFileDialog* pDialog)
 }
 
 // The "Load File" dialog over a console-sized window, opened on a card with
-// 30 photos, in thumbnail and in list mode.
+// 30 photos, in thumbnail, list and detail mode.
 bool ShootLoadFile(const QString& strOut, const QString& strSize, const QString& strProgram)
 {
     QTemporaryDir dir;
@@ -182,6 +182,8 @@ bool ShootLoadFile(const QString& strOut, const QString& strSize, const QString&
               bOk;
         dialog.GetFileDialog()->findChild<QToolButton*>(QStringLiteral("listModeButton"))->click();
         bOk = Shoot(&dialog, strOut + QStringLiteral("/loadfile-list-") + strSize + QStringLiteral(".png")) && bOk;
+        dialog.GetFileDialog()->findChild<QToolButton*>(QStringLiteral("detailModeButton"))->click();
+        bOk = Shoot(&dialog, strOut + QStringLiteral("/loadfile-detail-") + strSize + QStringLiteral(".png")) && bOk;
     }
     tessel::InstallShellNamespace(nullptr);
     return bOk;
