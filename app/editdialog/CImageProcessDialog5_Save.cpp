@@ -7,6 +7,7 @@
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
 #include "CropGeometry.h"
+#include "FileReplace.h"
 #include "ItemCropRect.h"
 #include "KVTool5.h"
 #include "KvsItemScene.h"
@@ -98,7 +99,7 @@ bool WritePictureFile(const QImage& image, const QString& strFile, int iQuality)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return tessel::CommitWhole(file);
 }
 
 } // namespace

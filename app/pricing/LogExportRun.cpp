@@ -3,6 +3,7 @@
 
 #include "LogExportRun.h"
 
+#include "FileReplace.h"
 #include "RecordsClock.h"
 #include "TesselPlaces.h"
 
@@ -185,7 +186,7 @@ bool ReplaceFileWhole(const QString& strFile, const QByteArray& content)
         f.cancelWriting();
         return false;
     }
-    return f.commit();
+    return tessel::CommitWhole(f);
 }
 
 bool PutBackDayFile(const QString& strFile, const QByteArray& old, bool bExisted)
