@@ -77,7 +77,7 @@ bool C837MiniLab::HoldAllPrintThreads()
     QElapsedTimer timer;
     timer.start();
     while (m_iPassesRunning.load() > 0) {
-        if (timer.elapsed() > kStopReportMs)
+        if (timer.elapsed() > m_iReloadHoldMs)
             return false;
         // A pass that is ending may be waiting on a send to this thread.
         if (m_pReceiveWinEvent)

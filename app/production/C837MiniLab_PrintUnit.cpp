@@ -22,6 +22,7 @@
 #include "PageComposition.h"
 #include "PaperCodes.h"
 #include "PrintCursor.h"
+#include "ProductionHooks.h"
 #include "SystemDiagnosis.h"
 #include "TemplateFill.h"
 #include "TemplatePaths.h"
@@ -167,6 +168,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         QReadLocker position(&slot.positionLock);
         iIndex = pJob->iImageIndex;
     }
+    tessel::production::PassUnitHook(iPrinter, iIndex);
     QVariant value;
     pList->GetItemAttribute(iIndex, ITEM_ATTRI_PATH, &value);
     const QString strPath = value.toString();

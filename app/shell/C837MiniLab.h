@@ -433,6 +433,9 @@ protected:
     // Print production's own state (see SendJobToQuenda).
     std::atomic_uint m_uiTicketCounter{0};         // the jobs' pseudo ticket ids, never 0
     std::atomic_int m_iPassesRunning{0};           // print threads inside a pass
+    // How long the settings reload waits for every print thread to come to
+    // rest (tests shorten it).
+    int m_iReloadHoldMs = 30000;
     CKvMonScene5* m_pSaveScene[MINILAB_PRINTER_SLOTS] = {}; // each print thread's scene for saving units
     MINILAB_CONSOLE_INFO m_mainCtrlInfo;  // the console's record
     MINILAB_WORKDLG_INFO m_workDlgInfo;   // the work dialog's record
