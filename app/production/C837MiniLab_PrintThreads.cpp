@@ -20,11 +20,14 @@
 #include "CKvMonScene5.h"
 
 #include <QCoreApplication>
+#include <QMessageBox>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QThread>
 #include <QReadWriteLock>
 #include <QtGlobal>
+
+#include <memory>
 
 namespace {
 
@@ -69,23 +72,47 @@ void C837MiniLab::StopPrintThread(int iPrinterIndex, bool bWait)
     slot.pPrintThread = nullptr;
 }
 
-bool C837MiniLab::HoldAllPrintThreads()
+void C837MiniLab::HoldAllPrintThreads()
 {
+    m_passGate.Close();
     for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i)
         if (m_printerSlot[i].pPrintThread)
             PrintThreadControl(i, 2);
     QElapsedTimer timer;
     timer.start();
-    while (m_iPassesRunning.load() > 0) {
-        if (timer.elapsed() > m_iReloadHoldMs)
-            return false;
+    std::unique_ptr<QMessageBox> pNotice;
+    for (;;) {
         // A pass that is ending may be waiting on a send to this thread.
         if (m_pReceiveWinEvent)
             QCoreApplication::sendPostedEvents(m_pReceiveWinEvent->Sink());
-        QThread::msleep(5);
+        if (m_passGate.WaitIdle(10))
+            break;
+        // A pass can stay inside one unit for long (a picture on a stalled
+        // share, a huge edited photo, a busy database); the reload waits
+        // for it however long that is, and says so.
+        if (!pNotice && timer.elapsed() >= m_iReloadHoldMs) {
+            pNotice = std::make_unique<QMessageBox>(this);
+            pNotice->setObjectName(QStringLiteral("ReloadWaitNotice"));
+            pNotice->setWindowTitle(TranslateText(m_byLanguage, m_strAppFolder, QStringLiteral("Attention")));
+            pNotice->setText(TranslateText(m_byLanguage, m_strAppFolder,
+                                           QStringLiteral("The new printer settings are taken over once every "
+                                                          "printer has finished the print it is making.\n"
+                                                          "Please wait...")));
+            pNotice->setStandardButtons(QMessageBox::NoButton);
+            pNotice->setWindowModality(Qt::NonModal);
+            pNotice->show();
+        }
+        // The window stays painted; the operator's input waits until the
+        // reload is done.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
-    return true;
+    // What the passes posted before they ended (the last unit's
+    // acknowledgement and pages) is handled before the table changes.
+    if (m_pReceiveWinEvent)
+        QCoreApplication::sendPostedEvents(m_pReceiveWinEvent->Sink());
 }
+
+void C837MiniLab::ReleasePrintPasses() { m_passGate.Open(); }
 
 void C837MiniLab::CarryJobsOver(QHash<QString, QList<MINILAB_JOB_INFO*>>& hashCarried)
 {

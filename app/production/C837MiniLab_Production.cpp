@@ -33,18 +33,24 @@ using tessel::SendWindowMessage;
 
 namespace {
 
-// Counts the passes in progress, so that a settings reload can wait until
-// every held thread has left its pass.
+// A pass inside the pass gate, so that a settings reload can wait until
+// every thread has left its pass and keep new ones out meanwhile.
 class PassGuard
 {
 public:
-    explicit PassGuard(std::atomic_int& count) : m_count(count) { ++m_count; }
-    ~PassGuard() { --m_count; }
+    explicit PassGuard(PrintPassGate& gate) : m_gate(gate), m_bEntered(gate.Enter()) {}
+    ~PassGuard()
+    {
+        if (m_bEntered)
+            m_gate.Leave();
+    }
+    bool Entered() const { return m_bEntered; }
     PassGuard(const PassGuard&) = delete;
     PassGuard& operator=(const PassGuard&) = delete;
 
 private:
-    std::atomic_int& m_count;
+    PrintPassGate& m_gate;
+    const bool m_bEntered;
 };
 
 bool PicturePrints(MINILAB_WORK_INFO* pWork, int k, int iSizeSlot)
@@ -62,14 +68,20 @@ bool PicturePrints(MINILAB_WORK_INFO* pWork, int k, int iSizeSlot)
 
 bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
 {
-    PassGuard pass(m_iPassesRunning);
+    if (iPrinterIndex < 0 || iPrinterIndex >= MINILAB_PRINTER_SLOTS)
+        return false;
+    MINILAB_PRINTER_SLOT& slot = m_printerSlot[iPrinterIndex];
+    PassGuard pass(m_passGate);
+    if (!pass.Entered()) {
+        // A settings reload is changing the printer table: no pass now.
+        if (slot.pPrintThread)
+            slot.pPrintThread->SleepMs(50);
+        return false;
+    }
     auto hold = [&] { PrintThreadControl(iPrinterIndex, 2); };
     auto holdRequested = [&] { return PrintThreadControl(iPrinterIndex, 3); };
 
     // A. Taking the job.
-    if (iPrinterIndex < 0 || iPrinterIndex >= MINILAB_PRINTER_SLOTS)
-        return false;
-    MINILAB_PRINTER_SLOT& slot = m_printerSlot[iPrinterIndex];
     if (slot.iPrinterIndex < 0 || slot.iPrinterIndex >= MINILAB_PRINTER_SLOTS || !m_pPrintAgent) {
         hold();
         return false;
@@ -78,9 +90,9 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
     MINILAB_JOB_INFO* pJob = nullptr;
     MINILAB_PRINT_CURSOR cursor;
     {
-        // The printer table changes only while every print thread is held
-        // (the settings reload), so a thread looks it up under its queue
-        // lock and copies what composition needs.
+        // The printer table changes only while no pass runs (the settings
+        // reload closes the pass gate and waits), so a thread looks it up
+        // under its queue lock and copies what composition needs.
         QWriteLocker queue(&slot.queueLock);
         auto it = m_setting.m_hashPrinters.find(strSerial);
         if (it == m_setting.m_hashPrinters.end() || it->property.lstJobs.isEmpty()) {
@@ -109,12 +121,20 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
         tessel::KeepFreedMemoryForWork();
         SortJobPointers(lstJobs);
         pJob = lstJobs.first();
+        // A job that an earlier pass left at a unit's end (a settings reload
+        // held it) goes on after the copies acknowledged then: every unit
+        // handed over was acknowledged and counted before that pass ended.
+        int iDoneBefore = 0;
+        if (pJob->boStarted) {
+            QReadLocker progress(&slot.progressLock);
+            iDoneBefore = pJob->iPrinted;
+        }
         {
             QWriteLocker state(&slot.stateLock);
             slot.pCurrentJob = pJob;
             slot.boUnitPending = false;
             slot.boReadyForUnit = true;
-            slot.iDoneCount = 0;
+            slot.iDoneCount = iDoneBefore;
         }
         {
             QWriteLocker current(&slot.currentJobLock);

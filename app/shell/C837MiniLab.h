@@ -18,6 +18,7 @@
 #include "MinilabSetting.h"
 #include "MinilabWarning.h"
 #include "MinilabWork.h"
+#include "PrintPassGate.h"
 
 #include <QDialog>
 #include <QHash>
@@ -95,7 +96,11 @@ public:
     // The operator's message for a failed save of the settings.
     void TellSettingsNotSaved();
     void ReadBackendSettings();
+    // The printer table from the printer database, the slots bound and the
+    // queued jobs carried over; a reload asked for while one waits for the
+    // print threads runs after it (LoadPrinterTableOnce is one run).
     void LoadPrinterTable();
+    void LoadPrinterTableOnce();
     void StartPrinterSlot(int iPrinterIndex, QString strSerial);
     void StartBusinessDayThread();
     void ReleaseAndReset();
@@ -191,9 +196,15 @@ public:
     // bounded: a thread blocked in a send is let go by the closing flag or
     // the closed message window first.
     void StopPrintThread(int iPrinterIndex, bool bWait);
-    // Holds every print thread and waits (bounded) until none is inside a
-    // pass, for the settings reload; false when one did not come to rest.
-    bool HoldAllPrintThreads();
+    // For the settings reload: closes the pass gate, holds every print
+    // thread and waits, without a time limit, until no pass runs (a pass
+    // leaves at its next unit's end). The window keeps handling its events
+    // meanwhile, user input aside, and once the wait takes longer than
+    // m_iReloadHoldMs a notice tells the operator why. What the passes
+    // posted is handled before it returns. No pass starts until
+    // ReleasePrintPasses.
+    void HoldAllPrintThreads();
+    void ReleasePrintPasses();
     // Releases the plug-in objects a print thread made for its slot (the
     // slot's five and its save scene); called by the thread itself as it
     // ends, so that they go in the thread that owns them.
@@ -432,10 +443,12 @@ protected:
     int m_iPagesCompleted = 0;
     // Print production's own state (see SendJobToQuenda).
     std::atomic_uint m_uiTicketCounter{0};         // the jobs' pseudo ticket ids, never 0
-    std::atomic_int m_iPassesRunning{0};           // print threads inside a pass
+    PrintPassGate m_passGate;                      // production passes, closed by the settings reload
     // How long the settings reload waits for every print thread to come to
-    // rest (tests shorten it).
-    int m_iReloadHoldMs = 30000;
+    // rest before it tells the operator that it waits (tests shorten it).
+    int m_iReloadHoldMs = 2000;
+    bool m_boReloadingPrinters = false; // the printer table's reload is running
+    bool m_boReloadPrintersAgain = false; // a reload was asked for meanwhile
     CKvMonScene5* m_pSaveScene[MINILAB_PRINTER_SLOTS] = {}; // each print thread's scene for saving units
     MINILAB_CONSOLE_INFO m_mainCtrlInfo;  // the console's record
     MINILAB_WORKDLG_INFO m_workDlgInfo;   // the work dialog's record

@@ -25,6 +25,7 @@
 
 #include <QDir>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QWriteLocker>
 #include <QDomDocument>
 #include <QSqlDatabase>
@@ -262,6 +263,39 @@ qint64 C837MiniLab::ProcessDiskQuota(const QString& strBackendFile)
 
 void C837MiniLab::LoadPrinterTable()
 {
+    // A reload asked for while this one waits for the print threads (the
+    // window handles its events meanwhile) runs once this one is done.
+    if (m_boReloadingPrinters) {
+        m_boReloadPrintersAgain = true;
+        return;
+    }
+    m_boReloadingPrinters = true;
+    do {
+        m_boReloadPrintersAgain = false;
+        LoadPrinterTableOnce();
+    } while (m_boReloadPrintersAgain);
+    m_boReloadingPrinters = false;
+}
+
+void C837MiniLab::LoadPrinterTableOnce()
+{
+    // A reload keeps every production pass out until the table, the slots
+    // and the carried jobs are in place: it waits for the passes running
+    // now to leave, however long that takes, and frees nothing a pass
+    // still uses. The queued jobs are carried over to the new records of
+    // their printers.
+    const bool bThreads = std::any_of(std::begin(m_printerSlot), std::end(m_printerSlot),
+                                      [](const MINILAB_PRINTER_SLOT& slot) { return slot.pPrintThread != nullptr; });
+    if (bThreads)
+        HoldAllPrintThreads();
+    const auto release = qScopeGuard([&] {
+        if (bThreads)
+            ReleasePrintPasses();
+    });
+    QHash<QString, QList<MINILAB_JOB_INFO*>> hashCarried;
+    for (auto it = m_setting.m_hashPrinters.begin(); it != m_setting.m_hashPrinters.end(); ++it)
+        if (!it->property.lstJobs.isEmpty())
+            hashCarried.insert(it.key(), it->property.lstJobs);
     const QString strConnection = QStringLiteral("loadbackendsetting");
     {
         QSqlDatabase db = QSqlDatabase::contains(strConnection)
@@ -269,16 +303,6 @@ void C837MiniLab::LoadPrinterTable()
                               : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), strConnection);
         db.setDatabaseName(m_strDataFolder + QStringLiteral("/Printer.sqlite"));
         db.open();
-        // A reload holds every print thread first and carries the queued
-        // jobs over to the new records of their printers.
-        QHash<QString, QList<MINILAB_JOB_INFO*>> hashCarried;
-        if (std::any_of(std::begin(m_printerSlot), std::end(m_printerSlot),
-                        [](const MINILAB_PRINTER_SLOT& slot) { return slot.pPrintThread != nullptr; })) {
-            HoldAllPrintThreads();
-            for (auto it = m_setting.m_hashPrinters.begin(); it != m_setting.m_hashPrinters.end(); ++it)
-                if (!it->property.lstJobs.isEmpty())
-                    hashCarried.insert(it.key(), it->property.lstJobs);
-        }
         m_setting.m_hashPrinters.clear();
         QSqlQuery query(db);
         // Rows in the table's own order: the order decides the slots, so it
@@ -356,6 +380,21 @@ void C837MiniLab::LoadPrinterTable()
                 tool.ReadProfile(strSerial, QStringLiteral("ApplyMatte"), strMatte, QStringLiteral("0"), strStationFile);
                 info.boApplyMatte = strMatte.toInt() == 1;
             }
+            // A slot that no printer is bound to any more keeps its serial
+            // number, queue folder and thread, held, but no printer index
+            // and no job, so that its thread takes nothing of a printer
+            // that moved to another slot.
+            for (int i = int(std::min<qsizetype>(lstOrder.size(), MINILAB_PRINTER_SLOTS)); i < MINILAB_PRINTER_SLOTS; ++i) {
+                MINILAB_PRINTER_SLOT& slot = m_printerSlot[i];
+                QWriteLocker state(&slot.stateLock);
+                slot.pCurrentJob = nullptr;
+                slot.iPrinterIndex = -1;
+            }
+        } else {
+            // The table stays empty: the jobs of its printers go with them,
+            // out of their works and pages, rather than pointing at records
+            // that are gone.
+            CarryJobsOver(hashCarried);
         }
         m_hashPrinterPaused.clear();
         for (auto it = m_setting.m_hashPrinters.cbegin(); it != m_setting.m_hashPrinters.cend(); ++it)
