@@ -382,11 +382,10 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             }
             if (!bTemplate) {
                 CopyImageRecord(pRecord, &working);
-                if (!pWork->lstFunTemplates.isEmpty()) {
-                    const QSize print = pList->GetItemPrintSize(iIndex);
-                    pWork->iPrintWidth = print.width();
-                    pWork->iPrintHeight = print.height();
-                }
+                // The picture's own print size under a fun template is the
+                // item list's, which the composition reads itself; the work's
+                // print size stays the one its dialog set (another printer's
+                // thread composes units of the same work at the same time).
                 MINILAB_IMAGE_REGION& region = working.stImageRegion[k];
                 // The crop fills the page's width after its orientation (a
                 // landscape crop the long side, any other the short side),

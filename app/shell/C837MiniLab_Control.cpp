@@ -52,9 +52,14 @@ void C837MiniLab::reprintItem(int /*iPrinterIndex*/, MINILAB_JOB_INFO* pJobInfo)
             }
         }
         QSqlDatabase::removeDatabase(strConnection);
-        auto it = m_setting.m_hashPrinters.find(pJobInfo->strPrinterSerial);
-        if (it != m_setting.m_hashPrinters.end())
-            it->property.boPrintMode2 = false;
+        {
+            // The print thread copies the printer's properties under its
+            // slot's queue lock when it takes a job.
+            QWriteLocker queue(&slot.queueLock);
+            auto it = m_setting.m_hashPrinters.find(pJobInfo->strPrinterSerial);
+            if (it != m_setting.m_hashPrinters.end())
+                it->property.boPrintMode2 = false;
+        }
         if (m_pPrintAgent)
             m_pPrintAgent->sendNextAction(slot.uiTicketID, 0);
         pJobInfo->iLastError = 0;

@@ -379,11 +379,18 @@ void ProductionPassesTest::funTemplateWorkOnTwoPrinters()
     }
     const QStringList lstFolders = f.OrderFolders();
     QCOMPARE(lstFolders.size(), 2);
+    // Each folder carries the work's two sizes; its own size is printed.
+    QStringList lstPrinted;
     for (const QString& strSN : lstFolders) {
         QCOMPARE(f.Units(strSN), (QStringList{"0.kvs|1", "1.kvs|1", "2.kvs|1", "3.kvs|1"}));
-        QCOMPARE(f.Quantities(strSN), QStringList{"4|4"});
+        QStringList lstQuantities = f.Quantities(strSN);
+        lstQuantities.sort();
+        QCOMPARE(lstQuantities, (QStringList{"4|0", "4|4"}));
+        lstPrinted << QueryRows(f.Database(strSN), QStringLiteral("SELECT ServiceId FROM ServiceTable WHERE RealQuantity > 0"));
         QVERIFY(f.Finished(strSN));
     }
+    lstPrinted.sort();
+    QCOMPARE(lstPrinted, (QStringList{"1", "2"}));
 }
 
 QTEST_MAIN(ProductionPassesTest)
