@@ -69,6 +69,9 @@ public:
     {
         if (m_pMonitorThread)
             m_pMonitorThread->Stop();
+        // The headless screen is smaller than the station asks for; its box
+        // about that would wait for an answer at the first turn of the loop.
+        m_resolutionTimer.stop();
     }
     ~StallStation() override { DropWorks(); }
     QString Incoming() const { return m_setting.m_strIncomeImgFolder; }
