@@ -5,7 +5,9 @@
 
 #include "C837MiniLab.h"
 
+#include "BackgroundFileWork.h"
 #include "CCopyThread.h"
+#include "CFreeDiskSpace.h"
 #include "CKvListItem5.h"
 #include "CMoveFileThread.h"
 #include "FolderRemoval.h"
@@ -21,6 +23,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
+
+#include <memory>
 
 using namespace tessel::intake;
 
@@ -29,20 +34,115 @@ namespace {
 const QString kTimeStampFormat = QStringLiteral("yyMMddhhmmsszzz");
 
 // Whether every file of the upload's data folder has a copy of the same
-// bytes in the order's data folder in the print-job folder.
-bool UploadIsCopied(const QString& strUpload, const QString& strCopy)
+// bytes in the order's data folder in the print-job folder; step iStep of
+// the load's progress, a unit a file.
+bool UploadIsCopied(const QString& strUpload, const QString& strCopy, FileWorkProgress& progress, int iStep)
 {
     QStringList lstLinks;
     const QStringList lstFiles = OrderFolderFiles(strUpload, &lstLinks);
+    progress.BeginStep(iStep, int(lstFiles.size()) + 1);
+    progress.Advance();
     if (!lstLinks.isEmpty())
         return false;
-    for (const QString& strName : lstFiles)
+    for (const QString& strName : lstFiles) {
         if (!FilesEqual(strUpload + QLatin1Char('/') + strName, strCopy + QLatin1Char('/') + strName))
             return false;
+        progress.Advance();
+    }
     return true;
 }
 
+bool UploadIsCopied(const QString& strUpload, const QString& strCopy)
+{
+    FileWorkProgress unshown;
+    return UploadIsCopied(strUpload, strCopy, unshown, 0);
+}
+
+// An order's name as the operator sees it in the load's progress.
+QString OrderShownName(const QString& strXmlFile) { return QFileInfo(strXmlFile).completeBaseName(); }
+
+// A deep copy: the worker threads get strings that share nothing with the
+// GUI thread's.
+QString Detached(const QString& str) { return QString(str.constData(), str.size()); }
+
 } // namespace
+
+// What the worker thread found out about an order before it is loaded in the
+// GUI thread: the order read from its file, and whether its upload has a
+// whole copy in the print-job folder.
+struct KioskOrderPrepared
+{
+    QString strXmlFile;
+    QList<MINILAB_SELECT_PRINTER_INFO> lstPrinters;
+    KioskOrderRead read = KioskOrderRead::Unusable;
+    KIOSK_ORDER order;
+    QString strWhy;
+    QString strUpload;       // the upload the comparison was made for; empty: none made
+    bool boCopied = false;   // its copy holds the same files
+    // The uploads the load removes once its works are made (folder, order
+    // file), off the GUI thread, in the order of their orders; an upload
+    // listed there counts as gone for the orders after it.
+    QList<QPair<QString, QString>>* plstRemovals = nullptr;
+};
+
+namespace {
+
+// Reads each order and compares its upload with its copy (the files and
+// pictures of a large order are read here), off the GUI thread; iFirstStep
+// is the progress step of the first order.
+void PrepareKioskOrders(QList<KioskOrderPrepared>* plstOrders, FileWorkProgress& progress, int iFirstStep,
+                        const QString& strPrintJobFolder, const QString& strIncomingFolder)
+{
+    int iStep = iFirstStep;
+    for (KioskOrderPrepared& prepared : *plstOrders) {
+        progress.BeginStep(iStep, 0);
+        prepared.read = ReadKioskOrder(prepared.strXmlFile, strPrintJobFolder, &prepared.order, &prepared.strWhy);
+        if (prepared.read == KioskOrderRead::Loaded) {
+            const QString strUpload = ResolveInside(strIncomingFolder, prepared.order.strDataFolder);
+            if (!strUpload.isEmpty() && QFileInfo::exists(strUpload)) {
+                prepared.strUpload = strUpload;
+                prepared.boCopied = UploadIsCopied(strUpload, prepared.order.strOrderFolder.chopped(1), progress, iStep);
+            }
+        }
+        ++iStep;
+    }
+}
+
+} // namespace
+
+// The uploads of loaded orders whose copies were verified, removed off the
+// GUI thread (a large upload's files take long to delete), one after the
+// other; the load ends when they are gone.
+void C837MiniLab::RunKioskUploadRemovals(const QList<QPair<QString, QString>>& lstRemovals)
+{
+    if (lstRemovals.isEmpty())
+        return;
+    QStringList lstSteps;
+    for (const auto& removal : lstRemovals)
+        lstSteps << QStringLiteral("Loading kiosk order %1\t") + QFileInfo(removal.second).completeBaseName();
+    RunKioskFileWork(lstSteps, [&lstRemovals](FileWorkProgress& progress) {
+        int iStep = 0;
+        for (const auto& removal : lstRemovals) {
+            progress.BeginStep(iStep++, 1);
+            RemoveFolderTree(removal.first, removal.second);
+            progress.Advance();
+        }
+    });
+}
+
+void C837MiniLab::RunKioskFileWork(const QStringList& lstSteps, const std::function<void(FileWorkProgress&)>& work)
+{
+    QStringList lstTexts, lstNames;
+    for (const QString& strStep : lstSteps) {
+        lstNames << strStep.section(QLatin1Char('\t'), 1);
+        lstTexts << strStep.section(QLatin1Char('\t'), 0, 0).arg(strStep.section(QLatin1Char('\t'), 1));
+    }
+    QPointer<C837MiniLab> self(this);
+    RunFileWork(QStringLiteral("Load Kiosk"), lstTexts, work, [self, lstNames](int iStep, int iDone, int iTotal) {
+        if (self)
+            emit self->kioskLoadProgress(lstNames.value(iStep), iDone, iTotal);
+    });
+}
 
 void C837MiniLab::fileArrived(QString strFileFolder, QString strFileFullPath)
 {
@@ -89,6 +189,21 @@ void C837MiniLab::copyFinish(QString strXMLFile, QString strReceiveFile)
 
 void C837MiniLab::loadOXM(QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> lstFolder, int iJobAttribute)
 {
+    // A load asked for while one runs (its window turns the event loop)
+    // follows it, in the order asked.
+    m_lstPendingKioskLoads.append({lstFolder, iJobAttribute});
+    if (m_boKioskLoadRunning)
+        return;
+    m_boKioskLoadRunning = true;
+    while (!m_lstPendingKioskLoads.isEmpty()) {
+        const auto next = m_lstPendingKioskLoads.takeFirst();
+        LoadKioskRequest(next.first, next.second);
+    }
+    m_boKioskLoadRunning = false;
+}
+
+void C837MiniLab::LoadKioskRequest(const QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>>& lstFolder, int iJobAttribute)
+{
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> lstOrders;
     if (iJobAttribute == 0) {
@@ -99,19 +214,40 @@ void C837MiniLab::loadOXM(QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> lst
         lstOrders = lstFolder;
     } else {
         // Orders taken from a backup come back into the print-job folder
-        // first and are loaded from there.
-        CKVTool5 tool;
+        // first and are loaded from there; the copies run off the GUI
+        // thread, one order after the other in the hash's order.
+        struct Return
+        {
+            QString strXml, strNewXml, strWhy;
+            bool boMoved = false;
+        };
+        QList<Return> lstReturns;
+        QStringList lstSteps;
         for (auto it = lstFolder.cbegin(); it != lstFolder.cend(); ++it) {
-            QString strNewXml, strWhy;
-            if (!MoveKioskOrder(it.key(), m_setting.m_strPrintJobTempFolder, &strNewXml, false, &strWhy)) {
-                if (!strWhy.isEmpty())
+            lstReturns.append({Detached(it.key()), QString(), QString(), false});
+            lstSteps << QStringLiteral("Bringing back kiosk order %1\t") + OrderShownName(it.key());
+        }
+        const QString strJobs = Detached(m_setting.m_strPrintJobTempFolder);
+        const QString strAttribute = QString::number(iJobAttribute);
+        RunKioskFileWork(lstSteps, [&lstReturns, strJobs, strAttribute](FileWorkProgress& progress) {
+            CKVTool5 tool;
+            int iStep = 0;
+            for (Return& r : lstReturns) {
+                progress.BeginStep(iStep++, 0);
+                r.boMoved = MoveKioskOrder(r.strXml, strJobs, &r.strNewXml, false, &r.strWhy);
+                if (r.boMoved)
+                    tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("JobAttributeType"), strAttribute,
+                                      r.strNewXml);
+            }
+        });
+        for (const Return& r : qAsConst(lstReturns)) {
+            if (!r.boMoved) {
+                if (!r.strWhy.isEmpty())
                     InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
-                                          QStringLiteral("Kiosk order %1 was not brought back: %2.").arg(it.key(), strWhy));
+                                          QStringLiteral("Kiosk order %1 was not brought back: %2.").arg(r.strXml, r.strWhy));
                 continue;
             }
-            tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("JobAttributeType"),
-                              QString::number(iJobAttribute), strNewXml);
-            lstOrders.insert(strNewXml, it.value());
+            lstOrders.insert(r.strNewXml, lstFolder.value(r.strXml));
         }
     }
     LoadKioskOrders(lstOrders);
@@ -120,8 +256,30 @@ void C837MiniLab::loadOXM(QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> lst
 void C837MiniLab::LoadKioskOrders(QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> lstFolder)
 {
     const int iWorksBefore = int(m_lstEditWorks.size());
-    for (auto it = lstFolder.cbegin(); it != lstFolder.cend(); ++it)
-        LoadKioskOrder(it.key(), it.value());
+    // The orders are read and their uploads compared with their copies off
+    // the GUI thread, then turned into works here in the hash's order.
+    QList<KioskOrderPrepared> lstPrepared;
+    QStringList lstSteps;
+    for (auto it = lstFolder.cbegin(); it != lstFolder.cend(); ++it) {
+        KioskOrderPrepared prepared;
+        prepared.strXmlFile = Detached(it.key());
+        lstPrepared.append(prepared);
+        lstSteps << QStringLiteral("Loading kiosk order %1\t") + OrderShownName(it.key());
+    }
+    const QString strJobs = Detached(m_setting.m_strPrintJobTempFolder);
+    const QString strIncoming = Detached(m_setting.m_strIncomeImgFolder);
+    if (!lstPrepared.isEmpty())
+        RunKioskFileWork(lstSteps, [&lstPrepared, strJobs, strIncoming](FileWorkProgress& progress) {
+            PrepareKioskOrders(&lstPrepared, progress, 0, strJobs, strIncoming);
+        });
+    QList<QPair<QString, QString>> lstRemovals;
+    int i = 0;
+    for (auto it = lstFolder.cbegin(); it != lstFolder.cend(); ++it, ++i) {
+        lstPrepared[i].lstPrinters = it.value();
+        lstPrepared[i].plstRemovals = &lstRemovals;
+        BuildKioskWork(lstPrepared[i]);
+    }
+    RunKioskUploadRemovals(lstRemovals);
     // With new works the work dialog opens on the last one and the console
     // hides.
     if (m_lstEditWorks.size() > iWorksBefore) {
@@ -133,9 +291,28 @@ void C837MiniLab::LoadKioskOrders(QHash<QString, QList<MINILAB_SELECT_PRINTER_IN
 
 void C837MiniLab::LoadKioskOrder(QString strXmlFile, QList<MINILAB_SELECT_PRINTER_INFO> lstPrinters)
 {
-    KIOSK_ORDER order;
-    QString strWhy;
-    const KioskOrderRead read = ReadKioskOrder(strXmlFile, m_setting.m_strPrintJobTempFolder, &order, &strWhy);
+    QList<KioskOrderPrepared> lstPrepared(1);
+    lstPrepared[0].strXmlFile = Detached(strXmlFile);
+    const QString strJobs = Detached(m_setting.m_strPrintJobTempFolder);
+    const QString strIncoming = Detached(m_setting.m_strIncomeImgFolder);
+    RunKioskFileWork({QStringLiteral("Loading kiosk order %1\t") + OrderShownName(strXmlFile)},
+                     [&lstPrepared, strJobs, strIncoming](FileWorkProgress& progress) {
+                         PrepareKioskOrders(&lstPrepared, progress, 0, strJobs, strIncoming);
+                     });
+    QList<QPair<QString, QString>> lstRemovals;
+    lstPrepared[0].lstPrinters = lstPrinters;
+    lstPrepared[0].plstRemovals = &lstRemovals;
+    BuildKioskWork(lstPrepared[0]);
+    RunKioskUploadRemovals(lstRemovals);
+}
+
+void C837MiniLab::BuildKioskWork(const KioskOrderPrepared& prepared)
+{
+    const QString strXmlFile = prepared.strXmlFile;
+    const QList<MINILAB_SELECT_PRINTER_INFO>& lstPrinters = prepared.lstPrinters;
+    const KIOSK_ORDER& order = prepared.order;
+    const KioskOrderRead read = prepared.read;
+    const QString& strWhy = prepared.strWhy;
     if (read == KioskOrderRead::Refused) {
         InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
                               QStringLiteral("Kiosk order %1 was refused: %2. Nothing of it was loaded, moved or "
@@ -239,11 +416,25 @@ void C837MiniLab::LoadKioskOrder(QString strXmlFile, QList<MINILAB_SELECT_PRINTE
     // The upload goes only once the order's copy in the print-job folder is
     // verified, and never when not one picture of the order was found.
     const QString strUpload = ResolveInside(m_setting.m_strIncomeImgFolder, order.strDataFolder);
-    if (!strUpload.isEmpty() && QFileInfo::exists(strUpload)) {
-        const bool bCopied = iItemIndex > 0 && UploadIsCopied(strUpload, order.strOrderFolder.chopped(1));
-        if (bCopied)
-            RemoveFolderTree(strUpload, m_setting.m_strIncomeImgFolder + QStringLiteral("/xml/") + order.strDataFolder +
-                                            QStringLiteral(".xml"));
+    auto removing = [&] {
+        if (prepared.plstRemovals)
+            for (const auto& removal : qAsConst(*prepared.plstRemovals))
+                if (removal.first == strUpload)
+                    return true;
+        return false;
+    };
+    if (!strUpload.isEmpty() && QFileInfo::exists(strUpload) && !removing()) {
+        // The comparison the worker made, unless the upload it compared is
+        // not this one.
+        const bool bCopied =
+            iItemIndex > 0 && (strUpload == prepared.strUpload ? prepared.boCopied
+                                                                : UploadIsCopied(strUpload, order.strOrderFolder.chopped(1)));
+        const QString strUploadXml =
+            m_setting.m_strIncomeImgFolder + QStringLiteral("/xml/") + order.strDataFolder + QStringLiteral(".xml");
+        if (bCopied && prepared.plstRemovals)
+            prepared.plstRemovals->append({Detached(strUpload), Detached(strUploadXml)});
+        else if (bCopied)
+            RemoveFolderTree(strUpload, strUploadXml);
         else
             InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
                                   QStringLiteral("Kiosk order %1: its upload %2 stays in the incoming folder (%3).")
@@ -266,20 +457,47 @@ void C837MiniLab::closeCurrentJob(int iWorkIndex)
 
 void C837MiniLab::moveXmlToFolder(QString strXmlFile, QString strMoveToFolder, bool bSavePNG)
 {
-    if (!m_freeDiskSpace.UpdateDiskSpace(strXmlFile, strMoveToFolder, m_setting.m_strProcessImgFolder)) {
-        InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
-                              QStringLiteral("Kiosk order %1 stays where it is: the quota of %2 cannot be kept "
-                                             "(or its data folder is not a plain name).")
-                                  .arg(strXmlFile, strMoveToFolder));
-        return;
-    }
     // The order file names its backup until the move is done, so that a
-    // move cut off by a crash is taken up again at the next start.
+    // move cut off by a crash is taken up again at the next start; it does
+    // so from the request on, and again loses the name when the quota
+    // refuses the move.
     CKVTool5 tool;
     tool.WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("MoveTo"), strMoveToFolder, strXmlFile);
     tool.WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("MoveThumbs"),
                       bSavePNG ? QStringLiteral("1") : QStringLiteral("0"), strXmlFile);
-    QueueKioskMove(strXmlFile, strMoveToFolder, bSavePNG);
+    // The quota's bookkeeping reads and writes the backup's ring and may
+    // delete the oldest backed-up orders, file after file: it runs off the
+    // GUI thread, one request after the other, and the move is queued (or
+    // refused) once it has ended, in the order asked.
+    if (!m_pQuotaWorker)
+        m_pQuotaWorker = new SerialFileWorker(this);
+    auto pAllowed = std::make_shared<bool>(false);
+    const int64_t llQuota = m_freeDiskSpace.m_pMaxDiskSpace ? *m_freeDiskSpace.m_pMaxDiskSpace : 0;
+    const QString strXml = Detached(strXmlFile), strTo = Detached(strMoveToFolder),
+                  strProcess = Detached(m_setting.m_strProcessImgFolder);
+    m_pQuotaWorker->Post(
+        [pAllowed, llQuota, strXml, strTo, strProcess] {
+            int64_t llMax = llQuota;
+            CFreeDiskSpace space;
+            space.m_pMaxDiskSpace = &llMax;
+            *pAllowed = space.UpdateDiskSpace(strXml, strTo, strProcess);
+        },
+        [this, pAllowed, strXmlFile, strMoveToFolder, bSavePNG] {
+            // A station on its way out leaves the move to its next start.
+            if (m_boClosing)
+                return;
+            if (!*pAllowed) {
+                CKVTool5 tool;
+                tool.WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("MoveTo"), QString(), strXmlFile);
+                tool.WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("MoveThumbs"), QString(), strXmlFile);
+                InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
+                                      QStringLiteral("Kiosk order %1 stays where it is: the quota of %2 cannot be kept "
+                                                     "(or its data folder is not a plain name).")
+                                          .arg(strXmlFile, strMoveToFolder));
+                return;
+            }
+            QueueKioskMove(strXmlFile, strMoveToFolder, bSavePNG);
+        });
 }
 
 void C837MiniLab::QueueKioskMove(const QString& strXmlFile, const QString& strMoveToFolder, bool bSavePNG)

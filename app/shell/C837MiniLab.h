@@ -30,7 +30,10 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <QPair>
+
 #include <atomic>
+#include <functional>
 
 class CMonitorThread;
 class CCopyThread;
@@ -49,6 +52,11 @@ class QImage;
 struct MINILAB_PRINT_CURSOR;
 class CKvMonScene5;
 struct MINILAB_FRAME_FILL_REQUEST;
+struct KioskOrderPrepared;
+namespace tessel::intake {
+class FileWorkProgress;
+class SerialFileWorker;
+} // namespace tessel::intake
 
 class C837MiniLab : public QDialog
 {
@@ -304,6 +312,14 @@ protected:
     void ConsoleHookPrinters(uint conID, bool bRet);
     void ConsoleResetPrinterHooks(uint conID);
     void ConsoleShowWorkDialog();
+    // Kiosk loads (C837MiniLab_Kiosk.cpp): one request of loadOXM; a work of
+    // an order the worker thread has read and checked; file work of a load
+    // run off the GUI thread with its progress shown and signalled.
+    void LoadKioskRequest(const QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>>& lstFolder, int iJobAttribute);
+    void BuildKioskWork(const KioskOrderPrepared& prepared);
+    void RunKioskFileWork(const QStringList& lstSteps,
+                          const std::function<void(tessel::intake::FileWorkProgress&)>& work);
+    void RunKioskUploadRemovals(const QList<QPair<QString, QString>>& lstRemovals);
     // The job end of a producer's WM_JOB_FINISHED: true when the job was
     // complete or cancelled and has been taken out of its work and queue.
     bool OnJobFinished(uint32_t uiJobId, int iPrinterIndex);
@@ -338,6 +354,12 @@ public:
     CSavePicAgent* SavePicAgent() const { return m_pSavePicAgent; }
     uint AgentProtocolVersion() const { return m_uiAgentProtocolVer; }
     QString CommonDocFolder() const { return m_strCommonDocFolder; }
+
+signals:
+    // A kiosk load's progress: the order being loaded (its file's name
+    // without ".xml"), the units of its step done and their total (0: a
+    // step of unknown length); the last of each load has iDone = iTotal.
+    void kioskLoadProgress(QString strOrder, int iDone, int iTotal);
 
 public slots:
     void loadFiles_Edit_Mode(QStringList lstFiles, bool bScanSubFolder);
@@ -393,6 +415,9 @@ protected:
     CCopyThread* m_pCopyThread = nullptr;
     CMoveFileThread* m_pMoveThread = nullptr;
     CFreeDiskSpace m_freeDiskSpace;            // the backup folders' quota bookkeeping
+    tessel::intake::SerialFileWorker* m_pQuotaWorker = nullptr; // the quota's bookkeeping before each backup move
+    bool m_boKioskLoadRunning = false;         // a kiosk load turns the event loop while its files are read
+    QList<QPair<QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>>, int>> m_lstPendingKioskLoads; // loads asked for meanwhile
     QStringList m_lstReopenedKioskOrders;      // kiosk orders opened again since the start
     QList<MINILAB_WORK_INFO*> m_lstEditWorks;  // works open for editing
     QList<MINILAB_WORK_INFO*> m_lstPrintWorks; // works sent to the printers

@@ -24,6 +24,9 @@ public:
     {
         if (m_pMonitorThread)
             m_pMonitorThread->Stop();
+        // A load turns the event loop; on a headless screen smaller than the
+        // station asks for, the resolution check's box would wait there.
+        m_resolutionTimer.stop();
         CKVTool5 tool;
         MINILAB_PRINTER_SLOT& slot = m_printerSlot[0];
         slot.pMonScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_strAppFolder + QStringLiteral("/CKvMonScene5")));

@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using namespace tessel::test;
@@ -94,6 +95,8 @@ public:
         QFile::copy(strUpload, Jobs() + "/xml/" + strData + ".xml");
         return Jobs() + "/xml/" + strData + ".xml";
     }
+    void SetQuota(int64_t llBytes) { m_setting.m_llMaxProcessDiskSpace = llBytes; }
+    bool MoveThreadMade() const { return m_pMoveThread != nullptr; }
     void Load(const QString& strXml, const QList<MINILAB_SELECT_PRINTER_INFO>& printers = {})
     {
         loadOXM({{strXml, printers}}, 0);
@@ -148,6 +151,9 @@ private slots:
     void uploadCopiedOnceWhole_data();
     void uploadCopiedOnceWhole();
     void picturesThatNeverArrive();
+    void loadTurnsTheEventLoop_data();
+    void loadTurnsTheEventLoop();
+    void quotaRemovalsLeaveTheGuiThread();
 };
 
 void TestIntakeKiosk::init()
@@ -839,6 +845,90 @@ void TestIntakeKiosk::picturesThatNeverArrive()
     QCOMPARE(noted(), 1);
     const QString note = DiagnosisNotes(station.Records()).filter("/xml/lost.xml").first();
     QVERIFY2(note.contains(job.pictures[0].strImage) && note.contains(job.pictures[1].strImage), qPrintable(note));
+}
+
+// A load reads the orders' files off the GUI thread: the event loop turns
+// while it runs (a timer due when the load starts fires before the load
+// returns, with no work open yet), its progress reaches its end, and the
+// works open when it ends. A second load asked for meanwhile follows the
+// first instead of running inside it.
+void TestIntakeKiosk::loadTurnsTheEventLoop_data()
+{
+    QTest::addColumn<int>("attribute");
+    QTest::newRow("waiting order") << 0;
+    QTest::newRow("closed backup") << 2;
+}
+
+void TestIntakeKiosk::loadTurnsTheEventLoop()
+{
+    QFETCH(int, attribute);
+    KioskStation station;
+    const QString backup = station.Process() + "/BackupJobClose";
+    const QString xml = attribute == 0 ? station.Arrive("ord", {PhotoJob(1, {1, 2, 1})})
+                                       : MakeKioskUpload(backup, "ord", {PhotoJob(1, {1, 2, 1})});
+    const QString second = station.Arrive("second", {PhotoJob(1, {1})});
+    QSignalSpy progress(&station, SIGNAL(kioskLoadProgress(QString,int,int)));
+    bool bReturned = false, bTurned = false;
+    int iWorksWhenTurned = -1;
+    QTimer::singleShot(0, &station, [&] {
+        bTurned = !bReturned;
+        iWorksWhenTurned = int(station.Works().size());
+        station.loadOXM({{second, {}}}, 0);
+        // The second load waits for the first.
+        QCOMPARE(int(station.Works().size()), iWorksWhenTurned);
+    });
+    station.loadOXM({{xml, {}}}, attribute);
+    bReturned = true;
+    QVERIFY2(bTurned, "the event loop stood still while the order was loaded");
+    QCOMPARE(iWorksWhenTurned, 0);
+    QVERIFY2(progress.isValid(), "the station signals no load progress");
+    QCOMPARE(station.Works().size(), 2);
+    QCOMPARE(station.Works().at(0)->strOrderXml, station.Jobs() + "/xml/ord.xml");
+    QCOMPARE(station.Works().at(0)->pItemList->GetItemCnt(), 3);
+    QCOMPARE(station.Works().at(1)->strOrderXml, second);
+    QCOMPARE(station.CurrentWork(), 1);
+    // The last progress of the first load is its end, for its order.
+    QVERIFY(!progress.isEmpty());
+    QList<QVariant> last;
+    for (const QList<QVariant>& p : qAsConst(progress))
+        if (p.at(0).toString() == "ord")
+            last = p;
+    QVERIFY(!last.isEmpty());
+    QCOMPARE(last.at(1).toInt(), last.at(2).toInt());
+    if (attribute == 0) {
+        QVERIFY(last.at(2).toInt() > 0);
+        QVERIFY(!QFileInfo::exists(station.Incoming() + "/ord"));
+    } else {
+        QCOMPARE(FilesBelow(backup + "/ord"), QStringList());
+    }
+    QVERIFY(!QFileInfo::exists(station.Incoming() + "/second"));
+}
+
+// The backup quota's bookkeeping and the deletion of the oldest backed-up
+// orders run off the GUI thread: the move is not yet queued when
+// moveXmlToFolder returns (the order file already names its backup), and
+// follows once the old order is gone.
+void TestIntakeKiosk::quotaRemovalsLeaveTheGuiThread()
+{
+    KioskStation station;
+    const QString backup = station.Process() + "/BackupJobClose";
+    QDir().mkpath(backup + "/xml");
+    MakeKioskUpload(backup, "old", {PhotoJob(1, {1, 1})});
+    const qint64 llOld = 1 << 20;
+    QVERIFY(WriteProfileFile(backup + "/DiskSpace.xml", {{"Info", {{"JobQueueIndex", "1"}, {"JobReplaceIndex", "0"}}},
+                                                         {"0", {{"FolderSize", QString::number(llOld)},
+                                                                {"KioskFolderName", "old"}}}}));
+    QVERIFY(WriteProfileFile(station.Process() + "/DiskSpace.xml", {{"Info", {{"DiskSpaceSum", QString::number(llOld)}}}}));
+    station.SetQuota(llOld + 10);
+    const QString xml = station.Arrive("ord", {PhotoJob(1, {1, 1})});
+    station.moveXmlToFolder(xml, backup, false);
+    QVERIFY2(!station.MoveThreadMade(), "the quota's bookkeeping ran in the GUI thread before the move was queued");
+    QCOMPARE(Profile(xml, "MinilabKiosk", "MoveTo"), backup);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(backup + "/xml/ord.xml") && !QFileInfo::exists(xml), 10000);
+    QVERIFY(!QFileInfo::exists(backup + "/old"));
+    QVERIFY(!QFileInfo::exists(backup + "/xml/old.xml"));
+    QCOMPARE(FilesBelow(backup + "/ord").size(), 2);
+    QCOMPARE(Profile(backup + "/DiskSpace.xml", "1", "KioskFolderName"), QString("ord"));
 }
 
 QTEST_MAIN(TestIntakeKiosk)

@@ -1,0 +1,260 @@
+#include "BackgroundFileWork.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <thread>
+
+namespace tessel::intake {
+
+namespace {
+
+// How long the work runs before its window shows, and how often the window
+// is brought up to date.
+constexpr int kShowAfterMs = 300;
+constexpr int kPollMs = 15;
+
+// Holds off the operator's input and the window system's close requests to
+// the windows that were open when the work began, while it runs; painting,
+// timers and posted calls go through, and so does input to a window opened
+// meanwhile (a box raised by a timer is answered as ever).
+class InputHold : public QObject
+{
+public:
+    InputHold()
+    {
+        for (QWidget* pWidget : QApplication::topLevelWidgets())
+            m_setHeld.insert(pWidget);
+        qApp->installEventFilter(this);
+    }
+    ~InputHold() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* pObject, QEvent* e) override
+    {
+        if (!e->spontaneous() || !pObject->isWidgetType())
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Shortcut:
+        case QEvent::ShortcutOverride:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+        case QEvent::Close:
+            break;
+        default:
+            return false;
+        }
+        if (!m_setHeld.contains(static_cast<QWidget*>(pObject)->window()))
+            return false;
+        e->ignore();
+        return true;
+    }
+
+private:
+    QSet<QWidget*> m_setHeld;
+};
+
+// The progress window: the step's text above a bar; no buttons, and the
+// window system's close button does nothing.
+class FileWorkWindow : public QDialog
+{
+public:
+    explicit FileWorkWindow(const QString& strTitle)
+    {
+        setObjectName(QStringLiteral("FileWorkProgress"));
+        setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+        setWindowTitle(strTitle);
+        m_pText = new QLabel(this);
+        m_pText->setObjectName(QStringLiteral("FileWorkProgressText"));
+        m_pBar = new QProgressBar(this);
+        m_pBar->setObjectName(QStringLiteral("FileWorkProgressBar"));
+        m_pBar->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        auto* pLayout = new QVBoxLayout(this);
+        pLayout->addWidget(m_pText);
+        pLayout->addWidget(m_pBar);
+        setFixedWidth(420);
+    }
+    void Show(const QString& strText, int iDone, int iTotal)
+    {
+        if (m_pText->text() != strText)
+            m_pText->setText(strText);
+        if (iTotal <= 0) {
+            m_pBar->setRange(0, 0);
+        } else {
+            m_pBar->setRange(0, iTotal);
+            m_pBar->setValue(qBound(0, iDone, iTotal));
+        }
+    }
+
+protected:
+    void reject() override {}
+    void closeEvent(QCloseEvent* e) override { e->ignore(); }
+
+private:
+    QLabel* m_pText = nullptr;
+    QProgressBar* m_pBar = nullptr;
+};
+
+} // namespace
+
+void RunFileWork(const QString& strTitle, const QStringList& lstStepTexts,
+                 const std::function<void(FileWorkProgress&)>& work,
+                 const std::function<void(int, int, int)>& onProgress)
+{
+    FileWorkProgress progress;
+    std::atomic<bool> boEnded{false};
+    // The worker sees only what was made before it started; the caller
+    // reads what it wrote only after the join.
+    std::thread worker([&work, &progress, &boEnded] {
+        work(progress);
+        boEnded.store(true, std::memory_order_release);
+    });
+    int iLastStep = -2, iLastDone = -1, iLastTotal = -1;
+    auto report = [&] {
+        const int iStep = progress.Step();
+        const int iTotal = progress.Total();
+        const int iDone = progress.Done();
+        if (iStep == iLastStep && iDone == iLastDone && iTotal == iLastTotal)
+            return;
+        iLastStep = iStep;
+        iLastDone = iDone;
+        iLastTotal = iTotal;
+        if (onProgress && iStep >= 0)
+            onProgress(iStep, iDone, iTotal);
+    };
+    if (QCoreApplication::instance()) {
+        InputHold hold;
+        std::unique_ptr<FileWorkWindow> pWindow;
+        QElapsedTimer clock;
+        clock.start();
+        QEventLoop loop;
+        // A short work is looked at every millisecond, so that its end is
+        // seen at once; a long one at the window's pace.
+        QTimer poll;
+        poll.setTimerType(Qt::PreciseTimer);
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            report();
+            if (boEnded.load(std::memory_order_acquire)) {
+                loop.quit();
+                return;
+            }
+            if (poll.interval() != kPollMs && clock.elapsed() >= 50)
+                poll.setInterval(kPollMs);
+            if (!pWindow && clock.elapsed() >= kShowAfterMs && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+                pWindow = std::make_unique<FileWorkWindow>(strTitle);
+                pWindow->setWindowModality(Qt::ApplicationModal);
+                pWindow->show();
+            }
+            if (pWindow) {
+                const int iStep = progress.Step();
+                pWindow->Show(lstStepTexts.value(iStep), progress.Done(), progress.Total());
+            }
+        });
+        poll.start();
+        // At least one turn, so that what was due when the work began runs
+        // while it runs, however short it is. A loop told to quit by
+        // QCoreApplication::exit returns at once; the wait then goes on
+        // without turning.
+        do {
+            if (loop.exec() != 0)
+                break;
+        } while (!boEnded.load(std::memory_order_acquire));
+        poll.stop();
+        pWindow.reset();
+    }
+    worker.join();
+    report();
+    // The last step at its end.
+    if (onProgress && iLastStep >= 0 && iLastDone != iLastTotal)
+        onProgress(iLastStep, iLastTotal, iLastTotal);
+}
+
+SerialFileWorker::SerialFileWorker(QObject* pParent) : QObject(pParent)
+{
+    m_poll.setInterval(10);
+    connect(&m_poll, &QTimer::timeout, this, &SerialFileWorker::RunFinishedSteps);
+}
+
+SerialFileWorker::~SerialFileWorker()
+{
+    m_poll.stop();
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_boStop = true;
+    }
+    m_wake.notify_all();
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void SerialFileWorker::Post(std::function<void()> work, std::function<void()> done)
+{
+    m_lstDone.push_back(std::move(done));
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_lstWork.push_back(std::move(work));
+    }
+    m_wake.notify_all();
+    if (!m_worker.joinable())
+        m_worker = std::thread([this] { Loop(); });
+    if (!m_poll.isActive())
+        m_poll.start();
+}
+
+void SerialFileWorker::Loop()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_boStop || !m_lstWork.empty(); });
+        if (m_lstWork.empty())
+            return;
+        std::function<void()> work = std::move(m_lstWork.front());
+        m_lstWork.pop_front();
+        lock.unlock();
+        work();
+        work = nullptr;
+        lock.lock();
+        ++m_iFinished;
+    }
+}
+
+void SerialFileWorker::RunFinishedSteps()
+{
+    int iFinished = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        iFinished = m_iFinished;
+        m_iFinished = 0;
+    }
+    while (iFinished-- > 0 && !m_lstDone.empty()) {
+        std::function<void()> done = std::move(m_lstDone.front());
+        m_lstDone.pop_front();
+        if (done)
+            done();
+    }
+    if (m_lstDone.empty())
+        m_poll.stop();
+}
+
+} // namespace tessel::intake
