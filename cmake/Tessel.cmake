@@ -55,13 +55,15 @@ else()
 endif()
 
 # tessel_add_test(<name> SOURCES ... [LIBS ...] [FRAMEWORK variant] [ENV k=v ...]
-#                 [PLUGINS <Class> ...] [TIMEOUT s])
+#                 [PLUGINS <Class> ...] [TIMEOUT s] [LABELS label ...])
 # A QtTest program run headless. Every place of the station points into a
 # fresh folder under the build tree, so no test touches the user's data.
 # PLUGINS names the plug-ins the test loads, so that building the test
-# brings them up to date (a full build builds every plug-in anyway).
+# brings them up to date (a full build builds every plug-in anyway). Each
+# test carries its area's label (the name of its folder under tests/) and
+# the LABELS given (ctest -L no-loss: the tests of lost or misreported data).
 function(tessel_add_test name)
-  cmake_parse_arguments(P "" "FRAMEWORK;TIMEOUT" "SOURCES;LIBS;ENV;PLUGINS" ${ARGN})
+  cmake_parse_arguments(P "" "FRAMEWORK;TIMEOUT" "SOURCES;LIBS;ENV;PLUGINS;LABELS" ${ARGN})
   if(NOT P_TIMEOUT)
     set(P_TIMEOUT 300)
   endif()
@@ -80,8 +82,11 @@ function(tessel_add_test name)
   set(defaults "QT_QPA_PLATFORM=offscreen:configfile=${PROJECT_SOURCE_DIR}/scripts/headless/screen-1280x1024.json"
                "TESSEL_PROGRAM_DIR=${TESSEL_BIN_DIR}" ${P_ENV})
   add_test(NAME ${name} COMMAND ${name})
+  get_filename_component(area "${CMAKE_CURRENT_SOURCE_DIR}" NAME)
+  set(labels ${area} ${P_LABELS})
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${P_TIMEOUT}
+    LABELS "${labels}"
     ENVIRONMENT "${defaults};${places}")
   # The same environment, built into the program, so that it also runs on
   # its own from the build folder: the places always (no test touches the
