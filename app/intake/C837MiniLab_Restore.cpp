@@ -461,22 +461,24 @@ MINILAB_WORK_INFO* C837MiniLab::LoadRestoredFileWork(const QString& strFile,
     return pWork;
 }
 
-void C837MiniLab::RecordRestoreJob(const MINILAB_JOB_INFO* pJob, const QString& strOrderSN)
+bool C837MiniLab::RecordRestoreJob(const MINILAB_JOB_INFO* pJob, const QString& strOrderSN, QString* pstrFile)
 {
     if (!pJob || !pJob->pWork || strOrderSN.isEmpty() || m_iRunMode != 0)
-        return;
+        return true;
     const int iKey = CopySetKey(pJob->iSizeCode, pJob->boSecondSet);
     const QString strName = pJob->pWork->strTimeStamp;
     if (iKey < 0 || !IsPlainPathComponent(strName))
-        return;
+        return true;
     const QString strFile = RestoreFolder(JobPrintJobFolder(pJob), strName) + QLatin1Char('/') + kRestoreFile;
+    if (pstrFile)
+        *pstrFile = strFile;
     QMutexLocker locker(&RestoreLock());
-    // A work without restore data (its folder could not be made) has none
-    // made here.
+    // A work without restore data (its folder could not be made, which was
+    // told then) has none made here: a restart does not take it up.
     if (!QFileInfo::exists(strFile))
-        return;
+        return true;
     CKVTool5 tool;
-    tool.WriteProfile(kJobs, QStringLiteral("Job%1").arg(iKey), strOrderSN, strFile);
+    return tool.WriteProfile(kJobs, QStringLiteral("Job%1").arg(iKey), strOrderSN, strFile);
 }
 
 void C837MiniLab::NoteUnfinishedOrder(const MINILAB_JOB_INFO* pJob)

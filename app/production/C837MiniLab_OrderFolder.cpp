@@ -134,6 +134,8 @@ void C837MiniLab::createOrderFolder(MINILAB_JOB_INFO* pJob)
     } else {
         const QString strParent = strJobs + kOrderData;
         QString strSN;
+        QString strRestoreFile;
+        bool bRecorded = true;
         {
             QMutexLocker locker(&OrderNumberLock());
             QDir().mkpath(strParent);
@@ -148,16 +150,24 @@ void C837MiniLab::createOrderFolder(MINILAB_JOB_INFO* pJob)
                 const bool bTaken = QFileInfo::exists(strParent + strSN) ||
                                     QFileInfo::exists(strJobs + kOrderMarkers + strSN + QStringLiteral(".finish"));
                 // A restart must know the folder before it exists, so that
-                // a crash right after its making cannot strand it.
-                if (!bTaken)
-                    RecordRestoreJob(pJob, strSN);
-                if (!bTaken && QDir(strParent).mkdir(strSN))
+                // a crash right after its making cannot strand it, nor
+                // print again a copy set that was finished in it: without
+                // that record no folder is made.
+                if (!bTaken) {
+                    bRecorded = RecordRestoreJob(pJob, strSN, &strRestoreFile);
+                    if (bRecorded)
+                        QDir(strParent).mkdir(strSN);
                     break;
-                if (!bTaken)
-                    break;
+                }
                 when = when.addSecs(1);
             }
             pJob->strOrderSN = strSN;
+        }
+        if (!bRecorded) {
+            OrderWriteFailed(pJob, strRestoreFile,
+                             QStringLiteral("its restore record cannot be written, so no order folder was made for "
+                                            "it (a restart could not tell it from an unprinted one)"));
+            return;
         }
         const QString strFolder = strParent + strSN;
         for (int iAttempt = 0; iAttempt < 5 && !QFileInfo::exists(strFolder); ++iAttempt)

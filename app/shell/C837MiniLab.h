@@ -138,7 +138,12 @@ public:
     // with each picture's path and record. Written when the work is queued
     // and when a job's order folder is made; removed with the finished work.
     void WriteRestoreData(MINILAB_WORK_INFO* pWork);
-    void RecordRestoreJob(const MINILAB_JOB_INFO* pJob, const QString& strOrderSN);
+    // Records in the work's restore file the order folder about to be made
+    // for the job's copy set. False when the record cannot be written
+    // (*pstrFile names the file): the folder must not be made then, since a
+    // restart would not know it and would print the copy set again. True
+    // when it is written or the work keeps no restore data.
+    bool RecordRestoreJob(const MINILAB_JOB_INFO* pJob, const QString& strOrderSN, QString* pstrFile = nullptr);
     // A work of chosen files loaded again from its restore file, appended to
     // the open works; null when none of its pictures can be loaded.
     MINILAB_WORK_INFO* LoadRestoredFileWork(const QString& strFile,

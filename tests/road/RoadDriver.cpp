@@ -3,6 +3,7 @@
 #include "C837MiniLab.h"
 #include "CMainCtrlDialog.h"
 #include "CRestoreJobDialog.h"
+#include "ImmutableFile.h"
 #include "KVTool5.h"
 #include "KioskPaths.h"
 #include "MessageSink.h"
@@ -139,6 +140,8 @@ QList<OptionEntry> OptionTable()
          }},
         {"--index", false, false, [](RoadOptions* o, const QString&, QString*) { o->bIndexPrint = true; return true; }},
         {"--resume", false, false, [](RoadOptions* o, const QString&, QString*) { o->bResume = true; return true; }},
+        {"--read-only-restore", false, false,
+         [](RoadOptions* o, const QString&, QString*) { o->bReadOnlyRestore = true; return true; }},
         {"--kill-at", true, false,
          [](RoadOptions* o, const QString& v, QString* e) {
              static const QStringList lstPoints = {QStringLiteral("copy"), QStringLiteral("production"),
@@ -197,7 +200,8 @@ QString RoadUsage()
 {
     return QStringLiteral(
         "tessel_road --home DIR --print-job-folder DIR [--incoming DIR] --printer SERIAL[:SIZES] ... "
-        "(--files FILE... [--size 4x6] [--add-size SIZE...] [--copies N] [--index] [--kill-at production|between] | "
+        "(--files FILE... [--size 4x6] [--add-size SIZE...] [--copies N] [--index] [--read-only-restore] "
+        "[--kill-at production|between] | "
         "--resume [--kill-at production|between] | --kiosk [--resume] [--kill-at copy|production|between|backup]) "
         "[--timeout SECONDS]");
 }
@@ -246,6 +250,10 @@ bool ParseRoadArguments(const QStringList& args, RoadOptions* pOptions, QString*
     }
     if (!pOptions->bKiosk && (pOptions->strKillAt == QLatin1String("copy") || pOptions->strKillAt == QLatin1String("backup"))) {
         *pstrError = QStringLiteral("--kill-at %1 goes with --kiosk").arg(pOptions->strKillAt);
+        return false;
+    }
+    if (pOptions->bReadOnlyRestore && (pOptions->bKiosk || pOptions->bResume)) {
+        *pstrError = QStringLiteral("--read-only-restore goes with --files");
         return false;
     }
     if (pOptions->bKiosk && !pOptions->lstFiles.isEmpty()) {
@@ -328,6 +336,7 @@ QString RoadSummary::toJson() const
     object.insert(QStringLiteral("refused_orders"), QJsonArray::fromStringList(lstRefusedOrders));
     object.insert(QStringLiteral("waiting_orders"), QJsonArray::fromStringList(lstWaitingOrders));
     object.insert(QStringLiteral("timed_out"), bTimedOut);
+    object.insert(QStringLiteral("messages"), QJsonArray::fromStringList(lstMessages));
     object.insert(QStringLiteral("print_job_folder"), strPrintJobFolder);
     if (!strError.isEmpty())
         object.insert(QStringLiteral("error"), strError);
@@ -687,6 +696,28 @@ int RunResumedFilesRoad(C837MiniLab& station, const RoadOptions& options, RoadSu
     return 0;
 }
 
+// --read-only-restore: every restore file of the print-job folder made
+// unchangeable; false with the reason when one cannot be.
+bool MakeRestoreFilesReadOnly(const QString& strJobs, QString* pstrError)
+{
+    const QDir restore(strJobs + QStringLiteral("/Restore"));
+    int iFiles = 0;
+    for (const QString& strName : restore.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString strFile = restore.filePath(strName) + QStringLiteral("/RestoreWork.xml");
+        if (!QFileInfo::exists(strFile))
+            continue;
+        QString strWhy;
+        if (!tessel::test::SetFileImmutable(strFile, true, &strWhy)) {
+            *pstrError = QStringLiteral("the restore file cannot be made read-only: ") + strWhy;
+            return false;
+        }
+        ++iFiles;
+    }
+    if (iFiles == 0)
+        *pstrError = QStringLiteral("the queued work left no restore file in %1").arg(restore.path());
+    return iFiles > 0;
+}
+
 // The default print choice set on the console as an operator would: the
 // print size, its copies, no template, the index print.
 bool ChooseOnConsole(C837MiniLab& station, const RoadOptions& options, QString* pstrError)
@@ -796,6 +827,8 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
                 s.strError = QStringLiteral("the work was refused");
                 if (!s.lstMessages.isEmpty())
                     s.strError += QStringLiteral(": ") + s.lstMessages.last();
+            } else if (options.bReadOnlyRestore && !MakeRestoreFilesReadOnly(strJobs, &s.strError)) {
+                // Before the check timer's first turn: nothing is produced.
             } else {
                 ++s.iWorks;
                 for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)

@@ -52,6 +52,11 @@ struct RoadOptions
     // without it no files are loaded, and the road is over once the works
     // taken up again have ended.
     bool bResume = false;
+    // --read-only-restore: once the work of --files is queued, its restore
+    // file is made unchangeable (it can still be read), so that every later
+    // write of it fails. The road ends with an error at once when the file
+    // system does not allow it.
+    bool bReadOnlyRestore = false;
     // Called with every work the road loaded, just before it is queued (on
     // the kiosk road too); tests read its cells there as the work dialog
     // would. May be empty.

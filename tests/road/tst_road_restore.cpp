@@ -3,15 +3,19 @@
 // offered in the restore-job dialog and finished, each job in exactly one
 // complete order folder.
 
+#include "ImmutableFile.h"
 #include "PhotoFiles.h"
 #include "SqlRows.h"
 #include "RoadProgram.h"
 #include "TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,6 +40,27 @@ struct FilesRoadPlaces
     }
 };
 
+// Ten photos of two copies each in the folder's "photos".
+QStringList TenPhotos(const QTemporaryDir& dir)
+{
+    QStringList lstFiles;
+    QDir().mkpath(dir.filePath("photos"));
+    for (int i = 0; i < 10; ++i) {
+        const QString strPath = dir.filePath(QStringLiteral("photos/p%1.jpg").arg(i));
+        if (WriteBytes(strPath, EncodeJpeg(MakePicture(1500 - 50 * i, 1000, QColor(20 * i, 120, 200)))))
+            lstFiles << strPath;
+    }
+    return lstFiles;
+}
+
+// Every file below the folder made changeable again.
+void ClearImmutableBelow(const QString& strFolder)
+{
+    QDirIterator it(strFolder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        SetFileImmutable(it.next(), false);
+}
+
 } // namespace
 
 class RoadRestoreTest : public QObject
@@ -45,6 +70,7 @@ class RoadRestoreTest : public QObject
 private slots:
     void crashedFilesRoadIsResumed_data();
     void crashedFilesRoadIsResumed();
+    void unwritableRestoreRecordPrintsNoCopySetTwice();
 };
 
 void RoadRestoreTest::crashedFilesRoadIsResumed_data()
@@ -104,6 +130,56 @@ void RoadRestoreTest::crashedFilesRoadIsResumed()
                                   "(SELECT DISTINCT ServiceId FROM ImageTable)"),
                  QStringList{"20"});
     }
+}
+
+// The restore file cannot be written once the work is queued: no copy set
+// may get an order folder that a restart does not know, for a finished one
+// would be printed again. The road is killed once a copy set is finished,
+// if one ever is, and started again.
+void RoadRestoreTest::unwritableRestoreRecordPrintsNoCopySetTwice()
+{
+    FilesRoadPlaces p;
+    const auto clear = qScopeGuard([&] { ClearImmutableBelow(p.strJobs + "/Restore"); });
+    const QStringList lstFiles = TenPhotos(p.dir);
+    QCOMPARE(lstFiles.size(), 10);
+    bool bKilled = false;
+    QString strOutput;
+    const QJsonObject first = p.Road(QStringList{"--copies", "2", "--add-size", "5x7", "--read-only-restore",
+                                                "--kill-at", "between", "--files"} +
+                                         lstFiles,
+                                     &bKilled, &strOutput);
+    const bool bFirstKilled = bKilled;
+    if (!bKilled && first.value("error").toString().contains("cannot be made read-only"))
+        QSKIP(qPrintable(first.value("error").toString()));
+    ClearImmutableBelow(p.strJobs + "/Restore");
+
+    const QJsonObject second = p.Road({"--resume"}, &bKilled, &strOutput);
+    QVERIFY2(!bKilled && second.value("error").toString().isEmpty(), qPrintable(strOutput));
+
+    // Each copy set (its print size: the size of its pages) is finished in
+    // at most one order folder, and no folder is left without its marker.
+    QStringList finished = Names(p.strJobs + "/clientdata/order", QDir::Files, {"*.finish"});
+    finished.replaceInStrings(".finish", "");
+    QCOMPARE(Names(p.strJobs + "/clientdata/orderdata", QDir::Dirs), finished);
+    QStringList lstPapers;
+    for (const QString& strSN : finished)
+        lstPapers << QueryRows(p.strJobs + "/clientdata/orderdata/" + strSN + "/ClientRecord.sqlite",
+                               "SELECT MAX(ImgWidth) || 'x' || MAX(ImgHeight) FROM ImageTable");
+    lstPapers.sort();
+    QStringList lstOnce = lstPapers;
+    lstOnce.removeDuplicates();
+    QVERIFY2(lstPapers == lstOnce, qPrintable("copy sets printed twice: " + lstPapers.join(' ')));
+
+    // The failed write was told: a diagnosis row, and the operator's message.
+    const QStringList notes = QueryRows(p.strHome + "/Kelv/Tessel/Record.sqlite",
+                                        "SELECT Note FROM System_Diagnosis_Table");
+    QVERIFY2(!notes.filter("restore record cannot be written").isEmpty(), qPrintable(notes.join('\n')));
+    // Nothing was finished that the restore file does not name.
+    QVERIFY(!bFirstKilled);
+    QStringList messages;
+    for (const QJsonValue& v : first.value("messages").toArray())
+        messages << v.toString();
+    QVERIFY2(!messages.filter("restore record cannot be written").isEmpty(), qPrintable(messages.join('\n')));
 }
 
 QTEST_MAIN(RoadRestoreTest)
