@@ -7,10 +7,13 @@
 #include "SystemDiagnosis.h"
 #include "TesselPlaces.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
+#include <QSaveFile>
 
 #include <chrono>
 
@@ -74,7 +77,15 @@ void CMoveFileThread::run()
             continue;
         }
         QString strNewXml, strWhy;
-        if (MoveKioskOrder(strXml, pTarget->strMoveToFolder, &strNewXml, pTarget->bSavePNG, &strWhy))
+        QStringList lstThumbs;
+        const bool bMoved =
+            MoveKioskOrder(strXml, pTarget->strMoveToFolder, &strNewXml, pTarget->bSavePNG, &strWhy, &lstThumbs);
+        if (!lstThumbs.isEmpty() && !strRecordFolder.isEmpty())
+            InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
+                                  QStringLiteral("Kiosk order %1: thumbnails of its printed scenes were not written "
+                                                 "into %2: %3.")
+                                      .arg(strXml, pTarget->strMoveToFolder, lstThumbs.join(QStringLiteral("; "))));
+        if (bMoved)
             emit finish(strXml);
         else if (!strWhy.isEmpty() && !strRecordFolder.isEmpty())
             InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
@@ -94,10 +105,48 @@ bool MarkedPrintedScene(const tessel::intake::ProfileSnapshot& info, const QStri
            !info.Read(QStringLiteral("FinishPrinted"), strName).isEmpty();
 }
 
+// Writes the image whole as a PNG file: encoded first, then into a new file
+// beside it, renamed over the name only once every byte is in it, so that a
+// full disk or a crash never leaves a truncated thumbnail under the name.
+// The writes go to the file unbuffered: a write that the disk cuts short
+// shows in its count. False with the reason when it is not written.
+bool WritePngWhole(const QImage& image, const QString& strPath, QString* pstrWhy)
+{
+    QByteArray bytes;
+    {
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "png");
+        if (!writer.write(image)) {
+            *pstrWhy = writer.errorString();
+            return false;
+        }
+    }
+    QSaveFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        *pstrWhy = file.errorString();
+        return false;
+    }
+    const qint64 iWritten = file.write(bytes);
+    if (iWritten != bytes.size() || file.size() != bytes.size()) {
+        *pstrWhy = file.error() != QFileDevice::NoError
+                       ? file.errorString()
+                       : QStringLiteral("%1 of its %2 bytes written").arg(qMax<qint64>(0, iWritten)).arg(bytes.size());
+        // The new file goes with the QSaveFile, uncommitted.
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *pstrWhy = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, QString* pstrNewXml, bool bSavePNG,
-                    QString* pstrWhy)
+                    QString* pstrWhy, QStringList* plstThumbsNotWritten)
 {
     auto refuse = [&](const QString& strWhy) {
         if (pstrWhy)
@@ -141,21 +190,37 @@ bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, Q
         QDir().mkpath(strPngFolder);
         pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(tessel::ProgramFolder() + QStringLiteral("/CKvMonScene5")));
     }
-    const bool bThumbs = bSavePNG && pScene;
-    const tessel::intake::ProfileSnapshot info(bThumbs ? strInfoFile : QString());
+    const tessel::intake::ProfileSnapshot info(bSavePNG ? strInfoFile : QString());
     QStringList lstLinks;
     const QStringList lstFiles = tessel::intake::OrderFolderFiles(strSource, &lstLinks);
     QStringList lstCopied;
     int iMoved = 0;
+    // Printed scenes whose thumbnails could not be written stay with the
+    // order; the order's next move (its order file keeps naming the backup,
+    // and a start takes such moves up again) renders them again.
+    QStringList lstNotWritten;
     for (const QString& strFile : lstFiles) {
         const QString strFrom = strSource + QLatin1Char('/') + strFile;
-        if (bThumbs && MarkedPrintedScene(info, strFile)) {
+        if (bSavePNG && MarkedPrintedScene(info, strFile)) {
+            const QString strPng = strPngFolder + QLatin1Char('/') + QFileInfo(strFile).completeBaseName() +
+                                   QStringLiteral(".png");
+            QString strWhy;
+            QImage image;
+            if (!pScene) {
+                lstNotWritten << QStringLiteral("%1 (the scene plug-in cannot be loaded)").arg(strPng);
+                continue;
+            }
             pScene->SetFileRelativeFolder(strSource);
-            if (pScene->LoadFile(strFrom, 0) > 0) {
-                const QImage image = pScene->GetMonImage();
-                if (!image.isNull())
-                    image.save(strPngFolder + QLatin1Char('/') + QFileInfo(strFile).completeBaseName() +
-                               QStringLiteral(".png"));
+            if (pScene->LoadFile(strFrom, 0) > 0)
+                image = pScene->GetMonImage();
+            // A scene that cannot be rendered gets no thumbnail, now or
+            // later: it is named and moved.
+            if (image.isNull()) {
+                if (plstThumbsNotWritten)
+                    *plstThumbsNotWritten << QStringLiteral("%1 (%2 cannot be rendered)").arg(strPng, strFrom);
+            } else if (!WritePngWhole(image, strPng, &strWhy)) {
+                lstNotWritten << QStringLiteral("%1 (%2)").arg(strPng, strWhy);
+                continue;
             }
         }
         // On one disk the file is renamed into the backup. An existing file
@@ -166,8 +231,12 @@ bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, Q
         else if (tessel::intake::CopyFileVerified(strFrom, strTarget + strFile, false))
             lstCopied << strFrom;
     }
-    if (bThumbs)
+    // The printed-information record goes once no thumbnail is left to
+    // write.
+    if (bSavePNG && lstNotWritten.isEmpty())
         QFile::remove(strInfoFile);
+    if (plstThumbsNotWritten)
+        *plstThumbsNotWritten << lstNotWritten;
     tool.ReleaseRZ7Class(&pScene);
     // The order file goes only with all of its pictures; else a copy of it
     // goes into the backup and it stays.

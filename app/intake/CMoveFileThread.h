@@ -68,8 +68,13 @@ private:
 // it is empty then. The order file goes only with all of the folder's
 // files. False, with nothing moved, when the order names no data folder
 // or a data folder or barcode that is not one plain name (*pstrWhy says
-// why); true otherwise.
+// why); true otherwise. A thumbnail is written whole or not at all; a
+// printed scene whose thumbnail cannot be written stays in the data folder
+// (and with it the order file, whose copy goes into the backup), and the
+// printed-information file stays until every thumbnail is written, so that
+// a later move of the order writes the rest. *plstThumbsNotWritten gets a
+// line for each thumbnail that was not written, with the reason.
 bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, QString* pstrNewXml, bool bSavePNG,
-                    QString* pstrWhy = nullptr);
+                    QString* pstrWhy = nullptr, QStringList* plstThumbsNotWritten = nullptr);
 
 #endif

@@ -18,7 +18,11 @@
 #include <QtTest>
 
 #include <limits>
+#include <optional>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace tessel::test;
@@ -93,6 +97,44 @@ struct OrderFixture
     QString Data() const { return strJobs + "/ord"; }
 };
 
+// Scene files 1.kvs, 2.kvs and 3.kvs in the order's data folder, 1 and 3
+// marked printed; the printed-information record's path.
+QString PrintedScenes(const OrderFixture& f)
+{
+    if (!MakeSceneFile(f.Data() + "/1.kvs", 60, 40) || !MakeSceneFile(f.Data() + "/2.kvs", 40, 60) ||
+        !MakeSceneFile(f.Data() + "/3.kvs", 40, 40))
+        return {};
+    const QString info = f.strProcess + "/PrintedInfo/ord.xml";
+    return WriteProfileFile(info, {{"FinishPrinted", {{"1.kvs", "1"}, {"3.kvs", "1"}}}}) ? info : QString();
+}
+
+// While it lives, no file of the process grows beyond its first byte: a
+// full disk, as writes see it (EFBIG, the signal ignored).
+class FullDisk
+{
+public:
+    FullDisk()
+    {
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        m_bSet = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        struct rlimit one = m_old;
+        one.rlim_cur = 1;
+        m_bSet = m_bSet && ::setrlimit(RLIMIT_FSIZE, &one) == 0;
+    }
+    ~FullDisk()
+    {
+        if (m_bSet)
+            ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    bool IsSet() const { return m_bSet; }
+
+private:
+    struct rlimit m_old {};
+    bool m_bSet = false;
+    void (*m_oldSignal)(int) = nullptr;
+};
+
 } // namespace
 
 class TestIntakeBackups : public QObject
@@ -108,6 +150,9 @@ private slots:
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
     void moveThreadReportsAndStops();
+    void unwrittenThumbnailsAreKeptForLater_data();
+    void unwrittenThumbnailsAreKeptForLater();
+    void moveThreadReportsUnwrittenThumbnails();
     void diskSpace_data();
     void diskSpace();
     void diskSpaceReplacementWrapsAndRefuses();
@@ -239,6 +284,97 @@ void TestIntakeBackups::moveThreadReportsAndStops()
     // The stop's report reaches the test's thread through its event queue.
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 5000);
     QCOMPARE(spy.at(1).at(0).toString(), QString());
+}
+
+// A thumbnail that cannot be written (the backup disk is full, a folder
+// holds its name) leaves no partial file under its name; its scene and the
+// printed-information record stay, and a later move of the order writes it
+// whole and finishes the move.
+void TestIntakeBackups::unwrittenThumbnailsAreKeptForLater_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("full disk") << true;
+    QTest::newRow("a folder in the way") << false;
+}
+
+void TestIntakeBackups::unwrittenThumbnailsAreKeptForLater()
+{
+    QFETCH(bool, fullDisk);
+    OrderFixture f;
+    const QString info = PrintedScenes(f);
+    QVERIFY(!info.isEmpty());
+    const QString png1 = f.strPrinted + "/png/BC42/1.png";
+    const QString png3 = f.strPrinted + "/png/BC42/3.png";
+    if (!fullDisk) {
+        QVERIFY(QDir().mkpath(png1));
+        QVERIFY(QDir().mkpath(png3));
+    }
+    QString strNew;
+    QStringList lstNotWritten;
+    bool bMoved = false;
+    {
+        std::optional<FullDisk> full;
+        if (fullDisk) {
+            full.emplace();
+            QVERIFY(full->IsSet());
+        }
+        bMoved = MoveKioskOrder(f.strXml, f.strPrinted, &strNew, true, nullptr, &lstNotWritten);
+    }
+    QVERIFY(bMoved);
+    // Nothing under a thumbnail's name but a whole thumbnail.
+    for (const QString& strPng : {png1, png3})
+        QVERIFY2(!QFileInfo(strPng).isFile(), qPrintable("a partial thumbnail: " + strPng));
+    if (fullDisk)
+        QCOMPARE(FilesBelow(f.strPrinted + "/png"), QStringList());
+    // The record and the two printed scenes stay, with the order file; the
+    // rest is in the backup.
+    QVERIFY2(QFileInfo::exists(info), "the printed-information record was removed");
+    QCOMPARE(FilesBelow(f.Data()), QStringList({"1.kvs", "3.kvs"}));
+    QCOMPARE(FilesBelow(f.strPrinted + "/ord"), QStringList({"2.kvs", "a.jpg", "b.jpg"}));
+    QVERIFY(QFileInfo::exists(f.strXml));
+    QCOMPARE(lstNotWritten.size(), 2);
+    QVERIFY2(lstNotWritten.at(0).startsWith(png1 + " ("), qPrintable(lstNotWritten.join('\n')));
+
+    // Space freed, the way cleared: the next move writes them and ends.
+    if (!fullDisk) {
+        QVERIFY(QDir().rmdir(png1));
+        QVERIFY(QDir().rmdir(png3));
+    }
+    lstNotWritten.clear();
+    QVERIFY(MoveKioskOrder(f.strXml, f.strPrinted, &strNew, true, nullptr, &lstNotWritten));
+    QCOMPARE(lstNotWritten, QStringList());
+    QCOMPARE(FilesBelow(f.strPrinted + "/png"), QStringList({"BC42/1.png", "BC42/3.png"}));
+    QCOMPARE(QImage(png1).size(), QSize(60, 40));
+    QCOMPARE(QImage(png3).size(), QSize(40, 40));
+    QCOMPARE(FilesBelow(f.strPrinted + "/ord"), QStringList({"1.kvs", "2.kvs", "3.kvs", "a.jpg", "b.jpg"}));
+    QVERIFY(!QFileInfo::exists(info));
+    QVERIFY(!QFileInfo::exists(f.Data()));
+    QVERIFY(!QFileInfo::exists(f.strXml));
+    QVERIFY(QFileInfo::exists(f.strPrinted + "/xml/ord.xml"));
+}
+
+// The move thread names the thumbnails it could not write in a diagnosis
+// row.
+void TestIntakeBackups::moveThreadReportsUnwrittenThumbnails()
+{
+    OrderFixture f;
+    const QString records = f.dir.filePath("records");
+    QVERIFY(MakeRecordsDatabase(records));
+    QVERIFY(!PrintedScenes(f).isEmpty());
+    const QString png3 = f.strPrinted + "/png/BC42/3.png";
+    QVERIFY(QDir().mkpath(png3));
+    CMoveFileThread thread;
+    thread.SetRecordFolder(records);
+    StringSignalRelay relay(&thread, &CMoveFileThread::finish);
+    QSignalSpy spy(&relay, &StringSignalRelay::relayed1);
+    thread.start();
+    thread.AddJob(f.strXml, MOVE_TARGET_INFO{f.strPrinted, true});
+    QVERIFY(spy.wait(10000));
+    QVERIFY(thread.StopAndWait(5000));
+    const QStringList notes = DiagnosisNotes(records);
+    QCOMPARE(notes.size(), 1);
+    QVERIFY2(notes.at(0).contains("thumbnails") && notes.at(0).contains(png3), qPrintable(notes.at(0)));
+    QVERIFY(QFileInfo(f.strPrinted + "/png/BC42/1.png").isFile());
 }
 
 // Bookkeeping cases: the quota (bytes, 0 off), the total before, the order's
