@@ -606,6 +606,90 @@ private slots:
         }
     }
 
+    // A file read again after it grew (a photo still arriving in the
+    // watched folder) gets the angle and the thumbnail a first load of the
+    // whole file gives, plus the turn the operator made since: its EXIF
+    // turn is counted once. The first read saw either the whole file or
+    // only its first part.
+    void refreshAgreesWithTheFirstLoad_data()
+    {
+        QTest::addColumn<bool>("useExif");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("portrait");
+        QTest::addColumn<bool>("embedded");
+        QTest::addColumn<bool>("cut");
+        QTest::addColumn<double>("turn");
+        for (int o : {1, 3, 6, 8})
+            for (bool portrait : {false, true})
+                for (bool embedded : {false, true})
+                    for (bool cut : {false, true})
+                        QTest::addRow("o%d, %s, %s, %s", o, portrait ? "portrait" : "landscape",
+                                      embedded ? "thumb" : "plain", cut ? "cut" : "whole")
+                            << true << o << portrait << embedded << cut << 0.0;
+        for (int o : {1, 3, 6, 8})
+            QTest::addRow("o%d, turned by the operator", o) << true << o << false << true << false << 90.0;
+        // A kiosk's list reads pictures as stored, a refresh too.
+        for (int o : {1, 3, 6, 8})
+            QTest::addRow("exif off, o%d", o) << false << o << false << true << false << 0.0;
+    }
+    void refreshAgreesWithTheFirstLoad()
+    {
+        QFETCH(bool, useExif);
+        QFETCH(int, orientation);
+        QFETCH(bool, portrait);
+        QFETCH(bool, embedded);
+        QFETCH(bool, cut);
+        QFETCH(double, turn);
+        const QImage stored = portrait ? GradientPicture(300, 400) : GradientPicture(400, 300);
+        const QByteArray whole = MakeExifJpeg(
+            stored, orientation,
+            embedded ? stored.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation) : QImage(), 95);
+        const QString strName = QString("refresh_%1").arg(QTest::currentDataTag()).replace(' ', '_').remove(',');
+        const QString strWhole = m_dir.filePath(strName + "_whole.jpg");
+        const QString strGrowing = m_dir.filePath(strName + ".jpg");
+        QVERIFY(WriteBytes(strWhole, whole));
+        // The first part holds the headers and some of the picture; the
+        // whole file follows, or the same file with bytes after its end.
+        QVERIFY(WriteBytes(strGrowing, cut ? whole.left(whole.size() * 3 / 4) : whole));
+        auto newList = [&](const QString& strPath) {
+            CKvListItem5* p = NewList();
+            p->SetAutoReadThumb(false);
+            p->Initial(m_dir.path(), tessel::test::BuiltProgramFolder() + "/CKvImgRW5");
+            p->SetThumbSize(120, 120);
+            p->SetUseExif(useExif);
+            p->SetAutoRotate(true, 0, 0);
+            p->AddFile(strPath);
+            return p;
+        };
+        CKvListItem5* pFirst = newList(strWhole);
+        const QImage firstThumb = pFirst->LoadItemThumb(0).toImage();
+        const double dFirst = Attr(pFirst, 0, ITEM_ATTRI_ROTATE).toDouble();
+        Release(pFirst);
+        QVERIFY(!firstThumb.isNull());
+
+        CKvListItem5* p = newList(strGrowing);
+        QVERIFY(!p->LoadItemThumb(0).isNull());
+        if (turn != 0.0)
+            QVERIFY(p->SetItemAttribute(0, ITEM_ATTRI_ROTATE, Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble() + turn));
+        QVERIFY(WriteBytes(strGrowing, cut ? whole : whole + QByteArray(64, '\0')));
+        QVERIFY(p->RefreshItem(0));
+        const double dAngle = Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble();
+        const QImage thumb = p->GetItemThumb(0).toImage();
+        QCOMPARE(Attr(p, 0, ITEM_ATTRI_FILESIZE).toLongLong(), QFileInfo(strGrowing).size());
+        Release(p);
+        QVERIFY2(std::fmod(dAngle, 360.0) == std::fmod(dFirst + turn, 360.0),
+                 qPrintable(QString("item angle %1 after the refresh, a first load gives %2, the operator turned %3")
+                                .arg(dAngle).arg(dFirst).arg(turn)));
+        const QImage want = firstThumb.transformed(QTransform().rotate(turn), Qt::SmoothTransformation);
+        const double d = PictureDifference(want, thumb);
+        QVERIFY2(d >= 0 && d < 12, qPrintable(QString("refreshed thumbnail %1 x %2 against the first load's %3 x %4 "
+                                                      "turned by %5: difference %6")
+                                                  .arg(thumb.width()).arg(thumb.height()).arg(want.width())
+                                                  .arg(want.height()).arg(turn).arg(d)));
+        const double e = PictureDifference(stored.transformed(QTransform().rotate(dAngle), Qt::SmoothTransformation), thumb);
+        QVERIFY2(e >= 0 && e < 12, qPrintable(QString("refreshed thumbnail at angle %1: difference %2").arg(dAngle).arg(e)));
+    }
+
     void autoRotateAndIndexPages()
     {
         CKvListItem5* p = NewList();

@@ -43,6 +43,8 @@ void tagLIST_ITEM::Reset()
     pixImage = QPixmap();
     llThumbKey = 0;
     llImageKey = 0;
+    dRotateBeforeRead = 0.0;
+    dRotateRead = 0.0;
     iKind = LIST_ITEM_FILE;
     imgThumb = QImage();
     imgImage = QImage();
@@ -502,6 +504,8 @@ tagLIST_ITEM* CKvListItem5::CopyItem(const tagLIST_ITEM* pSource)
     pCopy->iOrientation = pSource->iOrientation;
     pCopy->iCopies = pSource->iCopies;
     pCopy->dRotate = pSource->dRotate;
+    pCopy->dRotateBeforeRead = pSource->dRotateBeforeRead;
+    pCopy->dRotateRead = pSource->dRotateRead;
     pCopy->dQuality = pSource->dQuality;
     pCopy->iWidth = pSource->iWidth;
     pCopy->iHeight = pSource->iHeight;

@@ -110,6 +110,12 @@ struct tagLIST_ITEM
     qint64 llThumbKey;  // cache key of the image pixThumb was made from
     qint64 llImageKey;  // the same for pixImage
     bool boBlankThumb;  // the thumbnail is the blank one of an unreadable file
+    // The angle the item had before its thumbnail was read, and the angle
+    // that reading gave it (its EXIF turn or that earlier angle, then the
+    // landscape or print-size turn): a read again after the file grew
+    // starts from the first and keeps any turn made since the second.
+    double dRotateBeforeRead;
+    double dRotateRead;
 };
 
 // Fifteen floats that lay out an index print page (page units).
@@ -373,6 +379,16 @@ private:
     QImage MakeDisplayImage(int iIndex, const QSize& size);
     QImage BlankThumb() const;
     bool RefreshItemAt(int iIndex, tagLIST_ITEM* pItem);
+    struct ThumbRead
+    {
+        QImage image;
+        bool boTemp = false;
+        int iOrientation = -1;
+        QSize size = QSize(-1, -1);
+        double dRotate = 0;
+    };
+    ThumbRead ReadThumb(const QString& strPath, double dEarlier, bool boUseExif, bool boAutoRotate, int iBoxW,
+                        int iBoxH, const QSize& printSize, tagLIST_ITEM* pItem, int iIndex, ThumbCallback pfnCallback);
 
     // Folder insertion and the tree.
     QString ReadCaption(const QString& strKey, const QString& strPrevious) const;

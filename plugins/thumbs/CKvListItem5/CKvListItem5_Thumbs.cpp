@@ -123,50 +123,18 @@ QImage CKvListItem5::BlankThumb() const
 
 // ---- Thumbnails -------------------------------------------------------------------
 
-QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
+// The thumbnail of a file as its first read makes it, for an item whose
+// angle was dEarlier before: the embedded thumbnail (EXIF on, or a scene
+// file) cropped and turned by the EXIF orientation, or the whole file; the
+// EXIF turn takes the place of the earlier angle, any other angle turns the
+// picture; then the landscape or print-size turn. A null image when the
+// file cannot be read.
+CKvListItem5::ThumbRead CKvListItem5::ReadThumb(const QString& strPath, double dEarlier, bool boUseExif,
+                                                bool boAutoRotate, int iBoxW, int iBoxH, const QSize& printSize,
+                                                tagLIST_ITEM* pItem, int iIndex, ThumbCallback pfnCallback)
 {
-    *pboMade = false;
-    QString strPath;
-    double dRotate = 0;
-    bool boUseExif, boAutoRotate, boFull;
-    int iBoxW, iBoxH;
-    double dMinQuality;
-    ThumbCallback pfnCallback;
-    QSize printSize(-1, -1);
-    tagLIST_ITEM* pItem = nullptr;
-    {
-        ListLocker locker(&m_lock);
-        pItem = ItemAtLocked(iIndex);
-        if (!IndexValidLocked(iIndex))
-            return QImage();
-        if (!m_mapItemToPos.isEmpty() && !m_mapItemToPos.contains(iIndex))
-            return QImage();
-        if (!pItem)
-            return QImage();
-        strPath = pItem->strPath;
-        dRotate = pItem->dRotate;
-        boFull = m_boFullImageThumb;
-        if (!boFull && !pItem->imgThumb.isNull()) {
-            return pItem->imgThumb;
-        }
-        boUseExif = m_boUseExif;
-        boAutoRotate = m_boAutoRotate;
-        iBoxW = m_iThumbWidth;
-        iBoxH = m_iThumbHeight;
-        dMinQuality = m_dMinQuality;
-        pfnCallback = m_pfnThumbCallback;
-        if (iIndex < m_lstPrintSize.size())
-            printSize = *m_lstPrintSize.at(iIndex);
-    }
-
-    if (boFull) {
-        QImage image = ReadPicture(strPath, QSize(), nullptr);
-        if (NotWholeTurn(dRotate))
-            RotateImage(image, dRotate, Qt::FastTransformation);
-        return image;
-    }
-
-    // Decoding runs without the lock.
+    ThumbRead read;
+    double dRotate = dEarlier;
     const bool boScene = IsScenePath(strPath);
     QImage P;
     bool boTemp = false;
@@ -225,10 +193,92 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
         }
     }
 
+    if (P.isNull())
+        return read;
+    if (pfnCallback) {
+        QString strCopy = strPath;
+        std::lock_guard<std::mutex> callback(m_callbackLock);
+        pfnCallback(&strCopy, pItem, this, &P, iIndex);
+    }
+    // The EXIF turn takes the place of the item's angle (P already
+    // carries it); any other angle the item has turns P here.
+    if (boAngle)
+        dRotate = dAngle;
+    else if (NotWholeTurn(dRotate))
+        RotateImage(P, dRotate);
+    // P already carries the item's angle (the EXIF turn or the turn
+    // above); the landscape turn adds its own 90 degrees to both.
+    const bool boPortrait = P.width() < P.height();
+    if ((boAutoRotate && boPortrait) ||
+        (!boAutoRotate && printSize.width() >= 0 &&
+         qint64(P.width() - P.height()) * (printSize.width() - printSize.height()) < 0)) {
+        dRotate = double(float(90 + dRotate));
+        RotateImage(P, 90);
+    }
+    read.image = P;
+    read.boTemp = boTemp;
+    read.iOrientation = iOrientation;
+    read.size = size;
+    read.dRotate = dRotate;
+    return read;
+}
+
+QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
+{
+    *pboMade = false;
+    QString strPath;
+    double dRotate = 0;
+    bool boUseExif, boAutoRotate, boFull;
+    int iBoxW, iBoxH;
+    double dMinQuality;
+    ThumbCallback pfnCallback;
+    QSize printSize(-1, -1);
+    tagLIST_ITEM* pItem = nullptr;
+    {
+        ListLocker locker(&m_lock);
+        pItem = ItemAtLocked(iIndex);
+        if (!IndexValidLocked(iIndex))
+            return QImage();
+        if (!m_mapItemToPos.isEmpty() && !m_mapItemToPos.contains(iIndex))
+            return QImage();
+        if (!pItem)
+            return QImage();
+        strPath = pItem->strPath;
+        dRotate = pItem->dRotate;
+        boFull = m_boFullImageThumb;
+        if (!boFull && !pItem->imgThumb.isNull()) {
+            return pItem->imgThumb;
+        }
+        boUseExif = m_boUseExif;
+        boAutoRotate = m_boAutoRotate;
+        iBoxW = m_iThumbWidth;
+        iBoxH = m_iThumbHeight;
+        dMinQuality = m_dMinQuality;
+        pfnCallback = m_pfnThumbCallback;
+        if (iIndex < m_lstPrintSize.size())
+            printSize = *m_lstPrintSize.at(iIndex);
+    }
+
+    if (boFull) {
+        QImage image = ReadPicture(strPath, QSize(), nullptr);
+        if (NotWholeTurn(dRotate))
+            RotateImage(image, dRotate, Qt::FastTransformation);
+        return image;
+    }
+
+    // Decoding runs without the lock.
+    const ThumbRead read = ReadThumb(strPath, dRotate, boUseExif, boAutoRotate, iBoxW, iBoxH, printSize, pItem,
+                                     iIndex, pfnCallback);
+    QImage P = read.image;
+    const bool boTemp = read.boTemp;
+    const int iOrientation = read.iOrientation;
+    const QSize size = read.size;
+    const double dRotateBefore = dRotate;
     bool boQuality = false;
     double dQuality = -1;
     bool boBlank = false;
     if (!P.isNull()) {
+        dRotate = read.dRotate;
         if (dMinQuality > -1) {
             bool boOpened = false;
             const double d = listitem::EstimateJpegQuality(strPath, &boOpened);
@@ -236,26 +286,6 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
                 boQuality = true;
                 dQuality = d;
             }
-        }
-        if (pfnCallback) {
-            QString strCopy = strPath;
-            std::lock_guard<std::mutex> callback(m_callbackLock);
-            pfnCallback(&strCopy, pItem, this, &P, iIndex);
-        }
-        // The EXIF turn takes the place of the item's angle (P already
-        // carries it); any other angle the item has turns P here.
-        if (boAngle)
-            dRotate = dAngle;
-        else if (NotWholeTurn(dRotate))
-            RotateImage(P, dRotate);
-        // P already carries the item's angle (the EXIF turn or the turn
-        // above); the landscape turn adds its own 90 degrees to both.
-        const bool boPortrait = P.width() < P.height();
-        if ((boAutoRotate && boPortrait) ||
-            (!boAutoRotate && printSize.width() >= 0 &&
-             qint64(P.width() - P.height()) * (printSize.width() - printSize.height()) < 0)) {
-            dRotate = double(float(90 + dRotate));
-            RotateImage(P, 90);
         }
     } else {
         // An unreadable or vanished file gets the blank thumbnail, so that
@@ -288,6 +318,8 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
                 if (boQuality)
                     pItem->dQuality = dQuality;
                 pItem->dRotate = dRotate;
+                pItem->dRotateBeforeRead = dRotateBefore;
+                pItem->dRotateRead = dRotate;
                 pItem->boTempThumb = boTemp;
                 pItem->boBlankThumb = false;
             }
@@ -440,6 +472,7 @@ QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)
             printSize = *m_lstPrintSize.at(iIndex);
     }
 
+    const double dRotateBefore = dRotate;
     bool boAngle = false;
     double dAngle = 0;
     int iOrientation = -1;
@@ -538,6 +571,8 @@ QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)
         pItem->dQuality = dQuality;
     if (!thumb.isNull()) {
         pItem->dRotate = dRotate;
+        pItem->dRotateBeforeRead = dRotateBefore;
+        pItem->dRotateRead = dRotate;
         pItem->imgThumb = thumb;
         pItem->boTempThumb = false;
         pItem->boBlankThumb = false;
@@ -564,74 +599,60 @@ QImage CKvListItem5::GetItemImageAsImage(int iIndex, const QSize& size) { return
 
 // ---- Refresh ----------------------------------------------------------------------
 
+// A file that grew is read again as its first read would read the whole
+// file, from the angle the item had before that read; a turn made since
+// the first read (the item's angle minus the angle that read gave) is kept
+// on top. The EXIF turn is so counted once, and a refresh of an unchanged
+// picture keeps the item's angle.
 bool CKvListItem5::RefreshItemAt(int iIndex, tagLIST_ITEM* pItem)
 {
     QString strPath;
     qint64 llStored;
+    bool boUseExif, boAutoRotate;
     int iBoxW, iBoxH;
-    double dRotate;
+    double dEarlier, dTurned;
+    QSize printSize(-1, -1);
     {
         ListLocker locker(&m_lock);
         if (!m_setLive.contains(pItem))
             return false;
         strPath = pItem->strPath;
         llStored = pItem->llFileSize;
+        boUseExif = m_boUseExif;
+        boAutoRotate = m_boAutoRotate;
         iBoxW = m_iThumbWidth;
         iBoxH = m_iThumbHeight;
-        dRotate = pItem->dRotate;
+        if (iIndex >= 0 && iIndex < m_lstPrintSize.size())
+            printSize = *m_lstPrintSize.at(iIndex);
+        // An item without a read thumbnail has only its earlier angle.
+        const bool boRead = !pItem->imgThumb.isNull() && !pItem->boBlankThumb;
+        dEarlier = boRead ? pItem->dRotateBeforeRead : pItem->dRotate;
+        dTurned = boRead ? pItem->dRotate - pItem->dRotateRead : 0.0;
     }
     const tessel::FileAttr attr = tessel::fileAttributes(strPath);
     const qint64 llNow = qint64(attr.size & 0xFFFFFFFFu);
     if (!(llStored < (qint64(1) << 32) && llStored < llNow))
         return true;
 
-    QImage P;
-    bool boAngle = false;
-    double dAngle = 0;
-    int iOrientation = -1;
-    QSize size(-1, -1);
-    {
-        std::lock_guard<std::mutex> rw(m_imgRWLock);
-        if (m_pImgRW && m_pImgRW->HasThumbnail(strPath)) {
-            P = m_pImgRW->GetThumbnail(strPath);
-            ExifRecord record;
-            if (!P.isNull() && m_pImgRW->ReadExifInfo(strPath, record.info())) {
-                iOrientation = ExifOrientation(record.bytes);
-                const QSize announced = QImageReader(strPath).size();
-                size = announced;
-                boAngle = OrientationAngle(iOrientation, &dAngle);
-                if (boAngle)
-                    RotateImage(P, dAngle);
-                FitImage(P, iBoxW, iBoxH);
-            }
-        }
-    }
-    if (P.isNull()) {
-        QSize full;
-        P = ReadPicture(strPath, QSize(iBoxW, iBoxH), &full);
-        if (!P.isNull()) {
-            size = full;
-            FitImage(P, iBoxW, iBoxH);
-        }
-    }
-    if (!P.isNull()) {
-        if (NotWholeTurn(dRotate))
-            RotateImage(P, dRotate);
-        if (boAngle)
-            dRotate = dAngle;
-    }
+    ThumbRead read = ReadThumb(strPath, dEarlier, boUseExif, boAutoRotate, iBoxW, iBoxH, printSize, pItem, iIndex,
+                               nullptr);
+    if (!read.image.isNull() && NotWholeTurn(dTurned))
+        RotateImage(read.image, dTurned);
     {
         ListLocker locker(&m_lock);
         if (!m_setLive.contains(pItem))
             return false;
-        if (!P.isNull()) {
-            pItem->imgThumb = P;
+        if (!read.image.isNull()) {
+            pItem->imgThumb = read.image;
             pItem->boBlankThumb = false;
-            if (iOrientation >= 0)
-                pItem->iOrientation = iOrientation;
-            if (size.isValid())
-                pItem->iWidth = size.width(), pItem->iHeight = size.height();
-            pItem->dRotate = dRotate;
+            pItem->boTempThumb = read.boTemp;
+            if (read.iOrientation >= 0)
+                pItem->iOrientation = read.iOrientation;
+            if (read.size.isValid())
+                pItem->iWidth = read.size.width(), pItem->iHeight = read.size.height();
+            pItem->dRotateBeforeRead = dEarlier;
+            pItem->dRotateRead = read.dRotate;
+            pItem->dRotate = read.dRotate + dTurned;
         }
         pItem->llFileSize = llNow;
     }
