@@ -80,6 +80,10 @@ QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths)
 
 bool ReportedInChosenFolder(const QString& strPath)
 {
+    // A picture by its name, in any case: a camera's cut "IMG_0001.JPG" is
+    // named as a cut "photo.jpg" is.
+    if (ItemListTakesName(strPath))
+        return true;
     const QString strName = strPath.mid(strPath.lastIndexOf(QLatin1Char('/')) + 1);
     const QStringList parts = strName.split(QLatin1Char('.'));
     return parts.size() > 1 && parts.at(1) == QLatin1String("jpg");

@@ -42,9 +42,10 @@ bool ChosenPictureUnreadable(const QString& strPath);
 // are probed on several threads at once (the calling one among them).
 QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths);
 
-// Inside a chosen folder only pictures named "<name>.jpg" (the second piece
-// of the name split at "." is "jpg") are reported when they cannot be
-// taken; the others are passed over.
+// Inside a chosen folder an entry that cannot be taken is reported when its
+// name is a picture's (ItemListTakesName, in any case) or its second piece,
+// split at ".", is "jpg"; the others (notes, a camera's index files) are
+// passed over.
 bool ReportedInChosenFolder(const QString& strPath);
 
 // Whether a work's item list takes a file of this name: its name ends in

@@ -549,10 +549,11 @@ void PrintRoadShellTest::imageChecks_data()
     QTest::addColumn<QStringList>("lstReported");
     QTest::newRow("text file chosen") << QStringList{"top/notes.txt", "top/a.jpg"} << false << 1
                                       << QStringList{"top/notes.txt"};
-    QTest::newRow("folder: only damaged .jpg names reported")
-        << QStringList{"top/"} << false << 1 << QStringList{"top/photo.jpg"};
-    QTest::newRow("folder with sub-folders") << QStringList{"top/"} << true << 2
-                                             << QStringList{"top/photo.jpg", "top/sub/deep.jpg"};
+    QTest::newRow("folder: damaged pictures reported, in any case")
+        << QStringList{"top/"} << false << 1 << QStringList{"top/my.photo.jpg", "top/photo.JPG", "top/photo.jpg"};
+    QTest::newRow("folder with sub-folders")
+        << QStringList{"top/"} << true << 2
+        << QStringList{"top/my.photo.jpg", "top/photo.JPG", "top/photo.jpg", "top/sub/deep.jpg"};
     QTest::newRow("missing path") << QStringList{"top/none.jpg", "top/a.jpg"} << false << 1 << QStringList{};
 }
 
