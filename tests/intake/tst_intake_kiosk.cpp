@@ -835,7 +835,7 @@ void TestIntakeKiosk::picturesThatNeverArrive()
     QTRY_COMPARE_WITH_TIMEOUT(noted(), 1, 10000);
     // Something else lands in its data folder, and other orders come.
     QVERIFY(Write(station.Incoming() + "/lost/readme.txt", "not a picture of the order"));
-    for (const QString& name : {"next1", "next2"}) {
+    for (const QString& name : QStringList{"next1", "next2"}) {
         MakeKioskUpload(station.Incoming(), name, {PhotoJob(1, {1})});
         QTRY_VERIFY_WITH_TIMEOUT(station.CopiedOrders().contains(station.Jobs() + "/xml/" + name + ".xml"), 10000);
     }
