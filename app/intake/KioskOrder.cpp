@@ -196,19 +196,26 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
                 continue;
             }
             picture.strFile = order.strOrderFolder + strFileName;
+            bool bWhole = true;
             if (check == KioskOrderCheck::Arrival) {
                 // The picture and, in a photo job, the scene file standing
-                // for it must both have arrived whole.
-                for (const QString& strNamed : {strFileName, bPhoto ? strName : QString()}) {
-                    if (!strNamed.isEmpty() && !kvimaging::PictureFileIsWhole(order.strOrderFolder + strNamed))
-                        order.lstNotArrived << strNamed;
-                }
+                // for it must both have arrived whole; the upload's pictures
+                // are decoded to their ends.
+                bWhole = kvimaging::PictureFileIsWhole(picture.strFile);
+                if (!bWhole)
+                    order.lstNotArrived << strFileName;
+                if (bPhoto && !strName.isEmpty() && !kvimaging::PictureFileIsWhole(order.strOrderFolder + strName))
+                    order.lstNotArrived << strName;
             }
             if (!QFileInfo(picture.strFile).isFile()) {
                 job.lstMissing << strFileName;
                 continue;
             }
-            if (!kvimaging::PictureFileIsWhole(picture.strFile)) {
+            // A load reads the copy of an upload the copy thread found whole
+            // (decoded): its markers tell a copy cut short.
+            if (check == KioskOrderCheck::Load)
+                bWhole = kvimaging::PictureFileIsWhole(picture.strFile, kvimaging::PictureCheck::Markers);
+            if (!bWhole) {
                 if (check == KioskOrderCheck::Arrival)
                     continue;
                 return refuse(QStringLiteral("%1 picture %2: %3 is truncated or damaged").arg(job.strSection).arg(n).arg(strFileName));

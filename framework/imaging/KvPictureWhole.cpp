@@ -79,7 +79,7 @@ bool DecodesToTheEnd(const uchar* pData, size_t size, jpeg_decompress_struct* pI
     return !pErrors->boCutShort;
 }
 
-bool JpegIsWhole(QFile& file)
+bool JpegIsWhole(QFile& file, PictureCheck check)
 {
     const qint64 llSize = file.size();
     if (llSize < 4 || file.read(2) != QByteArray("\xff\xd8", 2))
@@ -87,6 +87,8 @@ bool JpegIsWhole(QFile& file)
     // The end-of-image marker; some cameras pad after it.
     if (!TailHas(file, QByteArray("\xff\xd9", 2), 4096))
         return false;
+    if (check == PictureCheck::Markers)
+        return true;
     QByteArray bytes;
     const uchar* pData = file.map(0, llSize);
     if (!pData) {
@@ -135,7 +137,7 @@ bool BmpIsWhole(QFile& file)
 
 } // namespace
 
-bool PictureFileIsWhole(const QString& strPath)
+bool PictureFileIsWhole(const QString& strPath, PictureCheck check)
 {
     const QFileInfo fi(strPath);
     if (!fi.isFile() || fi.size() <= 0)
@@ -145,7 +147,7 @@ bool PictureFileIsWhole(const QString& strPath)
         return true;
     if (strSuffix == QLatin1String("jpg") || strSuffix == QLatin1String("jpeg")) {
         QFile file(strPath);
-        return file.open(QIODevice::ReadOnly) && JpegIsWhole(file);
+        return file.open(QIODevice::ReadOnly) && JpegIsWhole(file, check);
     }
     if (strSuffix == QLatin1String("png")) {
         QFile file(strPath);

@@ -25,7 +25,12 @@ namespace kvimaging {
 // - scene files (".kvs") must only not be empty.
 // The decode reads every scan of the file at an eighth of its size, so it
 // costs a fraction of a full read.
-bool PictureFileIsWhole(const QString& strPath);
+//
+// PictureCheck::Markers leaves the JPEG decode out (the markers alone): for
+// a copy of pictures that were decoded whole before they were copied, such
+// as the kiosk orders' copies, whose uploads the copy thread checked.
+enum class PictureCheck { Decode, Markers };
+bool PictureFileIsWhole(const QString& strPath, PictureCheck check = PictureCheck::Decode);
 
 } // namespace kvimaging
 
