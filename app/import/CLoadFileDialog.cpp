@@ -173,7 +173,7 @@ void CLoadFileDialog::ok()
         // with nothing loaded and nothing said: the operator is told, and
         // chooses again (the request keeps its entry values meanwhile).
         if (!tessel::ChoiceHoldsPictures(lstFiles, bScanSubFolder)) {
-            TellNothingToLoad();
+            TellWarning(QLatin1String(kNothingToLoad));
             return;
         }
         if (!shown.isEmpty())
@@ -202,7 +202,7 @@ void CLoadFileDialog::ok()
     done(1);
 }
 
-void CLoadFileDialog::TellNothingToLoad()
+void CLoadFileDialog::TellWarning(const QString& strText)
 {
     MINILAB_MESSAGE_BOX_INFO box;
     box.language = m_pLoadInfo ? m_pLoadInfo->bLanguage : 1;
@@ -211,7 +211,7 @@ void CLoadFileDialog::TellNothingToLoad()
     box.programFolder = m_pLoadInfo ? m_pLoadInfo->strAppFolder : QString();
     box.context = kSection;
     box.title = QStringLiteral("Warning");
-    box.text = QLatin1String(kNothingToLoad);
+    box.text = strText;
     box.button1 = QStringLiteral("Ok");
     ShowSkinnedMessageBox(&box);
 }
@@ -256,16 +256,7 @@ void CLoadFileDialog::printerItemClicked(QListWidgetItem* item)
         m_bItemSlotsEnabled = true;
         return;
     }
-    MINILAB_MESSAGE_BOX_INFO box;
-    box.language = m_pLoadInfo ? m_pLoadInfo->bLanguage : 1;
-    box.icon = QMessageBox::Information;
-    box.parent = this;
-    box.programFolder = m_pLoadInfo ? m_pLoadInfo->strAppFolder : QString();
-    box.context = kSection;
-    box.title = QStringLiteral("Warning");
-    box.text = QStringLiteral("Please uncheck \"AutoSelectPrinters\"");
-    box.button1 = QStringLiteral("Ok");
-    ShowSkinnedMessageBox(&box);
+    TellWarning(QStringLiteral("Please uncheck \"AutoSelectPrinters\""));
 }
 
 void CLoadFileDialog::itemSelectionChanged()

@@ -48,8 +48,8 @@ public slots:
 
 private:
     void RedrawEntry(QListWidgetItem* pItem, bool bFrame);
-    // The station's message box: nothing of the choice can be loaded.
-    void TellNothingToLoad();
+    // The station's message box with its "Warning" title and one "Ok".
+    void TellWarning(const QString& strText);
     bool Reachable(QWidget* pWidget) const;
 
     MINILAB_FILE_LOAD_INFO* m_pLoadInfo;
