@@ -212,4 +212,23 @@ QByteArray CutShort(const QByteArray& bytes, int iPercent)
     return bytes.left(bytes.size() * iPercent / 100);
 }
 
+QString ExifPhotoCase::Name(char cPrefix, int i) const
+{
+    return QStringLiteral("%1%2_o%3_%4_%5")
+        .arg(QLatin1Char(cPrefix))
+        .arg(i, 2, 10, QLatin1Char('0'))
+        .arg(iOrientation)
+        .arg(bPortrait ? "portrait" : "landscape", bThumb ? "thumb" : "plain");
+}
+
+QList<ExifPhotoCase> ExifPhotoCases()
+{
+    QList<ExifPhotoCase> cases;
+    for (int o : {1, 3, 6, 8})
+        for (bool bPortrait : {false, true})
+            for (bool bThumb : {false, true})
+                cases.append({o, bPortrait, bThumb});
+    return cases;
+}
+
 } // namespace tessel::test

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QList>
 #include <QString>
 
 namespace tessel::test {
@@ -51,6 +52,20 @@ QByteArray EncodeJpegKind(const QImage& image, int iComponents, bool boProgressi
 // The first iPercent per cent of a file's bytes: a file cut short, as a
 // card pulled while copying or a broken upload leaves it.
 QByteArray CutShort(const QByteArray& bytes, int iPercent);
+
+// One camera photo of an EXIF table: its orientation, its stored shape and
+// whether the camera embedded a thumbnail.
+struct ExifPhotoCase
+{
+    int iOrientation;
+    bool bPortrait;
+    bool bThumb;
+    // "<prefix><i>_o<orientation>_<landscape|portrait>_<thumb|plain>"
+    QString Name(char cPrefix, int i) const;
+};
+// Orientations 1, 3, 6 and 8, each stored landscape and portrait, each with
+// and without an embedded thumbnail.
+QList<ExifPhotoCase> ExifPhotoCases();
 
 } // namespace tessel::test
 

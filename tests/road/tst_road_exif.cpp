@@ -33,27 +33,7 @@ using namespace tessel::test;
 
 namespace {
 
-struct ExifCase
-{
-    int iOrientation;
-    bool bPortrait;
-    bool bThumb;
-    QString Name(int i) const
-    {
-        return QStringLiteral("c%1_o%2_%3_%4").arg(i, 2, 10, QLatin1Char('0')).arg(iOrientation)
-            .arg(bPortrait ? "portrait" : "landscape", bThumb ? "thumb" : "plain");
-    }
-};
-
-QList<ExifCase> ExifCases()
-{
-    QList<ExifCase> cases;
-    for (int o : {1, 3, 6, 8})
-        for (bool bPortrait : {false, true})
-            for (bool bThumb : {false, true})
-                cases.append({o, bPortrait, bThumb});
-    return cases;
-}
+using ExifCase = tessel::test::ExifPhotoCase;
 
 // The case whose pair gets a moved crop, and the one whose pair gets a turn.
 constexpr int kCropCase = 9;  // orientation 6, landscape, with thumbnail
@@ -78,8 +58,8 @@ QStringList WritePair(const QString& strFolder, int i, const ExifCase& c)
     auto thumbOf = [&](const QImage& image) {
         return c.bThumb ? image.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation) : QImage();
     };
-    const QString strPhoto = strFolder + QLatin1Char('/') + c.Name(i) + QStringLiteral("_a_photo.jpg");
-    const QString strControl = strFolder + QLatin1Char('/') + c.Name(i) + QStringLiteral("_b_control.jpg");
+    const QString strPhoto = strFolder + QLatin1Char('/') + c.Name('c', i) + QStringLiteral("_a_photo.jpg");
+    const QString strControl = strFolder + QLatin1Char('/') + c.Name('c', i) + QStringLiteral("_b_control.jpg");
     WriteBytes(strPhoto, MakeExifJpeg(stored, c.iOrientation, thumbOf(stored), 95));
     WriteBytes(strControl, MakeExifJpeg(upright, 1, thumbOf(upright), 95));
     return {strPhoto, strControl};
@@ -237,7 +217,7 @@ void RoadExifTest::chosenPhotosPrintUpright()
     QTemporaryDir dir;
     const QString strPhotos = dir.filePath(QStringLiteral("photos"));
     QDir().mkpath(strPhotos);
-    const QList<ExifCase> cases = ExifCases();
+    const QList<ExifCase> cases = tessel::test::ExifPhotoCases();
     QStringList lstFiles;
     for (int i = 0; i < cases.size(); ++i)
         lstFiles << WritePair(strPhotos, i, cases[i]);
@@ -253,7 +233,7 @@ void RoadExifTest::chosenPhotosPrintUpright()
             const double d = photo.size() == control.size() ? MeanChannelDifference(photo, control) : -1;
             QVERIFY2(d >= 0 && d < 8, qPrintable(QStringLiteral("file dialog thumbnail of %1: %2 x %3 beside %4 x %5, "
                                                                 "difference %6")
-                                                     .arg(cases[i].Name(i)).arg(photo.width()).arg(photo.height())
+                                                     .arg(cases[i].Name('c', i)).arg(photo.width()).arg(photo.height())
                                                      .arg(control.width()).arg(control.height()).arg(d)));
         }
         tool.ReleaseRZ7Class(&pReader);
@@ -297,7 +277,7 @@ void RoadExifTest::chosenPhotosPrintUpright()
     }
     const QString strShots = qEnvironmentVariable("TESSEL_EXIF_SHOTS");
     for (int i = 0; i < cases.size(); ++i) {
-        const QString strName = cases[i].Name(i) + QStringLiteral(" (angles %1 and %2)")
+        const QString strName = cases[i].Name('c', i) + QStringLiteral(" (angles %1 and %2)")
                                                        .arg(angles[2 * i]).arg(angles[2 * i + 1]);
         const double dCell = Difference(cells[2 * i], cells[2 * i + 1]);
         QVERIFY2(dCell >= 0 && dCell < 6, qPrintable(QStringLiteral("cell of %1: difference %2").arg(strName).arg(dCell)));
@@ -310,7 +290,7 @@ void RoadExifTest::chosenPhotosPrintUpright()
             QDir().mkpath(strShots);
             // For a look: the photo's and the control's cells and units, and
             // the photo upright as a viewer shows it.
-            const QString strBase = strShots + QLatin1Char('/') + cases[i].Name(i);
+            const QString strBase = strShots + QLatin1Char('/') + cases[i].Name('c', i);
             cells[2 * i].save(strBase + QStringLiteral("_cell.png"));
             cells[2 * i + 1].save(strBase + QStringLiteral("_cell_control.png"));
             units[2 * i].scaled(600, 600, Qt::KeepAspectRatio, Qt::SmoothTransformation)

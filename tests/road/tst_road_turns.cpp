@@ -36,29 +36,7 @@ using namespace tessel::test;
 
 namespace {
 
-// One photo of the table: its EXIF orientation, its stored shape and
-// whether the camera embedded a thumbnail.
-struct TurnCase
-{
-    int iOrientation;
-    bool bPortrait;
-    bool bThumb;
-    QString Name(int i) const
-    {
-        return QStringLiteral("p%1_o%2_%3_%4").arg(i, 2, 10, QLatin1Char('0')).arg(iOrientation)
-            .arg(bPortrait ? "portrait" : "landscape", bThumb ? "thumb" : "plain");
-    }
-};
-
-QList<TurnCase> TurnCases()
-{
-    QList<TurnCase> cases;
-    for (int o : {1, 3, 6, 8})
-        for (bool bPortrait : {false, true})
-            for (bool bThumb : {false, true})
-                cases.append({o, bPortrait, bThumb});
-    return cases;
-}
+using TurnCase = tessel::test::ExifPhotoCase;
 
 // The stored pixels: red grows to the right, green downwards, so every turn
 // and mirror of the picture differs from it. The two shapes have different
@@ -214,9 +192,9 @@ void RoadTurnsTest::filesRoadPrintsUpright()
     options.iTimeoutSeconds = 240;
     options.printers.append({QStringLiteral("SN-TURN"), {QStringLiteral("4x6"), QStringLiteral("6x8")}});
     options.lstAddSizes = {QStringLiteral("6x8")};
-    const QList<TurnCase> cases = TurnCases();
+    const QList<TurnCase> cases = tessel::test::ExifPhotoCases();
     for (int i = 0; i < cases.size(); ++i)
-        options.lstFiles << WriteCasePhoto(dir.filePath(QStringLiteral("photos/%1.jpg").arg(cases[i].Name(i))), cases[i]);
+        options.lstFiles << WriteCasePhoto(dir.filePath(QStringLiteral("photos/%1.jpg").arg(cases[i].Name('p', i))), cases[i]);
     const TurnCase cropped{6, false, true};
     options.lstFiles << WriteCasePhoto(dir.filePath(QStringLiteral("photos/p99_cropped.jpg")), cropped);
     const int iCropped = int(cases.size());
@@ -258,7 +236,7 @@ void RoadTurnsTest::filesRoadPrintsUpright()
                                  : c.iOrientation == 8 ? 270.0 : 0.0;
             const bool bUprightPortrait = c.bPortrait != (c.iOrientation == 6 || c.iOrientation == 8);
             const double dAngle = dExif + (bUprightPortrait ? 90.0 : 0.0);
-            wants.append({cases[i].Name(i) + QStringLiteral(" (item angle %1)").arg(angles.at(i)),
+            wants.append({cases[i].Name('p', i) + QStringLiteral(" (item angle %1)").arg(angles.at(i)),
                           Turned(StoredPicture(cases[i].bPortrait), dAngle), QRectF(), false});
         }
         const QRectF rcCrop = k == 0 ? rcCrop6x4 : rcCrop8x6;
@@ -303,7 +281,7 @@ void RoadTurnsTest::kioskRoadPrintsStoredPixels()
     const QString strIncoming = dir.filePath(QStringLiteral("incoming"));
     const QString strData = strIncoming + QStringLiteral("/orderT");
     QDir().mkpath(strData);
-    const QList<TurnCase> cases = TurnCases();
+    const QList<TurnCase> cases = tessel::test::ExifPhotoCases();
     // The placed part of each picture, in its stored pixels, by size slot.
     auto placedPart = [](const TurnCase& c, int k) {
         const QSize stored = StoredPicture(c.bPortrait).size();
@@ -318,7 +296,7 @@ void RoadTurnsTest::kioskRoadPrintsStoredPixels()
         KioskJob job;
         job.iPaperId = k + 1;
         for (int i = 0; i < cases.size(); ++i) {
-            const QString strName = QStringLiteral("s%1_%2").arg(k).arg(cases[i].Name(i));
+            const QString strName = QStringLiteral("s%1_%2").arg(k).arg(cases[i].Name('p', i));
             WriteCasePhoto(strData + QLatin1Char('/') + strName + QStringLiteral(".jpg"), cases[i]);
             KioskPicture picture{strName + QStringLiteral(".jpg"), 1, QString(), false};
             if (bPlaced) {
@@ -369,7 +347,7 @@ void RoadTurnsTest::kioskRoadPrintsStoredPixels()
         const int iFirst = k == 0 ? 0 : int(cases.size());
         QList<UnitWant> wants;
         for (int i = 0; i < cases.size(); ++i)
-            wants.append({cases[i].Name(i) + QStringLiteral(" (item angle %1)").arg(angles.at(iFirst + i)),
+            wants.append({cases[i].Name('p', i) + QStringLiteral(" (item angle %1)").arg(angles.at(iFirst + i)),
                           StoredPicture(cases[i].bPortrait), bPlaced ? placedPart(cases[i], k) : QRectF(),
                           cases[i].bPortrait});
         // The unit files are named by the item's index in the work.
