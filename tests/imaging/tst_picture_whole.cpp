@@ -1,30 +1,31 @@
 // Whether a picture file is whole: the check the kiosk intake and the
 // chosen-file check share. Pictures of every kind a station meets, whole and
 // cut short in the ways a pulled card or a broken upload leaves them,
-// including the cuts that a search for the end marker alone lets through.
+// including the cuts that a search for the end marker alone lets through;
+// and hostile files (headers claiming sizes their data do not hold, a
+// picture named as another kind, damaged data behind an intact end), each
+// beside its whole twin.
 
+#include "HostilePictures.h"
 #include "KvPictureWhole.h"
 #include "PhotoFiles.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 using namespace tessel::test;
+using namespace picturetest;
+using kvimaging::PictureCheck;
+using kvimaging::PictureVerdict;
+
+Q_DECLARE_METATYPE(kvimaging::PictureVerdict)
 
 namespace {
-
-QByteArray Encoded(const QImage& image, const char* pFormat)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, pFormat);
-    return bytes;
-}
 
 // A camera's JPEG whose EXIF block holds a large thumbnail, cut a little
 // after the thumbnail's end marker: the file's last 4 KiB still hold an end
@@ -37,6 +38,39 @@ QByteArray CutAfterThumbnail()
     return iThumbEnd > 0 ? bytes.left(iThumbEnd + 2 + 600) : QByteArray();
 }
 
+QString VerdictName(PictureVerdict verdict)
+{
+    switch (verdict) {
+    case PictureVerdict::Whole:
+        return QStringLiteral("whole");
+    case PictureVerdict::NotWhole:
+        return QStringLiteral("not whole");
+    case PictureVerdict::TooLarge:
+        return QStringLiteral("too large");
+    }
+    return QString();
+}
+
+// The process's resident size and the peak of it since the last reset, in
+// bytes (the kernel's VmRSS and VmHWM); the reset sets the peak to now.
+qint64 StatusBytes(const char* pszField)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QString strStatus = QString::fromLatin1(file.readAll());
+    const QRegularExpression field(QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(pszField)),
+                                   QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = field.match(strStatus);
+    return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
+}
+
+bool ResetPeak()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
+}
+
 } // namespace
 
 class TestPictureWhole : public QObject
@@ -46,6 +80,9 @@ class TestPictureWhole : public QObject
 private slots:
     void pictures_data();
     void pictures();
+    void hostileSizesStayWithinTheBound_data();
+    void hostileSizesStayWithinTheBound();
+    void tooLargeTellsItsSize();
     void missingAndFolders();
 };
 
@@ -53,7 +90,13 @@ void TestPictureWhole::pictures_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<bool>("whole");
+    QTest::addColumn<PictureVerdict>("verdict");
+    // Leaving the picture data out: the file's structure and sizes alone.
+    QTest::addColumn<PictureVerdict>("markers");
+
+    const PictureVerdict whole = PictureVerdict::Whole;
+    const PictureVerdict notWhole = PictureVerdict::NotWhole;
+    const PictureVerdict tooLarge = PictureVerdict::TooLarge;
 
     const QImage photo = MakePicture(640, 480, Qt::darkYellow);
     const QByteArray baseline = EncodeJpegKind(photo, 3, false);
@@ -63,46 +106,167 @@ void TestPictureWhole::pictures_data()
     const QByteArray cmyk = EncodeJpegKind(photo, 4, false);
     const QByteArray png = Encoded(photo, "PNG");
     const QByteArray bmp = Encoded(photo, "BMP");
+    // Noise: its picture data fill many chunks.
+    const QByteArray noisePng = Encoded(MakeNoisePicture(320, 240), "PNG");
+    const QByteArray gif = MakeGif(160, 120);
+    const QByteArray tinyProgressive = EncodeJpegKind(MakePicture(16, 16, Qt::darkRed), 3, true);
 
-    QTest::newRow("baseline") << "photo.jpg" << baseline << true;
-    QTest::newRow("progressive") << "photo.jpg" << progressive << true;
-    QTest::newRow("grey") << "photo.jpg" << grey << true;
-    QTest::newRow("grey progressive") << "photo.jpeg" << greyProgressive << true;
-    QTest::newRow("CMYK") << "photo.jpg" << cmyk << true;
-    QTest::newRow("upper-case name") << "PHOTO.JPG" << baseline << true;
-    QTest::newRow("padded after its end") << "photo.jpg" << baseline + QByteArray(3000, '\0') << true;
-    QTest::newRow("EXIF thumbnail") << "photo.jpg"
-                                    << MakeExifJpeg(photo, 6, MakePicture(160, 120, Qt::red), 90) << true;
-    QTest::newRow("PNG") << "photo.png" << png << true;
-    QTest::newRow("BMP") << "photo.bmp" << bmp << true;
-    QTest::newRow("scene file") << "page.kvs" << QByteArray("KVS scene") << true;
+    QTest::newRow("baseline") << "photo.jpg" << baseline << whole << whole;
+    QTest::newRow("progressive") << "photo.jpg" << progressive << whole << whole;
+    QTest::newRow("grey") << "photo.jpg" << grey << whole << whole;
+    QTest::newRow("grey progressive") << "photo.jpeg" << greyProgressive << whole << whole;
+    QTest::newRow("CMYK") << "photo.jpg" << cmyk << whole << whole;
+    QTest::newRow("upper-case name") << "PHOTO.JPG" << baseline << whole << whole;
+    QTest::newRow("padded after its end") << "photo.jpg" << baseline + QByteArray(3000, '\0') << whole << whole;
+    QTest::newRow("EXIF thumbnail") << "photo.jpg" << MakeExifJpeg(photo, 6, MakePicture(160, 120, Qt::red), 90)
+                                    << whole << whole;
+    QTest::newRow("PNG") << "photo.png" << png << whole << whole;
+    QTest::newRow("BMP") << "photo.bmp" << bmp << whole << whole;
+    QTest::newRow("scene file") << "page.kvs" << QByteArray("KVS scene") << whole << whole;
 
-    QTest::newRow("zero bytes") << "photo.jpg" << QByteArray() << false;
-    QTest::newRow("baseline cut at half") << "photo.jpg" << CutShort(baseline, 50) << false;
-    QTest::newRow("progressive cut at half") << "photo.jpg" << CutShort(progressive, 50) << false;
-    QTest::newRow("progressive cut at 90%") << "photo.jpg" << CutShort(progressive, 90) << false;
-    QTest::newRow("grey progressive cut at 80%") << "photo.jpg" << CutShort(greyProgressive, 80) << false;
-    QTest::newRow("CMYK cut at half") << "photo.jpg" << CutShort(cmyk, 50) << false;
+    QTest::newRow("zero bytes") << "photo.jpg" << QByteArray() << notWhole << notWhole;
+    QTest::newRow("baseline cut at half") << "photo.jpg" << CutShort(baseline, 50) << notWhole << notWhole;
+    QTest::newRow("progressive cut at half") << "photo.jpg" << CutShort(progressive, 50) << notWhole << notWhole;
+    QTest::newRow("progressive cut at 90%") << "photo.jpg" << CutShort(progressive, 90) << notWhole << notWhole;
+    QTest::newRow("grey progressive cut at 80%") << "photo.jpg" << CutShort(greyProgressive, 80) << notWhole
+                                                 << notWhole;
+    QTest::newRow("CMYK cut at half") << "photo.jpg" << CutShort(cmyk, 50) << notWhole << notWhole;
+    // The markers alone do not see this one.
     QTest::newRow("cut, end marker after") << "photo.jpg" << CutShort(baseline, 60) + QByteArray("\xff\xd9", 2)
-                                           << false;
-    QTest::newRow("cut after the thumbnail") << "photo.jpg" << CutAfterThumbnail() << false;
-    QTest::newRow("no start marker") << "photo.jpg" << baseline.mid(2) << false;
-    QTest::newRow("text named as a photo") << "photo.jpg" << QByteArray("not a picture at all") << false;
-    QTest::newRow("PNG cut") << "photo.png" << png.chopped(20) << false;
-    QTest::newRow("BMP cut") << "photo.bmp" << CutShort(bmp, 50) << false;
-    QTest::newRow("empty scene file") << "page.kvs" << QByteArray() << false;
+                                           << notWhole << whole;
+    QTest::newRow("cut after the thumbnail") << "photo.jpg" << CutAfterThumbnail() << notWhole << notWhole;
+    QTest::newRow("no start marker") << "photo.jpg" << baseline.mid(2) << notWhole << notWhole;
+    QTest::newRow("text named as a photo") << "photo.jpg" << QByteArray("not a picture at all") << notWhole
+                                           << notWhole;
+    QTest::newRow("PNG cut") << "photo.png" << png.chopped(20) << notWhole << notWhole;
+    QTest::newRow("BMP cut") << "photo.bmp" << CutShort(bmp, 50) << notWhole << notWhole;
+    QTest::newRow("empty scene file") << "page.kvs" << QByteArray() << notWhole << notWhole;
+
+    // (a) A BMP header whose width, height and bit count overflow the sum
+    // of its pixel data's size; beside it, whole BMPs stored both ways up.
+    QTest::newRow("BMP claiming 2^31 x 2^31 at 65535 bits") << "photo.bmp" << BmpClaiming(0x7fffffff, 0x7fffffff, 0xffff)
+                                                            << notWhole << notWhole;
+    QTest::newRow("BMP claiming 2^31 x -2^31 at 32 bits") << "photo.bmp" << BmpClaiming(0x7fffffff, -0x7fffffff, 32)
+                                                          << tooLarge << tooLarge;
+    QTest::newRow("BMP claiming 16384 x 16384") << "photo.bmp" << BmpClaiming(16384, 16384, 24) << tooLarge
+                                                << tooLarge;
+    QTest::newRow("BMP top-down") << "photo.bmp" << TopDownBmp(bmp) << whole << whole;
+
+    // (b) A progressive JPEG of a few hundred bytes claiming a picture whose
+    // coefficients the decoder would hold whole; one within the pixels the
+    // station takes whose full-resolution colour would need more than the
+    // check's bound; beside them the small picture they were.
+    QTest::newRow("progressive claiming 65317 x 65430") << "photo.jpg" << JpegClaiming(tinyProgressive, 65317, 65430)
+                                                        << tooLarge << tooLarge;
+    QTest::newRow("progressive claiming 20000 x 20000") << "photo.jpg" << JpegClaiming(tinyProgressive, 20000, 20000)
+                                                        << tooLarge << tooLarge;
+    QTest::newRow("progressive claiming 8192 x 8192, full colour")
+        << "photo.jpg" << JpegClaiming(tinyProgressive, 8192, 8192, true) << tooLarge << tooLarge;
+    QTest::newRow("progressive 16 x 16") << "photo.jpg" << tinyProgressive << whole << whole;
+
+    // (c) A picture is judged by its content, whatever its name.
+    QTest::newRow("cut JPEG named .tif") << "photo.tif" << CutShort(progressive, 90) << notWhole << notWhole;
+    QTest::newRow("cut JPEG without a suffix") << "photo" << CutShort(baseline, 60) + QByteArray("\xff\xd9", 2)
+                                               << notWhole << whole;
+    QTest::newRow("JPEG named .tif") << "photo.tif" << baseline << whole << whole;
+    QTest::newRow("JPEG without a suffix") << "photo" << progressive << whole << whole;
+    QTest::newRow("PNG named .jpg") << "photo.jpg" << png << whole << whole;
+    QTest::newRow("cut PNG named .bmp") << "photo.bmp" << png.chopped(20) << notWhole << notWhole;
+
+    // (d) A GIF is read by its blocks, not called whole for its name.
+    QTest::newRow("GIF of 44 bytes claiming 16383 x 16383") << "photo.gif" << GifClaiming(16383, 16383) << tooLarge
+                                                            << tooLarge;
+    QTest::newRow("GIF cut at 60%") << "photo.gif" << CutShort(gif, 60) << notWhole << notWhole;
+    QTest::newRow("GIF without its last pixels' codes") << "photo.gif" << MakeGif(160, 120, 2000) << notWhole
+                                                        << whole;
+    QTest::newRow("text named .gif") << "photo.gif" << QByteArray("GIF89a, or not") << notWhole << notWhole;
+    QTest::newRow("GIF") << "photo.gif" << gif << whole << whole;
+    QTest::newRow("GIF of 44 bytes claiming 2 x 7") << "photo.gif" << GifClaiming(2, 7) << whole << whole;
+
+    // (e) A PNG whose picture data are damaged, its end chunk intact.
+    QTest::newRow("PNG with a byte of its data changed") << "photo.png" << DamagedPng(noisePng, PngDamage::ByteFlipped)
+                                                         << notWhole << whole;
+    QTest::newRow("PNG with a byte changed, checksum mended")
+        << "photo.png" << DamagedPng(noisePng, PngDamage::ByteFlippedChecksumMended) << notWhole << whole;
+    QTest::newRow("PNG with its data cut, end chunk after") << "photo.png" << DamagedPng(noisePng, PngDamage::DataCut)
+                                                            << notWhole << whole;
+    QTest::newRow("PNG of noise") << "photo.png" << noisePng << whole << whole;
 }
 
 void TestPictureWhole::pictures()
 {
     QFETCH(QString, name);
     QFETCH(QByteArray, bytes);
-    QFETCH(bool, whole);
+    QFETCH(PictureVerdict, verdict);
+    QFETCH(PictureVerdict, markers);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString strPath = dir.filePath(name);
     QVERIFY(WriteBytes(strPath, bytes));
-    QCOMPARE(kvimaging::PictureFileIsWhole(strPath), whole);
+    const kvimaging::PictureJudgement judged = kvimaging::JudgePictureFile(strPath);
+    QCOMPARE(VerdictName(judged.verdict), VerdictName(verdict));
+    QCOMPARE(kvimaging::PictureFileIsWhole(strPath), verdict == PictureVerdict::Whole);
+    QCOMPARE(judged.strReason.isEmpty(), verdict == PictureVerdict::Whole);
+    QCOMPARE(VerdictName(kvimaging::JudgePictureFile(strPath, PictureCheck::Markers).verdict), VerdictName(markers));
+    // What is called whole, the station's image reader reads to its size
+    // (where it tells one).
+    if (verdict == PictureVerdict::Whole && !name.endsWith(QLatin1String(".kvs"))) {
+        QImageReader reader(strPath);
+        const QSize size = reader.size();
+        const QImage image = reader.read();
+        QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
+        if (size.isValid())
+            QCOMPARE(image.size(), size);
+    }
+}
+
+// The check's own memory stays within its bound whatever the file claims:
+// its peak resident size, measured around each check.
+void TestPictureWhole::hostileSizesStayWithinTheBound_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray tinyProgressive = EncodeJpegKind(MakePicture(16, 16, Qt::darkRed), 3, true);
+    QTest::newRow("progressive claiming 65317 x 65430") << "photo.jpg" << JpegClaiming(tinyProgressive, 65317, 65430);
+    QTest::newRow("progressive claiming 20000 x 20000") << "photo.jpg" << JpegClaiming(tinyProgressive, 20000, 20000);
+    QTest::newRow("progressive claiming 8192 x 8192, full colour")
+        << "photo.jpg" << JpegClaiming(tinyProgressive, 8192, 8192, true);
+    // At the bound: its coefficients (192 MB) are held, and no more.
+    QTest::newRow("progressive claiming 8192 x 8192") << "photo.jpg" << JpegClaiming(tinyProgressive, 8192, 8192);
+    QTest::newRow("the same without a suffix") << "upload" << JpegClaiming(tinyProgressive, 8192, 8192);
+    QTest::newRow("GIF claiming 16383 x 16383") << "photo.gif" << GifClaiming(16383, 16383);
+}
+
+void TestPictureWhole::hostileSizesStayWithinTheBound()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString strPath = dir.filePath(name);
+    QVERIFY(WriteBytes(strPath, bytes));
+    if (!ResetPeak())
+        QSKIP("the peak resident size cannot be reset here");
+    const qint64 llBefore = StatusBytes("VmRSS");
+    QVERIFY(llBefore > 0);
+    const bool boWhole = kvimaging::PictureFileIsWhole(strPath);
+    const qint64 llGrowth = StatusBytes("VmHWM") - llBefore;
+    // The bound and what a process's allocator keeps beside it.
+    QVERIFY2(llGrowth < kvimaging::kPictureCheckBytes + (qint64(16) << 20),
+             qPrintable(QStringLiteral("the check's peak grew by %1 MB").arg(llGrowth >> 20)));
+    QVERIFY(!boWhole);
+}
+
+void TestPictureWhole::tooLargeTellsItsSize()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString strPath = dir.filePath(QStringLiteral("big.jpg"));
+    QVERIFY(WriteBytes(strPath, JpegClaiming(EncodeJpegKind(MakePicture(16, 16, Qt::red), 3, true), 20000, 20000)));
+    const kvimaging::PictureJudgement judged = kvimaging::JudgePictureFile(strPath);
+    QCOMPARE(VerdictName(judged.verdict), VerdictName(PictureVerdict::TooLarge));
+    QVERIFY2(judged.strReason.startsWith(QLatin1String("20000 x 20000 pixels, larger than the station takes")),
+             qPrintable(judged.strReason));
 }
 
 void TestPictureWhole::missingAndFolders()

@@ -1,0 +1,249 @@
+#ifndef IMAGING_HOSTILE_PICTURES_H
+#define IMAGING_HOSTILE_PICTURES_H
+
+// Pictures as a hostile or broken upload leaves them, made small: headers
+// that claim sizes their data do not hold, picture data damaged behind an
+// intact end, and the whole pictures they are made from (a GIF written
+// here, as Qt writes none). The wholeness check's test and its fuzz target
+// share them.
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QList>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace picturetest {
+
+inline QByteArray Encoded(const QImage& image, const char* pFormat)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, pFormat);
+    return bytes;
+}
+
+// A JPEG whose frame header claims another size (and, with boFullChroma,
+// every component at full resolution): its scans still hold the picture
+// it was, so its data stop far short of the claim.
+inline QByteArray JpegClaiming(QByteArray jpeg, quint16 uiWidth, quint16 uiHeight, bool boFullChroma = false)
+{
+    for (int i = 2; i + 10 < jpeg.size(); ++i) {
+        const uchar m = uchar(jpeg.at(i + 1));
+        if (uchar(jpeg.at(i)) != 0xff || !(m == 0xc0 || m == 0xc1 || m == 0xc2))
+            continue;
+        qToBigEndian<quint16>(uiHeight, jpeg.data() + i + 5);
+        qToBigEndian<quint16>(uiWidth, jpeg.data() + i + 7);
+        const int iComponents = uchar(jpeg.at(i + 9));
+        for (int c = 0; boFullChroma && c < iComponents && i + 12 + 3 * c < jpeg.size(); ++c)
+            jpeg[i + 11 + 3 * c] = char(0x11);
+        return jpeg;
+    }
+    return QByteArray();
+}
+
+// A BMP header (the common 40-byte one) and iPayload bytes of pixel data.
+inline QByteArray BmpClaiming(qint32 iWidth, qint32 iHeight, quint16 uiBits, int iPayload = 64)
+{
+    QByteArray bytes(54, '\0');
+    char* p = bytes.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(54 + iPayload), p + 2);
+    qToLittleEndian<quint32>(54, p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<quint32>(quint32(iWidth), p + 18);
+    qToLittleEndian<quint32>(quint32(iHeight), p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(uiBits, p + 28);
+    return bytes + QByteArray(iPayload, '\x55');
+}
+
+// A BMP made upside down: the same rows, stored top first.
+inline QByteArray TopDownBmp(const QByteArray& bmp)
+{
+    QByteArray bytes = bmp;
+    const qint32 iHeight = qFromLittleEndian<qint32>(bytes.constData() + 22);
+    qToLittleEndian<qint32>(-iHeight, bytes.data() + 22);
+    return bytes;
+}
+
+// A GIF of 256 grey levels, its codes nine bits wide (a clear code before
+// every 200 pixels keeps the table from growing past them); with
+// iPixelsLeftOut, its codes end that many pixels short, its blocks whole.
+inline QByteArray MakeGif(int iWidth, int iHeight, int iPixelsLeftOut = 0)
+{
+    QByteArray out("GIF89a");
+    auto u16 = [&](int v) {
+        out.append(char(v & 0xff));
+        out.append(char((v >> 8) & 0xff));
+    };
+    u16(iWidth);
+    u16(iHeight);
+    out.append(char(0xf7)); // a table of 256 colours
+    out.append('\0');
+    out.append('\0');
+    for (int i = 0; i < 256; ++i)
+        out.append(QByteArray(3, char(i)));
+    out.append(',');
+    u16(0);
+    u16(0);
+    u16(iWidth);
+    u16(iHeight);
+    out.append('\0');
+    out.append(char(8));
+    QByteArray data;
+    quint32 uiHeld = 0;
+    int iBits = 0;
+    auto put = [&](quint32 uiCode) {
+        uiHeld |= uiCode << iBits;
+        iBits += 9;
+        while (iBits >= 8) {
+            data.append(char(uiHeld & 0xff));
+            uiHeld >>= 8;
+            iBits -= 8;
+        }
+    };
+    for (int i = 0; i < iWidth * iHeight - iPixelsLeftOut; ++i) {
+        if (i % 200 == 0)
+            put(256);
+        put(quint32((i % iWidth) * 255 / std::max(1, iWidth - 1)));
+    }
+    put(257);
+    if (iBits > 0)
+        data.append(char(uiHeld & 0xff));
+    for (int i = 0; i < data.size(); i += 255) {
+        const int n = std::min(255, int(data.size()) - i);
+        out.append(char(n));
+        out.append(data.mid(i, n));
+    }
+    out.append('\0');
+    out.append(';');
+    return out;
+}
+
+// 44 bytes: a GIF of two colours whose screen and frame claim
+// iWidth x iHeight, with the codes of 14 pixels.
+inline QByteArray GifClaiming(quint16 uiWidth, quint16 uiHeight)
+{
+    QByteArray out("GIF89a");
+    auto u16 = [&](quint16 v) {
+        out.append(char(v & 0xff));
+        out.append(char(v >> 8));
+    };
+    u16(uiWidth);
+    u16(uiHeight);
+    out.append(char(0x80)); // a table of two colours
+    out.append('\0');
+    out.append('\0');
+    out.append(QByteArray("\0\0\0\xff\xff\xff", 6));
+    out.append(',');
+    u16(0);
+    u16(0);
+    u16(uiWidth);
+    u16(uiHeight);
+    out.append('\0');
+    out.append(char(2));
+    // Codes of three bits: a clear code before each pixel, then the end.
+    QByteArray data;
+    quint32 uiHeld = 0;
+    int iBits = 0;
+    auto put = [&](quint32 uiCode) {
+        uiHeld |= uiCode << iBits;
+        iBits += 3;
+        while (iBits >= 8) {
+            data.append(char(uiHeld & 0xff));
+            uiHeld >>= 8;
+            iBits -= 8;
+        }
+    };
+    for (int i = 0; i < 14; ++i) {
+        put(4);
+        put(quint32(i & 1));
+    }
+    put(5);
+    data.append(char(uiHeld & 0xff));
+    out.append(char(data.size()));
+    out.append(data);
+    out.append('\0');
+    out.append(';');
+    return out;
+}
+
+inline quint32 PngCrc(const QByteArray& bytes)
+{
+    quint32 c = 0xffffffffu;
+    for (const char ch : bytes) {
+        c ^= uchar(ch);
+        for (int k = 0; k < 8; ++k)
+            c = (c & 1) ? 0xedb88320u ^ (c >> 1) : c >> 1;
+    }
+    return c ^ 0xffffffffu;
+}
+
+inline QByteArray PngChunk(const QByteArray& type, const QByteArray& data)
+{
+    QByteArray out(4, '\0');
+    qToBigEndian<quint32>(quint32(data.size()), out.data());
+    out += type + data;
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(PngCrc(type + data), crc.data());
+    return out + crc;
+}
+
+struct PngChunkAt
+{
+    int iAt; // its length field
+    QByteArray type;
+    QByteArray data;
+};
+
+inline QList<PngChunkAt> PngChunks(const QByteArray& png)
+{
+    QList<PngChunkAt> chunks;
+    for (int i = 8; i + 12 <= png.size();) {
+        const int n = int(qFromBigEndian<quint32>(png.constData() + i));
+        if (n < 0 || i + 12 + n > png.size())
+            break;
+        chunks.append({i, png.mid(i + 4, 4), png.mid(i + 8, n)});
+        i += 12 + n;
+    }
+    return chunks;
+}
+
+// A PNG's picture data damaged, its end chunk intact.
+enum class PngDamage { ByteFlipped, ByteFlippedChecksumMended, DataCut };
+
+inline QByteArray DamagedPng(const QByteArray& png, PngDamage damage)
+{
+    const QList<PngChunkAt> chunks = PngChunks(png);
+    QByteArray out = png.left(8);
+    bool boDone = false;
+    for (const PngChunkAt& chunk : chunks) {
+        if (chunk.type != "IDAT" || boDone) {
+            // A cut leaves out the picture data after it.
+            if (chunk.type != "IDAT" || damage != PngDamage::DataCut)
+                out += png.mid(chunk.iAt, 12 + chunk.data.size());
+            continue;
+        }
+        boDone = true;
+        QByteArray data = chunk.data;
+        if (damage == PngDamage::DataCut) {
+            out += PngChunk("IDAT", data.left(data.size() / 2));
+            continue;
+        }
+        data[data.size() / 2] = char(data.at(data.size() / 2) ^ 0x5a);
+        QByteArray whole = PngChunk("IDAT", data);
+        if (damage == PngDamage::ByteFlipped)
+            whole.replace(whole.size() - 4, 4, png.mid(chunk.iAt + 8 + chunk.data.size(), 4));
+        out += whole;
+    }
+    return out;
+}
+
+} // namespace picturetest
+
+#endif
