@@ -154,7 +154,7 @@ void NoteWarning(j_common_ptr pInfo, int iLevel)
         pErrors->errors.mgr.format_message(pInfo, pErrors->szFirst);
 }
 
-enum class JpegOutcome { Whole, Damaged, Warned, TooManyPixels, TooMuchMemory };
+enum class JpegOutcome { Whole, NoPicture, Damaged, Warned, TooManyPixels, TooMuchMemory };
 
 // The header read and, for Decode, every scan of the picture decoded at its
 // smallest size. Called from a frame without objects that have destructors
@@ -173,11 +173,11 @@ JpegOutcome DecodeJpeg(const uchar* pData, size_t size, PictureCheck check, jpeg
     pInfo->mem->max_memory_to_use = long(kPictureCheckBytes);
     jpeg_mem_src(pInfo, const_cast<uchar*>(pData), static_cast<unsigned long>(size));
     if (jpeg_read_header(pInfo, TRUE) != JPEG_HEADER_OK)
-        return JpegOutcome::Damaged;
+        return JpegOutcome::NoPicture;
     *pWidth = pInfo->image_width;
     *pHeight = pInfo->image_height;
     if (*pWidth == 0 || *pHeight == 0)
-        return JpegOutcome::Damaged;
+        return JpegOutcome::NoPicture;
     if (!PixelsFit(*pWidth, *pHeight, 4, false))
         return JpegOutcome::TooManyPixels;
     // The coefficients of a picture of more than one scan, held whole, are
@@ -236,6 +236,8 @@ PictureJudgement JpegJudged(const uchar* pData, qint64 llSize, PictureCheck chec
     switch (outcome) {
     case JpegOutcome::Whole:
         return Whole();
+    case JpegOutcome::NoPicture:
+        return NotWhole(QStringLiteral("damaged: no picture in it"));
     case JpegOutcome::TooManyPixels:
         return SizeJudged(uiWidth, uiHeight, 4, false);
     case JpegOutcome::TooMuchMemory:

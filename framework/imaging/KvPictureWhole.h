@@ -21,7 +21,11 @@ namespace kvimaging {
 
 // The most memory the check of one picture takes, and the most a picture
 // the station takes may need held whole at four bytes a pixel (eight for a
-// PNG of 16-bit samples).
+// PNG of 16-bit samples): 64 Mi pixels for a JPEG, which the station reads
+// at a reduced size where it must; the other kinds are read whole, so they
+// are held to the image reader's allocation limit as well when it is lower
+// (QImageReader::allocationLimit()). A progressive JPEG whose coefficients
+// (held whole by the decoder) would pass the bound is too large as well.
 constexpr qint64 kPictureCheckBytes = qint64(256) << 20;
 
 enum class PictureVerdict {
