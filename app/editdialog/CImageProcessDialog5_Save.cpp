@@ -10,6 +10,7 @@
 #include "FileReplace.h"
 #include "ItemCropRect.h"
 #include "KVTool5.h"
+#include "KvPictureReading.h"
 #include "KvsItemScene.h"
 #include "MessageSink.h"
 #include "MinilabImageInfo.h"
@@ -23,7 +24,6 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QTransform>
 #include <QtMath>
 
 #include <algorithm>
@@ -48,9 +48,10 @@ bool IsWholePictureCrop(const QRectF& rc)
     return rc.left() == 0.0 && rc.top() == 0.0 && SameCoordinate(rc.width(), 1.0) && SameCoordinate(rc.height(), 1.0);
 }
 
-// The picture read as stored (its turn is the item list's angle), decoded at
-// the smallest scale whose longer side is not below iAtLeast, then turned.
-QImage ReadSavePicture(const QString& strPath, double dAngle, int iAtLeast)
+// The picture read as stored (its mirror and turn are the item list's),
+// decoded at the smallest scale whose longer side is not below iAtLeast,
+// then mirrored and turned as the item sees it.
+QImage ReadSavePicture(const QString& strPath, bool boMirror, double dAngle, int iAtLeast)
 {
     QImageReader reader(strPath);
     reader.setAutoTransform(false);
@@ -64,8 +65,7 @@ QImage ReadSavePicture(const QString& strPath, double dAngle, int iAtLeast)
         }
     }
     QImage image = reader.read();
-    if (!image.isNull() && dAngle != 0.0)
-        image = image.transformed(QTransform().rotate(dAngle), Qt::SmoothTransformation);
+    kvpictures::FramePicture(image, boMirror, dAngle);
     return image;
 }
 
@@ -156,6 +156,7 @@ void CImageProcessDialog5::slotSaveImage()
     v.clear();
     m_pListItem->GetItemAttribute(m_iItemIndex, ITEM_ATTRI_ROTATE, &v);
     const double dAngle = v.toDouble();
+    const bool boMirror = ItemReadsMirrored(m_pListItem, m_iItemIndex);
     int iPictureWidth = 0, iPictureHeight = 0;
     m_pListItem->GetItemImageSize(m_iItemIndex, &iPictureWidth, &iPictureHeight, false);
 
@@ -180,7 +181,7 @@ void CImageProcessDialog5::slotSaveImage()
     if (!pScene) {
         // The scene's own message was shown; nothing is saved.
     } else if (boKiosk) {
-        image = ReadSavePicture(strPicture, dAngle, 0);
+        image = ReadSavePicture(strPicture, boMirror, dAngle, 0);
         if (image.isNull() || image.width() == 0 || image.height() == 0) {
             // The picture is a scene file.
             auto* pFileScene =
@@ -257,7 +258,7 @@ void CImageProcessDialog5::slotSaveImage()
 
     if (boRender) {
         CropRect(copy, k) = QRectF(0, 0, W, H);
-        image = ReadSavePicture(strPicture, dAngle, M);
+        image = ReadSavePicture(strPicture, boMirror, dAngle, M);
         if (image.isNull()) {
             // Saving on would write the print without its picture.
             boUnreadable = true;

@@ -17,6 +17,7 @@
 #include "ItemCropRect.h"
 #include "KVTool5.h"
 #include "KvJpegRead.h"
+#include "KvPictureReading.h"
 #include "KvsItemScene.h"
 #include "DateImprint.h"
 #include "PageComposition.h"
@@ -260,8 +261,10 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             if (!bKioskScene)
                 image = ReadUnitPhoto(strPath, iDecodeLimit, &slot.imgDecode);
         }
-        if (!image.isNull() && dAngle != 0.0)
-            image = image.transformed(QTransform().rotate(dAngle), Qt::SmoothTransformation);
+        // The picture as its item sees it: a chosen photo stored mirrored
+        // (EXIF 2, 4, 5, 7) is mirrored before the item's angle turns it; a
+        // kiosk's picture keeps its stored frame.
+        kvpictures::FramePicture(image, ItemReadsMirrored(pList, iIndex), dAngle);
         const QString strTemplate = GetItemTemplatePath(pWork, iIndex);
         const bool bPlainCounts = !pJob->boMatte || pJob->iFinishMode == 1 || pJob->iFinishMode == 3;
         const int iCopies = bPlainCounts ? pRecord->iPrintCount[k] : pRecord->iMattePrintCount[k];

@@ -8,6 +8,7 @@
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
 #include "KVTool5.h"
+#include "KvPictureReading.h"
 #include "MinilabWork.h"
 #include "PluginPath.h"
 #include "TranslateLookups.h"
@@ -453,11 +454,11 @@ void CKVWorkImageDlg5::LoadFirstItemPicture()
         return;
     const QString strPath = path.toString();
     const int iRotate = rotate.toInt();
+    const bool bMirror = ItemReadsMirrored(pList, 0);
     const int iMaxSide = 2 * m_iThumbWidth;
-    m_firstPictureReader = std::thread([this, pList, strPath, iRotate, iMaxSide] {
+    m_firstPictureReader = std::thread([this, pList, strPath, iRotate, bMirror, iMaxSide] {
         QImage image = LoadScaledImage(strPath, iMaxSide);
-        if (!image.isNull() && iRotate % 360 != 0)
-            image = image.transformed(QTransform().rotate(iRotate), Qt::SmoothTransformation);
+        kvpictures::FramePicture(image, bMirror, iRotate);
         if (image.isNull())
             return;
         {

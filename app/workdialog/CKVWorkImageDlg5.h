@@ -301,6 +301,7 @@ private:
         QString strPath;
         int iRotate = 0;
         QImage image;
+        bool bMirror = false;
     };
     QHash<int, PagePicture> m_pagePictures;
     const MINILAB_WORK_INFO* m_pPagePicturesWork = nullptr;

@@ -12,6 +12,7 @@
 #include "CropGeometry.h"
 #include "ItemPreview.h"
 #include "KvEffectIds.h"
+#include "KvPictureReading.h"
 #include "KvsItemScene.h"
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
@@ -408,16 +409,17 @@ QImage CKVWorkImageDlg5::PagePictureOf(MINILAB_WORK_INFO* pWork, int iItemIndex)
         m_pagePictures.clear();
         m_pPagePicturesWork = pWork;
     }
+    const bool bMirror = ItemReadsMirrored(pList, iItemIndex);
     auto it = m_pagePictures.find(iItemIndex);
-    if (it != m_pagePictures.end() && it->strPath == path.toString() && it->iRotate == rotate.toInt())
+    if (it != m_pagePictures.end() && it->strPath == path.toString() && it->iRotate == rotate.toInt() &&
+        it->bMirror == bMirror)
         return it->image;
     // Only the pictures of the current page are kept.
     KeepPageOnly(m_pagePictures, iItemIndex, m_iCellCount);
     ++m_iPictureFileReads;
     QImage image = LoadScaledImage(path.toString(), 400);
-    if (!image.isNull() && rotate.toInt() % 360 != 0)
-        image = image.transformed(QTransform().rotate(rotate.toInt()), Qt::SmoothTransformation);
-    m_pagePictures.insert(iItemIndex, PagePicture{path.toString(), rotate.toInt(), image});
+    kvpictures::FramePicture(image, bMirror, rotate.toInt());
+    m_pagePictures.insert(iItemIndex, PagePicture{path.toString(), rotate.toInt(), image, bMirror});
     return image;
 }
 

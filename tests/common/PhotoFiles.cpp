@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QProcess>
+#include <QTransform>
 
 #include <libexif/exif-data.h>
 #include <libexif/exif-utils.h>
@@ -224,11 +226,57 @@ QString ExifPhotoCase::Name(char cPrefix, int i) const
 QList<ExifPhotoCase> ExifPhotoCases()
 {
     QList<ExifPhotoCase> cases;
-    for (int o : {1, 3, 6, 8})
+    for (int o : {1, 3, 6, 8, 2, 4, 5, 7})
         for (bool bPortrait : {false, true})
             for (bool bThumb : {false, true})
                 cases.append({o, bPortrait, bThumb});
     return cases;
+}
+
+bool ExifMirror(int iOrientation)
+{
+    return iOrientation == 2 || iOrientation == 4 || iOrientation == 5 || iOrientation == 7;
+}
+
+double ExifTurn(int iOrientation)
+{
+    switch (iOrientation) {
+    case 3:
+    case 4: return 180.0;
+    case 5:
+    case 8: return 270.0;
+    case 6:
+    case 7: return 90.0;
+    default: return 0.0;
+    }
+}
+
+QImage UprightAsViewersShow(const QImage& stored, int iOrientation)
+{
+    QImage image = ExifMirror(iOrientation) ? stored.mirrored(true, false) : stored;
+    const double dTurn = ExifTurn(iOrientation);
+    return dTurn == 0.0 ? image : image.transformed(QTransform().rotate(dTurn), Qt::SmoothTransformation);
+}
+
+QImage UprightByStandardTool(const QString& strPath, QString* pstrError)
+{
+    QProcess tool;
+    tool.start(QStringLiteral("convert"), {strPath, QStringLiteral("-auto-orient"), QStringLiteral("png:-")});
+    QString strError;
+    QImage image;
+    if (!tool.waitForStarted(30000)) {
+        strError = QStringLiteral("convert (ImageMagick) does not start: ") + tool.errorString();
+    } else {
+        tool.closeWriteChannel();
+        tool.waitForFinished(60000);
+        const QByteArray out = tool.readAllStandardOutput();
+        if (tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0 || !image.loadFromData(out, "PNG"))
+            strError = QStringLiteral("convert -auto-orient %1 failed: %2")
+                           .arg(strPath, QString::fromLocal8Bit(tool.readAllStandardError()));
+    }
+    if (pstrError)
+        *pstrError = strError;
+    return strError.isEmpty() ? image.convertToFormat(QImage::Format_RGB32) : QImage();
 }
 
 } // namespace tessel::test

@@ -63,9 +63,24 @@ struct ExifPhotoCase
     // "<prefix><i>_o<orientation>_<landscape|portrait>_<thumb|plain>"
     QString Name(char cPrefix, int i) const;
 };
-// Orientations 1, 3, 6 and 8, each stored landscape and portrait, each with
-// and without an embedded thumbnail.
+// Orientations 1, 3, 6 and 8, then the mirrored 2, 4, 5 and 7, each stored
+// landscape and portrait, each with and without an embedded thumbnail (the
+// first 16 cases keep their places).
 QList<ExifPhotoCase> ExifPhotoCases();
+
+// How a viewer stands a photo of an EXIF orientation upright: the stored
+// pixels mirrored left to right (2, 4, 5, 7), then turned clockwise by the
+// turn (0 for 1 and 2, 180 for 3 and 4, 270 for 5 and 8, 90 for 6 and 7).
+// This table was checked against ImageMagick's "convert -auto-orient" for
+// every orientation (tst_road_exif checks it again with each run).
+bool ExifMirror(int iOrientation);
+double ExifTurn(int iOrientation);
+QImage UprightAsViewersShow(const QImage& stored, int iOrientation);
+
+// The picture file turned upright by a standard tool, ImageMagick's
+// "convert <file> -auto-orient" (scripts/install-deps.sh installs it);
+// null when the tool cannot be run or fails (*pstrError says why).
+QImage UprightByStandardTool(const QString& strPath, QString* pstrError = nullptr);
 
 } // namespace tessel::test
 

@@ -24,6 +24,8 @@
 #include <mutex>
 
 using tessel::test::EncodeJpeg;
+using tessel::test::ExifMirror;
+using tessel::test::ExifTurn;
 using tessel::test::GradientPicture;
 using tessel::test::MakeExifJpeg;
 using tessel::test::MakePicture;
@@ -117,6 +119,20 @@ bool SetFileDate(const QString& strPath, const QDate& date)
     if (!f.open(QIODevice::ReadWrite))
         return false;
     return f.setFileTime(QDateTime(date, QTime(12, 0), Qt::UTC), QFileDevice::FileModificationTime);
+}
+
+// The stored pixels as an item sees them: mirrored left to right when the
+// item says so, then turned by its angle.
+QImage AsItemSees(const QImage& stored, bool bMirror, double dAngle)
+{
+    return (bMirror ? stored.mirrored(true, false) : stored).transformed(QTransform().rotate(dAngle),
+                                                                          Qt::SmoothTransformation);
+}
+
+bool Mirrored(CKvListItem5* p, int i)
+{
+    QVariant v;
+    return p->GetItemAttribute(i, ITEM_ATTRI_MIRROR, &v) && v.toBool();
 }
 
 // The mean difference per channel of b against a brought to b's size; -1
@@ -482,20 +498,26 @@ private slots:
         Release(p);
     }
 
-    // Embedded thumbnails: cropped to the picture, turned by the EXIF
-    // orientation, fitted; the whole file is decoded without EXIF.
+    // Embedded thumbnails: cropped to the picture, mirrored and turned by
+    // the EXIF orientation, fitted; the whole file is decoded without EXIF.
     void exifThumbnail_data()
     {
         QTest::addColumn<bool>("useExif");
         QTest::addColumn<int>("orientation");
         QTest::addColumn<QSize>("thumb");
         QTest::addColumn<double>("rotate");
+        QTest::addColumn<bool>("mirror");
         QTest::addColumn<bool>("replaceable");
-        QTest::newRow("orientation 6") << true << 6 << QSize(60, 80) << 90.0 << true;
-        QTest::newRow("orientation 3") << true << 3 << QSize(80, 60) << 180.0 << true;
-        QTest::newRow("orientation 8") << true << 8 << QSize(60, 80) << 270.0 << true;
-        QTest::newRow("orientation 1") << true << 1 << QSize(80, 60) << 0.0 << true;
-        QTest::newRow("exif off") << false << 6 << QSize(80, 60) << 0.0 << false;
+        QTest::newRow("orientation 6") << true << 6 << QSize(60, 80) << 90.0 << false << true;
+        QTest::newRow("orientation 3") << true << 3 << QSize(80, 60) << 180.0 << false << true;
+        QTest::newRow("orientation 8") << true << 8 << QSize(60, 80) << 270.0 << false << true;
+        QTest::newRow("orientation 1") << true << 1 << QSize(80, 60) << 0.0 << false << true;
+        QTest::newRow("orientation 2") << true << 2 << QSize(80, 60) << 0.0 << true << true;
+        QTest::newRow("orientation 4") << true << 4 << QSize(80, 60) << 180.0 << true << true;
+        QTest::newRow("orientation 5") << true << 5 << QSize(60, 80) << 270.0 << true << true;
+        QTest::newRow("orientation 7") << true << 7 << QSize(60, 80) << 90.0 << true << true;
+        QTest::newRow("exif off") << false << 6 << QSize(80, 60) << 0.0 << false << false;
+        QTest::newRow("exif off, orientation 5") << false << 5 << QSize(80, 60) << 0.0 << false << false;
     }
     void exifThumbnail()
     {
@@ -503,6 +525,7 @@ private slots:
         QFETCH(int, orientation);
         QFETCH(QSize, thumb);
         QFETCH(double, rotate);
+        QFETCH(bool, mirror);
         QFETCH(bool, replaceable);
         CKvListItem5* p = NewList();
         p->SetAutoReadThumb(false);
@@ -515,6 +538,7 @@ private slots:
         const QPixmap pix = p->LoadItemThumb(0);
         QCOMPARE(pix.size(), thumb);
         QCOMPARE(Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble(), rotate);
+        QCOMPARE(Mirrored(p, 0), mirror);
         QCOMPARE(log.Read(), QList<int>({0}));
         p->LoadItemThumb(0);
         QCOMPARE(log.Read(), QList<int>({0}));
@@ -531,7 +555,9 @@ private slots:
     // angle the item had before its thumbnail was read; so does the
     // display image, made before or after the thumbnail. With EXIF on the
     // angle starts at the EXIF turn, with or without an embedded
-    // thumbnail, so the picture lies upright before the landscape turn.
+    // thumbnail, and a mirrored orientation (2, 4, 5, 7) mirrors the
+    // picture before the angle turns it, so the picture lies upright before
+    // the landscape turn; with EXIF off nothing is mirrored.
     void thumbnailCarriesTheItemAngle_data()
     {
         QTest::addColumn<bool>("useExif");
@@ -540,7 +566,7 @@ private slots:
         QTest::addColumn<bool>("embedded");
         QTest::addColumn<double>("before");
         for (bool useExif : {false, true})
-            for (int o : {1, 3, 6, 8})
+            for (int o : {1, 3, 6, 8, 2, 4, 5, 7})
                 for (bool portrait : {false, true})
                     for (bool embedded : {false, true})
                         QTest::addRow("exif %s, o%d, %s, %s", useExif ? "on" : "off", o,
@@ -578,14 +604,14 @@ private slots:
             const QImage displayAfter = iOrder == 2 ? p->GetItemImageAsImage(0, QSize(400, 400)) : QImage();
             const double dAngle = Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble();
             if (before == 0.0) {
-                const double dExif = !useExif ? 0.0 : orientation == 3 ? 180.0 : orientation == 6 ? 90.0
-                                                    : orientation == 8 ? 270.0 : 0.0;
+                const double dExif = useExif ? ExifTurn(orientation) : 0.0;
                 const bool bUprightPortrait = portrait != (dExif == 90.0 || dExif == 270.0);
                 const double dWant = dExif + (bUprightPortrait ? 90.0 : 0.0);
                 QVERIFY2(std::fmod(dAngle, 360.0) == std::fmod(dWant, 360.0),
                          qPrintable(QString("item angle %1, want %2").arg(dAngle).arg(dWant)));
             }
-            const QImage want = stored.transformed(QTransform().rotate(dAngle), Qt::SmoothTransformation);
+            const bool bMirror = useExif && ExifMirror(orientation);
+            const QImage want = AsItemSees(stored, bMirror, dAngle);
             const double d = PictureDifference(want, thumb);
             QVERIFY2(d >= 0 && d < 12, qPrintable(QString("%1 thumbnail %2 x %3 at angle %4: difference %5")
                                                       .arg(bDisplayFirst ? "after the display image," : "")
@@ -602,6 +628,8 @@ private slots:
                 QVERIFY2(e >= 0 && e < 12, qPrintable(QString("display image %1 x %2 at angle %3: difference %4")
                                                           .arg(display.width()).arg(display.height()).arg(dAngle).arg(e)));
             }
+            // Whoever reads the item's file itself learns the mirror here.
+            QCOMPARE(Mirrored(p, 0), bMirror);
             Release(p);
         }
     }
@@ -619,17 +647,17 @@ private slots:
         QTest::addColumn<bool>("embedded");
         QTest::addColumn<bool>("cut");
         QTest::addColumn<double>("turn");
-        for (int o : {1, 3, 6, 8})
+        for (int o : {1, 3, 6, 8, 2, 4, 5, 7})
             for (bool portrait : {false, true})
                 for (bool embedded : {false, true})
                     for (bool cut : {false, true})
                         QTest::addRow("o%d, %s, %s, %s", o, portrait ? "portrait" : "landscape",
                                       embedded ? "thumb" : "plain", cut ? "cut" : "whole")
                             << true << o << portrait << embedded << cut << 0.0;
-        for (int o : {1, 3, 6, 8})
+        for (int o : {1, 3, 6, 8, 2, 4, 5, 7})
             QTest::addRow("o%d, turned by the operator", o) << true << o << false << true << false << 90.0;
         // A kiosk's list reads pictures as stored, a refresh too.
-        for (int o : {1, 3, 6, 8})
+        for (int o : {1, 3, 6, 8, 2, 4, 5, 7})
             QTest::addRow("exif off, o%d", o) << false << o << false << true << false << 0.0;
     }
     void refreshAgreesWithTheFirstLoad()
@@ -676,7 +704,9 @@ private slots:
         const double dAngle = Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble();
         const QImage thumb = p->GetItemThumb(0).toImage();
         QCOMPARE(Attr(p, 0, ITEM_ATTRI_FILESIZE).toLongLong(), QFileInfo(strGrowing).size());
+        const bool bItemMirror = Mirrored(p, 0);
         Release(p);
+        const bool bMirror = useExif && ExifMirror(orientation);
         QVERIFY2(std::fmod(dAngle, 360.0) == std::fmod(dFirst + turn, 360.0),
                  qPrintable(QString("item angle %1 after the refresh, a first load gives %2, the operator turned %3")
                                 .arg(dAngle).arg(dFirst).arg(turn)));
@@ -686,8 +716,55 @@ private slots:
                                                       "turned by %5: difference %6")
                                                   .arg(thumb.width()).arg(thumb.height()).arg(want.width())
                                                   .arg(want.height()).arg(turn).arg(d)));
-        const double e = PictureDifference(stored.transformed(QTransform().rotate(dAngle), Qt::SmoothTransformation), thumb);
+        const double e = PictureDifference(AsItemSees(stored, bMirror, dAngle), thumb);
         QVERIFY2(e >= 0 && e < 12, qPrintable(QString("refreshed thumbnail at angle %1: difference %2").arg(dAngle).arg(e)));
+        QCOMPARE(bItemMirror, bMirror);
+    }
+
+    // The mirror of a chosen photo's read goes with its item: a copy in
+    // another list (as the page print and the edit dialog's print make
+    // them) shows its display image and its whole picture mirrored alike,
+    // whatever that list's EXIF switch. No caller sets the mirror; a new
+    // path forgets it.
+    void mirrorTravelsWithTheItem()
+    {
+        const QImage stored = GradientPicture(400, 300);
+        const QString strPath = m_dir.filePath("travel_o5.jpg");
+        QVERIFY(WriteBytes(strPath, MakeExifJpeg(stored, 5, QImage(), 95)));
+        const QString strOther = m_dir.filePath("travel_other.jpg");
+        QVERIFY(WriteBytes(strOther, MakeExifJpeg(stored, 1, QImage(), 95)));
+        auto newList = [&](bool useExif) {
+            CKvListItem5* p = NewList();
+            p->SetAutoReadThumb(false);
+            p->Initial(m_dir.path(), tessel::test::BuiltProgramFolder() + "/CKvImgRW5");
+            p->SetThumbSize(120, 120);
+            p->SetUseExif(useExif);
+            return p;
+        };
+        CKvListItem5* p = newList(true);
+        p->AddFile(strPath);
+        QVERIFY(!p->LoadItemThumb(0).isNull());
+        QCOMPARE(Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble(), 270.0);
+        const QImage want = AsItemSees(stored, true, 270.0);
+        CKvListItem5* pCopy = newList(false);
+        QVERIFY(pCopy->AppendItemFrom(p, 0));
+        Release(p);
+        const QImage display = pCopy->GetItemImageAsImage(0, QSize(400, 400));
+        const double d = PictureDifference(want, display);
+        QVERIFY2(d >= 0 && d < 12, qPrintable(QString("the copy's display image %1 x %2: difference %3")
+                                                  .arg(display.width()).arg(display.height()).arg(d)));
+        pCopy->SetFullImageThumb(true);
+        const QImage whole = pCopy->LoadItemThumb(0).toImage();
+        const double e = PictureDifference(want, whole);
+        QVERIFY2(e >= 0 && e < 12, qPrintable(QString("the copy's whole picture %1 x %2: difference %3")
+                                                  .arg(whole.width()).arg(whole.height()).arg(e)));
+        pCopy->SetFullImageThumb(false);
+        QVERIFY(Mirrored(pCopy, 0));
+        QVERIFY(!pCopy->SetItemAttribute(0, ITEM_ATTRI_MIRROR, false));
+        QVERIFY(Mirrored(pCopy, 0));
+        QVERIFY(pCopy->SetItemAttribute(0, ITEM_ATTRI_PATH, strOther));
+        QVERIFY(!Mirrored(pCopy, 0));
+        Release(pCopy);
     }
 
     void autoRotateAndIndexPages()

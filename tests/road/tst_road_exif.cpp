@@ -1,12 +1,13 @@
 // Chosen photos print as every viewer shows them. Each photo of a table
-// (EXIF orientation 1, 3, 6, 8; stored landscape and portrait; with and
-// without the camera's thumbnail) goes through the files road beside a
-// control photo whose stored pixels are the first one's turned upright, with
-// orientation 1: the file dialog's thumbnail, the work dialog's cell and the
-// printed unit of each photo must equal those of its control. One pair gets
-// a moved crop and one a quarter turn in the real work dialog. The same road
-// is then killed during production and resumed: the restored work's units
-// must equal the first road's.
+// (EXIF orientation 1 to 8, the mirrored 2, 4, 5 and 7 among them; stored
+// landscape and portrait; with and without the camera's thumbnail) goes
+// through the files road beside a control photo whose stored pixels are the
+// first one's as a standard tool (ImageMagick's convert -auto-orient) stands
+// it upright, with orientation 1: the file dialog's thumbnail, the work
+// dialog's cell and the printed unit of each photo must equal those of its
+// control. Two pairs get a moved crop and two a quarter turn in the real
+// work dialog. The same road is then killed during production and resumed:
+// the restored work's units must equal the first road's.
 //
 // The test program is also its own road child: with TESSEL_EXIF_CHILD set
 // it runs one road (possibly killing itself) and prints the summary line.
@@ -15,10 +16,17 @@
 #include "WorkDialogStation.h"
 
 #include "C837MiniLab.h"
+#include "CImageProcessDialog5.h"
 #include "CKvImgRW5.h"
 #include "KvPictureReading.h"
+#include "PromptLayer.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QGraphicsView>
+#include <QPainter>
+#include <QScopeGuard>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -35,32 +43,35 @@ namespace {
 
 using ExifCase = tessel::test::ExifPhotoCase;
 
-// The case whose pair gets a moved crop, and the one whose pair gets a turn.
-constexpr int kCropCase = 9;  // orientation 6, landscape, with thumbnail
-constexpr int kTurnCase = 14; // orientation 8, portrait, plain
-
-double ExifTurn(int iOrientation)
-{
-    return iOrientation == 3 ? 180.0 : iOrientation == 6 ? 90.0 : iOrientation == 8 ? 270.0 : 0.0;
-}
-
-QImage Turned(const QImage& image, double dAngle)
-{
-    return dAngle == 0.0 ? image : image.transformed(QTransform().rotate(dAngle), Qt::SmoothTransformation);
-}
+// The cases whose pairs get a moved crop, and those whose pairs get a turn.
+const int kCropCases[] = {9, 25};  // orientations 6 and 5, landscape, with thumbnail
+const int kTurnCases[] = {14, 30}; // orientations 8 and 7, portrait, plain
 
 // Writes the photo and its control; the photo at item 2i, the control at
-// 2i + 1 (the names keep that order).
-QStringList WritePair(const QString& strFolder, int i, const ExifCase& c)
+// 2i + 1 (the names keep that order). The control's pixels are the photo's
+// as the standard tool stands them upright; *pstrError tells why there is
+// none.
+QStringList WritePair(const QString& strFolder, int i, const ExifCase& c, QString* pstrError)
 {
     const QImage stored = GradientPicture(c.bPortrait ? 450 : 640, c.bPortrait ? 600 : 400);
-    const QImage upright = Turned(stored, ExifTurn(c.iOrientation));
     auto thumbOf = [&](const QImage& image) {
         return c.bThumb ? image.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation) : QImage();
     };
     const QString strPhoto = strFolder + QLatin1Char('/') + c.Name('c', i) + QStringLiteral("_a_photo.jpg");
     const QString strControl = strFolder + QLatin1Char('/') + c.Name('c', i) + QStringLiteral("_b_control.jpg");
     WriteBytes(strPhoto, MakeExifJpeg(stored, c.iOrientation, thumbOf(stored), 95));
+    const QImage upright = UprightByStandardTool(strPhoto, pstrError);
+    if (upright.isNull())
+        return {};
+    // The tool and the test's own table of mirrors and turns agree.
+    const QImage want = UprightAsViewersShow(stored, c.iOrientation);
+    const double d = upright.size() == want.size() ? MeanChannelDifference(upright, want) : -1;
+    if (d < 0 || d > 3) {
+        *pstrError = QStringLiteral("%1: the tool's upright picture %2 x %3, the table's %4 x %5, difference %6")
+                         .arg(c.Name('c', i)).arg(upright.width()).arg(upright.height()).arg(want.width())
+                         .arg(want.height()).arg(d);
+        return {};
+    }
     WriteBytes(strControl, MakeExifJpeg(upright, 1, thumbOf(upright), 95));
     return {strPhoto, strControl};
 }
@@ -133,15 +144,17 @@ void EditInWorkDialog(MINILAB_WORK_INFO* pWork, QList<QImage>* pCells)
             if (auto* p = W<QPushButton>(d.get(), name))
                 p->setEnabled(true);
     };
-    for (int iItem : {2 * kCropCase, 2 * kCropCase + 1}) {
-        selectOnly(iItem);
-        for (int n = 0; n < 3; ++n)
-            QMetaObject::invokeMethod(d.get(), "OnMoveLeftBtn");
-    }
-    for (int iItem : {2 * kTurnCase, 2 * kTurnCase + 1}) {
-        selectOnly(iItem);
-        QMetaObject::invokeMethod(d.get(), "OnRotateRightBtnClick");
-    }
+    for (int iCase : kCropCases)
+        for (int iItem : {2 * iCase, 2 * iCase + 1}) {
+            selectOnly(iItem);
+            for (int n = 0; n < 3; ++n)
+                QMetaObject::invokeMethod(d.get(), "OnMoveLeftBtn");
+        }
+    for (int iCase : kTurnCases)
+        for (int iItem : {2 * iCase, 2 * iCase + 1}) {
+            selectOnly(iItem);
+            QMetaObject::invokeMethod(d.get(), "OnRotateRightBtnClick");
+        }
     selectOnly(-1);
     if (pCells)
         for (int i = 0; i < pList->GetItemCnt(); ++i)
@@ -210,6 +223,7 @@ class RoadExifTest : public QObject
 
 private slots:
     void chosenPhotosPrintUpright();
+    void editDialogShowsAndSavesUpright();
 };
 
 void RoadExifTest::chosenPhotosPrintUpright()
@@ -219,23 +233,39 @@ void RoadExifTest::chosenPhotosPrintUpright()
     QDir().mkpath(strPhotos);
     const QList<ExifCase> cases = tessel::test::ExifPhotoCases();
     QStringList lstFiles;
-    for (int i = 0; i < cases.size(); ++i)
-        lstFiles << WritePair(strPhotos, i, cases[i]);
+    for (int i = 0; i < cases.size(); ++i) {
+        QString strError;
+        const QStringList pair = WritePair(strPhotos, i, cases[i], &strError);
+        QVERIFY2(pair.size() == 2, qPrintable(strError));
+        lstFiles << pair;
+    }
+    // What differs from its control, each on a line of its own.
+    QStringList lstWrong;
+    auto verifyNoneWrong = [&] {
+        for (const QString& strWrong : qAsConst(lstWrong))
+            qWarning("%s", qPrintable(strWrong));
+        return lstWrong.isEmpty();
+    };
 
-    // The file dialog's thumbnails.
+    // The file dialog's thumbnails, with the image reader's EXIF record and
+    // (should the reader be missing) with Qt's own reading of the
+    // orientation.
     {
         CKVTool5 tool;
         auto* pReader = static_cast<CKvImgRW5*>(tool.CreateRZ7Class(BuiltProgramFolder() + QStringLiteral("/CKvImgRW5")));
         QVERIFY(pReader);
-        for (int i = 0; i < cases.size(); ++i) {
-            const QImage photo = kvpictures::ReadThumbnail(pReader, lstFiles[2 * i], QSize(100, 100));
-            const QImage control = kvpictures::ReadThumbnail(pReader, lstFiles[2 * i + 1], QSize(100, 100));
-            const double d = photo.size() == control.size() ? MeanChannelDifference(photo, control) : -1;
-            QVERIFY2(d >= 0 && d < 8, qPrintable(QStringLiteral("file dialog thumbnail of %1: %2 x %3 beside %4 x %5, "
-                                                                "difference %6")
-                                                     .arg(cases[i].Name('c', i)).arg(photo.width()).arg(photo.height())
-                                                     .arg(control.width()).arg(control.height()).arg(d)));
-        }
+        for (CKvImgRW5* pWith : {pReader, static_cast<CKvImgRW5*>(nullptr)})
+            for (int i = 0; i < cases.size(); ++i) {
+                const QImage photo = kvpictures::ReadThumbnail(pWith, lstFiles[2 * i], QSize(100, 100));
+                const QImage control = kvpictures::ReadThumbnail(pWith, lstFiles[2 * i + 1], QSize(100, 100));
+                const double d = photo.size() == control.size() ? MeanChannelDifference(photo, control) : -1;
+                if (!(d >= 0 && d < 8))
+                    lstWrong << QStringLiteral("file dialog thumbnail of %1 (%2): %3 x %4 beside %5 x %6, "
+                                               "difference %7")
+                                    .arg(cases[i].Name('c', i), pWith ? "EXIF record" : "Qt's reading")
+                                    .arg(photo.width()).arg(photo.height()).arg(control.width())
+                                    .arg(control.height()).arg(d);
+            }
         tool.ReleaseRZ7Class(&pReader);
     }
 
@@ -250,12 +280,14 @@ void RoadExifTest::chosenPhotosPrintUpright()
     QList<QRectF> crops;
     options.workLoaded = [&](C837MiniLab&, MINILAB_WORK_INFO* pWork) {
         EditInWorkDialog(pWork, &cells);
-        for (int i : {2 * kTurnCase, 2 * kTurnCase + 1})
-            if (const MINILAB_IMAGE_INFO* p = WorkItemRecord(pWork, i))
-                turns << p->stImageRegion[0].fAngle;
-        for (int i : {2 * kCropCase, 2 * kCropCase + 1})
-            if (const MINILAB_IMAGE_INFO* p = WorkItemRecord(pWork, i))
-                crops << CropRect(*p, 0);
+        for (int iCase : kTurnCases)
+            for (int i : {2 * iCase, 2 * iCase + 1})
+                if (const MINILAB_IMAGE_INFO* p = WorkItemRecord(pWork, i))
+                    turns << p->stImageRegion[0].fAngle;
+        for (int iCase : kCropCases)
+            for (int i : {2 * iCase, 2 * iCase + 1})
+                if (const MINILAB_IMAGE_INFO* p = WorkItemRecord(pWork, i))
+                    crops << CropRect(*p, 0);
         for (int i = 0; i < pWork->pItemList->GetItemCnt(); ++i) {
             QVariant v;
             pWork->pItemList->GetItemAttribute(i, ITEM_ATTRI_PATH, &v);
@@ -280,12 +312,13 @@ void RoadExifTest::chosenPhotosPrintUpright()
         const QString strName = cases[i].Name('c', i) + QStringLiteral(" (angles %1 and %2)")
                                                        .arg(angles[2 * i]).arg(angles[2 * i + 1]);
         const double dCell = Difference(cells[2 * i], cells[2 * i + 1]);
-        QVERIFY2(dCell >= 0 && dCell < 6, qPrintable(QStringLiteral("cell of %1: difference %2").arg(strName).arg(dCell)));
+        if (!(dCell >= 0 && dCell < 6))
+            lstWrong << QStringLiteral("cell of %1: difference %2").arg(strName).arg(dCell);
         const double dUnit = Difference(units[2 * i], units[2 * i + 1]);
-        QVERIFY2(dUnit >= 0 && dUnit < 6,
-                 qPrintable(QStringLiteral("unit of %1: %2 x %3 beside %4 x %5, difference %6")
-                                .arg(strName).arg(units[2 * i].width()).arg(units[2 * i].height())
-                                .arg(units[2 * i + 1].width()).arg(units[2 * i + 1].height()).arg(dUnit)));
+        if (!(dUnit >= 0 && dUnit < 6))
+            lstWrong << QStringLiteral("unit of %1: %2 x %3 beside %4 x %5, difference %6")
+                            .arg(strName).arg(units[2 * i].width()).arg(units[2 * i].height())
+                            .arg(units[2 * i + 1].width()).arg(units[2 * i + 1].height()).arg(dUnit);
         if (!strShots.isEmpty()) {
             QDir().mkpath(strShots);
             // For a look: the photo's and the control's cells and units, and
@@ -300,10 +333,13 @@ void RoadExifTest::chosenPhotosPrintUpright()
             QImage(lstFiles[2 * i + 1]).save(strBase + QStringLiteral("_upright.png"));
         }
     }
+    QVERIFY2(verifyNoneWrong(), qPrintable(QStringLiteral("%1 pictures differ from their controls (above)")
+                                               .arg(lstWrong.size())));
     // The dialog's steps reached the records that were printed.
-    QCOMPARE(turns, (QList<float>{90.0f, 90.0f}));
-    QCOMPARE(crops.size(), 2);
+    QCOMPARE(turns, (QList<float>{90.0f, 90.0f, 90.0f, 90.0f}));
+    QCOMPARE(crops.size(), 4);
     QCOMPARE(crops[0], crops[1]);
+    QCOMPARE(crops[2], crops[3]);
 
     // The same road killed during production, then resumed.
     const QString strKilled = dir.filePath(QStringLiteral("killed"));
@@ -325,11 +361,103 @@ void RoadExifTest::chosenPhotosPrintUpright()
     for (int i = 0; i < lstFiles.size(); ++i) {
         const QImage restored = RenderUnit(strRestoredFolder + QStringLiteral("/%1.kvs").arg(i));
         const double d = Difference(restored, units[i]);
-        QVERIFY2(d >= 0 && d < 1.5,
-                 qPrintable(QStringLiteral("restored unit of %1: %2 x %3 beside the first %4 x %5, difference %6")
-                                .arg(QFileInfo(lstFiles[i]).fileName()).arg(restored.width()).arg(restored.height())
-                                .arg(units[i].width()).arg(units[i].height()).arg(d)));
+        if (!(d >= 0 && d < 1.5))
+            lstWrong << QStringLiteral("restored unit of %1: %2 x %3 beside the first %4 x %5, difference %6")
+                            .arg(QFileInfo(lstFiles[i]).fileName()).arg(restored.width()).arg(restored.height())
+                            .arg(units[i].width()).arg(units[i].height()).arg(d);
     }
+    QVERIFY2(verifyNoneWrong(), qPrintable(QStringLiteral("%1 restored units differ from the first (above)")
+                                               .arg(lstWrong.size())));
+}
+
+// The edit dialog of a chosen photo's work shows each photo as its control
+// and saves it so: a work loaded as the loader of chosen files loads one
+// (EXIF on), each pair's cell read, then the dialog opened on the photo and
+// on the control, its scene rendered and the picture saved at 4x6.
+void RoadExifTest::editDialogShowsAndSavesUpright()
+{
+    QTemporaryDir dir;
+    const QString strPhotos = dir.filePath(QStringLiteral("photos"));
+    const QString strSaved = dir.filePath(QStringLiteral("saved"));
+    QVERIFY(QDir().mkpath(strPhotos) && QDir().mkpath(strSaved));
+    const QList<ExifCase> cases = tessel::test::ExifPhotoCases();
+    QStringList lstFiles;
+    for (int i = 0; i < cases.size(); ++i) {
+        QString strError;
+        const QStringList pair = WritePair(strPhotos, i, cases[i], &strError);
+        QVERIFY2(pair.size() == 2, qPrintable(strError));
+        lstFiles << pair;
+    }
+    tessel::test::MessageRecorderScope messages;
+    QList<MINILAB_WORK_INFO*> works;
+    auto* pWork = new MINILAB_WORK_INFO;
+    works.append(pWork);
+    auto release = qScopeGuard([&] { qDeleteAll(works); });
+    CKVTool5 tool;
+    pWork->pItemList = static_cast<CKvListItem5*>(tool.CreateRZ7Class(BuiltProgramFolder() + QStringLiteral("/CKVListItem5")));
+    QVERIFY(pWork->pItemList);
+    CKvListItem5* pList = pWork->pItemList;
+    pList->SetAutoReadThumb(false);
+    pList->SetThumbSize(220, 220);
+    pList->Initial(BuiltProgramFolder(), BuiltProgramFolder() + QStringLiteral("/CKvImgRW5"));
+    pList->SetUseExif(true);
+    for (const QString& strFile : lstFiles)
+        pList->AddFile(strFile);
+    QCOMPARE(pList->GetItemCnt(), lstFiles.size());
+    for (int i = 0; i < pList->GetItemCnt(); ++i)
+        pList->LoadItemThumb(i);
+    pWork->boSize[0] = true;
+    pWork->iCopies[0] = 1;
+    int iCurrent = 0;
+    int iCounter = 0;
+    MINILAB_IMAGEDLG_INFO info;
+    info.pEditWorkList = &works;
+    info.piCurrentWork = &iCurrent;
+    info.piEditCounter = &iCounter;
+    info.strAppFolder = BuiltProgramFolder();
+    // The dialog's scene and the saved picture of item i.
+    auto showAndSave = [&](int i, QImage* pShown, QImage* pSaved) {
+        info.iItemIndex = i;
+        CImageProcessDialog5 d(&info, 1280, 1024, nullptr, Qt::Widget);
+        QMetaObject::invokeMethod(&d, "slotInitItem");
+        if (auto* pView = d.findChild<QGraphicsView*>()) {
+            QImage image(480, 480, QImage::Format_ARGB32);
+            image.fill(Qt::black);
+            QPainter painter(&image);
+            pView->scene()->render(&painter, QRectF(0, 0, 480, 480), QRectF(0, 0, 480, 480));
+            *pShown = image;
+        }
+        const QString strName = QStringLiteral("saved%1.jpg").arg(i);
+        tessel::ScopedPromptScript answer([&](QDialog* p) {
+            auto* pFiles = p->findChild<QFileDialog*>();
+            if (!pFiles)
+                return;
+            pFiles->setDirectory(strSaved);
+            pFiles->selectFile(strName);
+            QMetaObject::invokeMethod(pFiles, "accept");
+        });
+        QMetaObject::invokeMethod(&d, "slotSaveImage");
+        *pSaved = QImage(strSaved + QLatin1Char('/') + strName);
+    };
+    QStringList lstWrong;
+    for (int i = 0; i < cases.size(); ++i) {
+        QImage shown[2], saved[2];
+        for (int j : {0, 1})
+            showAndSave(2 * i + j, &shown[j], &saved[j]);
+        const double dShown = Difference(shown[0], shown[1]);
+        if (!(dShown >= 0 && dShown < 6))
+            lstWrong << QStringLiteral("edit dialog of %1: difference %2").arg(cases[i].Name('c', i)).arg(dShown);
+        const double dSaved = Difference(saved[0], saved[1]);
+        if (!(dSaved >= 0 && dSaved < 6))
+            lstWrong << QStringLiteral("saved picture of %1: %2 x %3 beside %4 x %5, difference %6")
+                            .arg(cases[i].Name('c', i)).arg(saved[0].width()).arg(saved[0].height())
+                            .arg(saved[1].width()).arg(saved[1].height()).arg(dSaved);
+    }
+    for (const QString& strWrong : qAsConst(lstWrong))
+        qWarning("%s", qPrintable(strWrong));
+    QVERIFY2(lstWrong.isEmpty(), qPrintable(QStringLiteral("%1 pictures differ from their controls (above)")
+                                                .arg(lstWrong.size())));
+    QVERIFY2(messages.count() == 0, qPrintable(messages.texts().join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char** argv)

@@ -121,7 +121,7 @@ QHash<int, QString> FoldersBySize(const QString& strJobs)
 struct UnitWant
 {
     QString strName;
-    QImage turned;   // the stored picture turned by the item's angle
+    QImage turned;   // the stored picture (mirrored where the item mirrors it) turned by the item's angle
     QRectF rcShown;  // in the turned picture; empty: the centred crop of the page's proportions
     bool bPortraitPage;
 };
@@ -232,12 +232,14 @@ void RoadTurnsTest::filesRoadPrintsUpright()
         QList<UnitWant> wants;
         for (int i = 0; i < cases.size(); ++i) {
             const TurnCase& c = cases[i];
-            const double dExif = c.iOrientation == 3 ? 180.0 : c.iOrientation == 6 ? 90.0
-                                 : c.iOrientation == 8 ? 270.0 : 0.0;
-            const bool bUprightPortrait = c.bPortrait != (c.iOrientation == 6 || c.iOrientation == 8);
+            const double dExif = ExifTurn(c.iOrientation);
+            const bool bUprightPortrait = c.bPortrait != (dExif == 90.0 || dExif == 270.0);
             const double dAngle = dExif + (bUprightPortrait ? 90.0 : 0.0);
+            // A mirrored orientation's picture is mirrored before it turns.
+            const QImage stored = StoredPicture(c.bPortrait);
             wants.append({cases[i].Name('p', i) + QStringLiteral(" (item angle %1)").arg(angles.at(i)),
-                          Turned(StoredPicture(cases[i].bPortrait), dAngle), QRectF(), false});
+                          Turned(ExifMirror(c.iOrientation) ? stored.mirrored(true, false) : stored, dAngle),
+                          QRectF(), false});
         }
         const QRectF rcCrop = k == 0 ? rcCrop6x4 : rcCrop8x6;
         const QSize portrait = LandscapePage(k).transposed();

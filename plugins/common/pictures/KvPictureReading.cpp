@@ -5,6 +5,8 @@
 #include <QImageReader>
 #include <QTransform>
 
+#include <cmath>
+
 #include <utility>
 
 namespace kvpictures {
@@ -23,11 +25,14 @@ bool OrientationAngle(int iOrientation, double* pdAngle)
     case 1:
         return false;
     case 3:
+    case 4:
         *pdAngle = 180;
         return true;
     case 6:
+    case 7:
         *pdAngle = 90;
         return true;
+    case 5:
     case 8:
         *pdAngle = 270;
         return true;
@@ -35,6 +40,21 @@ bool OrientationAngle(int iOrientation, double* pdAngle)
         *pdAngle = 0;
         return true;
     }
+}
+
+bool OrientationMirrored(int iOrientation)
+{
+    return iOrientation == 2 || iOrientation == 4 || iOrientation == 5 || iOrientation == 7;
+}
+
+void FramePicture(QImage& image, bool boMirror, double dAngle, Qt::TransformationMode mode)
+{
+    if (image.isNull())
+        return;
+    if (boMirror)
+        image = image.mirrored(true, false);
+    if (std::fmod(dAngle, 360.0) != 0.0)
+        RotateImage(image, dAngle, mode);
 }
 
 QImage CropToPicture(const QImage& thumb, qint64 D, qint64 E)
@@ -85,26 +105,33 @@ int ExifOrientation(const unsigned char* pRecord)
 
 namespace {
 
-// The clockwise turn of a file's orientation: from the image reader's EXIF
-// record when there is a reader, else from Qt's own reading of it.
-double FileTurn(CKvImgRW5* pReader, const QString& strPath, const QImageReader& reader)
+// A file's EXIF orientation: from the image reader's EXIF record when there
+// is a reader, else from Qt's own reading of it; 1 when none can be read.
+int FileOrientation(CKvImgRW5* pReader, const QString& strPath, const QImageReader& reader)
 {
     if (pReader) {
         ExifRecord record;
-        double dAngle = 0;
-        if (pReader->ReadExifInfo(strPath, record.info()) &&
-            OrientationAngle(ExifOrientation(record.bytes), &dAngle))
-            return dAngle;
-        return 0;
+        if (pReader->ReadExifInfo(strPath, record.info()))
+            return ExifOrientation(record.bytes);
+        return 1;
     }
-    const QImageIOHandler::Transformations t = reader.transformation();
-    if (t == QImageIOHandler::TransformationRotate90)
-        return 90;
-    if (t == QImageIOHandler::TransformationRotate180)
-        return 180;
-    if (t == QImageIOHandler::TransformationRotate270)
-        return 270;
-    return 0;
+    switch (int(reader.transformation())) {
+    case QImageIOHandler::TransformationMirror: return 2;
+    case QImageIOHandler::TransformationRotate180: return 3;
+    case QImageIOHandler::TransformationFlip: return 4;
+    case QImageIOHandler::TransformationFlipAndRotate90: return 5;
+    case QImageIOHandler::TransformationRotate90: return 6;
+    case QImageIOHandler::TransformationMirrorAndRotate90: return 7;
+    case QImageIOHandler::TransformationRotate270: return 8;
+    default: return 1;
+    }
+}
+
+// The clockwise turn that follows the orientation's mirror.
+double TurnOf(int iOrientation)
+{
+    double dAngle = 0;
+    return OrientationAngle(iOrientation, &dAngle) ? dAngle : 0;
 }
 
 bool TurnsSideways(double dAngle) { return int(dAngle) % 180 != 0; }
@@ -118,7 +145,9 @@ QImage ReadThumbnail(CKvImgRW5* pReader, const QString& strPath, const QSize& bo
     QImageReader reader(strPath);
     reader.setAutoTransform(false);
     const QSize full = reader.size();
-    const double dTurn = FileTurn(pReader, strPath, reader);
+    const int iOrientation = FileOrientation(pReader, strPath, reader);
+    const double dTurn = TurnOf(iOrientation);
+    const bool boMirror = OrientationMirrored(iOrientation);
 
     // The embedded thumbnail, when it fills the fit without enlargement.
     if (pReader && full.isValid() && !full.isEmpty() && pReader->HasThumbnail(strPath)) {
@@ -126,8 +155,7 @@ QImage ReadThumbnail(CKvImgRW5* pReader, const QString& strPath, const QSize& bo
         if (!thumb.isNull()) {
             thumb = CropToPicture(thumb, full.width(), full.height());
             const QSize upright = TurnsSideways(dTurn) ? full.transposed() : full;
-            if (dTurn != 0)
-                RotateImage(thumb, dTurn);
+            FramePicture(thumb, boMirror, dTurn);
             const QSize fit = upright.scaled(box, Qt::KeepAspectRatio);
             if (thumb.width() >= fit.width() && thumb.height() >= fit.height())
                 return thumb.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
@@ -145,8 +173,7 @@ QImage ReadThumbnail(CKvImgRW5* pReader, const QString& strPath, const QSize& bo
     if (image.width() > iPre && image.height() > iPre)
         image = image.scaled(QSize(iPre, iPre), Qt::KeepAspectRatio, Qt::FastTransformation);
     image = image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    if (dTurn != 0)
-        RotateImage(image, dTurn);
+    FramePicture(image, boMirror, dTurn);
     return image;
 }
 

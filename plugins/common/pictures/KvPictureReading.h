@@ -4,7 +4,7 @@
 // How picture files are read for thumbnails and display images, shared by
 // the item list and the station's file dialog: decoding at a reduced size
 // where the format can, the bars of an embedded thumbnail whose shape differs
-// from the photo's, and the turn of the photo's EXIF orientation.
+// from the photo's, and the mirror and turn of the photo's EXIF orientation.
 
 #include <QImage>
 #include <QSize>
@@ -21,8 +21,20 @@ void RotateImage(QImage& image, double dAngle, Qt::TransformationMode mode = Qt:
 
 inline bool NotWholeTurn(double dRotate) { return int(dRotate) % 360 != 0; }
 
-// EXIF orientation to a clockwise turn; false for 1 (no turn at all).
+// A photo stands upright as every viewer shows it when its stored pixels
+// are mirrored left to right for the orientations that say so (2, 4, 5, 7),
+// then turned clockwise by the orientation's angle.
+//
+// EXIF orientation to the clockwise turn that follows the mirror: 0 for 2,
+// 180 for 3 and 4, 270 for 5 and 8, 90 for 6 and 7, and 0 for a value
+// outside 1 to 8; false for 1 (no turn at all).
 bool OrientationAngle(int iOrientation, double* pdAngle);
+// Whether the orientation stores the picture mirrored: 2, 4, 5 and 7.
+bool OrientationMirrored(int iOrientation);
+
+// The stored pixels as an item sees them: mirrored left to right when
+// boMirror, then turned clockwise by dAngle (nothing for a whole turn).
+void FramePicture(QImage& image, bool boMirror, double dAngle, Qt::TransformationMode mode = Qt::SmoothTransformation);
 
 // Removes the bars of an embedded thumbnail whose shape differs from the
 // picture's (D x E, either way round).
@@ -47,7 +59,7 @@ struct ExifRecord
 };
 
 // A file's thumbnail fitted into box, aspect kept, upright by the file's EXIF
-// orientation. The EXIF thumbnail (through pReader, which may be null) is
+// orientation (its mirror and turn). The EXIF thumbnail (through pReader, which may be null) is
 // taken when it needs no enlargement to fill the fit; otherwise the picture
 // is decoded at a reduced size (no smaller than four times the box width),
 // then fitted smoothly. Null when the file is no readable picture.

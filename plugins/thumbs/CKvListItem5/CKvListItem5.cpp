@@ -45,6 +45,7 @@ void tagLIST_ITEM::Reset()
     llImageKey = 0;
     dRotateBeforeRead = 0.0;
     dRotateRead = 0.0;
+    boMirror = false;
     iKind = LIST_ITEM_FILE;
     imgThumb = QImage();
     imgImage = QImage();
@@ -506,6 +507,7 @@ tagLIST_ITEM* CKvListItem5::CopyItem(const tagLIST_ITEM* pSource)
     pCopy->dRotate = pSource->dRotate;
     pCopy->dRotateBeforeRead = pSource->dRotateBeforeRead;
     pCopy->dRotateRead = pSource->dRotateRead;
+    pCopy->boMirror = pSource->boMirror;
     pCopy->dQuality = pSource->dQuality;
     pCopy->iWidth = pSource->iWidth;
     pCopy->iHeight = pSource->iHeight;
@@ -600,6 +602,8 @@ bool CKvListItem5::ApplyAttribute(tagLIST_ITEM* pItem, int iKey, const QVariant&
         pItem->imgImage = QImage();
         pItem->boBlankThumb = false;
         pItem->boTempThumb = false;
+        // The mirror was the old file's; the new one's comes with its read.
+        pItem->boMirror = false;
         return true;
     case ITEM_ATTRI_MARK:
         pItem->boMark = value.toBool();
@@ -655,6 +659,9 @@ bool CKvListItem5::ReadAttribute(const tagLIST_ITEM* pItem, int iKey, QVariant* 
     }
     case ITEM_ATTRI_SHOWNAME:
         *pValue = pItem->strShowName.isEmpty() ? pItem->strPath : pItem->strShowName;
+        return true;
+    case ITEM_ATTRI_MIRROR:
+        *pValue = pItem->boMirror;
         return true;
     default:
         *pboKnown = false;

@@ -59,7 +59,13 @@ enum {
     ITEM_ATTRI_QUALITY = 256,
     ITEM_ATTRI_GOODRES = 512,
     ITEM_ATTRI_RENAME = 1024,
-    ITEM_ATTRI_SHOWNAME = 2048
+    ITEM_ATTRI_SHOWNAME = 2048,
+    // Read only: bool, true when the item's picture is read mirrored left to
+    // right before its angle turns it (a photo whose EXIF orientation is 2,
+    // 4, 5 or 7, read with EXIF on). Whoever reads the item's file itself
+    // mirrors it so, then turns it by ITEM_ATTRI_ROTATE (ItemReadsMirrored,
+    // kvpictures::FramePicture).
+    ITEM_ATTRI_MIRROR = 4096
 };
 
 // Item kinds.
@@ -116,6 +122,11 @@ struct tagLIST_ITEM
     // starts from the first and keeps any turn made since the second.
     double dRotateBeforeRead;
     double dRotateRead;
+    // The read that made the thumbnail mirrored the picture left to right
+    // before turning it by the item's angle (its EXIF orientation is 2, 4,
+    // 5 or 7, read with EXIF on); the display image and every other reader
+    // of the item's file mirror it alike.
+    bool boMirror;
 };
 
 // Fifteen floats that lay out an index print page (page units).
@@ -386,6 +397,7 @@ private:
         int iOrientation = -1;
         QSize size = QSize(-1, -1);
         double dRotate = 0;
+        bool boMirror = false;
     };
     ThumbRead ReadThumb(const QString& strPath, double dEarlier, bool boUseExif, bool boAutoRotate, int iBoxW,
                         int iBoxH, const QSize& printSize, tagLIST_ITEM* pItem, int iIndex, ThumbCallback pfnCallback);
@@ -407,5 +419,13 @@ private:
 
     Q_DISABLE_COPY(CKvListItem5)
 };
+
+// Whether item iIndex of the list reads its picture mirrored
+// (ITEM_ATTRI_MIRROR); false for a null list or an index outside it.
+inline bool ItemReadsMirrored(CKvListItem5* pList, int iIndex)
+{
+    QVariant value;
+    return pList && pList->GetItemAttribute(iIndex, ITEM_ATTRI_MIRROR, &value) && value.toBool();
+}
 
 #endif

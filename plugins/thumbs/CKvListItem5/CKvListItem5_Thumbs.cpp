@@ -30,8 +30,10 @@ using listitem::IsScenePath;
 using kvpictures::CropToPicture;
 using kvpictures::ExifOrientation;
 using kvpictures::ExifRecord;
+using kvpictures::FramePicture;
 using kvpictures::NotWholeTurn;
 using kvpictures::OrientationAngle;
+using kvpictures::OrientationMirrored;
 using kvpictures::ReadPicture;
 using kvpictures::RotateImage;
 
@@ -125,10 +127,10 @@ QImage CKvListItem5::BlankThumb() const
 
 // The thumbnail of a file as its first read makes it, for an item whose
 // angle was dEarlier before: the embedded thumbnail (EXIF on, or a scene
-// file) cropped and turned by the EXIF orientation, or the whole file; the
-// EXIF turn takes the place of the earlier angle, any other angle turns the
-// picture; then the landscape or print-size turn. A null image when the
-// file cannot be read.
+// file) cropped, or the whole file, mirrored and turned by the EXIF
+// orientation; the EXIF turn takes the place of the earlier angle, any
+// other angle turns the picture; then the landscape or print-size turn. A
+// null image when the file cannot be read.
 CKvListItem5::ThumbRead CKvListItem5::ReadThumb(const QString& strPath, double dEarlier, bool boUseExif,
                                                 bool boAutoRotate, int iBoxW, int iBoxH, const QSize& printSize,
                                                 tagLIST_ITEM* pItem, int iIndex, ThumbCallback pfnCallback)
@@ -139,6 +141,7 @@ CKvListItem5::ThumbRead CKvListItem5::ReadThumb(const QString& strPath, double d
     QImage P;
     bool boTemp = false;
     bool boAngle = false;
+    bool boMirror = false;
     double dAngle = 0;
     int iOrientation = -1;
     QSize size(-1, -1);
@@ -159,8 +162,9 @@ CKvListItem5::ThumbRead CKvListItem5::ReadThumb(const QString& strPath, double d
                 if (size.width() >= 1 && size.height() >= 1) {
                     P = CropToPicture(P, size.width(), size.height());
                     boAngle = OrientationAngle(iOrientation, &dAngle);
+                    boMirror = OrientationMirrored(iOrientation);
                     if (boAngle)
-                        RotateImage(P, dAngle);
+                        FramePicture(P, boMirror, dAngle);
                     FitImage(P, iBoxW, iBoxH);
                 }
             }
@@ -177,17 +181,18 @@ CKvListItem5::ThumbRead CKvListItem5::ReadThumb(const QString& strPath, double d
         if (!P.isNull()) {
             size = full;
             FitImage(P, iBoxW, iBoxH);
-            // A photo without an embedded thumbnail turns by its EXIF
-            // orientation as one with it does: the item's angle must not
-            // depend on whether the camera stored a thumbnail.
+            // A photo without an embedded thumbnail is mirrored and turned
+            // by its EXIF orientation as one with it is: the item's angle
+            // must not depend on whether the camera stored a thumbnail.
             if (boUseExif && !boScene) {
                 std::lock_guard<std::mutex> rw(m_imgRWLock);
                 ExifRecord record;
                 if (m_pImgRW && m_pImgRW->ReadExifInfo(strPath, record.info())) {
                     iOrientation = ExifOrientation(record.bytes);
                     boAngle = OrientationAngle(iOrientation, &dAngle);
+                    boMirror = OrientationMirrored(iOrientation);
                     if (boAngle)
-                        RotateImage(P, dAngle);
+                        FramePicture(P, boMirror, dAngle);
                 }
             }
         }
@@ -220,6 +225,7 @@ CKvListItem5::ThumbRead CKvListItem5::ReadThumb(const QString& strPath, double d
     read.iOrientation = iOrientation;
     read.size = size;
     read.dRotate = dRotate;
+    read.boMirror = boMirror;
     return read;
 }
 
@@ -228,6 +234,7 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
     *pboMade = false;
     QString strPath;
     double dRotate = 0;
+    bool boMirror = false;
     bool boUseExif, boAutoRotate, boFull;
     int iBoxW, iBoxH;
     double dMinQuality;
@@ -245,6 +252,7 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
             return QImage();
         strPath = pItem->strPath;
         dRotate = pItem->dRotate;
+        boMirror = pItem->boMirror;
         boFull = m_boFullImageThumb;
         if (!boFull && !pItem->imgThumb.isNull()) {
             return pItem->imgThumb;
@@ -261,6 +269,8 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
 
     if (boFull) {
         QImage image = ReadPicture(strPath, QSize(), nullptr);
+        if (boMirror && !image.isNull())
+            image = image.mirrored(true, false);
         if (NotWholeTurn(dRotate))
             RotateImage(image, dRotate, Qt::FastTransformation);
         return image;
@@ -320,6 +330,7 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
                 pItem->dRotate = dRotate;
                 pItem->dRotateBeforeRead = dRotateBefore;
                 pItem->dRotateRead = dRotate;
+                pItem->boMirror = read.boMirror;
                 pItem->boTempThumb = boTemp;
                 pItem->boBlankThumb = false;
             }
@@ -446,7 +457,7 @@ bool CKvListItem5::IsItemThumbReplaceable(int iIndex)
 QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)
 {
     QString strPath;
-    bool boUseExif, boAutoRotate, boHasThumb;
+    bool boUseExif, boAutoRotate, boHasThumb, boItemMirror;
     int iBoxW, iBoxH;
     double dMinQuality, dRotate;
     ThumbCallback pfnCallback;
@@ -463,6 +474,7 @@ QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)
         boUseExif = m_boUseExif;
         boAutoRotate = m_boAutoRotate;
         boHasThumb = !pItem->imgThumb.isNull() && !pItem->boBlankThumb;
+        boItemMirror = pItem->boMirror;
         iBoxW = m_iThumbWidth;
         iBoxH = m_iThumbHeight;
         dMinQuality = m_dMinQuality;
@@ -474,6 +486,7 @@ QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)
 
     const double dRotateBefore = dRotate;
     bool boAngle = false;
+    bool boExifMirror = false;
     double dAngle = 0;
     int iOrientation = -1;
     {
@@ -483,9 +496,14 @@ QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)
             if (m_pImgRW->ReadExifInfo(strPath, record.info())) {
                 iOrientation = ExifOrientation(record.bytes);
                 boAngle = OrientationAngle(iOrientation, &dAngle);
+                boExifMirror = boAngle && OrientationMirrored(iOrientation);
             }
         }
     }
+    // A picture read for its first thumbnail takes the mirror of its EXIF
+    // orientation; one whose thumbnail exists keeps the mirror that
+    // thumbnail's read gave it.
+    const bool boMirror = boHasThumb ? boItemMirror : boExifMirror;
 
     QImage C;
     QSize full;
@@ -512,6 +530,8 @@ QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)
     if (!C.isNull()) {
         if (size.isValid() && !size.isEmpty() && C.size() != full.scaled(size, Qt::KeepAspectRatio))
             C = C.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        if (boMirror)
+            C = C.mirrored(true, false);
     }
 
     QImage thumb;
@@ -573,6 +593,7 @@ QImage CKvListItem5::MakeDisplayImage(int iIndex, const QSize& size)
         pItem->dRotate = dRotate;
         pItem->dRotateBeforeRead = dRotateBefore;
         pItem->dRotateRead = dRotate;
+        pItem->boMirror = boMirror;
         pItem->imgThumb = thumb;
         pItem->boTempThumb = false;
         pItem->boBlankThumb = false;
@@ -653,6 +674,7 @@ bool CKvListItem5::RefreshItemAt(int iIndex, tagLIST_ITEM* pItem)
             pItem->dRotateBeforeRead = dEarlier;
             pItem->dRotateRead = read.dRotate;
             pItem->dRotate = read.dRotate + dTurned;
+            pItem->boMirror = read.boMirror;
         }
         pItem->llFileSize = llNow;
     }
