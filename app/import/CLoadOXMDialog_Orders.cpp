@@ -15,7 +15,6 @@
 #include <QTableWidget>
 
 #include <algorithm>
-
 #include <cmath>
 #include <limits>
 

@@ -172,8 +172,10 @@ QImage RenderItemPreview(CKvMonScene5* pScene, int viewW, int viewH, MINILAB_WOR
     const double dLong = sides.width();
     const double dShort = sides.height();
 
+    // A file the order names for the picture that is no scene file gives
+    // the record nothing: the picture prints alone, and shows so.
     QVariant v;
-    if (!pList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &v)) {
+    if (!pList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &v) || !IsKvsScenePath(v.toString())) {
         CropRect(*pInfo, k) = CentredCropRect(picture.size(), dLong, dShort);
         if (bBigImage) {
             pScene->ChangeMontWidthHeight(picture.width(), picture.height(), 0, 0, true, 0);

@@ -2,7 +2,8 @@
 // places, printer and print-job folder set up as the road driver sets them
 // up. The operator's road through the dialog (copies, a function button,
 // the editor and back, Send) ends in a finished order folder; the cells of
-// a loaded kiosk order are painted with their previews and frames; Add
+// a loaded kiosk order are painted with their previews and frames, and
+// show inside their frames what their units print; Add
 // Picture with another template chosen through Browse appends the files to
 // the work through the main window; the console and back makes the dialog
 // anew.
@@ -557,14 +558,20 @@ void TestWorkDialogStation::kioskCellsShowWhatPrints()
     KioskJob job;
     job.iPaperId = 1;
     QStringList lstNames;
-    const char* const kinds[] = {"whole", "placed", "composed"};
-    for (int iKind = 0; iKind < 3; ++iKind)
+    // "whole": the picture alone; "placed": with the kiosk's scene of the
+    // picture and its settings; "composed": with the kiosk's scene of the
+    // page; "named": the order names a file for the picture that is no
+    // scene (the picture itself), which prints as the picture alone.
+    const char* const kinds[] = {"whole", "placed", "composed", "named"};
+    for (int iKind = 0; iKind < 4; ++iKind)
         for (const QSize& shape : shapes) {
             const QString strName = QString("%1_%2x%3").arg(kinds[iKind]).arg(shape.width()).arg(shape.height());
             lstNames << strName;
             KioskPicture picture{strName + ".jpg", 1, QString(), false};
             if (iKind == 2)
                 picture.strName = strName + ".kvs";
+            if (iKind == 3)
+                picture.strName = strName + ".jpg";
             if (iKind == 1) {
                 // The kiosk's scene of the picture and its placement: the
                 // picture whole, cropped to a 4x6 part off its centre (the
@@ -589,7 +596,7 @@ void TestWorkDialogStation::kioskCellsShowWhatPrints()
     for (int i = 0; i < lstNames.size(); ++i) {
         const QImage picture = tessel::test::GradientPicture(shapes.at(i % 3).width(), shapes.at(i % 3).height());
         tessel::test::WriteBytes(strData + lstNames.at(i) + ".jpg", tessel::test::EncodeJpeg(picture, 90));
-        if (i >= 3) {
+        if (i >= 3 && i < 9) {
             // The kiosk's scene: of the picture itself for a placement, or
             // the 4x6 page it composed with the picture filling it.
             CKvMonScene5* pScene = Create<CKvMonScene5>(BuiltProgramFolder(), "CKvMonScene5");
