@@ -22,7 +22,10 @@
 namespace {
 
 const QString kSection = QStringLiteral("CLoadOXMDialog");
-const QSize kEntrySize(120, 100);
+// An entry holds a printer's name on two lines of its text column; four
+// entries fill the list's width, each above its column of size boxes, and
+// one row of them its height (an entry's item adds a few pixels round it).
+const QSize kEntrySize(140, 96);
 const QSize kPictureSize(55, 100);
 
 template <typename T>
@@ -103,7 +106,9 @@ CLoadOXMDialog::CLoadOXMDialog(MINILAB_OXM_LOAD_INFO* pLoadInfo, QWidget* parent
     m_pPrinterListWidget->setViewMode(QListView::IconMode);
     m_pPrinterListWidget->setUniformItemSizes(true);
     m_pPrinterListWidget->setIconSize(kEntrySize);
-    m_pPrinterListWidget->setSpacing(8);
+    // One row of entries, whole, in the list's height: no scroll bar.
+    m_pPrinterListWidget->setSpacing(1);
+    m_pPrinterListWidget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pPrinterListWidget->setFlow(QListView::LeftToRight);
     m_pPrinterListWidget->setMovement(QListView::Static);
     m_pPrinterListWidget->setAcceptDrops(false);

@@ -111,6 +111,7 @@ private:
     void WriteSelectJob(const QString& strFile, bool bTicked);
     bool ReadOrderFile(QString strXmlFile, MINILAB_OXM_ORDER_INFO* pOrder);
     void FillOrderTable(QStringList lstXmlFiles);
+    void FitBarcodeColumn();
     void ShowOrderPrinters(int iRow);
     void CheckJobs(bool bAllJobs, int iJobIndex);
     void ShowPicksOf(const QString& strXmlFile, bool bCheckSizes);

@@ -9,9 +9,12 @@
 #include "KioskPaths.h"
 #include "ProfileSnapshot.h"
 
+#include <QFontMetrics>
 #include <QPushButton>
+#include <QStyle>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -179,10 +182,29 @@ void CLoadOXMDialog::FillOrderTable(QStringList lstXmlFiles)
         ++r;
     }
     m_pJobListWidget->setRowCount(r);
+    FitBarcodeColumn();
     // 10-12
     m_pPrinterListWidget->setEnabled(r > 0);
     itemSelectionChanged();
     ShowOrderPrinters(-1);
+}
+
+void CLoadOXMDialog::FitBarcodeColumn()
+{
+    // The barcode column takes the widest barcode whole (80 pixels at
+    // least); the size summary beside it gives the width back, so that all
+    // columns stay inside the table.
+    m_pJobListWidget->ensurePolished();
+    const QFontMetrics metrics(m_pJobListWidget->font());
+    const int iMargin = m_pJobListWidget->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr,
+                                                               m_pJobListWidget) + 1;
+    int iWidth = 80;
+    for (int row = 0; row < m_pJobListWidget->rowCount(); ++row)
+        if (const QTableWidgetItem* pItem = m_pJobListWidget->item(row, 1))
+            iWidth = std::max(iWidth, metrics.horizontalAdvance(pItem->text()) + 2 * iMargin + 4);
+    iWidth = std::min(iWidth, 200);
+    m_pJobListWidget->setColumnWidth(1, iWidth);
+    m_pJobListWidget->setColumnWidth(6, std::max(120, 210 - (iWidth - 80)));
 }
 
 void CLoadOXMDialog::ShowOrderPrinters(int iRow)

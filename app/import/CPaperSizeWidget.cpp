@@ -5,6 +5,7 @@
 #include "MinilabWork.h"
 #include "PaperCodes.h"
 #include "PaperSizeButtons.h"
+#include "PrinterStatusEntry.h"
 #include "TesselPlaces.h"
 
 #include <QButtonGroup>
@@ -45,6 +46,15 @@ uint Expand(uint g)
 }
 
 int EntryGroup(QListWidgetItem* pItem) { return pItem ? pItem->data(Qt::UserRole + 2).toInt() : 0; }
+// The sizes an entry's printer offers: those its row of the printer table
+// names, or, for an entry drawn without them, its paper group expanded.
+uint EntrySizes(QListWidgetItem* pItem)
+{
+    if (!pItem)
+        return 0;
+    const QVariant sizes = pItem->data(kPrinterEntrySizesRole);
+    return sizes.isValid() ? uint(sizes.toInt()) : Expand(uint(EntryGroup(pItem)));
+}
 QString EntryKey(QListWidgetItem* pItem) { return pItem ? pItem->data(Qt::UserRole + 1).toString() : QString(); }
 
 // The slot of a paper code among the sizes (4x6 0 ... 8x12 5).
@@ -97,8 +107,7 @@ CPaperSizeWidget::CPaperSizeWidget(void* pModeData, QHash<QString, MINILAB_PRINT
 
     uint uMask = 0;
     for (int r = 0; r < pPrinterList->count(); ++r)
-        uMask |= uint(EntryGroup(pPrinterList->item(r)));
-    uMask = Expand(uMask);
+        uMask |= EntrySizes(pPrinterList->item(r));
     if (iMode == 3)
         uMask = uFixedMask;
     if (iMode == 2)
@@ -137,7 +146,7 @@ void CPaperSizeWidget::AddSizeEntries(QSize entrySize, QSize pictureSize, const 
     }
     const uint uWork = *puWorkMask;
     for (const QString& key : BoundPrinterKeys(m_pPrinters)) {
-        const uint g = uint(m_pPrinters->constFind(key)->iPaperBit);
+        const uint g = uint(PrinterRibbonGroup(*m_pPrinters->constFind(key)));
         if (perKey.contains(key)) {
             const uint have = perKey.value(key);
             const bool boFull = (g & 8) ? have == 13 : (g & 4) ? have == 5 : true;
@@ -159,7 +168,7 @@ void CPaperSizeWidget::MakeButtons(uint uWorkMask)
     const int n = m_pPrinterList->count();
     if (!m_boCheckBox) {
         for (int r = 0; r < n; ++r) {
-            const uint g = Expand(uint(EntryGroup(m_pPrinterList->item(r)))) & ~uWorkMask;
+            const uint g = EntrySizes(m_pPrinterList->item(r)) & ~uWorkMask;
             tagPAPER_SIZE_GROUP group;
             group.pButtonGroup = new QButtonGroup(m_pParent);
             for (const PaperSize& size : kSizes) {
@@ -178,7 +187,7 @@ void CPaperSizeWidget::MakeButtons(uint uWorkMask)
     }
     QList<QPair<int, QAbstractButton*>> rows[6];
     for (int r = 0; r < n; ++r) {
-        const uint g = Expand(uint(EntryGroup(m_pPrinterList->item(r)))) & ~uWorkMask;
+        const uint g = EntrySizes(m_pPrinterList->item(r)) & ~uWorkMask;
         for (int s = 0; s < 6; ++s) {
             if (!(g & kSizes[s].group))
                 continue;

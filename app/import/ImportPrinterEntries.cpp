@@ -30,7 +30,8 @@ void PaintImportPrinterEntry(QListWidgetItem* pItem, const QString& strKey, cons
     PaintPrinterStatus(pItem, &printer, entrySize, pictureSize, strProgramFolder, bLanguage, bFrame);
     // The entry always carries the table's own key.
     pItem->setData(Qt::UserRole + 1, strKey);
-    pItem->setData(Qt::UserRole + 2, printer.iPaperBit);
+    pItem->setData(Qt::UserRole + 2, PrinterRibbonGroup(printer));
+    pItem->setData(kPrinterEntrySizesRole, PrinterOfferedSizes(printer));
 }
 
 QListWidgetItem* AddImportPrinterEntry(QListWidget* pList, const QString& strKey,

@@ -4,8 +4,10 @@
 // The printer entries of the import dialogs' printer lists. The dialogs list
 // the printers bound to a slot, in slot order (a printer without a slot
 // cannot print and is never listed). An entry carries the printer's number
-// (Qt::UserRole), the table key (Qt::UserRole + 1), the printer's paper
-// group (Qt::UserRole + 2) and its row (Qt::UserRole + 4).
+// (Qt::UserRole), the table key (Qt::UserRole + 1), the paper group of the
+// printer's ribbon (Qt::UserRole + 2), its row (Qt::UserRole + 4) and the
+// sizes it offers (Qt::UserRole + 5), both as the printer's row of the
+// printer table gives them.
 
 #include "MinilabPrinter.h"
 
@@ -29,7 +31,7 @@ QListWidgetItem* AddImportPrinterEntry(QListWidget* pList, const QString& strKey
                                        unsigned char bLanguage);
 
 // Draws an entry from a printer record (with or without the frame) and
-// gives it the key and the record's paper group.
+// gives it the key, the ribbon's paper group and the offered sizes.
 void PaintImportPrinterEntry(QListWidgetItem* pItem, const QString& strKey, const MINILAB_PRINTER_INFO& printer,
                              QSize entrySize, QSize pictureSize, const QString& strProgramFolder,
                              unsigned char bLanguage, bool bFrame);

@@ -102,6 +102,37 @@ bool ConvertKioskPlacement(MINILAB_IMAGE_INFO* pInfo, int k, int viewW, int view
     return true;
 }
 
+// A placement the kiosk's settings gave is in the picture's stored frame
+// (the reference size), which the print unit reads with one scale: the
+// crops and the positions keep their proportions and their places to each
+// other. A view of another shape takes the stored frame fitted into it,
+// centred, with that one scale; a view of the same shape is a plain
+// rescale.
+void FitStoredFrameIntoView(MINILAB_IMAGE_INFO* pInfo, int viewW, int viewH)
+{
+    const QSize ref = pInfo->szDownScale;
+    if (ref.width() < 1 || ref.height() < 1 || viewW < 1 || viewH < 1 ||
+        qint64(ref.width()) * viewH == qint64(ref.height()) * viewW)
+        return;
+    const double s = std::min(double(viewW) / ref.width(), double(viewH) / ref.height());
+    const double ox = (viewW - ref.width() * s) / 2;
+    const double oy = (viewH - ref.height() * s) / 2;
+    for (MINILAB_IMAGE_REGION& place : pInfo->stImageRegion) {
+        if (place.dCenterX == 0.0)
+            continue;
+        place.dCenterX = place.dCenterX * s + ox;
+        place.dCenterY = place.dCenterY * s + oy;
+        place.dWidth *= s;
+        place.dHeight *= s;
+    }
+    for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k) {
+        QRectF& crop = CropRect(*pInfo, k);
+        if (crop.width() > 0 && crop.height() > 0)
+            crop = QRectF(crop.x() * s + ox, crop.y() * s + oy, crop.width() * s, crop.height() * s);
+    }
+    pInfo->szDownScale = QSize(viewW, viewH);
+}
+
 } // namespace
 
 QString KioskBorderTemplatePath(const QString& strAppFolder, bool bBig, const QString& strSizeName, QRectF rcCrop)
@@ -141,8 +172,10 @@ QImage RenderItemPreview(CKvMonScene5* pScene, int viewW, int viewH, MINILAB_WOR
     const double dLong = sides.width();
     const double dShort = sides.height();
 
+    // A file the order names for the picture that is no scene file gives
+    // the record nothing: the picture prints alone, and shows so.
     QVariant v;
-    if (!pList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &v)) {
+    if (!pList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &v) || !IsKvsScenePath(v.toString())) {
         CropRect(*pInfo, k) = CentredCropRect(picture.size(), dLong, dShort);
         if (bBigImage) {
             pScene->ChangeMontWidthHeight(picture.width(), picture.height(), 0, 0, true, 0);
@@ -169,6 +202,8 @@ QImage RenderItemPreview(CKvMonScene5* pScene, int viewW, int viewH, MINILAB_WOR
         const bool bPlaced = pList->GetItemUserData(iIndex, ITEM_UDATA_PLACEMENT_SET, &v) && v.toBool();
         if (!bPlaced)
             ConvertKioskPlacement(pInfo, k, viewW, viewH, paperW, paperH, bBorder, pList, iIndex);
+        else
+            FitStoredFrameIntoView(pInfo, viewW, viewH);
         RescaleImageRecord(pInfo, viewW, viewH, SizeClassCode(k));
     }
     const MINILAB_IMAGE_REGION& place = pInfo->stImageRegion[k];

@@ -8,8 +8,11 @@
 // A kiosk order gives the placement and crop in paper pixels. The first
 // full preview converts them in place into the view's pixels (and marks the
 // item as converted, user data 36); later previews only rescale the record
-// to a new view size. An item without a scene file (user data 33) gives the
-// picture alone, and its crop becomes the default centred crop.
+// to a new view size; a placement the kiosk's settings gave in the
+// picture's stored frame comes into the view with one scale. An item whose
+// order names no scene file (user data 33 absent, or a file of another
+// kind) gives the picture alone, and its crop becomes the default centred
+// crop, as it prints.
 
 #include <QImage>
 #include <QRectF>

@@ -377,3 +377,14 @@ QByteArray ItemCompositionKey(const MINILAB_IMAGE_INFO* pInfo)
         add(pInfo->pRedEyePara, sizeof(tagKV_RedEyePara) * size_t(iCircles));
     return key;
 }
+
+QRectF KioskPrintedPart(const QRectF& rcCrop, int k)
+{
+    const QSize sides = SizeSlotPixelSize(k); // long x short; empty for 6xN
+    if (sides.isEmpty() || !(rcCrop.width() > 0) || !(rcCrop.height() > 0))
+        return rcCrop;
+    const bool bLandscape = rcCrop.width() > rcCrop.height();
+    const double dHeight = bLandscape ? rcCrop.width() * sides.height() / sides.width()
+                                      : rcCrop.width() * sides.width() / sides.height();
+    return QRectF(rcCrop.x(), rcCrop.y(), rcCrop.width(), dHeight);
+}

@@ -65,6 +65,13 @@ bool ComposeItemImageOfClass(CKvMonScene5* pScene, MINILAB_IMAGE_INFO* pInfo, in
                              int iPictureHeight, const QString& strFrame, QRectF* pTarget, MINILAB_WORK_INFO* pWork,
                              int iIndex, CKVTextDoc5* pTextDoc, int iOnlyEffect, int iSizeClass);
 
+// The part of a picture that a kiosk crop of size slot k (0 4x6 .. 5 8x12)
+// prints: its page's width decides the scale, so the part is the crop's
+// width at the page's proportions, from the crop's top left corner; the
+// page is landscape for a crop wider than high. Slot 6 (6xN) and an empty
+// crop give the crop itself.
+QRectF KioskPrintedPart(const QRectF& rcCrop, int k);
+
 // Everything of a record that the composition above reads without a text
 // document, as bytes: the seven placements and crops, the reference size,
 // each effect block and the red-eye circles. Two records with the same key

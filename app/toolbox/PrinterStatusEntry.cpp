@@ -202,6 +202,63 @@ QString RibbonSizeName(int iRibbonType)
     }
 }
 
+int PrinterRibbonGroup(const MINILAB_PRINTER_INFO& printer)
+{
+    // The ribbon types of the printer table: 3 is the 6x9 ribbon, 4 the
+    // 6x8 one.
+    switch (printer.property.byRibbonType) {
+    case 1: return 1;
+    case 2: return 2;
+    case 4: return 4;
+    case 3: return 8;
+    case 6: return 16;
+    case 7: return 32;
+    default: break;
+    }
+    const int iSizes = PrinterOfferedSizes(printer);
+    if (!printer.property.lstPaperSizes.isEmpty() && iSizes != 0) {
+        int iLargest = 32;
+        while (!(iSizes & iLargest))
+            iLargest >>= 1;
+        return iLargest;
+    }
+    return printer.iPaperBit;
+}
+
+int PrinterOfferedSizes(const MINILAB_PRINTER_INFO& printer)
+{
+    int iSizes = 0;
+    // The row's paper columns by their print-size codes.
+    for (int iCode : printer.property.lstPaperSizes) {
+        switch (iCode) {
+        case 1: iSizes |= 1; break;
+        case 2: iSizes |= 2; break;
+        case 3: iSizes |= 4; break;
+        case 4: iSizes |= 8; break;
+        case 12: iSizes |= 16; break;
+        case 13: iSizes |= 32; break;
+        default: break;
+        }
+    }
+    if (iSizes != 0)
+        return iSizes;
+    int g = 0;
+    switch (printer.property.byRibbonType) {
+    case 1: g = 1; break;
+    case 2: g = 2; break;
+    case 4: g = 4; break;
+    case 3: g = 8; break;
+    case 6: g = 16; break;
+    case 7: g = 32; break;
+    default: g = printer.iPaperBit; break;
+    }
+    if (g & 4)
+        g |= 1;
+    if (g & 8)
+        g |= 4 | 1;
+    return g;
+}
+
 namespace {
 
 constexpr uint32_t kStatusOffline = 0x80;
@@ -255,14 +312,41 @@ void PaintPrinterStatus(QListWidgetItem* pItem, const MINILAB_PRINTER_INFO* pPri
     const int iTextX = A - 4;
     const int iTextWidth = W - (A - 10);
 
-    painter.drawText(iTextX, 15, metrics.elidedText(printer.strName, Qt::ElideRight, iTextWidth));
-    QString strRibbonText = RibbonSizeName(printer.iPaperBit);
+    // The name on one line when it holds it, else broken at the last space
+    // that lets its first line hold, the rest elided on the second.
+    QStringList lstLines;
+    if (metrics.horizontalAdvance(printer.strName) <= iTextWidth) {
+        lstLines << printer.strName;
+    } else {
+        const QString& strName = printer.strName;
+        int iBreak = -1;
+        for (int i = strName.indexOf(QLatin1Char(' ')); i > 0; i = strName.indexOf(QLatin1Char(' '), i + 1)) {
+            if (metrics.horizontalAdvance(strName.left(i)) > iTextWidth)
+                break;
+            iBreak = i;
+        }
+        if (iBreak > 0)
+            lstLines << strName.left(iBreak)
+                     << metrics.elidedText(strName.mid(iBreak + 1), Qt::ElideRight, iTextWidth);
+        else
+            lstLines << metrics.elidedText(strName, Qt::ElideRight, iTextWidth);
+    }
+    for (int i = 0; i < lstLines.size(); ++i)
+        painter.drawText(iTextX, 15 + i * (metrics.height() + 1), lstLines.at(i));
+    QString strRibbonText = RibbonSizeName(PrinterRibbonGroup(printer));
     if (strRibbonText.isEmpty())
         strRibbonText = strNoRibbon;
     const QString strRibbonLine = metrics.elidedText(strRibbonText, Qt::ElideRight, iTextWidth);
     const bool bRibbonShortened = strRibbonLine != strRibbonText;
     painter.drawText(iTextX, 50, strRibbonLine);
-    painter.drawText(iTextX, 90, strRibbon + QString::number(printer.ulRibbonCount));
+    lstLines << strRibbonLine;
+    // A count the print service never reported is not told as 0 prints.
+    if (printer.ulRibbonCount > 0) {
+        const QString strCount =
+            metrics.elidedText(strRibbon + QString::number(printer.ulRibbonCount), Qt::ElideRight, iTextWidth);
+        painter.drawText(iTextX, 90, strCount);
+        lstLines << strCount;
+    }
 
     bool bDot = true;
     QColor dot;
@@ -321,6 +405,8 @@ void PaintPrinterStatus(QListWidgetItem* pItem, const MINILAB_PRINTER_INFO* pPri
 
     pItem->setData(Qt::ToolTipRole, strToolTip);
     pItem->setData(Qt::DecorationRole, entryIcon);
+    pItem->setData(Qt::AccessibleTextRole, lstLines.join(QLatin1Char('\n')));
     pItem->setData(Qt::UserRole + 1, SerialText(printer));
-    pItem->setData(Qt::UserRole + 2, printer.iPaperBit);
+    pItem->setData(Qt::UserRole + 2, PrinterRibbonGroup(printer));
+    pItem->setData(kPrinterEntrySizesRole, PrinterOfferedSizes(printer));
 }

@@ -747,7 +747,9 @@ void CKVWorkImageDlg5::DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     painter->setPen(pen);
     painter->setBrush(Qt::NoBrush);
     if (k >= 0) {
-        const QRectF& frame = CropRect(*pRecord, k);
+        // The part that prints: the unit takes the crop's width at its
+        // page's proportions.
+        const QRectF frame = KioskPrintedPart(CropRect(*pRecord, k), k);
         painter->drawRect(
             QRectF(frame.x() * fx + dx, frame.y() * fy + dy, frame.width() * fx - 1, frame.height() * fy - 1));
     }

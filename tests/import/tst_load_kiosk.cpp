@@ -8,6 +8,7 @@
 #include "KVTool5.h"
 #include "KioskOrders.h"
 #include "PaperSizeButtons.h"
+#include "PrinterTable.h"
 #include "PrinterTables.h"
 #include "PromptLayer.h"
 #include "SqlRows.h"
@@ -24,6 +25,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QValidator>
@@ -191,6 +194,7 @@ private slots:
     void refillKeepsEachOrdersTick();
     void ordersChangedOutside();
     void dialogsAgainOverTheSameOrders();
+    void standInPrintersAsTheyAre();
 };
 
 void TestLoadKiosk::construction()
@@ -896,6 +900,108 @@ void TestLoadKiosk::dialogsAgainOverTheSameOrders()
         QCOMPARE(text(strA), aTick);
     }
     QVERIFY(boxes.lstTexts.isEmpty());
+}
+
+// The two stand-in printers of a first start (4x6 and 6x8 paper with the
+// 6x8 ribbon; 6x8 and 6x9 paper with the 6x9 ribbon), loaded as the station
+// loads its printer table: each entry tells its own printer's ribbon and
+// offers its own printer's sizes, and its name, its lines and the order's
+// barcode show whole.
+void TestLoadKiosk::standInPrintersAsTheyAre()
+{
+    QString strError;
+    QVERIFY2(tessel::EnsurePrinterTable(tessel::UserDataFolder(), &strError), qPrintable(strError));
+    m_printers = tessel::test::LoadedPrinterTable(tessel::PrinterTableFile(tessel::UserDataFolder()),
+                                                  tessel::FirstStartPrinters());
+    QCOMPARE(m_printers.size(), 2);
+    const QString strBarcode = QStringLiteral("4006381333931");
+    const QString strXml =
+        AddOrder(QStringLiteral("20261228_0001"), {Line(1, 2), Line(4, 1)}, {{QStringLiteral("Barcode"), strBarcode}});
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* pList = Named<QListWidget>(&dialog, "PrinterListWidget");
+    QCOMPARE(pList->count(), 2);
+    // What each entry tells: its ribbon, and the sizes its column of boxes
+    // offers.
+    auto sizeName = [](int iGroup) {
+        static const char* const kNames[] = {"4x6", "5x7", "6x8", "6x9", "8x10", "8x12"};
+        for (int i = 0; i < 6; ++i)
+            if (iGroup == 1 << i)
+                return QString::fromLatin1(kNames[i]);
+        return QStringLiteral("none");
+    };
+    QStringList lstTold;
+    for (int r = 0; r < pList->count(); ++r) {
+        QStringList lstSizes;
+        for (const char* pszSize : {"4x6", "5x7", "6x8", "6x9", "8x10", "8x12"})
+            for (CPaperSizeCheckBox* pBox : dialog.findChildren<CPaperSizeCheckBox*>())
+                if (pBox->m_iPrinterRow == r && pBox->text() == QLatin1String(pszSize) && pBox->isVisibleTo(&dialog))
+                    lstSizes << pBox->text();
+        lstTold << QStringLiteral("%1: ribbon %2, sizes %3")
+                       .arg(pList->item(r)->data(Qt::UserRole + 1).toString(),
+                            sizeName(pList->item(r)->data(Qt::UserRole + 2).toInt()), lstSizes.join(QLatin1Char(' ')));
+    }
+    QCOMPARE(lstTold, (QStringList{QStringLiteral("STANDIN-1: ribbon 6x8, sizes 4x6 6x8"),
+                                   QStringLiteral("STANDIN-2: ribbon 6x9, sizes 6x8 6x9")}));
+    // The lines each entry draws, as an operator reads them: the whole name,
+    // the ribbon and the sizes of its row, no count nobody reported, and no
+    // line wider than the entry's text column.
+    for (int r = 0; r < pList->count(); ++r) {
+        const QListWidgetItem* pItem = pList->item(r);
+        const QStringList lstLines = pItem->data(Qt::AccessibleTextRole).toString().split(QLatin1Char('\n'));
+        const MINILAB_PRINTER_INFO& printer = m_printers[pItem->data(Qt::UserRole + 1).toString()];
+        const bool bFirst = r == 0;
+        const QStringList lstWanted{QStringLiteral("Stand-in printer"),
+                                    bFirst ? QStringLiteral("4x6 6x8") : QStringLiteral("6x8 6x9"),
+                                    bFirst ? QStringLiteral("6x8") : QStringLiteral("6x9")};
+        QCOMPARE(lstLines, lstWanted);
+        QCOMPARE(lstLines.mid(0, 2).join(QLatin1Char(' ')), printer.strName);
+        const QFontMetrics metrics(QFont(QStringLiteral("Arial"), 8));
+        // The text column: the entry less the printer picture (55 wide).
+        const int iTextWidth = pList->iconSize().width() - (55 - 10);
+        for (const QString& strLine : lstLines)
+            QVERIFY2(metrics.horizontalAdvance(strLine) <= iTextWidth,
+                     qPrintable(QStringLiteral("\"%1\": %2 px needed, %3 px in the entry")
+                                    .arg(strLine)
+                                    .arg(metrics.horizontalAdvance(strLine))
+                                    .arg(iTextWidth)));
+        // The entry shows whole in the list, without a scroll bar.
+        QVERIFY2(pList->viewport()->rect().contains(pList->visualItemRect(pItem)),
+                 qPrintable(QStringLiteral("entry %1,%2 %3 x %4 in a list of %5 x %6")
+                                .arg(pList->visualItemRect(pItem).x()).arg(pList->visualItemRect(pItem).y())
+                                .arg(pList->visualItemRect(pItem).width()).arg(pList->visualItemRect(pItem).height())
+                                .arg(pList->viewport()->width()).arg(pList->viewport()->height())));
+    }
+    QVERIFY(!pList->verticalScrollBar()->isVisible());
+    // The barcode shows whole in its column.
+    auto* pTable = Named<QTableWidget>(&dialog, "OXMJobListWidget");
+    QCOMPARE(pTable->rowCount(), 1);
+    const QTableWidgetItem* pCode = pTable->item(0, 1);
+    QCOMPARE(pCode->text(), strBarcode);
+    const int iMargin = pTable->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pTable) + 1;
+    const int iNeeded = QFontMetrics(pTable->font()).horizontalAdvance(strBarcode) + 2 * iMargin;
+    QVERIFY2(iNeeded <= pTable->visualItemRect(pCode).width(),
+             qPrintable(QStringLiteral("barcode: %1 px shown, %2 px needed")
+                            .arg(pTable->visualItemRect(pCode).width())
+                            .arg(iNeeded)));
+    // The wider barcode column leaves the other columns where they were:
+    // the ones before the price end where they ended.
+    int iBeforePrice = 0;
+    for (int c = 0; c < 7; ++c)
+        iBeforePrice += pTable->columnWidth(c);
+    QCOMPARE(iBeforePrice, 60 + 80 + 4 * 70 + 210);
+    // The order's 4x6 prints go to the printer of 4x6 paper, two to a sheet
+    // of its 6x8 ribbon; its 6x9 prints to the printer of 6x9 paper.
+    Boxes boxes;
+    Cell(&dialog, 0)->m_chkSelect.click();
+    QTest::mouseClick(Named<QPushButton>(&dialog, "OkButton"), Qt::LeftButton);
+    const QList<MINILAB_SELECT_PRINTER_INFO> lstChoices = info.hashOrderPrinters.value(strXml);
+    QStringList lstChosen;
+    for (const MINILAB_SELECT_PRINTER_INFO& choice : lstChoices)
+        lstChosen << QStringLiteral("%1 %2 %3").arg(choice.strPrinterKey).arg(choice.iPaperGroup).arg(choice.iPrintLayout);
+    QCOMPARE(lstChosen, (QStringList{QStringLiteral("STANDIN-1 1 2"), QStringLiteral("STANDIN-2 8 0")}));
 }
 
 QTEST_MAIN(TestLoadKiosk)

@@ -2,7 +2,8 @@
 // places, printer and print-job folder set up as the road driver sets them
 // up. The operator's road through the dialog (copies, a function button,
 // the editor and back, Send) ends in a finished order folder; the cells of
-// a loaded kiosk order are painted with their previews and frames; Add
+// a loaded kiosk order are painted with their previews and frames, and
+// show inside their frames what their units print; Add
 // Picture with another template chosen through Browse appends the files to
 // the work through the main window; the console and back makes the dialog
 // anew.
@@ -239,6 +240,8 @@ private slots:
     void consoleAndBackMakesTheDialogAnew();
     void kioskCellsOfALoadedOrder_data();
     void kioskCellsOfALoadedOrder();
+    void kioskCellsShowWhatPrints_data();
+    void kioskCellsShowWhatPrints();
     void addPictureWithAnotherTemplate();
     void mixedWorkToEachSizesFolder();
     void turnedPhotosPrintAsTheirCells();
@@ -520,6 +523,171 @@ void TestWorkDialogStation::kioskCellsOfALoadedOrder()
     QVERIFY(Near(passed.pixelColor(3, centre.y()), before.pixelColor(3, centre.y()), 4));
     QVERIFY(!d->CellWidgets().at(0).pAddBtn[0]->isEnabled());
     d.reset();
+}
+
+// The bounding box of the pixels of a frame's colour in a cell, or an
+// empty rectangle.
+QRect FrameBox(const QImage& cell, QColor frame)
+{
+    QRect box;
+    for (int y = 0; y < cell.height(); ++y)
+        for (int x = 0; x < cell.width(); ++x)
+            if (Near(cell.pixelColor(x, y), frame, 30))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+void TestWorkDialogStation::kioskCellsShowWhatPrints_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::newRow("1280") << 1280;
+    QTest::newRow("1680") << 1680;
+}
+
+// A kiosk order of camera-sized pictures at 4x6, landscape (3:2), portrait
+// (2:3) and square, each once printed whole and once placed and cropped by
+// the kiosk's scene file: inside its frame every cell shows what its unit
+// prints, the same part of the picture at the same proportions.
+void TestWorkDialogStation::kioskCellsShowWhatPrints()
+{
+    QFETCH(int, width);
+    RoadStation s;
+    using tessel::test::KioskJob;
+    using tessel::test::KioskPicture;
+    const QList<QSize> shapes = {{3000, 2000}, {2000, 3000}, {2000, 2000}};
+    KioskJob job;
+    job.iPaperId = 1;
+    QStringList lstNames;
+    // "whole": the picture alone; "placed": with the kiosk's scene of the
+    // picture and its settings; "composed": with the kiosk's scene of the
+    // page; "named": the order names a file for the picture that is no
+    // scene (the picture itself), which prints as the picture alone.
+    const char* const kinds[] = {"whole", "placed", "composed", "named"};
+    for (int iKind = 0; iKind < 4; ++iKind)
+        for (const QSize& shape : shapes) {
+            const QString strName = QString("%1_%2x%3").arg(kinds[iKind]).arg(shape.width()).arg(shape.height());
+            lstNames << strName;
+            KioskPicture picture{strName + ".jpg", 1, QString(), false};
+            if (iKind == 2)
+                picture.strName = strName + ".kvs";
+            if (iKind == 3)
+                picture.strName = strName + ".jpg";
+            if (iKind == 1) {
+                // The kiosk's scene of the picture and its placement: the
+                // picture whole, cropped to a 4x6 part off its centre (the
+                // square one to a 4:3 part, of which the page's width
+                // decides what prints).
+                picture.strName = strName + ".kvs";
+                const bool bPortrait = shape.height() > shape.width();
+                const bool bSquare = shape.height() == shape.width();
+                const double w = bPortrait ? shape.width() * 0.6 : shape.height() * 0.6 * (bSquare ? 4.0 / 3 : 1.5);
+                const double h = bPortrait ? w * 1.5 : w / (bSquare ? 4.0 / 3 : 1.5);
+                const QRectF rc(shape.width() / 10.0, shape.height() / 8.0, w, h);
+                job.extra << qMakePair(QString("SaveKVS%1").arg(job.pictures.size() + 1),
+                                       QString("1;%1;%2;%3;%4;0;%5;%6;%7;%8;%3;%4")
+                                           .arg(shape.width() / 2.0).arg(shape.height() / 2.0)
+                                           .arg(shape.width()).arg(shape.height())
+                                           .arg(rc.x()).arg(rc.y()).arg(rc.width()).arg(rc.height()));
+            }
+            job.pictures << picture;
+        }
+    const QString strXml = tessel::test::MakeKioskUpload(s.Jobs(), "k1", {job});
+    const QString strData = s.Jobs() + "/k1/";
+    for (int i = 0; i < lstNames.size(); ++i) {
+        const QImage picture = tessel::test::GradientPicture(shapes.at(i % 3).width(), shapes.at(i % 3).height());
+        tessel::test::WriteBytes(strData + lstNames.at(i) + ".jpg", tessel::test::EncodeJpeg(picture, 90));
+        if (i >= 3 && i < 9) {
+            // The kiosk's scene: of the picture itself for a placement, or
+            // the 4x6 page it composed with the picture filling it.
+            CKvMonScene5* pScene = Create<CKvMonScene5>(BuiltProgramFolder(), "CKvMonScene5");
+            QVERIFY(pScene);
+            QImage stored = picture;
+            QSize page = stored.size();
+            if (i >= 6)
+                page = stored.height() > stored.width() ? SizeSlotPixelSize(0).transposed() : SizeSlotPixelSize(0);
+            pScene->InitialMont(300.0f, 0, page.width(), page.height(), 0, 0);
+            pScene->CreateImageFromQImage(nullptr, &stored, i >= 6 ? 3 : 5, 0, 1, 0.0f, 0x3f, QString(), 0);
+            QCOMPARE(pScene->SaveFile(strData + lstNames.at(i) + ".kvs", true, 1, true, true, 160), 1);
+            CKVTool5().ReleaseRZ7Class(&pScene);
+        }
+    }
+    MINILAB_SELECT_PRINTER_INFO choice;
+    choice.strPrinterKey = kSerial;
+    choice.iPaperGroup = 1;
+    choice.bPrinterFlag = true;
+    QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> orders;
+    orders.insert(strXml, {choice});
+    s.station->loadOXM(orders, 0);
+    QCOMPARE(s.station->OpenWorks().size(), 1);
+    MINILAB_WORK_INFO* pWork = s.station->OpenWorks().first();
+    QCOMPARE(pWork->pItemList->GetItemCnt(), lstNames.size());
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled(), 5000);
+    // The cells in a dialog of the test's width over the same works, as
+    // kioskCellsOfALoadedOrder paints them.
+    emit s.station->WorkDialog()->CloseWorkImageDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled() && s.station->findChildren<CKVWorkImageDlg5*>().isEmpty(), 5000);
+    for (int i = 0; i < lstNames.size(); ++i)
+        QVERIFY(!pWork->pItemList->LoadItemThumb(i).isNull());
+    int iCurrent = 0;
+    int iEditCounter = 0;
+    MINILAB_WORKDLG_INFO info;
+    info.pEditWorkList = &s.station->OpenWorks();
+    info.piCurrentWork = &iCurrent;
+    info.piEditCounter = &iEditCounter;
+    info.strAppFolder = tessel::ProgramFolder();
+    for (auto& b : info.functionButton)
+        b.iIndex = -1;
+    auto d = std::make_unique<CKVWorkImageDlg5>(&info, width, 1024, nullptr, Qt::Widget);
+    const int cw = d->ThumbWidth() + d->MontMarginW();
+    const int ch = d->ThumbWidth() + d->MontMarginH();
+    const QColor frame(45, 177, 249);
+    QList<QImage> cells;
+    QList<QRect> frames;
+    for (int i = 0; i < lstNames.size(); ++i) {
+        cells << PaintCell(d.get(), i, cw, ch, 0, 0);
+        frames << FrameBox(cells.last(), frame);
+        QVERIFY2(frames.last().width() > 20 && frames.last().height() > 20,
+                 qPrintable(QString("%1: no frame").arg(lstNames.at(i))));
+    }
+    d.reset();
+    // Printed as the work dialog's Send prints it.
+    s.station->priorityPrint(false, pWork);
+    QTRY_VERIFY_WITH_TIMEOUT(s.station->QueuedJobCount() == 0 && s.station->PrintWorks().isEmpty(), 240000);
+    const QString strJobs = s.Jobs();
+    const QStringList folders = QDir(strJobs + "/clientdata/orderdata").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    const QString strFolder = strJobs + "/clientdata/orderdata/" + folders.first();
+    auto* pScene = Create<CKvMonScene5>(tessel::ProgramFolder(), "CKvMonScene5");
+    QVERIFY(pScene);
+    const auto release = qScopeGuard([&] { CKVTool5().ReleaseRZ7Class(&pScene); });
+    const QString strShots = qEnvironmentVariable("TESSEL_KIOSK_CELL_SHOTS");
+    QStringList lstWrong;
+    for (int i = 0; i < lstNames.size(); ++i) {
+        QCOMPARE(pScene->LoadFile(strFolder + QString("/%1.kvs").arg(i), 0), 1);
+        const QImage unit = pScene->GetMonImage();
+        QVERIFY(!unit.isNull());
+        // Inside the dashed frame (its line left out), and the unit with the
+        // same share of its sides left out.
+        const QRect f = frames.at(i);
+        const QRect inside = f.adjusted(2, 2, -2, -2);
+        const QImage shown = cells.at(i).copy(inside);
+        const QImage printed = unit.copy(QRectF(2.0 * unit.width() / f.width(), 2.0 * unit.height() / f.height(),
+                                                unit.width() * (f.width() - 4.0) / f.width(),
+                                                unit.height() * (f.height() - 4.0) / f.height())
+                                             .toRect());
+        if (!strShots.isEmpty()) {
+            QDir().mkpath(strShots);
+            cells.at(i).save(QString("%1/%2_%3_cell.png").arg(strShots).arg(width).arg(lstNames.at(i)));
+            unit.scaled(400, 400, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                .save(QString("%1/%2_%3_unit.png").arg(strShots).arg(width).arg(lstNames.at(i)));
+        }
+        const double e = ShapeDifference(shown, printed);
+        if (!(e >= 0 && e < 5))
+            lstWrong << QString("%1: frame %2 x %3 in the cell, unit %4 x %5, difference %6")
+                            .arg(lstNames.at(i)).arg(f.width()).arg(f.height()).arg(unit.width()).arg(unit.height())
+                            .arg(e);
+    }
+    QVERIFY2(lstWrong.isEmpty(), qPrintable(QString("at %1: ").arg(width) + lstWrong.join("; ")));
 }
 
 // Add Picture on a work with a frame template: Browse chooses another
