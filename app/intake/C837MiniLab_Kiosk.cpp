@@ -149,37 +149,25 @@ void C837MiniLab::fileArrived(QString strFileFolder, QString strFileFullPath)
     Q_UNUSED(strFileFolder)
     if (!m_pCopyThread)
         return;
-    const ProfileSnapshot file(strFileFullPath);
-    if (!file.IsProfile()) {
-        // Anything that lands below the order folder is tried as an order
-        // file; one that is not even a profile is worth a note.
-        InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
-                              QStringLiteral("Kiosk order file %1 is not a readable order (malformed or truncated "
-                                             "XML); it stays in the incoming folder.")
-                                  .arg(strFileFullPath));
-        return;
-    }
-    const QString strDataFolder = file.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
-    if (strDataFolder.isEmpty())
-        return;
-    QString strWhy;
-    const QString strSource = ResolveInside(m_setting.m_strIncomeImgFolder, strDataFolder, &strWhy);
-    const QString strTarget =
-        strSource.isEmpty() ? QString() : ResolveInside(m_setting.m_strPrintJobTempFolder, strDataFolder, &strWhy);
-    if (strSource.isEmpty() || strTarget.isEmpty()) {
-        InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
-                              QStringLiteral("Kiosk order %1 was refused: Data_Folder %2; nothing was copied.")
-                                  .arg(strFileFullPath, strWhy));
-        return;
-    }
-    m_pCopyThread->AddJob(strFileFullPath, strSource, strTarget);
+    // Anything that lands below the order folder is tried as an order file
+    // by the copy thread, which reads its data folder from it at every try:
+    // an order file refused as it arrives (not readable, a data folder that
+    // leads out) is looked at again when it is written again.
+    m_pCopyThread->AddArrival(strFileFullPath, m_setting.m_strIncomeImgFolder, m_setting.m_strPrintJobTempFolder);
     m_pCopyThread->StartIfIdle();
 }
 
 void C837MiniLab::copyFinish(QString strXMLFile, QString strReceiveFile)
 {
-    m_lstWaitOrderXml.append(strXMLFile);
-    m_lstWaitOrderFolder.append(strReceiveFile);
+    // An order sent again before its load replaced its copy: it is listed
+    // once.
+    const int iListed = int(m_lstWaitOrderXml.indexOf(strXMLFile));
+    if (iListed < 0) {
+        m_lstWaitOrderXml.append(strXMLFile);
+        m_lstWaitOrderFolder.append(strReceiveFile);
+    } else if (iListed < m_lstWaitOrderFolder.size()) {
+        m_lstWaitOrderFolder[iListed] = strReceiveFile;
+    }
     // The console's kiosk button starts blinking.
     ConsoleUpdateButtonStates();
     CKVTool5 tool;
@@ -408,6 +396,9 @@ void C837MiniLab::BuildKioskWork(const KioskOrderPrepared& prepared)
     pWork->fTotalTax = order.fTotalTax;
     m_lstEditWorks.append(pWork);
     m_iCurrentWork = int(m_lstEditWorks.size()) - 1;
+    // An upload of this order sent again now is an order of its own.
+    if (m_pCopyThread)
+        m_pCopyThread->CopyLoaded(strXmlFile);
 
     if (!lstMissing.isEmpty())
         InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,

@@ -1,7 +1,11 @@
 #include "CCopyThread.h"
 
+#include "FileBusyProbe.h"
+#include "KVTool5.h"
 #include "KioskOrder.h"
 #include "KioskPaths.h"
+#include "KvPictureWhole.h"
+#include "ProfileSnapshot.h"
 #include "SystemDiagnosis.h"
 
 #include <QCryptographicHash>
@@ -12,15 +16,24 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <climits>
+
 namespace {
 
 // An upload still being written into an order's data folder is normal; an
 // order that waits for one this long gets its diagnosis row.
 constexpr qint64 kUploadNoticeMs = 5 * 60 * 1000;
-// How often the uploads of waiting orders are looked at.
+// How often uploads in progress, orders that wait for their earlier copy to
+// leave the print-job folder, and every waiting order when their folder
+// cannot be watched, are looked at.
 constexpr int kWaitCheckMs = 500;
 // How often an order that failed to copy looks whether space came back.
 constexpr int kSpaceCheckMs = 1000;
+
+std::atomic<qint64> g_llDefaultQuietMs{CCopyThread::kQuietMs};
 
 // The refused uploads, one line each: a hash of the order file's path and a
 // hash of the upload as it was refused (names, sizes and times of the order
@@ -32,34 +45,70 @@ QByteArray Hash(const QByteArray& bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex();
 }
 
-QByteArray UploadSignature(const QString& strXmlFile, const QString& strSource, const QStringList& lstFiles)
+// What tells one version of a file from another: size, modification and
+// change times to the nanosecond, and the inode (a file renamed into place
+// is another file). "-" for a path that is not there.
+QByteArray FileStamp(const QString& strPath)
 {
-    QByteArray text;
-    auto add = [&](const QString& strName, const QFileInfo& info) {
-        text += strName.toUtf8() + '\t' + QByteArray::number(info.size()) + '\t' +
-                QByteArray::number(info.lastModified().toMSecsSinceEpoch()) + '\n';
-    };
-    add(QString(), QFileInfo(strXmlFile));
-    for (const QString& strName : lstFiles)
-        add(strName, QFileInfo(strSource + QLatin1Char('/') + strName));
-    return Hash(text);
+    struct stat st;
+    if (strPath.isEmpty() || ::lstat(QFile::encodeName(strPath).constData(), &st) != 0)
+        return QByteArrayLiteral("-");
+    return QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ':' + QByteArray::number(qint64(st.st_ctim.tv_sec)) +
+           '.' + QByteArray::number(qint64(st.st_ctim.tv_nsec)) + ':' + QByteArray::number(quint64(st.st_ino)) + ':' +
+           QByteArray::number(uint(st.st_mode));
 }
 
-// The state of an upload as a waiting order looks at it: name, size and time
-// of the order file and of every entry of its data folder, hidden uploads in
-// progress included. Any arrival, completion, rename or rewrite changes it.
-QByteArray UploadState(const QString& strXmlFile, const QString& strSource)
+// One look at an upload: its order file, every entry of its data folder
+// (hidden uploads in progress included) and the order file's copy. Any
+// arrival, completion, rename or rewrite changes its state.
+struct UploadLook
 {
-    QByteArray text;
-    auto add = [&](const QFileInfo& info) {
-        text += info.fileName().toUtf8() + '\t' + QByteArray::number(info.exists() ? info.size() : -1) + '\t' +
-                QByteArray::number(info.exists() ? info.lastModified().toMSecsSinceEpoch() : 0) + '\n';
-    };
-    add(QFileInfo(strXmlFile));
-    const QFileInfoList entries =
-        QDir(strSource).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QFileInfo& info : entries)
-        add(info);
+    QByteArray xmlStamp;
+    QByteArray copyStamp;
+    QStringList lstFiles; // the plain files an order holds, as OrderFolderFiles lists them
+    QStringList lstLinks;
+    QHash<QString, QByteArray> hashStamps; // the plain files by name
+    QByteArray uploadState;                // the order file and the data folder
+    QByteArray State() const { return uploadState + ' ' + Hash(copyStamp); }
+};
+
+UploadLook LookAtUpload(const QString& strXmlFile, const QString& strSource, const QString& strCopy)
+{
+    UploadLook look;
+    look.xmlStamp = FileStamp(strXmlFile);
+    look.copyStamp = FileStamp(strCopy);
+    QByteArray text = look.xmlStamp + '\n';
+    if (!strSource.isEmpty()) {
+        text += FileStamp(strSource) + '\n';
+        const QFileInfoList entries = QDir(strSource).entryInfoList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+        for (const QFileInfo& info : entries) {
+            const QString strName = info.fileName();
+            const QByteArray stamp = FileStamp(info.filePath());
+            text += strName.toUtf8() + '\t' + stamp + '\n';
+            if (info.isHidden())
+                continue;
+            if (info.isSymLink())
+                look.lstLinks << strName;
+            else if (info.isFile()) {
+                look.lstFiles << strName;
+                look.hashStamps.insert(strName, stamp);
+            }
+        }
+    }
+    std::sort(look.lstFiles.begin(), look.lstFiles.end(),
+              [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    look.uploadState = Hash(text);
+    return look;
+}
+
+// The upload as a refusal records it: the order file and the plain files.
+QByteArray UploadSignature(const UploadLook& look)
+{
+    QByteArray text = look.xmlStamp + '\n';
+    for (const QString& strName : look.lstFiles)
+        text += strName.toUtf8() + '\t' + look.hashStamps.value(strName) + '\n';
     return Hash(text);
 }
 
@@ -101,41 +150,118 @@ void RecordRefusal(const QString& strRecordFolder, const QString& strXmlFile, co
         file.commit();
 }
 
+// The path of the order file's copy: beside the target data folder, in "xml".
+QString CopyPathOf(const QString& strXmlFile, const QString& strTarget)
+{
+    if (strTarget.isEmpty())
+        return QString();
+    return strTarget.left(strTarget.lastIndexOf(QLatin1Char('/')) + 1) + QStringLiteral("xml/") +
+           strXmlFile.mid(strXmlFile.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+// The folder whose tree holds an order's upload: the one above its "xml".
+QString IncomingRootOf(const QString& strXmlFile) { return QFileInfo(QFileInfo(strXmlFile).path()).path(); }
+
+QByteArray FileHash(const QString& strPath)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    hash.addData(&file);
+    return hash.result().toHex();
+}
+
+const QString kKioskSection = QStringLiteral("MinilabKiosk");
+
 } // namespace
 
-CCopyThread::CCopyThread(QObject* parent) : QThread(parent) {}
+CCopyThread::CCopyThread(QObject* parent) : QThread(parent), m_llQuietMs(g_llDefaultQuietMs.load()) {}
 
 CCopyThread::~CCopyThread()
 {
     QMutexLocker locker(&m_queueMutex);
-    m_lstXmlFiles.clear();
-    m_lstSourceFolders.clear();
-    m_lstTargetFolders.clear();
+    m_lstJobs.clear();
     m_lstWaiting.clear();
 }
 
-void CCopyThread::AddJob(const QString& strXmlFile, const QString& strSourceFolder, const QString& strTargetFolder)
+void CCopyThread::SetStepHook(StepHook hook)
 {
     QMutexLocker locker(&m_queueMutex);
-    m_lstSourceFolders.append(strSourceFolder);
-    m_lstTargetFolders.append(strTargetFolder);
-    m_lstXmlFiles.append(strXmlFile);
+    m_stepHook = std::move(hook);
+}
+
+void CCopyThread::SetQuietTime(qint64 llMs)
+{
+    m_llQuietMs = llMs;
+    m_watch.wake();
+}
+
+void CCopyThread::SetDefaultQuietTime(qint64 llMs) { g_llDefaultQuietMs = llMs; }
+
+void CCopyThread::Step(CopyStep step, const QString& strXmlFile)
+{
+    StepHook hook;
+    {
+        QMutexLocker locker(&m_queueMutex);
+        hook = m_stepHook;
+    }
+    if (hook)
+        hook(step, strXmlFile);
+}
+
+void CCopyThread::QueueLocked(const Job& job)
+{
+    m_lstJobs.append(job);
     // An order reported again is tried again at once, whatever it waited for.
     for (int i = m_lstWaiting.size() - 1; i >= 0; --i)
-        if (m_lstWaiting.at(i).strXmlFile == strXmlFile)
+        if (m_lstWaiting.at(i).job.strXmlFile == job.strXmlFile)
             m_lstWaiting.removeAt(i);
     // An arrival tries the orders that failed to copy again.
     RequeueFailedLocked();
 }
 
+void CCopyThread::AddJob(const QString& strXmlFile, const QString& strSourceFolder, const QString& strTargetFolder)
+{
+    {
+        QMutexLocker locker(&m_queueMutex);
+        Job job;
+        job.strXmlFile = strXmlFile;
+        job.strSource = strSourceFolder;
+        job.strTarget = strTargetFolder;
+        QueueLocked(job);
+    }
+    m_watch.wake();
+}
+
+void CCopyThread::AddArrival(const QString& strXmlFile, const QString& strIncomingFolder,
+                             const QString& strPrintJobFolder)
+{
+    {
+        QMutexLocker locker(&m_queueMutex);
+        Job job;
+        job.strXmlFile = strXmlFile;
+        job.strIncoming = strIncomingFolder;
+        job.strJobs = strPrintJobFolder;
+        QueueLocked(job);
+    }
+    m_watch.wake();
+}
+
+void CCopyThread::CopyLoaded(const QString& strCopyXml)
+{
+    QMutexLocker locker(&m_queueMutex);
+    m_setLoaded.insert(strCopyXml);
+}
+
 void CCopyThread::RequeueFailedLocked()
 {
     for (const FailedCopy& failed : qAsConst(m_lstFailed)) {
-        if (m_lstXmlFiles.contains(failed.strXmlFile))
-            continue;
-        m_lstXmlFiles.append(failed.strXmlFile);
-        m_lstSourceFolders.append(failed.strSource);
-        m_lstTargetFolders.append(failed.strTarget);
+        bool bQueued = false;
+        for (const Job& job : qAsConst(m_lstJobs))
+            bQueued = bQueued || job.strXmlFile == failed.job.strXmlFile;
+        if (!bQueued)
+            m_lstJobs.append(failed.job);
     }
     m_lstFailed.clear();
 }
@@ -146,37 +272,114 @@ int CCopyThread::WaitingJobs()
     return m_lstWaiting.size();
 }
 
-bool CCopyThread::RequeueChangedUploads()
+bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
 {
     QList<WaitingOrder> lst;
     {
         QMutexLocker locker(&m_queueMutex);
         lst = m_lstWaiting;
     }
-    QStringList lstChanged;
+    const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
+    const qint64 llQuiet = m_llQuietMs;
+    QHash<QString, QByteArray> hashRequeue; // order file -> the state to copy as it stands in, or empty
+    QStringList lstGone;
     for (const WaitingOrder& waiting : qAsConst(lst)) {
         if (m_boStop)
             return false;
-        // An upload in progress is looked at again at every check: a file
-        // that its writer closes changes nothing else.
-        if (waiting.bInProgress || UploadState(waiting.strXmlFile, waiting.strSource) != waiting.state)
-            lstChanged << waiting.strXmlFile;
-    }
-    if (lstChanged.isEmpty())
-        return false;
-    QMutexLocker locker(&m_queueMutex);
-    for (int i = 0; i < m_lstWaiting.size();) {
-        const WaitingOrder& waiting = m_lstWaiting.at(i);
-        if (!lstChanged.contains(waiting.strXmlFile)) {
-            ++i;
+        const bool bQuiet = waiting.bMayStand && llNow - waiting.llSince >= llQuiet;
+        if (!bAll && !(bPoll && (waiting.bInProgress || waiting.bCopyWatched)) && !bQuiet)
+            continue;
+        if (!QFileInfo::exists(waiting.job.strXmlFile)) {
+            lstGone << waiting.job.strXmlFile;
             continue;
         }
-        m_lstXmlFiles.append(waiting.strXmlFile);
-        m_lstSourceFolders.append(waiting.strSource);
-        m_lstTargetFolders.append(waiting.strTarget);
-        m_lstWaiting.removeAt(i);
+        const QByteArray state =
+            LookAtUpload(waiting.job.strXmlFile, waiting.job.strSource, CopyPathOf(waiting.job.strXmlFile, waiting.job.strTarget))
+                .State();
+        // An upload in progress is looked at again at every check: a file
+        // that its writer closes changes nothing else.
+        if (state != waiting.state || (waiting.bInProgress && !bQuiet))
+            hashRequeue.insert(waiting.job.strXmlFile, QByteArray());
+        else if (bQuiet)
+            hashRequeue.insert(waiting.job.strXmlFile, state);
     }
-    return true;
+    if (hashRequeue.isEmpty() && lstGone.isEmpty())
+        return false;
+    QStringList lstGoneSources;
+    {
+        QMutexLocker locker(&m_queueMutex);
+        for (int i = 0; i < m_lstWaiting.size();) {
+            const WaitingOrder& waiting = m_lstWaiting.at(i);
+            if (lstGone.contains(waiting.job.strXmlFile)) {
+                lstGoneSources << waiting.job.strSource;
+                m_lstWaiting.removeAt(i);
+                continue;
+            }
+            const auto it = hashRequeue.constFind(waiting.job.strXmlFile);
+            if (it == hashRequeue.constEnd()) {
+                ++i;
+                continue;
+            }
+            Job job = waiting.job;
+            job.quietState = it.value();
+            m_lstJobs.append(job);
+            m_lstWaiting.removeAt(i);
+        }
+    }
+    // What was known of an order whose upload went leaves with it.
+    for (const QString& strXml : qAsConst(lstGone)) {
+        m_setWaitTold.remove(strXml);
+        m_setWaitTold.remove(QStringLiteral("resent\t") + strXml);
+        m_hashWaitingSince.remove(strXml);
+        m_hashQuietSince.remove(strXml);
+    }
+    for (const QString& strSource : qAsConst(lstGoneSources))
+        ForgetJudged(strSource);
+    return !hashRequeue.isEmpty();
+}
+
+qint64 CCopyThread::NextQuietEnd()
+{
+    QMutexLocker locker(&m_queueMutex);
+    const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
+    qint64 llNext = -1;
+    for (const WaitingOrder& waiting : qAsConst(m_lstWaiting)) {
+        if (!waiting.bMayStand)
+            continue;
+        const qint64 llLeft = qMax<qint64>(0, waiting.llSince + m_llQuietMs - llNow);
+        llNext = llNext < 0 ? llLeft : qMin(llNext, llLeft);
+    }
+    return llNext;
+}
+
+void CCopyThread::ForgetJudged(const QString& strSource)
+{
+    if (strSource.isEmpty())
+        return;
+    const QString strPrefix = strSource + QLatin1Char('/');
+    for (auto it = m_hashJudged.begin(); it != m_hashJudged.end();) {
+        if (it.key().startsWith(strPrefix))
+            it = m_hashJudged.erase(it);
+        else
+            ++it;
+    }
+}
+
+bool CCopyThread::JudgeFile(const QString& strPath, const QByteArray& stampLooked)
+{
+    const auto it = m_hashJudged.constFind(strPath);
+    if (it != m_hashJudged.constEnd() && it->stamp == stampLooked)
+        return it->bWhole;
+    ++m_llDecodes;
+    const bool bWhole = kvimaging::PictureFileIsWhole(strPath);
+    // A file that changed while it was judged is judged again at its next
+    // look; until then it has not arrived.
+    if (FileStamp(strPath) != stampLooked) {
+        m_hashJudged.remove(strPath);
+        return false;
+    }
+    m_hashJudged.insert(strPath, Judged{stampLooked, bWhole});
+    return bWhole;
 }
 
 void CCopyThread::SetFreeSpaceProbe(std::function<qint64(const QString&)> probe)
@@ -214,7 +417,7 @@ bool CCopyThread::SpaceCameBack()
         lst = m_lstFailed;
     }
     for (const FailedCopy& failed : qAsConst(lst)) {
-        const qint64 llFree = FreeSpace(failed.strTarget);
+        const qint64 llFree = FreeSpace(failed.job.strTarget);
         if (llFree > failed.llFreeAtFailure && llFree >= failed.llBytes)
             return true;
     }
@@ -237,6 +440,7 @@ void CCopyThread::StartIfIdle()
 bool CCopyThread::StopAndWait(int iTimeoutMs)
 {
     m_boStop = true;
+    m_watch.wake();
     return iTimeoutMs < 0 ? wait() : wait(QDeadlineTimer(iTimeoutMs));
 }
 
@@ -249,7 +453,7 @@ void CCopyThread::SetRecordFolder(const QString& strFolder)
 int CCopyThread::QueuedJobs()
 {
     QMutexLocker locker(&m_queueMutex);
-    return m_lstXmlFiles.size();
+    return m_lstJobs.size();
 }
 
 QString CCopyThread::RecordFolder()
@@ -258,46 +462,137 @@ QString CCopyThread::RecordFolder()
     return m_strRecordFolder;
 }
 
-CCopyThread::Result CCopyThread::CopyJob(const QString& strXmlFile, const QString& strSource,
-                                         const QString& strTarget, QString* pstrCopy, QString* pstrWhy)
+CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
 {
+    using namespace tessel::intake;
+    const QString& strXmlFile = job.strXmlFile;
+    QString& strWhy = pOutcome->strWhy;
+    Step(CopyStep::Begun, strXmlFile);
+    const QString strRecords = RecordFolder();
+    if (!QFileInfo(strXmlFile).isFile())
+        return Result::Gone;
+    if (!job.strIncoming.isEmpty()) {
+        job.strSource.clear();
+        job.strTarget.clear();
+    }
+    // An order file still being written is read once its writer is done.
+    if (tessel::ProbeFileBusy(strXmlFile) == tessel::FileBusy::Locked) {
+        pOutcome->state = LookAtUpload(strXmlFile, job.strSource, CopyPathOf(strXmlFile, job.strTarget)).State();
+        strWhy = QStringLiteral("its order file is still being written");
+        return Result::Deferred;
+    }
+    // An arrival: the data folder is the one the order file names now.
+    if (!job.strIncoming.isEmpty()) {
+        const QByteArray xmlStamp = FileStamp(strXmlFile);
+        const ProfileSnapshot file(strXmlFile);
+        // Judged by this look: a change of the file after it is a change.
+        pOutcome->state = LookAtUpload(strXmlFile, QString(), QString()).State();
+        if (FileStamp(strXmlFile) != xmlStamp)
+            return Result::Deferred;
+        if (!file.IsProfile()) {
+            pOutcome->bUnreadable = true;
+            strWhy = QStringLiteral("the order file is not a readable order (malformed or truncated XML)");
+            const QByteArray signature = Hash(xmlStamp);
+            if (RefusedBefore(strRecords, strXmlFile, signature))
+                return Result::RefusedBefore;
+            RecordRefusal(strRecords, strXmlFile, signature);
+            return Result::Refused;
+        }
+        const QString strDataFolder = file.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
+        if (strDataFolder.isEmpty())
+            return Result::Unusable;
+        QString strPathWhy;
+        const QString strSource = ResolveInside(job.strIncoming, strDataFolder, &strPathWhy);
+        const QString strTarget = strSource.isEmpty() ? QString() : ResolveInside(job.strJobs, strDataFolder, &strPathWhy);
+        if (strSource.isEmpty() || strTarget.isEmpty()) {
+            strWhy = QStringLiteral("Data_Folder %1").arg(strPathWhy);
+            const QByteArray signature = Hash(xmlStamp);
+            if (RefusedBefore(strRecords, strXmlFile, signature))
+                return Result::RefusedBefore;
+            RecordRefusal(strRecords, strXmlFile, signature);
+            return Result::Refused;
+        }
+        job.strSource = strSource;
+        job.strTarget = strTarget;
+    }
+    const QString& strSource = job.strSource;
+    const QString& strTarget = job.strTarget;
+    const QString strCopy = CopyPathOf(strXmlFile, strTarget);
+    pOutcome->strCopy = strCopy;
+    // The state that decides whether the order is looked at again is taken
+    // before anything of it is judged.
+    const UploadLook look = LookAtUpload(strXmlFile, strSource, strCopy);
+    pOutcome->state = look.State();
+    Step(CopyStep::Looked, strXmlFile);
+    if (look.xmlStamp == "-")
+        return Result::Gone;
+    const bool bAsItStands = !job.quietState.isEmpty() && job.quietState == pOutcome->state;
     const QFileInfo source(strSource);
     const QFileInfo target(strTarget);
     if (source.isSymLink() || target.isSymLink()) {
-        *pstrWhy = QStringLiteral("its data folder is a symbolic link");
+        strWhy = QStringLiteral("its data folder is a symbolic link");
         return Result::Failed;
     }
-    if (source.isDir() && tessel::intake::FolderHasUploadInProgress(strSource)) {
-        *pstrWhy = QStringLiteral("an upload into its data folder is still in progress");
+    if (!look.lstLinks.isEmpty()) {
+        strWhy = QStringLiteral("its data folder holds symbolic links (%1)").arg(DiagnosisNameList(look.lstLinks));
+        return Result::Failed;
+    }
+    if (!bAsItStands && source.isDir() && FolderHasUploadInProgress(strSource)) {
+        strWhy = QStringLiteral("an upload into its data folder is still in progress");
         return Result::Deferred;
     }
-    QStringList lstLinks;
-    const QStringList lstFiles = tessel::intake::OrderFolderFiles(strSource, &lstLinks);
-    if (!lstLinks.isEmpty()) {
-        *pstrWhy = QStringLiteral("its data folder holds symbolic links (%1)").arg(DiagnosisNameList(lstLinks));
-        return Result::Failed;
-    }
     // The load's own checks, on the upload, before anything is copied.
-    const QString strRecords = RecordFolder();
-    const QByteArray signature = UploadSignature(strXmlFile, strSource, lstFiles);
+    const QByteArray signature = UploadSignature(look);
     if (RefusedBefore(strRecords, strXmlFile, signature))
         return Result::RefusedBefore;
-    tessel::intake::KIOSK_ORDER order;
-    if (tessel::intake::ReadKioskOrder(strXmlFile, QFileInfo(strSource).path(), &order, pstrWhy,
-                                       tessel::intake::KioskOrderCheck::Arrival) ==
-        tessel::intake::KioskOrderRead::Refused) {
+    // A file is judged as it was looked at: one that was not there then has
+    // not arrived.
+    const QString strSourceClean = QDir::cleanPath(strSource);
+    auto judge = [&](const QString& strPath) {
+        const QFileInfo info(strPath);
+        if (QDir::cleanPath(info.path()) != strSourceClean) {
+            ++m_llDecodes;
+            return kvimaging::PictureFileIsWhole(strPath);
+        }
+        const auto it = look.hashStamps.constFind(info.fileName());
+        return it != look.hashStamps.constEnd() && JudgeFile(strPath, it.value());
+    };
+    KIOSK_ORDER order;
+    const KioskOrderRead read =
+        ReadKioskOrder(strXmlFile, QFileInfo(strSource).path(), &order, &strWhy, KioskOrderCheck::Arrival, judge);
+    if (read == KioskOrderRead::Refused) {
         RecordRefusal(strRecords, strXmlFile, signature);
         return Result::Refused;
     }
-    // An order file that came before its pictures (or a picture still being
-    // written under its own name) is copied once all it names is whole.
-    if (!order.lstNotArrived.isEmpty()) {
-        *pstrWhy = QStringLiteral("%1 %2 not arrived whole")
-                       .arg(DiagnosisNameList(order.lstNotArrived),
-                            order.lstNotArrived.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"));
-        return Result::Waiting;
+    if (read != KioskOrderRead::Loaded) {
+        strWhy.clear();
+        return Result::Unusable;
     }
-    pstrWhy->clear();
+    Step(CopyStep::Judged, strXmlFile);
+    // An order file that came before its pictures (or a picture still being
+    // written under its own name) is copied once all it names is whole, or
+    // as it stands once its upload has been quiet.
+    if (!order.lstNotArrived.isEmpty()) {
+        strWhy = QStringLiteral("%1 %2 not arrived whole")
+                     .arg(DiagnosisNameList(order.lstNotArrived),
+                          order.lstNotArrived.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"));
+        if (!bAsItStands)
+            return Result::Waiting;
+        pOutcome->lstNotArrived = order.lstNotArrived;
+    }
+    // Sent again: a copy a work was made of stays as it is until it has
+    // left the print-job folder; a copy only listed is replaced.
+    const bool bCopyExists = look.copyStamp != "-";
+    {
+        QMutexLocker locker(&m_queueMutex);
+        if (bCopyExists && m_setLoaded.contains(strCopy)) {
+            strWhy = QStringLiteral("a work holds its earlier copy %1").arg(strCopy);
+            return Result::ReSentLoaded;
+        }
+        if (!bCopyExists)
+            pOutcome->bReSent = m_setLoaded.remove(strCopy);
+    }
+    strWhy.clear();
     // What this copy wrote of the order goes again when the copy fails
     // (a full disk must not keep the pictures of an order that cannot be
     // printed); the upload stays.
@@ -310,82 +605,135 @@ CCopyThread::Result CCopyThread::CopyJob(const QString& strXmlFile, const QStrin
             QDir().rmdir(strTarget);
     };
     if (!QDir().mkpath(strTarget)) {
-        *pstrWhy = QStringLiteral("the folder %1 cannot be created").arg(strTarget);
+        strWhy = QStringLiteral("the folder %1 cannot be created").arg(strTarget);
         return Result::NotWritten;
     }
-    for (const QString& strName : lstFiles) {
+    // The files of the look, each replacing a file of its name.
+    for (const QString& strName : look.lstFiles) {
         if (m_boStop) {
             removeWritten();
             return Result::Deferred;
         }
-        // A file of the same name in the target is replaced.
         const QString strTo = strTarget + QLatin1Char('/') + strName;
-        if (!tessel::intake::CopyFileVerified(strSource + QLatin1Char('/') + strName, strTo, true, &m_boStop)) {
+        if (!CopyFileVerified(strSource + QLatin1Char('/') + strName, strTo, true, &m_boStop)) {
             removeWritten();
             if (m_boStop)
                 return Result::Deferred;
-            *pstrWhy = QStringLiteral("the picture %1 could not be copied").arg(strName);
+            strWhy = QStringLiteral("the picture %1 could not be copied").arg(strName);
             return Result::NotWritten;
         }
         lstWritten << strTo;
     }
-    // The order file's copy beside the target: an earlier copy (which the
-    // station has written into since) stays as it is.
-    const int iSlash = strTarget.lastIndexOf(QLatin1Char('/'));
-    const QString strCopy = strTarget.left(iSlash + 1) + QStringLiteral("xml/") +
-                            strXmlFile.mid(strXmlFile.lastIndexOf(QLatin1Char('/')) + 1);
-    *pstrCopy = strCopy;
+    // The order file's copy beside the target. An earlier copy holding this
+    // upload stays as it is (the station writes into it); one of another
+    // upload is replaced.
     const QFileInfo copy(strCopy);
     if (copy.isSymLink() || copy.isDir()) {
         removeWritten();
-        *pstrWhy = QStringLiteral("%1 is not a plain file").arg(strCopy);
+        strWhy = QStringLiteral("%1 is not a plain file").arg(strCopy);
         return Result::Failed;
     }
-    if (!copy.exists() && !tessel::intake::CopyFileVerified(strXmlFile, strCopy, false, &m_boStop)) {
-        removeWritten();
-        if (m_boStop)
-            return Result::Deferred;
-        *pstrWhy = QStringLiteral("the order file could not be copied to %1").arg(strCopy);
-        return Result::NotWritten;
+    const QByteArray uploadHash = FileHash(strXmlFile);
+    bool bWriteCopy = !bCopyExists;
+    if (bCopyExists) {
+        QMutexLocker locker(&m_queueMutex);
+        const auto copied = m_hashCopiedUploads.constFind(strCopy);
+        bWriteCopy = copied != m_hashCopiedUploads.constEnd() && copied.value() != uploadHash;
     }
+    if (bWriteCopy) {
+        if (!CopyFileVerified(strXmlFile, strCopy, bCopyExists, &m_boStop)) {
+            removeWritten();
+            if (m_boStop)
+                return Result::Deferred;
+            strWhy = QStringLiteral("the order file could not be copied to %1").arg(strCopy);
+            return Result::NotWritten;
+        }
+        if (!bCopyExists)
+            lstWritten << strCopy;
+    }
+    Step(CopyStep::Copied, strXmlFile);
+    // The copy holds the upload as it was judged only when the upload is
+    // still as it was looked at; else the order waits again.
+    if (LookAtUpload(strXmlFile, strSource, QString()).uploadState != look.uploadState) {
+        removeWritten();
+        strWhy = QStringLiteral("its upload changed while it was copied");
+        return Result::Waiting;
+    }
+    {
+        QMutexLocker locker(&m_queueMutex);
+        if (bWriteCopy || !m_hashCopiedUploads.contains(strCopy))
+            m_hashCopiedUploads.insert(strCopy, uploadHash);
+    }
+    // A copy made as it stands names what its load leaves out; a value the
+    // kiosk wrote there is not the station's.
+    const QString strNotArrived = QStringLiteral("NotArrived");
+    if ((bWriteCopy || bAsItStands) &&
+        (bAsItStands || !ProfileSnapshot(strCopy).Read(kKioskSection, strNotArrived).isEmpty()))
+        CKVTool5().WriteProfile(kKioskSection, strNotArrived, pOutcome->lstNotArrived.join(QLatin1Char('/')), strCopy);
     return Result::Copied;
 }
 
 void CCopyThread::run()
 {
+    m_watch.createStopEvent();
+    m_strWatched.clear();
+    auto end = [this] {
+        m_watch.close();
+        m_strWatched.clear();
+    };
     for (;;) {
-        QStringList lstXml, lstSource, lstTarget;
+        QList<Job> lstJobs;
         QString strRecordFolder;
         {
             QMutexLocker locker(&m_queueMutex);
-            lstXml = m_lstXmlFiles;
-            lstSource = m_lstSourceFolders;
-            lstTarget = m_lstTargetFolders;
+            lstJobs = m_lstJobs;
             strRecordFolder = m_strRecordFolder;
         }
-        const int n = lstXml.size();
+        const int n = lstJobs.size();
         QList<WaitingOrder> lstWaiting;
+        const qint64 llQuietSeconds = m_llQuietMs / 1000;
         for (int i = 0; i < n; ++i) {
             if (m_boStop) {
                 // The jobs not begun stay queued.
                 QMutexLocker locker(&m_queueMutex);
                 m_boLoopActive = false;
+                locker.unlock();
+                end();
                 return;
             }
-            QString strCopy, strWhy;
-            const Result result = CopyJob(lstXml.at(i), lstSource.at(i), lstTarget.at(i), &strCopy, &strWhy);
+            Job job = lstJobs.at(i);
+            Outcome outcome;
+            const Result result = CopyJob(job, &outcome);
+            const QString strXml = job.strXmlFile;
+            const QString& strWhy = outcome.strWhy;
             if (m_boStop && result == Result::Deferred)
                 continue; // a copy ended by the stop: the job stays queued
-            if (result == Result::Deferred || result == Result::Waiting || result == Result::Refused ||
-                result == Result::RefusedBefore) {
+            if (result == Result::Gone) {
+                m_hashQuietSince.remove(strXml);
+                m_setWaitTold.remove(strXml);
+                m_hashWaitingSince.remove(strXml);
+                ForgetJudged(job.strSource);
+                continue;
+            }
+            if (result != Result::Copied && result != Result::NotWritten) {
                 // Looked at again when its upload changes, for as long as it
                 // takes; an upload in progress is looked at at every check.
                 WaitingOrder waiting;
-                waiting.strXmlFile = lstXml.at(i);
-                waiting.strSource = lstSource.at(i);
-                waiting.strTarget = lstTarget.at(i);
-                waiting.state = UploadState(waiting.strXmlFile, waiting.strSource);
+                waiting.job = job;
+                waiting.job.quietState.clear();
+                waiting.state = outcome.state;
                 waiting.bInProgress = result == Result::Deferred;
+                waiting.bCopyWatched = result == Result::ReSentLoaded;
+                waiting.bMayStand = result == Result::Deferred || result == Result::Waiting;
+                // The quiet time runs from the first look at this state.
+                const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
+                const auto since = m_hashQuietSince.constFind(strXml);
+                if (since != m_hashQuietSince.constEnd() && since->first == waiting.state) {
+                    waiting.llSince = since->second;
+                } else {
+                    waiting.llSince = llNow;
+                    m_hashQuietSince.insert(strXml, {waiting.state, llNow});
+                }
                 lstWaiting << waiting;
             }
             if (result == Result::Deferred || result == Result::Waiting) {
@@ -393,61 +741,99 @@ void CCopyThread::run()
                 // for its pictures, or when an upload in progress has kept it
                 // waiting for long.
                 const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
-                if (!m_hashWaitingSince.contains(lstXml.at(i)))
-                    m_hashWaitingSince.insert(lstXml.at(i), llNow);
-                const bool bTell = result == Result::Waiting || llNow - m_hashWaitingSince.value(lstXml.at(i)) > kUploadNoticeMs;
-                if (bTell && !m_setWaitTold.contains(lstXml.at(i))) {
-                    m_setWaitTold.insert(lstXml.at(i));
+                if (!m_hashWaitingSince.contains(strXml))
+                    m_hashWaitingSince.insert(strXml, llNow);
+                const bool bTell = result == Result::Waiting || llNow - m_hashWaitingSince.value(strXml) > kUploadNoticeMs;
+                if (bTell && !m_setWaitTold.contains(strXml)) {
+                    m_setWaitTold.insert(strXml);
                     if (!strRecordFolder.isEmpty())
                         InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
                                               QStringLiteral("Kiosk order %1 waits for its upload: %2. It is copied "
                                                              "once every picture and scene file it names has "
-                                                             "arrived whole.")
-                                                  .arg(lstXml.at(i), strWhy));
+                                                             "arrived whole, or as it stands once its upload has "
+                                                             "not changed for %3 s.")
+                                                  .arg(strXml, strWhy)
+                                                  .arg(llQuietSeconds));
+                }
+                continue;
+            }
+            if (result == Result::ReSentLoaded) {
+                const QString strKey = QStringLiteral("resent\t") + strXml;
+                if (!m_setWaitTold.contains(strKey)) {
+                    m_setWaitTold.insert(strKey);
+                    if (!strRecordFolder.isEmpty())
+                        InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
+                                              QStringLiteral("Kiosk order %1 was sent again while %2; the new upload "
+                                                             "is copied and listed as an order of its own once "
+                                                             "the earlier copy has been printed or closed.")
+                                                  .arg(strXml, strWhy));
                 }
                 continue;
             }
             if (result == Result::Copied) {
-                m_setTold.remove(lstXml.at(i));
-                m_setWaitTold.remove(lstXml.at(i));
-                m_hashWaitingSince.remove(lstXml.at(i));
-                emit copyFinish(strCopy, lstXml.at(i));
-            } else if (result == Result::RefusedBefore) {
+                m_hashQuietSince.remove(strXml);
+                m_setTold.remove(strXml);
+                m_setWaitTold.remove(strXml);
+                m_setWaitTold.remove(QStringLiteral("resent\t") + strXml);
+                m_hashWaitingSince.remove(strXml);
+                ForgetJudged(job.strSource);
+                if (!strRecordFolder.isEmpty() && outcome.bReSent)
+                    InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
+                                          QStringLiteral("Kiosk order %1 was sent again after a work was made of its "
+                                                         "earlier copy; it is listed as an order of its own.")
+                                              .arg(strXml));
+                if (!strRecordFolder.isEmpty() && !outcome.lstNotArrived.isEmpty())
+                    InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
+                                          QStringLiteral("Kiosk order %1 was copied as it stands: its upload has not "
+                                                         "changed for %2 s and %3 %4 not arrived whole; its load "
+                                                         "leaves them out.")
+                                              .arg(strXml)
+                                              .arg(llQuietSeconds)
+                                              .arg(DiagnosisNameList(outcome.lstNotArrived),
+                                                   outcome.lstNotArrived.size() == 1 ? QStringLiteral("has")
+                                                                                     : QStringLiteral("have")));
+                emit copyFinish(outcome.strCopy, strXml);
+            } else if (result == Result::RefusedBefore || result == Result::Unusable) {
             } else if (result == Result::Refused) {
                 if (!strRecordFolder.isEmpty())
-                    InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
-                                          QStringLiteral("Kiosk order %1 was refused: %2. Nothing of it was copied; it "
-                                                         "is not tried again until its upload changes.")
-                                              .arg(lstXml.at(i), strWhy));
+                    InsertSystemDiagnosis(
+                        strRecordFolder, kSystemCodeKioskOrderRefused,
+                        outcome.bUnreadable
+                            ? QStringLiteral("Kiosk order file %1 is not a readable order (malformed or truncated "
+                                             "XML); it stays in the incoming folder and is looked at again when it "
+                                             "changes.")
+                                  .arg(strXml)
+                            : QStringLiteral("Kiosk order %1 was refused: %2. Nothing of it was copied; it is not "
+                                             "tried again until its upload changes.")
+                                  .arg(strXml, strWhy));
             } else if (result == Result::Failed) {
                 if (!strRecordFolder.isEmpty())
                     InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
                                           QStringLiteral("Kiosk order %1 was not copied: %2; its upload stays in the "
-                                                         "incoming folder.")
-                                              .arg(lstXml.at(i), strWhy));
+                                                         "incoming folder and is looked at again when it changes.")
+                                              .arg(strXml, strWhy));
             } else {
                 // Kept for another try when space comes back or the next
                 // order arrives; the row and the warning come once per
                 // order until it copies.
                 FailedCopy failed;
-                failed.strXmlFile = lstXml.at(i);
-                failed.strSource = lstSource.at(i);
-                failed.strTarget = lstTarget.at(i);
-                failed.llBytes = UploadBytes(lstSource.at(i));
-                failed.llFreeAtFailure = FreeSpace(lstTarget.at(i));
+                failed.job = job;
+                failed.job.quietState.clear();
+                failed.llBytes = UploadBytes(job.strSource);
+                failed.llFreeAtFailure = FreeSpace(job.strTarget);
                 {
                     QMutexLocker locker(&m_queueMutex);
                     m_lstFailed.append(failed);
                 }
-                if (!m_setTold.contains(lstXml.at(i))) {
-                    m_setTold.insert(lstXml.at(i));
+                if (!m_setTold.contains(strXml)) {
+                    m_setTold.insert(strXml);
                     const QString strNote = QStringLiteral("Kiosk order %1 was not copied: %2; its upload stays in "
                                                            "the incoming folder, and the copy is tried again when "
                                                            "space is freed or the next order arrives.")
-                                                .arg(lstXml.at(i), strWhy);
+                                                .arg(strXml, strWhy);
                     if (!strRecordFolder.isEmpty())
                         InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused, strNote);
-                    emit copyFailed(lstXml.at(i), strNote);
+                    emit copyFailed(strXml, strNote);
                 }
             }
         }
@@ -455,43 +841,109 @@ void CCopyThread::run()
             QMutexLocker locker(&m_queueMutex);
             // The processed jobs leave the front; the orders that wait for
             // their uploads are looked at below.
-            m_lstXmlFiles = m_lstXmlFiles.mid(n);
-            m_lstSourceFolders = m_lstSourceFolders.mid(n);
-            m_lstTargetFolders = m_lstTargetFolders.mid(n);
+            m_lstJobs = m_lstJobs.mid(n);
+            for (int i = m_lstWaiting.size() - 1; i >= 0; --i)
+                for (const WaitingOrder& waiting : qAsConst(lstWaiting))
+                    if (m_lstWaiting.at(i).job.strXmlFile == waiting.job.strXmlFile) {
+                        m_lstWaiting.removeAt(i);
+                        break;
+                    }
             for (const WaitingOrder& waiting : qAsConst(lstWaiting)) {
                 // Queued again meanwhile: the queued job tries it.
-                if (!m_lstXmlFiles.contains(waiting.strXmlFile))
+                bool bQueued = false;
+                for (const Job& queued : qAsConst(m_lstJobs))
+                    bQueued = bQueued || queued.strXmlFile == waiting.job.strXmlFile;
+                if (!bQueued)
                     m_lstWaiting.append(waiting);
             }
-            if (m_boStop || (m_lstXmlFiles.isEmpty() && m_lstFailed.isEmpty() && m_lstWaiting.isEmpty())) {
+            if (m_boStop || (m_lstJobs.isEmpty() && m_lstFailed.isEmpty() && m_lstWaiting.isEmpty())) {
                 m_boLoopActive = false;
+                locker.unlock();
+                end();
                 return;
             }
-            if (!m_lstXmlFiles.isEmpty())
+            if (!m_lstJobs.isEmpty())
                 continue;
         }
-        // Only orders that failed or wait: look for free space, changed
-        // uploads or an arrival.
-        for (int tSpace = 0, tWait = 0; !m_boStop; tSpace += 20, tWait += 20) {
+        // Only orders that failed or wait: sleep until their folder changes,
+        // a check is due, a quiet time ends, or an arrival or a stop wakes.
+        qint64 llLastSpaceCheck = QDateTime::currentMSecsSinceEpoch();
+        qint64 llLastPoll = llLastSpaceCheck;
+        while (!m_boStop) {
+            QString strRoot;
+            bool bFailed = false, bPolled = false, bOneRoot = true;
             {
                 QMutexLocker locker(&m_queueMutex);
-                if (!m_lstXmlFiles.isEmpty() || (m_lstFailed.isEmpty() && m_lstWaiting.isEmpty()))
+                if (!m_lstJobs.isEmpty() || (m_lstFailed.isEmpty() && m_lstWaiting.isEmpty()))
                     break;
+                bFailed = !m_lstFailed.isEmpty();
+                for (const WaitingOrder& waiting : qAsConst(m_lstWaiting)) {
+                    bPolled = bPolled || waiting.bInProgress || waiting.bCopyWatched;
+                    const QString strOwn = IncomingRootOf(waiting.job.strXmlFile);
+                    if (strRoot.isEmpty())
+                        strRoot = strOwn;
+                    bOneRoot = bOneRoot && strOwn == strRoot;
+                }
             }
-            if (tSpace >= kSpaceCheckMs) {
-                tSpace = 0;
+            // The waiting orders' incoming folder is watched; orders of
+            // several folders are looked at every half second.
+            if (!bOneRoot || strRoot.isEmpty())
+                strRoot.clear();
+            if (strRoot != m_strWatched) {
+                m_watch.close();
+                m_watch.createStopEvent();
+                // A folder that cannot be watched is looked at every half
+                // second until the waiting orders' folder is another.
+                m_strWatched = strRoot;
+                if (!strRoot.isEmpty())
+                    m_watch.open(strRoot);
+                // What changed before the watch began is looked for once;
+                // an arrival meanwhile is seen above.
+                if (RequeueChangedUploads(true, true))
+                    break;
+                continue;
+            }
+            const bool bWatched = m_watch.isOpen();
+            const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
+            qint64 llTimeout = -1;
+            auto sooner = [&llTimeout](qint64 ll) { llTimeout = llTimeout < 0 ? ll : qMin(llTimeout, ll); };
+            if (bFailed)
+                sooner(qMax<qint64>(0, llLastSpaceCheck + kSpaceCheckMs - llNow));
+            if (bPolled || !bWatched)
+                sooner(qMax<qint64>(0, llLastPoll + kWaitCheckMs - llNow));
+            const qint64 llQuiet = NextQuietEnd();
+            if (llQuiet >= 0)
+                sooner(llQuiet);
+            bool bChanged = false;
+            if (bWatched) {
+                const tessel::FolderWatch::Wait result = m_watch.wait(int(qMin<qint64>(llTimeout, INT_MAX)));
+                if (result == tessel::FolderWatch::Wait::Changed) {
+                    bChanged = true;
+                    m_watch.rearm();
+                } else if (result == tessel::FolderWatch::Wait::Failed) {
+                    // The folder went: looked at every half second.
+                    m_watch.close();
+                    m_watch.createStopEvent();
+                }
+            } else {
+                QThread::msleep(ulong(qBound(qint64(0), llTimeout < 0 ? qint64(20) : llTimeout, qint64(20))));
+            }
+            if (m_boStop)
+                break;
+            const qint64 llAfter = QDateTime::currentMSecsSinceEpoch();
+            if (bFailed && llAfter - llLastSpaceCheck >= kSpaceCheckMs) {
+                llLastSpaceCheck = llAfter;
                 if (SpaceCameBack()) {
                     QMutexLocker locker(&m_queueMutex);
                     RequeueFailedLocked();
                     break;
                 }
             }
-            if (tWait >= kWaitCheckMs) {
-                tWait = 0;
-                if (RequeueChangedUploads())
-                    break;
-            }
-            QThread::msleep(20);
+            const bool bPoll = llAfter - llLastPoll >= kWaitCheckMs;
+            if (bPoll)
+                llLastPoll = llAfter;
+            if (RequeueChangedUploads(bChanged || (bPoll && !bWatched), bPoll))
+                break;
         }
     }
 }

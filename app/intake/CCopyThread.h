@@ -3,29 +3,47 @@
 
 // The copy thread: copies kiosk orders that arrived in the incoming folder
 // into the print-job folder, away from the GUI thread, and reports each order
-// whose copy was verified through copyFinish. A job is three paths: the
-// arrived order file, the order's data folder in the incoming folder and the
-// data folder of the copy in the print-job folder; the order file's copy goes
-// to the "xml" folder beside the target data folder.
+// whose copy was verified through copyFinish. A job is an arrived order file
+// with either its data folder in the incoming folder and the data folder of
+// its copy in the print-job folder (AddJob), or the incoming and print-job
+// folders, from which every try finds the data folder the order file names
+// at that moment (AddArrival); the order file's copy goes to the "xml"
+// folder beside the target data folder.
 //
 // Every picture is copied through a temporary file and compared with its
 // source; an order whose copy fails is not reported and gets a diagnosis row
 // (its upload stays in the incoming folder). The source is left in place.
 //
-// An order is copied only once every picture and scene file it names is in
-// its data folder and whole, and no upload into that folder is in progress:
-// an order file that came before its pictures waits, with one diagnosis row
+// An order is copied once every picture and scene file it names is in its
+// data folder and whole, and no upload into that folder is in progress. What
+// decides whether the order is looked at again is the state of its upload
+// (name, size and times of the order file and of every entry of its data
+// folder) taken before its files are judged; the copy is made of that look's
+// files, and after the copy the upload must still be as it was looked at, or
+// the order waits again. A file is judged (decoded) once per change of it.
+//
+// An order file that came before its pictures waits, with one diagnosis row
 // naming what has not arrived (an upload in progress gets its row only when
 // it has kept the order waiting for five minutes). A waiting order is tried
-// again whenever its upload changes (a picture arrives or completes, the
-// order file is written again), for as long as it takes, and when it is
-// reported again.
+// again whenever its upload changes, for as long as it changes. An order
+// whose upload has not changed for the quiet time (kQuietMs) is copied as it
+// stands: its copy's order file names what had not arrived whole
+// ("MinilabKiosk"/"NotArrived"), which its load leaves out and names.
 //
 // An order is checked as its load checks it before anything of it is
-// copied: a refused order is copied nowhere, gets one diagnosis row, and is
-// recorded in the records folder so that it is not tried again until its
-// upload changes; it is tried again as soon as its upload changes, in this
-// run or a later one.
+// copied: a refused order (also an order file that is no readable order, or
+// a data folder with symbolic links) is copied nowhere, gets one diagnosis
+// row, and is recorded in the records folder so that it is not tried again
+// until its upload changes; it is tried again as soon as its upload
+// changes, in this run or a later one.
+//
+// An order file written again: before its copy is loaded the new upload
+// replaces the copy (the listing keeps one entry; a copy this thread did
+// not make in this run, such as one a restart meets, stays as it is, the
+// station having written into it); once a work was made of
+// the copy (CopyLoaded), the new upload waits, with a row that names the
+// re-send, until the earlier copy has left the print-job folder (printed or
+// closed), and is then copied and listed as an order of its own.
 //
 // A copy that fails (a full disk, a file that cannot be written) removes
 // what it wrote of the order inside the print-job folder, keeps the upload,
@@ -34,16 +52,20 @@
 // order needs, or when the next order arrives.
 //
 // The thread runs while it has jobs, failed copies or waiting and refused
-// orders (whose uploads it looks at every half second) and ends when none
-// is left; StartIfIdle starts it again for new jobs. The owner calls StopAndWait
-// before it deletes the object.
+// orders and ends when none is left; StartIfIdle starts it again for new
+// jobs. While orders wait it sleeps on a change notification of their
+// incoming folder (an order of the print-job folder or an upload in progress
+// is also looked at every half second). A waiting order whose order file is
+// gone leaves the wait list. The owner calls StopAndWait before it deletes
+// the object.
 
-#include <QMutex>
-#include <QStringList>
-#include <QThread>
+#include "FolderWatch.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QSet>
+#include <QStringList>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -56,9 +78,12 @@ public:
     explicit CCopyThread(QObject* parent = nullptr);
     ~CCopyThread() override;
 
-    // Queues one order, all three lists in one locked section; an order that
-    // waited for its upload is tried again at once.
+    // Queues one order, in one locked section; an order that waited for its
+    // upload is tried again at once.
     void AddJob(const QString& strXmlFile, const QString& strSourceFolder, const QString& strTargetFolder);
+    // Queues an arrived order file of strIncomingFolder + "/xml"; its data
+    // folder is read from it at every try.
+    void AddArrival(const QString& strXmlFile, const QString& strIncomingFolder, const QString& strPrintJobFolder);
     // Starts the thread at low priority unless its loop is running; a loop
     // that has just decided to end is waited for and started again, so no
     // queued job is left waiting.
@@ -73,10 +98,32 @@ public:
     // Orders whose copy failed and that wait for space or an arrival.
     int FailedJobs();
     // Orders that wait for their upload to change: not yet whole, still
-    // being written, or refused.
+    // being written, refused, or sent again while their earlier copy is in
+    // a work.
     int WaitingJobs();
     // Where the free bytes of a folder come from (tests); empty: the disk.
     void SetFreeSpaceProbe(std::function<qint64(const QString&)> probe);
+    // A work was made of this copy (an order file of the print-job folder):
+    // an upload of the same order written again waits until the copy has
+    // left the print-job folder.
+    void CopyLoaded(const QString& strCopyXml);
+
+    // The points of an order's copy, in their order: the job is taken, its
+    // upload is looked at, its files are judged, its files are copied (and
+    // not yet checked). The step hook is called there, in the copy thread
+    // (tests land files at each point).
+    enum class CopyStep { Begun, Looked, Judged, Copied };
+    using StepHook = std::function<void(CopyStep step, const QString& strXmlFile)>;
+    void SetStepHook(StepHook hook);
+    // An order whose upload has not changed for this long is copied as it
+    // stands, what has not arrived whole left out at its load.
+    static constexpr qint64 kQuietMs = 2 * 60 * 1000;
+    // The quiet time of this thread (tests shorten it), and of the threads
+    // made from now on.
+    void SetQuietTime(qint64 llMs);
+    static void SetDefaultQuietTime(qint64 llMs);
+    // How many pictures and scene files were decoded to judge them.
+    qint64 Decodes() const { return m_llDecodes; }
 
 signals:
     void copyFinish(QString strXMLFile, QString strReceiveFile);
@@ -88,51 +135,95 @@ protected:
     void run() override;
 
 private:
+    struct Job
+    {
+        QString strXmlFile;
+        QString strSource;   // AddJob: given; AddArrival: found at each try
+        QString strTarget;
+        QString strIncoming; // AddArrival: the roots
+        QString strJobs;
+        QByteArray quietState; // copy as it stands, when the upload is still in this state
+    };
+
     // Failed: the upload cannot be taken as it is (links); NotWritten: the
     // copy could not be written (a full disk) and is tried again; Deferred:
     // an upload into the data folder is in progress; Waiting: a picture or
-    // scene file the order names has not arrived whole.
-    enum class Result { Copied, Failed, NotWritten, Deferred, Waiting, Refused, RefusedBefore };
-    Result CopyJob(const QString& strXmlFile, const QString& strSource, const QString& strTarget, QString* pstrCopy,
-                   QString* pstrWhy);
+    // scene file the order names has not arrived whole; Unusable: not an
+    // order to copy (no data folder); ReSentLoaded: sent again while its
+    // earlier copy is in a work; Gone: the order file is gone.
+    enum class Result { Copied, Failed, NotWritten, Deferred, Waiting, Refused, RefusedBefore, Unusable, ReSentLoaded, Gone };
+
+    struct Outcome
+    {
+        QString strCopy;
+        QString strWhy;
+        QByteArray state;           // the upload as it was looked at, before the judgement
+        QStringList lstNotArrived;  // a copy as it stands: what it leaves out
+        bool bReSent = false;       // copied after the earlier copy of it was loaded
+        bool bUnreadable = false;   // refused: the order file is no readable order
+    };
+
+    Result CopyJob(Job& job, Outcome* pOutcome);
+    // The judgement of one arriving file, once per change of it.
+    bool JudgeFile(const QString& strPath, const QByteArray& stampLooked);
 
     QString RecordFolder();
     qint64 FreeSpace(const QString& strFolder);
     bool SpaceCameBack();
     void RequeueFailedLocked();
-    // Queues the waiting orders whose uploads changed; true when any was.
-    bool RequeueChangedUploads();
+    void QueueLocked(const Job& job);
+    // Queues the waiting orders whose uploads changed (bAll: every one is
+    // looked at; bPoll: those looked at every half second), and those quiet
+    // for the quiet time; drops those whose order file is gone. True when
+    // any was queued.
+    bool RequeueChangedUploads(bool bAll, bool bPoll);
+    // The time until the next quiet time ends, -1 for none.
+    qint64 NextQuietEnd();
+    void Step(CopyStep step, const QString& strXmlFile);
+    void ForgetJudged(const QString& strSource);
 
     struct FailedCopy
     {
-        QString strXmlFile;
-        QString strSource;
-        QString strTarget;
+        Job job;
         qint64 llBytes = 0;          // what the copy needs
         qint64 llFreeAtFailure = 0;  // the target's free bytes when it failed
     };
 
     struct WaitingOrder
     {
-        QString strXmlFile;
-        QString strSource;
-        QString strTarget;
-        QByteArray state;         // the upload as it was when last tried
+        Job job;
+        QByteArray state;         // the upload as it was looked at when last tried
+        qint64 llSince = 0;       // when that state was first seen
         bool bInProgress = false; // an upload into the data folder was in progress
+        bool bCopyWatched = false; // waits for its earlier copy to leave the print-job folder
+        bool bMayStand = false;   // copied as it stands once quiet
+    };
+
+    struct Judged
+    {
+        QByteArray stamp;
+        bool bWhole = false;
     };
 
     std::atomic_bool m_boStop{false};
-    QStringList m_lstXmlFiles;
-    QStringList m_lstSourceFolders;
-    QStringList m_lstTargetFolders;
+    std::atomic<qint64> m_llDecodes{0};
+    std::atomic<qint64> m_llQuietMs;
+    QList<Job> m_lstJobs;
     bool m_boLoopActive = false; // guarded by m_queueMutex
     QString m_strRecordFolder;   // guarded by m_queueMutex
     QList<FailedCopy> m_lstFailed; // guarded by m_queueMutex
     QList<WaitingOrder> m_lstWaiting; // guarded by m_queueMutex
     std::function<qint64(const QString&)> m_freeSpace; // guarded by m_queueMutex
+    StepHook m_stepHook;         // guarded by m_queueMutex
+    QSet<QString> m_setLoaded;   // guarded by m_queueMutex: copies a work was made of
+    QHash<QString, QByteArray> m_hashCopiedUploads; // guarded by m_queueMutex: copy -> hash of the order file it holds
     QSet<QString> m_setTold;     // the copy thread's own: orders already reported
     QSet<QString> m_setWaitTold; // the copy thread's own: waiting orders with their row
     QHash<QString, qint64> m_hashWaitingSince; // the copy thread's own: when each began to wait
+    QHash<QString, QPair<QByteArray, qint64>> m_hashQuietSince; // the copy thread's own: each order's state and since when
+    QHash<QString, Judged> m_hashJudged; // the copy thread's own: arriving files judged, by path
+    tessel::FolderWatch m_watch; // the copy thread's own: the waiting orders' incoming folder
+    QString m_strWatched;        // the copy thread's own
     QMutex m_queueMutex;
 };
 

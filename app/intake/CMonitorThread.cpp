@@ -7,6 +7,8 @@
 #include <QDirIterator>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr int kPendingRetryMs = 200;
@@ -14,6 +16,19 @@ constexpr int kPendingRetryMs = 200;
 bool FileIsComplete(const QString& strPath)
 {
     return tessel::ProbeFileBusy(strPath) == tessel::FileBusy::Complete;
+}
+
+// What tells one version of a file from the next: its size, modification
+// and change times to the nanosecond and its inode (a file renamed into
+// place is another file).
+QByteArray FileVersion(const QString& strPath)
+{
+    struct stat st;
+    if (::lstat(QFile::encodeName(strPath).constData(), &st) != 0)
+        return QByteArray();
+    return QByteArray::number(qint64(st.st_size)) + ':' + QByteArray::number(qint64(st.st_mtim.tv_sec)) + '.' +
+           QByteArray::number(qint64(st.st_mtim.tv_nsec)) + ':' + QByteArray::number(qint64(st.st_ctim.tv_sec)) +
+           '.' + QByteArray::number(qint64(st.st_ctim.tv_nsec)) + ':' + QByteArray::number(quint64(st.st_ino));
 }
 
 } // namespace
@@ -98,10 +113,22 @@ void CMonitorThread::Watch()
 
 void CMonitorThread::Report(const QString& strPath)
 {
-    if (m_hashReported.contains(strPath))
+    const QByteArray version = FileVersion(strPath);
+    const auto it = m_hashReported.constFind(strPath);
+    if (it != m_hashReported.constEnd() && (it.value() == version || version.isEmpty()))
         return;
-    m_hashReported.insert(strPath, true);
+    m_hashReported.insert(strPath, version);
     emit fileArrive(strPath, strPath);
+}
+
+void CMonitorThread::ForgetVanished(const QSet<QString>& setSeen)
+{
+    for (auto it = m_hashReported.begin(); it != m_hashReported.end();) {
+        if (setSeen.contains(it.key()))
+            ++it;
+        else
+            it = m_hashReported.erase(it);
+    }
 }
 
 void CMonitorThread::SetWaitTimeout() { m_iWaitTimeout = m_lstPending.isEmpty() ? -1 : kPendingRetryMs; }
@@ -114,6 +141,7 @@ void CMonitorThread::ScanFolder()
     QDirIterator it(m_strFolder, QDir::AllEntries | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     if (m_boStop)
         return;
+    QSet<QString> setSeen;
     while (it.hasNext()) {
         const QString strPath = it.next();
         if (m_boStop)
@@ -121,12 +149,15 @@ void CMonitorThread::ScanFolder()
         const QFileInfo fi = it.fileInfo();
         if (!fi.isFile() || fi.isSymLink() || !fi.isReadable())
             continue;
+        setSeen.insert(strPath);
         if (!FileIsComplete(strPath)) {
             m_lstPending.append(strPath);
             continue;
         }
         Report(strPath);
     }
+    // A file deleted and written again is another file.
+    ForgetVanished(setSeen);
     SetWaitTimeout();
 }
 

@@ -4,9 +4,10 @@
 // The incoming-folder monitor: watches one folder tree and reports each file
 // that has finished arriving once, by its full path, through fileArrive. A
 // file that some program still holds open (an upload being written) is
-// re-tested every 200 ms and reported once it is closed. Between two stops a
-// path is reported at most once; after a restart every file still in the
-// tree is reported again.
+// re-tested every 200 ms and reported once it is closed. A file is reported
+// once per version of it: a file written again (a kiosk's corrected order
+// sent under its name) is reported again, as a restart reports every file
+// still in the tree.
 //
 // The GUI thread constructs, starts, restarts, stops and deletes the
 // monitor; the scans run on the monitor's own thread. The owner calls Stop
@@ -15,6 +16,7 @@
 #include "FolderWatch.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QThread>
@@ -53,13 +55,15 @@ private:
     void RetryPendingFiles();
     void SetWaitTimeout();
     void Report(const QString& strPath);
+    // Forgets the reported files that the last whole scan did not meet.
+    void ForgetVanished(const QSet<QString>& setSeen);
 
     std::atomic_bool m_boStop{false};
     tessel::FolderWatch m_watch; // the change notification and the stop event
     int m_iWaitTimeout = -1;     // 200 while files are pending, else no limit
     QString m_strFolder;
     QStringList m_lstPending;
-    QHash<QString, bool> m_hashReported;
+    QHash<QString, QByteArray> m_hashReported; // path -> the version reported (size, times, inode)
 };
 
 #endif

@@ -56,8 +56,11 @@ bool PaperLacksRibbon(const QString& strLackRibbonType, int iPaperId)
 }
 
 KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootFolder, KIOSK_ORDER* pOrder,
-                              QString* pstrWhy, KioskOrderCheck check)
+                              QString* pstrWhy, KioskOrderCheck check, const PictureJudge& judge)
 {
+    auto arrivedWhole = [&](const QString& strPath) {
+        return judge ? judge(strPath) : kvimaging::PictureFileIsWhole(strPath);
+    };
     KIOSK_ORDER& order = *pOrder;
     order = KIOSK_ORDER();
     order.strXmlFile = strXmlFile;
@@ -129,6 +132,13 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
     }
 
     const QString strLack = file.Read(QStringLiteral("MinilabKiosk"), QStringLiteral("LackRibbonType"));
+    // A copy made as it stands names what had not arrived whole: its load
+    // leaves those files out and names them (the copy thread writes the key
+    // into every copy it makes, so the kiosk's own value never counts).
+    const QStringList lstNotArrived = check == KioskOrderCheck::Load
+                                          ? file.Read(QStringLiteral("MinilabKiosk"), QStringLiteral("NotArrived"))
+                                                .split(QLatin1Char('/'), Qt::SkipEmptyParts)
+                                          : QStringList();
     for (int m = 0; m < order.iJobCount; ++m) {
         KIOSK_ORDER_JOB job;
         job.strSection = QStringLiteral("Job%1").arg(m);
@@ -196,15 +206,20 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
                 continue;
             }
             picture.strFile = order.strOrderFolder + strFileName;
+            if (lstNotArrived.contains(strFileName)) {
+                job.lstMissing << strFileName + QStringLiteral(" (not arrived whole)");
+                continue;
+            }
+            const bool bSceneArrived = !lstNotArrived.contains(strName);
             bool bWhole = true;
             if (check == KioskOrderCheck::Arrival) {
                 // The picture and, in a photo job, the scene file standing
                 // for it must both have arrived whole; the upload's pictures
                 // are decoded to their ends.
-                bWhole = kvimaging::PictureFileIsWhole(picture.strFile);
+                bWhole = arrivedWhole(picture.strFile);
                 if (!bWhole)
                     order.lstNotArrived << strFileName;
-                if (bPhoto && !strName.isEmpty() && !kvimaging::PictureFileIsWhole(order.strOrderFolder + strName))
+                if (bPhoto && !strName.isEmpty() && !arrivedWhole(order.strOrderFolder + strName))
                     order.lstNotArrived << strName;
             }
             if (!QFileInfo(picture.strFile).isFile()) {
@@ -220,8 +235,10 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
                     continue;
                 return refuse(QStringLiteral("%1 picture %2: %3 is truncated or damaged").arg(job.strSection).arg(n).arg(strFileName));
             }
-            if (bPhoto && !strName.isEmpty())
+            if (bPhoto && !strName.isEmpty() && bSceneArrived)
                 picture.strOrderFile = order.strOrderFolder + strName;
+            else if (bPhoto && !strName.isEmpty())
+                job.lstMissing << strName + QStringLiteral(" (not arrived whole; the picture prints without it)");
             picture.iCopies = int(llCopies);
             picture.strCopyKey = QStringLiteral("Order_Copy%1").arg(n);
             picture.strSettings = strSettings;

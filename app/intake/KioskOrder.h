@@ -28,6 +28,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The item user data that the loader sets are those of KvsItemScene.h.
 
 namespace tessel::intake {
@@ -100,9 +102,16 @@ enum class KioskOrderRead {
 // refuses the order.
 enum class KioskOrderCheck { Load, Arrival };
 
+// Whether an arriving picture or scene file (its full path) is whole; the
+// copy thread gives its own, which judges each file once per change.
+using PictureJudge = std::function<bool(const QString& strPath)>;
+
 // Reads strXmlFile as an order whose data folder lies in strRootFolder.
+// KioskOrderCheck::Arrival judges the pictures with judge (empty: a decode
+// of each).
 KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootFolder, KIOSK_ORDER* pOrder,
-                              QString* pstrWhy, KioskOrderCheck check = KioskOrderCheck::Load);
+                              QString* pstrWhy, KioskOrderCheck check = KioskOrderCheck::Load,
+                              const PictureJudge& judge = PictureJudge());
 
 // Whether the paper of a job is one that LackRibbonType names. Only the seven
 // kiosk paper ids 1 to 7 have a bit; other papers are never skipped.

@@ -96,6 +96,7 @@ public:
         return Jobs() + "/xml/" + strData + ".xml";
     }
     void SetQuota(int64_t llBytes) { m_setting.m_llMaxProcessDiskSpace = llBytes; }
+    CCopyThread* Copy() const { return m_pCopyThread; }
     bool MoveThreadMade() const { return m_pMoveThread != nullptr; }
     void Load(const QString& strXml, const QList<MINILAB_SELECT_PRINTER_INFO>& printers = {})
     {
@@ -151,6 +152,17 @@ private slots:
     void uploadCopiedOnceWhole_data();
     void uploadCopiedOnceWhole();
     void picturesThatNeverArrive();
+    void lastFileBesideTheOrderFile_data();
+    void lastFileBesideTheOrderFile();
+    void refusalTriedAgainWhenItsUploadChanges_data();
+    void refusalTriedAgainWhenItsUploadChanges();
+    void reSentOrder_data();
+    void reSentOrder();
+    void orderThatCannotComplete_data();
+    void orderThatCannotComplete();
+    void changingUploadKeepsWaiting();
+    void fileJudgedOncePerChange();
+    void goneUploadLeavesTheWaitList();
     void loadTurnsTheEventLoop_data();
     void loadTurnsTheEventLoop();
     void quotaRemovalsLeaveTheGuiThread();
@@ -640,9 +652,11 @@ void TestIntakeKiosk::arrivedOrderIsCopiedOnce()
     QCOMPARE(Profile(station.Jobs() + "/xml/ord.xml", "BackupKiosk", "JobAttributeType"), QString("0"));
     QCOMPARE(FilesBelow(station.Jobs() + "/ord").size(), 2);
     QVERIFY(QFileInfo::exists(upload));
+    // The copy thread looks at the others beside the order, in its own time.
+    QTRY_VERIFY2_WITH_TIMEOUT(DiagnosisNotes(station.Records()).join("\n").contains("junk.xml is not a readable order") &&
+                                  DiagnosisNotes(station.Records()).join("\n").contains("evil.xml was refused"),
+                              qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
     const QString notes = DiagnosisNotes(station.Records()).join("\n");
-    QVERIFY(notes.contains("junk.xml is not a readable order"));
-    QVERIFY(notes.contains("evil.xml was refused"));
     QVERIFY(!notes.contains("notes.xml"));
     QCOMPARE(station.CopiedOrders().size(), 1);
 }
@@ -845,6 +859,302 @@ void TestIntakeKiosk::picturesThatNeverArrive()
     QCOMPARE(noted(), 1);
     const QString note = DiagnosisNotes(station.Records()).filter("/xml/lost.xml").first();
     QVERIFY2(note.contains(job.pictures[0].strImage) && note.contains(job.pictures[1].strImage), qPrintable(note));
+}
+
+// A kiosk sends every file of an order but one, then the order file, and a
+// second session the last picture or scene file a moment later: it lands at
+// each point of the copy thread's work on the order (or, once everything
+// was there, is sent again with other bytes just after its copy). The
+// order is copied once, and its copy holds every file as the kiosk sent it
+// last.
+void TestIntakeKiosk::lastFileBesideTheOrderFile_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("bScene");  // the last file is the scene file, else the picture
+    QTest::addColumn<bool>("bResent"); // every file was there; the last one changes after the copy
+    struct Point { const char* pszName; CCopyThread::CopyStep step; };
+    const Point points[] = {{"when the job is taken", CCopyThread::CopyStep::Begun},
+                            {"after the look at the upload", CCopyThread::CopyStep::Looked},
+                            {"after the judgement", CCopyThread::CopyStep::Judged}};
+    for (const Point& point : points)
+        for (bool bScene : {false, true})
+            QTest::newRow(qPrintable(QStringLiteral("%1 lands %2").arg(bScene ? "scene file" : "picture", point.pszName)))
+                << int(point.step) << bScene << false;
+    for (bool bScene : {false, true})
+        QTest::newRow(qPrintable(QStringLiteral("%1 sent again after the copy").arg(bScene ? "scene file" : "picture")))
+            << int(CCopyThread::CopyStep::Copied) << bScene << true;
+}
+
+void TestIntakeKiosk::lastFileBesideTheOrderFile()
+{
+    QFETCH(int, step);
+    QFETCH(bool, bScene);
+    QFETCH(bool, bResent);
+    QTemporaryDir kiosk;
+    KioskJob job = PhotoJob(1, {1, 2, 1});
+    job.pictures[2].strName = "scene.kvs";
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job}, {}, 600);
+    QVERIFY(Write(kiosk.path() + "/ord/scene.kvs", QByteArray(3000, 's')));
+    const QString last = bScene ? QStringLiteral("scene.kvs") : job.pictures[2].strImage;
+    const QStringList files = QDir(kiosk.path() + "/ord").entryList(QDir::Files, QDir::Name);
+    KioskStation station(true);
+    const QString data = station.Incoming() + "/ord/";
+    const QString xml = station.Incoming() + "/xml/ord.xml";
+    std::atomic_bool boLanded{false};
+    station.Copy()->SetStepHook([&](CCopyThread::CopyStep at, const QString& strXml) {
+        if (int(at) != step || strXml != xml || boLanded.exchange(true))
+            return;
+        Write(data + last, Read(kiosk.path() + "/ord/" + last));
+    });
+    for (const QString& name : files) {
+        if (name != last)
+            QVERIFY(Write(data + name, Read(kiosk.path() + "/ord/" + name)));
+        else if (bResent)
+            QVERIFY(Write(data + name, bScene ? QByteArray(2000, 'o') : EncodeJpeg(MakePicture(300, 200, Qt::gray))));
+    }
+    QVERIFY(Write(xml, Read(sent)));
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    auto whole = [&] {
+        if (FilesBelow(station.Jobs() + "/ord") != files)
+            return false;
+        for (const QString& name : files)
+            if (Read(station.Jobs() + "/ord/" + name) != Read(kiosk.path() + "/ord/" + name))
+                return false;
+        return true;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders().contains(copy) && whole() && station.Copy()->WaitingJobs() == 0,
+                              qPrintable(QStringLiteral("copied %1, its files %2, waiting %3; %4")
+                                             .arg(station.CopiedOrders().join(","), FilesBelow(station.Jobs() + "/ord").join(","))
+                                             .arg(station.Copy()->WaitingJobs())
+                                             .arg(DiagnosisNotes(station.Records()).join("\n"))),
+                              10000);
+    QVERIFY(boLanded);
+    QCOMPARE(station.CopiedOrders(), QStringList{copy});
+    station.Load(copy);
+    QCOMPARE(station.Works().size(), 1);
+    QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 3);
+    QCOMPARE(UserData(station.Works().first()->pItemList, 2, ITEM_UDATA_ORDER_FILE).toString(),
+             station.Jobs() + "/ord/scene.kvs");
+}
+
+// A refused upload is looked at again as soon as it changes, whatever the
+// refusal: a cut order file corrected, a symbolic link taken out of its data
+// folder.
+void TestIntakeKiosk::refusalTriedAgainWhenItsUploadChanges_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("row");
+    QTest::newRow("cut order file") << "cut" << "ord.xml is not a readable order";
+    QTest::newRow("copies -5") << "copies" << "ord.xml was refused";
+    QTest::newRow("a symbolic link in its data folder") << "link" << "ord.xml was not copied";
+}
+
+void TestIntakeKiosk::refusalTriedAgainWhenItsUploadChanges()
+{
+    QFETCH(QString, fault);
+    QFETCH(QString, row);
+    QTemporaryDir kiosk;
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {PhotoJob(1, {2, 1})});
+    KioskStation station(true);
+    const QString data = station.Incoming() + "/ord/";
+    const QString xml = station.Incoming() + "/xml/ord.xml";
+    const QStringList pictures = QDir(kiosk.path() + "/ord").entryList(QDir::Files, QDir::Name);
+    for (const QString& name : pictures)
+        QVERIFY(Write(data + name, Read(kiosk.path() + "/ord/" + name)));
+    if (fault == "link")
+        QVERIFY(QFile::link(kiosk.path() + "/ord/" + pictures.first(), data + "linked.jpg"));
+    QByteArray bad = Read(sent);
+    if (fault == "cut")
+        bad = bad.left(bad.size() / 2);
+    if (fault == "copies")
+        bad.replace("<Key data=\"2\">Order_Copy1</Key>", "<Key data=\"-5\">Order_Copy1</Key>");
+    QVERIFY(Write(xml, bad));
+    QTRY_VERIFY2_WITH_TIMEOUT(DiagnosisNotes(station.Records()).join("\n").contains(row),
+                              qPrintable(DiagnosisNotes(station.Records()).join("\n") + " copied: " +
+                                         station.CopiedOrders().join(",") + " " + xml + " " +
+                                         QString::number(station.Copy()->WaitingJobs()) +
+                                         QString::number(station.Copy()->QueuedJobs())),
+                              10000);
+    QVERIFY(station.CopiedOrders().isEmpty());
+    // The kiosk corrects its upload.
+    if (fault == "link")
+        QVERIFY(QFile::remove(data + "linked.jpg"));
+    else
+        QVERIFY(Write(xml, Read(sent)));
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{station.Jobs() + "/xml/ord.xml"},
+                              qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
+    QCOMPARE(FilesBelow(station.Jobs() + "/ord"), pictures);
+    QCOMPARE(Profile(station.Jobs() + "/xml/ord.xml", "Job0", "Order_Copy1"), QString("2"));
+}
+
+// A customer's corrected order (2 copies changed to 7) sent again while the
+// station runs: before its load it replaces the listed copy, listed once;
+// after its load it is listed as an order of its own once the earlier copy
+// has left the print-job folder, with a row that names the re-send.
+void TestIntakeKiosk::reSentOrder_data()
+{
+    QTest::addColumn<bool>("bLoaded");
+    QTest::newRow("before its load") << false;
+    QTest::newRow("after its load") << true;
+}
+
+void TestIntakeKiosk::reSentOrder()
+{
+    QFETCH(bool, bLoaded);
+    QTemporaryDir kiosk;
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {PhotoJob(1, {2, 1})});
+    const QStringList pictures = QDir(kiosk.path() + "/ord").entryList(QDir::Files, QDir::Name);
+    KioskStation station(true);
+    const QString xml = station.Incoming() + "/xml/ord.xml";
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    auto upload = [&](const QByteArray& order) {
+        for (const QString& name : pictures)
+            QVERIFY(Write(station.Incoming() + "/ord/" + name, Read(kiosk.path() + "/ord/" + name)));
+        QVERIFY(Write(xml, order));
+    };
+    upload(Read(sent));
+    QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{copy}, 10000);
+    QCOMPARE(Profile(copy, "Job0", "Order_Copy1"), QString("2"));
+    QByteArray corrected = Read(sent);
+    corrected.replace("<Key data=\"2\">Order_Copy1</Key>", "<Key data=\"7\">Order_Copy1</Key>");
+    if (bLoaded) {
+        station.Load(copy);
+        station.TakeWaitingKioskOrder(copy);
+        QCOMPARE(station.Works().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(xml), 10000);
+        upload(corrected);
+        // Told at once, and listed once the earlier copy has gone to its
+        // backup (the work is closed).
+        QTRY_VERIFY2_WITH_TIMEOUT(DiagnosisNotes(station.Records()).join("\n").contains("ord.xml was sent again"),
+                                  qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
+        QVERIFY(station.CopiedOrders().isEmpty());
+        QCOMPARE(Profile(copy, "Job0", "Order_Copy1"), QString("2"));
+        station.closeCurrentJob(0);
+    } else {
+        upload(corrected);
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy} && Profile(copy, "Job0", "Order_Copy1") == "7",
+                              qPrintable(station.CopiedOrders().join(",") + " " + Profile(copy, "Job0", "Order_Copy1") +
+                                         "\n" + DiagnosisNotes(station.Records()).join("\n")),
+                              10000);
+    QCOMPARE(FilesBelow(station.Jobs() + "/ord"), pictures);
+    station.Load(copy);
+    QCOMPARE(station.Works().size(), bLoaded ? 2 : 1);
+    QCOMPARE(WorkItemRecord(station.Works().last(), 0)->iPrintCount[0], 7);
+}
+
+// An order whose named files never all arrive whole is copied as it stands
+// once its upload has not changed for the quiet time, and its load prints
+// the rest and names what is left out.
+void TestIntakeKiosk::orderThatCannotComplete_data()
+{
+    QTest::addColumn<QString>("bad");
+    QTest::newRow("a picture never sent") << "never";
+    QTest::newRow("an empty picture") << "empty";
+    QTest::newRow("a text file named .jpg") << "text";
+    QTest::newRow("a cut JPEG") << "cut";
+}
+
+void TestIntakeKiosk::orderThatCannotComplete()
+{
+    QFETCH(QString, bad);
+    QTemporaryDir kiosk;
+    KioskJob job = PhotoJob(1, {1, 2, 1});
+    const QString name = job.pictures[1].strImage;
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job});
+    const QString sentData = kiosk.path() + "/ord/";
+    const QByteArray jpeg = Read(sentData + name);
+    if (bad == "never")
+        QVERIFY(QFile::remove(sentData + name));
+    if (bad == "empty")
+        QVERIFY(Write(sentData + name, QByteArray()));
+    if (bad == "text")
+        QVERIFY(Write(sentData + name, "this is no picture"));
+    if (bad == "cut")
+        QVERIFY(Write(sentData + name, jpeg.left(jpeg.size() / 2)));
+    KioskStation station(true);
+    station.Copy()->SetQuietTime(1000);
+    for (const QString& f : QDir(sentData).entryList(QDir::Files))
+        QVERIFY(Write(station.Incoming() + "/ord/" + f, Read(sentData + f)));
+    QVERIFY(Write(station.Incoming() + "/xml/ord.xml", Read(sent)));
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy},
+                              qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
+    const QString notes = DiagnosisNotes(station.Records()).join("\n");
+    QVERIFY2(notes.contains("ord.xml waits for its upload") && notes.contains("copied as it stands"), qPrintable(notes));
+    station.Load(copy);
+    QCOMPARE(station.Works().size(), 1);
+    MINILAB_WORK_INFO* pWork = station.Works().first();
+    QCOMPARE(pWork->pItemList->GetItemCnt(), 2);
+    QCOMPARE(WorkItemRecord(pWork, 0)->iPrintCount[0], 1);
+    QCOMPARE(WorkItemRecord(pWork, 1)->iPrintCount[0], 1);
+    const QStringList missing = DiagnosisNotes(station.Records()).filter("not found or not taken");
+    QCOMPARE(missing.size(), 1);
+    QVERIFY2(missing.first().contains("Job0/" + name), qPrintable(missing.first()));
+}
+
+// An upload that is still changing is not copied as it stands: it waits for
+// as long as it changes, and is copied once it has been quiet.
+void TestIntakeKiosk::changingUploadKeepsWaiting()
+{
+    KioskStation station(true);
+    station.Copy()->SetQuietTime(1000);
+    KioskJob job = PhotoJob(1, {1, 1});
+    job.pictures[1].bMakeFile = false;
+    MakeKioskUpload(station.Incoming(), "slow", {job});
+    QTRY_VERIFY_WITH_TIMEOUT(station.Copy()->WaitingJobs() == 1, 10000);
+    // The kiosk's session goes on writing into the data folder, a little
+    // every 250 ms, for four quiet times.
+    int iWrites = 0;
+    QByteArray growing;
+    QTimer timer;
+    connect(&timer, &QTimer::timeout, this, [&] {
+        growing += QByteArray(1000, 'x');
+        Write(station.Incoming() + "/slow/" + job.pictures[1].strImage, growing);
+        ++iWrites;
+    });
+    timer.start(250);
+    QVERIFY(QTest::qWaitFor([&] { return iWrites >= 16; }, 20000));
+    timer.stop();
+    QVERIFY2(station.CopiedOrders().isEmpty(), "an upload still being written was copied as it stands");
+    QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{station.Jobs() + "/xml/slow.xml"}, 10000);
+}
+
+// Pictures that arrive one by one after their order file are judged once
+// each, not once per arrival.
+void TestIntakeKiosk::fileJudgedOncePerChange()
+{
+    QTemporaryDir kiosk;
+    const int kPictures = 20;
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {PhotoJob(1, QList<int>(kPictures, 1))});
+    const QStringList pictures = QDir(kiosk.path() + "/ord").entryList(QDir::Files, QDir::Name);
+    KioskStation station(true);
+    QVERIFY(Write(station.Incoming() + "/xml/ord.xml", Read(sent)));
+    QTRY_VERIFY_WITH_TIMEOUT(station.Copy()->WaitingJobs() == 1, 10000);
+    QDir().mkpath(station.Incoming() + "/ord");
+    for (int i = 0; i < pictures.size(); ++i) {
+        const QString name = pictures.at(i);
+        QVERIFY(Write(station.Incoming() + "/ord/" + name, Read(kiosk.path() + "/ord/" + name)));
+        // The copy thread has looked at this arrival.
+        if (i + 1 < pictures.size())
+            QTRY_VERIFY_WITH_TIMEOUT(station.Copy()->Decodes() >= i + 1 && station.Copy()->WaitingJobs() == 1, 10000);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{station.Jobs() + "/xml/ord.xml"}, 10000);
+    QVERIFY2(station.Copy()->Decodes() <= kPictures + 2, qPrintable(QString::number(station.Copy()->Decodes())));
+}
+
+// A waiting order whose upload is taken away leaves the wait list.
+void TestIntakeKiosk::goneUploadLeavesTheWaitList()
+{
+    KioskStation station(true);
+    KioskJob job = PhotoJob(1, {1, 1});
+    job.pictures[1].bMakeFile = false;
+    const QString xml = MakeKioskUpload(station.Incoming(), "gone", {job});
+    QTRY_COMPARE_WITH_TIMEOUT(station.Copy()->WaitingJobs(), 1, 10000);
+    QVERIFY(QFile::remove(xml));
+    QVERIFY(QDir(station.Incoming() + "/gone").removeRecursively());
+    QTRY_COMPARE_WITH_TIMEOUT(station.Copy()->WaitingJobs(), 0, 10000);
+    QVERIFY(station.CopiedOrders().isEmpty());
 }
 
 // A load reads the orders' files off the GUI thread: the event loop turns

@@ -58,7 +58,7 @@ private slots:
     void folderWatch();
     void monitorReportsFilesPresentAtStart();
     void monitorWaitsForFilesHeldOpen();
-    void monitorReportsOncePerWatch();
+    void monitorReportsOncePerVersion();
     void monitorRecoversFromMissingFolder();
     void monitorStopsWhileFilesArrive();
     void copyThreadCopiesAndVerifies();
@@ -168,7 +168,7 @@ void TestIntakeThreads::monitorWaitsForFilesHeldOpen()
     QVERIFY(monitor.Stop(5000));
 }
 
-void TestIntakeThreads::monitorReportsOncePerWatch()
+void TestIntakeThreads::monitorReportsOncePerVersion()
 {
     QTemporaryDir dir;
     const QString root = dir.filePath("xml");
@@ -182,15 +182,26 @@ void TestIntakeThreads::monitorReportsOncePerWatch()
     monitor.StartWatch(root, &first, &second);
     QVERIFY(first.isEmpty() && second.isEmpty());
     QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 1, 5000);
-    // Deleted and written again under the same path: not reported again.
+    // Deleted and written again under the same path: reported again, as a
+    // new file beside it is.
     QVERIFY(QFile::remove(root + "/a.xml"));
     QVERIFY(Write(root + "/a.xml", "2"));
     QVERIFY(Write(root + "/b.xml", "3"));
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 3, 5000);
+    QStringList again = Reported(spy).mid(1);
+    again.sort();
+    QCOMPARE(again, QStringList({root + "/a.xml", root + "/b.xml"}));
+    // Written again in place: reported again; the files left as they were
+    // are not.
+    QVERIFY(Write(root + "/b.xml", "4"));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 4, 5000);
     QCOMPARE(spy.last().at(1).toString(), root + "/b.xml");
+    QVERIFY(Write(root + "/c.xml", "5"));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 5, 5000);
+    QCOMPARE(spy.last().at(1).toString(), root + "/c.xml");
     // A restart on the same folder reports every file once more.
     monitor.StartWatch(root, nullptr, nullptr);
-    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 4, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 8, 5000);
     QVERIFY(monitor.Stop(5000));
     // A stop of a thread that has ended is harmless.
     QVERIFY(monitor.Stop(5000));
@@ -360,6 +371,14 @@ void TestIntakeThreads::copyThreadRefusesLinksAndWaitsForUploads()
     QVERIFY(spy.wait(10000));
     QCOMPARE(spy.last().at(1).toString(), xmlBusy);
     QCOMPARE(FilesBelow(f.strJobs + "/busy"), QStringList({"p1.jpg", "p2.jpg"}));
+    // The linked order waits for its upload to change: without its link it
+    // is copied, and the thread ends.
+    QCOMPARE(copy.WaitingJobs(), 1);
+    QVERIFY(copy.isRunning());
+    QVERIFY(QFile::remove(f.strIncome + "/linked/p2.jpg"));
+    QVERIFY(spy.wait(10000));
+    QCOMPARE(spy.last().at(1).toString(), xmlLinked);
+    QCOMPARE(FilesBelow(f.strJobs + "/linked"), QStringList({"p1.jpg"}));
     QTRY_VERIFY_WITH_TIMEOUT(!copy.isRunning(), 5000);
     QVERIFY(copy.StopAndWait(5000));
 }
