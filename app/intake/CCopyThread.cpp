@@ -26,10 +26,12 @@ namespace {
 // An upload still being written into an order's data folder is normal; an
 // order that waits for one this long gets its diagnosis row.
 constexpr qint64 kUploadNoticeMs = 5 * 60 * 1000;
-// How often uploads in progress, orders that wait for their earlier copy to
-// leave the print-job folder, and every waiting order when their folder
-// cannot be watched, are looked at.
+// How often orders that wait for their earlier copy to leave the print-job
+// folder, and every waiting order when their folder cannot be watched, are
+// looked at; an upload in progress is looked at as often as the monitor
+// tests a file still being written.
 constexpr int kWaitCheckMs = 500;
+constexpr int kBusyCheckMs = 200;
 // How often an order that failed to copy looks whether space came back.
 constexpr int kSpaceCheckMs = 1000;
 
@@ -282,6 +284,7 @@ bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
     const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
     const qint64 llQuiet = m_llQuietMs;
     QHash<QString, QByteArray> hashRequeue; // order file -> the state to copy as it stands in, or empty
+    QHash<QString, QByteArray> hashNoted;   // order file -> its new state, still waiting for an absent file
     QStringList lstGone;
     for (const WaitingOrder& waiting : qAsConst(lst)) {
         if (m_boStop)
@@ -293,23 +296,38 @@ bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
             lstGone << waiting.job.strXmlFile;
             continue;
         }
-        const QByteArray state =
-            LookAtUpload(waiting.job.strXmlFile, waiting.job.strSource, CopyPathOf(waiting.job.strXmlFile, waiting.job.strTarget))
-                .State();
+        const UploadLook look =
+            LookAtUpload(waiting.job.strXmlFile, waiting.job.strSource, CopyPathOf(waiting.job.strXmlFile, waiting.job.strTarget));
+        const QByteArray state = look.State();
+        bool bStillAbsent = false;
+        if (!waiting.lstAbsent.isEmpty() && look.xmlStamp == waiting.xmlStamp)
+            for (const QString& strName : waiting.lstAbsent)
+                bStillAbsent = bStillAbsent || !look.hashStamps.contains(strName);
         // An upload in progress is looked at again at every check: a file
         // that its writer closes changes nothing else.
-        if (state != waiting.state || (waiting.bInProgress && !bQuiet))
+        if (state != waiting.state && bStillAbsent)
+            hashNoted.insert(waiting.job.strXmlFile, state);
+        else if (state != waiting.state || (waiting.bInProgress && !bQuiet))
             hashRequeue.insert(waiting.job.strXmlFile, QByteArray());
         else if (bQuiet)
             hashRequeue.insert(waiting.job.strXmlFile, state);
     }
-    if (hashRequeue.isEmpty() && lstGone.isEmpty())
+    if (hashRequeue.isEmpty() && lstGone.isEmpty() && hashNoted.isEmpty())
         return false;
     QStringList lstGoneSources;
     {
         QMutexLocker locker(&m_queueMutex);
         for (int i = 0; i < m_lstWaiting.size();) {
-            const WaitingOrder& waiting = m_lstWaiting.at(i);
+            WaitingOrder& waiting = m_lstWaiting[i];
+            const auto noted = hashNoted.constFind(waiting.job.strXmlFile);
+            if (noted != hashNoted.constEnd()) {
+                // Still changing: its quiet time starts again.
+                waiting.state = noted.value();
+                waiting.llSince = llNow;
+                m_hashQuietSince.insert(waiting.job.strXmlFile, {noted.value(), llNow});
+                ++i;
+                continue;
+            }
             if (lstGone.contains(waiting.job.strXmlFile)) {
                 lstGoneSources << waiting.job.strSource;
                 m_lstWaiting.removeAt(i);
@@ -576,8 +594,13 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         strWhy = QStringLiteral("%1 %2 not arrived whole")
                      .arg(DiagnosisNameList(order.lstNotArrived),
                           order.lstNotArrived.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"));
-        if (!bAsItStands)
+        if (!bAsItStands) {
+            for (const QString& strName : qAsConst(order.lstNotArrived))
+                if (!look.hashStamps.contains(strName))
+                    pOutcome->lstAbsent << strName;
+            pOutcome->xmlStamp = look.xmlStamp;
             return Result::Waiting;
+        }
         pOutcome->lstNotArrived = order.lstNotArrived;
     }
     // Sent again: a copy a work was made of stays as it is until it has
@@ -725,6 +748,8 @@ void CCopyThread::run()
                 waiting.bInProgress = result == Result::Deferred;
                 waiting.bCopyWatched = result == Result::ReSentLoaded;
                 waiting.bMayStand = result == Result::Deferred || result == Result::Waiting;
+                waiting.lstAbsent = outcome.lstAbsent;
+                waiting.xmlStamp = outcome.xmlStamp;
                 // The quiet time runs from the first look at this state.
                 const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
                 const auto since = m_hashQuietSince.constFind(strXml);
@@ -871,7 +896,7 @@ void CCopyThread::run()
         qint64 llLastPoll = llLastSpaceCheck;
         while (!m_boStop) {
             QString strRoot;
-            bool bFailed = false, bPolled = false, bOneRoot = true;
+            bool bFailed = false, bPolled = false, bBusy = false, bOneRoot = true;
             {
                 QMutexLocker locker(&m_queueMutex);
                 if (!m_lstJobs.isEmpty() || (m_lstFailed.isEmpty() && m_lstWaiting.isEmpty()))
@@ -879,6 +904,7 @@ void CCopyThread::run()
                 bFailed = !m_lstFailed.isEmpty();
                 for (const WaitingOrder& waiting : qAsConst(m_lstWaiting)) {
                     bPolled = bPolled || waiting.bInProgress || waiting.bCopyWatched;
+                    bBusy = bBusy || waiting.bInProgress;
                     const QString strOwn = IncomingRootOf(waiting.job.strXmlFile);
                     if (strRoot.isEmpty())
                         strRoot = strOwn;
@@ -909,8 +935,9 @@ void CCopyThread::run()
             auto sooner = [&llTimeout](qint64 ll) { llTimeout = llTimeout < 0 ? ll : qMin(llTimeout, ll); };
             if (bFailed)
                 sooner(qMax<qint64>(0, llLastSpaceCheck + kSpaceCheckMs - llNow));
+            const qint64 llPollMs = bBusy ? kBusyCheckMs : kWaitCheckMs;
             if (bPolled || !bWatched)
-                sooner(qMax<qint64>(0, llLastPoll + kWaitCheckMs - llNow));
+                sooner(qMax<qint64>(0, llLastPoll + llPollMs - llNow));
             const qint64 llQuiet = NextQuietEnd();
             if (llQuiet >= 0)
                 sooner(llQuiet);
@@ -939,7 +966,7 @@ void CCopyThread::run()
                     break;
                 }
             }
-            const bool bPoll = llAfter - llLastPoll >= kWaitCheckMs;
+            const bool bPoll = llAfter - llLastPoll >= llPollMs;
             if (bPoll)
                 llLastPoll = llAfter;
             if (RequeueChangedUploads(bChanged || (bPoll && !bWatched), bPoll))

@@ -159,6 +159,8 @@ private:
         QString strWhy;
         QByteArray state;           // the upload as it was looked at, before the judgement
         QStringList lstNotArrived;  // a copy as it stands: what it leaves out
+        QStringList lstAbsent;      // waiting: named files not in its data folder at the look
+        QByteArray xmlStamp;        // the order file at the look
         bool bReSent = false;       // copied after the earlier copy of it was loaded
         bool bUnreadable = false;   // refused: the order file is no readable order
     };
@@ -197,6 +199,11 @@ private:
         bool bInProgress = false; // an upload into the data folder was in progress
         bool bCopyWatched = false; // waits for its earlier copy to leave the print-job folder
         bool bMayStand = false;   // copied as it stands once quiet
+        // Waiting for files not yet in its data folder: a change that still
+        // leaves one of them absent (and the order file as it was) is only
+        // noted, not tried.
+        QStringList lstAbsent;
+        QByteArray xmlStamp;
     };
 
     struct Judged

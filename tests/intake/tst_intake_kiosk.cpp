@@ -1120,8 +1120,9 @@ void TestIntakeKiosk::changingUploadKeepsWaiting()
     QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{station.Jobs() + "/xml/slow.xml"}, 10000);
 }
 
-// Pictures that arrive one by one after their order file are judged once
-// each, not once per arrival.
+// A picture is judged once per change of it: an order whose last picture is
+// cut short and sent again several times costs one decode per picture and
+// one per change of the last, not one for every picture at every change.
 void TestIntakeKiosk::fileJudgedOncePerChange()
 {
     QTemporaryDir kiosk;
@@ -1129,18 +1130,20 @@ void TestIntakeKiosk::fileJudgedOncePerChange()
     const QString sent = MakeKioskUpload(kiosk.path(), "ord", {PhotoJob(1, QList<int>(kPictures, 1))});
     const QStringList pictures = QDir(kiosk.path() + "/ord").entryList(QDir::Files, QDir::Name);
     KioskStation station(true);
+    const QString data = station.Incoming() + "/ord/";
+    const QByteArray last = Read(kiosk.path() + "/ord/" + pictures.last());
+    for (const QString& name : pictures)
+        QVERIFY(Write(data + name, name == pictures.last() ? last.left(100) : Read(kiosk.path() + "/ord/" + name)));
     QVERIFY(Write(station.Incoming() + "/xml/ord.xml", Read(sent)));
-    QTRY_VERIFY_WITH_TIMEOUT(station.Copy()->WaitingJobs() == 1, 10000);
-    QDir().mkpath(station.Incoming() + "/ord");
-    for (int i = 0; i < pictures.size(); ++i) {
-        const QString name = pictures.at(i);
-        QVERIFY(Write(station.Incoming() + "/ord/" + name, Read(kiosk.path() + "/ord/" + name)));
-        // The copy thread has looked at this arrival.
-        if (i + 1 < pictures.size())
-            QTRY_VERIFY_WITH_TIMEOUT(station.Copy()->Decodes() >= i + 1 && station.Copy()->WaitingJobs() == 1, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(station.Copy()->WaitingJobs() == 1 && station.Copy()->Decodes() >= kPictures, 10000);
+    const int kChanges = 4;
+    for (int r = 1; r <= kChanges; ++r) {
+        QVERIFY(Write(data + pictures.last(), last.left(100 + 50 * r)));
+        QTRY_VERIFY_WITH_TIMEOUT(station.Copy()->Decodes() >= kPictures + r, 10000);
     }
+    QVERIFY(Write(data + pictures.last(), last));
     QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{station.Jobs() + "/xml/ord.xml"}, 10000);
-    QVERIFY2(station.Copy()->Decodes() <= kPictures + 2, qPrintable(QString::number(station.Copy()->Decodes())));
+    QVERIFY2(station.Copy()->Decodes() <= kPictures + kChanges + 2, qPrintable(QString::number(station.Copy()->Decodes())));
 }
 
 // A waiting order whose upload is taken away leaves the wait list.

@@ -7,6 +7,7 @@
 #include "FileSizeLimit.h"
 
 #include "C837MiniLab.h"
+#include "CCopyThread.h"
 #include "CKvMonScene5.h"
 #include "KVTool5.h"
 #include "KioskOrders.h"
@@ -114,6 +115,7 @@ private slots:
     void pictureWithoutSceneFilePrintsAsItself();
     void kioskJpegPrintsItsDecodedPixels();
     void orderFileBeforeItsPicturesPrints();
+    void missingPicturesOrderPrintsTheRest();
 };
 
 void RoadKioskTest::parsesKiosk()
@@ -500,6 +502,58 @@ void RoadKioskTest::orderFileBeforeItsPicturesPrints()
     QCOMPARE(summary.iBackedUp, 1);
     QVERIFY(summary.iPages > 0);
     QCOMPARE(Names(p.strProcess + "/BackupJobPrinted/orderL", QDir::Files), pictures);
+}
+
+// Ordinary orders beside hostile ones and an order whose upload never
+// completes (a picture the kiosk never sends, another cut short): the
+// ordinary orders print whole and once, the hostile ones are refused, and
+// the incomplete one, once its upload has been quiet, prints without its
+// missing pictures.
+void RoadKioskTest::missingPicturesOrderPrintsTheRest()
+{
+    KioskRoadPlaces p;
+    QVERIFY(p.Prepare());
+    for (const char* pszName : {"orderA", "orderB"})
+        MakeKioskUpload(p.strIncoming, pszName, {Job(1, 2, QString::fromLatin1(pszName).right(1))}, {}, 400);
+    WriteProfileFile(p.strIncoming + "/xml/evilUp.xml", KioskOrderSections("../../home", {Job(1, 1, "u")}));
+    const QString strPrice = MakeKioskUpload(p.strIncoming, "evilPrice", {Job(1, 1, "p")}, {}, 400);
+    CKVTool5().WriteProfile("JobInfo", "Price", "nan", strPrice);
+    // "missing pictures": m2.jpg never comes, m3.jpg is cut short.
+    MakeKioskUpload(p.strIncoming, "orderM", {Job(1, 4, "m")}, {}, 400);
+    QVERIFY(QFile::remove(p.strIncoming + "/orderM/m2.jpg"));
+    QFile cut(p.strIncoming + "/orderM/m3.jpg");
+    QVERIFY(cut.open(QIODevice::ReadWrite) && cut.resize(cut.size() / 2));
+    cut.close();
+    CCopyThread::SetDefaultQuietTime(1500);
+    const auto quiet = qScopeGuard([] { CCopyThread::SetDefaultQuietTime(CCopyThread::kQuietMs); });
+    bool bCopied = false;
+    RoadSummary summary;
+    const int iResult = RunRoad(p.Options({{"SN-1", {"4x6"}}}), &summary, [&](C837MiniLab& station) {
+        bCopied = QTest::qWaitFor(
+            [&] { return station.CopiedKioskOrders().contains(p.strJobs + "/xml/orderM.xml"); }, 20000);
+    });
+    QVERIFY(bCopied);
+    QVERIFY2(iResult == 0, qPrintable(summary.toJson() + " " + summary.lstMessages.join("; ")));
+    QCOMPARE(summary.lstRefusedOrders, QStringList({"evilPrice.xml", "evilUp.xml"}));
+    QCOMPARE(summary.iKioskOrders, 3);
+    QCOMPARE(summary.iBackedUp, 3);
+    // One page a picture: two for each ordinary order, two for the rest of
+    // the incomplete one.
+    QCOMPARE(summary.iPages, 6);
+    QCOMPARE(Names(p.strProcess + "/BackupJobPrinted/xml", QDir::Files),
+             QStringList({"orderA.xml", "orderB.xml", "orderM.xml"}));
+    QCOMPARE(Names(p.strProcess + "/BackupJobPrinted/orderA", QDir::Files), QStringList({"A1.jpg", "A2.jpg"}));
+    QCOMPARE(Names(p.strProcess + "/BackupJobPrinted/orderB", QDir::Files), QStringList({"B1.jpg", "B2.jpg"}));
+    // The incomplete order's backup holds what arrived of it.
+    QCOMPARE(Names(p.strProcess + "/BackupJobPrinted/orderM", QDir::Files),
+             QStringList({"m1.jpg", "m3.jpg", "m4.jpg"}));
+    // Every job's folder finished once: one for each order.
+    QStringList finished = Names(p.strJobs + "/clientdata/order", QDir::Files, {"*.finish"});
+    QCOMPARE(finished.size(), 3);
+    QCOMPARE(Names(p.strJobs + "/clientdata/orderdata", QDir::Dirs).size(), 3);
+    // The refused uploads stay where they arrived.
+    for (const char* pszName : {"evilUp.xml", "evilPrice.xml"})
+        QVERIFY2(QFileInfo::exists(p.strIncoming + "/xml/" + pszName), pszName);
 }
 
 QTEST_MAIN(RoadKioskTest)
