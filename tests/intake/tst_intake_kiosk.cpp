@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+
 using namespace tessel::test;
 using namespace tessel::intake;
 
@@ -900,11 +902,14 @@ void TestIntakeKiosk::lastFileBesideTheOrderFile()
     KioskStation station(true);
     const QString data = station.Incoming() + "/ord/";
     const QString xml = station.Incoming() + "/xml/ord.xml";
-    std::atomic_bool boLanded{false};
-    station.Copy()->SetStepHook([&](CCopyThread::CopyStep at, const QString& strXml) {
-        if (int(at) != step || strXml != xml || boLanded.exchange(true))
+    // The hook runs in the copy thread and may outlive this function's
+    // locals: it holds copies.
+    const auto pLanded = std::make_shared<std::atomic_bool>(false);
+    const QByteArray lastBytes = Read(kiosk.path() + "/ord/" + last);
+    station.Copy()->SetStepHook([=](CCopyThread::CopyStep at, const QString& strXml) {
+        if (int(at) != step || strXml != xml || pLanded->exchange(true))
             return;
-        Write(data + last, Read(kiosk.path() + "/ord/" + last));
+        Write(data + last, lastBytes);
     });
     for (const QString& name : files) {
         if (name != last)
@@ -928,7 +933,7 @@ void TestIntakeKiosk::lastFileBesideTheOrderFile()
                                              .arg(station.Copy()->WaitingJobs())
                                              .arg(DiagnosisNotes(station.Records()).join("\n"))),
                               10000);
-    QVERIFY(boLanded);
+    QVERIFY(*pLanded);
     QCOMPARE(station.CopiedOrders(), QStringList{copy});
     station.Load(copy);
     QCOMPARE(station.Works().size(), 1);
