@@ -7,6 +7,7 @@
 #include "KvPictureWhole.h"
 #include "ProfileSnapshot.h"
 #include "SystemDiagnosis.h"
+#include "ThreadHandOver.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -182,6 +183,8 @@ CCopyThread::CCopyThread(QObject* parent) : QThread(parent), m_llQuietMs(g_llDef
 
 CCopyThread::~CCopyThread()
 {
+    // What the ended thread left is read and freed here.
+    tessel::HandOverAcquire(this);
     QMutexLocker locker(&m_queueMutex);
     m_lstJobs.clear();
     m_lstWaiting.clear();
@@ -452,6 +455,7 @@ void CCopyThread::StartIfIdle()
     }
     // A loop that decided to end is at its last instructions.
     wait();
+    tessel::HandOverAcquire(this);
     start(QThread::LowPriority);
 }
 
@@ -459,7 +463,10 @@ bool CCopyThread::StopAndWait(int iTimeoutMs)
 {
     m_boStop = true;
     m_watch.wake();
-    return iTimeoutMs < 0 ? wait() : wait(QDeadlineTimer(iTimeoutMs));
+    const bool bEnded = iTimeoutMs < 0 ? wait() : wait(QDeadlineTimer(iTimeoutMs));
+    if (bEnded)
+        tessel::HandOverAcquire(this);
+    return bEnded;
 }
 
 void CCopyThread::SetRecordFolder(const QString& strFolder)
@@ -700,9 +707,12 @@ void CCopyThread::run()
 {
     m_watch.createStopEvent();
     m_strWatched.clear();
+    // Ends every run: the watch is closed by this thread, and what it wrote
+    // is handed to whoever waits for its end (or starts it again).
     auto end = [this] {
         m_watch.close();
         m_strWatched.clear();
+        tessel::HandOverRelease(this);
     };
     for (;;) {
         QList<Job> lstJobs;
