@@ -720,31 +720,31 @@ void TestStationDialogs::formEdgesUnderWindowManager()
     pDialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(pDialog));
     // The frame is known once the window manager has framed the window.
-    const bool bFramed =
-        QTest::qWaitFor([&] { return pDialog->frameGeometry().height() > pDialog->geometry().height(); }, 10000);
+    QWindow* pWindow = pDialog->windowHandle();
+    QVERIFY(pWindow);
+    const bool bFramed = QTest::qWaitFor([&] { return pWindow->frameMargins().top() > 0; }, 10000);
     if (!bFramed) {
         if (qEnvironmentVariableIsSet("TESSEL_EXPECT_WINDOW_MANAGER"))
             QFAIL("no window manager framed the dialog");
         QSKIP("no window manager runs on this display");
     }
-    const QRect inner = pDialog->geometry();
-    const QRect frame = pDialog->frameGeometry();
-    const int iLeft = inner.left() - frame.left();
-    const int iRight = frame.right() - inner.right();
-    const int iBottom = frame.bottom() - inner.bottom();
-    QVERIFY2(iBottom <= std::max(iLeft, iRight),
+    const QMargins frame = pWindow->frameMargins();
+    QVERIFY2(frame.bottom() <= std::max(frame.left(), frame.right()),
              qPrintable(QStringLiteral("the frame is %1 px at the bottom, %2 and %3 px at the sides")
-                            .arg(iBottom)
-                            .arg(iLeft)
-                            .arg(iRight)));
-    QCOMPARE(inner.size(), size);
+                            .arg(frame.bottom())
+                            .arg(frame.left())
+                            .arg(frame.right())));
+    QCOMPARE(pDialog->size(), size);
+    // Placed by the window manager, the framed dialog lies on the screen.
     QVERIFY(pDialog->screen());
-    QVERIFY2(pDialog->screen()->geometry().contains(frame),
-             qPrintable(QStringLiteral("framed at %1,%2 %3x%4")
-                            .arg(frame.x())
-                            .arg(frame.y())
-                            .arg(frame.width())
-                            .arg(frame.height())));
+    const QRect screen = pDialog->screen()->geometry();
+    QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(pWindow->frameGeometry()),
+                              qPrintable(QStringLiteral("framed at %1,%2 %3x%4")
+                                             .arg(pWindow->frameGeometry().x())
+                                             .arg(pWindow->frameGeometry().y())
+                                             .arg(pWindow->frameGeometry().width())
+                                             .arg(pWindow->frameGeometry().height())),
+                              5000);
 }
 
 void TestStationDialogs::messageBox_data()
