@@ -1,5 +1,6 @@
 #include "ShellNamespace.h"
 
+#include "FileNameOrder.h"
 #include "SpecialFolders.h"
 #include "UsbProbe.h"
 
@@ -26,46 +27,6 @@ const char* const kShellNetworkToken = "::{208D2C60-3AEA-1069-A2D7-08002B30309D}
 const char* const kShellLibraryToken = "::{6AF09EC9-B429-11D4-A1FB-0090960218CB}";
 
 namespace {
-
-// Name order: case-insensitive, runs of digits by their value ("card2"
-// before "CARD10"), whatever the locale's collation offers.
-int CompareNames(const QString& a, const QString& b)
-{
-    int i = 0, j = 0;
-    while (i < a.size() && j < b.size()) {
-        if (a[i].isDigit() && b[j].isDigit()) {
-            int ie = i, je = j;
-            while (ie < a.size() && a[ie].isDigit())
-                ++ie;
-            while (je < b.size() && b[je].isDigit())
-                ++je;
-            // Leading zeros do not count; then the longer run is the larger.
-            int is = i, js = j;
-            while (is < ie - 1 && a[is] == QLatin1Char('0'))
-                ++is;
-            while (js < je - 1 && b[js] == QLatin1Char('0'))
-                ++js;
-            if (ie - is != je - js)
-                return (ie - is) < (je - js) ? -1 : 1;
-            const int c = QStringView(a).mid(is, ie - is).compare(QStringView(b).mid(js, je - js));
-            if (c != 0)
-                return c;
-            i = ie;
-            j = je;
-            continue;
-        }
-        const QChar ca = a[i].toCaseFolded(), cb = b[j].toCaseFolded();
-        if (ca != cb)
-            return ca < cb ? -1 : 1;
-        ++i;
-        ++j;
-    }
-    if (i < a.size())
-        return 1;
-    if (j < b.size())
-        return -1;
-    return 0;
-}
 
 // Walks the sub-folders of a folder: entry types come from the listing; only
 // links and entries of unknown type are asked about. The visitor answers
@@ -145,7 +106,7 @@ QList<ShellNode> ListSubfolders(const QString& strFolder)
         return true;
     });
     std::stable_sort(nodes.begin(), nodes.end(), [](const ShellNode& a, const ShellNode& b) {
-        return CompareNames(a.displayName, b.displayName) < 0;
+        return FileNameLess(a.displayName, b.displayName);
     });
     for (ShellNode& node : nodes)
         node.hasSubfolders = HasSubfolder(node.parsingName);
@@ -216,7 +177,7 @@ QList<ShellVolume> ShowVolumes(const QList<MountedVolume>& table, const std::fun
     std::stable_sort(shown.begin(), shown.end(), [&](const ShellVolume& a, const ShellVolume& b) {
         if (rank(a) != rank(b))
             return rank(a) < rank(b);
-        return CompareNames(a.displayName, b.displayName) < 0;
+        return FileNameLess(a.displayName, b.displayName);
     });
     return shown;
 }

@@ -8,8 +8,8 @@
 // the desktop folder's own sub-folders. Every node has a display name and a
 // parsing name: an absolute folder path, or one of the tokens below for the
 // virtual folders. A folder lists its sub-folders only (hidden ones too,
-// marked as such, symbolic links to folders as folders), in a stable,
-// case-insensitive, numeric order; a folder that cannot be read lists
+// marked as such, symbolic links to folders as folders), in the station's
+// one order of names (FileNameOrder.h); a folder that cannot be read lists
 // nothing.
 //
 // Volumes are whatever is mounted: "/" as "File System" first, then the

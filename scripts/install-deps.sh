@@ -15,7 +15,7 @@ PACKAGES=(
   libvips-tools
   clang-14 libclang-rt-14-dev
   dbus-daemon
-  xvfb xdotool imagemagick x11-utils
+  xvfb xdotool imagemagick x11-utils openbox
 )
 # scripts/bench.sh adds the peers its figures are compared with.
 if [ -n "${WITH_BENCH_PEERS:-}" ]; then

@@ -48,6 +48,10 @@ struct CAboutDialogForm
             pDialog->setObjectName(QStringLiteral("CAboutDialog"));
         pDialog->resize(800, 600);
         pDialog->setMinimumSize(800, 600);
+        // The widgets are placed for this one size: the window is not
+        // resizable, so a window manager draws no resize handle along its
+        // bottom edge and no stretched form shows empty ground.
+        pDialog->setMaximumSize(800, 600);
         buttonBox = new QDialogButtonBox(pDialog);
         buttonBox->setObjectName(QStringLiteral("buttonBox"));
         buttonBox->setGeometry(180, 540, 221, 41);

@@ -166,6 +166,11 @@ public:
     int ShowMessage(int iIcon, QString strTitle, QString strText, bool boCancel);
     // The paper group of the print-size chooser's current entry (1, 2, 4 or 8).
     int ChosenPaperGroup() const;
+    // Called by the main window while it takes the import command's choice
+    // (inside loadFiles) when the operator cancelled the load at the
+    // damaged-photo warning to choose again: once loadFiles returns, the
+    // load-file dialog shows again on its folder and in its view.
+    void ChooseFilesAgain() { m_bChooseFilesAgain = true; }
 
 signals:
     // The key map's Ok has been taken into the console's key table and the
@@ -335,6 +340,7 @@ public:
     MINILAB_DIALOG_INFO m_AboutDialogInfo;
     int m_iHeight = 0;
     int m_iWidth = 0;
+    bool m_bChooseFilesAgain = false; // set by ChooseFilesAgain during loadFiles
 };
 
 #endif

@@ -27,6 +27,10 @@ struct CSettingDialogForm
         if (pDialog->objectName().isEmpty())
             pDialog->setObjectName(QStringLiteral("CSettingDialog"));
         pDialog->resize(800, 600);
+        // The widgets are placed for this one size: the window is not
+        // resizable, so a window manager draws no resize handle along its
+        // bottom edge and no stretched form shows empty ground.
+        pDialog->setFixedSize(800, 600);
         buttonBox = new QDialogButtonBox(pDialog);
         buttonBox->setObjectName(QStringLiteral("buttonBox"));
         buttonBox->setGeometry(590, 540, 181, 41);

@@ -107,18 +107,25 @@ void CMainCtrlDialog::openFile()
     request.iPrintMode = PrintPaperTypeComboBox && PrintPaperTypeComboBox->currentIndex() == 1 ? 2 : 0;
     // 4
     repaint();
-    // 5 to 8: the dialog lives inside the call.
-    const int iResult = RunLoadFileDialog(&request, this);
-    if (iResult != 1 || (request.lstFiles.isEmpty() && request.lstExtraFiles.isEmpty())) {
+    // 5 to 8: the dialog lives inside the call. A load the operator
+    // cancelled at the damaged-photo warning brings it back to choose again.
+    bool bLoaded = false;
+    RunLoadFileDialog(&request, this, [&] {
+        if (request.lstFiles.isEmpty() && request.lstExtraFiles.isEmpty())
+            return false;
+        pData->strOpenFilePath = request.strOpenFilePath;
+        pData->boAutoSelectPrinter = request.bAutoSelectPrinters ? 1 : 0;
+        pData->boScanSubFolder = request.bScanSubFolder ? 1 : 0;
+        if (!pData->boAutoSelectPrinter)
+            pData->lstSelectPrinter = request.lstSelectedPrinters;
+        m_bChooseFilesAgain = false;
+        emit loadFiles(request.lstFiles, request.lstPrinters, request.bScanSubFolder);
+        bLoaded = !m_bChooseFilesAgain;
+        m_bChooseFilesAgain = false;
+        return !bLoaded;
+    });
+    if (!bLoaded)
         repaint();
-        return;
-    }
-    pData->strOpenFilePath = request.strOpenFilePath;
-    pData->boAutoSelectPrinter = request.bAutoSelectPrinters ? 1 : 0;
-    pData->boScanSubFolder = request.bScanSubFolder ? 1 : 0;
-    if (!pData->boAutoSelectPrinter)
-        pData->lstSelectPrinter = request.lstSelectedPrinters;
-    emit loadFiles(request.lstFiles, request.lstPrinters, request.bScanSubFolder);
 }
 
 void CMainCtrlDialog::quitAP()

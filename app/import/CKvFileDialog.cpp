@@ -3,6 +3,7 @@
 #include "CDrawThumbThread.h"
 #include "CKvImgRW5.h"
 #include "CKvListView.h"
+#include "FileNameOrder.h"
 #include "KVTool5.h"
 #include "ShellNamespace.h"
 #include "TesselPlaces.h"
@@ -22,6 +23,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPainter>
+#include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -96,6 +98,46 @@ void PaintSelected(QIcon& icon, const Picture& picture, const QColor& background
     icon.addPixmap(canvas, QIcon::Selected, QIcon::Off);
 }
 
+// The list and the detail view show the folder through this model: by name
+// in the station's one order of names, folders first; by size, type or date
+// as the file system model orders them, equal ones by name.
+class FileOrderModel : public QSortFilterProxyModel
+{
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override
+    {
+        auto* pModel = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (!pModel)
+            return QSortFilterProxyModel::lessThan(left, right);
+        const bool bLeftDir = pModel->isDir(left);
+        const bool bRightDir = pModel->isDir(right);
+        const int iByName = tessel::CompareFileNames(pModel->fileName(left), pModel->fileName(right));
+        switch (left.column()) {
+        case 1: {
+            if (bLeftDir != bRightDir)
+                return bLeftDir;
+            const qint64 llLeft = pModel->size(left), llRight = pModel->size(right);
+            return llLeft != llRight ? llLeft < llRight : iByName < 0;
+        }
+        case 2: {
+            const int iByType = tessel::CompareFileNames(pModel->type(left), pModel->type(right));
+            return iByType != 0 ? iByType < 0 : iByName < 0;
+        }
+        case 3: {
+            const QDateTime left3 = pModel->lastModified(left), right3 = pModel->lastModified(right);
+            return left3 != right3 ? left3 < right3 : iByName < 0;
+        }
+        default:
+            if (bLeftDir != bRightDir)
+                return bLeftDir;
+            return iByName < 0;
+        }
+    }
+};
+
 } // namespace
 
 // ---- Construction ---------------------------------------------------------------
@@ -116,6 +158,10 @@ CKvFileDialog::CKvFileDialog(QWidget* parent, Qt::WindowFlags flags)
 {
     // Only the widget-based dialog has the inner widgets reshaped here.
     setOption(QFileDialog::DontUseNativeDialog, true);
+    // The list and the detail view in the order of the other views.
+    m_pOrderModel = new FileOrderModel(this);
+    setProxyModel(m_pOrderModel);
+    m_pOrderModel->sort(0, Qt::AscendingOrder);
 
     // 2. What the embedding dialog does itself.
     if (auto* p = Named<QDialogButtonBox>("buttonBox"))
@@ -255,7 +301,7 @@ CKvFileDialog::CKvFileDialog(QWidget* parent, Qt::WindowFlags flags)
 
     // Picks copied into the list view are applied again once the dialog's
     // model has listed the folder.
-    if (auto* pFileModel = pListView ? qobject_cast<QFileSystemModel*>(pListView->model()) : nullptr)
+    if (QFileSystemModel* pFileModel = FileSystemModel())
         connect(pFileModel, &QFileSystemModel::directoryLoaded, this, &CKvFileDialog::OnDirectoryLoaded);
 }
 
@@ -317,9 +363,19 @@ bool CKvFileDialog::IsComputerLevel(const QString& strDir) const
 {
     if (strDir.isEmpty() || strDir == QLatin1String("My Computer"))
         return true;
-    auto* pListView = findChild<QListView*>(QStringLiteral("listView"));
-    auto* pFileModel = pListView ? qobject_cast<QFileSystemModel*>(pListView->model()) : nullptr;
+    QFileSystemModel* pFileModel = FileSystemModel();
     return pFileModel && strDir == pFileModel->myComputer().toString();
+}
+
+QFileSystemModel* CKvFileDialog::FileSystemModel() const
+{
+    return m_pOrderModel ? qobject_cast<QFileSystemModel*>(m_pOrderModel->sourceModel()) : nullptr;
+}
+
+QModelIndex CKvFileDialog::ViewIndex(const QString& strPath) const
+{
+    QFileSystemModel* pFileModel = FileSystemModel();
+    return pFileModel ? m_pOrderModel->mapFromSource(pFileModel->index(strPath, 0)) : QModelIndex();
 }
 
 QString CKvFileDialog::CurrentDirectoryPath()
@@ -412,10 +468,16 @@ void CKvFileDialog::FillThumbnailView(QString& strDir)
             entries.append({volume.displayName, volume.mountPoint, true, true, QFileInfo()});
     } else {
         const QFileInfoList list =
-            QDir(strDir).entryInfoList(ParseFileFilter(filterText), m_thumbnailFilters, QDir::DirsFirst);
+            QDir(strDir).entryInfoList(ParseFileFilter(filterText), m_thumbnailFilters, QDir::Unsorted);
         entries.reserve(list.size());
         for (const QFileInfo& info : list)
             entries.append({info.fileName(), info.absoluteFilePath(), info.isDir(), false, info});
+        // The order of the list and the detail view: folders first.
+        std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+            if (a.folder != b.folder)
+                return a.folder;
+            return tessel::FileNameLess(a.name, b.name);
+        });
     }
 
     // The placeholder pair is painted once and shared by every file row;
@@ -516,12 +578,9 @@ void CKvFileDialog::SelectInListView(const QStringList& paths)
     auto* pListView = findChild<QListView*>(QStringLiteral("listView"));
     if (!pListView || !pListView->selectionModel())
         return;
-    auto* pFileModel = qobject_cast<QFileSystemModel*>(pListView->model());
     pListView->selectionModel()->clearSelection();
-    if (!pFileModel)
-        return;
     for (const QString& path : paths) {
-        const QModelIndex index = pFileModel->index(path, 0);
+        const QModelIndex index = ViewIndex(path);
         if (index.isValid())
             pListView->selectionModel()->select(index, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }

@@ -10,7 +10,9 @@
 //
 // The thumbnail page lists the current folder's sub-folders, drives and
 // matching files as icon cells; files start with a placeholder and a worker
-// thread draws their pictures, the visible ones first.
+// thread draws their pictures, the visible ones first. The page, the list
+// and the detail view list a folder in one order: folders first, then by
+// the station's one order of names (FileNameOrder.h).
 //
 // The computer level (the list of volumes) is the empty path: the dialog's
 // own navigation reports it as "Computer" or "My Computer", and there the
@@ -30,6 +32,8 @@ class CDrawThumbThread;
 class CKvImgRW5;
 class CKvListView;
 class QCheckBox;
+class QFileSystemModel;
+class QSortFilterProxyModel;
 class QStandardItemModel;
 
 class CKvFileDialog : public QFileDialog
@@ -80,6 +84,12 @@ public:
     QCheckBox* ScanSubFolderCheckBox() const { return m_pScanSubFolderCheckBox; }
     // The view of the page showing (list, detail or thumbnail).
     QWidget* CurrentView();
+    // The model that the list and the detail view show the folder from
+    // (through the model that puts its entries in the one order of names).
+    QFileSystemModel* FileSystemModel() const;
+    // The index of a path in the list and the detail view's model; invalid
+    // when it is not listed.
+    QModelIndex ViewIndex(const QString& strPath) const;
 
     // Whether hidden entries are listed (the thumbnail page's and the
     // base dialog's hidden-files choice).
@@ -120,6 +130,7 @@ private:
     QPixmap m_defaultThumbnail;
     QDir::Filters m_thumbnailFilters;
     CDrawThumbThread* m_pDrawThumbThread;
+    QSortFilterProxyModel* m_pOrderModel = nullptr; // owned by the base dialog
 
     CKvImgRW5* m_pImageReader = nullptr; // the drawing thread's; released after it
     QStringList m_lstCopiedPaths;        // copied into the list view, applied again once listed

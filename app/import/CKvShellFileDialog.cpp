@@ -2,12 +2,15 @@
 
 #include "CKvFileDialog.h"
 #include "CKvShellTree5.h"
+#include "FileNameOrder.h"
 #include "ShellNamespace.h"
 #include "SpecialFolders.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+
+#include <algorithm>
 
 CKvShellFileDialog::CKvShellFileDialog(QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags), m_pFileDialog(nullptr), m_pShellTree(nullptr)
@@ -88,9 +91,30 @@ QStringList CKvShellFileDialog::selectedFiles()
     m_pFileDialog->CopyThumbnailSelection(false);
     // The page's own picks: the dialog's model may not have listed a large
     // folder yet.
-    if (m_pFileDialog->IsThumbnailPageShowing())
-        return m_pFileDialog->ThumbnailSelection();
-    return m_pFileDialog->selectedFiles();
+    QStringList lstPaths = m_pFileDialog->IsThumbnailPageShowing() ? m_pFileDialog->ThumbnailSelection()
+                                                                   : m_pFileDialog->selectedFiles();
+    // The dialog's own selection comes in the order it was picked.
+    struct Chosen
+    {
+        QString strPath;
+        QString strName;
+        bool bFolder;
+    };
+    QList<Chosen> chosen;
+    chosen.reserve(lstPaths.size());
+    for (const QString& strPath : qAsConst(lstPaths)) {
+        const QFileInfo info(strPath);
+        chosen.append({strPath, info.fileName(), info.isDir()});
+    }
+    std::stable_sort(chosen.begin(), chosen.end(), [](const Chosen& a, const Chosen& b) {
+        if (a.bFolder != b.bFolder)
+            return a.bFolder;
+        return tessel::FileNameLess(a.strName, b.strName);
+    });
+    lstPaths.clear();
+    for (const Chosen& c : qAsConst(chosen))
+        lstPaths.append(c.strPath);
+    return lstPaths;
 }
 
 // ---- Keys ---------------------------------------------------------------------------

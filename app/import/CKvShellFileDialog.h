@@ -23,8 +23,10 @@ public:
 
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
-    // The paths chosen: on the thumbnail page its selected cells in row
-    // order, else the file dialog's own selection.
+    // The paths chosen: on the thumbnail page its selected cells, else the
+    // file dialog's own selection; in the order the views list them
+    // (folders first, then by the one order of names), however they were
+    // picked.
     QStringList selectedFiles();
     // Opens a folder and moves the tree to it; a folder that no longer
     // exists opens the computer level.

@@ -202,6 +202,26 @@ void CLoadFileDialog::ok()
     done(1);
 }
 
+void CLoadFileDialog::PauseWhileHidden()
+{
+    if (m_pFileDialog)
+        m_pFileDialog->PauseThumbDrawing(true);
+}
+
+void CLoadFileDialog::PrepareToChooseAgain()
+{
+    if (m_pLoadInfo) {
+        m_pLoadInfo->lstFiles.clear();
+        m_pLoadInfo->lstExtraFiles.clear();
+        m_pLoadInfo->lstPrinters.clear();
+        // Ok cleared the box after reading it.
+        m_pAutoSelectCheckBox->setChecked(m_pLoadInfo->bAutoSelectPrinters);
+        autoSelectPrinters(m_pAutoSelectCheckBox->isChecked());
+    }
+    if (m_pFileDialog && m_pFileDialog->IsThumbnailPageShowing())
+        m_pFileDialog->PauseThumbDrawing(false);
+}
+
 void CLoadFileDialog::TellWarning(const QString& strText)
 {
     MINILAB_MESSAGE_BOX_INFO box;

@@ -34,6 +34,14 @@ public:
     // The request the dialog was given (a prompt script plays the dialog
     // through it).
     MINILAB_FILE_LOAD_INFO* LoadInfo() const { return m_pLoadInfo; }
+    // After an Ok, while the choice loads: the hidden dialog draws no
+    // thumbnails.
+    void PauseWhileHidden();
+    // After an Ok whose load the operator cancelled to choose again: the
+    // request's choice (files, printer choice) is emptied and its entry
+    // values stand again (the AutoSelectPrinters box as the request has it);
+    // the dialog keeps its folder, view and picks, and draws on.
+    void PrepareToChooseAgain();
 
 public slots:
     void fileDialogTimer();

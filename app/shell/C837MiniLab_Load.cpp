@@ -7,11 +7,13 @@
 
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
+#include "CMainCtrlDialog.h"
 #include "KVTool5.h"
 #include "TemplateFill.h"
 #include "TemplatePaths.h"
 
 #include <QDateTime>
+#include <QDialog>
 #include <QVariant>
 
 #include <algorithm>
@@ -61,6 +63,11 @@ void C837MiniLab::loadFiles(QStringList lstFiles, QList<MINILAB_SELECT_PRINTER_I
     if (!CheckImageFiles(lstChecked, bScanSubFolder, pList, -1, QString())) {
         tool.ReleaseRZ7Class(&pList);
         delete pWork;
+        // "Cancel" at the damaged-photo warning: the operator chooses again.
+        const bool bWarningCancelled = !m_warningInfo.strFileList.isEmpty() && m_pWarningDialog &&
+                                       m_pWarningDialog->result() != QDialog::Accepted;
+        if (bWarningCancelled && m_pMainCtrlDialog)
+            m_pMainCtrlDialog->ChooseFilesAgain();
         return;
     }
     // 9

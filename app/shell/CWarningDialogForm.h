@@ -25,6 +25,10 @@ public:
         if (dialog->objectName().isEmpty())
             dialog->setObjectName(QStringLiteral("CWarningDialog"));
         dialog->resize(575, 370);
+        // The widgets are placed for this one size: the window is not
+        // resizable, so a window manager draws no resize handle along its
+        // bottom edge and no stretched form shows empty ground.
+        dialog->setFixedSize(575, 370);
         buttonBox = new QDialogButtonBox(dialog);
         buttonBox->setObjectName(QStringLiteral("buttonBox"));
         buttonBox->setGeometry(QRect(120, 330, 241, 41));

@@ -1,6 +1,7 @@
 #include "ChosenPictures.h"
 
 #include "FileAttributes.h"
+#include "FileNameOrder.h"
 #include "KvPictureWhole.h"
 
 #include <QImageReader>
@@ -27,7 +28,9 @@ ChosenPathKind KindOfChosenPath(const QString& strPath)
 bool WalkChosenFolder(const QString& strFolder, bool bRecursive, const std::function<bool(const QString&)>& visit)
 {
     QList<DirEntry> entries = listEntries(strFolder);
-    std::sort(entries.begin(), entries.end(), [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
+    // The order every view of the folder shows.
+    std::sort(entries.begin(), entries.end(),
+              [](const DirEntry& a, const DirEntry& b) { return FileNameLess(a.name, b.name); });
     const QString strBase = strFolder.endsWith(QLatin1Char('/')) ? strFolder : strFolder + QLatin1Char('/');
     for (const DirEntry& entry : entries) {
         const QString strPath = strBase + entry.name;

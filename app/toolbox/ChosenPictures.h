@@ -25,7 +25,8 @@ enum class ChosenPathKind { File, Folder, Skipped };
 ChosenPathKind KindOfChosenPath(const QString& strPath);
 
 // Calls visit for every entry of the folder that carries the archive bit,
-// in name order, entering sub-folders (not system ones) when bRecursive.
+// in the one order of names (FileNameOrder.h), entering sub-folders (not
+// system ones) when bRecursive.
 // visit returns false to end the walk; the result is then false.
 bool WalkChosenFolder(const QString& strFolder, bool bRecursive, const std::function<bool(const QString&)>& visit);
 

@@ -87,8 +87,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         auto* pTree = pFile->findChild<QTreeView*>(QStringLiteral("treeView"));
         QVERIFY(pTree && pTree->isVisible());
-        auto* pModel = qobject_cast<QFileSystemModel*>(pTree->model());
-        QVERIFY(pModel);
+        QAbstractItemModel* pModel = pTree->model();
+        QVERIFY(pModel && pFile->FileSystemModel());
         const QModelIndex root = pTree->rootIndex();
         // The folder and its four files, listed by the model's own thread.
         QTRY_COMPARE(pModel->rowCount(root), 5);
@@ -105,7 +105,8 @@ private slots:
                 const int iNeeded = QFontMetrics(font).horizontalAdvance(text) + 2 * iMargin;
                 const int iWidth = pTree->visualRect(index).width();
                 // A folder has no size; everything else has a text.
-                if (text.isEmpty() && iColumn == 1 && pModel->isDir(index))
+                if (text.isEmpty() && iColumn == 1 &&
+                    QFileInfo(m_folder + QLatin1Char('/') + index.siblingAtColumn(0).data().toString()).isDir())
                     continue;
                 if (text.isEmpty() || iNeeded > iWidth) {
                     *pstrCut = QStringLiteral("column %1, \"%2\": %3 px shown, %4 px needed")
@@ -127,7 +128,7 @@ private slots:
         QCOMPARE(pHeader->sectionSize(0), pTree->viewport()->width() - iOthers);
         QVERIFY(pHeader->sectionSize(0) > pTree->viewport()->width() / 4);
         // Dates in the locale's short form.
-        const QModelIndex photo = pModel->index(m_folder + QStringLiteral("/IMG_0001.jpg"), 3);
+        const QModelIndex photo = pFile->ViewIndex(m_folder + QStringLiteral("/IMG_0001.jpg")).siblingAtColumn(3);
         QCOMPARE(photo.data().toString(),
                  QLocale::system().toString(QDateTime(QDate(2026, 12, 19), QTime(16, 24, 36)), QLocale::ShortFormat));
     }

@@ -9,6 +9,7 @@
 #include "CKvListView.h"
 #include "CKvShellFileDialog.h"
 #include "CKvShellTree5.h"
+#include "ChosenPictures.h"
 #include "PhotoFiles.h"
 #include "ShellNamespace.h"
 #include "SpecialFolders.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QAbstractProxyModel>
 #include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -103,10 +105,10 @@ struct Picker
     QStringList listViewSelection() const
     {
         auto* pList = child<QListView>("listView");
-        auto* pModel = qobject_cast<QFileSystemModel*>(pList->model());
+        auto* pOrder = qobject_cast<QAbstractProxyModel*>(pList->model());
         QStringList paths;
         for (const QModelIndex& index : pList->selectionModel()->selectedRows())
-            paths.append(pModel->filePath(index));
+            paths.append(fd->FileSystemModel()->filePath(pOrder->mapToSource(index)));
         paths.sort();
         return paths;
     }
@@ -249,8 +251,7 @@ private slots:
         QSignalSpy accepted(&p.dialog, &QDialog::accepted);
         QSignalSpy finished(p.fd, &QDialog::finished);
         auto* pList = p.child<QListView>("listView");
-        auto* pModel = qobject_cast<QFileSystemModel*>(pList->model());
-        const QModelIndex file = pModel->index(m_photos + QStringLiteral("/a.jpg"));
+        const QModelIndex file = p.fd->ViewIndex(m_photos + QStringLiteral("/a.jpg"));
         QVERIFY(file.isValid());
         emit pList->activated(file);
         emit p.child<QTreeView>("treeView")->activated(file);
@@ -290,7 +291,7 @@ private slots:
         QTest::newRow("empty folder") << m_empty << kFilter << QStringList() << false;
         QTest::newRow("folders only") << m_folders << kFilter << QStringList{"one", "two"} << false;
         QTest::newRow("folders first, then matching files")
-            << m_photos << QStringLiteral("Pictures (*.jpg *.png)") << QStringList{"sub", "IMG_0001.JPG", "a.jpg"}
+            << m_photos << QStringLiteral("Pictures (*.jpg *.png)") << QStringList{"sub", "a.jpg", "IMG_0001.JPG"}
             << true;
         QTest::newRow("computer level: empty") << QString() << kFilter << QStringList{"File System", "KELV_CARD"}
                                                << false;
@@ -484,8 +485,7 @@ private slots:
         p.list();
         QCOMPARE(p.listViewSelection(), QStringList{a});
         auto* pList = p.child<QListView>("listView");
-        auto* pModel = qobject_cast<QFileSystemModel*>(pList->model());
-        pList->selectionModel()->select(pModel->index(img),
+        pList->selectionModel()->select(p.fd->ViewIndex(img),
                                         QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         p.detail();
         QCOMPARE(p.listViewSelection(), QStringList{img});
@@ -549,11 +549,10 @@ private slots:
         QSignalSpy steps(p.fd, &CKvFileDialog::backForward);
         // Two folders entered by the dialog's own navigation.
         auto* pList = p.child<QListView>("listView");
-        auto* pModel = qobject_cast<QFileSystemModel*>(pList->model());
         p.fd->setDirectory(m_photos);
-        emit pList->activated(pModel->index(m_photos + QStringLiteral("/sub")));
+        emit pList->activated(p.fd->ViewIndex(m_photos + QStringLiteral("/sub")));
         QCOMPARE(p.fd->CurrentDirectoryPath(), m_photos + QStringLiteral("/sub"));
-        emit pList->activated(pModel->index(m_photos + QStringLiteral("/sub/deeper")));
+        emit pList->activated(p.fd->ViewIndex(m_photos + QStringLiteral("/sub/deeper")));
         QCOMPARE(p.fd->CurrentDirectoryPath(), m_photos + QStringLiteral("/sub/deeper"));
         QCOMPARE(p.model()->rowCount(), 0);
         QCOMPARE(p.treeSelection()->text(1), m_photos + QStringLiteral("/sub/deeper"));
@@ -658,6 +657,102 @@ private slots:
         // In list mode the dialog's own selection counts.
         p.list();
         QCOMPARE(p.dialog.selectedFiles().size(), 2);
+    }
+
+    // ---- One order ---------------------------------------------------------------------
+
+    void oneOrderInEveryView_data()
+    {
+        QTest::addColumn<QStringList>("entries"); // as written; a folder ends in "/"
+        QTest::addColumn<QStringList>("order");   // as every view lists them
+        QTest::newRow("camera and phone names")
+            << QStringList{"DSC_0002.JPG", "altai.jpg", "IMG_0001.jpg", "Beach.png", "dsc_0001.jpg"}
+            << QStringList{"altai.jpg", "Beach.png", "dsc_0001.jpg", "DSC_0002.JPG", "IMG_0001.jpg"};
+        QTest::newRow("numbers by their value") << QStringList{"img10.jpg", "IMG2.jpg", "img1.jpg"}
+                                                << QStringList{"img1.jpg", "IMG2.jpg", "img10.jpg"};
+        QTest::newRow("names apart by case alone") << QStringList{"b.jpg", "a.jpg", "B.jpg"}
+                                                   << QStringList{"a.jpg", "B.jpg", "b.jpg"};
+        QTest::newRow("marks between name and number")
+            << QStringList{"IMG_1.jpg", "IMG1.jpg", "IMG-1.jpg", "IMG 1.jpg"}
+            << QStringList{"IMG 1.jpg", "IMG-1.jpg", "IMG1.jpg", "IMG_1.jpg"};
+        QTest::newRow("folders first") << QStringList{"zoo/", "apple.jpg", "Albums/", "Zebra.jpg"}
+                                       << QStringList{"Albums", "zoo", "apple.jpg", "Zebra.jpg"};
+    }
+
+    // A folder lists in one order on the thumbnail page, in the list and the
+    // detail view and (its folders) in the tree; the choice comes back in
+    // that order however its entries were picked, and a chosen folder gives
+    // a work its pictures in that order too.
+    void oneOrderInEveryView()
+    {
+        QFETCH(QStringList, entries);
+        QFETCH(QStringList, order);
+        const QString folder = m_dir.filePath(QStringLiteral("order/") + QString::fromLatin1(QTest::currentDataTag()));
+        const QByteArray photo = EncodeJpeg(MakePicture(32, 24, QColor(120, 120, 120)), 60);
+        QStringList folders;
+        for (const QString& entry : entries) {
+            if (entry.endsWith(QLatin1Char('/'))) {
+                QVERIFY(QDir().mkpath(folder + QLatin1Char('/') + entry));
+                folders << entry.chopped(1);
+            } else {
+                Put(folder + QLatin1Char('/') + entry, photo);
+            }
+        }
+        QStringList paths, files, treeFolders;
+        for (const QString& name : order) {
+            paths << folder + QLatin1Char('/') + name;
+            (folders.contains(name) ? treeFolders : files) << name;
+        }
+        auto listed = [](QAbstractItemView* pView) {
+            QStringList names;
+            const QModelIndex root = pView->rootIndex();
+            for (int r = 0; r < pView->model()->rowCount(root); ++r)
+                names << pView->model()->index(r, 0, root).data().toString();
+            return names;
+        };
+
+        Picker p;
+        p.dialog.show();
+        p.dialog.directoryPath(folder);
+        // The thumbnail page, all picked.
+        p.thumbnails();
+        QCOMPARE(p.names(), order);
+        QList<int> all;
+        for (int r = 0; r < order.size(); ++r)
+            all << r;
+        p.pick(all);
+        QCOMPARE(p.dialog.selectedFiles(), paths);
+        // The list and the detail view.
+        p.list();
+        auto* pList = p.child<QListView>("listView");
+        QTRY_COMPARE_WITH_TIMEOUT(listed(pList), order, 20000);
+        p.detail();
+        QCOMPARE(listed(p.child<QTreeView>("treeView")), order);
+        // Picked one by one from the last to the first.
+        p.list();
+        QItemSelectionModel* pSelection = pList->selectionModel();
+        pSelection->clearSelection();
+        for (int r = order.size() - 1; r >= 0; --r)
+            pSelection->select(pList->model()->index(r, 0, pList->rootIndex()),
+                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        QCOMPARE(p.dialog.selectedFiles(), paths);
+        // The tree's sub-folders of the folder.
+        QTreeWidgetItem* pItem = p.treeSelection();
+        QVERIFY(pItem);
+        QCOMPARE(pItem->text(1), folder);
+        p.dialog.GetShellTree()->expandItem(pItem);
+        p.dialog.GetShellTree()->OnItemExpanded(pItem);
+        QStringList treeNames;
+        for (int i = 0; i < pItem->childCount(); ++i)
+            treeNames << pItem->child(i)->text(0);
+        QCOMPARE(treeNames, treeFolders);
+        // The pictures the folder gives a work when it is chosen.
+        QStringList walked;
+        QVERIFY(tessel::WalkChosenFolder(folder, false, [&](const QString& strPath) {
+            walked << QFileInfo(strPath).fileName();
+            return true;
+        }));
+        QCOMPARE(walked, files);
     }
 
     void directoryPath()

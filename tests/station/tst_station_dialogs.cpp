@@ -2,7 +2,10 @@
 // dialog, the restore-job and warning dialogs, the skinned message box
 // (answered by script) and the printer list entry.
 
+#include "CAboutDialog.h"
 #include "CKvTimeoutDialog5.h"
+#include "CMainCtrlDialog.h"
+#include "CSettingDialog.h"
 #include "KVTool5.h"
 #include "TestSupport.h"
 #include "CRestoreJobDialog.h"
@@ -25,7 +28,9 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
+#include <QSizeGrip>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QDateTime>
@@ -34,7 +39,10 @@
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
@@ -134,6 +142,40 @@ QRgb PixelOf(const QListWidgetItem& item, QIcon::Mode mode, const QPoint& pt)
     return icon.pixmap(QSize(170, 100), mode).toImage().pixel(pt);
 }
 
+// The warning, setting and about dialogs as the station makes them, over a
+// program folder of their own.
+struct FixedForm
+{
+    MINILAB_WARNING_INFO warning;
+    MINILAB_DIALOG_INFO info;
+    std::unique_ptr<QDialog> pDialog;
+
+    FixedForm(const QString& strDialog, const QString& strProgram)
+    {
+        warning.strAppDir = strProgram;
+        warning.strFileList = QStringLiteral("/media/card/DCIM/IMG_0001.JPG\n");
+        info.strAppFolder = strProgram;
+        info.strData = strProgram + QStringLiteral("/jobs");
+        if (strDialog == QLatin1String("warning")) {
+            pDialog = std::make_unique<CWarningDialog>(&warning, nullptr, Qt::WindowCloseButtonHint);
+            pDialog->setObjectName(QStringLiteral("WarningDialog"));
+        } else if (strDialog == QLatin1String("setting")) {
+            pDialog = std::make_unique<CSettingDialog>(&info, nullptr, Qt::WindowCloseButtonHint);
+        } else {
+            pDialog = std::make_unique<CAboutDialog>(&info, nullptr, Qt::WindowCloseButtonHint);
+        }
+    }
+};
+
+void AddFixedFormRows()
+{
+    QTest::addColumn<QString>("strDialog");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("warning") << QStringLiteral("warning") << QSize(575, 370);
+    QTest::newRow("setting") << QStringLiteral("setting") << QSize(800, 600);
+    QTest::newRow("about") << QStringLiteral("about") << QSize(800, 600);
+}
+
 } // namespace
 
 class TestStationDialogs : public QObject
@@ -161,6 +203,10 @@ private slots:
     void restoreIsAWindowOfItsOwn();
 
     void warningDialog();
+    void formsKeepTheirSize_data();
+    void formsKeepTheirSize();
+    void formEdgesUnderWindowManager_data();
+    void formEdgesUnderWindowManager();
 
     void messageBox_data();
     void messageBox();
@@ -613,6 +659,92 @@ void TestStationDialogs::warningDialog()
             QVERIFY2(image.pixel(x, y) == background,
                      qPrintable(QStringLiteral("pixel %1,%2 is %3, not the background %4")
                                     .arg(x).arg(y).arg(image.pixel(x, y), 8, 16).arg(background, 8, 16)));
+}
+
+void TestStationDialogs::formsKeepTheirSize_data() { AddFixedFormRows(); }
+
+// The forms place their widgets for one size: the window tells the window
+// manager it cannot be resized, so no resize handle or grip is drawn along
+// its edge and no stretched form shows empty ground; no widget reaches past
+// the form.
+void TestStationDialogs::formsKeepTheirSize()
+{
+    QFETCH(QString, strDialog);
+    QFETCH(QSize, size);
+    ProgramFolderScope program;
+    FixedForm form(strDialog, program.folder());
+    QDialog* pDialog = form.pDialog.get();
+    pDialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pDialog));
+    QCOMPARE(pDialog->size(), size);
+    QCOMPARE(pDialog->minimumSize(), size);
+    QCOMPARE(pDialog->maximumSize(), size);
+    QVERIFY(pDialog->windowHandle());
+    QCOMPARE(pDialog->windowHandle()->minimumSize(), size);
+    QCOMPARE(pDialog->windowHandle()->maximumSize(), size);
+    QVERIFY(!pDialog->isSizeGripEnabled());
+    for (QSizeGrip* pGrip : pDialog->findChildren<QSizeGrip*>())
+        QVERIFY2(!pGrip->isVisible(), qPrintable(pGrip->objectName()));
+    // Every widget that draws lies inside the form (a button box draws
+    // nothing of its own: its buttons count).
+    for (QWidget* pChild : pDialog->findChildren<QWidget*>()) {
+        if (!pChild->isVisible() || qobject_cast<QDialogButtonBox*>(pChild))
+            continue;
+        const QRect placed(pChild->mapTo(pDialog, QPoint(0, 0)), pChild->size());
+        QVERIFY2(pDialog->rect().contains(placed),
+                 qPrintable(QStringLiteral("%1 (%2) at %3,%4 %5x%6")
+                                .arg(pChild->objectName(), QString::fromLatin1(pChild->metaObject()->className()))
+                                .arg(placed.x())
+                                .arg(placed.y())
+                                .arg(placed.width())
+                                .arg(placed.height())));
+    }
+}
+
+void TestStationDialogs::formEdgesUnderWindowManager_data() { AddFixedFormRows(); }
+
+// On a display with a window manager (scripts/check-dialog-edges.sh runs
+// this under a virtual display with one): the frame it draws around each
+// dialog is its border alone, as thick at the bottom as at the sides (a
+// resizable window gets a handle with grips along its bottom edge), and the
+// framed dialog lies on the screen.
+void TestStationDialogs::formEdgesUnderWindowManager()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X display with a window manager (scripts/check-dialog-edges.sh)");
+    QFETCH(QString, strDialog);
+    QFETCH(QSize, size);
+    ProgramFolderScope program;
+    FixedForm form(strDialog, program.folder());
+    QDialog* pDialog = form.pDialog.get();
+    pDialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(pDialog));
+    // The frame is known once the window manager has framed the window.
+    QWindow* pWindow = pDialog->windowHandle();
+    QVERIFY(pWindow);
+    const bool bFramed = QTest::qWaitFor([&] { return pWindow->frameMargins().top() > 0; }, 10000);
+    if (!bFramed) {
+        if (qEnvironmentVariableIsSet("TESSEL_EXPECT_WINDOW_MANAGER"))
+            QFAIL("no window manager framed the dialog");
+        QSKIP("no window manager runs on this display");
+    }
+    const QMargins frame = pWindow->frameMargins();
+    QVERIFY2(frame.bottom() <= std::max(frame.left(), frame.right()),
+             qPrintable(QStringLiteral("the frame is %1 px at the bottom, %2 and %3 px at the sides")
+                            .arg(frame.bottom())
+                            .arg(frame.left())
+                            .arg(frame.right())));
+    QCOMPARE(pDialog->size(), size);
+    // Placed by the window manager, the framed dialog lies on the screen.
+    QVERIFY(pDialog->screen());
+    const QRect screen = pDialog->screen()->geometry();
+    QTRY_VERIFY2_WITH_TIMEOUT(screen.contains(pWindow->frameGeometry()),
+                              qPrintable(QStringLiteral("framed at %1,%2 %3x%4")
+                                             .arg(pWindow->frameGeometry().x())
+                                             .arg(pWindow->frameGeometry().y())
+                                             .arg(pWindow->frameGeometry().width())
+                                             .arg(pWindow->frameGeometry().height())),
+                              5000);
 }
 
 void TestStationDialogs::messageBox_data()

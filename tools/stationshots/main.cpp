@@ -161,7 +161,8 @@ bool ShootLoadFile(const QString& strOut, const QString& strSize, const QString&
     console.setWindowTitle(QStringLiteral("Tessel"));
     console.setObjectName(QStringLiteral("ConsoleStandIn"));
     console.setStyleSheet(QStringLiteral("QWidget#ConsoleStandIn { background-color: #2c3e50; }"));
-    console.setGeometry(0, 0, 1280, 1024);
+    // The console covers the screen, as the station shows it.
+    console.setGeometry(QGuiApplication::primaryScreen()->geometry());
     console.show();
     QHash<QString, MINILAB_PRINTER_INFO> printers;
     MINILAB_PRINTER_INFO printer;

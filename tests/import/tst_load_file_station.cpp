@@ -1,0 +1,216 @@
+// The "Load File" dialog in the constructed station: the console's import
+// command through the damaged-photo warning. "OK" there loads the whole
+// photos; "Cancel" brings the same dialog back, on its folder and in its
+// view, so the operator chooses again.
+
+#include "C837MiniLab.h"
+
+#include "CKvFileDialog.h"
+#include "CKvListView.h"
+#include "CKvListItem5.h"
+#include "CLoadFileDialog.h"
+#include "CMainCtrlDialog.h"
+#include "CWarningDialog.h"
+#include "CWarningDialogForm.h"
+#include "PhotoFiles.h"
+#include "PromptLayer.h"
+#include "RoadDriver.h"
+#include "ShellNamespace.h"
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kSerial = QStringLiteral("SN-LOAD");
+
+class StationProbe : public C837MiniLab
+{
+public:
+    StationProbe() : C837MiniLab(0, 0, QString()) {}
+    QList<MINILAB_WORK_INFO*>& EditWorks() { return m_lstEditWorks; }
+};
+
+QStringList ItemNames(const MINILAB_WORK_INFO* pWork)
+{
+    QStringList names;
+    for (int i = 0; pWork && pWork->pItemList && i < pWork->pItemList->GetItemCnt(); ++i) {
+        QVariant path;
+        pWork->pItemList->GetItemAttribute(i, ITEM_ATTRI_PATH, &path);
+        names << QFileInfo(path.toString()).fileName();
+    }
+    return names;
+}
+
+void ShowView(CKvFileDialog* pFile, const QString& strView)
+{
+    const char* pszButton = strView == QLatin1String("thumbnails") ? "ThumbnailModeBtn"
+                            : strView == QLatin1String("list")     ? "listModeButton"
+                                                                   : "detailModeButton";
+    pFile->findChild<QToolButton*>(QLatin1String(pszButton))->click();
+}
+
+// The view the dialog shows: "thumbnails", "list" or "detail".
+QString ShownView(CKvFileDialog* pFile)
+{
+    if (pFile->IsThumbnailPageShowing())
+        return QStringLiteral("thumbnails");
+    return pFile->viewMode() == QFileDialog::Detail ? QStringLiteral("detail") : QStringLiteral("list");
+}
+
+void PickOnThePage(CKvFileDialog* pFile, const QStringList& names)
+{
+    auto* pModel = qobject_cast<QStandardItemModel*>(pFile->ThumbnailListView()->model());
+    QItemSelectionModel* pSelection = pFile->ThumbnailListView()->selectionModel();
+    pSelection->clearSelection();
+    for (int r = 0; r < pModel->rowCount(); ++r)
+        if (names.contains(pModel->item(r)->text()))
+            pSelection->select(pModel->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+} // namespace
+
+class TestLoadFileStation : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    std::unique_ptr<tessel::LocalShellNamespace> m_pNamespace;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        tessel::road::RoadOptions options;
+        options.strHome = m_dir.filePath(QStringLiteral("home"));
+        options.strPrintJobFolder = m_dir.filePath(QStringLiteral("jobs"));
+        options.printers.append({kSerial, {QStringLiteral("4x6")}});
+        QString strError;
+        QVERIFY2(tessel::road::PrepareRoadPlaces(options, &strError), qPrintable(strError));
+        m_pNamespace = std::make_unique<tessel::LocalShellNamespace>(
+            [] {
+                return QList<tessel::MountedVolume>{
+                    {QStringLiteral("/"), QStringLiteral("/dev/sda1"), QStringLiteral("ext4"), QString(), true}};
+            },
+            [](const QString&) { return false; });
+        tessel::InstallShellNamespace(m_pNamespace.get());
+    }
+
+    void cleanupTestCase() { tessel::InstallShellNamespace(nullptr); }
+
+    void theWarningsAnswers_data()
+    {
+        QTest::addColumn<QString>("strView");     // the view the operator chose in
+        QTest::addColumn<bool>("bPickOnPage");    // the photos picked, else the folder chosen
+        QTest::addColumn<bool>("bWarningOk");     // the warning's answer
+        QTest::addColumn<bool>("bChooseAgain");   // the dialog come back: the whole photos picked, else Cancel
+        QTest::addColumn<int>("iDialogRuns");
+        QTest::addColumn<QStringList>("work");    // the open work's pictures; empty: none
+        QTest::newRow("thumbnails: Cancel, then the whole photos")
+            << "thumbnails" << true << false << true << 2 << QStringList{"a.jpg", "c.jpg"};
+        QTest::newRow("list: Cancel, then Cancel") << "list" << false << false << false << 2 << QStringList();
+        QTest::newRow("detail: Cancel, then the whole photos")
+            << "detail" << false << false << true << 2 << QStringList{"a.jpg", "c.jpg"};
+        QTest::newRow("detail: OK loads the whole photos")
+            << "detail" << false << true << false << 1 << QStringList{"a.jpg", "c.jpg"};
+    }
+
+    void theWarningsAnswers()
+    {
+        QFETCH(QString, strView);
+        QFETCH(bool, bPickOnPage);
+        QFETCH(bool, bWarningOk);
+        QFETCH(bool, bChooseAgain);
+        QFETCH(int, iDialogRuns);
+        QFETCH(QStringList, work);
+        static int iCard = 0;
+        const QString strCard = m_dir.filePath(QStringLiteral("card%1/DCIM").arg(++iCard));
+        QVERIFY(QDir().mkpath(strCard));
+        const QByteArray photo = tessel::test::EncodeJpeg(tessel::test::MakePicture(120, 80, Qt::darkGreen));
+        QVERIFY(tessel::test::WriteBytes(strCard + QStringLiteral("/a.jpg"), photo));
+        QVERIFY(tessel::test::WriteBytes(strCard + QStringLiteral("/b.jpg"), photo.left(photo.size() / 2)));
+        QVERIFY(tessel::test::WriteBytes(strCard + QStringLiteral("/c.jpg"), photo));
+
+        StationProbe station;
+        station.pausePrinter(kSerial, 0, 1, 0);
+        CMainCtrlDialog* pConsole = station.MainCtrlDialog();
+        QVERIFY(pConsole);
+        const int iWorks = station.EditWorks().size();
+        // The operator's AutoSelectPrinters choice outlasts a second round.
+        station.ConsoleInfo().boAutoSelectPrinter = 1;
+
+        int iRuns = 0;
+        int iWarnings = 0;
+        QPointer<CLoadFileDialog> pFirst;
+        QString strAgainFolder, strAgainView;
+        QStringList lstAgainPicks;
+        bool bSameDialog = false;
+        tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+            if (auto* pLoad = qobject_cast<CLoadFileDialog*>(pDialog)) {
+                CKvFileDialog* pFile = pLoad->GetFileDialog();
+                if (++iRuns == 1) {
+                    pFirst = pLoad;
+                    pLoad->directoryPath(strCard);
+                    ShowView(pFile, bPickOnPage ? QStringLiteral("thumbnails") : strView);
+                    if (bPickOnPage)
+                        PickOnThePage(pFile, {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
+                    pLoad->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+                    return;
+                }
+                bSameDialog = pLoad == pFirst;
+                strAgainFolder = pFile->CurrentDirectoryPath();
+                strAgainView = ShownView(pFile);
+                lstAgainPicks = pLoad->selectedFiles();
+                if (!bChooseAgain) {
+                    pLoad->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+                    return;
+                }
+                ShowView(pFile, QStringLiteral("thumbnails"));
+                PickOnThePage(pFile, {QStringLiteral("a.jpg"), QStringLiteral("c.jpg")});
+                pLoad->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+                return;
+            }
+            if (auto* pWarning = qobject_cast<CWarningDialog*>(pDialog)) {
+                ++iWarnings;
+                QCOMPARE(pWarning->Form()->FileNametextEdit->toPlainText(), strCard + QStringLiteral("/b.jpg\n"));
+                pWarning->Form()->buttonBox->button(bWarningOk ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+                    ->click();
+            }
+        });
+        pConsole->OpenFileButton->click();
+        QCOMPARE(iWarnings, 1);
+        QCOMPARE(iRuns, iDialogRuns);
+        if (iDialogRuns > 1) {
+            // The same dialog, on the folder and in the view it was left in.
+            QVERIFY(bSameDialog);
+            QCOMPARE(strAgainFolder, strCard);
+            QCOMPARE(strAgainView, strView);
+            if (bPickOnPage)
+                QCOMPARE(lstAgainPicks, (QStringList{strCard + QStringLiteral("/a.jpg"), strCard + QStringLiteral("/b.jpg"),
+                                                     strCard + QStringLiteral("/c.jpg")}));
+        }
+        // The dialog lived inside the command.
+        QVERIFY(!pFirst);
+        if (work.isEmpty()) {
+            QCOMPARE(station.EditWorks().size(), iWorks);
+        } else {
+            QCOMPARE(station.EditWorks().size(), iWorks + 1);
+            QCOMPARE(ItemNames(station.EditWorks().last()), work);
+        }
+        QCOMPARE(station.ConsoleInfo().strOpenFilePath, strCard);
+        QCOMPARE(station.ConsoleInfo().boAutoSelectPrinter, 1);
+    }
+};
+
+QTEST_MAIN(TestLoadFileStation)
+
+#include "tst_load_file_station.moc"
