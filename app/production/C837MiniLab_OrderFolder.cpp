@@ -167,6 +167,7 @@ void C837MiniLab::NoteUnfinishedOrderFolder(const MINILAB_JOB_INFO* pJob)
         m_lstUnfinishedFolders << strFolder;
         m_boUnfinishedListDirty = true;
     }
+    m_hashUnfinishedJobs.insert(strFolder, pJob->uiJobId);
     WriteUnfinishedOrderListLocked();
 }
 
@@ -195,17 +196,6 @@ void C837MiniLab::RemoveUnfinishedOrderFolders()
 {
     if (m_iRunMode != 0)
         return;
-    // The order folders of the jobs this run still holds are theirs.
-    QStringList lstLive;
-    for (const QList<MINILAB_WORK_INFO*>* pList : {&m_lstEditWorks, &m_lstPrintWorks})
-        for (const MINILAB_WORK_INFO* pWork : *pList) {
-            if (!pWork)
-                continue;
-            for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
-                for (const MINILAB_JOB_INFO* pJob : {pWork->pJobs[k], pWork->pMatteJobs[k]})
-                    if (pJob && !pJob->strOrderSN.isEmpty())
-                        lstLive << OrderFolderPath(pJob);
-        }
     QMutexLocker locker(&UnfinishedLock());
     if (!m_boUnfinishedListLoaded) {
         m_boUnfinishedListLoaded = true;
@@ -224,10 +214,14 @@ void C837MiniLab::RemoveUnfinishedOrderFolders()
     }
     QStringList lstKept;
     for (const QString& strFolder : qAsConst(m_lstUnfinishedFolders)) {
-        if (lstLive.contains(strFolder)) {
+        // The folder of a job this run still holds is that job's (jobs are
+        // destroyed in this thread, so the lookup stays true meanwhile).
+        const uint32_t uiJob = m_hashUnfinishedJobs.value(strFolder, 0);
+        if (uiJob != 0 && FindJobById(uiJob)) {
             lstKept << strFolder;
             continue;
         }
+        m_hashUnfinishedJobs.remove(strFolder);
         const QString strJobs = PrintJobFolderOfOrder(strFolder);
         const QFileInfo folder(strFolder);
         // A folder that got its marker since (printed whole after all) is

@@ -494,6 +494,7 @@ protected:
     // The unfinished order folders (under their own lock, see
     // NoteUnfinishedOrderFolder) and the timer that writes held records.
     QStringList m_lstUnfinishedFolders;
+    QHash<QString, uint32_t> m_hashUnfinishedJobs; // this run's: the job of each folder
     bool m_boUnfinishedListLoaded = false;
     bool m_boUnfinishedListDirty = false;
     bool WriteUnfinishedOrderListLocked();
