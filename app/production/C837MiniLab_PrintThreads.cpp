@@ -13,6 +13,7 @@
 #include "CReceiveWinEvent.h"
 #include "KVTool5.h"
 #include "MemoryPolicy.h"
+#include "OperatorWait.h"
 #include "CKVBIP5.h"
 #include "CKVTBMap5.h"
 #include "CKVTextDoc5.h"
@@ -115,6 +116,9 @@ void C837MiniLab::HoldAllPrintThreads()
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<QMessageBox> pNotice;
+    // The window stays painted; the operator's input is held and dropped,
+    // with the busy cursor, as in every wait beside the event loop.
+    tessel::OperatorInputHold hold;
     for (;;) {
         // A pass that is ending may be waiting on a send to this thread.
         if (m_pReceiveWinEvent)
@@ -136,9 +140,7 @@ void C837MiniLab::HoldAllPrintThreads()
             pNotice->setWindowModality(Qt::NonModal);
             pNotice->show();
         }
-        // The window stays painted; the operator's input waits until the
-        // reload is done.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents();
     }
     // What the passes posted before they ended (the last unit's
     // acknowledgement and pages) is handled before the table changes.

@@ -235,14 +235,15 @@ public:
     // else (no order folder yet) the current one.
     QString JobPrintJobFolder(const MINILAB_JOB_INFO* pJob) const;
     // Stops the slot's print thread (stop and hold requested); with bWait
-    // it waits for the thread to end and then deletes it. The wait is
-    // bounded: a thread blocked in a send is let go by the closing flag or
-    // the closed message window first.
+    // it waits for the thread to end, which is at the end of the unit it is
+    // making (a thread blocked in a send is let go by the stop request or the
+    // closed message window), and then deletes it.
     void StopPrintThread(int iPrinterIndex, bool bWait);
     // For the settings reload: closes the pass gate, holds every print
     // thread and waits, without a time limit, until no pass runs (a pass
     // leaves at its next unit's end). The window keeps handling its events
-    // meanwhile, user input aside, and once the wait takes longer than
+    // meanwhile, the operator's input held and dropped with the busy cursor
+    // (OperatorInputHold), and once the wait takes longer than
     // m_iReloadHoldMs a notice tells the operator why. What the passes
     // posted is handled before it returns. No pass starts until
     // ReleasePrintPasses.

@@ -12,6 +12,7 @@
 #include "FileSizeLimit.h"
 #include "LogExportRun.h"
 #include "PhotoFiles.h"
+#include "ProductionHooks.h"
 #include "ProgramLaunch.h"
 #include "PromptLayer.h"
 #include "RoadDriver.h"
@@ -161,6 +162,7 @@ private slots:
     void secondServiceCheckJoinsTheFirst();
     void inputDuringTheServiceCheckIsDropped();
     void kioskLoadShowsTheBusyCursor();
+    void inputDuringTheReloadWaitIsDropped();
     void halfFolderOfAFullDiskGoes_data();
     void halfFolderOfAFullDiskGoes();
     void rowsOfAFullDiskAreWrittenLater_data();
@@ -331,6 +333,44 @@ void StationQuitTest::kioskLoadShowsTheBusyCursor()
                                     WaitWithoutEvents([&] { return bSeen.load(); }, 30000);
                                 });
     QVERIFY(bSeen);
+    QCOMPARE(shape, Qt::BusyCursor);
+    QCoreApplication::processEvents();
+    QCOMPARE(iClicks, 0);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+// The settings reload waits for a pass stuck inside its unit: a click on an
+// open window meanwhile is dropped too, with the busy cursor shown.
+void StationQuitTest::inputDuringTheReloadWaitIsDropped()
+{
+    QuitFixture f;
+    f.Start();
+    QPushButton button(QStringLiteral("Load"));
+    int iClicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&iClicks] { ++iClicks; });
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    std::atomic_bool bInside{false};
+    std::atomic_bool bGo{false};
+    tessel::production::SetUnitHook([&](int, int) {
+        if (bInside.exchange(true))
+            return;
+        while (!bGo)
+            QThread::yieldCurrentThread();
+    });
+    const auto unhook = qScopeGuard([] { tessel::production::SetUnitHook({}); });
+    MINILAB_WORK_INFO* pWork = f.Load({f.Photo(QStringLiteral("a.jpg")), f.Photo(QStringLiteral("b.jpg"))});
+    QVERIFY(pWork);
+    f.pStation->priorityPrint(false, pWork);
+    QVERIFY(WaitWithoutEvents([&] { return bInside.load(); }, 30000));
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    QTimer::singleShot(0, &button, [&] {
+        shape = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        QTest::mouseClick(&button, Qt::LeftButton);
+        bGo = true;
+    });
+    f.pStation->loadBackendSetting();
+    QVERIFY(bGo);
     QCOMPARE(shape, Qt::BusyCursor);
     QCoreApplication::processEvents();
     QCOMPARE(iClicks, 0);
