@@ -20,8 +20,10 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QReadLocker>
+#include <QTimer>
 #include <QWriteLocker>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -56,30 +58,34 @@ bool ProbeAndStartService()
 
 // One print-service check: its probes run on a thread of their own; the
 // window's waits for it (the check's own, and any asked for meanwhile) turn
-// the event loop until its result is in.
+// the event loop until its result is in. Only the atomic end mark is shared
+// while the worker runs; its result is read after the join.
 struct ServiceCheckRun
 {
     std::thread worker;
-    bool bDone = false;       // GUI thread
-    bool bInstalled = false;  // written by the worker before its end is posted
-    QList<QEventLoop*> lstWaiting; // GUI thread: the loops turning for it
+    std::atomic_bool boEnded{false};
+    bool bInstalled = false;
 };
 
 namespace {
 
-// Turns the event loop until the check's result is in, with the operator's
-// input held and dropped and the busy cursor shown. A loop told to quit by
-// QCoreApplication::exit returns at once; the caller then waits without
-// turning.
+// Turns the event loop until the check's worker has ended, with the
+// operator's input held and dropped and the busy cursor shown. A loop told
+// to quit by QCoreApplication::exit returns at once; the caller then waits
+// without turning.
 void WaitForServiceCheck(ServiceCheckRun& run)
 {
     tessel::OperatorInputHold hold;
-    while (!run.bDone) {
-        QEventLoop loop;
-        run.lstWaiting.append(&loop);
-        const int iResult = loop.exec();
-        run.lstWaiting.removeOne(&loop);
-        if (iResult != 0)
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (run.boEnded.load(std::memory_order_acquire))
+            loop.quit();
+    });
+    poll.start();
+    while (!run.boEnded.load(std::memory_order_acquire)) {
+        if (loop.exec() != 0)
             break;
     }
 }
@@ -115,17 +121,10 @@ void C837MiniLab::CheckPrintService()
     }
     const auto pRun = std::make_shared<ServiceCheckRun>();
     m_pServiceCheck = pRun;
-    pRun->worker = std::thread([this, pRun] {
-        pRun->bInstalled = ProbeAndStartService();
-        // Delivered by a waiting loop, or by the event loop after the wait.
-        QMetaObject::invokeMethod(
-            this,
-            [pRun] {
-                pRun->bDone = true;
-                for (QEventLoop* pLoop : qAsConst(pRun->lstWaiting))
-                    pLoop->quit();
-            },
-            Qt::QueuedConnection);
+    ServiceCheckRun* pCheck = pRun.get();
+    pRun->worker = std::thread([pCheck] {
+        pCheck->bInstalled = ProbeAndStartService();
+        pCheck->boEnded.store(true, std::memory_order_release);
     });
     WaitForServiceCheck(*pRun);
     pRun->worker.join();

@@ -254,11 +254,20 @@ void StationQuitTest::secondServiceCheckJoinsTheFirst()
     services.script().bRunning = false;
     services.script().iRunningAfterPolls = 0;
     std::atomic_bool bPosted{false};
+    std::atomic_bool bSecond{false};
     QuitStation* pStation = f.pStation.get();
     tessel::SetPauseRecorder([&](int) {
         if (bPosted.exchange(true))
             return;
-        QMetaObject::invokeMethod(pStation, [pStation] { pStation->tcpError(8, 1); }, Qt::QueuedConnection);
+        // The check's worker goes on once the second error is being handled.
+        QMetaObject::invokeMethod(
+            pStation,
+            [pStation, &bSecond] {
+                bSecond = true;
+                pStation->tcpError(8, 1);
+            },
+            Qt::QueuedConnection);
+        WaitWithoutEvents([&] { return bSecond.load(); }, 30000);
     });
     const auto unrecord = qScopeGuard([] { tessel::SetPauseRecorder(tessel::PauseRecorder()); });
     f.iAnswer = 1;
@@ -285,11 +294,12 @@ void StationQuitTest::inputDuringTheServiceCheckIsDropped()
     tessel::ScopedFakeServices services;
     services.script().bRunning = true;
     std::atomic_bool bPosted{false};
-    bool bClicked = false;
+    std::atomic_bool bClicked{false};
     Qt::CursorShape shape = Qt::ArrowCursor;
     tessel::SetPauseRecorder([&](int) {
         if (bPosted.exchange(true))
             return;
+        // The check's worker goes on once the click was made.
         QMetaObject::invokeMethod(
             &button,
             [&] {
@@ -298,6 +308,7 @@ void StationQuitTest::inputDuringTheServiceCheckIsDropped()
                 bClicked = true;
             },
             Qt::QueuedConnection);
+        WaitWithoutEvents([&] { return bClicked.load(); }, 30000);
     });
     const auto unrecord = qScopeGuard([] { tessel::SetPauseRecorder(tessel::PauseRecorder()); });
     f.iAnswer = 1;
