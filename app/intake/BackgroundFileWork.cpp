@@ -1,15 +1,15 @@
 #include "BackgroundFileWork.h"
 
+#include "OperatorWait.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QEvent>
+#include <QCloseEvent>
 #include <QEventLoop>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QProgressBar>
-#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -25,54 +25,6 @@ namespace {
 // is brought up to date.
 constexpr int kShowAfterMs = 300;
 constexpr int kPollMs = 15;
-
-// Holds off the operator's input and the window system's close requests to
-// the windows that were open when the work began, while it runs; painting,
-// timers and posted calls go through, and so does input to a window opened
-// meanwhile (a box raised by a timer is answered as ever).
-class InputHold : public QObject
-{
-public:
-    InputHold()
-    {
-        for (QWidget* pWidget : QApplication::topLevelWidgets())
-            m_setHeld.insert(pWidget);
-        qApp->installEventFilter(this);
-    }
-    ~InputHold() override { qApp->removeEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* pObject, QEvent* e) override
-    {
-        if (!e->spontaneous() || !pObject->isWidgetType())
-            return false;
-        switch (e->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::Wheel:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-        case QEvent::Shortcut:
-        case QEvent::ShortcutOverride:
-        case QEvent::TouchBegin:
-        case QEvent::TouchUpdate:
-        case QEvent::TouchEnd:
-        case QEvent::ContextMenu:
-        case QEvent::Close:
-            break;
-        default:
-            return false;
-        }
-        if (!m_setHeld.contains(static_cast<QWidget*>(pObject)->window()))
-            return false;
-        e->ignore();
-        return true;
-    }
-
-private:
-    QSet<QWidget*> m_setHeld;
-};
 
 // The progress window: the step's text above a bar; no buttons, and the
 // window system's close button does nothing.
@@ -143,7 +95,9 @@ void RunFileWork(const QString& strTitle, const QStringList& lstStepTexts,
             onProgress(iStep, iDone, iTotal);
     };
     if (QCoreApplication::instance()) {
-        InputHold hold;
+        // The operator's input is held and dropped, with the busy cursor, as
+        // in every wait beside the event loop.
+        tessel::OperatorInputHold hold;
         std::unique_ptr<FileWorkWindow> pWindow;
         QElapsedTimer clock;
         clock.start();

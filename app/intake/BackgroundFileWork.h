@@ -9,9 +9,9 @@
 // the order of what follows are unchanged.
 //
 // While the work runs, the operator's input (mouse, keys, touch) and the
-// window system's requests to close a window are held off, so that the
-// operator cannot start a second load or end the station half-way; timers
-// still run. A request to quit the event loops (QCoreApplication::exit)
+// window system's requests to close a window are held off and dropped, with
+// the busy cursor shown (tessel::OperatorInputHold), so that the operator
+// cannot start a second load or end the station half-way; timers still run. A request to quit the event loops (QCoreApplication::exit)
 // ends the turning: the caller then waits for the worker without turning,
 // and returns when it has ended.
 

@@ -7,6 +7,7 @@
 #include "CMonitorThread.h"
 #include "CMoveFileThread.h"
 
+#include <QDeadlineTimer>
 #include <QMessageBox>
 
 
@@ -18,18 +19,29 @@ namespace {
 constexpr int kIntakeStopWaitMs = 10000;
 
 // A thread that did not end in time is left to end on its own: deleting a
-// running thread would end the program.
-template <typename T> void ReleaseThread(T*& pThread, bool bEnded)
+// running thread would end the program. It is named in the station end's
+// notes.
+template <typename T> void ReleaseThread(T*& pThread, bool bEnded, const char* pszName, QStringList& lstNotes)
 {
     if (!pThread)
         return;
     if (bEnded) {
         delete pThread;
     } else {
+        lstNotes << QStringLiteral("the %1 did not end in time and was left").arg(QLatin1String(pszName));
         pThread->setParent(nullptr);
         QObject::connect(pThread, &QThread::finished, pThread, &QObject::deleteLater);
     }
     pThread = nullptr;
+}
+
+// The wait of one thread: its own bound, within what is left of the
+// station end's shared one.
+int StopWaitMs(const QDeadlineTimer& deadline)
+{
+    if (deadline.isForever())
+        return kIntakeStopWaitMs;
+    return int(qBound(qint64(0), deadline.remainingTime(), qint64(kIntakeStopWaitMs)));
 }
 
 } // namespace
@@ -53,9 +65,12 @@ void C837MiniLab::StartIntakeThreads()
 void C837MiniLab::StopIntakeThreads()
 {
     if (m_pMonitorThread)
-        ReleaseThread(m_pMonitorThread, m_pMonitorThread->Stop(kIntakeStopWaitMs));
+        ReleaseThread(m_pMonitorThread, m_pMonitorThread->Stop(StopWaitMs(m_quitDeadline)), "incoming-folder monitor",
+                      m_lstQuitNotes);
     if (m_pCopyThread)
-        ReleaseThread(m_pCopyThread, m_pCopyThread->StopAndWait(kIntakeStopWaitMs));
+        ReleaseThread(m_pCopyThread, m_pCopyThread->StopAndWait(StopWaitMs(m_quitDeadline)), "copy thread",
+                      m_lstQuitNotes);
     if (m_pMoveThread)
-        ReleaseThread(m_pMoveThread, m_pMoveThread->StopAndWait(kIntakeStopWaitMs));
+        ReleaseThread(m_pMoveThread, m_pMoveThread->StopAndWait(StopWaitMs(m_quitDeadline)), "move thread",
+                      m_lstQuitNotes);
 }

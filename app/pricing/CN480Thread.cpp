@@ -153,4 +153,7 @@ QDate CN480Thread::RunBusinessDay() const
     return ParseBusinessDay(StoredBusinessDay());
 }
 
-void CN480Thread::ExportLogs() { tessel::pricing::RunExport(m_LogExportInfo, RunBusinessDay()); }
+void CN480Thread::ExportLogs()
+{
+    m_boExportCut = !tessel::pricing::RunExport(m_LogExportInfo, RunBusinessDay(), [this] { return !m_boRun; });
+}

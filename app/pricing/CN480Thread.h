@@ -10,7 +10,8 @@
 //
 // The main window owns one, creates it with itself as parent, calls Setup,
 // runs one ExportLogs itself, then starts it; to change the settings it
-// calls Stop, Setup and start; at the end Stop, quit, wait and delete.
+// calls Stop, Setup and start; at the end Stop, quit, a bounded wait and
+// delete (an export run under way ends before its next file).
 // Setup, Stop and start are called from the main window's thread only.
 //
 // The last roll-over is kept in the state file "BusinessDay.xml" of the
@@ -41,8 +42,11 @@ public:
     // takes a copy of the settings; the cached business date becomes the
     // record's.
     void Setup(const MINILAB_LOG_EXPORT_INFO* pInfo);
-    // Asks the loop to end and returns at once; a waiting loop wakes.
+    // Asks the loop to end and returns at once; a waiting loop wakes, and an
+    // export run under way ends before its next file.
     void Stop();
+    // Whether the last export run was ended early by Stop.
+    bool ExportCutShort() const { return m_boExportCut; }
     // The roll-over by the days that the current pass found.
     void AdvanceBusinessDay();
     // One export run on the calling thread.
@@ -69,6 +73,7 @@ private:
     QDate RunBusinessDay() const;
 
     std::atomic<bool> m_boRun{true};
+    std::atomic<bool> m_boExportCut{false};
     QDateTime m_tmLastCheck;
     QDate m_dtBusinessDay;
     MINILAB_LOG_EXPORT_INFO m_LogExportInfo;

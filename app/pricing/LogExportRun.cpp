@@ -142,17 +142,28 @@ void RemoveLeftTemporaryFiles(const ExportFileNames& files)
     }
 }
 
-void RunExport(const MINILAB_LOG_EXPORT_INFO& info, const QDate& businessDay)
+bool RunExport(const MINILAB_LOG_EXPORT_INFO& info, const QDate& businessDay,
+               const std::function<bool()>& stopRequested)
 {
-    const ExportRunContext run = PrepareExportRun(info, businessDay, tessel::records::CurrentDateTime());
+    ExportRunContext run = PrepareExportRun(info, businessDay, tessel::records::CurrentDateTime());
+    run.stopRequested = stopRequested;
+    if (run.StopRequested())
+        return false;
     if (run.files.bFolderUsable) {
         QDir().mkpath(run.files.strFolder);
         RemoveLeftTemporaryFiles(run.files);
     }
     ExportSystemLog(run);
+    if (run.StopRequested())
+        return false;
     ExportTransactionLog(run);
+    if (run.StopRequested())
+        return false;
     PurgeExportFiles(run);
+    if (run.StopRequested())
+        return false;
     PurgeRecords(run);
+    return true;
 }
 
 bool AppendDayFile(const QString& strFile, const QByteArray& header, const QByteArray& lines, QByteArray* pOld,

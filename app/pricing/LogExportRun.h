@@ -72,6 +72,10 @@ struct ExportRunContext
     ExportFileNames files;
     QString strDataFolder; // holds Record.sqlite
     QString strProgramFolder; // holds System.xml
+    // Asked between files: true ends the run there (the station is ending).
+    // Unset, the run goes to its end.
+    std::function<bool()> stopRequested;
+    bool StopRequested() const { return stopRequested && stopRequested(); }
 };
 
 ExportRunContext PrepareExportRun(const MINILAB_LOG_EXPORT_INFO& info, const QDate& businessDay,
@@ -89,8 +93,13 @@ int PurgeRecords(const ExportRunContext& run);
 // Removes what an interrupted earlier run left of its temporary files.
 void RemoveLeftTemporaryFiles(const ExportFileNames& files);
 
-// The whole run: folder, temporary files, the four stages.
-void RunExport(const MINILAB_LOG_EXPORT_INFO& info, const QDate& businessDay);
+// The whole run: folder, temporary files, the four stages. stopRequested,
+// when set, is asked before each stage and before each file the purge
+// removes; once it answers true the run ends there, each stage done whole
+// or not begun (a stage not begun is taken up by the next run). False when
+// the run ended so, true when it went to its end.
+bool RunExport(const MINILAB_LOG_EXPORT_INFO& info, const QDate& businessDay,
+               const std::function<bool()>& stopRequested = {});
 
 // Appends lines to the day's file: a new file gets the header first. The
 // whole new content replaces the file in one rename. pOld receives the

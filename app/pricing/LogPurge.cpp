@@ -72,6 +72,9 @@ int PurgeExportFiles(const ExportRunContext& run)
         QDate date;
         if (!IsExportFileName(name, &date) || !date.isValid() || !(date < cutOff))
             continue;
+        // The files left go with the next run.
+        if (run.StopRequested())
+            break;
         if (!PassExportFaultPoint(ExportFaultPoint::FileRemoval))
             continue;
         if (QFile::remove(dir.filePath(name)))

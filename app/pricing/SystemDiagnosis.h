@@ -35,6 +35,11 @@ enum SystemDiagnosisCode
     // A settings file that could not be written (a full or read-only data
     // folder): it keeps its former values. The note names the files.
     kSystemCodeSettingsNotSaved = 1031,
+    // The station ended while it was at work: the note names what the end
+    // stopped (a print pass at the end of its unit, the jobs left queued for
+    // the next start, a log export between files) and any thread that did
+    // not end in time and was left.
+    kSystemCodeStationEndStopped = 1032,
     // 1024: orders of Record.sqlite that the daily export leaves out, their
     // stored date or time being no real one (written by the records
     // library as tessel::records::kSystemCodeOrderNotExported).
@@ -42,9 +47,18 @@ enum SystemDiagnosisCode
 };
 
 // Writes one system event into strRecordFolder + "/Record.sqlite". False
-// when the database is missing, does not open, or a statement fails; then
-// nothing is written.
+// when it is not written now: the database is missing, or it does not take
+// the row (it does not open or a statement fails). A row that the database
+// does not take for lack of space (a full disk) is held, with the time of
+// its event, and written before that database's next row, or by
+// WriteHeldDiagnosis, once the disk takes it again; rows held for a
+// database go in in the order of their events.
 bool InsertSystemDiagnosis(const QString& strRecordFolder, int iSystemCode, const QString& strNote);
+
+// Writes the held rows (print errors and system events) that their
+// databases take now; the number still held. Any thread.
+int WriteHeldDiagnosis();
+int HeldDiagnosisCount();
 
 // Names for a note, joined by ", ": the first iShown of them and, when there
 // are more, "and N more", so that a note stays short whatever an order holds.

@@ -16,6 +16,7 @@
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
 #include "EditModeUnits.h"
+#include "FolderRemoval.h"
 #include "KVTool5.h"
 #include "PaperCodes.h"
 #include "RecordDataInternal.h"
@@ -110,6 +111,7 @@ void C837MiniLab::OrderWriteFailed(MINILAB_JOB_INFO* pJob, const QString& strPat
     if (pJob->boWriteFailed.exchange(true))
         return;
     NoteUnfinishedOrder(pJob);
+    NoteUnfinishedOrderFolder(pJob);
     const QString strNote = QStringLiteral("Order %1 is not finished: %2 (%3). Free space on the print-job disk and "
                                            "print the job again.")
                                 .arg(pJob->strOrderSN, strReason, strPath);
@@ -117,6 +119,125 @@ void C837MiniLab::OrderWriteFailed(MINILAB_JOB_INFO* pJob, const QString& strPat
     QMetaObject::invokeMethod(
         this, [this, strNote] { ShowMessage(QMessageBox::Warning, QStringLiteral("Warning"), strNote, false); },
         Qt::QueuedConnection);
+}
+
+namespace {
+
+// The station's list of the order folders it left unfinished, in the data
+// folder: section "UnfinishedOrders", "Count" and "Folder1" to "FolderN".
+const QString kUnfinishedSection = QStringLiteral("UnfinishedOrders");
+
+QMutex& UnfinishedLock()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+// The print-job folder of an order folder "<jobs>/clientdata/orderdata/<SN>"
+// made by production; empty for any other path.
+QString PrintJobFolderOfOrder(const QString& strFolder)
+{
+    const QFileInfo folder(strFolder);
+    const QString strSN = folder.fileName();
+    const QDir orderData = folder.dir();
+    if (strSN.isEmpty() || strSN.contains(QLatin1Char('\\')) || strSN.startsWith(QLatin1Char('.')) ||
+        orderData.dirName() != QLatin1String("orderdata"))
+        return {};
+    QDir clientData = orderData;
+    if (!clientData.cdUp() || clientData.dirName() != QLatin1String("clientdata") || !clientData.cdUp())
+        return {};
+    return clientData.path();
+}
+
+} // namespace
+
+QString C837MiniLab::UnfinishedOrdersFile() const { return m_strDataFolder + QStringLiteral("/UnfinishedOrders.xml"); }
+
+void C837MiniLab::NoteUnfinishedOrderFolder(const MINILAB_JOB_INFO* pJob)
+{
+    // Only a folder that production made itself is the station's to remove;
+    // in edit mode the order folder is the order being edited.
+    if (!pJob || !pJob->boOrderFolderMade || m_iRunMode != 0)
+        return;
+    const QString strFolder = OrderFolderPath(pJob);
+    if (PrintJobFolderOfOrder(strFolder).isEmpty())
+        return;
+    QMutexLocker locker(&UnfinishedLock());
+    if (!m_lstUnfinishedFolders.contains(strFolder)) {
+        m_lstUnfinishedFolders << strFolder;
+        m_boUnfinishedListDirty = true;
+    }
+    m_hashUnfinishedJobs.insert(strFolder, pJob->uiJobId);
+    WriteUnfinishedOrderListLocked();
+}
+
+bool C837MiniLab::WriteUnfinishedOrderListLocked()
+{
+    if (!m_boUnfinishedListDirty)
+        return true;
+    QList<QStringList> lstEntries;
+    lstEntries << QStringList{kUnfinishedSection, QStringLiteral("Count"), QString::number(m_lstUnfinishedFolders.size())};
+    for (int i = 0; i < m_lstUnfinishedFolders.size(); ++i)
+        lstEntries << QStringList{kUnfinishedSection, QStringLiteral("Folder%1").arg(i + 1), m_lstUnfinishedFolders.at(i)};
+    CKVTool5 tool;
+    // A full disk keeps the list in memory; it is written once space is back.
+    if (tool.WriteProfiles(lstEntries, UnfinishedOrdersFile()))
+        m_boUnfinishedListDirty = false;
+    return !m_boUnfinishedListDirty;
+}
+
+bool C837MiniLab::WriteUnfinishedOrderList()
+{
+    QMutexLocker locker(&UnfinishedLock());
+    return WriteUnfinishedOrderListLocked();
+}
+
+void C837MiniLab::RemoveUnfinishedOrderFolders()
+{
+    if (m_iRunMode != 0)
+        return;
+    QMutexLocker locker(&UnfinishedLock());
+    if (!m_boUnfinishedListLoaded) {
+        m_boUnfinishedListLoaded = true;
+        CKVTool5 tool;
+        QString strCount;
+        tool.ReadProfile(kUnfinishedSection, QStringLiteral("Count"), strCount, QStringLiteral("0"),
+                         UnfinishedOrdersFile());
+        const int iCount = qBound(0, strCount.toInt(), 10000);
+        for (int i = 1; i <= iCount; ++i) {
+            QString strFolder;
+            tool.ReadProfile(kUnfinishedSection, QStringLiteral("Folder%1").arg(i), strFolder, QString(),
+                             UnfinishedOrdersFile());
+            if (!strFolder.isEmpty() && !m_lstUnfinishedFolders.contains(strFolder))
+                m_lstUnfinishedFolders << strFolder;
+        }
+    }
+    QStringList lstKept;
+    for (const QString& strFolder : qAsConst(m_lstUnfinishedFolders)) {
+        // The folder of a job this run still holds is that job's (jobs are
+        // destroyed in this thread, so the lookup stays true meanwhile).
+        const uint32_t uiJob = m_hashUnfinishedJobs.value(strFolder, 0);
+        if (uiJob != 0 && FindJobById(uiJob)) {
+            lstKept << strFolder;
+            continue;
+        }
+        m_hashUnfinishedJobs.remove(strFolder);
+        const QString strJobs = PrintJobFolderOfOrder(strFolder);
+        const QFileInfo folder(strFolder);
+        // A folder that got its marker since (printed whole after all) is
+        // the print-job manager's; a link is not followed.
+        if (strJobs.isEmpty() || folder.isSymLink() || !folder.isDir() ||
+            QFileInfo::exists(strJobs + kOrderMarkers + folder.fileName() + QStringLiteral(".finish")))
+            continue;
+        RemoveFolderTree(strFolder, QString());
+        if (QFileInfo::exists(strFolder))
+            lstKept << strFolder;
+    }
+    if (lstKept != m_lstUnfinishedFolders) {
+        m_lstUnfinishedFolders = lstKept;
+        m_boUnfinishedListDirty = true;
+    }
+    WriteUnfinishedOrderListLocked();
 }
 
 void C837MiniLab::createOrderFolder(MINILAB_JOB_INFO* pJob)
@@ -156,7 +277,7 @@ void C837MiniLab::createOrderFolder(MINILAB_JOB_INFO* pJob)
                 if (!bTaken) {
                     bRecorded = RecordRestoreJob(pJob, strSN, &strRestoreFile);
                     if (bRecorded)
-                        QDir(strParent).mkdir(strSN);
+                        pJob->boOrderFolderMade = QDir(strParent).mkdir(strSN);
                     break;
                 }
                 when = when.addSecs(1);

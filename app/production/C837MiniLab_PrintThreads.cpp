@@ -13,6 +13,7 @@
 #include "CReceiveWinEvent.h"
 #include "KVTool5.h"
 #include "MemoryPolicy.h"
+#include "OperatorWait.h"
 #include "CKVBIP5.h"
 #include "CKVTBMap5.h"
 #include "CKVTextDoc5.h"
@@ -48,7 +49,8 @@ void DeleteJobOfWork(MINILAB_JOB_INFO* pJob)
 }
 
 // Long enough for the largest unit in composition and for SQLite's busy
-// wait; a thread still running then is reported, and waited for on.
+// wait; a thread still inside its unit then is reported, and waited for to
+// the unit's end (a unit is not cut: its files would be left half-written).
 constexpr int kStopReportMs = 30000;
 
 } // namespace
@@ -72,6 +74,39 @@ void C837MiniLab::StopPrintThread(int iPrinterIndex, bool bWait)
     slot.pPrintThread = nullptr;
 }
 
+void C837MiniLab::StopPrintThreadsAtEnd()
+{
+    // Every thread is asked before any is waited for, so that all end at the
+    // end of the units they are making, not one printer after the other.
+    for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i) {
+        if (!m_printerSlot[i].pPrintThread)
+            continue;
+        PrintThreadControl(i, 0);
+        PrintThreadControl(i, 2);
+        WakePrintThread(i);
+    }
+    for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i) {
+        MINILAB_PRINTER_SLOT& slot = m_printerSlot[i];
+        if (!slot.pPrintThread)
+            continue;
+        StopPrintThread(i, true);
+        if (!m_boClosing)
+            continue;
+        // The job the pass was in when it ended (it stays queued).
+        MINILAB_JOB_INFO* pJob = nullptr;
+        {
+            QReadLocker state(&slot.stateLock);
+            pJob = slot.pCurrentJob;
+        }
+        if (pJob)
+            m_lstQuitNotes << QStringLiteral("printer %1 stopped at the end of its unit in order %2 (%3 of %4 printed)")
+                                  .arg(slot.strSerial,
+                                       pJob->strOrderSN.isEmpty() ? QStringLiteral("not yet made") : pJob->strOrderSN)
+                                  .arg(pJob->iPrinted.load())
+                                  .arg(pJob->iCount);
+    }
+}
+
 void C837MiniLab::HoldAllPrintThreads()
 {
     m_passGate.Close();
@@ -81,6 +116,9 @@ void C837MiniLab::HoldAllPrintThreads()
     QElapsedTimer timer;
     timer.start();
     std::unique_ptr<QMessageBox> pNotice;
+    // The window stays painted; the operator's input is held and dropped,
+    // with the busy cursor, as in every wait beside the event loop.
+    tessel::OperatorInputHold hold;
     for (;;) {
         // A pass that is ending may be waiting on a send to this thread.
         if (m_pReceiveWinEvent)
@@ -102,9 +140,7 @@ void C837MiniLab::HoldAllPrintThreads()
             pNotice->setWindowModality(Qt::NonModal);
             pNotice->show();
         }
-        // The window stays painted; the operator's input waits until the
-        // reload is done.
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        QCoreApplication::processEvents();
     }
     // What the passes posted before they ended (the last unit's
     // acknowledgement and pages) is handled before the table changes.

@@ -16,6 +16,7 @@
 #include "MinilabPrinter.h"
 #include "PageComposition.h"
 #include "PrintCursor.h"
+#include "ProductionHooks.h"
 #include "ProductionMessages.h"
 #include "SystemDiagnosis.h"
 #include "WindowMessages.h"
@@ -78,7 +79,15 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
             slot.pPrintThread->SleepMs(50);
         return false;
     }
-    auto hold = [&] { PrintThreadControl(iPrinterIndex, 2); };
+    // Nothing to do with what the pass read: the printer holds until the GUI
+    // thread changes that and clears the hold; unless it did so already
+    // after the pass began (it changes what the pass reads before it wakes
+    // the thread), and the next pass reads it anew.
+    TakePrinterWake(iPrinterIndex);
+    auto hold = [&] {
+        tessel::production::PassHoldHook(iPrinterIndex);
+        HoldPrinterSlotUnlessWoken(slot);
+    };
     auto holdRequested = [&] { return PrintThreadControl(iPrinterIndex, 3); };
 
     // A. Taking the job.
@@ -355,7 +364,7 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
                     cursor.iProducedCopies += 1;
                     bComposed = true;
                 } else {
-                    while (pJob->iImageIndex < iItems) {
+                    while (pJob->iImageIndex < iItems && !m_boClosing) {
                         if (ComposePrintUnit(&cursor) == 1) {
                             cursor.iProducedCopies += pJob->iCopyIndex;
                             bComposed = true;

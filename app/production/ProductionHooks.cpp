@@ -21,7 +21,31 @@ std::shared_ptr<const UnitHook>& Hook()
     return s_hook;
 }
 
+std::shared_ptr<const HoldHook>& TheHoldHook()
+{
+    static std::shared_ptr<const HoldHook> s_hook;
+    return s_hook;
+}
+
 } // namespace
+
+void SetHoldHook(HoldHook hook)
+{
+    auto pHook = hook ? std::make_shared<const HoldHook>(std::move(hook)) : nullptr;
+    std::lock_guard<std::mutex> lock(HookLock());
+    TheHoldHook() = std::move(pHook);
+}
+
+void PassHoldHook(int iPrinterIndex)
+{
+    std::shared_ptr<const HoldHook> pHook;
+    {
+        std::lock_guard<std::mutex> lock(HookLock());
+        pHook = TheHoldHook();
+    }
+    if (pHook)
+        (*pHook)(iPrinterIndex);
+}
 
 void SetUnitHook(UnitHook hook)
 {

@@ -1,9 +1,11 @@
 #ifndef TESSEL_PRODUCTION_HOOKS_H
 #define TESSEL_PRODUCTION_HOOKS_H
 
-// A point inside every print unit at which a test can hold a print thread,
-// as a stalled share, a huge picture or a busy database would. The hook is
-// never set in the station.
+// Points of a production pass at which a test can hold a print thread: inside
+// every print unit, as a stalled share, a huge picture or a busy database
+// would, and between what a pass read and the hold it then asks for, where
+// the GUI thread may change what it read. The hooks are never set in the
+// station.
 
 #include <functional>
 
@@ -15,6 +17,12 @@ using UnitHook = std::function<void(int iPrinterIndex, int iImageIndex)>;
 void SetUnitHook(UnitHook hook);
 // Runs the hook when one is set.
 void PassUnitHook(int iPrinterIndex, int iImageIndex);
+
+// Called on the print thread when a pass found nothing to do (the queue
+// empty, the printer paused) just before it holds its printer; it may block.
+using HoldHook = std::function<void(int iPrinterIndex)>;
+void SetHoldHook(HoldHook hook);
+void PassHoldHook(int iPrinterIndex);
 
 } // namespace tessel::production
 

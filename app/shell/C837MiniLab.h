@@ -20,6 +20,7 @@
 #include "MinilabWork.h"
 #include "PrintPassGate.h"
 
+#include <QDeadlineTimer>
 #include <QDialog>
 #include <QHash>
 #include <QImage>
@@ -34,6 +35,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class CMonitorThread;
 class CCopyThread;
@@ -53,6 +55,7 @@ struct MINILAB_PRINT_CURSOR;
 class CKvMonScene5;
 struct MINILAB_FRAME_FILL_REQUEST;
 struct KioskOrderPrepared;
+struct ServiceCheckRun;
 namespace tessel::intake {
 class FileWorkProgress;
 class SerialFileWorker;
@@ -111,7 +114,21 @@ public:
     void LoadPrinterTableOnce();
     void StartPrinterSlot(int iPrinterIndex, QString strSerial);
     void StartBusinessDayThread();
+    // At the station's end every wait is bounded: the print passes end at
+    // the end of their units, and from the last of them everything else has
+    // kQuitWaitMs, shared; a thread not ended by then is left to end on its
+    // own and named in the end's diagnosis row. Work not begun stays queued
+    // for the next start.
+    static constexpr int kQuitWaitMs = 10000;
     void ReleaseAndReset();
+    // The quit's steps (ReleaseAndReset): the print threads, all asked at
+    // once and each waited for to the end of its unit; the backup's file
+    // worker, the one place where its stop is called; the business-day
+    // thread, whose export ends before its next file. Each adds what it
+    // stopped to m_lstQuitNotes.
+    void StopPrintThreadsAtEnd();
+    void StopFileWorkers();
+    void StopBusinessDayThread();
     // Job intake: kiosk orders into works, saved picture settings, and the
     // incoming-folder monitor, copy and move threads.
     void LoadKioskOrders(QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> lstFolder);
@@ -160,6 +177,19 @@ public:
     // so that printing it again replaces them. Any thread.
     void NoteUnfinishedOrder(const MINILAB_JOB_INFO* pJob);
     void RemoveUnfinishedOrders(const QString& strXmlFile);
+    // Every order folder that production made and then could not finish (a
+    // full disk) is named in the station's list (UnfinishedOrders.xml in the
+    // data folder; kept in memory and written once space is back when it
+    // cannot be written). The folders of the list that no job of the run
+    // holds and that have no marker are removed when a work is queued and
+    // at the start. Any thread, but the removal: GUI thread.
+    void NoteUnfinishedOrderFolder(const MINILAB_JOB_INFO* pJob);
+    void RemoveUnfinishedOrderFolders();
+    bool WriteUnfinishedOrderList();
+    QString UnfinishedOrdersFile() const;
+    // Writes what a full disk held back: the diagnosis rows and the list of
+    // unfinished order folders (the held-records timer, and the end).
+    void WriteHeldRecords();
     // Hands a kiosk order to the move thread (after the quota bookkeeping).
     void QueueKioskMove(const QString& strXmlFile, const QString& strMoveToFolder, bool bSavePNG);
     // The quick adjustment actions: their untranslated names in index
@@ -205,14 +235,15 @@ public:
     // else (no order folder yet) the current one.
     QString JobPrintJobFolder(const MINILAB_JOB_INFO* pJob) const;
     // Stops the slot's print thread (stop and hold requested); with bWait
-    // it waits for the thread to end and then deletes it. The wait is
-    // bounded: a thread blocked in a send is let go by the closing flag or
-    // the closed message window first.
+    // it waits for the thread to end, which is at the end of the unit it is
+    // making (a thread blocked in a send is let go by the stop request or the
+    // closed message window), and then deletes it.
     void StopPrintThread(int iPrinterIndex, bool bWait);
     // For the settings reload: closes the pass gate, holds every print
     // thread and waits, without a time limit, until no pass runs (a pass
     // leaves at its next unit's end). The window keeps handling its events
-    // meanwhile, user input aside, and once the wait takes longer than
+    // meanwhile, the operator's input held and dropped with the busy cursor
+    // (OperatorInputHold), and once the wait takes longer than
     // m_iReloadHoldMs a notice tells the operator why. What the passes
     // posted is handled before it returns. No pass starts until
     // ReleasePrintPasses.
@@ -414,6 +445,7 @@ protected:
     QTimer m_dialogTimer;
     int m_iPendingDialog = -1;
     bool m_boReconnected = false;
+    std::shared_ptr<ServiceCheckRun> m_pServiceCheck; // the print-service check that runs, if any
     CMonitorThread* m_pMonitorThread = nullptr;
     QStringList m_lstWaitOrderXml;
     QStringList m_lstWaitOrderFolder;
@@ -456,6 +488,19 @@ protected:
     CN480Thread* m_pN480Thread = nullptr;
     CReceiveWinEvent* m_pReceiveWinEvent = nullptr;
     std::atomic_bool m_boClosing{false};
+    // The station's end: the deadline its waits share once the print passes
+    // have ended, and what it stopped, for its diagnosis row.
+    QDeadlineTimer m_quitDeadline{QDeadlineTimer::Forever};
+    QStringList m_lstQuitNotes;
+    // The unfinished order folders (under their own lock, see
+    // NoteUnfinishedOrderFolder) and the timer that writes held records.
+    QStringList m_lstUnfinishedFolders;
+    QHash<QString, uint32_t> m_hashUnfinishedJobs; // this run's: the job of each folder
+    bool m_boUnfinishedListLoaded = false;
+    bool m_boUnfinishedListDirty = false;
+    bool WriteUnfinishedOrderListLocked();
+    QTimer m_heldRecordsTimer;
+    int m_iHeldRecordsRetryMs = 5000;
     // Print threads start only once the window is built (see StartPrinterSlot).
     bool m_boPrintThreadsMayStart = false;
     CKvMonScene5* m_pMonScene = nullptr;

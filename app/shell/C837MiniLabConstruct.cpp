@@ -175,6 +175,8 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
     ConnectTimers();
     // 31: the backup folders' quota, which every settings load refreshes.
     m_freeDiskSpace.m_pMaxDiskSpace = &m_setting.m_llMaxProcessDiskSpace;
+    // Order folders an earlier run could not finish (a full disk) go.
+    RemoveUnfinishedOrderFolders();
     // 32: what a crash left unfinished, once the event loop runs.
     QTimer::singleShot(0, this, &C837MiniLab::RestoreUnfinishedWorks);
 }

@@ -3,6 +3,7 @@
 
 #include "C837MiniLab.h"
 #include "ThreadHandOver.h"
+#include "BackgroundFileWork.h"
 #include "CMonitorThread.h"
 #include "CN480Thread.h"
 #include "SavePicAgent.h"
@@ -548,9 +549,15 @@ void C837MiniLab::TellSettingsNotSaved()
 void C837MiniLab::ReleaseAndReset()
 {
     // The print threads read the counters and settings reset below, so each
-    // is stopped and joined first.
-    for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i)
-        StopPrintThread(i, true);
+    // is stopped and joined first: every pass ends at the end of its unit.
+    // The jobs still queued stay in their works' restore data, which the
+    // next start offers again.
+    const int iQueuedJobs = QueuedJobCount();
+    StopPrintThreadsAtEnd();
+    if (m_boClosing && iQueuedJobs > 0)
+        m_lstQuitNotes << QStringLiteral("%1 queued job(s) left for the next start").arg(iQueuedJobs);
+    // From the end of the last unit on, the rest of the end shares one bound.
+    m_quitDeadline.setRemainingTime(kQuitWaitMs);
     // 1: start values.
     m_iPendingDialog = -1;
     m_iPageCounter = 0;
@@ -604,16 +611,11 @@ void C837MiniLab::ReleaseAndReset()
         }
         pList->clear();
     }
-    // 6: the watcher, copy and move threads, then the business-day thread.
+    // 6: the watcher, copy and move threads, the backup's file worker, then
+    // the business-day thread.
     StopIntakeThreads();
-    if (m_pN480Thread) {
-        m_pN480Thread->Stop();
-        m_pN480Thread->quit();
-        m_pN480Thread->wait();
-        tessel::HandOverAcquire(m_pN480Thread);
-        delete m_pN480Thread;
-        m_pN480Thread = nullptr;
-    }
+    StopFileWorkers();
+    StopBusinessDayThread();
     // 7
     m_hashConnections.clear();
     m_uiAgentProtocolVer = 0;
@@ -622,4 +624,46 @@ void C837MiniLab::ReleaseAndReset()
     // 8: deleting the agent writes its history.
     delete m_pSavePicAgent;
     m_pSavePicAgent = nullptr;
+    // What a full disk held back gets its last try; what the end stopped is
+    // told once, and the deadline is the next end's.
+    if (m_boClosing)
+        WriteHeldRecords();
+    if (!m_lstQuitNotes.isEmpty())
+        InsertSystemDiagnosis(m_strDataFolder, kSystemCodeStationEndStopped,
+                              QStringLiteral("The station ended while at work: %1.")
+                                  .arg(m_lstQuitNotes.join(QStringLiteral("; "))));
+    m_lstQuitNotes.clear();
+    m_quitDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
+}
+
+void C837MiniLab::StopFileWorkers()
+{
+    // The backup's file worker: its jobs not begun stay for the next start.
+    // This is the one place where the worker is stopped at the station's end;
+    // its bounded stop takes m_quitDeadline here.
+    delete m_pQuotaWorker;
+    m_pQuotaWorker = nullptr;
+}
+
+void C837MiniLab::StopBusinessDayThread()
+{
+    if (!m_pN480Thread)
+        return;
+    // An export run under way ends before its next file.
+    m_pN480Thread->Stop();
+    m_pN480Thread->quit();
+    if (!m_pN480Thread->wait(m_quitDeadline)) {
+        // Deleting a running thread would end the program: it is left to end
+        // on its own (it holds nothing of the window's).
+        m_lstQuitNotes << QStringLiteral("the business-day thread did not end within %1 s and was left")
+                              .arg(kQuitWaitMs / 1000);
+        m_pN480Thread->setParent(nullptr);
+        m_pN480Thread = nullptr;
+        return;
+    }
+    tessel::HandOverAcquire(m_pN480Thread);
+    if (m_pN480Thread->ExportCutShort())
+        m_lstQuitNotes << QStringLiteral("the log export stopped between files; the next run goes on with it");
+    delete m_pN480Thread;
+    m_pN480Thread = nullptr;
 }

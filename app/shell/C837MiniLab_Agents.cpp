@@ -5,6 +5,7 @@
 // print-job folder) or need a table (the date format).
 
 #include "C837MiniLab.h"
+#include "SystemDiagnosis.h"
 
 #include "CKvPrintAgent5.h"
 #include "KVTool5.h"
@@ -53,6 +54,16 @@ void C837MiniLab::ConnectTimers()
     m_resolutionTimer.start(10);
     connect(&m_quitTimer, &QTimer::timeout, this, &C837MiniLab::quitAPTimer);
     connect(&m_dialogTimer, &QTimer::timeout, this, &C837MiniLab::showImageDlg);
+    // What a full disk held back is written once space is back.
+    connect(&m_heldRecordsTimer, &QTimer::timeout, this, &C837MiniLab::WriteHeldRecords);
+    m_heldRecordsTimer.start(m_iHeldRecordsRetryMs);
+}
+
+void C837MiniLab::WriteHeldRecords()
+{
+    if (HeldDiagnosisCount() > 0)
+        WriteHeldDiagnosis();
+    WriteUnfinishedOrderList();
 }
 
 QString C837MiniLab::QuendaSettingsFile() const { return PrintJobManagerSettingsFile(m_strCommonDocFolder); }

@@ -117,15 +117,16 @@ void C837MiniLab::pausePrinter(QString strPrinterName, int /*iPrinerIndex*/, int
         m_hashPrinterPaused.remove(strPrinterName);
         return;
     }
-    // 3
+    // 3: the printer's state first, then the thread's wake, so that a pass
+    // that read the printer as paused does not hold it after this.
     const bool bPaused = iPrinterStatus == 1;
-    if (!bPaused && PrintThreadControl(s, 3))
-        PrintThreadControl(s, 4);
     m_hashPrinterPaused[strPrinterName] = bPaused;
     {
         QWriteLocker locker(&slot.pauseLock);
         slot.hashPaused[strPrinterName] = bPaused;
     }
+    if (!bPaused && slot.pPrintThread)
+        PrintThreadControl(s, 4);
     if (!bPaused) {
         MINILAB_JOB_INFO* pCurrent = nullptr;
         {

@@ -65,6 +65,8 @@ void C837MiniLab::priorityPrint(bool bPriority, MINILAB_WORK_INFO* pWorkInfo)
     // 1
     if (!pWorkInfo || !pWorkInfo->pItemList)
         return;
+    // What a full disk left half-made goes as printing begins again.
+    RemoveUnfinishedOrderFolders();
     // A work that no printer of the station can produce is refused and stays
     // open as it was.
     const QString strPrinter = ChooseJobPrinter(pWorkInfo, m_setting.m_hashPrinters, m_printerSlot, m_hashPrinterPaused);

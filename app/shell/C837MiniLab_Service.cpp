@@ -8,6 +8,7 @@
 
 #include "CKvPrintAgent5.h"
 #include "KVTool5.h"
+#include "OperatorWait.h"
 #include "ProgramLaunch.h"
 #include "ServiceControl.h"
 #include "SkinnedMessageBox.h"
@@ -19,9 +20,12 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QReadLocker>
+#include <QTimer>
 #include <QWriteLocker>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -50,24 +54,40 @@ bool ProbeAndStartService()
     return true;
 }
 
-// Runs work on a thread of its own and returns when it has ended. Meanwhile
-// the calling (GUI) thread's event loop keeps turning: the windows paint,
-// timers fire and queued signals arrive; the operator's clicks and keys wait
-// until the work is done (they reach the windows then), and the busy cursor
-// shows that the station is at work.
-void RunBesideEventLoop(const std::function<void()>& work)
+} // namespace
+
+// One print-service check: its probes run on a thread of their own; the
+// window's waits for it (the check's own, and any asked for meanwhile) turn
+// the event loop until its result is in. Only the atomic end mark is shared
+// while the worker runs; its result is read after the join.
+struct ServiceCheckRun
 {
+    std::thread worker;
+    std::atomic_bool boEnded{false};
+    bool bInstalled = false;
+};
+
+namespace {
+
+// Turns the event loop until the check's worker has ended, with the
+// operator's input held and dropped and the busy cursor shown. A loop told
+// to quit by QCoreApplication::exit returns at once; the caller then waits
+// without turning.
+void WaitForServiceCheck(ServiceCheckRun& run)
+{
+    tessel::OperatorInputHold hold;
     QEventLoop loop;
-    QApplication::setOverrideCursor(Qt::BusyCursor);
-    std::thread worker([&loop, &work] {
-        work();
-        // Delivered by the loop below even when the work ends before it
-        // starts turning.
-        QMetaObject::invokeMethod(&loop, "quit", Qt::QueuedConnection);
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (run.boEnded.load(std::memory_order_acquire))
+            loop.quit();
     });
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    worker.join();
-    QApplication::restoreOverrideCursor();
+    poll.start();
+    while (!run.boEnded.load(std::memory_order_acquire)) {
+        if (loop.exec() != 0)
+            break;
+    }
 }
 
 } // namespace
@@ -90,8 +110,26 @@ int C837MiniLab::ShowMessage(int iIcon, QString strTitle, QString strText, bool 
 
 void C837MiniLab::CheckPrintService()
 {
-    bool bInstalled = false;
-    RunBesideEventLoop([&bInstalled] { bInstalled = ProbeAndStartService(); });
+    // A check asked for while one runs (a second connection error reaches
+    // the window while the first check turns the event loop) joins it: the
+    // service is probed and started once, and the check that runs acts on
+    // its result.
+    if (m_pServiceCheck) {
+        const std::shared_ptr<ServiceCheckRun> pRun = m_pServiceCheck;
+        WaitForServiceCheck(*pRun);
+        return;
+    }
+    const auto pRun = std::make_shared<ServiceCheckRun>();
+    m_pServiceCheck = pRun;
+    ServiceCheckRun* pCheck = pRun.get();
+    pRun->worker = std::thread([pCheck] {
+        pCheck->bInstalled = ProbeAndStartService();
+        pCheck->boEnded.store(true, std::memory_order_release);
+    });
+    WaitForServiceCheck(*pRun);
+    pRun->worker.join();
+    m_pServiceCheck.reset();
+    const bool bInstalled = pRun->bInstalled;
     if (!bInstalled) {
         m_quitTimer.start(10);
         ShowMessage(QMessageBox::Information, QStringLiteral("Warning"),

@@ -48,6 +48,17 @@ bool TakePrinterSlotWake(MINILAB_PRINTER_SLOT& slot)
     return woken;
 }
 
+bool HoldPrinterSlotUnlessWoken(MINILAB_PRINTER_SLOT& slot)
+{
+    QMutexLocker locker(&slot.controlMutex);
+    if (slot.boWakeRequest) {
+        slot.boWakeRequest = false;
+        return false;
+    }
+    slot.boHoldRequest = true;
+    return true;
+}
+
 void SetPrinterSlotFlag1(MINILAB_PRINTER_SLOT& slot, bool bValue)
 {
     QWriteLocker locker(&slot.stateLock);

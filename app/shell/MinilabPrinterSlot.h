@@ -74,7 +74,7 @@ struct MINILAB_PRINTER_SLOT
     // between two steps never reads a torn or stale value.
     std::atomic_bool boStopRequest{false}; // the print thread is to end
     std::atomic_bool boHoldRequest{false}; // the print thread is to pause
-    std::atomic_bool boWakeRequest{false}; // set when the printer is resumed; taken once
+    std::atomic_bool boWakeRequest{false}; // set when what the thread waits on changed; taken once
     bool boJobStarted = false;   // the producer started the slot's current job
     bool boTicketGranted = false;
     bool boJobFlag = false;
@@ -150,6 +150,12 @@ struct MINILAB_PRINTER_SLOT
 bool PrinterSlotControl(MINILAB_PRINTER_SLOT& slot, int iOp);
 // Whether the printer was resumed since the last call; clears the mark.
 bool TakePrinterSlotWake(MINILAB_PRINTER_SLOT& slot);
+// The hold a pass asks for when what it read gave it nothing to do (an empty
+// queue, a paused printer): it takes the wake mark instead when one came
+// since the pass took it at its start (the GUI thread changed what the pass
+// read and cleared the hold before this hold), so that the wake is not lost
+// under a hold nobody clears. True when the hold was set.
+bool HoldPrinterSlotUnlessWoken(MINILAB_PRINTER_SLOT& slot);
 
 // The unit handshake flags and the last page index, under stateLock.
 void SetPrinterSlotFlag1(MINILAB_PRINTER_SLOT& slot, bool bValue); // boUnitPending

@@ -231,6 +231,7 @@ struct MINILAB_JOB_INFO
     bool boSecondSet = false;   // the job prints the work's second (matte) copy set
     int iFinishMode = 0;        // the work's finish (matte mode)
     QString strOrderSN;         // the order folder's name once production made it
+    bool boOrderFolderMade = false; // production made that folder itself (print thread)
     QString strPrintJobFolder;  // the print-job folder its order folder was made in; all its files go there
     int iImageIndex = 0;        // production position: picture and copy
     int iCopyIndex = 0;

@@ -10,6 +10,7 @@
 #include "CPrintThread.h"
 #include "KVTool5.h"
 #include "PhotoFiles.h"
+#include "ProductionHooks.h"
 #include "PromptLayer.h"
 #include "RoadDriver.h"
 #include "SqlRows.h"
@@ -20,10 +21,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -139,6 +142,7 @@ private slots:
     void templateWorkSavesItsPages();
     void capturedDateIsStamped();
     void stationEndLetsABlockedThreadGo();
+    void resumeBeforeTheHoldIsNotLost();
     void jobDeletedWhileComposedPrintsNoFurtherUnit();
 };
 
@@ -341,6 +345,42 @@ void ProductionThreadTest::stationEndLetsABlockedThreadGo()
     QVERIFY(WaitWithoutEvents([&] { return f.pStation->CurrentJob() == pJob; }, 30000));
     f.pStation.reset();
     QVERIFY(pThread.isNull());
+}
+
+// The printer is resumed while a pass that read it as paused has not yet
+// held it: the GUI thread's wake comes between the pass's read and its hold.
+// The pass then does not hold, and the next one takes the job.
+void ProductionThreadTest::resumeBeforeTheHoldIsNotLost()
+{
+    ThreadFixture f;
+    // The first pass found nothing queued and held the printer.
+    QVERIFY(WaitWithoutEvents([&] { return f.pStation->PrintThreadControl(0, 3); }, 30000));
+    f.Pause(true);
+    MINILAB_WORK_INFO* pWork = f.Load({f.Photo(QStringLiteral("a.jpg"))});
+    QVERIFY(pWork);
+    std::atomic_bool bAtHold{false};
+    std::atomic_bool bGo{false};
+    std::atomic_int iHolds{0};
+    tessel::production::SetHoldHook([&](int) {
+        // Only the first hold is held up: the one of the pass that reads
+        // the printer as paused after the print request below.
+        if (iHolds.fetch_add(1) != 0)
+            return;
+        bAtHold = true;
+        while (!bGo)
+            QThread::yieldCurrentThread();
+    });
+    const auto unhook = qScopeGuard([] { tessel::production::SetHoldHook({}); });
+    f.pStation->priorityPrint(false, pWork);
+    MINILAB_JOB_INFO* pJob = f.pStation->Queue().first();
+    pJob->boCancelled = true;
+    QVERIFY(WaitWithoutEvents([&] { return bAtHold.load(); }, 30000));
+    // As the console resumes a printer, between the pass's read and its hold.
+    f.Pause(false);
+    f.pStation->PrintThreadControl(0, 4);
+    bGo = true;
+    QVERIFY2(WaitWithoutEvents([&] { return f.pStation->CurrentJob() == pJob; }, 30000),
+             "the printer held with its job queued and its pause lifted");
 }
 
 // The console deletes a job while its print thread is inside the job (its
