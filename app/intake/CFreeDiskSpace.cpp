@@ -1,5 +1,7 @@
 #include "CFreeDiskSpace.h"
 
+#include "BackupSteps.h"
+
 #include "FolderRemoval.h"
 #include "KVTool5.h"
 #include "KioskPaths.h"
@@ -63,6 +65,7 @@ bool CFreeDiskSpace::UpdateDiskSpace(QString strXmlFile, QString strMoveToFolder
     if (!m_pMaxDiskSpace || *m_pMaxDiskSpace == 0)
         return true;
     const int64_t llQuota = *m_pMaxDiskSpace;
+    tessel::intake::BackupStepReached(tessel::intake::BackupStep::CountBegin, strXmlFile);
     CKVTool5 tool;
     const QString strRing = strMoveToFolder + QStringLiteral("/DiskSpace.xml");
     const QString strTotal = strProcessFolder + QStringLiteral("/DiskSpace.xml");
@@ -105,9 +108,12 @@ bool CFreeDiskSpace::UpdateDiskSpace(QString strXmlFile, QString strMoveToFolder
                 0, llSum - BookSize(ring.Read(QString::number(entry.first), QStringLiteral("FolderSize"), QStringLiteral("0"))));
             // Only a name that stays inside the backup folder and names an
             // order's folder (not the backup's own "xml" or "png") is deleted.
-            if (tessel::intake::IsOrderName(entry.second))
-                RemoveFolderTree(strMoveToFolder + QLatin1Char('/') + entry.second,
-                                 strMoveToFolder + QStringLiteral("/xml/") + entry.second + QStringLiteral(".xml"));
+            if (tessel::intake::IsOrderName(entry.second)) {
+                const QString strOld = strMoveToFolder + QLatin1Char('/') + entry.second;
+                tessel::intake::BackupStepReached(tessel::intake::BackupStep::QuotaRemoval, strOld);
+                RemoveFolderTree(strOld, strMoveToFolder + QStringLiteral("/xml/") + entry.second + QStringLiteral(".xml"));
+                tessel::intake::BackupStepReached(tessel::intake::BackupStep::QuotaRemoved, strOld);
+            }
         }
         tool.WriteProfile(strInfo, QStringLiteral("JobReplaceIndex"), QString::number((n + 1) % kRingEntries), strRing);
     }
@@ -117,6 +123,8 @@ bool CFreeDiskSpace::UpdateDiskSpace(QString strXmlFile, QString strMoveToFolder
     if (!strDataFolder.isEmpty())
         tool.WriteProfile(strQueue, QStringLiteral("KioskFolderName"), strDataFolder, strRing);
     tool.WriteProfile(strQueue, QStringLiteral("FolderSize"), QString::number(llJob), strRing);
+    tessel::intake::BackupStepReached(tessel::intake::BackupStep::RingWritten, strXmlFile);
     tool.WriteProfile(strInfo, QStringLiteral("DiskSpaceSum"), QString::number(SaturatingSum(llSum, llJob)), strTotal);
+    tessel::intake::BackupStepReached(tessel::intake::BackupStep::TotalWritten, strXmlFile);
     return true;
 }

@@ -1,5 +1,7 @@
 #include "CMoveFileThread.h"
 
+#include "BackupSteps.h"
+
 #include "CKvMonScene5.h"
 #include "KVTool5.h"
 #include "KioskPaths.h"
@@ -29,10 +31,15 @@ CMoveFileThread::~CMoveFileThread()
 
 void CMoveFileThread::AddJob(const QString& strXmlFile, const MOVE_TARGET_INFO& target)
 {
-    std::lock_guard<std::mutex> locker(m_queueMutex);
-    m_lstXmlFiles.append(strXmlFile);
-    m_lstTargets.append(new MOVE_TARGET_INFO(target));
-    m_queueChanged.notify_all();
+    int iAhead = 0;
+    {
+        std::lock_guard<std::mutex> locker(m_queueMutex);
+        iAhead = int(m_lstXmlFiles.size());
+        m_lstXmlFiles.append(strXmlFile);
+        m_lstTargets.append(new MOVE_TARGET_INFO(target));
+        m_queueChanged.notify_all();
+    }
+    tessel::intake::BackupStepReached(tessel::intake::BackupStep::Queued, strXmlFile, iAhead);
 }
 
 bool CMoveFileThread::StopAndWait(int iTimeoutMs)
@@ -182,6 +189,7 @@ bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, Q
     if (pstrNewXml)
         *pstrNewXml = strNewXml;
     const QString strTarget = strMoveToFolder + QLatin1Char('/') + strDataFolder + QLatin1Char('/');
+    tessel::intake::BackupStepReached(tessel::intake::BackupStep::MoveBegin, strXmlFile);
     QDir().mkpath(strTarget);
     QDir().mkpath(strMoveToFolder + QStringLiteral("/xml"));
 
@@ -230,6 +238,7 @@ bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, Q
             ++iMoved;
         else if (tessel::intake::CopyFileVerified(strFrom, strTarget + strFile, false))
             lstCopied << strFrom;
+        tessel::intake::BackupStepReached(tessel::intake::BackupStep::MoveFileMoved, strTarget + strFile);
     }
     // The printed-information record goes once no thumbnail is left to
     // write.
@@ -251,5 +260,6 @@ bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, Q
     QDir().rmdir(strSource);
     if (!bXmlMoved && bXmlCopied && bAllGone)
         QFile::remove(strXmlFile);
+    tessel::intake::BackupStepReached(tessel::intake::BackupStep::MoveEnded, strXmlFile);
     return true;
 }
