@@ -55,7 +55,6 @@ struct MINILAB_FRAME_FILL_REQUEST;
 struct KioskOrderPrepared;
 namespace tessel::intake {
 class FileWorkProgress;
-class SerialFileWorker;
 } // namespace tessel::intake
 
 class C837MiniLab : public QDialog
@@ -160,8 +159,10 @@ public:
     // so that printing it again replaces them. Any thread.
     void NoteUnfinishedOrder(const MINILAB_JOB_INFO* pJob);
     void RemoveUnfinishedOrders(const QString& strXmlFile);
-    // Hands a kiosk order to the move thread (after the quota bookkeeping).
-    void QueueKioskMove(const QString& strXmlFile, const QString& strMoveToFolder, bool bSavePNG);
+    // The backup folders' one queue (the move thread), made and started on
+    // first use, and the quota in bytes (0 off) as the settings give it.
+    CMoveFileThread* BackupQueue();
+    int64_t BackupQuota() const;
     // The quick adjustment actions: their untranslated names in index
     // order (0 "Sharpness +1" to 32 "None"), one name translated from the
     // translation document of a language under strAppFolder + "/Translate"
@@ -420,7 +421,6 @@ protected:
     CCopyThread* m_pCopyThread = nullptr;
     CMoveFileThread* m_pMoveThread = nullptr;
     CFreeDiskSpace m_freeDiskSpace;            // the backup folders' quota bookkeeping
-    tessel::intake::SerialFileWorker* m_pQuotaWorker = nullptr; // the quota's bookkeeping before each backup move
     bool m_boKioskLoadRunning = false;         // a kiosk load turns the event loop while its files are read
     QList<QPair<QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>>, int>> m_lstPendingKioskLoads; // loads asked for meanwhile
     QStringList m_lstReopenedKioskOrders;      // kiosk orders opened again since the start
