@@ -271,12 +271,12 @@ void CMoveFileThread::Move(const QString& strXmlFile, const MOVE_TARGET_INFO& ta
     QString strNewXml, strWhy;
     QStringList lstNotWritten, lstNotRendered;
     const bool bMoved = MoveKioskOrder(strXmlFile, target.strMoveToFolder, &strNewXml, target.bSavePNG, &strWhy,
-                                       &lstNotWritten, &lstNotRendered);
+                                       &lstNotWritten, &lstNotRendered, &m_boStop);
     if (!lstNotRendered.isEmpty())
         Diagnose(QStringLiteral("Kiosk order %1: printed scenes that cannot be rendered were moved into %2 without "
                                 "thumbnails: %3.")
                      .arg(strXmlFile, target.strMoveToFolder, lstNotRendered.join(QStringLiteral("; "))));
-    if (!lstNotWritten.isEmpty()) {
+    if (!lstNotWritten.isEmpty() && !m_boStop) {
         if (!bRetry) {
             // Tried once more in this run, after the delay; the move goes
             // on then (the order was counted).
@@ -386,7 +386,8 @@ bool WritePngWhole(const QImage& image, const QString& strPath, QString* pstrWhy
 } // namespace
 
 bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, QString* pstrNewXml, bool bSavePNG,
-                    QString* pstrWhy, QStringList* plstThumbsNotWritten, QStringList* plstScenesNotRendered)
+                    QString* pstrWhy, QStringList* plstThumbsNotWritten, QStringList* plstScenesNotRendered,
+                    const std::atomic_bool* pboStop)
 {
     auto refuse = [&](const QString& strWhy) {
         if (pstrWhy)
@@ -440,7 +441,14 @@ bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, Q
     // order; the order's next move (the move thread's later try, or the
     // start's: the order file keeps naming the backup) renders them again.
     QStringList lstNotWritten;
+    bool bStopped = false;
     for (const QString& strFile : lstFiles) {
+        // A stop ends the move between files; the rest stays with the order
+        // file, whose copy goes into the backup, for the next start.
+        if (pboStop && pboStop->load()) {
+            bStopped = true;
+            break;
+        }
         const QString strFrom = strSource + QLatin1Char('/') + strFile;
         if (bSavePNG && MarkedPrintedScene(info, strFile)) {
             const QString strPng = strPngFolder + QLatin1Char('/') + QFileInfo(strFile).completeBaseName() +
@@ -469,13 +477,13 @@ bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, Q
         // same bytes.
         if (tessel::intake::RenameFileNoReplace(strFrom, strTarget + strFile))
             ++iMoved;
-        else if (tessel::intake::CopyFileVerified(strFrom, strTarget + strFile, false))
+        else if (tessel::intake::CopyFileVerified(strFrom, strTarget + strFile, false, pboStop))
             lstCopied << strFrom;
         tessel::intake::BackupStepReached(tessel::intake::BackupStep::MoveFileMoved, strTarget + strFile);
     }
     // The printed-information record goes once no thumbnail is left to
     // write.
-    if (bSavePNG && lstNotWritten.isEmpty())
+    if (bSavePNG && lstNotWritten.isEmpty() && !bStopped)
         QFile::remove(strInfoFile);
     if (plstThumbsNotWritten)
         *plstThumbsNotWritten << lstNotWritten;

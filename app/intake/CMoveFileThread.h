@@ -15,9 +15,9 @@
 // and left, with their scenes and printed-information record, for the
 // order's move at the next start.
 //
-// A stop (StopAndWait) ends the work in progress at its next file where it
-// removes old orders, or at the end of its move, and drops the work not
-// begun: everything it drops is found again by the next start (an order on
+// A stop (StopAndWait) ends the work in progress at its next file (a move
+// into a backup, the removal of old orders; a return runs to its end) and
+// drops the work not begun: everything it drops is found again by the next start (an order on
 // its way names its backup in its order file until it is moved). The owner
 // calls StopAndWait before it deletes the object.
 
@@ -134,9 +134,11 @@ private:
 // a later move of the order writes the rest. *plstThumbsNotWritten gets a
 // line for each thumbnail that was not written, with the reason; a scene
 // that cannot be rendered is moved without one and named in
-// *plstScenesNotRendered when given (else in *plstThumbsNotWritten).
+// *plstScenesNotRendered when given (else in *plstThumbsNotWritten). A stop
+// (*pboStop) ends the move between files: what is left stays with the order
+// file, a copy of which goes into the backup.
 bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, QString* pstrNewXml, bool bSavePNG,
                     QString* pstrWhy = nullptr, QStringList* plstThumbsNotWritten = nullptr,
-                    QStringList* plstScenesNotRendered = nullptr);
+                    QStringList* plstScenesNotRendered = nullptr, const std::atomic_bool* pboStop = nullptr);
 
 #endif
