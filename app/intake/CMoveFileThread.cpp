@@ -10,6 +10,7 @@
 #include "TesselPlaces.h"
 
 #include <QBuffer>
+#include <QDomDocument>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -337,6 +338,32 @@ void CMoveFileThread::StartWork(const QString& strJobsFolder, const QString& str
 
 namespace {
 
+// Whether two order files are the same order: the same bytes, or the same
+// but for the station's own marks (section "MinilabKiosk": the backup a
+// request named, its id and count mark), which every request writes anew.
+bool SameOrderFile(const QString& strA, const QString& strB)
+{
+    if (tessel::intake::FilesEqual(strA, strB))
+        return true;
+    auto withoutMarks = [](const QString& strFile, QString* pstrText) {
+        QFile file(strFile);
+        QDomDocument doc;
+        if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file))
+            return false;
+        QDomElement root = doc.documentElement();
+        for (QDomElement e = root.firstChildElement(); !e.isNull();) {
+            const QDomElement next = e.nextSiblingElement();
+            if (e.attribute(QStringLiteral("Name")) == QLatin1String("MinilabKiosk"))
+                root.removeChild(e);
+            e = next;
+        }
+        *pstrText = doc.toString(-1);
+        return true;
+    };
+    QString strTextA, strTextB;
+    return withoutMarks(strA, &strTextA) && withoutMarks(strB, &strTextB) && strTextA == strTextB;
+}
+
 // Whether the printed-information file marks a listed file as a printed
 // scene: its own name holds a non-empty value in "FinishPrinted".
 bool MarkedPrintedScene(const tessel::intake::ProfileSnapshot& info, const QString& strName)
@@ -493,7 +520,7 @@ bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, Q
     const bool bAllGone = iMoved + lstCopied.size() == lstFiles.size() && lstLinks.isEmpty();
     const bool bXmlMoved = bAllGone && tessel::intake::RenameFileNoReplace(strXmlFile, strNewXml);
     const bool bXmlCopied = bXmlMoved || (QFileInfo::exists(strNewXml)
-                                              ? tessel::intake::FilesEqual(strXmlFile, strNewXml)
+                                              ? SameOrderFile(strXmlFile, strNewXml)
                                               : tessel::intake::CopyFileVerified(strXmlFile, strNewXml, false));
     for (const QString& strFrom : qAsConst(lstCopied))
         QFile::remove(strFrom);

@@ -146,6 +146,7 @@ private slots:
     void closedOrderWithoutThumbnails();
     void orderWithoutDataFolderStays();
     void existingFilesInDestination();
+    void orderBackedUpAgain();
     void subFoldersAndHiddenFilesStay();
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
@@ -220,6 +221,30 @@ void TestIntakeBackups::existingFilesInDestination()
     // The order file stays with the picture that was not moved.
     QVERIFY(QFileInfo::exists(f.strXml));
     QVERIFY(QFileInfo::exists(strNew));
+}
+
+// An order backed up a second time (sent again, or brought back and backed
+// up again): its earlier copy in the backup differs only in the station's
+// marks of each request, so the order leaves the print-job folder; an
+// order file that differs otherwise keeps its source.
+void TestIntakeBackups::orderBackedUpAgain()
+{
+    OrderFixture f;
+    CKVTool5 tool;
+    QVERIFY(tool.WriteProfiles({{"MinilabKiosk", "MoveTo", f.strClosed}, {"MinilabKiosk", "MoveId", "first"}}, f.strXml));
+    QVERIFY(QFile::copy(f.strXml, f.strClosed + "/xml/ord.xml"));
+    QVERIFY(tool.WriteProfiles({{"MinilabKiosk", "MoveId", "second"}, {"MinilabKiosk", "Counted", "second"}}, f.strXml));
+    QString strNew;
+    QVERIFY(MoveKioskOrder(f.strXml, f.strClosed, &strNew, false));
+    QVERIFY(!QFileInfo::exists(f.strXml));
+    QVERIFY(!QFileInfo::exists(f.Data()));
+    QCOMPARE(FilesBelow(f.strClosed), QStringList({"ord/a.jpg", "ord/b.jpg", "xml/ord.xml"}));
+
+    OrderFixture g;
+    QVERIFY(WriteProfileFile(g.strClosed + "/xml/ord.xml", {{"JobInfo", {{"Data_Folder", "ord"}, {"Barcode", "other"}}}}));
+    QVERIFY(MoveKioskOrder(g.strXml, g.strClosed, &strNew, false));
+    QVERIFY(QFileInfo::exists(g.strXml));
+    QCOMPARE(Profile(g.strClosed + "/xml/ord.xml", "JobInfo", "Barcode"), QString("other"));
 }
 
 void TestIntakeBackups::subFoldersAndHiddenFilesStay()
