@@ -15,16 +15,10 @@
 // ends the turning: the caller then waits for the worker without turning,
 // and returns when it has ended.
 
-#include <QObject>
 #include <QString>
-#include <QTimer>
 
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
-#include <thread>
 
 namespace tessel::intake {
 
@@ -63,38 +57,6 @@ private:
 void RunFileWork(const QString& strTitle, const QStringList& lstStepTexts,
                  const std::function<void(FileWorkProgress&)>& work,
                  const std::function<void(int iStep, int iDone, int iTotal)>& onProgress = {});
-
-// File work that nobody waits for, run one job after the other on a worker
-// thread of its own, each followed by a step in the GUI thread: Post(work,
-// done) runs work on the worker after the jobs posted before it, then done in
-// the thread that made this object (within a few milliseconds of work's
-// end, in the order posted). The worker starts with the first job; the
-// destructor lets the jobs posted finish and drops the steps not yet run.
-// What work writes for done to read is handed over by the worker's lock.
-class SerialFileWorker : public QObject
-{
-public:
-    explicit SerialFileWorker(QObject* pParent = nullptr);
-    ~SerialFileWorker() override;
-
-    void Post(std::function<void()> work, std::function<void()> done);
-    // Jobs posted whose GUI step has not run yet.
-    int Pending() const { return int(m_lstDone.size()); }
-    // Runs the GUI steps of the jobs that have ended (the timer does so too).
-    void RunFinishedSteps();
-
-private:
-    void Loop();
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    std::deque<std::function<void()>> m_lstWork; // under m_mutex
-    int m_iFinished = 0;                         // under m_mutex: jobs ended whose step has not run
-    bool m_boStop = false;                       // under m_mutex
-    std::thread m_worker;
-    std::deque<std::function<void()>> m_lstDone; // GUI thread only
-    QTimer m_poll;
-};
 
 } // namespace tessel::intake
 

@@ -1,13 +1,12 @@
 // The main window's kiosk orders: arrived order files queued for the copy
 // thread, copied orders recorded, chosen orders loaded into works, and
-// printed or closed orders handed to the move thread within the backup
-// quota.
+// printed or closed orders handed to the backup folders' queue (the move
+// thread), which keeps the backup quota.
 
 #include "C837MiniLab.h"
 
 #include "BackgroundFileWork.h"
 #include "CCopyThread.h"
-#include "CFreeDiskSpace.h"
 #include "CKvListItem5.h"
 #include "CMoveFileThread.h"
 #include "FolderRemoval.h"
@@ -24,6 +23,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QUuid>
 
 #include <memory>
 
@@ -217,15 +217,15 @@ void C837MiniLab::LoadKioskRequest(const QHash<QString, QList<MINILAB_SELECT_PRI
         }
         const QString strJobs = Detached(m_setting.m_strPrintJobTempFolder);
         const QString strAttribute = QString::number(iJobAttribute);
-        RunKioskFileWork(lstSteps, [&lstReturns, strJobs, strAttribute](FileWorkProgress& progress) {
-            CKVTool5 tool;
+        // The returns go through the backup folders' one queue, after the
+        // work asked there before them (a quota's removals of the same
+        // backup), and take the orders out of the quota's books.
+        CMoveFileThread* pQueue = BackupQueue();
+        RunKioskFileWork(lstSteps, [&lstReturns, strJobs, strAttribute, pQueue](FileWorkProgress& progress) {
             int iStep = 0;
             for (Return& r : lstReturns) {
                 progress.BeginStep(iStep++, 0);
-                r.boMoved = MoveKioskOrder(r.strXml, strJobs, &r.strNewXml, false, &r.strWhy);
-                if (r.boMoved)
-                    tool.WriteProfile(QStringLiteral("BackupKiosk"), QStringLiteral("JobAttributeType"), strAttribute,
-                                      r.strNewXml);
+                r.boMoved = pQueue->ReturnOrder(r.strXml, strJobs, strAttribute, &r.strNewXml, &r.strWhy);
             }
         });
         for (const Return& r : qAsConst(lstReturns)) {
@@ -448,50 +448,30 @@ void C837MiniLab::closeCurrentJob(int iWorkIndex)
 
 void C837MiniLab::moveXmlToFolder(QString strXmlFile, QString strMoveToFolder, bool bSavePNG)
 {
-    // The order file names its backup until the move is done, so that a
-    // move cut off by a crash is taken up again at the next start; it does
-    // so from the request on, and again loses the name when the quota
-    // refuses the move.
+    // The order file names its backup (and the request's id, which its
+    // count carries) until the move is done, so that a move cut off by a
+    // crash or a quit is taken up again at the next start, counted once.
+    // The quota's bookkeeping (which may delete the oldest backed-up
+    // orders, file after file) and the move then run on the backup
+    // folders' one queue, after the work asked before them; a refusal takes
+    // the backup's name out of the order file there.
     CKVTool5 tool;
-    tool.WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("MoveTo"), strMoveToFolder, strXmlFile);
-    tool.WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("MoveThumbs"),
-                      bSavePNG ? QStringLiteral("1") : QStringLiteral("0"), strXmlFile);
-    // The quota's bookkeeping reads and writes the backup's ring and may
-    // delete the oldest backed-up orders, file after file: it runs off the
-    // GUI thread, one request after the other, and the move is queued (or
-    // refused) once it has ended, in the order asked.
-    if (!m_pQuotaWorker)
-        m_pQuotaWorker = new SerialFileWorker(this);
-    auto pAllowed = std::make_shared<bool>(false);
-    const int64_t llQuota = m_freeDiskSpace.m_pMaxDiskSpace ? *m_freeDiskSpace.m_pMaxDiskSpace : 0;
-    const QString strXml = Detached(strXmlFile), strTo = Detached(strMoveToFolder),
-                  strProcess = Detached(m_setting.m_strProcessImgFolder);
-    m_pQuotaWorker->Post(
-        [pAllowed, llQuota, strXml, strTo, strProcess] {
-            int64_t llMax = llQuota;
-            CFreeDiskSpace space;
-            space.m_pMaxDiskSpace = &llMax;
-            *pAllowed = space.UpdateDiskSpace(strXml, strTo, strProcess);
-        },
-        [this, pAllowed, strXmlFile, strMoveToFolder, bSavePNG] {
-            // A station on its way out leaves the move to its next start.
-            if (m_boClosing)
-                return;
-            if (!*pAllowed) {
-                CKVTool5 tool;
-                tool.WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("MoveTo"), QString(), strXmlFile);
-                tool.WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("MoveThumbs"), QString(), strXmlFile);
-                InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
-                                      QStringLiteral("Kiosk order %1 stays where it is: the quota of %2 cannot be kept "
-                                                     "(or its data folder is not a plain name).")
-                                          .arg(strXmlFile, strMoveToFolder));
-                return;
-            }
-            QueueKioskMove(strXmlFile, strMoveToFolder, bSavePNG);
-        });
+    tool.WriteProfiles({{QStringLiteral("MinilabKiosk"), QStringLiteral("MoveTo"), strMoveToFolder},
+                        {QStringLiteral("MinilabKiosk"), QStringLiteral("MoveThumbs"),
+                         bSavePNG ? QStringLiteral("1") : QStringLiteral("0")},
+                        {QStringLiteral("MinilabKiosk"), QStringLiteral("MoveId"),
+                         QUuid::createUuid().toString(QUuid::WithoutBraces)}},
+                       strXmlFile);
+    BackupQueue()->AddBackupJob(Detached(strXmlFile), MOVE_TARGET_INFO{Detached(strMoveToFolder), bSavePNG},
+                                Detached(m_setting.m_strProcessImgFolder), BackupQuota());
 }
 
-void C837MiniLab::QueueKioskMove(const QString& strXmlFile, const QString& strMoveToFolder, bool bSavePNG)
+int64_t C837MiniLab::BackupQuota() const
+{
+    return m_freeDiskSpace.m_pMaxDiskSpace ? *m_freeDiskSpace.m_pMaxDiskSpace : 0;
+}
+
+CMoveFileThread* C837MiniLab::BackupQueue()
 {
     if (!m_pMoveThread) {
         m_pMoveThread = new CMoveFileThread(this);
@@ -500,5 +480,5 @@ void C837MiniLab::QueueKioskMove(const QString& strXmlFile, const QString& strMo
     }
     if (!m_pMoveThread->isRunning())
         m_pMoveThread->start(QThread::LowPriority);
-    m_pMoveThread->AddJob(strXmlFile, MOVE_TARGET_INFO{strMoveToFolder, bSavePNG});
+    return m_pMoveThread;
 }

@@ -21,10 +21,12 @@
 //
 // A kiosk order on its way into a backup folder carries that folder in its
 // order file ("MinilabKiosk"/"MoveTo"), so that a move cut off by a crash
-// is taken up again at the next start, without being counted twice against
-// the backup quota.
+// or a quit is taken up again at the next start, on the backup folders'
+// queue, without being counted twice against the backup quota.
 
 #include "C837MiniLab.h"
+
+#include "CMoveFileThread.h"
 
 #include "CKVRedEye5.h"
 #include "CKvListItem5.h"
@@ -548,23 +550,11 @@ void C837MiniLab::RestoreUnfinishedWorks()
     const QString strJobs = m_setting.m_strPrintJobTempFolder;
     CKVTool5 tool;
 
-    // Moves into a backup that a crash cut off.
+    // The backups: moves that a crash or a quit cut off (or that had not
+    // begun) taken up again and counted once, and the books settled, on
+    // the backup folders' one queue after the work asked there before.
     const QDir xmlDir(strJobs + QStringLiteral("/xml"));
-    for (const QString& strName : xmlDir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
-        const QString strXml = xmlDir.filePath(strName);
-        const QString strMoveTo = ReadKey(strXml, QStringLiteral("MinilabKiosk"), QStringLiteral("MoveTo"));
-        if (strMoveTo.isEmpty())
-            continue;
-        if (!PathIsInside(m_setting.m_strProcessImgFolder, strMoveTo)) {
-            InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
-                                  QStringLiteral("Kiosk order %1 names %2 as its backup, which is outside the "
-                                                 "processing folder; it stays where it is.")
-                                      .arg(strXml, strMoveTo));
-            continue;
-        }
-        QueueKioskMove(strXml, strMoveTo,
-                       ReadKey(strXml, QStringLiteral("MinilabKiosk"), QStringLiteral("MoveThumbs")) == QLatin1String("1"));
-    }
+    BackupQueue()->AddStartJobs(strJobs, m_setting.m_strProcessImgFolder, BackupQuota());
 
     // The works that were queued and did not finish.
     QList<RestoreEntry> lstEntries;

@@ -7,7 +7,8 @@
 // total would pass the quota, the oldest orders recorded in that backup
 // folder's ring of 5000 entries ("DiskSpace.xml" of the backup folder) are
 // deleted first, and the move is refused when not enough can be freed. A
-// quota of 0 switches the bookkeeping off.
+// quota of 0 switches the bookkeeping off. The books themselves are kept by
+// BackupBooks; the backup folders' queue (CMoveFileThread) runs them.
 
 #include <QObject>
 #include <QString>

@@ -58,7 +58,6 @@ struct KioskOrderPrepared;
 struct ServiceCheckRun;
 namespace tessel::intake {
 class FileWorkProgress;
-class SerialFileWorker;
 } // namespace tessel::intake
 
 class C837MiniLab : public QDialog
@@ -122,12 +121,11 @@ public:
     static constexpr int kQuitWaitMs = 10000;
     void ReleaseAndReset();
     // The quit's steps (ReleaseAndReset): the print threads, all asked at
-    // once and each waited for to the end of its unit; the backup's file
-    // worker, the one place where its stop is called; the business-day
-    // thread, whose export ends before its next file. Each adds what it
-    // stopped to m_lstQuitNotes.
+    // once and each waited for to the end of its unit; the intake threads
+    // (StopIntakeThreads, the move thread being the backup folders' queue);
+    // the business-day thread, whose export ends before its next file. Each
+    // adds what it stopped to m_lstQuitNotes.
     void StopPrintThreadsAtEnd();
-    void StopFileWorkers();
     void StopBusinessDayThread();
     // Job intake: kiosk orders into works, saved picture settings, and the
     // incoming-folder monitor, copy and move threads.
@@ -190,8 +188,10 @@ public:
     // Writes what a full disk held back: the diagnosis rows and the list of
     // unfinished order folders (the held-records timer, and the end).
     void WriteHeldRecords();
-    // Hands a kiosk order to the move thread (after the quota bookkeeping).
-    void QueueKioskMove(const QString& strXmlFile, const QString& strMoveToFolder, bool bSavePNG);
+    // The backup folders' one queue (the move thread), made and started on
+    // first use, and the quota in bytes (0 off) as the settings give it.
+    CMoveFileThread* BackupQueue();
+    int64_t BackupQuota() const;
     // The quick adjustment actions: their untranslated names in index
     // order (0 "Sharpness +1" to 32 "None"), one name translated from the
     // translation document of a language under strAppFolder + "/Translate"
@@ -452,7 +452,6 @@ protected:
     CCopyThread* m_pCopyThread = nullptr;
     CMoveFileThread* m_pMoveThread = nullptr;
     CFreeDiskSpace m_freeDiskSpace;            // the backup folders' quota bookkeeping
-    tessel::intake::SerialFileWorker* m_pQuotaWorker = nullptr; // the quota's bookkeeping before each backup move
     bool m_boKioskLoadRunning = false;         // a kiosk load turns the event loop while its files are read
     QList<QPair<QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>>, int>> m_lstPendingKioskLoads; // loads asked for meanwhile
     QStringList m_lstReopenedKioskOrders;      // kiosk orders opened again since the start

@@ -107,8 +107,16 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
         m_strRunText.replace(QLatin1Char('\\'), QLatin1Char('/'));
         m_setting.m_strPrintJobTempFolder = m_strRunText;
     }
-    // 12
-    DeleteFilesOf(strProcess + QStringLiteral("/PrintedInfo"), true);
+    // 12: the printed-information records, but those of orders whose move
+    // into the printed backup has begun (their order file is there) and
+    // left thumbnails to write: the start's move of the order writes them.
+    {
+        const QDir info(strProcess + QStringLiteral("/PrintedInfo"));
+        const QString strBackedUp = strProcess + QStringLiteral("/BackupJobPrinted/xml/");
+        for (const QString& strName : info.entryList(QDir::Files | QDir::System | QDir::Hidden))
+            if (!QFileInfo::exists(strBackedUp + strName))
+                QFile::remove(info.filePath(strName));
+    }
     // 13
     m_recordData.SetPaths(m_strAppFolder, m_strHomeFolder);
     // 14: the back-end settings.

@@ -611,10 +611,10 @@ void C837MiniLab::ReleaseAndReset()
         }
         pList->clear();
     }
-    // 6: the watcher, copy and move threads, the backup's file worker, then
+    // 6: the watcher, copy and move threads (the move thread is the backup
+    // folders' one queue: its jobs not begun stay for the next start), then
     // the business-day thread.
     StopIntakeThreads();
-    StopFileWorkers();
     StopBusinessDayThread();
     // 7
     m_hashConnections.clear();
@@ -634,15 +634,6 @@ void C837MiniLab::ReleaseAndReset()
                                   .arg(m_lstQuitNotes.join(QStringLiteral("; "))));
     m_lstQuitNotes.clear();
     m_quitDeadline = QDeadlineTimer(QDeadlineTimer::Forever);
-}
-
-void C837MiniLab::StopFileWorkers()
-{
-    // The backup's file worker: its jobs not begun stay for the next start.
-    // This is the one place where the worker is stopped at the station's end;
-    // its bounded stop takes m_quitDeadline here.
-    delete m_pQuotaWorker;
-    m_pQuotaWorker = nullptr;
 }
 
 void C837MiniLab::StopBusinessDayThread()

@@ -146,6 +146,7 @@ private slots:
     void closedOrderWithoutThumbnails();
     void orderWithoutDataFolderStays();
     void existingFilesInDestination();
+    void orderBackedUpAgain();
     void subFoldersAndHiddenFilesStay();
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
@@ -220,6 +221,30 @@ void TestIntakeBackups::existingFilesInDestination()
     // The order file stays with the picture that was not moved.
     QVERIFY(QFileInfo::exists(f.strXml));
     QVERIFY(QFileInfo::exists(strNew));
+}
+
+// An order backed up a second time (sent again, or brought back and backed
+// up again): its earlier copy in the backup differs only in the station's
+// marks of each request, so the order leaves the print-job folder; an
+// order file that differs otherwise keeps its source.
+void TestIntakeBackups::orderBackedUpAgain()
+{
+    OrderFixture f;
+    CKVTool5 tool;
+    QVERIFY(tool.WriteProfiles({{"MinilabKiosk", "MoveTo", f.strClosed}, {"MinilabKiosk", "MoveId", "first"}}, f.strXml));
+    QVERIFY(QFile::copy(f.strXml, f.strClosed + "/xml/ord.xml"));
+    QVERIFY(tool.WriteProfiles({{"MinilabKiosk", "MoveId", "second"}, {"MinilabKiosk", "Counted", "second"}}, f.strXml));
+    QString strNew;
+    QVERIFY(MoveKioskOrder(f.strXml, f.strClosed, &strNew, false));
+    QVERIFY(!QFileInfo::exists(f.strXml));
+    QVERIFY(!QFileInfo::exists(f.Data()));
+    QCOMPARE(FilesBelow(f.strClosed), QStringList({"ord/a.jpg", "ord/b.jpg", "xml/ord.xml"}));
+
+    OrderFixture g;
+    QVERIFY(WriteProfileFile(g.strClosed + "/xml/ord.xml", {{"JobInfo", {{"Data_Folder", "ord"}, {"Barcode", "other"}}}}));
+    QVERIFY(MoveKioskOrder(g.strXml, g.strClosed, &strNew, false));
+    QVERIFY(QFileInfo::exists(g.strXml));
+    QCOMPARE(Profile(g.strClosed + "/xml/ord.xml", "JobInfo", "Barcode"), QString("other"));
 }
 
 void TestIntakeBackups::subFoldersAndHiddenFilesStay()
@@ -353,8 +378,8 @@ void TestIntakeBackups::unwrittenThumbnailsAreKeptForLater()
     QVERIFY(QFileInfo::exists(f.strPrinted + "/xml/ord.xml"));
 }
 
-// The move thread names the thumbnails it could not write in a diagnosis
-// row.
+// The move thread tries the thumbnails it could not write once more after
+// its delay, and names those still not written in one diagnosis row.
 void TestIntakeBackups::moveThreadReportsUnwrittenThumbnails()
 {
     OrderFixture f;
@@ -365,11 +390,13 @@ void TestIntakeBackups::moveThreadReportsUnwrittenThumbnails()
     QVERIFY(QDir().mkpath(png3));
     CMoveFileThread thread;
     thread.SetRecordFolder(records);
+    thread.SetThumbRetryDelay(20);
     StringSignalRelay relay(&thread, &CMoveFileThread::finish);
     QSignalSpy spy(&relay, &StringSignalRelay::relayed1);
     thread.start();
     thread.AddJob(f.strXml, MOVE_TARGET_INFO{f.strPrinted, true});
-    QVERIFY(spy.wait(10000));
+    QTRY_COMPARE_WITH_TIMEOUT(spy.count(), 2, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(thread.PendingJobs(), 0, 10000);
     QVERIFY(thread.StopAndWait(5000));
     const QStringList notes = DiagnosisNotes(records);
     QCOMPARE(notes.size(), 1);
@@ -424,7 +451,9 @@ void TestIntakeBackups::diskSpace()
         return;
     QCOMPARE(Profile(ring, "Info", "JobQueueIndex"), QString("1"));
     QCOMPARE(Profile(ring, "0", "FolderSize"), QString::number(llOrder));
-    QCOMPARE(Profile(ring, "0", "KioskFolderName"), dataFolder.isEmpty() ? QString("<none>") : dataFolder);
+    // An order without a data folder takes an entry that names none (the
+    // entry is written whole, so that no name of its earlier use is left).
+    QCOMPARE(Profile(ring, "0", "KioskFolderName"), dataFolder);
     QCOMPARE(Profile(ring, "Info", "JobReplaceIndex"), QString("<none>"));
     QCOMPARE(Profile(f.strProcess + "/DiskSpace.xml", "Info", "DiskSpaceSum"), QString::number(llOrder));
 }
@@ -465,10 +494,21 @@ void TestIntakeBackups::diskSpaceReplacementWrapsAndRefuses()
     QCOMPARE(Profile(ringFile, "Info", "JobReplaceIndex"), QString("2"));
     QCOMPARE(Profile(ringFile, "Info", "JobQueueIndex"), QString("3"));
     QCOMPARE(Profile(ringFile, "2", "KioskFolderName"), QString("ord"));
-    // Named entries are taken off the total (three of them), the nameless not.
-    QCOMPARE(Profile(f.strProcess + "/DiskSpace.xml", "Info", "DiskSpaceSum"), QString::number(1000 - 300 + llOrder));
+    // The four entries freed are taken off the total, the nameless one too
+    // (it was counted when it was recorded).
+    QCOMPARE(Profile(f.strProcess + "/DiskSpace.xml", "Info", "DiskSpaceSum"), QString::number(1000 - 400 + llOrder));
+    // They leave the ring: no size and no name.
+    QCOMPARE(Profile(ringFile, "4998", "FolderSize"), QString("0"));
+    QCOMPARE(Profile(ringFile, "4998", "KioskFolderName"), QString());
 
-    // An order larger than the quota by itself: refused, nothing written.
+    // Counted once: the same request again changes nothing.
+    const QByteArray ringCounted = Read(ringFile);
+    QVERIFY(space.UpdateDiskSpace(f.strXml, f.strPrinted, f.strProcess));
+    QCOMPARE(Read(ringFile), ringCounted);
+    // A new request for the order, larger than the quota by itself: refused,
+    // nothing written.
+    CKVTool5 tool;
+    QVERIFY(tool.WriteProfile("MinilabKiosk", "MoveId", "another request", f.strXml));
     const QByteArray ringBefore = Read(ringFile);
     const QByteArray totalBefore = Read(f.strProcess + "/DiskSpace.xml");
     int64_t llSmall = 10;

@@ -3,6 +3,7 @@
 // records, refused orders, the upload's removal, orders brought back from a
 // backup).
 
+#include "BackupSteps.h"
 #include "C837MiniLab.h"
 #include "CCopyThread.h"
 #include "CMonitorThread.h"
@@ -22,11 +23,13 @@
 #include "WorkPrintCounts.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 using namespace tessel::test;
@@ -1229,6 +1232,10 @@ void TestIntakeKiosk::loadTurnsTheEventLoop()
 void TestIntakeKiosk::quotaRemovalsLeaveTheGuiThread()
 {
     KioskStation station;
+    // What the start does (the resume of moves a crash cut off) is done
+    // before the order is asked for.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
     const QString backup = station.Process() + "/BackupJobClose";
     QDir().mkpath(backup + "/xml");
     MakeKioskUpload(backup, "old", {PhotoJob(1, {1, 1})});
@@ -1239,12 +1246,22 @@ void TestIntakeKiosk::quotaRemovalsLeaveTheGuiThread()
     QVERIFY(WriteProfileFile(station.Process() + "/DiskSpace.xml", {{"Info", {{"DiskSpaceSum", QString::number(llOld)}}}}));
     station.SetQuota(llOld + 10);
     const QString xml = station.Arrive("ord", {PhotoJob(1, {1, 1})});
+    // The thread on which the quota's bookkeeping of the order begins.
+    std::atomic<QThread*> pCountThread{nullptr};
+    SetBackupStepHook([&pCountThread](BackupStep step, const QString& strWhat, int) {
+        if (step == BackupStep::CountBegin && strWhat.endsWith("/xml/ord.xml"))
+            pCountThread = QThread::currentThread();
+    });
+    const auto unhook = qScopeGuard([] { SetBackupStepHook({}); });
     station.moveXmlToFolder(xml, backup, false);
-    QVERIFY2(!station.MoveThreadMade(), "the quota's bookkeeping ran in the GUI thread before the move was queued");
     QCOMPARE(Profile(xml, "MinilabKiosk", "MoveTo"), backup);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(backup + "/xml/ord.xml") && !QFileInfo::exists(xml) &&
                                  !QFileInfo::exists(station.Jobs() + "/ord"),
                              10000);
+    QVERIFY(pCountThread.load() != nullptr);
+    QVERIFY2(pCountThread.load() != QThread::currentThread(), "the quota's bookkeeping ran in the GUI thread");
+    QVERIFY(!QFileInfo::exists(backup + "/old"));
+    QVERIFY(!QFileInfo::exists(backup + "/xml/old.xml"));
     QCOMPARE(FilesBelow(backup + "/ord").size(), 2);
     QCOMPARE(Profile(backup + "/DiskSpace.xml", "1", "KioskFolderName"), QString("ord"));
 }

@@ -1,0 +1,385 @@
+#include "BackupBooks.h"
+
+#include "BackupSteps.h"
+#include "KVTool5.h"
+#include "KioskPaths.h"
+#include "ProfileSnapshot.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QUuid>
+
+#include <algorithm>
+#include <limits>
+
+namespace tessel::intake {
+
+namespace {
+
+const QString kInfo = QStringLiteral("Info");
+const QString kSum = QStringLiteral("DiskSpaceSum");
+const QString kQueueIndex = QStringLiteral("JobQueueIndex");
+const QString kReplaceIndex = QStringLiteral("JobReplaceIndex");
+const QString kSize = QStringLiteral("FolderSize");
+const QString kName = QStringLiteral("KioskFolderName");
+const QString kMoveId = QStringLiteral("MoveId");
+const QString kKiosk = QStringLiteral("MinilabKiosk");
+const QString kCounted = QStringLiteral("Counted");
+
+// Sizes in the books are hand-editable: a size that is no number or
+// negative counts 0, and sums stop at the largest 64-bit size.
+int64_t BookSize(const QString& strText)
+{
+    bool bOk = false;
+    const qlonglong ll = strText.toLongLong(&bOk);
+    return bOk && ll > 0 ? int64_t(ll) : 0;
+}
+
+int64_t Add(int64_t a, int64_t b)
+{
+    int64_t r = 0;
+    return __builtin_add_overflow(a, b, &r) ? std::numeric_limits<int64_t>::max() : r;
+}
+
+int RingIndex(const QString& strText)
+{
+    const int i = strText.toInt();
+    return ((i % kBackupRingEntries) + kBackupRingEntries) % kBackupRingEntries;
+}
+
+struct RingEntry
+{
+    int n = 0;
+    int64_t llSize = 0;
+    QString strName;
+    QString strMoveId;
+};
+
+// A backup folder's ring as read once.
+struct Ring
+{
+    QString strFile;
+    int iQueue = 0;
+    int iReplace = 0;
+    QList<RingEntry> lstLive; // oldest first
+
+    explicit Ring(const QString& strBackup) : strFile(strBackup + QStringLiteral("/DiskSpace.xml"))
+    {
+        const ProfileSnapshot ring(strFile);
+        iQueue = RingIndex(ring.Read(kInfo, kQueueIndex, QStringLiteral("0")));
+        iReplace = RingIndex(ring.Read(kInfo, kReplaceIndex, QStringLiteral("0")));
+        for (int n = iReplace; n != iQueue; n = (n + 1) % kBackupRingEntries) {
+            const QString strEntry = QString::number(n);
+            lstLive.append({n, BookSize(ring.Read(strEntry, kSize, QStringLiteral("0"))), ring.Read(strEntry, kName),
+                            ring.Read(strEntry, kMoveId)});
+        }
+    }
+    int64_t Bytes() const
+    {
+        int64_t ll = 0;
+        for (const RingEntry& e : lstLive)
+            ll = Add(ll, e.llSize);
+        return ll;
+    }
+};
+
+// The writes that take an entry out of the books.
+void ClearEntry(QList<QStringList>* pWrites, int n)
+{
+    const QString strEntry = QString::number(n);
+    *pWrites << QStringList{strEntry, kSize, QStringLiteral("0")} << QStringList{strEntry, kName, QString()}
+             << QStringList{strEntry, kMoveId, QString()};
+}
+
+// Removes a backed-up order: the plain files of its folder (hidden and
+// system files too) one by one, then the folder when it is empty, then its
+// order file. False when a stop came first (what is left stays).
+bool RemoveBackedUpOrder(const QString& strFolder, const QString& strXml, const std::atomic_bool* pboStop)
+{
+    const QDir dir(strFolder);
+    for (const QString& strName : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
+        if (pboStop && pboStop->load())
+            return false;
+        QFile::remove(strFolder + QLatin1Char('/') + strName);
+    }
+    if (pboStop && pboStop->load())
+        return false;
+    if (dir.exists())
+        QDir().rmdir(strFolder);
+    if (QFileInfo(strXml).isFile())
+        QFile::remove(strXml);
+    return true;
+}
+
+// Removes the order of a ring entry from its backup folder; only a name
+// that stays inside the backup folder and names an order's folder (not the
+// backup's own "xml" or "png") is removed. False on a stop.
+bool RemoveEntryOrder(const QString& strBackup, const RingEntry& entry, const std::atomic_bool* pboStop)
+{
+    if (entry.strName.isEmpty() || !IsOrderName(entry.strName))
+        return true;
+    const QString strFolder = strBackup + QLatin1Char('/') + entry.strName;
+    BackupStepReached(BackupStep::QuotaRemoval, strFolder);
+    if (!RemoveBackedUpOrder(strFolder, strBackup + QStringLiteral("/xml/") + entry.strName + QStringLiteral(".xml"),
+                             pboStop))
+        return false;
+    BackupStepReached(BackupStep::QuotaRemoved, strFolder);
+    return true;
+}
+
+QString NewMoveId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+} // namespace
+
+int64_t OrderBytes(const QString& strXmlFile, const QString& strFolder)
+{
+    int64_t llSize = 0;
+    const QFileInfo xml(strXmlFile);
+    if (xml.isFile())
+        llSize += xml.size();
+    const QDir dir(strFolder);
+    for (const QString& strName : dir.entryList(QDir::Files, QDir::NoSort))
+        llSize = Add(llSize, QFileInfo(strFolder + QLatin1Char('/') + strName).size());
+    return llSize;
+}
+
+QStringList BackupFolders(const QString& strProcess)
+{
+    return {strProcess + QStringLiteral("/BackupJobClose"), strProcess + QStringLiteral("/BackupJobPrinted")};
+}
+
+BackupCount CountBackupOrder(const QString& strXmlFile, const QString& strBackup, const QString& strProcess,
+                             int64_t llQuota, const std::atomic_bool* pboStop, QString* pstrWhy)
+{
+    auto refuse = [pstrWhy](const QString& strWhy) {
+        if (pstrWhy)
+            *pstrWhy = strWhy;
+        return BackupCount::Refused;
+    };
+    if (llQuota <= 0)
+        return BackupCount::Off;
+    BackupStepReached(BackupStep::CountBegin, strXmlFile);
+    CKVTool5 tool;
+    const ProfileSnapshot order(strXmlFile);
+    const QString strDataFolder = order.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
+    // A data folder name that is not one plain component, or that is one of
+    // the station's own, names no folder of this order: such an order is not
+    // moved.
+    if (!strDataFolder.isEmpty() && !IsOrderName(strDataFolder))
+        return refuse(QStringLiteral("its data folder is not a plain name"));
+    QString strMoveId = order.Read(kKiosk, kMoveId);
+    const QString strMark = order.Read(kKiosk, kCounted);
+    const Ring ring(strBackup);
+    // The request counted before a crash or a quit: its id is in the ring.
+    if (!strMoveId.isEmpty()) {
+        for (const RingEntry& e : ring.lstLive) {
+            if (e.strMoveId != strMoveId)
+                continue;
+            if (strMark != strMoveId && !tool.WriteProfiles({{kKiosk, kCounted, strMoveId}}, strXmlFile))
+                return refuse(QStringLiteral("its order file cannot be written"));
+            return BackupCount::AlreadyCounted;
+        }
+    }
+    if (strMoveId.isEmpty())
+        strMoveId = NewMoveId();
+    const int iSlash = strXmlFile.lastIndexOf(QLatin1Char('/'));
+    const QString strBase = strXmlFile.left(qMax(0, iSlash - 4));
+    const QString strPictures = strDataFolder.isEmpty() ? strBase : strBase + QLatin1Char('/') + strDataFolder;
+    const QString strTotal = strProcess + QStringLiteral("/DiskSpace.xml");
+    int64_t llSum = BookSize(ProfileSnapshot(strTotal).Read(kInfo, kSum, QStringLiteral("0")));
+    const int64_t llJob = OrderBytes(strXmlFile, strPictures);
+    // A ring of 4999 orders makes room for one more before it takes it, so
+    // that its next entry never meets its oldest.
+    const bool bFull = ring.lstLive.size() >= kBackupRingEntries - 1;
+    QList<QStringList> lstRing;
+    int iReplace = ring.iReplace;
+    if (Add(llJob, llSum) > llQuota || bFull) {
+        const int64_t llExcess = Add(llJob, llSum) - llQuota;
+        int64_t llFreed = 0;
+        int iFreed = 0;
+        while (iFreed < ring.lstLive.size() && (iFreed == 0 || llFreed <= llExcess)) {
+            llFreed = Add(llFreed, ring.lstLive.at(iFreed).llSize);
+            ++iFreed;
+        }
+        if (iFreed == 0 || llFreed <= llExcess)
+            return refuse(QStringLiteral("the quota of %1 bytes cannot be kept (the order has %2 bytes, the backups "
+                                         "%3 bytes, of which %4 can be removed)")
+                              .arg(llQuota)
+                              .arg(llJob)
+                              .arg(llSum)
+                              .arg(llFreed));
+        for (int i = 0; i < iFreed; ++i) {
+            if (!RemoveEntryOrder(strBackup, ring.lstLive.at(i), pboStop))
+                return BackupCount::Stopped;
+            ClearEntry(&lstRing, ring.lstLive.at(i).n);
+            llSum = std::max<int64_t>(0, llSum - ring.lstLive.at(i).llSize);
+        }
+        iReplace = (ring.lstLive.at(iFreed - 1).n + 1) % kBackupRingEntries;
+        lstRing << QStringList{kInfo, kReplaceIndex, QString::number(iReplace)};
+    }
+    const QString strEntry = QString::number(ring.iQueue);
+    lstRing << QStringList{kInfo, kQueueIndex, QString::number((ring.iQueue + 1) % kBackupRingEntries)}
+            << QStringList{strEntry, kName, strDataFolder} << QStringList{strEntry, kSize, QString::number(llJob)}
+            << QStringList{strEntry, kMoveId, strMoveId};
+    if (!tool.WriteProfiles(lstRing, ring.strFile))
+        return refuse(QStringLiteral("the ring %1 cannot be written").arg(ring.strFile));
+    BackupStepReached(BackupStep::RingWritten, strXmlFile);
+    // A total that cannot be written is summed again from the rings at the
+    // next start; the order is in its ring and moves.
+    tool.WriteProfiles({{kInfo, kSum, QString::number(Add(llSum, llJob))}}, strTotal);
+    BackupStepReached(BackupStep::TotalWritten, strXmlFile);
+    tool.WriteProfiles({{kKiosk, kMoveId, strMoveId}, {kKiosk, kCounted, strMoveId}}, strXmlFile);
+    BackupStepReached(BackupStep::MarkWritten, strXmlFile);
+    return BackupCount::Counted;
+}
+
+void UncountReturnedOrder(const QString& strBackup, const QString& strNewXml, const QString& strProcess)
+{
+    const Ring ring(strBackup);
+    if (!QFileInfo::exists(ring.strFile))
+        return;
+    const ProfileSnapshot order(strNewXml);
+    const QString strDataFolder = order.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
+    const QString strMoveId = order.Read(kKiosk, kMoveId);
+    // Its entry by the id of the request that backed it up, else the newest
+    // entry of its name.
+    const RingEntry* pEntry = nullptr;
+    for (const RingEntry& e : ring.lstLive)
+        if (!strMoveId.isEmpty() && e.strMoveId == strMoveId)
+            pEntry = &e;
+    for (int i = int(ring.lstLive.size()) - 1; !pEntry && i >= 0; --i)
+        if (!strDataFolder.isEmpty() && ring.lstLive.at(i).strName == strDataFolder)
+            pEntry = &ring.lstLive.at(i);
+    if (!pEntry)
+        return;
+    CKVTool5 tool;
+    QList<QStringList> lstRing;
+    ClearEntry(&lstRing, pEntry->n);
+    if (!tool.WriteProfiles(lstRing, ring.strFile))
+        return;
+    const QString strTotal = strProcess + QStringLiteral("/DiskSpace.xml");
+    const int64_t llSum = BookSize(ProfileSnapshot(strTotal).Read(kInfo, kSum, QStringLiteral("0")));
+    tool.WriteProfiles({{kInfo, kSum, QString::number(std::max<int64_t>(0, llSum - pEntry->llSize))}}, strTotal);
+}
+
+void RecountBackupTotal(const QString& strProcess)
+{
+    int64_t llSum = 0;
+    for (const QString& strBackup : BackupFolders(strProcess))
+        llSum = Add(llSum, Ring(strBackup).Bytes());
+    const QString strTotal = strProcess + QStringLiteral("/DiskSpace.xml");
+    const QString strNow = QString::number(llSum);
+    const ProfileSnapshot total(strTotal);
+    if (total.Read(kInfo, kSum, QStringLiteral("0")) == strNow && (llSum == 0 || total.Has(kInfo, kSum)))
+        return;
+    CKVTool5 tool;
+    tool.WriteProfiles({{kInfo, kSum, strNow}}, strTotal);
+}
+
+void SettleBackupBooks(const QString& strProcess, int64_t llQuota, const std::atomic_bool* pboStop)
+{
+    if (llQuota <= 0)
+        return;
+    CKVTool5 tool;
+    for (const QString& strBackup : BackupFolders(strProcess)) {
+        if (!QFileInfo(strBackup).isDir())
+            continue;
+        const Ring ring(strBackup);
+        QList<QStringList> lstRing;
+        QSet<QString> setNamed;
+        for (const RingEntry& e : ring.lstLive) {
+            if (e.strName.isEmpty())
+                continue;
+            // An order that is gone (removed by hand, or brought back before
+            // its books were written) leaves the ring.
+            if (!QFileInfo::exists(strBackup + QLatin1Char('/') + e.strName) &&
+                !QFileInfo::exists(strBackup + QStringLiteral("/xml/") + e.strName + QStringLiteral(".xml")))
+                ClearEntry(&lstRing, e.n);
+            else
+                setNamed.insert(e.strName);
+        }
+        // Order folders that no entry names, oldest first; they go before the
+        // ring's oldest, into the entries the ring does not use.
+        QFileInfoList lstUnknown;
+        for (const QFileInfo& folder : QDir(strBackup).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks))
+            if (IsOrderName(folder.fileName()) && !setNamed.contains(folder.fileName()))
+                lstUnknown << folder;
+        std::sort(lstUnknown.begin(), lstUnknown.end(), [](const QFileInfo& a, const QFileInfo& b) {
+            return a.lastModified() != b.lastModified() ? a.lastModified() < b.lastModified()
+                                                        : a.fileName() < b.fileName();
+        });
+        const int iRoom = kBackupRingEntries - 1 - int(ring.lstLive.size());
+        if (lstUnknown.size() > iRoom)
+            lstUnknown = lstUnknown.mid(lstUnknown.size() - qMax(0, iRoom));
+        if (!lstUnknown.isEmpty()) {
+            const int k = int(lstUnknown.size());
+            const int iFirst = ((ring.iReplace - k) % kBackupRingEntries + kBackupRingEntries) % kBackupRingEntries;
+            for (int i = 0; i < k; ++i) {
+                const QString strEntry = QString::number((iFirst + i) % kBackupRingEntries);
+                const QString strName = lstUnknown.at(i).fileName();
+                lstRing << QStringList{strEntry, kName, strName}
+                        << QStringList{strEntry, kSize,
+                                       QString::number(OrderBytes(strBackup + QStringLiteral("/xml/") + strName +
+                                                                      QStringLiteral(".xml"),
+                                                                  lstUnknown.at(i).filePath()))}
+                        << QStringList{strEntry, kMoveId, QString()};
+            }
+            lstRing << QStringList{kInfo, kReplaceIndex, QString::number(iFirst)}
+                    << QStringList{kInfo, kQueueIndex, QString::number(ring.iQueue)};
+        }
+        if (!lstRing.isEmpty())
+            tool.WriteProfiles(lstRing, ring.strFile);
+    }
+    RecountBackupTotal(strProcess);
+    // The quota: the oldest orders go (by their folders' times across the
+    // backup folders) while the total passes it.
+    const QString strTotal = strProcess + QStringLiteral("/DiskSpace.xml");
+    int64_t llSum = BookSize(ProfileSnapshot(strTotal).Read(kInfo, kSum, QStringLiteral("0")));
+    if (llSum <= llQuota)
+        return;
+    struct Books
+    {
+        QString strBackup;
+        Ring ring;
+        int iNext = 0;
+        QList<QStringList> lstWrites;
+    };
+    QList<Books> lstBooks;
+    for (const QString& strBackup : BackupFolders(strProcess))
+        lstBooks.append({strBackup, Ring(strBackup), 0, {}});
+    auto folderTime = [](const Books& b) {
+        const RingEntry& e = b.ring.lstLive.at(b.iNext);
+        const QFileInfo folder(b.strBackup + QLatin1Char('/') + e.strName);
+        return e.strName.isEmpty() || !folder.exists() ? QDateTime() : folder.lastModified();
+    };
+    bool bStopped = false;
+    while (llSum > llQuota && !bStopped) {
+        Books* pOldest = nullptr;
+        for (Books& b : lstBooks)
+            if (b.iNext < b.ring.lstLive.size() && (!pOldest || folderTime(b) < folderTime(*pOldest)))
+                pOldest = &b;
+        if (!pOldest)
+            break;
+        const RingEntry& e = pOldest->ring.lstLive.at(pOldest->iNext);
+        if (!RemoveEntryOrder(pOldest->strBackup, e, pboStop)) {
+            bStopped = true;
+            break;
+        }
+        ClearEntry(&pOldest->lstWrites, e.n);
+        ++pOldest->iNext;
+        pOldest->lstWrites << QStringList{kInfo, kReplaceIndex, QString::number((e.n + 1) % kBackupRingEntries)};
+        llSum = std::max<int64_t>(0, llSum - e.llSize);
+    }
+    // What was removed leaves the books, also when a stop came between.
+    for (const Books& b : qAsConst(lstBooks))
+        if (!b.lstWrites.isEmpty())
+            tool.WriteProfiles(b.lstWrites, b.ring.strFile);
+    RecountBackupTotal(strProcess);
+}
+
+} // namespace tessel::intake

@@ -1,0 +1,71 @@
+#ifndef TESSEL_BACKUP_BOOKS_H
+#define TESSEL_BACKUP_BOOKS_H
+
+// The books of the backup quota: the total of the processing folder
+// ("DiskSpace.xml", "Info"/"DiskSpaceSum") and the ring of each backup
+// folder (its "DiskSpace.xml": "Info"/"JobQueueIndex" and "JobReplaceIndex",
+// and per entry "FolderSize", "KioskFolderName" and "MoveId"). The orders in
+// a ring are its entries from "JobReplaceIndex" up to, not including,
+// "JobQueueIndex" (wrapping at 5000); an entry taken out of the books keeps
+// its place with size 0 and no name.
+//
+// Every change is one write per file, the ring first, then the total, then
+// the order file's mark ("MinilabKiosk"/"Counted", the request's "MoveId"),
+// each checked. A crash between two of them leaves books that the next
+// start settles: the total is summed again from the rings, an order whose
+// request's id is in its ring is not counted again, and entries of orders
+// that are gone leave the ring. These run on the backup folders' one queue
+// (CMoveFileThread) only.
+
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+
+namespace tessel::intake {
+
+constexpr int kBackupRingEntries = 5000;
+
+enum class BackupCount {
+    Off,            // the quota is off: nothing is counted
+    Counted,        // counted now
+    AlreadyCounted, // the request was counted before (a crash or a quit came between)
+    Refused,        // the quota cannot be kept, or the books cannot be written: not to be moved
+    Stopped,        // a stop came while old orders were removed; nothing was written
+};
+
+// The size of an order: its order file and the plain files directly in its
+// folder (hidden and system files and sub-folders left out).
+int64_t OrderBytes(const QString& strXmlFile, const QString& strFolder);
+
+// The quota's bookkeeping of the order strXmlFile before its move into
+// strBackup: with the order's size the total would pass llQuota, the oldest
+// orders of the ring are removed until it fits (a stop ends the removals
+// between files); then the ring records it, the total adds it and the order
+// file gets its mark. *pstrWhy says why when refused.
+BackupCount CountBackupOrder(const QString& strXmlFile, const QString& strBackup, const QString& strProcess,
+                             int64_t llQuota, const std::atomic_bool* pboStop = nullptr, QString* pstrWhy = nullptr);
+
+// The order that came back from strBackup (its order file now strNewXml)
+// leaves the ring and the total.
+void UncountReturnedOrder(const QString& strBackup, const QString& strNewXml, const QString& strProcess);
+
+// The backup folders under the processing folder that the books keep.
+QStringList BackupFolders(const QString& strProcess);
+
+// The total summed again from the rings of the backup folders; written
+// when it differs.
+void RecountBackupTotal(const QString& strProcess);
+
+// The start's bookkeeping with the quota on: entries of orders that are
+// gone leave the rings; order folders that no ring names (made while the
+// quota was off) are counted, oldest first by their folder's time, as the
+// oldest of their ring; the total is summed again; then the oldest orders
+// are removed while the total passes the quota. A stop ends it between
+// files (the next start does the rest).
+void SettleBackupBooks(const QString& strProcess, int64_t llQuota, const std::atomic_bool* pboStop = nullptr);
+
+} // namespace tessel::intake
+
+#endif
