@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The station's dialogs of one fixed size under a window manager: on a
+# The station's dialogs of one fixed size (warning, setting, about, the work
+# dialog's add-size dialog and photo picker) under a window manager: on a
 # virtual display of each size given, with openbox framing the windows, each
 # dialog's frame must be its border alone along the bottom edge (a resizable
 # window gets a handle with grips there) and lie on the screen

@@ -40,8 +40,10 @@ CAddSizeDlg::CAddSizeDlg(MINILAB_WORK_INFO* pWorkInfo, QHash<QString, MINILAB_PR
     const tagPAPER_SIZE_PANEL* pPanel = m_pPaperSizeWidget->m_pRadioPanel;
     const int iRows = pPanel ? int(pPanel->lstLabels.size()) : 0;
     m_pPaperSizeWidget->LayoutButtons(QRect(10, 175, 700, 25 * qMax(4, iRows)), QList<int>());
-    if (iRows > 4)
-        resize(800, 175 + 25 * iRows + 10);
+    // The widgets are placed for this one size: the window is not
+    // resizable, so a window manager draws no resize handle along its
+    // bottom edge and no stretched form shows empty ground.
+    setFixedSize(800, iRows > 4 ? 175 + 25 * iRows + 10 : 280);
 
     QString sheet;
     ReadSkinText(QStringLiteral("Skins/CAddSizeDlg/common.qss"), &sheet);

@@ -16,6 +16,8 @@ namespace {
 
 const char kSection[] = "CLoadFileDialog";
 const QPoint kThumbnailPlace(130, 410);
+// Below the lowest widget of the template variant.
+const int kFormMargin = 10;
 
 } // namespace
 
@@ -25,8 +27,8 @@ MyDialog::MyDialog(MINILAB_PHOTO_PICK_INFO* pInfo, QWidget* parent, Qt::WindowFl
     MINILAB_PHOTO_PICK_INFO empty;
     const MINILAB_PHOTO_PICK_INFO& info = m_pInfo ? *m_pInfo : empty;
     const bool bTemplate = info.iHasTemplate != 0;
-    // 2
-    resize(700, bTemplate ? 650 : 450);
+    // 2: the template variant's height is fitted below (FitForm).
+    resize(700, 450);
     // 3
     if (m_pFileDialog) {
         m_pFileDialog->setGeometry(200, 10, 500, 400);
@@ -86,6 +88,7 @@ MyDialog::MyDialog(MINILAB_PHOTO_PICK_INFO* pInfo, QWidget* parent, Qt::WindowFl
         ReadTemplateThumbnail();
         ShowTemplateThumbnail();
     }
+    FitForm();
     // 10
     OnTimer();
     m_Timer.start(10);
@@ -120,6 +123,19 @@ void MyDialog::ShowTemplateThumbnail()
     m_pTemplateLabel->setGeometry(kThumbnailPlace.x(), kThumbnailPlace.y(),
                                   std::max(100, m_imgTemplate.width() + iFrame),
                                   std::max(100, m_imgTemplate.height() + iFrame));
+    FitForm();
+}
+
+void MyDialog::FitForm()
+{
+    // The widgets are placed for one size: the window is not resizable, so a
+    // window manager draws no resize handle along its bottom edge. With a
+    // template the form ends a margin below the buttons or the preview,
+    // whichever reaches lower, with no empty band under them.
+    int iBottom = 450;
+    if (m_pTemplateLabel)
+        iBottom = std::max(m_pOkBtn->geometry().bottom(), m_pTemplateLabel->geometry().bottom()) + 1 + kFormMargin;
+    setFixedSize(700, iBottom);
 }
 
 void MyDialog::OnOkBtn()

@@ -67,6 +67,8 @@ private:
     void ReadTemplateThumbnail();
     // Shows the kept thumbnail in the preview label.
     void ShowTemplateThumbnail();
+    // Gives the form its one size, fitted to the template's preview.
+    void FitForm();
 
     MINILAB_PHOTO_PICK_INFO* m_pInfo;
     QTimer m_Timer;

@@ -3,6 +3,7 @@
 // (answered by script) and the printer list entry.
 
 #include "CAboutDialog.h"
+#include "CAddSizeDlg.h"
 #include "CKvTimeoutDialog5.h"
 #include "CMainCtrlDialog.h"
 #include "CSettingDialog.h"
@@ -12,6 +13,8 @@
 #include "CWarningDialog.h"
 #include "CWarningDialogForm.h"
 #include "MinilabPrinter.h"
+#include "MinilabWork.h"
+#include "MyDialog.h"
 #include "PrinterStatusEntry.h"
 #include "PromptLayer.h"
 #include "SkinFiles.h"
@@ -142,12 +145,16 @@ QRgb PixelOf(const QListWidgetItem& item, QIcon::Mode mode, const QPoint& pt)
     return icon.pixmap(QSize(170, 100), mode).toImage().pixel(pt);
 }
 
-// The warning, setting and about dialogs as the station makes them, over a
-// program folder of their own.
+// The warning, setting and about dialogs, the work dialog's add-size dialog
+// and its photo picker as the station makes them, over a program folder of
+// their own (the picker loads its scene plug-in from the built one).
 struct FixedForm
 {
     MINILAB_WARNING_INFO warning;
     MINILAB_DIALOG_INFO info;
+    QHash<QString, MINILAB_PRINTER_INFO> printers;
+    MINILAB_WORK_INFO work;
+    MINILAB_PHOTO_PICK_INFO pick;
     std::unique_ptr<QDialog> pDialog;
 
     FixedForm(const QString& strDialog, const QString& strProgram)
@@ -156,7 +163,27 @@ struct FixedForm
         warning.strFileList = QStringLiteral("/media/card/DCIM/IMG_0001.JPG\n");
         info.strAppFolder = strProgram;
         info.strData = strProgram + QStringLiteral("/jobs");
-        if (strDialog == QLatin1String("warning")) {
+        if (strDialog.startsWith(QLatin1String("addsize"))) {
+            // Printers of 4x6, 6x8 and 6x9 paper, or four printers of six
+            // sizes (a column of six rows makes the dialog taller).
+            const QList<int> bits = strDialog == QLatin1String("addsize") ? QList<int>{1, 4, 8}
+                                                                          : QList<int>{8, 2, 16, 32};
+            for (int i = 0; i < bits.size(); ++i) {
+                MINILAB_PRINTER_INFO printer;
+                printer.iSlotIndex = i;
+                printer.iPrinterIndex = i;
+                printer.iPaperBit = bits[i];
+                printer.strName = QStringLiteral("Printer %1").arg(i + 1);
+                printers.insert(QStringLiteral("K00%1").arg(i + 1), printer);
+            }
+            pDialog = std::make_unique<CAddSizeDlg>(&work, &printers, strProgram, 1, nullptr, Qt::WindowFlags());
+        } else if (strDialog.startsWith(QLatin1String("picker"))) {
+            pick.iHasTemplate = strDialog == QLatin1String("picker") ? 0 : 1;
+            pick.strWorkingFolder = tessel::test::BuiltProgramFolder();
+            pick.strDataFolder = strProgram;
+            pick.strFolder = strProgram;
+            pDialog = std::make_unique<MyDialog>(&pick, nullptr, Qt::WindowFlags());
+        } else if (strDialog == QLatin1String("warning")) {
             pDialog = std::make_unique<CWarningDialog>(&warning, nullptr, Qt::WindowCloseButtonHint);
             pDialog->setObjectName(QStringLiteral("WarningDialog"));
         } else if (strDialog == QLatin1String("setting")) {
@@ -174,6 +201,12 @@ void AddFixedFormRows()
     QTest::newRow("warning") << QStringLiteral("warning") << QSize(575, 370);
     QTest::newRow("setting") << QStringLiteral("setting") << QSize(800, 600);
     QTest::newRow("about") << QStringLiteral("about") << QSize(800, 600);
+    QTest::newRow("add size") << QStringLiteral("addsize") << QSize(800, 280);
+    QTest::newRow("add size, six rows") << QStringLiteral("addsize six") << QSize(800, 335);
+    QTest::newRow("photo picker") << QStringLiteral("picker") << QSize(700, 450);
+    // The template's preview and the buttons end at 530: the form ends
+    // 10 pixels below them.
+    QTest::newRow("photo picker with template") << QStringLiteral("picker template") << QSize(700, 540);
 }
 
 } // namespace

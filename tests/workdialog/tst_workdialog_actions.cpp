@@ -1227,13 +1227,22 @@ void TestWorkDialogActions::addSize()
 void TestWorkDialogActions::pickerLayout_data()
 {
     QTest::addColumn<int>("hasTemplate");
-    QTest::newRow("without template") << 0;
-    QTest::newRow("with template") << 1;
+    QTest::addColumn<QSize>("thumbnail");
+    QTest::addColumn<QSize>("form");
+    QTest::addColumn<QRect>("preview");
+    QTest::newRow("without template") << 0 << QSize() << QSize(700, 450) << QRect();
+    // The form ends 10 pixels below the buttons, or below a preview that
+    // reaches lower.
+    QTest::newRow("with template") << 1 << QSize(80, 60) << QSize(700, 540) << QRect(130, 410, 100, 100);
+    QTest::newRow("with a tall template") << 1 << QSize(90, 150) << QSize(700, 572) << QRect(130, 410, 100, 152);
 }
 
 void TestWorkDialogActions::pickerLayout()
 {
     QFETCH(int, hasTemplate);
+    QFETCH(QSize, thumbnail);
+    QFETCH(QSize, form);
+    QFETCH(QRect, preview);
     QTemporaryDir dir;
     MINILAB_PHOTO_PICK_INFO info;
     info.iHasTemplate = hasTemplate;
@@ -1243,9 +1252,12 @@ void TestWorkDialogActions::pickerLayout()
     info.bScanSubFolder = true;
     info.iPaperMask = 5;
     if (hasTemplate)
-        info.strTemplatePath = MakeTemplate(dir.path(), "frame.kvs", QSize(80, 60));
+        info.strTemplatePath = MakeTemplate(dir.path(), "frame.kvs", thumbnail);
     MyDialog picker(&info, nullptr, Qt::WindowFlags());
-    QCOMPARE(picker.size(), QSize(700, hasTemplate ? 650 : 450));
+    // One size, the form's own: no empty band below the buttons.
+    QCOMPARE(picker.size(), form);
+    QCOMPARE(picker.minimumSize(), form);
+    QCOMPARE(picker.maximumSize(), form);
     QCOMPARE(picker.windowTitle(), QString("Select Photos"));
     QCOMPARE(picker.GetFileDialog()->geometry(), QRect(200, 10, 500, 400));
     QCOMPARE(picker.GetShellTree()->geometry(), QRect(3, 10, 197, 400));
@@ -1271,15 +1283,15 @@ void TestWorkDialogActions::pickerLayout()
     QVERIFY(picker.TemplateCheck()->isChecked());
     QVERIFY(picker.TemplateCheck()->isHidden());
     QCOMPARE(picker.BrowseButton()->geometry(), QRect(20, 450, 80, 30));
-    QCOMPARE(picker.TemplateLabel()->geometry(), QRect(130, 410, 100, 100));
-    QCOMPARE(picker.TemplateThumbnail().size(), QSize(80, 60));
+    QCOMPARE(picker.TemplateLabel()->geometry(), preview);
+    QCOMPARE(picker.TemplateThumbnail().size(), thumbnail);
     // Painting reads nothing; the thumbnail shows at (130, 410).
     picker.show();
-    QTest::qWait(30);
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
     picker.repaint();
     QCOMPARE(picker.ThumbnailReads(), 1);
     QVERIFY(picker.TemplateLabel()->isVisible());
-    QCOMPARE(picker.TemplateLabel()->pixmap().size(), QSize(80, 60));
+    QCOMPARE(picker.TemplateLabel()->pixmap().size(), thumbnail);
     // Browse cancelled in the chooser: the shown template stays and is
     // not read again. (The chooser reports the missing template database.)
     tessel::SetMessageRecorder([](tessel::MessageKind, const QString&, const QString&) {});
