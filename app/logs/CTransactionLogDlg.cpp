@@ -321,12 +321,14 @@ void CTransactionLogDlg::InitTreeHeader()
                                 QStringLiteral("Total Price")};
     auto* pHeader = new QTreeWidgetItem(titles);
     m_pDBTreeWidget->setHeaderItem(pHeader);
-    // A width of 0 hides a column (its texts stay, and are exported).
-    m_pDBTreeWidget->header()->setMinimumSectionSize(0);
+    // A width of 0 hides a column (its texts stay, and are exported). A
+    // column that shows is 100 pixels wide, or as wide as its header text
+    // needs ("System Time(dd/mm/yyyy)", "Total Price without Tax").
+    QHeaderView* pHeaderView = m_pDBTreeWidget->header();
+    pHeaderView->setMinimumSectionSize(0);
     for (int c = 0; c < titles.size(); ++c)
-        m_pDBTreeWidget->setColumnWidth(c, 100);
-    m_pDBTreeWidget->setColumnWidth(0, m_boBusinessDay ? 0 : 100);
-    m_pDBTreeWidget->setColumnWidth(1, m_boBusinessDay ? 100 : 0);
+        m_pDBTreeWidget->setColumnWidth(c, std::max(100, pHeaderView->sectionSizeHint(c)));
+    m_pDBTreeWidget->setColumnWidth(m_boBusinessDay ? 0 : 1, 0);
     m_pDBTreeWidget->setColumnWidth(3, 0);
     m_pDBTreeWidget->setColumnWidth(5, 0);
     m_pDBTreeWidget->setRootIsDecorated(false);

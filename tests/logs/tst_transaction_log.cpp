@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -146,10 +148,55 @@ private slots:
         QTEST(v.dlg->MeasureUnit(), "measure");
         QTEST(v.dlg->BusinessDay(), "businessDay");
         QFETCH(bool, businessDay);
-        QCOMPARE(v.Tree()->columnWidth(0), businessDay ? 0 : 100);
-        QCOMPARE(v.Tree()->columnWidth(1), businessDay ? 100 : 0);
+        // One of the two dates shows, at least 100 pixels wide.
+        QCOMPARE(v.Tree()->columnWidth(0) >= 100, !businessDay);
+        QCOMPARE(v.Tree()->columnWidth(1) >= 100, businessDay);
+        QCOMPARE(v.Tree()->columnWidth(businessDay ? 0 : 1), 0);
         QCOMPARE(v.Tree()->columnWidth(3), 0);
         QCOMPARE(v.Tree()->columnWidth(5), 0);
+    }
+
+    void headersReadable_data()
+    {
+        QTest::addColumn<QString>("business");
+        QTest::newRow("system time") << "0";
+        QTest::newRow("business date") << "1";
+    }
+
+    // Every column that shows holds its header text whole ("System
+    // Time(dd/mm/yyyy)", "Application Name", "Total Price without Tax"),
+    // also after a query; the hidden ones stay hidden.
+    void headersReadable()
+    {
+        QFETCH(QString, business);
+        Places places;
+        QVERIFY(places.WriteSettings({{"StoreInfo", "EnableBusinessDay", business}}));
+        Viewer v(places);
+        v.dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.dlg.get()));
+        const QList<int> hidden = {business == "1" ? 0 : 1, 3, 5};
+        // Every column that shows cut or a hidden one that shows.
+        auto check = [&] {
+            QHeaderView* pHeader = v.Tree()->header();
+            const int iMargin = pHeader->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, pHeader);
+            QStringList cut;
+            for (int c = 0; c < v.Tree()->columnCount(); ++c) {
+                const QString text = v.Tree()->headerItem()->text(c);
+                const int iNeeded = hidden.contains(c) ? 0 : pHeader->fontMetrics().horizontalAdvance(text) + 2 * iMargin;
+                if (hidden.contains(c) ? pHeader->sectionSize(c) != 0 : pHeader->sectionSize(c) < iNeeded)
+                    cut << QStringLiteral("column %1, \"%2\": %3 px shown, %4 px needed")
+                               .arg(c)
+                               .arg(text)
+                               .arg(pHeader->sectionSize(c))
+                               .arg(iNeeded);
+            }
+            QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+        };
+        check();
+        if (QTest::currentTestFailed())
+            return;
+        v.W_<QPushButton>("QueryPushButton")->click();
+        check();
     }
 
     void databaseThatDoesNotOpen()
