@@ -76,9 +76,12 @@ bool HasDotParts(const QString& strPath)
 
 bool IsTemplateFile(const QString& strPath) { return !strPath.isEmpty() && QFileInfo(strPath).isFile(); }
 
-QString CutLongText(const QString& strText)
+// A line of the recent template's label: the name whole, or, when it is
+// wider than the label, cut at the label's edge with an ellipsis.
+QString FitLabelLine(QLabel* pLabel, const QString& strText)
 {
-    return strText.size() > 12 ? strText.left(10) + QStringLiteral("~1") : strText;
+    pLabel->ensurePolished();
+    return pLabel->fontMetrics().elidedText(strText, Qt::ElideRight, pLabel->contentsRect().width());
 }
 
 template <class T>
@@ -719,6 +722,7 @@ void CSelectTemplateDialog::temlpateItemClicked(QTableWidgetItem*)
     UpdatePreview();
     m_pRecentlyListWidget->clearSelection();
     m_pTemplatePaperSizeLabel->setText(QString());
+    m_pTemplatePaperSizeLabel->setToolTip(QString());
     UpdateOkButton();
 }
 
@@ -732,7 +736,7 @@ void CSelectTemplateDialog::recentlyItemClicked(QListWidgetItem* item)
     const TemplatePaper* pPaper = PaperByBit(uBit);
     const QString strPaperText = pPaper ? QString::fromLatin1(pPaper->pszText) : QString();
     const int iPaperId = pPaper ? pPaper->iPaperId : 0;
-    QString strLabel;
+    QString strLabel, strWhole;
     if (IsTemplateFile(strPath)) {
         strLabel = strPaperText;
         if (bType == 1) {
@@ -758,11 +762,15 @@ void CSelectTemplateDialog::recentlyItemClicked(QListWidgetItem* item)
                 strArea = strRegion;
                 strApplication = strName;
             }
-            strLabel += QLatin1Char('\n') + CutLongText(strArea) + QLatin1Char('\n') + CutLongText(strApplication);
+            strWhole = strLabel + QLatin1Char('\n') + strArea + QLatin1Char('\n') + strApplication;
+            strLabel += QLatin1Char('\n') + FitLabelLine(m_pTemplatePaperSizeLabel, strArea) + QLatin1Char('\n') +
+                        FitLabelLine(m_pTemplatePaperSizeLabel, strApplication);
         }
         m_pOkButton->setEnabled(m_boDbOpen);
     }
     m_pTemplatePaperSizeLabel->setText(strLabel);
+    // The names whole, also where the label cuts one.
+    m_pTemplatePaperSizeLabel->setToolTip(strWhole);
 }
 
 void CSelectTemplateDialog::SelectTemplateByPath()

@@ -528,8 +528,11 @@ private slots:
         QTest::addColumn<QString>("application");
         QTest::addColumn<bool>("row");
         QTest::addColumn<QString>("label");
+        // The area and the application as the lists name them, whole.
         QTest::newRow("12 characters") << "Twelve chars" << "Passport" << true << "4x6\nTwelve chars\nPassport";
-        QTest::newRow("13 characters") << "Thirteen char" << "Thirteen apps" << true << "4x6\nThirteen c~1\nThirteen a~1";
+        QTest::newRow("13 characters") << "Thirteen char" << "Thirteen apps" << true << "4x6\nThirteen char\nThirteen apps";
+        QTest::newRow("the shipped names") << "North America" << "Passport and visa" << true
+                                           << "4x6\nNorth America\nPassport and visa";
         QTest::newRow("row deleted") << "America" << "Passport" << false << "4x6\n\n";
     }
     void recentLabel()
@@ -550,6 +553,29 @@ private slots:
         QVERIFY(OkEnabled(d));
         Invoke(d, "ok");
         QCOMPARE(fx.info.strTemplatePath, fx.info.lstRecently.first());
+    }
+
+    // A name wider than the label ends in an ellipsis at the label's edge;
+    // the tool tip holds it whole.
+    void recentLabelTooWide()
+    {
+        const QString strArea = "Region of a name that is far wider than the label shows";
+        Fixture fx(1);
+        fx.Id(1, strArea, "US", "USA", "35x53mm", "Passport", "35x53mm", "1x4", "a.png", 0);
+        fx.info.lstRecently = {Fixture::Picture(fx.IdPath("US", "35x53mm", "a.png"), 20, 30)};
+        CSelectTemplateDialog d(&fx.info);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        ClickRecent(d, 0);
+        auto* pLabel = Child<QLabel>(d, "TemplatePaperSizeLabel");
+        const QStringList lines = pLabel->text().split('\n');
+        QCOMPARE(lines.size(), 3);
+        QCOMPARE(lines[0], QStringLiteral("4x6"));
+        QVERIFY2(lines[1].endsWith(QChar(0x2026)) && strArea.startsWith(lines[1].chopped(1)), qPrintable(lines[1]));
+        QVERIFY(lines[1].size() > 12);
+        QVERIFY(pLabel->fontMetrics().horizontalAdvance(lines[1]) <= pLabel->contentsRect().width());
+        QCOMPARE(lines[2], QStringLiteral("Passport"));
+        QCOMPARE(pLabel->toolTip(), "4x6\n" + strArea + "\nPassport");
     }
 
     void preselect_data()
