@@ -349,6 +349,7 @@ bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
     }
     // What was known of an order whose upload went leaves with it.
     for (const QString& strXml : qAsConst(lstGone)) {
+        ForgetTooLargeTold(strXml);
         m_setWaitTold.remove(strXml);
         m_setWaitTold.remove(QStringLiteral("resent\t") + strXml);
         m_hashWaitingSince.remove(strXml);
@@ -373,6 +374,17 @@ qint64 CCopyThread::NextQuietEnd()
     return llNext;
 }
 
+void CCopyThread::ForgetTooLargeTold(const QString& strXmlFile)
+{
+    const QString strPrefix = strXmlFile + QLatin1Char('\t');
+    for (auto it = m_setTooLargeTold.begin(); it != m_setTooLargeTold.end();) {
+        if (it->startsWith(strPrefix))
+            it = m_setTooLargeTold.erase(it);
+        else
+            ++it;
+    }
+}
+
 void CCopyThread::ForgetJudged(const QString& strSource)
 {
     if (strSource.isEmpty())
@@ -386,21 +398,23 @@ void CCopyThread::ForgetJudged(const QString& strSource)
     }
 }
 
-bool CCopyThread::JudgeFile(const QString& strPath, const QByteArray& stampLooked)
+kvimaging::PictureJudgement CCopyThread::JudgeFile(const QString& strPath, const QByteArray& stampLooked)
 {
     const auto it = m_hashJudged.constFind(strPath);
     if (it != m_hashJudged.constEnd() && it->stamp == stampLooked)
-        return it->bWhole;
+        return it->judgement;
     ++m_llDecodes;
-    const bool bWhole = kvimaging::PictureFileIsWhole(strPath);
+    const kvimaging::PictureJudgement judgement = kvimaging::JudgePictureFile(strPath);
     // A file that changed while it was judged is judged again at its next
     // look; until then it has not arrived.
     if (FileStamp(strPath) != stampLooked) {
         m_hashJudged.remove(strPath);
-        return false;
+        kvimaging::PictureJudgement changing;
+        changing.strReason = QStringLiteral("changed while it was judged");
+        return changing;
     }
-    m_hashJudged.insert(strPath, Judged{stampLooked, bWhole});
-    return bWhole;
+    m_hashJudged.insert(strPath, Judged{stampLooked, judgement});
+    return judgement;
 }
 
 void CCopyThread::SetFreeSpaceProbe(std::function<qint64(const QString&)> probe)
@@ -577,10 +591,15 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         const QFileInfo info(strPath);
         if (QDir::cleanPath(info.path()) != strSourceClean) {
             ++m_llDecodes;
-            return kvimaging::PictureFileIsWhole(strPath);
+            return kvimaging::JudgePictureFile(strPath);
         }
         const auto it = look.hashStamps.constFind(info.fileName());
-        return it != look.hashStamps.constEnd() && JudgeFile(strPath, it.value());
+        if (it == look.hashStamps.constEnd()) {
+            kvimaging::PictureJudgement absent;
+            absent.strReason = QStringLiteral("not there");
+            return absent;
+        }
+        return JudgeFile(strPath, it.value());
     };
     KIOSK_ORDER order;
     const KioskOrderRead read =
@@ -594,6 +613,9 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         return Result::Unusable;
     }
     Step(CopyStep::Judged, strXmlFile);
+    // Named at once, whatever else the order still waits for.
+    for (const KIOSK_ORDER::CannotTake& c : qAsConst(order.lstCannotTake))
+        pOutcome->lstCannotTake.append({c.strName, c.strReason});
     // An order file that came before its pictures (or a picture still being
     // written under its own name) is copied once all it names is whole, or
     // as it stands once its upload has been quiet.
@@ -741,7 +763,23 @@ void CCopyThread::run()
             const QString& strWhy = outcome.strWhy;
             if (m_boStop && result == Result::Deferred)
                 continue; // a copy ended by the stop: the job stays queued
+            // A picture too large for the station is named once, at the
+            // first look that finds it, whether the order is copied now or
+            // still waits for other files.
+            for (const auto& cannot : qAsConst(outcome.lstCannotTake)) {
+                const QString strKey = strXml + QLatin1Char('\t') + cannot.first;
+                if (m_setTooLargeTold.contains(strKey))
+                    continue;
+                m_setTooLargeTold.insert(strKey);
+                if (!strRecordFolder.isEmpty())
+                    InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
+                                          QStringLiteral("Kiosk order %1: the picture %2 is %3; the station cannot "
+                                                         "take it. The order is not held back for it: its load "
+                                                         "leaves it out and prints the rest.")
+                                              .arg(strXml, cannot.first, cannot.second));
+            }
             if (result == Result::Gone) {
+                ForgetTooLargeTold(strXml);
                 m_hashQuietSince.remove(strXml);
                 m_setWaitTold.remove(strXml);
                 m_hashWaitingSince.remove(strXml);
@@ -806,6 +844,7 @@ void CCopyThread::run()
                 continue;
             }
             if (result == Result::Copied) {
+                ForgetTooLargeTold(strXml);
                 m_hashQuietSince.remove(strXml);
                 m_setTold.remove(strXml);
                 m_setWaitTold.remove(strXml);

@@ -30,6 +30,14 @@
 // stands: its copy's order file names what had not arrived whole
 // ("MinilabKiosk"/"NotArrived"), which its load leaves out and names.
 //
+// A picture whose header tells a picture larger than the station takes
+// (kvimaging::PictureVerdict::TooLarge) is not waited for: it will never
+// become one the station takes. The order gets a diagnosis row naming the
+// picture, its size and that the station cannot take it, at the first look
+// that finds it, and is copied as soon as everything else it names has
+// arrived whole, without waiting for the quiet time; its load leaves the
+// picture out and names it with its size.
+//
 // An order is checked as its load checks it before anything of it is
 // copied: a refused order (also an order file that is no readable order, or
 // a data folder with symbolic links) is copied nowhere, gets one diagnosis
@@ -60,6 +68,7 @@
 // the object.
 
 #include "FolderWatch.h"
+#include "KvPictureWhole.h"
 
 #include <QHash>
 #include <QMutex>
@@ -159,6 +168,7 @@ private:
         QString strWhy;
         QByteArray state;           // the upload as it was looked at, before the judgement
         QStringList lstNotArrived;  // a copy as it stands: what it leaves out
+        QList<QPair<QString, QString>> lstCannotTake; // pictures too large for the station, with why
         QStringList lstAbsent;      // waiting: named files not in its data folder at the look
         QByteArray xmlStamp;        // the order file at the look
         bool bReSent = false;       // copied after the earlier copy of it was loaded
@@ -167,7 +177,7 @@ private:
 
     Result CopyJob(Job& job, Outcome* pOutcome);
     // The judgement of one arriving file, once per change of it.
-    bool JudgeFile(const QString& strPath, const QByteArray& stampLooked);
+    kvimaging::PictureJudgement JudgeFile(const QString& strPath, const QByteArray& stampLooked);
 
     QString RecordFolder();
     qint64 FreeSpace(const QString& strFolder);
@@ -183,6 +193,7 @@ private:
     qint64 NextQuietEnd();
     void Step(CopyStep step, const QString& strXmlFile);
     void ForgetJudged(const QString& strSource);
+    void ForgetTooLargeTold(const QString& strXmlFile);
 
     struct FailedCopy
     {
@@ -209,7 +220,7 @@ private:
     struct Judged
     {
         QByteArray stamp;
-        bool bWhole = false;
+        kvimaging::PictureJudgement judgement;
     };
 
     std::atomic_bool m_boStop{false};
@@ -226,6 +237,7 @@ private:
     QHash<QString, QByteArray> m_hashCopiedUploads; // guarded by m_queueMutex: copy -> hash of the order file it holds
     QSet<QString> m_setTold;     // the copy thread's own: orders already reported
     QSet<QString> m_setWaitTold; // the copy thread's own: waiting orders with their row
+    QSet<QString> m_setTooLargeTold; // the copy thread's own: order file + "\t" + picture, told too large
     QHash<QString, qint64> m_hashWaitingSince; // the copy thread's own: when each began to wait
     QHash<QString, QPair<QByteArray, qint64>> m_hashQuietSince; // the copy thread's own: each order's state and since when
     QHash<QString, Judged> m_hashJudged; // the copy thread's own: arriving files judged, by path

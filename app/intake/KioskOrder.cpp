@@ -58,8 +58,8 @@ bool PaperLacksRibbon(const QString& strLackRibbonType, int iPaperId)
 KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootFolder, KIOSK_ORDER* pOrder,
                               QString* pstrWhy, KioskOrderCheck check, const PictureJudge& judge)
 {
-    auto arrivedWhole = [&](const QString& strPath) {
-        return judge ? judge(strPath) : kvimaging::PictureFileIsWhole(strPath);
+    auto judged = [&](const QString& strPath) {
+        return judge ? judge(strPath) : kvimaging::JudgePictureFile(strPath);
     };
     KIOSK_ORDER& order = *pOrder;
     order = KIOSK_ORDER();
@@ -211,15 +211,21 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
                 continue;
             }
             const bool bSceneArrived = !lstNotArrived.contains(strName);
-            bool bWhole = true;
+            kvimaging::PictureJudgement judgement;
+            judgement.verdict = kvimaging::PictureVerdict::Whole;
             if (check == KioskOrderCheck::Arrival) {
                 // The picture and, in a photo job, the scene file standing
                 // for it must both have arrived whole; the upload's pictures
-                // are decoded to their ends.
-                bWhole = arrivedWhole(picture.strFile);
-                if (!bWhole)
+                // are decoded to their ends. A picture too large for the
+                // station is as whole as it will ever be: named, not waited
+                // for.
+                judgement = judged(picture.strFile);
+                if (judgement.verdict == kvimaging::PictureVerdict::TooLarge)
+                    order.lstCannotTake.append({strFileName, judgement.strReason});
+                else if (judgement.verdict != kvimaging::PictureVerdict::Whole)
                     order.lstNotArrived << strFileName;
-                if (bPhoto && !strName.isEmpty() && !arrivedWhole(order.strOrderFolder + strName))
+                if (bPhoto && !strName.isEmpty() &&
+                    judged(order.strOrderFolder + strName).verdict != kvimaging::PictureVerdict::Whole)
                     order.lstNotArrived << strName;
             }
             if (!QFileInfo(picture.strFile).isFile()) {
@@ -227,10 +233,17 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
                 continue;
             }
             // A load reads the copy of an upload the copy thread found whole
-            // (decoded): its markers tell a copy cut short.
+            // (decoded): its markers tell a copy cut short. A picture whose
+            // header tells a size the station cannot take is left out and
+            // named with its size; the rest of the order prints.
             if (check == KioskOrderCheck::Load)
-                bWhole = kvimaging::PictureFileIsWhole(picture.strFile, kvimaging::PictureCheck::Markers);
-            if (!bWhole) {
+                judgement = kvimaging::JudgePictureFile(picture.strFile, kvimaging::PictureCheck::Markers);
+            if (judgement.verdict == kvimaging::PictureVerdict::TooLarge) {
+                if (check == KioskOrderCheck::Load)
+                    job.lstMissing << QStringLiteral("%1 (%2)").arg(strFileName, judgement.strReason);
+                continue;
+            }
+            if (judgement.verdict != kvimaging::PictureVerdict::Whole) {
                 if (check == KioskOrderCheck::Arrival)
                     continue;
                 return refuse(QStringLiteral("%1 picture %2: %3 is truncated or damaged").arg(job.strSection).arg(n).arg(strFileName));
@@ -248,6 +261,13 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
     }
     // A file that two pictures name is listed once.
     order.lstNotArrived.removeDuplicates();
+    QStringList lstSeen;
+    order.lstCannotTake.removeIf([&lstSeen](const KIOSK_ORDER::CannotTake& c) {
+        if (lstSeen.contains(c.strName))
+            return true;
+        lstSeen << c.strName;
+        return false;
+    });
     return KioskOrderRead::Loaded;
 }
 

@@ -20,9 +20,12 @@
 // ("SaveKVS%1", or the section's "SaveKVS") holds only numbers a scene takes
 // (finite coordinates, a placement size not negative, a reference size
 // within a scene's side); every picture that the order names
-// and that exists must be whole. An order that breaks any of these is
+// and that exists must be whole (one whose header tells a picture larger
+// than the station takes is left out and named, not refused). An order that breaks any of these is
 // refused as a whole (ReadKioskOrder answers Refused with the reason), so
 // that nothing of it is loaded, moved or deleted.
+
+#include "KvPictureWhole.h"
 
 #include <QList>
 #include <QString>
@@ -86,6 +89,16 @@ struct KIOSK_ORDER
     // KioskOrderCheck::Arrival only: the pictures and scene files the order
     // names that are not yet in its data folder, or not yet whole.
     QStringList lstNotArrived;
+    // KioskOrderCheck::Arrival only: the pictures whose headers tell a
+    // picture larger than the station takes, each with why ("20000 x 20000
+    // pixels, larger than ..."). They are whole as they will ever be: the
+    // order does not wait for them, and its load leaves them out.
+    struct CannotTake
+    {
+        QString strName;
+        QString strReason;
+    };
+    QList<CannotTake> lstCannotTake;
 };
 
 enum class KioskOrderRead {
@@ -102,11 +115,15 @@ enum class KioskOrderRead {
 // refuses the order.
 enum class KioskOrderCheck { Load, Arrival };
 
-// Whether an arriving picture or scene file (its full path) is whole; the
-// copy thread gives its own, which judges each file once per change.
-using PictureJudge = std::function<bool(const QString& strPath)>;
+// The judgement of an arriving picture or scene file (its full path): whole,
+// not (yet) whole, or too large for the station; the copy thread gives its
+// own, which judges each file once per change.
+using PictureJudge = std::function<kvimaging::PictureJudgement(const QString& strPath)>;
 
 // Reads strXmlFile as an order whose data folder lies in strRootFolder.
+// A picture too large for the station (kvimaging::PictureVerdict::TooLarge)
+// is left out and named, never a refusal: at Arrival in lstCannotTake, at
+// Load in its job's lstMissing with its reason.
 // KioskOrderCheck::Arrival judges the pictures with judge (empty: a decode
 // of each).
 KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootFolder, KIOSK_ORDER* pOrder,

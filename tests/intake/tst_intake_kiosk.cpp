@@ -8,6 +8,7 @@
 #include "CCopyThread.h"
 #include "CMonitorThread.h"
 #include "CKvListItem5.h"
+#include "HostilePictures.h"
 #include "IntakeTestSupport.h"
 #include "KVTool5.h"
 #include "KioskOrder.h"
@@ -25,6 +26,7 @@
 #include <QDir>
 #include <QScopeGuard>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -120,6 +122,25 @@ KioskJob PhotoJob(int iPaperId, QList<int> copies, int iOverCoat = 0)
     return job;
 }
 
+// The process's resident size and its peak since the last reset, in bytes
+// (the kernel's VmRSS and VmHWM); the reset sets the peak to now.
+qint64 StatusBytes(const char* pszField)
+{
+    QFile file(QStringLiteral("/proc/self/status"));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QRegularExpression field(QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(pszField)),
+                                   QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch m = field.match(QString::fromLatin1(file.readAll()));
+    return m.hasMatch() ? m.captured(1).toLongLong() * 1024 : -1;
+}
+
+bool ResetPeak()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
+}
+
 } // namespace
 
 class TestIntakeKiosk : public QObject
@@ -168,6 +189,8 @@ private slots:
     void changingUploadKeepsWaiting();
     void fileJudgedOncePerChange();
     void goneUploadLeavesTheWaitList();
+    void hostilePictureInAnOrder_data();
+    void hostilePictureInAnOrder();
     void loadTurnsTheEventLoop_data();
     void loadTurnsTheEventLoop();
     void quotaRemovalsLeaveTheGuiThread();
@@ -1166,6 +1189,126 @@ void TestIntakeKiosk::goneUploadLeavesTheWaitList()
     QVERIFY(QDir(station.Incoming() + "/gone").removeRecursively());
     QTRY_COMPARE_WITH_TIMEOUT(station.Copy()->WaitingJobs(), 0, 10000);
     QVERIFY(station.CopiedOrders().isEmpty());
+}
+
+// The wholeness check's hostile pictures and their whole twins, each sent as
+// one picture of a kiosk order through the monitor and the copy thread. A
+// picture too large for the station is named with its size at once and the
+// order is copied without waiting for the quiet time (here longer than the
+// test); a damaged one keeps the order waiting until its upload has been
+// quiet (here shortened), and is then copied as it stands; a whole twin is
+// copied whole. The copy thread's judgement stays within the check's memory
+// bound, and the load prints the other pictures and names the hostile one.
+void TestIntakeKiosk::hostilePictureInAnOrder_data()
+{
+    using namespace picturetest;
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("kind");   // "whole", "damaged" or "too large"
+    QTest::addColumn<QString>("reason"); // too large: what its row and the load's note tell
+
+    const QImage photo = MakePicture(320, 240, Qt::darkYellow);
+    const QByteArray baseline = EncodeJpegKind(photo, 3, false);
+    const QByteArray progressive = EncodeJpegKind(photo, 3, true);
+    const QByteArray tinyProgressive = EncodeJpegKind(MakePicture(16, 16, Qt::darkRed), 3, true);
+    const QByteArray noisePng = Encoded(MakeNoisePicture(160, 120), "PNG");
+    // (a) a BMP header whose sizes overflow the sum of its pixel data
+    QTest::newRow("BMP claiming 2^31 x 2^31 at 65535 bits")
+        << "hostile.bmp" << BmpClaiming(0x7fffffff, 0x7fffffff, 0xffff) << "damaged" << QString();
+    QTest::newRow("BMP claiming 2^31 x -2^31 at 32 bits")
+        << "hostile.bmp" << BmpClaiming(0x7fffffff, -0x7fffffff, 32) << "too large"
+        << "2147483647 x 2147483647 pixels";
+    QTest::newRow("BMP top-down") << "twin.bmp" << TopDownBmp(Encoded(photo, "BMP")) << "whole" << QString();
+    // (b) a progressive JPEG of a few hundred bytes claiming a huge picture
+    QTest::newRow("progressive claiming 65317 x 65430")
+        << "hostile.jpg" << JpegClaiming(tinyProgressive, 65317, 65430) << "too large" << "65317 x 65430 pixels";
+    QTest::newRow("progressive claiming 20000 x 20000")
+        << "hostile.jpg" << JpegClaiming(tinyProgressive, 20000, 20000) << "too large"
+        << "20000 x 20000 pixels, larger than the station takes";
+    QTest::newRow("progressive 16 x 16") << "twin.jpg" << tinyProgressive << "whole" << QString();
+    // (c) a picture judged by its content, not its name
+    QTest::newRow("cut JPEG named .tif") << "hostile.tif" << CutShort(progressive, 90) << "damaged" << QString();
+    QTest::newRow("JPEG named .tif") << "twin.tif" << baseline << "whole" << QString();
+    // (d) a GIF read by its blocks
+    QTest::newRow("GIF of 44 bytes claiming 16383 x 16383")
+        << "hostile.gif" << GifClaiming(16383, 16383) << "too large" << "16383 x 16383 pixels";
+    QTest::newRow("GIF of 44 bytes claiming 2 x 7") << "twin.gif" << GifClaiming(2, 7) << "whole" << QString();
+    QTest::newRow("GIF") << "twin.gif" << MakeGif(160, 120) << "whole" << QString();
+    // (e) a PNG whose picture data are damaged behind an intact end
+    QTest::newRow("PNG with a byte of its data changed")
+        << "hostile.png" << DamagedPng(noisePng, PngDamage::ByteFlipped) << "damaged" << QString();
+    QTest::newRow("PNG of noise") << "twin.png" << noisePng << "whole" << QString();
+}
+
+void TestIntakeKiosk::hostilePictureInAnOrder()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    QTemporaryDir kiosk;
+    KioskJob job = PhotoJob(1, {1, 2, 1});
+    job.pictures[1].strImage = name;
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job});
+    const QString sentData = kiosk.path() + "/ord/";
+    QVERIFY(Write(sentData + name, bytes));
+    const QStringList files = QDir(sentData).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(files.size(), 3);
+    KioskStation station(true);
+    // Only a damaged picture may wait for the quiet time; the others are
+    // copied long before the station's own.
+    station.Copy()->SetQuietTime(kind == "damaged" ? 1000 : CCopyThread::kQuietMs);
+    const bool bPeak = ResetPeak();
+    const qint64 llBefore = StatusBytes("VmRSS");
+    for (const QString& f : files)
+        QVERIFY(Write(station.Incoming() + "/ord/" + f, Read(sentData + f)));
+    QVERIFY(Write(station.Incoming() + "/xml/ord.xml", Read(sent)));
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    auto notes = [&] { return DiagnosisNotes(station.Records()).join("\n"); };
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy},
+                              qPrintable("not copied; rows:\n" + notes()), 20000);
+    if (bPeak && llBefore > 0) {
+        const qint64 llGrowth = StatusBytes("VmHWM") - llBefore;
+        QVERIFY2(llGrowth < kvimaging::kPictureCheckBytes + (qint64(32) << 20),
+                 qPrintable(QStringLiteral("the station's peak grew by %1 MB while it took the order in")
+                                .arg(llGrowth >> 20)));
+    }
+    // The copy holds every file as it was sent.
+    QCOMPARE(FilesBelow(station.Jobs() + "/ord"), files);
+    for (const QString& f : files)
+        QVERIFY2(Read(station.Jobs() + "/ord/" + f) == Read(sentData + f), qPrintable(f));
+    const QString rows = notes();
+    const QString waits = "ord.xml waits for its upload";
+    const QStringList cannot = DiagnosisNotes(station.Records()).filter("the station cannot take it");
+    if (kind == "whole") {
+        QVERIFY2(!rows.contains("ord.xml"), qPrintable(rows));
+    } else if (kind == "damaged") {
+        QVERIFY2(rows.contains(waits) && rows.contains("copied as it stands") && cannot.isEmpty(), qPrintable(rows));
+    } else {
+        QVERIFY2(!rows.contains(waits) && !rows.contains("copied as it stands"), qPrintable(rows));
+        QCOMPARE(cannot.size(), 1);
+        QVERIFY2(cannot.first().contains("ord.xml") && cannot.first().contains(name) &&
+                     cannot.first().contains(reason),
+                 qPrintable(cannot.first()));
+    }
+    // Loaded: the other pictures print, the hostile one is named.
+    station.Load(copy);
+    QCOMPARE(station.Works().size(), 1);
+    MINILAB_WORK_INFO* pWork = station.Works().first();
+    const QStringList missing = DiagnosisNotes(station.Records()).filter("not found or not taken");
+    if (kind == "whole") {
+        QCOMPARE(pWork->pItemList->GetItemCnt(), 3);
+        QCOMPARE(WorkItemRecord(pWork, 1)->iPrintCount[0], 2);
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join("\n")));
+        return;
+    }
+    QCOMPARE(pWork->pItemList->GetItemCnt(), 2);
+    QCOMPARE(WorkItemRecord(pWork, 0)->iPrintCount[0], 1);
+    QCOMPARE(WorkItemRecord(pWork, 1)->iPrintCount[0], 1);
+    QCOMPARE(missing.size(), 1);
+    const QString told = kind == "damaged" ? QStringLiteral("Job0/%1 (not arrived whole)").arg(name)
+                                           : QStringLiteral("Job0/%1 (%2").arg(name, reason);
+    QVERIFY2(missing.first().contains(told), qPrintable(missing.first()));
 }
 
 // A load reads the orders' files off the GUI thread: the event loop turns
