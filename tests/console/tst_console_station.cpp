@@ -112,6 +112,14 @@ public:
     QList<MINILAB_WORK_INFO*>& PrintWorks() { return m_lstPrintWorks; }
     int CurrentWork() const { return m_iCurrentWork; }
     MINILAB_PRINTER_INFO& PrinterOf(const QString& strSerial) { return m_setting.m_hashPrinters[strSerial]; }
+    // Ends the slot's print thread, so that jobs the test made can be freed
+    // without a pass or the slot still pointing at one.
+    void StopPrinting(int iSlot)
+    {
+        StopPrintThread(iSlot, true);
+        QWriteLocker state(&m_printerSlot[iSlot].stateLock);
+        m_printerSlot[iSlot].pCurrentJob = nullptr;
+    }
     QString SaveEditFolder() const { return m_strSaveEditFolder; }
     bool DialogTimerActive() const { return m_dialogTimer.isActive(); }
 };
@@ -285,10 +293,8 @@ void TestConsoleStation::editTaskWithdrawsJobs()
     QCOMPARE(window.EditWorks().count(pWork), 1);
 
     pWork->pJobs[0] = nullptr;
-    {
-        QWriteLocker queue(&window.PrinterSlot(0).queueLock);
-        printer.property.lstJobs.clear();
-    }
+    window.StopPrinting(0);
+    printer.property.lstJobs.clear();
     qDeleteAll(lstQueue);
 }
 
