@@ -1,6 +1,8 @@
 #include "TestSupport.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
+#include <QThread>
 
 namespace tessel::test {
 
@@ -75,6 +77,17 @@ void TemporaryPlaces::Set(const char* name, const QString& value)
 {
     m_saved.append({QByteArray(name), qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray()});
     qputenv(name, value.toLocal8Bit());
+}
+
+bool WaitWithoutEvents(const std::function<bool()>& done, int iMs)
+{
+    QDeadlineTimer deadline(iMs);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::yieldCurrentThread();
+    }
+    return true;
 }
 
 } // namespace tessel::test

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace tessel::test {
 
 struct RecordedMessage
@@ -57,6 +59,12 @@ private:
 
 // The folder that holds the built plug-ins and programs.
 QString BuiltProgramFolder();
+
+// Waits until done() holds, at most iMs milliseconds, without running the
+// event loop: the calling thread stays busy as a GUI thread inside a long
+// handler would (or a worker thread held inside a hook). False on the
+// deadline.
+bool WaitWithoutEvents(const std::function<bool()>& done, int iMs);
 
 } // namespace tessel::test
 

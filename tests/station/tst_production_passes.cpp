@@ -36,6 +36,7 @@
 #include <mutex>
 
 using tessel::test::QueryRows;
+using tessel::test::WaitWithoutEvents;
 
 namespace {
 
@@ -166,19 +167,6 @@ struct PassFixture
     bool Ended() { return pStation->QueuedJobCount() == 0 && pStation->PrintWorks().isEmpty(); }
 };
 
-// Polls a state on the calling thread (a print thread inside the hook)
-// until it holds or the deadline passes.
-bool WaitOnThread(const std::function<bool()>& done, int iMs)
-{
-    QDeadlineTimer deadline(iMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::yieldCurrentThread();
-    }
-    return true;
-}
-
 // A fun template: a scene of the page's size and its print frame beside it
 // (a coloured border around a clear window), as the template folders hold
 // them.
@@ -246,7 +234,7 @@ void ProductionPassesTest::reloadWaitsForAStuckPass()
         if (iPrinter == 0 && !bStuckOnce.exchange(true)) {
             gate.Hold();
         } else if (iPrinter == 1 && !bSecondAtUnit.exchange(true)) {
-            WaitOnThread([&] { return station.PrintThreadControl(1, 3); }, 30000);
+            WaitWithoutEvents([&] { return station.PrintThreadControl(1, 3); }, 30000);
         }
     });
     MINILAB_WORK_INFO* pWorkA = f.Load(f.Photos(QStringLiteral("a"), 3, Qt::magenta), {{kSerialA, 1}});

@@ -31,6 +31,7 @@
 #include <memory>
 
 using tessel::test::QueryRows;
+using tessel::test::WaitWithoutEvents;
 
 namespace {
 
@@ -114,19 +115,6 @@ struct ThreadFixture
     }
     bool Ended() { return pStation->QueuedJobCount() == 0 && pStation->PrintWorks().isEmpty(); }
 };
-
-// Waits for a state without running the event loop, so that the GUI side
-// stays busy as it would be inside a long handler.
-bool WaitWithoutEvents(const std::function<bool()>& done, int iMs)
-{
-    QDeadlineTimer deadline(iMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::yieldCurrentThread();
-    }
-    return true;
-}
 
 } // namespace
 

@@ -39,6 +39,7 @@
 
 using tessel::test::FileSizeLimit;
 using tessel::test::QueryRows;
+using tessel::test::WaitWithoutEvents;
 
 namespace {
 
@@ -137,18 +138,6 @@ struct QuitFixture
     }
     bool Ended() { return pStation->QueuedJobCount() == 0 && pStation->PrintWorks().isEmpty(); }
 };
-
-// Waits for a state without running the event loop.
-bool WaitWithoutEvents(const std::function<bool()>& done, int iMs)
-{
-    QDeadlineTimer deadline(iMs);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::yieldCurrentThread();
-    }
-    return true;
-}
 
 } // namespace
 
