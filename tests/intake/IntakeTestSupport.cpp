@@ -1,10 +1,13 @@
 #include "IntakeTestSupport.h"
 
+#include "CKvMonScene5.h"
+#include "KVTool5.h"
 #include "TestSupport.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QImage>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QUuid>
@@ -47,6 +50,29 @@ QStringList FilesBelow(const QString& strFolder)
         lst << QDir(strFolder).relativeFilePath(it.next());
     lst.sort();
     return lst;
+}
+
+QString ProfileValue(const QString& strFile, const QString& strSection, const QString& strKey)
+{
+    CKVTool5 tool;
+    QString v;
+    tool.ReadProfile(strSection, strKey, v, QStringLiteral("<none>"), strFile);
+    return v;
+}
+
+bool MakeSceneFile(const QString& strPath, int w, int h)
+{
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
+    if (!pScene)
+        return false;
+    pScene->InitialMont(300, 0, w, h, 0, 0);
+    QImage photo(w, h, QImage::Format_RGB32);
+    photo.fill(Qt::darkCyan);
+    pScene->CreateImageFromQImage(nullptr, &photo, 4, 0, 0, 0, 0x3F, QString(), 0);
+    const int r = pScene->SaveFile(strPath, true, 0, true, false, 40);
+    tool.ReleaseRZ7Class(&pScene);
+    return r == 1;
 }
 
 } // namespace tessel::test

@@ -2,8 +2,9 @@
 #define INTAKE_TEST_SUPPORT_H
 
 // What the intake tests share: a records database for diagnosis rows, the
-// notes written into it, and a listing of every file below a folder (to see
-// that nothing was written outside the station's folders).
+// notes written into it, a listing of every file below a folder (to see
+// that nothing was written outside the station's folders), a key of an
+// order or settings file, and a scene file with one photo.
 
 #include <QObject>
 #include <QString>
@@ -17,6 +18,11 @@ bool MakeRecordsDatabase(const QString& strFolder);
 QStringList DiagnosisNotes(const QString& strFolder);
 // Every file below strFolder, relative to it, sorted.
 QStringList FilesBelow(const QString& strFolder);
+// The value of strKey in strSection of the profile file strFile, "<none>"
+// when it is not there.
+QString ProfileValue(const QString& strFile, const QString& strSection, const QString& strKey);
+// Writes a scene of w x h with one dark cyan photo to strPath.
+bool MakeSceneFile(const QString& strPath, int w, int h);
 
 } // namespace tessel::test
 

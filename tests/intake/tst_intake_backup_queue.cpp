@@ -42,14 +42,6 @@ using namespace tessel::intake;
 
 namespace {
 
-QString Profile(const QString& strFile, const QString& strSection, const QString& strKey)
-{
-    CKVTool5 tool;
-    QString v;
-    tool.ReadProfile(strSection, strKey, v, QStringLiteral("<none>"), strFile);
-    return v;
-}
-
 qint64 SizeOf(const QString& strXml, const QString& strFolder)
 {
     qint64 ll = QFileInfo(strXml).size();
@@ -108,6 +100,25 @@ qint64 BackedUp(const QString& strBackup, const QString& strName, ProfileSection
     const qint64 ll = SizeOf(strXml, strBackup + "/" + strName);
     pRing->append({QString::number(iEntry), {{"FolderSize", QString::number(ll)}, {"KioskFolderName", strName}}});
     return ll;
+}
+
+// Backs up the orders of lstNames (oldest first) into strBackup, a backup
+// folder of strProcess, and writes the books that count them: the backup's
+// ring and the processing folder's total. Their sizes go to pSizes in the
+// same order; false when a books file could not be written.
+bool BackedUpWithBooks(const QString& strProcess, const QString& strBackup, const QStringList& lstNames,
+                       QList<qint64>* pSizes)
+{
+    QDir().mkpath(strBackup + "/xml");
+    ProfileSections ring;
+    qint64 llSum = 0;
+    for (int i = 0; i < lstNames.size(); ++i) {
+        pSizes->append(BackedUp(strBackup, lstNames.at(i), &ring, i));
+        llSum += pSizes->last();
+    }
+    ring.prepend({"Info", {{"JobQueueIndex", QString::number(lstNames.size())}, {"JobReplaceIndex", "0"}}});
+    return WriteProfileFile(strBackup + "/DiskSpace.xml", ring) &&
+           WriteProfileFile(strProcess + "/DiskSpace.xml", {{"Info", {{"DiskSpaceSum", QString::number(llSum)}}}});
 }
 
 // Holds the backup work at one step until a condition the test names is
@@ -195,7 +206,7 @@ QString BooksDisagree(const QString& strJobs, const QString& strProcess)
 {
     QStringList lst;
     for (const QString& strName : QDir(strJobs + "/xml").entryList({"*.xml"}, QDir::Files)) {
-        const QString strTo = Profile(strJobs + "/xml/" + strName, "MinilabKiosk", "MoveTo");
+        const QString strTo = ProfileValue(strJobs + "/xml/" + strName, "MinilabKiosk", "MoveTo");
         if (strTo != "<none>" && !strTo.isEmpty())
             lst << strName + " is still on its way to " + strTo;
     }
@@ -205,12 +216,12 @@ QString BooksDisagree(const QString& strJobs, const QString& strProcess)
         const QString strRing = strBackup + "/DiskSpace.xml";
         QSet<QString> setNamed;
         if (QFileInfo::exists(strRing)) {
-            const int iQueue = Profile(strRing, "Info", "JobQueueIndex").toInt();
-            const int iReplace = Profile(strRing, "Info", "JobReplaceIndex").toInt();
+            const int iQueue = ProfileValue(strRing, "Info", "JobQueueIndex").toInt();
+            const int iReplace = ProfileValue(strRing, "Info", "JobReplaceIndex").toInt();
             for (int n = iReplace; n != iQueue; n = (n + 1) % 5000) {
-                const QString strSize = Profile(strRing, QString::number(n), "FolderSize");
+                const QString strSize = ProfileValue(strRing, QString::number(n), "FolderSize");
                 llRings += strSize == "<none>" ? 0 : strSize.toLongLong();
-                const QString strName = Profile(strRing, QString::number(n), "KioskFolderName");
+                const QString strName = ProfileValue(strRing, QString::number(n), "KioskFolderName");
                 if (strName == "<none>" || strName.isEmpty())
                     continue;
                 setNamed.insert(strName);
@@ -222,7 +233,7 @@ QString BooksDisagree(const QString& strJobs, const QString& strProcess)
             if (strName != "xml" && strName != "png" && !setNamed.contains(strName))
                 lst << QString("%1 of %2 is in no ring entry").arg(strName, pszBackup);
     }
-    const QString strSum = Profile(strProcess + "/DiskSpace.xml", "Info", "DiskSpaceSum");
+    const QString strSum = ProfileValue(strProcess + "/DiskSpace.xml", "Info", "DiskSpaceSum");
     if ((strSum == "<none>" ? 0 : strSum.toLongLong()) != llRings)
         lst << QString("the total is %1, its rings hold %2").arg(strSum).arg(llRings);
     return lst.join("; ");
@@ -233,10 +244,10 @@ QStringList RingNames(const QString& strBackup)
 {
     const QString strRing = strBackup + "/DiskSpace.xml";
     QStringList lst;
-    const int iQueue = Profile(strRing, "Info", "JobQueueIndex").toInt();
-    const int iReplace = Profile(strRing, "Info", "JobReplaceIndex").toInt();
+    const int iQueue = ProfileValue(strRing, "Info", "JobQueueIndex").toInt();
+    const int iReplace = ProfileValue(strRing, "Info", "JobReplaceIndex").toInt();
     for (int n = iReplace; n != iQueue; n = (n + 1) % 5000) {
-        const QString strName = Profile(strRing, QString::number(n), "KioskFolderName");
+        const QString strName = ProfileValue(strRing, QString::number(n), "KioskFolderName");
         if (strName != "<none>" && !strName.isEmpty())
             lst << strName;
     }
@@ -250,21 +261,6 @@ bool SetFolderTime(const QString& strFolder, qint64 llSecondsAgo)
     times[0].tv_sec = times[1].tv_sec = when.toSecsSinceEpoch();
     times[0].tv_nsec = times[1].tv_nsec = 0;
     return ::utimensat(AT_FDCWD, QFile::encodeName(strFolder).constData(), times, 0) == 0;
-}
-
-bool MakeSceneFile(const QString& strPath, int w, int h)
-{
-    CKVTool5 tool;
-    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
-    if (!pScene)
-        return false;
-    pScene->InitialMont(300, 0, w, h, 0, 0);
-    QImage photo(w, h, QImage::Format_RGB32);
-    photo.fill(Qt::darkCyan);
-    pScene->CreateImageFromQImage(nullptr, &photo, 4, 0, 0, 0, 0x3F, QString(), 0);
-    const int r = pScene->SaveFile(strPath, true, 0, true, false, 40);
-    tool.ReleaseRZ7Class(&pScene);
-    return r == 1;
 }
 
 // The child that a crash test ends at a step: a station that backs up the
@@ -335,12 +331,9 @@ void TestIntakeBackupQueue::resumeWaitsForTheQuotaJob()
 {
     QueueStation station;
     const QString backup = station.Process() + "/BackupJobClose";
-    QDir().mkpath(backup + "/xml");
-    ProfileSections ring;
-    const qint64 llOld = BackedUp(backup, "old", &ring, 0);
-    ring.prepend({"Info", {{"JobQueueIndex", "1"}, {"JobReplaceIndex", "0"}}});
-    QVERIFY(WriteProfileFile(backup + "/DiskSpace.xml", ring));
-    QVERIFY(WriteProfileFile(station.Process() + "/DiskSpace.xml", {{"Info", {{"DiskSpaceSum", QString::number(llOld)}}}}));
+    QList<qint64> sizes;
+    QVERIFY(BackedUpWithBooks(station.Process(), backup, {"old"}, &sizes));
+    const qint64 llOld = sizes.at(0);
     const QString xml = station.Arrive("ord");
     const qint64 llOrd = SizeOf(xml, station.Jobs() + "/ord");
     station.SetQuota(llOld + llOrd - 1);
@@ -356,10 +349,10 @@ void TestIntakeBackupQueue::resumeWaitsForTheQuotaJob()
     QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(backup + "/old"), 10000);
     QVERIFY(!hold.TimedOut());
     QVERIFY(!QFileInfo::exists(backup + "/xml/old.xml"));
-    QCOMPARE(Profile(backup + "/DiskSpace.xml", "1", "KioskFolderName"), QString("ord"));
-    QVERIFY(Profile(backup + "/DiskSpace.xml", "1", "FolderSize").toLongLong() >= llOrd);
-    QTRY_COMPARE_WITH_TIMEOUT(Profile(station.Process() + "/DiskSpace.xml", "Info", "DiskSpaceSum"),
-                              Profile(backup + "/DiskSpace.xml", "1", "FolderSize"), 10000);
+    QCOMPARE(ProfileValue(backup + "/DiskSpace.xml", "1", "KioskFolderName"), QString("ord"));
+    QVERIFY(ProfileValue(backup + "/DiskSpace.xml", "1", "FolderSize").toLongLong() >= llOrd);
+    QTRY_COMPARE_WITH_TIMEOUT(ProfileValue(station.Process() + "/DiskSpace.xml", "Info", "DiskSpaceSum"),
+                              ProfileValue(backup + "/DiskSpace.xml", "1", "FolderSize"), 10000);
 }
 
 // The return of a backed-up order runs whole before the quota's removals
@@ -373,14 +366,10 @@ void TestIntakeBackupQueue::returnIsNotCutByTheQuotaRemovals()
 {
     QueueStation station;
     const QString backup = station.Process() + "/BackupJobClose";
-    QDir().mkpath(backup + "/xml");
-    ProfileSections ring;
-    const qint64 llBack = BackedUp(backup, "back", &ring, 0);
-    const qint64 llKeep = BackedUp(backup, "keep", &ring, 1);
-    ring.prepend({"Info", {{"JobQueueIndex", "2"}, {"JobReplaceIndex", "0"}}});
-    QVERIFY(WriteProfileFile(backup + "/DiskSpace.xml", ring));
-    QVERIFY(WriteProfileFile(station.Process() + "/DiskSpace.xml",
-                             {{"Info", {{"DiskSpaceSum", QString::number(llBack + llKeep)}}}}));
+    QList<qint64> sizes;
+    QVERIFY(BackedUpWithBooks(station.Process(), backup, {"back", "keep"}, &sizes));
+    const qint64 llBack = sizes.at(0);
+    const qint64 llKeep = sizes.at(1);
     // A picture more for "back", so that its return has files after its
     // first.
     QVERIFY(QFile::copy(backup + "/back/back_1.jpg", backup + "/back/back_2.jpg"));
@@ -401,7 +390,7 @@ void TestIntakeBackupQueue::returnIsNotCutByTheQuotaRemovals()
     // The order came back whole and was loaded.
     const QString back = station.Jobs() + "/xml/back.xml";
     QCOMPARE(FilesBelow(station.Jobs() + "/back"), QStringList({"back_1.jpg", "back_2.jpg"}));
-    QCOMPARE(Profile(back, "JobInfo", "Data_Folder"), QString("back"));
+    QCOMPARE(ProfileValue(back, "JobInfo", "Data_Folder"), QString("back"));
     QCOMPARE(station.Works().size(), 1);
     QCOMPARE(station.Works().first()->strOrderXml, back);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(backup + "/xml/ord.xml") && !QFileInfo::exists(xml), 10000);
@@ -438,12 +427,9 @@ void TestIntakeBackupQueue::countedOnceAcrossACrash()
         station.Arrive("ord");
     }
     const QString backup = strProcess + "/BackupJobClose";
-    QDir().mkpath(backup + "/xml");
-    ProfileSections ring;
-    const qint64 llOld = BackedUp(backup, "old", &ring, 0);
-    ring.prepend({"Info", {{"JobQueueIndex", "1"}, {"JobReplaceIndex", "0"}}});
-    QVERIFY(WriteProfileFile(backup + "/DiskSpace.xml", ring));
-    QVERIFY(WriteProfileFile(strProcess + "/DiskSpace.xml", {{"Info", {{"DiskSpaceSum", QString::number(llOld)}}}}));
+    QList<qint64> sizes;
+    QVERIFY(BackedUpWithBooks(strProcess, backup, {"old"}, &sizes));
+    const qint64 llOld = sizes.at(0);
     const qint64 llOrd = SizeOf(strJobs + "/xml/ord.xml", strJobs + "/ord");
     const qint64 llQuota = llOld + llOrd - 1;
     QProcess child;
@@ -473,20 +459,16 @@ void TestIntakeBackupQueue::returnedOrderLeavesTheBooks()
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     const QString backup = station.Process() + "/BackupJobClose";
-    QDir().mkpath(backup + "/xml");
-    ProfileSections ring;
-    const qint64 llBack = BackedUp(backup, "back", &ring, 0);
-    const qint64 llKeep = BackedUp(backup, "keep", &ring, 1);
-    ring.prepend({"Info", {{"JobQueueIndex", "2"}, {"JobReplaceIndex", "0"}}});
-    QVERIFY(WriteProfileFile(backup + "/DiskSpace.xml", ring));
-    QVERIFY(WriteProfileFile(station.Process() + "/DiskSpace.xml",
-                             {{"Info", {{"DiskSpaceSum", QString::number(llBack + llKeep)}}}}));
+    QList<qint64> sizes;
+    QVERIFY(BackedUpWithBooks(station.Process(), backup, {"back", "keep"}, &sizes));
+    const qint64 llBack = sizes.at(0);
+    const qint64 llKeep = sizes.at(1);
     station.SetQuota(llBack + llKeep);
     station.loadOXM({{backup + "/xml/back.xml", {}}}, 2);
     QCOMPARE(station.Works().size(), 1);
     QTRY_COMPARE_WITH_TIMEOUT(BooksDisagree(station.Jobs(), station.Process()), QString(), 10000);
     QCOMPARE(RingNames(backup), QStringList{"keep"});
-    QCOMPARE(Profile(station.Process() + "/DiskSpace.xml", "Info", "DiskSpaceSum"), QString::number(llKeep));
+    QCOMPARE(ProfileValue(station.Process() + "/DiskSpace.xml", "Info", "DiskSpaceSum"), QString::number(llKeep));
     // Backed up again, it is counted afresh, and the quota removes the
     // oldest order ("keep"), not its new copy.
     const qint64 llBackNow = SizeOf(station.Jobs() + "/xml/back.xml", station.Jobs() + "/back");
@@ -624,13 +606,10 @@ void TestIntakeBackupQueue::stopLeavesQueuedWorkForTheNextStart()
         strJobs = station.Jobs();
         strProcess = station.Process();
         const QString backup = strProcess + "/BackupJobClose";
-        QDir().mkpath(backup + "/xml");
-        ProfileSections ring;
-        for (int i = 0; i < 3; ++i)
-            llOld += BackedUp(backup, QString("old%1").arg(i), &ring, i);
-        ring.prepend({"Info", {{"JobQueueIndex", "3"}, {"JobReplaceIndex", "0"}}});
-        QVERIFY(WriteProfileFile(backup + "/DiskSpace.xml", ring));
-        QVERIFY(WriteProfileFile(strProcess + "/DiskSpace.xml", {{"Info", {{"DiskSpaceSum", QString::number(llOld)}}}}));
+        QList<qint64> sizes;
+        QVERIFY(BackedUpWithBooks(strProcess, backup, {"old0", "old1", "old2"}, &sizes));
+        for (qint64 ll : sizes)
+            llOld += ll;
         QStringList lstXml;
         for (const char* pszName : {"ord1", "ord2", "ord3"}) {
             lstXml << station.Arrive(pszName);

@@ -49,29 +49,6 @@ ino_t Inode(const QString& strPath)
     return ::stat(QFile::encodeName(strPath).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
-QString Profile(const QString& strFile, const QString& strSection, const QString& strKey)
-{
-    CKVTool5 tool;
-    QString v;
-    tool.ReadProfile(strSection, strKey, v, QStringLiteral("<none>"), strFile);
-    return v;
-}
-
-bool MakeSceneFile(const QString& strPath, int w, int h)
-{
-    CKVTool5 tool;
-    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
-    if (!pScene)
-        return false;
-    pScene->InitialMont(300, 0, w, h, 0, 0);
-    QImage photo(w, h, QImage::Format_RGB32);
-    photo.fill(Qt::darkCyan);
-    pScene->CreateImageFromQImage(nullptr, &photo, 4, 0, 0, 0, 0x3F, QString(), 0);
-    const int r = pScene->SaveFile(strPath, true, 0, true, false, 40);
-    tool.ReleaseRZ7Class(&pScene);
-    return r == 1;
-}
-
 // A print-job folder with one order "ord" (order file in xml/, data folder
 // beside it) and a processing folder with its backup folders.
 struct OrderFixture
@@ -244,7 +221,7 @@ void TestIntakeBackups::orderBackedUpAgain()
     QVERIFY(WriteProfileFile(g.strClosed + "/xml/ord.xml", {{"JobInfo", {{"Data_Folder", "ord"}, {"Barcode", "other"}}}}));
     QVERIFY(MoveKioskOrder(g.strXml, g.strClosed, &strNew, false));
     QVERIFY(QFileInfo::exists(g.strXml));
-    QCOMPARE(Profile(g.strClosed + "/xml/ord.xml", "JobInfo", "Barcode"), QString("other"));
+    QCOMPARE(ProfileValue(g.strClosed + "/xml/ord.xml", "JobInfo", "Barcode"), QString("other"));
 }
 
 void TestIntakeBackups::subFoldersAndHiddenFilesStay()
@@ -449,13 +426,13 @@ void TestIntakeBackups::diskSpace()
     QCOMPARE(QFileInfo::exists(ring), written);
     if (!written)
         return;
-    QCOMPARE(Profile(ring, "Info", "JobQueueIndex"), QString("1"));
-    QCOMPARE(Profile(ring, "0", "FolderSize"), QString::number(llOrder));
+    QCOMPARE(ProfileValue(ring, "Info", "JobQueueIndex"), QString("1"));
+    QCOMPARE(ProfileValue(ring, "0", "FolderSize"), QString::number(llOrder));
     // An order without a data folder takes an entry that names none (the
     // entry is written whole, so that no name of its earlier use is left).
-    QCOMPARE(Profile(ring, "0", "KioskFolderName"), dataFolder);
-    QCOMPARE(Profile(ring, "Info", "JobReplaceIndex"), QString("<none>"));
-    QCOMPARE(Profile(f.strProcess + "/DiskSpace.xml", "Info", "DiskSpaceSum"), QString::number(llOrder));
+    QCOMPARE(ProfileValue(ring, "0", "KioskFolderName"), dataFolder);
+    QCOMPARE(ProfileValue(ring, "Info", "JobReplaceIndex"), QString("<none>"));
+    QCOMPARE(ProfileValue(f.strProcess + "/DiskSpace.xml", "Info", "DiskSpaceSum"), QString::number(llOrder));
 }
 
 void TestIntakeBackups::diskSpaceReplacementWrapsAndRefuses()
@@ -491,15 +468,15 @@ void TestIntakeBackups::diskSpaceReplacementWrapsAndRefuses()
     QVERIFY(!QFileInfo::exists(f.strPrinted + "/xml/old4999.xml"));
     QVERIFY(QFileInfo::exists(f.dir.filePath("victim/keep.jpg")));
     const QString ringFile = f.strPrinted + "/DiskSpace.xml";
-    QCOMPARE(Profile(ringFile, "Info", "JobReplaceIndex"), QString("2"));
-    QCOMPARE(Profile(ringFile, "Info", "JobQueueIndex"), QString("3"));
-    QCOMPARE(Profile(ringFile, "2", "KioskFolderName"), QString("ord"));
+    QCOMPARE(ProfileValue(ringFile, "Info", "JobReplaceIndex"), QString("2"));
+    QCOMPARE(ProfileValue(ringFile, "Info", "JobQueueIndex"), QString("3"));
+    QCOMPARE(ProfileValue(ringFile, "2", "KioskFolderName"), QString("ord"));
     // The four entries freed are taken off the total, the nameless one too
     // (it was counted when it was recorded).
-    QCOMPARE(Profile(f.strProcess + "/DiskSpace.xml", "Info", "DiskSpaceSum"), QString::number(1000 - 400 + llOrder));
+    QCOMPARE(ProfileValue(f.strProcess + "/DiskSpace.xml", "Info", "DiskSpaceSum"), QString::number(1000 - 400 + llOrder));
     // They leave the ring: no size and no name.
-    QCOMPARE(Profile(ringFile, "4998", "FolderSize"), QString("0"));
-    QCOMPARE(Profile(ringFile, "4998", "KioskFolderName"), QString());
+    QCOMPARE(ProfileValue(ringFile, "4998", "FolderSize"), QString("0"));
+    QCOMPARE(ProfileValue(ringFile, "4998", "KioskFolderName"), QString());
 
     // Counted once: the same request again changes nothing.
     const QByteArray ringCounted = Read(ringFile);
