@@ -188,7 +188,40 @@ struct RoadStation
         station->loadFiles(lstFiles, {choice}, false);
         return station->OpenWorks().size() > iBefore ? station->OpenWorks().last() : nullptr;
     }
+    // Loads the kiosk order strXml as the load-kiosk command does, for the
+    // bound printer and the paper groups of iPaperGroup.
+    void LoadKioskOrder(const QString& strXml, int iPaperGroup)
+    {
+        MINILAB_SELECT_PRINTER_INFO choice;
+        choice.strPrinterKey = kSerial;
+        choice.iPaperGroup = iPaperGroup;
+        choice.bPrinterFlag = true;
+        QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> orders;
+        orders.insert(strXml, {choice});
+        station->loadOXM(orders, 0);
+    }
     bool Settled() const { return !station->DialogTimerActive(); }
+};
+
+// A work dialog of the test's width over the station's open works, whose
+// cells the test paints itself.
+struct OwnWorkDialog
+{
+    int iCurrent = 0;
+    int iEditCounter = 0;
+    MINILAB_WORKDLG_INFO info;
+    std::unique_ptr<CKVWorkImageDlg5> d;
+
+    OwnWorkDialog(RoadStation& s, int iWidth)
+    {
+        info.pEditWorkList = &s.station->OpenWorks();
+        info.piCurrentWork = &iCurrent;
+        info.piEditCounter = &iEditCounter;
+        info.strAppFolder = tessel::ProgramFolder();
+        for (auto& b : info.functionButton)
+            b.iIndex = -1;
+        d = std::make_unique<CKVWorkImageDlg5>(&info, iWidth, 1024, nullptr, Qt::Widget);
+    }
 };
 
 MINILAB_IMAGE_INFO* RecordOf(MINILAB_WORK_INFO* pWork, int i)
@@ -408,13 +441,7 @@ void TestWorkDialogStation::kioskCellsOfALoadedOrder()
     QImage scenePicture(600, 400, QImage::Format_RGB32);
     scenePicture.fill(sceneColour);
     QVERIFY(!WriteSceneFile(strData + "scene.kvs", SizeSlotPixelSize(0), scenePicture, 0).isEmpty());
-    MINILAB_SELECT_PRINTER_INFO choice;
-    choice.strPrinterKey = kSerial;
-    choice.iPaperGroup = 1 | 16;
-    choice.bPrinterFlag = true;
-    QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> orders;
-    orders.insert(strXml, {choice});
-    s.station->loadOXM(orders, 0);
+    s.LoadKioskOrder(strXml, 1 | 16);
     QCOMPARE(s.station->OpenWorks().size(), 1);
     MINILAB_WORK_INFO* pWork = s.station->OpenWorks().first();
     QCOMPARE(pWork->strKioskName, QString("Kiosk1"));
@@ -429,16 +456,8 @@ void TestWorkDialogStation::kioskCellsOfALoadedOrder()
     // Every thumbnail read, the scene file's placement settled with it.
     for (int i = 0; i < 4; ++i)
         QVERIFY(!pWork->pItemList->LoadItemThumb(i).isNull());
-    int iCurrent = 0;
-    int iEditCounter = 0;
-    MINILAB_WORKDLG_INFO info;
-    info.pEditWorkList = &s.station->OpenWorks();
-    info.piCurrentWork = &iCurrent;
-    info.piEditCounter = &iEditCounter;
-    info.strAppFolder = tessel::ProgramFolder();
-    for (auto& b : info.functionButton)
-        b.iIndex = -1;
-    auto d = std::make_unique<CKVWorkImageDlg5>(&info, width, 1024, nullptr, Qt::Widget);
+    OwnWorkDialog own(s, width);
+    std::unique_ptr<CKVWorkImageDlg5>& d = own.d;
     const int T = d->ThumbWidth();
     const int cw = T + d->MontMarginW();
     const int ch = T + d->MontMarginH();
@@ -611,13 +630,7 @@ void TestWorkDialogStation::kioskCellsShowWhatPrints()
             CKVTool5().ReleaseRZ7Class(&pScene);
         }
     }
-    MINILAB_SELECT_PRINTER_INFO choice;
-    choice.strPrinterKey = kSerial;
-    choice.iPaperGroup = 1;
-    choice.bPrinterFlag = true;
-    QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> orders;
-    orders.insert(strXml, {choice});
-    s.station->loadOXM(orders, 0);
+    s.LoadKioskOrder(strXml, 1);
     QCOMPARE(s.station->OpenWorks().size(), 1);
     MINILAB_WORK_INFO* pWork = s.station->OpenWorks().first();
     QCOMPARE(pWork->pItemList->GetItemCnt(), lstNames.size());
@@ -628,16 +641,8 @@ void TestWorkDialogStation::kioskCellsShowWhatPrints()
     QTRY_VERIFY_WITH_TIMEOUT(s.Settled() && s.station->findChildren<CKVWorkImageDlg5*>().isEmpty(), 5000);
     for (int i = 0; i < lstNames.size(); ++i)
         QVERIFY(!pWork->pItemList->LoadItemThumb(i).isNull());
-    int iCurrent = 0;
-    int iEditCounter = 0;
-    MINILAB_WORKDLG_INFO info;
-    info.pEditWorkList = &s.station->OpenWorks();
-    info.piCurrentWork = &iCurrent;
-    info.piEditCounter = &iEditCounter;
-    info.strAppFolder = tessel::ProgramFolder();
-    for (auto& b : info.functionButton)
-        b.iIndex = -1;
-    auto d = std::make_unique<CKVWorkImageDlg5>(&info, width, 1024, nullptr, Qt::Widget);
+    OwnWorkDialog own(s, width);
+    std::unique_ptr<CKVWorkImageDlg5>& d = own.d;
     const int cw = d->ThumbWidth() + d->MontMarginW();
     const int ch = d->ThumbWidth() + d->MontMarginH();
     const QColor frame(45, 177, 249);
