@@ -76,6 +76,19 @@ QStringList WritePair(const QString& strFolder, int i, const ExifCase& c, QStrin
     return {strPhoto, strControl};
 }
 
+// Writes the photo and control of every case, in the cases' order, into
+// plstFiles; false with *pstrError at the first pair that could not be made.
+bool WritePairs(const QString& strFolder, const QList<ExifCase>& cases, QStringList* plstFiles, QString* pstrError)
+{
+    for (int i = 0; i < cases.size(); ++i) {
+        const QStringList pair = WritePair(strFolder, i, cases[i], pstrError);
+        if (pair.size() != 2)
+            return false;
+        *plstFiles << pair;
+    }
+    return true;
+}
+
 // The mean channel difference of two pictures at a sixteenth of their size;
 // -1 when their sizes differ.
 double Difference(const QImage& a, const QImage& b)
@@ -233,12 +246,8 @@ void RoadExifTest::chosenPhotosPrintUpright()
     QDir().mkpath(strPhotos);
     const QList<ExifCase> cases = tessel::test::ExifPhotoCases();
     QStringList lstFiles;
-    for (int i = 0; i < cases.size(); ++i) {
-        QString strError;
-        const QStringList pair = WritePair(strPhotos, i, cases[i], &strError);
-        QVERIFY2(pair.size() == 2, qPrintable(strError));
-        lstFiles << pair;
-    }
+    QString strPairError;
+    QVERIFY2(WritePairs(strPhotos, cases, &lstFiles, &strPairError), qPrintable(strPairError));
     // What differs from its control, each on a line of its own.
     QStringList lstWrong;
     auto verifyNoneWrong = [&] {
@@ -382,12 +391,8 @@ void RoadExifTest::editDialogShowsAndSavesUpright()
     QVERIFY(QDir().mkpath(strPhotos) && QDir().mkpath(strSaved));
     const QList<ExifCase> cases = tessel::test::ExifPhotoCases();
     QStringList lstFiles;
-    for (int i = 0; i < cases.size(); ++i) {
-        QString strError;
-        const QStringList pair = WritePair(strPhotos, i, cases[i], &strError);
-        QVERIFY2(pair.size() == 2, qPrintable(strError));
-        lstFiles << pair;
-    }
+    QString strPairError;
+    QVERIFY2(WritePairs(strPhotos, cases, &lstFiles, &strPairError), qPrintable(strPairError));
     tessel::test::MessageRecorderScope messages;
     QList<MINILAB_WORK_INFO*> works;
     auto* pWork = new MINILAB_WORK_INFO;
