@@ -71,50 +71,83 @@ inline QByteArray TopDownBmp(const QByteArray& bmp)
     return bytes;
 }
 
+// The opening of a GIF of one frame that fills its screen of
+// uiWidth x uiHeight: the header, the screen with its packed flags and its
+// colour table, the frame's descriptor and the first code size.
+inline QByteArray GifOpening(quint16 uiWidth, quint16 uiHeight, char cScreenFlags, const QByteArray& table,
+                             int iCodeSize)
+{
+    QByteArray out("GIF89a");
+    auto u16 = [&](quint16 v) {
+        out.append(char(v & 0xff));
+        out.append(char(v >> 8));
+    };
+    u16(uiWidth);
+    u16(uiHeight);
+    out.append(cScreenFlags);
+    out.append('\0');
+    out.append('\0');
+    out.append(table);
+    out.append(',');
+    u16(0);
+    u16(0);
+    u16(uiWidth);
+    u16(uiHeight);
+    out.append('\0');
+    out.append(char(iCodeSize));
+    return out;
+}
+
+// Packs codes of one width, lowest bit first, into the bytes of GIF data.
+class GifCodes
+{
+public:
+    explicit GifCodes(int iCodeBits) : m_iCodeBits(iCodeBits) {}
+    void put(quint32 uiCode)
+    {
+        m_uiHeld |= uiCode << m_iBits;
+        m_iBits += m_iCodeBits;
+        while (m_iBits >= 8) {
+            m_data.append(char(m_uiHeld & 0xff));
+            m_uiHeld >>= 8;
+            m_iBits -= 8;
+        }
+    }
+    // The packed bytes, the last one holding what is left of the codes.
+    QByteArray finish()
+    {
+        if (m_iBits > 0)
+            m_data.append(char(m_uiHeld & 0xff));
+        m_uiHeld = 0;
+        m_iBits = 0;
+        return m_data;
+    }
+
+private:
+    int m_iCodeBits;
+    QByteArray m_data;
+    quint32 m_uiHeld = 0;
+    int m_iBits = 0;
+};
+
 // A GIF of 256 grey levels, its codes nine bits wide (a clear code before
 // every 200 pixels keeps the table from growing past them); with
 // iPixelsLeftOut, its codes end that many pixels short, its blocks whole.
 inline QByteArray MakeGif(int iWidth, int iHeight, int iPixelsLeftOut = 0)
 {
-    QByteArray out("GIF89a");
-    auto u16 = [&](int v) {
-        out.append(char(v & 0xff));
-        out.append(char((v >> 8) & 0xff));
-    };
-    u16(iWidth);
-    u16(iHeight);
-    out.append(char(0xf7)); // a table of 256 colours
-    out.append('\0');
-    out.append('\0');
+    QByteArray table;
     for (int i = 0; i < 256; ++i)
-        out.append(QByteArray(3, char(i)));
-    out.append(',');
-    u16(0);
-    u16(0);
-    u16(iWidth);
-    u16(iHeight);
-    out.append('\0');
-    out.append(char(8));
-    QByteArray data;
-    quint32 uiHeld = 0;
-    int iBits = 0;
-    auto put = [&](quint32 uiCode) {
-        uiHeld |= uiCode << iBits;
-        iBits += 9;
-        while (iBits >= 8) {
-            data.append(char(uiHeld & 0xff));
-            uiHeld >>= 8;
-            iBits -= 8;
-        }
-    };
+        table.append(QByteArray(3, char(i)));
+    // 0xf7: a table of 256 colours.
+    QByteArray out = GifOpening(quint16(iWidth), quint16(iHeight), char(0xf7), table, 8);
+    GifCodes codes(9);
     for (int i = 0; i < iWidth * iHeight - iPixelsLeftOut; ++i) {
         if (i % 200 == 0)
-            put(256);
-        put(quint32((i % iWidth) * 255 / std::max(1, iWidth - 1)));
+            codes.put(256);
+        codes.put(quint32((i % iWidth) * 255 / std::max(1, iWidth - 1)));
     }
-    put(257);
-    if (iBits > 0)
-        data.append(char(uiHeld & 0xff));
+    codes.put(257);
+    const QByteArray data = codes.finish();
     for (int i = 0; i < data.size(); i += 255) {
         const int n = std::min(255, int(data.size()) - i);
         out.append(char(n));
@@ -129,43 +162,16 @@ inline QByteArray MakeGif(int iWidth, int iHeight, int iPixelsLeftOut = 0)
 // iWidth x iHeight, with the codes of 14 pixels.
 inline QByteArray GifClaiming(quint16 uiWidth, quint16 uiHeight)
 {
-    QByteArray out("GIF89a");
-    auto u16 = [&](quint16 v) {
-        out.append(char(v & 0xff));
-        out.append(char(v >> 8));
-    };
-    u16(uiWidth);
-    u16(uiHeight);
-    out.append(char(0x80)); // a table of two colours
-    out.append('\0');
-    out.append('\0');
-    out.append(QByteArray("\0\0\0\xff\xff\xff", 6));
-    out.append(',');
-    u16(0);
-    u16(0);
-    u16(uiWidth);
-    u16(uiHeight);
-    out.append('\0');
-    out.append(char(2));
+    // 0x80: a table of two colours.
+    QByteArray out = GifOpening(uiWidth, uiHeight, char(0x80), QByteArray("\0\0\0\xff\xff\xff", 6), 2);
     // Codes of three bits: a clear code before each pixel, then the end.
-    QByteArray data;
-    quint32 uiHeld = 0;
-    int iBits = 0;
-    auto put = [&](quint32 uiCode) {
-        uiHeld |= uiCode << iBits;
-        iBits += 3;
-        while (iBits >= 8) {
-            data.append(char(uiHeld & 0xff));
-            uiHeld >>= 8;
-            iBits -= 8;
-        }
-    };
+    GifCodes codes(3);
     for (int i = 0; i < 14; ++i) {
-        put(4);
-        put(quint32(i & 1));
+        codes.put(4);
+        codes.put(quint32(i & 1));
     }
-    put(5);
-    data.append(char(uiHeld & 0xff));
+    codes.put(5);
+    const QByteArray data = codes.finish();
     out.append(char(data.size()));
     out.append(data);
     out.append('\0');
