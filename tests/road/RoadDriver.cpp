@@ -190,6 +190,16 @@ bool WritePrinters(const RoadOptions& options, const QString& strDataFolder, QSt
 
 } // namespace
 
+MINILAB_WORK_INFO* LoadWork(C837MiniLab& station, const QStringList& lstFiles,
+                            const QList<MINILAB_SELECT_PRINTER_INFO>& lstChoices)
+{
+    const int iBefore = station.EditWorks().size();
+    station.loadFiles(lstFiles, lstChoices, false);
+    if (station.EditWorks().size() == iBefore)
+        return nullptr;
+    return station.EditWorks().last();
+}
+
 int RoadSizeBit(const QString& strSize)
 {
     const SizeKey* pSize = FindSize(strSize);

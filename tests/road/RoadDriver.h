@@ -14,6 +14,7 @@
 #include <functional>
 
 class C837MiniLab;
+struct MINILAB_SELECT_PRINTER_INFO;
 struct MINILAB_WORK_INFO;
 
 namespace tessel::road {
@@ -104,6 +105,12 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
 // print-job manager settings, back-end and station settings); false with a
 // reason when something cannot be written.
 bool PrepareRoadPlaces(const RoadOptions& options, QString* pstrError);
+
+// Loads lstFiles as the console's Ok does, for the printers and paper
+// groups of lstChoices: the work the station added to its open works, or
+// null when it added none.
+MINILAB_WORK_INFO* LoadWork(C837MiniLab& station, const QStringList& lstFiles,
+                            const QList<MINILAB_SELECT_PRINTER_INFO>& lstChoices);
 
 // The size bit of a print-size key, 0 for an unknown key.
 int RoadSizeBit(const QString& strSize);

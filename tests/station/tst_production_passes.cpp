@@ -127,11 +127,7 @@ struct PassFixture
             choice.iPaperGroup = printer.second;
             lstChoices << choice;
         }
-        const int iBefore = pStation->EditWorks().size();
-        pStation->loadFiles(lstFiles, lstChoices, false);
-        if (pStation->EditWorks().size() == iBefore)
-            return nullptr;
-        return pStation->EditWorks().last();
+        return tessel::road::LoadWork(*pStation, lstFiles, lstChoices);
     }
     QString PrintJobFolder() const { return pStation->CurrentPrintJobFolder(); }
     QStringList OrderFolders() const

@@ -91,11 +91,7 @@ struct ThreadFixture
         MINILAB_SELECT_PRINTER_INFO choice;
         choice.strPrinterKey = kSerial;
         choice.iPaperGroup = 1;
-        const int iBefore = pStation->EditWorks().size();
-        pStation->loadFiles(lstFiles, {choice}, false);
-        if (pStation->EditWorks().size() == iBefore)
-            return nullptr;
-        return pStation->EditWorks().last();
+        return tessel::road::LoadWork(*pStation, lstFiles, {choice});
     }
     void Pause(bool bPaused) { pStation->pausePrinter(kSerial, 0, bPaused ? 1 : 0, 0); }
     QStringList OrderFolders() const

@@ -118,11 +118,7 @@ struct QuitFixture
         MINILAB_SELECT_PRINTER_INFO choice;
         choice.strPrinterKey = kSerial;
         choice.iPaperGroup = 1;
-        const int iBefore = pStation->EditWorks().size();
-        pStation->loadFiles(lstFiles, {choice}, false);
-        if (pStation->EditWorks().size() == iBefore)
-            return nullptr;
-        return pStation->EditWorks().last();
+        return tessel::road::LoadWork(*pStation, lstFiles, {choice});
     }
     QString Jobs() const { return dir.filePath(QStringLiteral("jobs")); }
     QString RecordDb() const { return dir.filePath(QStringLiteral("home/Kelv/Tessel/Record.sqlite")); }
