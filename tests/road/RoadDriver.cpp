@@ -190,6 +190,15 @@ bool WritePrinters(const RoadOptions& options, const QString& strDataFolder, QSt
 
 } // namespace
 
+bool PrepareRoadPlacesIn(const QString& strRoot, const QList<RoadPrinter>& printers, QString* pstrError)
+{
+    RoadOptions options;
+    options.strHome = strRoot + QStringLiteral("/home");
+    options.strPrintJobFolder = strRoot + QStringLiteral("/jobs");
+    options.printers = printers;
+    return PrepareRoadPlaces(options, pstrError);
+}
+
 MINILAB_WORK_INFO* LoadWork(C837MiniLab& station, const QStringList& lstFiles,
                             const QList<MINILAB_SELECT_PRINTER_INFO>& lstChoices)
 {

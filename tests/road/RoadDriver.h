@@ -112,6 +112,10 @@ bool PrepareRoadPlaces(const RoadOptions& options, QString* pstrError);
 MINILAB_WORK_INFO* LoadWork(C837MiniLab& station, const QStringList& lstFiles,
                             const QList<MINILAB_SELECT_PRINTER_INFO>& lstChoices);
 
+// PrepareRoadPlaces for a station of the printers given whose home is
+// strRoot + "/home" and whose print-job folder is strRoot + "/jobs".
+bool PrepareRoadPlacesIn(const QString& strRoot, const QList<RoadPrinter>& printers, QString* pstrError);
+
 // The size bit of a print-size key, 0 for an unknown key.
 int RoadSizeBit(const QString& strSize);
 

@@ -92,12 +92,8 @@ struct PassFixture
 
     explicit PassFixture(const QList<tessel::road::RoadPrinter>& printers)
     {
-        tessel::road::RoadOptions options;
-        options.strHome = dir.filePath(QStringLiteral("home"));
-        options.strPrintJobFolder = dir.filePath(QStringLiteral("jobs"));
-        options.printers = printers;
         QString strError;
-        if (!tessel::road::PrepareRoadPlaces(options, &strError))
+        if (!tessel::road::PrepareRoadPlacesIn(dir.path(), printers, &strError))
             qFatal("%s", qPrintable(strError));
         pStation = std::make_unique<PassStation>();
     }

@@ -87,12 +87,8 @@ struct QuitFixture
 
     QuitFixture()
     {
-        tessel::road::RoadOptions options;
-        options.strHome = dir.filePath(QStringLiteral("home"));
-        options.strPrintJobFolder = dir.filePath(QStringLiteral("jobs"));
-        options.printers.append({kSerial, {QStringLiteral("4x6")}});
         QString strError;
-        if (!tessel::road::PrepareRoadPlaces(options, &strError))
+        if (!tessel::road::PrepareRoadPlacesIn(dir.path(), {{kSerial, {QStringLiteral("4x6")}}}, &strError))
             qFatal("%s", qPrintable(strError));
     }
     QuitStation* Start()
