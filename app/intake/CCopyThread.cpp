@@ -656,6 +656,14 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         if (!bTargetExisted)
             QDir().rmdir(strTarget);
     };
+    // A copy that fails because the kiosk replaced or removed a file while
+    // it was read (the upload is no longer as it was looked at) is no copy
+    // failure to tell: the order waits again, silently, and is copied when
+    // the upload has settled. Only a failure of an unchanged upload (a full
+    // disk, a file that cannot be written or read) is told.
+    auto uploadChanged = [&] {
+        return LookAtUpload(strXmlFile, strSource, QString()).uploadState != look.uploadState;
+    };
     if (!QDir().mkpath(strTarget)) {
         strWhy = QStringLiteral("the folder %1 cannot be created").arg(strTarget);
         return Result::NotWritten;
@@ -671,6 +679,10 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
             removeWritten();
             if (m_boStop)
                 return Result::Deferred;
+            if (uploadChanged()) {
+                strWhy = QStringLiteral("its upload changed while it was copied");
+                return Result::Deferred;
+            }
             strWhy = QStringLiteral("the picture %1 could not be copied").arg(strName);
             return Result::NotWritten;
         }
@@ -697,6 +709,10 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
             removeWritten();
             if (m_boStop)
                 return Result::Deferred;
+            if (uploadChanged()) {
+                strWhy = QStringLiteral("its upload changed while it was copied");
+                return Result::Deferred;
+            }
             strWhy = QStringLiteral("the order file could not be copied to %1").arg(strCopy);
             return Result::NotWritten;
         }

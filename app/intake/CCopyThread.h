@@ -57,7 +57,10 @@
 // what it wrote of the order inside the print-job folder, keeps the upload,
 // writes one diagnosis row and emits copyFailed once for the order; the
 // order is tried again when the free space of its target grows to what the
-// order needs, or when the next order arrives.
+// order needs, or when the next order arrives. A copy that fails because
+// the upload changed while it was read (a file removed or replaced by the
+// kiosk) is no such failure: the order waits again without a row, as an
+// upload in progress, and is copied when the upload has settled.
 //
 // The thread runs while it has jobs, failed copies or waiting and refused
 // orders and ends when none is left; StartIfIdle starts it again for new

@@ -180,6 +180,8 @@ private slots:
     void picturesThatNeverArrive();
     void lastFileBesideTheOrderFile_data();
     void lastFileBesideTheOrderFile();
+    void fileReplacedWhileItIsCopied_data();
+    void fileReplacedWhileItIsCopied();
     void refusalTriedAgainWhenItsUploadChanges_data();
     void refusalTriedAgainWhenItsUploadChanges();
     void reSentOrder_data();
@@ -966,6 +968,65 @@ void TestIntakeKiosk::lastFileBesideTheOrderFile()
     QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 3);
     QCOMPARE(UserData(station.Works().first()->pItemList, 2, ITEM_UDATA_ORDER_FILE).toString(),
              station.Jobs() + "/ord/scene.kvs");
+}
+
+// A kiosk replaces a file of an order while the station copies it (its
+// client removes the file and sends it again): the copy that finds the file
+// gone is no copy failure to tell, the order waits again without a row and
+// is copied once, whole, when the file is back.
+void TestIntakeKiosk::fileReplacedWhileItIsCopied_data()
+{
+    QTest::addColumn<bool>("bScene"); // the scene file is replaced, else a picture
+    QTest::newRow("scene file") << true;
+    QTest::newRow("picture") << false;
+}
+
+void TestIntakeKiosk::fileReplacedWhileItIsCopied()
+{
+    QFETCH(bool, bScene);
+    QTemporaryDir kiosk;
+    KioskJob job = PhotoJob(1, {2, 1});
+    job.pictures[1].strName = "scene.kvs";
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job});
+    QVERIFY(Write(kiosk.path() + "/ord/scene.kvs", "a scene file of the kiosk"));
+    const QStringList files = QDir(kiosk.path() + "/ord").entryList(QDir::Files, QDir::Name);
+    const QString replaced = bScene ? QStringLiteral("scene.kvs") : job.pictures[0].strImage;
+    QVERIFY(files.contains(replaced));
+    KioskStation station(true);
+    const QString data = station.Incoming() + "/ord/";
+    const QString xml = station.Incoming() + "/xml/ord.xml";
+    for (const QString& name : files)
+        QVERIFY(Write(data + name, Read(kiosk.path() + "/ord/" + name)));
+    // Once judged, the file goes before the copy reads it; it is back when
+    // the copy thread takes the order again. The hook holds copies: it runs
+    // in the copy thread.
+    const auto pGone = std::make_shared<std::atomic_bool>(false);
+    const auto pBack = std::make_shared<std::atomic_bool>(false);
+    const QByteArray bytes = Read(kiosk.path() + "/ord/" + replaced);
+    station.Copy()->SetStepHook([=](CCopyThread::CopyStep at, const QString& strXml) {
+        if (strXml != xml)
+            return;
+        if (at == CCopyThread::CopyStep::Judged && !pGone->exchange(true))
+            QFile::remove(data + replaced);
+        else if (at == CCopyThread::CopyStep::Begun && *pGone && !pBack->exchange(true))
+            Write(data + replaced, bytes);
+    });
+    QVERIFY(Write(xml, Read(sent)));
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    auto notes = [&] { return DiagnosisNotes(station.Records()).filter("/xml/ord.xml"); };
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders().contains(copy) && station.Copy()->WaitingJobs() == 0,
+                              qPrintable(QStringLiteral("copied %1, failed %2; %3")
+                                             .arg(station.CopiedOrders().join(","))
+                                             .arg(station.Copy()->FailedJobs())
+                                             .arg(notes().join("\n"))),
+                              10000);
+    QVERIFY(*pBack);
+    QCOMPARE(station.CopiedOrders(), QStringList{copy});
+    QCOMPARE(FilesBelow(station.Jobs() + "/ord"), files);
+    for (const QString& name : files)
+        QCOMPARE(Read(station.Jobs() + "/ord/" + name), Read(kiosk.path() + "/ord/" + name));
+    QCOMPARE(station.Copy()->FailedJobs(), 0);
+    QVERIFY2(notes().isEmpty(), qPrintable(notes().join("\n")));
 }
 
 // A refused upload is looked at again as soon as it changes, whatever the
