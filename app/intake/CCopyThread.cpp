@@ -668,6 +668,20 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         strWhy = QStringLiteral("the folder %1 cannot be created").arg(strTarget);
         return Result::NotWritten;
     }
+    // A file that could not be copied: what was written goes; a stop or an
+    // upload that changed meanwhile leaves the order waiting, anything else
+    // (a full disk) is told.
+    auto copyFailed = [&](const QString& strFailure) {
+        removeWritten();
+        if (m_boStop)
+            return Result::Deferred;
+        if (uploadChanged()) {
+            strWhy = QStringLiteral("its upload changed while it was copied");
+            return Result::Deferred;
+        }
+        strWhy = strFailure;
+        return Result::NotWritten;
+    };
     // The files of the look, each replacing a file of its name.
     for (const QString& strName : look.lstFiles) {
         if (m_boStop) {
@@ -675,17 +689,8 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
             return Result::Deferred;
         }
         const QString strTo = strTarget + QLatin1Char('/') + strName;
-        if (!CopyFileVerified(strSource + QLatin1Char('/') + strName, strTo, true, &m_boStop)) {
-            removeWritten();
-            if (m_boStop)
-                return Result::Deferred;
-            if (uploadChanged()) {
-                strWhy = QStringLiteral("its upload changed while it was copied");
-                return Result::Deferred;
-            }
-            strWhy = QStringLiteral("the picture %1 could not be copied").arg(strName);
-            return Result::NotWritten;
-        }
+        if (!CopyFileVerified(strSource + QLatin1Char('/') + strName, strTo, true, &m_boStop))
+            return copyFailed(QStringLiteral("the picture %1 could not be copied").arg(strName));
         lstWritten << strTo;
     }
     // The order file's copy beside the target. An earlier copy holding this
@@ -705,17 +710,8 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         bWriteCopy = copied != m_hashCopiedUploads.constEnd() && copied.value() != uploadHash;
     }
     if (bWriteCopy) {
-        if (!CopyFileVerified(strXmlFile, strCopy, bCopyExists, &m_boStop)) {
-            removeWritten();
-            if (m_boStop)
-                return Result::Deferred;
-            if (uploadChanged()) {
-                strWhy = QStringLiteral("its upload changed while it was copied");
-                return Result::Deferred;
-            }
-            strWhy = QStringLiteral("the order file could not be copied to %1").arg(strCopy);
-            return Result::NotWritten;
-        }
+        if (!CopyFileVerified(strXmlFile, strCopy, bCopyExists, &m_boStop))
+            return copyFailed(QStringLiteral("the order file could not be copied to %1").arg(strCopy));
         if (!bCopyExists)
             lstWritten << strCopy;
     }
