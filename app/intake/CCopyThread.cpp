@@ -106,6 +106,14 @@ UploadLook LookAtUpload(const QString& strXmlFile, const QString& strSource, con
     return look;
 }
 
+// Whether an upload is no longer as it was looked at (state of
+// LookAtUpload without the copy), or its order file is open for writing.
+bool UploadMovedOn(const QString& strXmlFile, const QString& strSource, const QByteArray& uploadState)
+{
+    return tessel::ProbeFileBusy(strXmlFile) == tessel::FileBusy::Locked ||
+           LookAtUpload(strXmlFile, strSource, QString()).uploadState != uploadState;
+}
+
 // The upload as a refusal records it: the order file and the plain files.
 QByteArray UploadSignature(const UploadLook& look)
 {
@@ -524,9 +532,10 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
     if (!job.strIncoming.isEmpty()) {
         const QByteArray xmlStamp = FileStamp(strXmlFile);
         const ProfileSnapshot file(strXmlFile);
-        // Judged by this look: a change of the file after it is a change.
+        // Judged by this look: a change of the file after it is a change,
+        // and a file opened again for writing may have been read in half.
         pOutcome->state = LookAtUpload(strXmlFile, QString(), QString()).State();
-        if (FileStamp(strXmlFile) != xmlStamp)
+        if (FileStamp(strXmlFile) != xmlStamp || tessel::ProbeFileBusy(strXmlFile) == tessel::FileBusy::Locked)
             return Result::Deferred;
         if (!file.IsProfile()) {
             pOutcome->bUnreadable = true;
@@ -604,6 +613,13 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
     KIOSK_ORDER order;
     const KioskOrderRead read =
         ReadKioskOrder(strXmlFile, QFileInfo(strSource).path(), &order, &strWhy, KioskOrderCheck::Arrival, judge);
+    // A refusal holds for the upload as it was looked at. One the kiosk is
+    // writing again, or that changed while it was read, is no refusal: what
+    // was read may be half a file. It waits for the writer, without a row.
+    if (read != KioskOrderRead::Loaded && UploadMovedOn(strXmlFile, strSource, look.uploadState)) {
+        strWhy = QStringLiteral("its order file is being written again");
+        return Result::Deferred;
+    }
     if (read == KioskOrderRead::Refused) {
         RecordRefusal(strRecords, strXmlFile, signature);
         return Result::Refused;
@@ -656,26 +672,22 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         if (!bTargetExisted)
             QDir().rmdir(strTarget);
     };
-    // A copy that fails because the kiosk replaced or removed a file while
-    // it was read (the upload is no longer as it was looked at) is no copy
-    // failure to tell: the order waits again, silently, and is copied when
-    // the upload has settled. Only a failure of an unchanged upload (a full
-    // disk, a file that cannot be written or read) is told.
-    auto uploadChanged = [&] {
-        return LookAtUpload(strXmlFile, strSource, QString()).uploadState != look.uploadState;
-    };
     if (!QDir().mkpath(strTarget)) {
         strWhy = QStringLiteral("the folder %1 cannot be created").arg(strTarget);
         return Result::NotWritten;
     }
-    // A file that could not be copied: what was written goes; a stop or an
-    // upload that changed meanwhile leaves the order waiting, anything else
-    // (a full disk) is told.
+    // A file that could not be copied: what was written goes. A copy that
+    // fails because the kiosk replaced or removed a file while it was read
+    // (the upload is no longer as it was looked at) is no copy failure to
+    // tell: the order waits again, silently, and is copied when the upload
+    // has settled; so does a copy ended by the stop. Only a failure of an
+    // unchanged upload (a full disk, a file that cannot be written or read)
+    // is told.
     auto copyFailed = [&](const QString& strFailure) {
         removeWritten();
         if (m_boStop)
             return Result::Deferred;
-        if (uploadChanged()) {
+        if (UploadMovedOn(strXmlFile, strSource, look.uploadState)) {
             strWhy = QStringLiteral("its upload changed while it was copied");
             return Result::Deferred;
         }

@@ -33,6 +33,8 @@
 
 #include <atomic>
 #include <memory>
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace tessel::test;
 using namespace tessel::intake;
@@ -182,6 +184,7 @@ private slots:
     void lastFileBesideTheOrderFile();
     void fileReplacedWhileItIsCopied_data();
     void fileReplacedWhileItIsCopied();
+    void orderFileRewrittenWhileItIsRead();
     void refusalTriedAgainWhenItsUploadChanges_data();
     void refusalTriedAgainWhenItsUploadChanges();
     void reSentOrder_data();
@@ -853,7 +856,7 @@ void TestIntakeKiosk::uploadCopiedOnceWhole()
     QCOMPARE(FilesBelow(station.Jobs() + "/ord"), pictures);
     for (const QString& name : pictures)
         QCOMPARE(Read(station.Jobs() + "/ord/" + name), Read(kiosk.path() + "/ord/" + name));
-    QCOMPARE(rows(), 1);
+    QVERIFY2(rows() == 1, qPrintable(DiagnosisNotes(station.Records()).join("\n")));
     // Loaded, it is a work of every picture with its copies.
     station.Load(station.CopiedOrders().first());
     QCOMPARE(station.Works().size(), 1);
@@ -1026,6 +1029,55 @@ void TestIntakeKiosk::fileReplacedWhileItIsCopied()
     for (const QString& name : files)
         QCOMPARE(Read(station.Jobs() + "/ord/" + name), Read(kiosk.path() + "/ord/" + name));
     QCOMPARE(station.Copy()->FailedJobs(), 0);
+    QVERIFY2(notes().isEmpty(), qPrintable(notes().join("\n")));
+}
+
+// The kiosk sends the order file again while the station reads it: the
+// half it finds is no refusal to tell. The order waits without a row while
+// the file is being written and is copied once, whole, when it is done.
+void TestIntakeKiosk::orderFileRewrittenWhileItIsRead()
+{
+    QTemporaryDir kiosk;
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {PhotoJob(1, {2, 1})});
+    KioskStation station(true);
+    const QString data = station.Incoming() + "/ord/";
+    const QString xml = station.Incoming() + "/xml/ord.xml";
+    const QStringList pictures = QDir(kiosk.path() + "/ord").entryList(QDir::Files, QDir::Name);
+    for (const QString& name : pictures)
+        QVERIFY(Write(data + name, Read(kiosk.path() + "/ord/" + name)));
+    // Once the upload has been looked at, the kiosk starts writing the order
+    // file again and has sent half of it; the writer keeps it open. The hook
+    // holds copies: it runs in the copy thread.
+    const QByteArray bytes = Read(sent);
+    const auto pWriter = std::make_shared<std::atomic_int>(-1);
+    station.Copy()->SetStepHook([=](CCopyThread::CopyStep at, const QString& strXml) {
+        if (at != CCopyThread::CopyStep::Looked || strXml != xml || *pWriter != -1)
+            return;
+        const int fd = ::open(QFile::encodeName(xml).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd >= 0 && ::write(fd, bytes.constData(), size_t(bytes.size() / 2)) != bytes.size() / 2) {
+            ::close(fd);
+            return;
+        }
+        *pWriter = fd;
+    });
+    QVERIFY(Write(xml, bytes));
+    auto notes = [&] { return DiagnosisNotes(station.Records()).filter("/xml/ord.xml"); };
+    QTRY_VERIFY2_WITH_TIMEOUT(*pWriter >= 0 && station.Copy()->WaitingJobs() == 1,
+                              qPrintable(QStringLiteral("writer %1, waiting %2; %3")
+                                             .arg(int(*pWriter))
+                                             .arg(station.Copy()->WaitingJobs())
+                                             .arg(notes().join("\n"))),
+                              10000);
+    QVERIFY2(notes().isEmpty(), qPrintable(notes().join("\n")));
+    QVERIFY(station.CopiedOrders().isEmpty());
+    // The rest of the order file, and the writer is done.
+    const qint64 llRest = bytes.size() - bytes.size() / 2;
+    QCOMPARE(qint64(::write(*pWriter, bytes.constData() + bytes.size() / 2, size_t(llRest))), llRest);
+    QCOMPARE(::close(*pWriter), 0);
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    QTRY_VERIFY_WITH_TIMEOUT(station.CopiedOrders().contains(copy) && station.Copy()->WaitingJobs() == 0, 10000);
+    QCOMPARE(station.CopiedOrders(), QStringList{copy});
+    QCOMPARE(FilesBelow(station.Jobs() + "/ord"), pictures);
     QVERIFY2(notes().isEmpty(), qPrintable(notes().join("\n")));
 }
 
