@@ -436,6 +436,18 @@ void C837MiniLab::BuildKioskWork(const KioskOrderPrepared& prepared)
     pList->SetThumbCallback(KvsItemThumbCallback);
 }
 
+void C837MiniLab::UpdateHeldKioskCopies()
+{
+    if (!m_pCopyThread)
+        return;
+    QSet<QString> setHeld;
+    for (const QList<MINILAB_WORK_INFO*>* pList : {&m_lstEditWorks, &m_lstPrintWorks})
+        for (const MINILAB_WORK_INFO* pWork : *pList)
+            if (pWork && !pWork->strKioskName.isEmpty())
+                setHeld.insert(pWork->strOrderXml);
+    m_pCopyThread->SetHeldCopies(setHeld);
+}
+
 void C837MiniLab::closeCurrentJob(int iWorkIndex)
 {
     if (iWorkIndex < 0 || iWorkIndex >= m_lstEditWorks.size())

@@ -265,6 +265,16 @@ void CCopyThread::CopyLoaded(const QString& strCopyXml)
 {
     QMutexLocker locker(&m_queueMutex);
     m_setLoaded.insert(strCopyXml);
+    m_setHeld.insert(strCopyXml);
+}
+
+void CCopyThread::SetHeldCopies(const QSet<QString>& setCopies)
+{
+    {
+        QMutexLocker locker(&m_queueMutex);
+        m_setHeld = setCopies;
+    }
+    m_watch.wake();
 }
 
 void CCopyThread::RequeueFailedLocked()
@@ -288,9 +298,11 @@ int CCopyThread::WaitingJobs()
 bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
 {
     QList<WaitingOrder> lst;
+    QSet<QString> setHeld;
     {
         QMutexLocker locker(&m_queueMutex);
         lst = m_lstWaiting;
+        setHeld = m_setHeld;
     }
     const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
     const qint64 llQuiet = m_llQuietMs;
@@ -320,6 +332,9 @@ bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
             hashNoted.insert(waiting.job.strXmlFile, state);
         else if (state != waiting.state || (waiting.bInProgress && !bQuiet))
             hashRequeue.insert(waiting.job.strXmlFile, QByteArray());
+        else if (waiting.bCopyWatched &&
+                 !setHeld.contains(CopyPathOf(waiting.job.strXmlFile, waiting.job.strTarget)))
+            hashRequeue.insert(waiting.job.strXmlFile, QByteArray()); // its earlier work was closed
         else if (bQuiet)
             hashRequeue.insert(waiting.job.strXmlFile, state);
     }
@@ -653,12 +668,11 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
     const bool bCopyExists = look.copyStamp != "-";
     {
         QMutexLocker locker(&m_queueMutex);
-        if (bCopyExists && m_setLoaded.contains(strCopy)) {
+        if (bCopyExists && m_setHeld.contains(strCopy)) {
             strWhy = QStringLiteral("a work holds its earlier copy %1").arg(strCopy);
             return Result::ReSentLoaded;
         }
-        if (!bCopyExists)
-            pOutcome->bReSent = m_setLoaded.remove(strCopy);
+        pOutcome->bReSent = m_setLoaded.remove(strCopy);
     }
     strWhy.clear();
     // What this copy wrote of the order goes again when the copy fails

@@ -50,8 +50,9 @@
 // not make in this run, such as one a restart meets, stays as it is, the
 // station having written into it); once a work was made of
 // the copy (CopyLoaded), the new upload waits, with a row that names the
-// re-send, until the earlier copy has left the print-job folder (printed or
-// closed), and is then copied and listed as an order of its own.
+// re-send, until the earlier copy has left the print-job folder (printed) or
+// no work holds it any more (closed, SetHeldCopies), and is then copied and
+// listed as an order of its own.
 //
 // A copy that fails (a full disk, a file that cannot be written) removes
 // what it wrote of the order inside the print-job folder, keeps the upload,
@@ -119,6 +120,11 @@ public:
     // an upload of the same order written again waits until the copy has
     // left the print-job folder.
     void CopyLoaded(const QString& strCopyXml);
+    // The copies works are made of now (open or sent to the printers). An
+    // earlier copy no work holds any more (its work was closed) keeps a
+    // re-sent upload waiting no longer: the new upload is copied over it and
+    // listed as an order of its own.
+    void SetHeldCopies(const QSet<QString>& setCopies);
 
     // The points of an order's copy, in their order: the job is taken, its
     // upload is looked at, its files are judged, its files are copied (and
@@ -237,6 +243,7 @@ private:
     std::function<qint64(const QString&)> m_freeSpace; // guarded by m_queueMutex
     StepHook m_stepHook;         // guarded by m_queueMutex
     QSet<QString> m_setLoaded;   // guarded by m_queueMutex: copies a work was made of
+    QSet<QString> m_setHeld;     // guarded by m_queueMutex: of those, the ones a work holds now
     QHash<QString, QByteArray> m_hashCopiedUploads; // guarded by m_queueMutex: copy -> hash of the order file it holds
     QSet<QString> m_setTold;     // the copy thread's own: orders already reported
     QSet<QString> m_setWaitTold; // the copy thread's own: waiting orders with their row

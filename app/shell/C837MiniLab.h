@@ -169,6 +169,10 @@ public:
     // already finished stay done, half-made order folders are replaced),
     // "Cancel" leaves them open in the work list.
     void RestoreUnfinishedWorks();
+    // Tells the copy thread which kiosk copies the open and sent works hold:
+    // a re-sent order whose earlier work was closed is then listed as an
+    // order of its own.
+    void UpdateHeldKioskCopies();
     // A kiosk work's order folder that a failed write left unfinished is
     // named in its order file ("MinilabKiosk"/"UnfinishedOrders"); loading
     // the order again removes such folders (those still without a marker),

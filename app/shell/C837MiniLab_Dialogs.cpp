@@ -318,6 +318,8 @@ void C837MiniLab::showImageDlg()
             quitAP();
         DeleteDialog(m_pWorkDialog);
         DeleteDialog(m_pImageDialog);
+        // Works closed in the work dialog hold their kiosk copies no more.
+        UpdateHeldKioskCopies();
     } else if (iPending == 1) {
         // 3: to the work dialog.
         SetCursorOf(AsWidget(m_pImageDialog), Qt::WaitCursor);

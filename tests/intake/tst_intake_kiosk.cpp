@@ -111,6 +111,15 @@ public:
     {
         loadOXM({{strXml, printers}}, 0);
     }
+    // The work dialog's Close: the work goes from the list; the last one
+    // closes the dialog.
+    void CloseWorkInDialog(int iWork)
+    {
+        delete m_lstEditWorks.takeAt(iWork);
+        if (m_lstEditWorks.isEmpty())
+            closeWorkImageDialog();
+    }
+    bool DialogSwitchPending() const { return m_dialogTimer.isActive(); }
 };
 
 KioskJob PhotoJob(int iPaperId, QList<int> copies, int iOverCoat = 0)
@@ -1137,14 +1146,16 @@ void TestIntakeKiosk::refusalTriedAgainWhenItsUploadChanges()
 // has left the print-job folder, with a row that names the re-send.
 void TestIntakeKiosk::reSentOrder_data()
 {
-    QTest::addColumn<bool>("bLoaded");
-    QTest::newRow("before its load") << false;
-    QTest::newRow("after its load") << true;
+    QTest::addColumn<QString>("after"); // what became of the earlier copy's work
+    QTest::newRow("before its load") << "";
+    QTest::newRow("after its load, its copy backed up") << "backed up";
+    QTest::newRow("after its load, its work closed") << "closed";
 }
 
 void TestIntakeKiosk::reSentOrder()
 {
-    QFETCH(bool, bLoaded);
+    QFETCH(QString, after);
+    const bool bLoaded = !after.isEmpty();
     QTemporaryDir kiosk;
     const QString sent = MakeKioskUpload(kiosk.path(), "ord", {PhotoJob(1, {2, 1})});
     const QStringList pictures = QDir(kiosk.path() + "/ord").entryList(QDir::Files, QDir::Name);
@@ -1173,7 +1184,15 @@ void TestIntakeKiosk::reSentOrder()
                                   qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
         QVERIFY(station.CopiedOrders().isEmpty());
         QCOMPARE(Profile(copy, "Job0", "Order_Copy1"), QString("2"));
-        station.closeCurrentJob(0);
+        if (after == "backed up") {
+            station.closeCurrentJob(0);
+        } else {
+            // Closed in the work dialog: the copy stays where it is, held
+            // by no work.
+            station.CloseWorkInDialog(0);
+            QTRY_VERIFY(!station.DialogSwitchPending());
+            QVERIFY(QFileInfo::exists(copy));
+        }
     } else {
         upload(corrected);
     }
@@ -1182,8 +1201,10 @@ void TestIntakeKiosk::reSentOrder()
                                          "\n" + DiagnosisNotes(station.Records()).join("\n")),
                               10000);
     QCOMPARE(FilesBelow(station.Jobs() + "/ord"), pictures);
+    if (bLoaded)
+        QCOMPARE(DiagnosisNotes(station.Records()).filter("is listed as an order of its own").size(), 1);
     station.Load(copy);
-    QCOMPARE(station.Works().size(), bLoaded ? 2 : 1);
+    QCOMPARE(station.Works().size(), after == "backed up" ? 2 : 1);
     QCOMPARE(WorkItemRecord(station.Works().last(), 0)->iPrintCount[0], 7);
 }
 
