@@ -719,6 +719,16 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
             return copyFailed(QStringLiteral("the picture %1 could not be copied").arg(strName));
         lstWritten << strTo;
     }
+    // Copied over the earlier copy of a closed work: what the station wrote
+    // beside that copy's files (untouched scenes of its load) and what the
+    // earlier upload held beyond this one belong to no order any more.
+    if (pOutcome->bReSent && bTargetExisted) {
+        const QFileInfoList entries =
+            QDir(strTarget).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : entries)
+            if (!look.hashStamps.contains(entry.fileName()))
+                QFile::remove(entry.filePath());
+    }
     // The order file's copy beside the target. An earlier copy holding this
     // upload stays as it is (the station writes into it); one of another
     // upload is replaced.

@@ -1188,7 +1188,8 @@ void TestIntakeKiosk::reSentOrder()
             station.closeCurrentJob(0);
         } else {
             // Closed in the work dialog: the copy stays where it is, held
-            // by no work.
+            // by no work, with what its load wrote beside its files.
+            QVERIFY(Write(station.Jobs() + "/ord/" + UntouchedScenePath("scene.kvs"), "the earlier scene"));
             station.CloseWorkInDialog(0);
             QTRY_VERIFY(!station.DialogSwitchPending());
             QVERIFY(QFileInfo::exists(copy));
