@@ -122,6 +122,17 @@ public:
     bool DialogSwitchPending() const { return m_dialogTimer.isActive(); }
 };
 
+// Every file of the kiosk's data folder "ord" sent into the station's
+// incoming folder, in name order; their names.
+QStringList SendDataFolder(const QString& strKiosk, const QString& strIncoming)
+{
+    const QStringList names = QDir(strKiosk + "/ord").entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names)
+        if (!Write(strIncoming + "/ord/" + name, Read(strKiosk + "/ord/" + name)))
+            return {};
+    return names;
+}
+
 KioskJob PhotoJob(int iPaperId, QList<int> copies, int iOverCoat = 0)
 {
     KioskJob job;
@@ -1049,11 +1060,9 @@ void TestIntakeKiosk::orderFileRewrittenWhileItIsRead()
     QTemporaryDir kiosk;
     const QString sent = MakeKioskUpload(kiosk.path(), "ord", {PhotoJob(1, {2, 1})});
     KioskStation station(true);
-    const QString data = station.Incoming() + "/ord/";
     const QString xml = station.Incoming() + "/xml/ord.xml";
-    const QStringList pictures = QDir(kiosk.path() + "/ord").entryList(QDir::Files, QDir::Name);
-    for (const QString& name : pictures)
-        QVERIFY(Write(data + name, Read(kiosk.path() + "/ord/" + name)));
+    const QStringList pictures = SendDataFolder(kiosk.path(), station.Incoming());
+    QVERIFY(!pictures.isEmpty());
     // Once the upload has been looked at, the kiosk starts writing the order
     // file again and has sent half of it; the writer keeps it open. The hook
     // holds copies: it runs in the copy thread.
@@ -1111,9 +1120,8 @@ void TestIntakeKiosk::refusalTriedAgainWhenItsUploadChanges()
     KioskStation station(true);
     const QString data = station.Incoming() + "/ord/";
     const QString xml = station.Incoming() + "/xml/ord.xml";
-    const QStringList pictures = QDir(kiosk.path() + "/ord").entryList(QDir::Files, QDir::Name);
-    for (const QString& name : pictures)
-        QVERIFY(Write(data + name, Read(kiosk.path() + "/ord/" + name)));
+    const QStringList pictures = SendDataFolder(kiosk.path(), station.Incoming());
+    QVERIFY(!pictures.isEmpty());
     if (fault == "link")
         QVERIFY(QFile::link(kiosk.path() + "/ord/" + pictures.first(), data + "linked.jpg"));
     QByteArray bad = Read(sent);
