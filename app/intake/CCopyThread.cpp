@@ -663,12 +663,15 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         }
         pOutcome->lstNotArrived = order.lstNotArrived;
     }
-    // Sent again: a copy a work was made of stays as it is until it has
-    // left the print-job folder; a copy only listed is replaced.
+    // Sent again: a copy a work holds stays as it is, and so does one on its
+    // way into a backup (its order file names the backup until the move is
+    // done); a copy only listed, or one whose work was closed, is replaced.
     const bool bCopyExists = look.copyStamp != "-";
+    const bool bCopyMoving =
+        bCopyExists && !ProfileSnapshot(strCopy).Read(kKioskSection, QStringLiteral("MoveTo")).isEmpty();
     {
         QMutexLocker locker(&m_queueMutex);
-        if (bCopyExists && m_setHeld.contains(strCopy)) {
+        if (bCopyExists && (m_setHeld.contains(strCopy) || (bCopyMoving && m_setLoaded.contains(strCopy)))) {
             strWhy = QStringLiteral("a work holds its earlier copy %1").arg(strCopy);
             return Result::ReSentLoaded;
         }

@@ -1158,6 +1158,7 @@ void TestIntakeKiosk::reSentOrder_data()
     QTest::newRow("before its load") << "";
     QTest::newRow("after its load, its copy backed up") << "backed up";
     QTest::newRow("after its load, its work closed") << "closed";
+    QTest::newRow("after its print, before its move") << "printed";
 }
 
 void TestIntakeKiosk::reSentOrder()
@@ -1194,6 +1195,23 @@ void TestIntakeKiosk::reSentOrder()
         QCOMPARE(Profile(copy, "Job0", "Order_Copy1"), QString("2"));
         if (after == "backed up") {
             station.closeCurrentJob(0);
+        } else if (after == "printed") {
+            // Printed: the work is gone and its order file names its backup
+            // until the move is done. The re-send waits for the move.
+            const auto pJudged = std::make_shared<std::atomic_int>(0);
+            station.Copy()->SetStepHook([=](CCopyThread::CopyStep at, const QString& strXml) {
+                if (at == CCopyThread::CopyStep::Judged && strXml == xml)
+                    ++*pJudged;
+            });
+            QVERIFY(CKVTool5().WriteProfile("MinilabKiosk", "MoveTo", station.Process() + "/BackupJobPrinted", copy));
+            const int iJudged = *pJudged;
+            station.CloseWorkInDialog(0);
+            QTRY_VERIFY_WITH_TIMEOUT(*pJudged > iJudged && station.Copy()->WaitingJobs() == 1, 10000);
+            QVERIFY(station.CopiedOrders().isEmpty());
+            QCOMPARE(Profile(copy, "Job0", "Order_Copy1"), QString("2"));
+            // The move takes the earlier copy into its backup.
+            QVERIFY(QFile::remove(copy));
+            QVERIFY(QDir(station.Jobs() + "/ord").removeRecursively());
         } else {
             // Closed in the work dialog: the copy stays where it is, held
             // by no work, with what its load wrote beside its files.
