@@ -20,7 +20,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
 #include <climits>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -412,7 +415,7 @@ void CCopyThread::ForgetJudged(const QString& strSource)
 {
     if (strSource.isEmpty())
         return;
-    const QString strPrefix = strSource + QLatin1Char('/');
+    const QString strPrefix = QDir::cleanPath(strSource) + QLatin1Char('/');
     for (auto it = m_hashJudged.begin(); it != m_hashJudged.end();) {
         if (it.key().startsWith(strPrefix))
             it = m_hashJudged.erase(it);
@@ -438,6 +441,45 @@ kvimaging::PictureJudgement CCopyThread::JudgeFile(const QString& strPath, const
     }
     m_hashJudged.insert(strPath, Judged{stampLooked, judgement});
     return judgement;
+}
+
+void CCopyThread::JudgeFilesSideBySide(const QStringList& lstPaths, const QList<QByteArray>& lstStamps)
+{
+    QList<int> lstTodo;
+    for (int i = 0; i < lstPaths.size(); ++i) {
+        if (lstPaths.at(i).endsWith(QLatin1String(".kvs"), Qt::CaseInsensitive))
+            continue; // judged by its name, without reading it
+        const auto it = m_hashJudged.constFind(lstPaths.at(i));
+        if (it == m_hashJudged.constEnd() || it->stamp != lstStamps.at(i))
+            lstTodo << i;
+    }
+    const int iThreads = int(qMin<qsizetype>(qBound(1, QThread::idealThreadCount(), 4), lstTodo.size()));
+    if (iThreads < 2)
+        return; // JudgeFile judges it when asked
+    std::vector<kvimaging::PictureJudgement> verdicts(size_t(lstTodo.size()));
+    std::vector<char> judged(size_t(lstTodo.size()), 0);
+    std::atomic_int next{0};
+    auto work = [&] {
+        for (int k = next++; k < lstTodo.size() && !m_boStop; k = next++) {
+            verdicts[size_t(k)] = kvimaging::JudgePictureFile(lstPaths.at(lstTodo.at(k)));
+            judged[size_t(k)] = 1;
+        }
+    };
+    std::vector<std::thread> threads;
+    for (int t = 1; t < iThreads; ++t)
+        threads.emplace_back(work);
+    work();
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int k = 0; k < lstTodo.size(); ++k) {
+        if (!judged[size_t(k)])
+            continue;
+        ++m_llDecodes;
+        const int i = lstTodo.at(k);
+        // One that changed meanwhile is judged again when asked.
+        if (FileStamp(lstPaths.at(i)) == lstStamps.at(i))
+            m_hashJudged.insert(lstPaths.at(i), Judged{lstStamps.at(i), verdicts[size_t(k)]});
+    }
 }
 
 void CCopyThread::SetFreeSpaceProbe(std::function<qint64(const QString&)> probe)
@@ -623,8 +665,19 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
             absent.strReason = QStringLiteral("not there");
             return absent;
         }
-        return JudgeFile(strPath, it.value());
+        return JudgeFile(strSourceClean + QLatin1Char('/') + info.fileName(), it.value());
     };
+    // The pictures of the look are judged side by side first; the order's
+    // reading then finds their verdicts.
+    {
+        QStringList lstPaths;
+        QList<QByteArray> lstStamps;
+        for (const QString& strName : look.lstFiles) {
+            lstPaths << strSourceClean + QLatin1Char('/') + strName;
+            lstStamps << look.hashStamps.value(strName);
+        }
+        JudgeFilesSideBySide(lstPaths, lstStamps);
+    }
     KIOSK_ORDER order;
     const KioskOrderRead read =
         ReadKioskOrder(strXmlFile, QFileInfo(strSource).path(), &order, &strWhy, KioskOrderCheck::Arrival, judge);

@@ -187,6 +187,10 @@ private:
     Result CopyJob(Job& job, Outcome* pOutcome);
     // The judgement of one arriving file, once per change of it.
     kvimaging::PictureJudgement JudgeFile(const QString& strPath, const QByteArray& stampLooked);
+    // Files not yet judged in the versions looked at are judged side by
+    // side, a thread for each core this process may use (at most four), so
+    // that JudgeFile finds their verdicts.
+    void JudgeFilesSideBySide(const QStringList& lstPaths, const QList<QByteArray>& lstStamps);
 
     QString RecordFolder();
     qint64 FreeSpace(const QString& strFolder);
