@@ -17,7 +17,10 @@
 #include <QSaveFile>
 #include <QStorageInfo>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -35,6 +38,9 @@ constexpr qint64 kUploadNoticeMs = 5 * 60 * 1000;
 // looked at; an upload in progress is looked at as often as the monitor
 // tests a file still being written.
 constexpr int kWaitCheckMs = 500;
+// The scheduling niceness of the threads that help the copy thread judge an
+// order's pictures.
+constexpr int kJudgeHelperNice = 10;
 constexpr int kBusyCheckMs = 200;
 // How often an order that failed to copy looks whether space came back.
 constexpr int kSpaceCheckMs = 1000;
@@ -459,7 +465,11 @@ void CCopyThread::JudgeFilesSideBySide(const QStringList& lstPaths, const QList<
     std::vector<kvimaging::PictureJudgement> verdicts(size_t(lstTodo.size()));
     std::vector<char> judged(size_t(lstTodo.size()), 0);
     std::atomic_int next{0};
-    auto work = [&] {
+    auto work = [&](bool bHelper) {
+        // The helpers give way to the station's other threads (the screen
+        // first): they only use what would stand idle.
+        if (bHelper)
+            ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), kJudgeHelperNice);
         for (int k = next++; k < lstTodo.size() && !m_boStop; k = next++) {
             verdicts[size_t(k)] = kvimaging::JudgePictureFile(lstPaths.at(lstTodo.at(k)));
             judged[size_t(k)] = 1;
@@ -467,8 +477,8 @@ void CCopyThread::JudgeFilesSideBySide(const QStringList& lstPaths, const QList<
     };
     std::vector<std::thread> threads;
     for (int t = 1; t < iThreads; ++t)
-        threads.emplace_back(work);
-    work();
+        threads.emplace_back(work, true);
+    work(false);
     for (std::thread& thread : threads)
         thread.join();
     for (int k = 0; k < lstTodo.size(); ++k) {

@@ -311,6 +311,7 @@ public:
     // Read access for the road's own checks and the headless driver.
     const QList<MINILAB_WORK_INFO*>& EditWorks() const { return m_lstEditWorks; }
     const QList<MINILAB_WORK_INFO*>& PrintWorks() const { return m_lstPrintWorks; }
+    CCopyThread* CopyThread() const { return m_pCopyThread; }
     int CurrentWorkIndex() const { return m_iCurrentWork; }
     const MINILAB_WARNING_INFO& WarningInfo() const { return m_warningInfo; }
     // The live jobs of every printer queue.

@@ -1,6 +1,7 @@
 #include "RoadDriver.h"
 
 #include "C837MiniLab.h"
+#include "CCopyThread.h"
 #include "CMainCtrlDialog.h"
 #include "CRestoreJobDialog.h"
 #include "ImmutableFile.h"
@@ -389,27 +390,27 @@ int CountFiles(const QString& strFolder, const QStringList& lstFilters = {})
     return int(QDir(strFolder).entryList(lstFilters, QDir::Files).size());
 }
 
-// Files of kiosk orders' data folders in the print-job folder.
-bool KioskDataCopyBegun(const QString& strJobs)
-{
-    for (const QString& strName : QDir(strJobs).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-        if (!tessel::intake::IsStationFolderName(strName) && CountFiles(strJobs + QLatin1Char('/') + strName) > 0)
-            return true;
-    return false;
-}
-
-// The kill points of --kill-at, as the station shows them from outside.
+// The kill points of --kill-at, as the station shows them from outside (the
+// copy's from inside the copy thread).
 std::function<void()> KillCheck(C837MiniLab& station, const QString& strKillAt, const int& iQueuedWorks)
 {
     if (strKillAt.isEmpty())
         return {};
+    // During the copy: once the copy thread has written the first order's
+    // files and order file, before the station hears of it.
+    if (strKillAt == QLatin1String("copy")) {
+        if (CCopyThread* pCopy = station.CopyThread())
+            pCopy->SetStepHook([](CCopyThread::CopyStep step, const QString&) {
+                if (step == CCopyThread::CopyStep::Copied)
+                    ::kill(::getpid(), SIGKILL);
+            });
+        return {};
+    }
     return [&station, strKillAt, &iQueuedWorks] {
         const QString strJobs = station.Setting().m_strPrintJobTempFolder;
         const int iMarkers = CountFiles(strJobs + QStringLiteral("/clientdata/order"), {QStringLiteral("*.finish")});
         bool bKill = false;
-        if (strKillAt == QLatin1String("copy"))
-            bKill = station.CopiedKioskOrders().isEmpty() && KioskDataCopyBegun(strJobs);
-        else if (strKillAt == QLatin1String("production"))
+        if (strKillAt == QLatin1String("production"))
             bKill = station.PagesCompleted() >= 1 && iMarkers == 0;
         else if (strKillAt == QLatin1String("between"))
             bKill = iMarkers >= 1 && station.QueuedJobCount() > 0;
