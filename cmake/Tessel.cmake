@@ -54,6 +54,16 @@ else()
   set(TESSEL_TEST_TIME_FACTOR 1)
 endif()
 
+# Every test home lies in one folder of the build tree.
+set(TESSEL_TEST_HOMES ${CMAKE_BINARY_DIR}/tests/home)
+
+# tessel_test_places(<out> <home>): the station's places (user data, shared
+# documents, home) inside one test home.
+function(tessel_test_places out home)
+  set(${out} "XDG_DATA_HOME=${home}/data" "TESSEL_SHARED_DOCS=${home}/shared" "HOME=${home}"
+             "TESSEL_TEST_HOME=${home}" PARENT_SCOPE)
+endfunction()
+
 # tessel_add_test(<name> SOURCES ... [LIBS ...] [FRAMEWORK variant] [ENV k=v ...]
 #                 [PLUGINS <Class> ...] [TIMEOUT s] [LABELS label ...])
 # A QtTest program run headless. Every place of the station points into a
@@ -73,9 +83,8 @@ function(tessel_add_test name)
   tessel_add_program(${name} SOURCES ${P_SOURCES} FRAMEWORK ${P_FRAMEWORK}
     LIBS tessel_testsupport Qt6::Test ${P_LIBS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
-  set(home ${CMAKE_BINARY_DIR}/tests/home/${name})
-  set(places "XDG_DATA_HOME=${home}/data" "TESSEL_SHARED_DOCS=${home}/shared" "HOME=${home}"
-             "TESSEL_TEST_HOME=${home}")
+  set(home ${TESSEL_TEST_HOMES}/${name})
+  tessel_test_places(places ${home})
   # The offscreen screen is a station's 1280 x 1024: the offscreen platform's
   # own 800 x 800 is below the station's minimum, whose check would stop
   # every test that runs the event loop with a warning box.
@@ -112,12 +121,28 @@ namespace {
 struct Entry { const char* pair; int overwrite; };
 const Entry kEntries[] = {
 ${entries}};
+const char kHome[] = \"${home}\";
+// A CTest entry of its own (tessel_add_test_entry) names its own home under
+// the test homes' folder; anything else, or no entry, gets the program's.
+std::string EntryHome()
+{
+    const char* given = std::getenv(\"TESSEL_TEST_HOME\");
+    const std::string root = \"@TESSEL_TEST_HOMES@/\";
+    if (!given || std::strncmp(given, root.c_str(), root.size()) != 0
+        || std::strstr(given + root.size(), \"..\") || !given[root.size()])
+        return std::string();
+    return given;
+}
 __attribute__((constructor)) void TesselTestEnvironment()
 {
+    const std::string entryHome = EntryHome();
     for (const Entry& e : kEntries) {
         const char* eq = std::strchr(e.pair, '=');
         const std::string key(e.pair, size_t(eq - e.pair));
-        setenv(key.c_str(), eq + 1, e.overwrite);
+        std::string value(eq + 1);
+        if (e.overwrite && !entryHome.empty() && value.compare(0, std::strlen(kHome), kHome) == 0)
+            value = entryHome + value.substr(std::strlen(kHome));
+        setenv(key.c_str(), value.c_str(), e.overwrite);
     }
 }
 } // namespace
@@ -125,6 +150,39 @@ __attribute__((constructor)) void TesselTestEnvironment()
   target_sources(${name} PRIVATE ${envsrc})
   if(P_PLUGINS)
     add_dependencies(${name} ${P_PLUGINS})
+  endif()
+endfunction()
+
+# tessel_add_test_entry(<entry> <program> [ARGS ...] [COMMAND ...] [ENV k=v ...]
+#                       [TIMEOUT s] [LABELS ...] [RESOURCE_LOCK ...])
+# One more CTest entry of a test program made by tessel_add_test (another
+# screen size, one test function): the program's environment with the
+# places of a home of the entry's own, so that entries CTest runs side by
+# side never share a home or a data folder. COMMAND replaces the plain
+# "<program> ARGS" (a script that runs the program).
+function(tessel_add_test_entry entry program)
+  cmake_parse_arguments(P "" "TIMEOUT" "ARGS;COMMAND;ENV;LABELS;RESOURCE_LOCK" ${ARGN})
+  get_test_property(${program} ENVIRONMENT env)
+  get_test_property(${program} TIMEOUT timeout)
+  get_test_property(${program} LABELS labels)
+  if(P_TIMEOUT)
+    math(EXPR timeout "${P_TIMEOUT} * ${TESSEL_TEST_TIME_FACTOR}")
+  endif()
+  if(P_LABELS)
+    set(labels ${P_LABELS})
+  endif()
+  tessel_test_places(places ${TESSEL_TEST_HOMES}/${entry})
+  if(P_COMMAND)
+    add_test(NAME ${entry} COMMAND ${P_COMMAND})
+  else()
+    add_test(NAME ${entry} COMMAND ${program} ${P_ARGS})
+  endif()
+  # Later entries of one variable win: the entry's places and settings
+  # come after the program's.
+  set_tests_properties(${entry} PROPERTIES TIMEOUT ${timeout} LABELS "${labels}"
+    ENVIRONMENT "${env};${places};${P_ENV}")
+  if(P_RESOURCE_LOCK)
+    set_tests_properties(${entry} PROPERTIES RESOURCE_LOCK "${P_RESOURCE_LOCK}")
   endif()
 endfunction()
 
