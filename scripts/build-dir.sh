@@ -13,6 +13,10 @@ else
   BUILD_DIR=build
   DEFAULT_BUILD_TYPE=Release
 fi
+# BUILD_ONLY=<target> builds that target alone (start.sh: what the station runs).
+if [ -n "${BUILD_ONLY:-}" ]; then
+  BUILD_TARGETS=(--target "$BUILD_ONLY")
+fi
 if [ "$SANITIZE" = fuzzer ]; then
   CMAKE_COMPILERS=(-DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14)
   # Only the fuzz programs and what they load are built with the engine.

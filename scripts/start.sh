@@ -7,7 +7,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
-bash scripts/build.sh
+# Only what the station runs: the tests and benchmarks are scripts/test.sh's,
+# which builds them later into the same build folder.
+BUILD_ONLY=tessel_station_programs bash scripts/build.sh
 if [ "${HEADLESS:-0}" = 1 ]; then
   export QT_QPA_PLATFORM="offscreen:configfile=$PWD/scripts/headless/screen-${HEADLESS_SCREEN:-1280x1024}.json"
 fi
