@@ -27,7 +27,9 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -209,6 +211,7 @@ private slots:
     void funTemplateWorkOnTwoPrinters();
     void kioskOrderSentFromTheWindow_data();
     void kioskOrderSentFromTheWindow();
+    void kioskScenesOfTwoUpSheetsAreMarkedPrinted();
 };
 
 void ProductionPassesTest::reloadWaitsForAStuckPass_data()
@@ -493,6 +496,72 @@ void ProductionPassesTest::kioskOrderSentFromTheWindow()
     }
     lstBooks.sort();
     QCOMPARE(lstBooks, books);
+}
+
+// A kiosk order of three composed scenes (a product other than photos) at
+// 4x6 on a printer with a 6x8 ribbon, printed two to a sheet, with the
+// printed pictures kept as PNGs: every scene printed, both of a sheet, gets
+// its PNG in the printed backup once the order moves there.
+void ProductionPassesTest::kioskScenesOfTwoUpSheetsAreMarkedPrinted()
+{
+    PassFixture f({{kSerialA, {QStringLiteral("4x6"), QStringLiteral("6x8")}}});
+    PassStation& station = *f.pStation;
+    station.show();
+    const MINILAB_CONSOLE_INFO& info = station.ConsoleInfo();
+    tessel::test::KioskJob job;
+    job.iPaperId = 1;
+    job.iApplicationId = 3;
+    job.iQuantity = 3;
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(
+        tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + QStringLiteral("/CKvMonScene5")));
+    QVERIFY(pScene);
+    for (int n = 0; n < job.iQuantity; ++n) {
+        const QString strName = QStringLiteral("card%1.kvs").arg(n);
+        job.pictures << tessel::test::KioskPicture{strName, 1, QString(), false};
+        QDir().mkpath(info.strIncomeFolder + QStringLiteral("/cards"));
+        pScene->InitialMont(300.0f, 0, 1844, 1240, 0, 0);
+        QImage picture(600, 400, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(n * 90, 200, 200));
+        pScene->CreateImageFromQImage(nullptr, &picture, 4, 0, 0, 0, 0x3F, QString(), 0);
+        QCOMPARE(pScene->SaveFile(info.strIncomeFolder + QStringLiteral("/cards/") + strName, false, 0, true, false, 0), 1);
+    }
+    tool.ReleaseRZ7Class(&pScene);
+    tessel::test::MakeKioskUpload(info.strIncomeFolder, QStringLiteral("cards"), {job}, {}, 320);
+    tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+        if (auto* pKiosk = qobject_cast<CLoadOXMDialog*>(pDialog)) {
+            auto* pTable = pKiosk->findChild<QTableWidget*>(QStringLiteral("OXMJobListWidget"));
+            qobject_cast<CJobStatus*>(pTable->cellWidget(0, 0))->m_chkSelect.click();
+            for (QCheckBox* pBox : pKiosk->findChildren<QCheckBox*>())
+                if (pBox->text() == QLatin1String("SavePNG"))
+                    pBox->setChecked(true);
+            pKiosk->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+            return;
+        }
+        auto* pBox = qobject_cast<QMessageBox*>(pDialog);
+        if (pBox && !pBox->buttons().isEmpty())
+            pBox->buttons().first()->click();
+        else
+            pDialog->accept();
+    });
+    CMainCtrlDialog* pConsole = station.findChild<CMainCtrlDialog*>();
+    QVERIFY(pConsole);
+    QTRY_COMPARE_WITH_TIMEOUT(info.pKioskOrderList->size(), 1, 15000);
+    pConsole->OXMButton->click();
+    CKVWorkImageDlg5* pDialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((pDialog = station.findChild<CKVWorkImageDlg5*>()) && pDialog->isVisible(), 10000);
+    QVERIFY(station.EditWorks().size() == 1 && station.EditWorks().first()->boTwoUp);
+    QTest::mouseClick(pDialog->findChild<QPushButton*>(QStringLiteral("PriorityPrintButton")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ended(), 120000);
+    const QString strBackup = station.Setting().m_strProcessImgFolder + QStringLiteral("/BackupJobPrinted");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(strBackup + QStringLiteral("/xml/cards.xml")), 30000);
+    QStringList lstPngs;
+    for (QDirIterator it(strBackup + QStringLiteral("/png"), {QStringLiteral("*.png")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        lstPngs << QFileInfo(it.next()).fileName();
+    lstPngs.sort();
+    QCOMPARE(lstPngs, (QStringList{"card0.png", "card1.png", "card2.png"}));
 }
 
 QTEST_MAIN(ProductionPassesTest)
