@@ -457,11 +457,15 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
     int iUnitCopies = c.iItemCopies;
     QImage page;
 
+    const QString strKioskKey = strPath.mid(strPath.lastIndexOf(QLatin1Char('/')) + 1);
     auto twoUpName = [&] {
-        if (c.iTwoUpCounter % 2 == 0)
+        if (c.iTwoUpCounter % 2 == 0) {
             c.strFirstName = strJobName;
-        else
+            c.iFirstItem = iIndex;
+            c.strFirstKey = strKioskKey;
+        } else {
             c.strSecondName = strJobName;
+        }
         ++c.iTwoUpCounter;
     };
     // Two-up pairing; false when the photo waits for its partner.
@@ -589,7 +593,6 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             bPhotoDone = true;
         }
     }
-    Q_UNUSED(bPaired);
     {
         QWriteLocker position(&slot.positionLock);
         pJob->iCopyIndex = iUnitCopies;
@@ -613,7 +616,18 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         if (bTwoUp)
             pPage->lstFiles << slot.strQueueFolder + QLatin1Char('/') + c.strFirstName
                             << slot.strQueueFolder + QLatin1Char('/') + c.strSecondName;
-        pPage->strKioskImageKey = strPath.mid(strPath.lastIndexOf(QLatin1Char('/')) + 1);
+        pPage->strKioskImageKey = strKioskKey;
+        if (bPaired) {
+            // The sheet's prints: the pair's first, and this one when it
+            // is the pair's second (the last print of an odd count goes
+            // alone).
+            pPage->lstPrintItems << c.iFirstItem;
+            pPage->lstPrintKeys << c.strFirstKey;
+            if (c.iTwoUpCounter % 2 == 0) {
+                pPage->lstPrintItems << iIndex;
+                pPage->lstPrintKeys << strKioskKey;
+            }
+        }
         QWriteLocker pages(&m_pageLock);
         iPageNumber = ++m_iPageCounter;
         prop.dwCustomIndex = quint32(iPageNumber);

@@ -38,6 +38,8 @@ struct MINILAB_PRINT_CURSOR
     int iTwoUpCounter = 0;        // photos sent through two-up pairing in this job
     QString strFirstName;         // job names of the current two-up pair
     QString strSecondName;
+    int iFirstItem = -1;          // the item and kiosk key of the pair's first print
+    QString strFirstKey;
 
     // Copied from the printer table under the queue lock when the job is
     // taken, so that composition never reads the table itself.

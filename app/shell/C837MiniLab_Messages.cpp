@@ -296,36 +296,61 @@ void C837MiniLab::OnPageDone(int iPageIndex)
     }
     DeletePageFiles(page);
     const bool bComplete = pJob->iCount <= iPrinted;
-    // Once a write of the job's order folder failed, nothing more is
-    // counted into it and it gets no marker: it stays unfinished.
-    auto count = [&](int iServiceId) {
-        if (pJob->boWriteFailed)
-            return;
+    // What the page adds to its order's rows: a work made from files counts
+    // its job's row in the units the row's quantity has (a two-up sheet is
+    // one); a kiosk order counts the prints of each of its papers, so a
+    // two-up sheet counts each of its pictures into the row of its paper.
+    QList<QPair<int, int>> lstCounts; // service id, prints
+    auto add = [&](int iServiceId, int iPrints) {
+        for (QPair<int, int>& entry : lstCounts)
+            if (entry.first == iServiceId) {
+                entry.second += iPrints;
+                return;
+            }
+        lstCounts.append({iServiceId, iPrints});
+    };
+    auto paperOf = [&](int iItem) -> MINILAB_ORDER_PAPER_INFO* {
+        for (MINILAB_ORDER_PAPER_INFO* pPaper : qAsConst(pWork->lstOrderPapers))
+            if (pPaper && iItem < pPaper->iEndItem)
+                return pPaper;
+        return nullptr;
+    };
+    if (pWork->strKioskName.isEmpty()) {
+        add(pJob->iServiceId, page.iCopies);
+    } else if (!page.lstPrintItems.isEmpty()) {
+        for (int iItem : page.lstPrintItems)
+            if (MINILAB_ORDER_PAPER_INFO* pPaper = paperOf(iItem))
+                add(pPaper->iServiceId, 1);
+    } else if (MINILAB_ORDER_PAPER_INFO* pPaper = paperOf(page.iItemIndex)) {
+        add(pPaper->iServiceId, page.iCopies);
+    }
+    // Every row is counted before the marker. Once a write of the job's
+    // order folder failed, nothing more is counted into it and it gets no
+    // marker: it stays unfinished.
+    if (!lstCounts.isEmpty() && !pJob->boWriteFailed) {
         const QString strDatabase = OrderDatabasePath(pJob);
-        if (!m_recordData.WriteRealQuantity_Tessel(strDatabase, iServiceId, pJob, page.iCopies, bComplete)) {
-            OrderWriteFailed(pJob, strDatabase, QStringLiteral("the real quantity cannot be written"));
-            return;
+        bool bCounted = true;
+        for (const QPair<int, int>& entry : qAsConst(lstCounts)) {
+            if (!m_recordData.WriteRealQuantity_Tessel(strDatabase, entry.first, pJob, entry.second, bComplete)) {
+                OrderWriteFailed(pJob, strDatabase, QStringLiteral("the real quantity cannot be written"));
+                bCounted = false;
+                break;
+            }
         }
         // Every page is saved and counted: nothing writes the order's
         // records any more, and the folder is handed over without the
         // emptied journal of its writers.
-        if (bComplete)
+        if (bCounted && bComplete) {
             tessel::records::RemoveEmptyJournal(strDatabase);
-        if (bComplete && !WriteFinishMarker(pJob))
-            OrderWriteFailed(pJob, JobPrintJobFolder(pJob) + QStringLiteral("/clientdata/order/") + pJob->strOrderSN +
-                                       QStringLiteral(".finish"),
-                             QStringLiteral("the finish marker cannot be written"));
-    };
-    if (pWork->strKioskName.isEmpty()) {
-        count(pJob->iServiceId);
+            if (!WriteFinishMarker(pJob))
+                OrderWriteFailed(pJob,
+                                 JobPrintJobFolder(pJob) + QStringLiteral("/clientdata/order/") + pJob->strOrderSN +
+                                     QStringLiteral(".finish"),
+                                 QStringLiteral("the finish marker cannot be written"));
+        }
+    }
+    if (pWork->strKioskName.isEmpty())
         return;
-    }
-    for (MINILAB_ORDER_PAPER_INFO* pPaper : qAsConst(pWork->lstOrderPapers)) {
-        if (!pPaper || pPaper->iEndItem <= page.iItemIndex)
-            continue;
-        count(pPaper->iServiceId);
-        break;
-    }
     if (pWork->boMarkPrinted && !page.strKioskImageKey.isEmpty()) {
         QString strFolder = pWork->strOrderFolder;
         if (strFolder.endsWith(QLatin1Char('/')))
@@ -334,8 +359,12 @@ void C837MiniLab::OnPageDone(int iPageIndex)
         const QString strInfoFolder = m_setting.m_strProcessImgFolder + QStringLiteral("/PrintedInfo");
         QDir().mkpath(strInfoFolder);
         CKVTool5 tool;
-        tool.WriteProfile(QStringLiteral("FinishPrinted"), page.strKioskImageKey, QStringLiteral("1"),
-                          strInfoFolder + QLatin1Char('/') + strName + QStringLiteral(".xml"));
+        // Every picture on the page is printed, both of a two-up sheet.
+        const QStringList lstKeys = page.lstPrintKeys.isEmpty() ? QStringList{page.strKioskImageKey} : page.lstPrintKeys;
+        for (const QString& strKey : lstKeys)
+            if (!strKey.isEmpty())
+                tool.WriteProfile(QStringLiteral("FinishPrinted"), strKey, QStringLiteral("1"),
+                                  strInfoFolder + QLatin1Char('/') + strName + QStringLiteral(".xml"));
     }
 }
 

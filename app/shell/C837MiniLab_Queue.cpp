@@ -7,6 +7,8 @@
 
 #include "CKvListItem5.h"
 #include "KVTool5.h"
+#include "MinilabImageInfo.h"
+#include "PrinterStatusEntry.h"
 #include "TranslateLookups.h"
 #include "WorkPrintCounts.h"
 
@@ -29,20 +31,66 @@ QString C837MiniLab::PrintingStatusText(unsigned char byLanguage, QString strApp
 
 namespace {
 
+// Whether a printer's paper takes prints of size class k: its own size, or
+// for 6xN strips any six-inch paper.
+bool PrinterCarriesClass(const MINILAB_PRINTER_INFO& printer, int k)
+{
+    if (k < 0 || k >= MINILAB_SIZE_CLASSES)
+        return false;
+    const int iBits = k == 6 ? (1 | 4 | 8) : (1 << k);
+    return (PrinterOfferedSizes(printer) & iBits) != 0;
+}
+
+bool IsBound(const QHash<QString, MINILAB_PRINTER_INFO>& hashPrinters, const QString& strSerial)
+{
+    auto it = hashPrinters.constFind(strSerial);
+    return it != hashPrinters.cend() && it->iSlotIndex >= 0 && it->iSlotIndex < MINILAB_PRINTER_SLOTS;
+}
+
+// Whether any printer bound to a printer slot carries paper of size class k.
+bool AnyPrinterCarries(const QHash<QString, MINILAB_PRINTER_INFO>& hashPrinters, int k)
+{
+    for (auto it = hashPrinters.cbegin(); it != hashPrinters.cend(); ++it)
+        if (it->iSlotIndex >= 0 && it->iSlotIndex < MINILAB_PRINTER_SLOTS && PrinterCarriesClass(*it, k))
+            return true;
+    return false;
+}
+
 // The printer that produces a work's jobs: the first chosen printer when it
 // is enabled and bound to a printer slot, else the first bound printer that
 // is not paused, in slot order; empty when the station has none.
 // With a size code, a chosen printer whose paper group holds that size
 // comes first: a work of several sizes spreads over the printers that were
-// picked for them instead of sending every job to the first.
+// picked for them instead of sending every job to the first. A work made
+// from files sends a size only to a printer whose paper takes it (a chosen
+// one first, else any bound one in slot order); empty when none does. A
+// kiosk work keeps the printers its order was loaded for.
 QString ChooseJobPrinter(const MINILAB_WORK_INFO* pWork, const QHash<QString, MINILAB_PRINTER_INFO>& hashPrinters,
                          const MINILAB_PRINTER_SLOT* pSlots, const QHash<QString, bool>& hashPaused,
                          int iSizeCode = 0)
 {
-    auto bound = [&](const QString& strSerial) {
-        auto it = hashPrinters.constFind(strSerial);
-        return it != hashPrinters.cend() && it->iSlotIndex >= 0 && it->iSlotIndex < MINILAB_PRINTER_SLOTS;
-    };
+    auto bound = [&](const QString& strSerial) { return IsBound(hashPrinters, strSerial); };
+    const int k = SizeClassOfCode(iSizeCode);
+    if (k >= 0 && pWork->strKioskName.isEmpty()) {
+        auto carries = [&](const QString& strSerial) {
+            return bound(strSerial) && PrinterCarriesClass(*hashPrinters.constFind(strSerial), k);
+        };
+        for (const MINILAB_SELECT_PRINTER_INFO& choice : pWork->lstPrinters)
+            if ((choice.iPaperGroup & iSizeCode) != 0 && carries(choice.strPrinterKey))
+                return choice.strPrinterKey;
+        for (const MINILAB_SELECT_PRINTER_INFO& choice : pWork->lstPrinters)
+            if (carries(choice.strPrinterKey))
+                return choice.strPrinterKey;
+        // A paused printer comes last: its jobs wait until it goes on.
+        for (bool bPausedToo : {false, true})
+            for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i) {
+                const QString& strSerial = pSlots[i].strSerial;
+                if (!strSerial.isEmpty() && carries(strSerial) && hashPrinters.constFind(strSerial)->iSlotIndex == i &&
+                    (bPausedToo || !hashPaused.value(strSerial, false)))
+                    return strSerial;
+            }
+        return QString();
+    }
     if (iSizeCode != 0)
         for (const MINILAB_SELECT_PRINTER_INFO& choice : pWork->lstPrinters)
             if ((choice.iPaperGroup & iSizeCode) != 0 && bound(choice.strPrinterKey))
@@ -56,6 +104,82 @@ QString ChooseJobPrinter(const MINILAB_WORK_INFO* pWork, const QHash<QString, MI
             return strSerial;
     }
     return QString();
+}
+
+// The size classes the work has prints of (either copy set).
+unsigned int ClassesWithPrints(MINILAB_WORK_INFO* pWork)
+{
+    int c1[MINILAB_SIZE_CLASSES] = {};
+    int c2[MINILAB_SIZE_CLASSES] = {};
+    const bool boTwoUp = pWork->boTwoUp;
+    pWork->boTwoUp = false;
+    CountWorkPrints(pWork, &c1[0], &c1[1], &c1[2], &c1[3], &c1[4], &c1[5], &c1[6], false);
+    CountWorkPrints(pWork, &c2[0], &c2[1], &c2[2], &c2[3], &c2[4], &c2[5], &c2[6], true);
+    pWork->boTwoUp = boTwoUp;
+    unsigned int uClasses = 0;
+    for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
+        if (pWork->boSize[k] && (c1[k] > 0 || c2[k] > 0))
+            uClasses |= 1u << k;
+    return uClasses;
+}
+
+// Takes the prints of the size classes uClasses out of pWork into a new
+// open work over a copy of its pictures (same order, crops, angles and
+// templates, a restore folder name of its own): pWork keeps every other
+// size and the new work only these. Null when no list can be made.
+MINILAB_WORK_INFO* SplitOffClasses(MINILAB_WORK_INFO* pWork, unsigned int uClasses, const QString& strAppFolder)
+{
+    CKvListItem5* pOld = pWork->pItemList;
+    CKVTool5 tool;
+    auto* pList = static_cast<CKvListItem5*>(tool.CreateRZ7Class(strAppFolder + QStringLiteral("/CKVListItem5")));
+    if (!pList)
+        return nullptr;
+    const bool b6xN = (uClasses & (1u << 6)) != 0;
+    pList->SetThumbSize(b6xN ? 461 : 220, b6xN ? 461 : 220);
+    pList->Initial(strAppFolder, strAppFolder + QStringLiteral("/CKvImgRW5"));
+    // A chosen photo lies by its EXIF turn, as in the work; the copies take
+    // each item's angle along.
+    pList->SetUseExif(true);
+    const int n = pOld->GetItemCnt();
+    for (int i = 0; i < n; ++i) {
+        if (!pList->AppendItemFrom(pOld, i))
+            continue;
+        const int iNew = pList->GetItemCnt() - 1;
+        const QSize print = pOld->GetItemPrintSize(i);
+        if (print.width() > 0 && print.height() > 0)
+            pList->SetItemPrintSize(iNew, iNew, print.width(), print.height());
+        // The item copy shares its record with the original: each list
+        // gets one of its own.
+        pList->SetItemData(iNew, nullptr);
+        void* pData = nullptr;
+        if (!pOld->GetItemData(i, &pData) || !pData)
+            continue;
+        auto* pSource = static_cast<MINILAB_IMAGE_INFO*>(pData);
+        auto* pCopy = new MINILAB_IMAGE_INFO;
+        InitImageProcessParam(pCopy);
+        CopyImageRecord(pSource, pCopy);
+        for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k) {
+            const bool bMoves = k < MINILAB_SIZE_CLASSES && (uClasses & (1u << k)) != 0;
+            MINILAB_IMAGE_INFO* pLoses = bMoves ? pSource : pCopy;
+            pLoses->iPrintCount[k] = 0;
+            pLoses->iMattePrintCount[k] = 0;
+        }
+        pList->SetItemData(iNew, pCopy);
+    }
+    pList->SetAutoRotate(pWork->lstFunTemplates.isEmpty() && pWork->strIDTemplate.isEmpty(), pWork->iPrintWidth,
+                         pWork->iPrintHeight);
+    pList->SetItemAttribute(0, ITEM_ATTRI_SELECT, QVariant(true));
+    MINILAB_WORK_INFO* pNew = NewPartWork(pWork, pList);
+    pNew->lstFunTemplates = pWork->lstFunTemplates;
+    pNew->boMatte = pWork->boMatte;
+    pNew->iRunMode = pWork->iRunMode;
+    pNew->strTimeStamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMddhhmmsszzz"));
+    for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
+        const bool bMoves = (uClasses & (1u << k)) != 0;
+        pNew->boSize[k] = pWork->boSize[k] && bMoves;
+        pWork->boSize[k] = pWork->boSize[k] && !bMoves;
+    }
+    return pNew;
 }
 
 } // namespace
@@ -79,6 +203,36 @@ void C837MiniLab::priorityPrint(bool bPriority, MINILAB_WORK_INFO* pWorkInfo)
     // list's reading thread, whose thumbnail callback writes a kiosk
     // picture's record, ends first (as when the work dialog sends a work).
     pWorkInfo->pItemList->StopReadThumb();
+    // A size no printer has paper for is not sent: the operator is told, and
+    // its prints stay in an open work (the work itself when it has nothing
+    // else, else a new one beside it) while the other sizes are sent. A
+    // kiosk order keeps the paper rule of its loading. An edit-mode work
+    // prints into the order being edited and goes whole or not at all.
+    QString strNoPaper;
+    MINILAB_WORK_INFO* pKeptOpen = nullptr;
+    if (pWorkInfo->strKioskName.isEmpty()) {
+        const unsigned int uPrints = ClassesWithPrints(pWorkInfo);
+        unsigned int uLacking = 0;
+        QStringList lstLines;
+        for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
+            if ((uPrints & (1u << k)) == 0 || AnyPrinterCarries(m_setting.m_hashPrinters, k))
+                continue;
+            uLacking |= 1u << k;
+            lstLines << QStringLiteral("No printer has %1 paper").arg(QLatin1String(SizeClassName(k)));
+        }
+        strNoPaper = lstLines.join(QLatin1Char('\n'));
+        if (uLacking != 0 && (uLacking == uPrints || pWorkInfo->iRunMode != 0)) {
+            ShowMessage(QMessageBox::Information, QStringLiteral("Warning"), strNoPaper, false);
+            return;
+        }
+        if (uLacking != 0) {
+            pKeptOpen = SplitOffClasses(pWorkInfo, uLacking, m_strAppFolder);
+            if (!pKeptOpen) {
+                ShowMessage(QMessageBox::Information, QStringLiteral("Warning"), strNoPaper, false);
+                return;
+            }
+        }
+    }
     // 2
     const DefaultPrintChoice choice = ConsoleDefaultPrint(true);
     // 3
@@ -88,6 +242,7 @@ void C837MiniLab::priorityPrint(bool bPriority, MINILAB_WORK_INFO* pWorkInfo)
     pWorkInfo->boIndexSplit = choice.bIndexSplit;
     pWorkInfo->boMarkPrinted = !pWorkInfo->strKioskName.isEmpty() && m_setting.m_boSaveShareFolderJPG;
     // Each work has exactly one owner list: the sent list from here on.
+    const int iOpenIndex = int(m_lstEditWorks.indexOf(pWorkInfo));
     m_lstEditWorks.removeAll(pWorkInfo);
     if (!m_lstPrintWorks.contains(pWorkInfo))
         m_lstPrintWorks.append(pWorkInfo);
@@ -162,6 +317,15 @@ void C837MiniLab::priorityPrint(bool bPriority, MINILAB_WORK_INFO* pWorkInfo)
     // 12
     for (int i = 0; i < MINILAB_PRINTER_SLOTS; ++i)
         PrintThreadControl(i, 4);
+    // The prints that were not sent stay open in the sent work's place among
+    // the open works (so the current one when the sent work was), or after
+    // them for a work that was not open itself (a page, one picture).
+    if (pKeptOpen) {
+        if (iOpenIndex >= 0)
+            m_lstEditWorks.insert(qMin(iOpenIndex, int(m_lstEditWorks.size())), pKeptOpen);
+        else
+            m_lstEditWorks.append(pKeptOpen);
+    }
     // 13
     ConsoleUpdateButtonStates();
     // 14
@@ -178,6 +342,8 @@ void C837MiniLab::priorityPrint(bool bPriority, MINILAB_WORK_INFO* pWorkInfo)
         }
         m_pEditModeMessage->show();
     }
+    if (pKeptOpen)
+        ShowMessage(QMessageBox::Information, QStringLiteral("Warning"), strNoPaper, false);
 }
 
 MINILAB_JOB_INFO* C837MiniLab::CreateJob(bool bPriority, int iCount, int iSizeCode, MINILAB_WORK_INFO* pWork,

@@ -7,6 +7,7 @@
 // is cleared; handlers copy the fields under the page lock and work on the
 // copy.
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +28,11 @@ struct MINILAB_PAGE_INFO
     QString strPrinterSerial;
     QStringList lstFiles;      // further files of the page, deleted with it
     QString strKioskImageKey;  // the picture's key in its kiosk order, empty otherwise
+    // A two-up sheet: the work's item of each print on it (one or two; the
+    // sheet itself counts one of iCopies), and their kiosk keys. Empty for
+    // any other page, whose iCopies prints are all of iItemIndex.
+    QList<int> lstPrintItems;
+    QStringList lstPrintKeys;
 };
 
 #endif

@@ -176,6 +176,7 @@ void CKVWorkImageDlg5::OnPagePrintBtn()
     }
     // 8: the copies leave the work only when the main window took the page
     // work; a refused one is released whole and nothing changes.
+    const qsizetype iOpenBefore = m_pWorkList ? m_pWorkList->size() : 0;
     if (!HandWorkToPrint(false, pPage)) {
         delete pPage;
         return;
@@ -194,6 +195,10 @@ void CKVWorkImageDlg5::OnPagePrintBtn()
     }
     // A page print is one press, not a held run: its copies are written now.
     FlushPendingWrites();
+    // Prints of a size no printer has paper for stayed behind in a work of
+    // their own: it gets its tab.
+    if (m_pWorkList && m_pWorkList->size() != iOpenBefore)
+        RebuildWorkTabs();
     // The totals follow at the next paint.
     update();
 }

@@ -13,13 +13,16 @@
 #include "CMainCtrlDialog.h"
 #include "ConsoleSeams.h"
 #include "KVTool5.h"
+#include "MinilabWork.h"
 #include "PhotoFiles.h"
+#include "PrinterTable.h"
 #include "PromptLayer.h"
 #include "TestSupport.h"
 #include "StationStart.h"
 #include "TesselPlaces.h"
 #include "WorkPrintCounts.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -67,6 +70,23 @@ void WritePrinters(const QStringList& lstSerials)
                       .arg(i + 1)
                       .arg(lstSerials.at(i));
     QVERIFY(RunSql(strPrinters, lstSql));
+}
+
+// Enabled printers with their paper, in this row order.
+void WritePrintersWithPaper(const QList<QPair<QString, QStringList>>& lstPrinters)
+{
+    const QString d = tessel::UserDataFolder();
+    QString strError;
+    QVERIFY2(tessel::EnsurePrinterTable(d, &strError), qPrintable(strError));
+    QList<tessel::PrinterEntry> lstEntries;
+    for (const auto& printer : lstPrinters) {
+        tessel::PrinterEntry entry;
+        entry.strSerial = printer.first;
+        entry.lstPapers = printer.second;
+        lstEntries << entry;
+    }
+    QCOMPARE(tessel::PrinterTable(tessel::PrinterTableFile(d)).replace(lstEntries, &strError),
+             tessel::PrinterTable::Result::Ok);
 }
 
 bool MakeSceneFile(const QString& strPath, QColor colour = Qt::darkCyan)
@@ -150,6 +170,8 @@ private slots:
     void kioskOrderMakesOneWork();
     void quitFromConsole_data();
     void quitFromConsole();
+    void sendKeepsSizesWithoutPaperOpen_data();
+    void sendKeepsSizesWithoutPaperOpen();
     void editModeLoadsUnitsByNumber_data();
     void editModeLoadsUnitsByNumber();
 
@@ -586,6 +608,122 @@ void TestConsoleStation::kioskOrderMakesOneWork()
     QCOMPARE(pWork->lstPrinters.first().bPrinterFlag, false);
     QVERIFY(info.pKioskOrderList->isEmpty());
     QVERIFY(info.pKioskFolderList->isEmpty());
+}
+
+void TestConsoleStation::sendKeepsSizesWithoutPaperOpen_data()
+{
+    // The work's sizes; what goes to which printer; what stays open; what
+    // the operator is told.
+    QTest::addColumn<QStringList>("sizes");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<QStringList>("told");
+    const QString strNo57 = QStringLiteral("Warning: No printer has 5x7 paper");
+    QTest::newRow("5x7 beside 4x6") << QStringList{"4x6", "5x7"} << QStringList{"4x6 STANDIN-1"}
+                                    << QStringList{"5x7"} << QStringList{strNo57};
+    QTest::newRow("5x7 alone") << QStringList{"5x7"} << QStringList() << QStringList{"5x7"} << QStringList{strNo57};
+    QTest::newRow("5x7 and 8x10 beside 6x9")
+        << QStringList{"5x7", "6x9", "8x10"} << QStringList{"6x9 STANDIN-2"} << QStringList{"5x7", "8x10"}
+        << QStringList{QStringLiteral("Warning: No printer has 5x7 paper\nNo printer has 8x10 paper")};
+    // Each size goes to a printer with its paper, whichever was chosen.
+    QTest::newRow("every size has paper") << QStringList{"4x6", "6x9"}
+                                          << QStringList{"4x6 STANDIN-1", "6x9 STANDIN-2"} << QStringList()
+                                          << QStringList();
+}
+
+// Send in the work dialog, for a work loaded for the first printer's 4x6
+// paper and given more sizes: a size that no printer has paper for is not
+// sent and is told; its prints stay open in the work dialog (all of the
+// work's pictures, with only those sizes), while the other sizes print.
+void TestConsoleStation::sendKeepsSizesWithoutPaperOpen()
+{
+    QFETCH(QStringList, sizes);
+    QFETCH(QStringList, sent);
+    QFETCH(QStringList, open);
+    QFETCH(QStringList, told);
+    WritePrintersWithPaper({{QStringLiteral("STANDIN-1"), {QStringLiteral("4x6"), QStringLiteral("6x8")}},
+                            {QStringLiteral("STANDIN-2"), {QStringLiteral("6x8"), QStringLiteral("6x9")}}});
+    StationProbe window;
+    window.show();
+    QStringList lstTold;
+    tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+        auto* pBox = qobject_cast<QMessageBox*>(pDialog);
+        if (!pBox || pBox->buttons().isEmpty())
+            return;
+        // Send's own question is answered; what the station tells is kept.
+        if (pBox->windowTitle() != QLatin1String("Attention"))
+            lstTold << pBox->windowTitle() + QStringLiteral(": ") + pBox->text().trimmed();
+        pBox->buttons().first()->click();
+    });
+    QStringList lstPhotos;
+    for (int i = 0; i < 3; ++i) {
+        const QString strPath = m_places->root() + QStringLiteral("/photo%1.jpg").arg(i);
+        QVERIFY(tessel::test::WriteBytes(strPath,
+                                         tessel::test::EncodeJpeg(tessel::test::MakePicture(120, 80, Qt::darkGreen))));
+        lstPhotos << strPath;
+    }
+    MINILAB_SELECT_PRINTER_INFO choice;
+    choice.strPrinterKey = QStringLiteral("STANDIN-1");
+    choice.iPaperGroup = 1;
+    window.loadFiles(lstPhotos, {choice}, false);
+    QCOMPARE(window.EditWorks().size(), 1);
+    MINILAB_WORK_INFO* pWork = window.EditWorks().first();
+    // The sizes as Add Size leaves them: one copy of every picture each.
+    auto classOf = [](const QString& strSize) {
+        for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
+            if (strSize == QLatin1String(SizeClassName(k)))
+                return k;
+        return -1;
+    };
+    for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
+        pWork->boSize[k] = false;
+        pWork->iCopies[k] = 0;
+    }
+    for (const QString& strSize : sizes) {
+        const int k = classOf(strSize);
+        QVERIFY(k >= 0);
+        pWork->boSize[k] = true;
+        pWork->iCopies[k] = 1;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!window.DialogTimerActive() && window.findChild<CKVWorkImageDlg5*>(), 5000);
+    CKVWorkImageDlg5* d = window.findChild<CKVWorkImageDlg5*>();
+    QVERIFY(d && d->isVisible());
+    QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("PriorityPrintButton")), Qt::LeftButton);
+
+    QCOMPARE(lstTold, told);
+    // What went to the printers, read before any event lets a job end.
+    QStringList lstSent;
+    for (MINILAB_WORK_INFO* pSent : window.PrintWorks())
+        for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
+            if (MINILAB_JOB_INFO* pJob = pSent->pJobs[k]) {
+                lstSent << QString::fromLatin1(SizeClassName(k)) + QLatin1Char(' ') + pJob->strPrinterSerial;
+                QCOMPARE(pJob->iCount, int(lstPhotos.size()));
+            }
+    QCOMPARE(lstSent, sent);
+    QCOMPARE(window.PrintWorks().size(), sent.isEmpty() ? 0 : 1);
+    // What stayed open: every picture, with only the sizes without paper.
+    QStringList lstOpen;
+    QCOMPARE(window.EditWorks().size(), open.isEmpty() ? 0 : 1);
+    if (!open.isEmpty()) {
+        MINILAB_WORK_INFO* pOpen = window.EditWorks().first();
+        QCOMPARE(pOpen->iState.load(), 1);
+        QCOMPARE(pOpen->pItemList->GetItemCnt(), int(lstPhotos.size()));
+        int c[MINILAB_SIZE_CLASSES] = {};
+        CountWorkPrints(pOpen, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], false);
+        for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k) {
+            if (c[k] != 0)
+                lstOpen << QString::fromLatin1(SizeClassName(k));
+            QCOMPARE(c[k], c[k] != 0 ? int(lstPhotos.size()) : 0);
+        }
+        // The work dialog shows it.
+        QTRY_VERIFY_WITH_TIMEOUT(!window.DialogTimerActive(), 5000);
+        CKVWorkImageDlg5* pShown = window.findChild<CKVWorkImageDlg5*>();
+        QVERIFY(pShown && pShown->isVisible());
+        QCOMPARE(pShown->ImagePool()->GetListItem(), pOpen->pItemList);
+    }
+    QCOMPARE(lstOpen, open);
+    // The sent sizes print to their end.
+    QTRY_VERIFY_WITH_TIMEOUT(window.QueuedJobCount() == 0 && window.PrintWorks().isEmpty(), 60000);
 }
 
 void TestConsoleStation::quitFromConsole_data()

@@ -7,10 +7,14 @@
 
 #include "C837MiniLab.h"
 
+#include "CJobStatus.h"
+#include "CKVWorkImageDlg5.h"
 #include "CKvListItem5.h"
+#include "CLoadOXMDialog.h"
 #include "CKvMonScene5.h"
 #include "CMainCtrlDialog.h"
 #include "KVTool5.h"
+#include "KioskOrders.h"
 #include "PhotoFiles.h"
 #include "PrinterTable.h"
 #include "ProductionHooks.h"
@@ -22,8 +26,14 @@
 
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QAbstractButton>
+#include <QCheckBox>
 #include <QDir>
+#include <QDirIterator>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -39,6 +49,9 @@ using tessel::test::QueryRows;
 using tessel::test::WaitWithoutEvents;
 
 namespace {
+
+// The jobs of a kiosk order: its paper id and its number of pictures.
+using KioskJobSizes = QList<QPair<int, int>>;
 
 const QString kSerialA = QStringLiteral("SN-PA");
 const QString kSerialB = QStringLiteral("SN-PB");
@@ -196,6 +209,9 @@ private slots:
     void reloadWaitsForAStuckPass_data();
     void reloadWaitsForAStuckPass();
     void funTemplateWorkOnTwoPrinters();
+    void kioskOrderSentFromTheWindow_data();
+    void kioskOrderSentFromTheWindow();
+    void kioskScenesOfTwoUpSheetsAreMarkedPrinted();
 };
 
 void ProductionPassesTest::reloadWaitsForAStuckPass_data()
@@ -371,6 +387,181 @@ void ProductionPassesTest::funTemplateWorkOnTwoPrinters()
     }
     lstPrinted.sort();
     QCOMPARE(lstPrinted, (QStringList{"1", "2"}));
+}
+
+void ProductionPassesTest::kioskOrderSentFromTheWindow_data()
+{
+    // The printers (paper sizes), the order's jobs (kiosk paper id and
+    // pictures; 1 is 4x6, 4 is 6x9) and each order folder's books: the
+    // copies of its units, then every service row as "paper|quantity|
+    // printed" in row order.
+    QTest::addColumn<QStringList>("printers"); // "serial:size,size"
+    QTest::addColumn<KioskJobSizes>("jobs");
+    QTest::addColumn<QStringList>("books");
+    const QString strA = kSerialA + QStringLiteral(":4x6,6x8");
+    const QString strB = kSerialB + QStringLiteral(":6x8,6x9");
+    // Printer A's ribbon is 6x8: its 4x6 prints go two to a sheet, 15
+    // prints on 8 sheets.
+    QTest::newRow("two printers at once")
+        << QStringList{strA, strB} << KioskJobSizes{{1, 15}, {4, 15}}
+        << QStringList{QStringLiteral("15 units: 1|15|0, 4|15|15"), QStringLiteral("15 units: 1|15|15, 4|15|0")};
+    QTest::newRow("one printer") << QStringList{strA} << KioskJobSizes{{1, 15}}
+                                 << QStringList{QStringLiteral("15 units: 1|15|15")};
+    // The second sheet holds the first job's last picture and the second
+    // job's first.
+    QTest::newRow("a sheet of two jobs") << QStringList{strA} << KioskJobSizes{{1, 3}, {1, 2}}
+                                         << QStringList{QStringLiteral("5 units: 1|3|3, 1|2|2")};
+}
+
+// A kiosk order as the operator prints it: loaded through the load-kiosk
+// dialog and sent with the work dialog's Send, each job on the printer the
+// dialog picked for its paper, two printers printing at once (neither
+// thread composes its first unit before the other has begun its own). Each
+// order folder counts every print of its units into its own job's row,
+// before its marker; the other papers' rows stay at nothing printed.
+void ProductionPassesTest::kioskOrderSentFromTheWindow()
+{
+    QFETCH(QStringList, printers);
+    QFETCH(KioskJobSizes, jobs);
+    QFETCH(QStringList, books);
+    QList<tessel::road::RoadPrinter> lstPrinters;
+    for (const QString& strPrinter : printers)
+        lstPrinters.append({strPrinter.section(QLatin1Char(':'), 0, 0),
+                            strPrinter.section(QLatin1Char(':'), 1).split(QLatin1Char(','))});
+    PassFixture f(lstPrinters);
+    PassStation& station = *f.pStation;
+    station.show();
+    QList<tessel::test::KioskJob> kioskJobs;
+    for (int j = 0; j < jobs.size(); ++j) {
+        tessel::test::KioskJob job;
+        job.iPaperId = jobs.at(j).first;
+        job.iQuantity = jobs.at(j).second;
+        for (int n = 0; n < job.iQuantity; ++n)
+            job.pictures << tessel::test::KioskPicture{QStringLiteral("p%1_%2.jpg").arg(j).arg(n), 1, QString(), true};
+        kioskJobs << job;
+    }
+    const MINILAB_CONSOLE_INFO& info = station.ConsoleInfo();
+    tessel::test::MakeKioskUpload(info.strIncomeFolder, QStringLiteral("order"), kioskJobs, {}, 320);
+    // The load-kiosk dialog: the order ticked and handed over; every box
+    // (Send's question) answered with its first button.
+    int iKioskDialogs = 0;
+    tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+        auto* pKiosk = qobject_cast<CLoadOXMDialog*>(pDialog);
+        if (!pKiosk) {
+            auto* pBox = qobject_cast<QMessageBox*>(pDialog);
+            if (pBox && !pBox->buttons().isEmpty())
+                pBox->buttons().first()->click();
+            else
+                pDialog->accept();
+            return;
+        }
+        ++iKioskDialogs;
+        auto* pTable = pKiosk->findChild<QTableWidget*>(QStringLiteral("OXMJobListWidget"));
+        qobject_cast<CJobStatus*>(pTable->cellWidget(0, 0))->m_chkSelect.click();
+        pKiosk->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+    });
+    std::mutex mutex;
+    std::condition_variable wake;
+    QSet<int> setBegun;
+    const int iPrinters = int(printers.size());
+    tessel::production::SetUnitHook([&](int iPrinter, int) {
+        std::unique_lock<std::mutex> lock(mutex);
+        setBegun.insert(iPrinter);
+        wake.notify_all();
+        wake.wait_for(lock, std::chrono::seconds(30), [&] { return setBegun.size() >= iPrinters; });
+    });
+    CMainCtrlDialog* pConsole = station.findChild<CMainCtrlDialog*>();
+    QVERIFY(pConsole);
+    QTRY_COMPARE_WITH_TIMEOUT(info.pKioskOrderList->size(), 1, 15000);
+    pConsole->OXMButton->click();
+    QCOMPARE(iKioskDialogs, 1);
+    CKVWorkImageDlg5* pDialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((pDialog = station.findChild<CKVWorkImageDlg5*>()) && pDialog->isVisible(), 10000);
+    QTest::mouseClick(pDialog->findChild<QPushButton*>(QStringLiteral("PriorityPrintButton")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ended(), 120000);
+    tessel::production::SetUnitHook({});
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        QCOMPARE(setBegun.size(), iPrinters);
+    }
+    const QStringList lstFolders = f.OrderFolders();
+    QStringList lstBooks;
+    for (const QString& strSN : lstFolders) {
+        QVERIFY(f.Finished(strSN));
+        lstBooks << QueryRows(f.Database(strSN), QStringLiteral("SELECT SUM(Copy) FROM ImageTable")).join(QString()) +
+                        QStringLiteral(" units: ") +
+                        QueryRows(f.Database(strSN), QStringLiteral("SELECT PaperId, Quantity, RealQuantity FROM "
+                                                                    "ServiceTable ORDER BY ServiceId"))
+                            .join(QStringLiteral(", "));
+    }
+    lstBooks.sort();
+    QCOMPARE(lstBooks, books);
+}
+
+// A kiosk order of three composed scenes (a product other than photos) at
+// 4x6 on a printer with a 6x8 ribbon, printed two to a sheet, with the
+// printed pictures kept as PNGs: every scene printed, both of a sheet, gets
+// its PNG in the printed backup once the order moves there.
+void ProductionPassesTest::kioskScenesOfTwoUpSheetsAreMarkedPrinted()
+{
+    PassFixture f({{kSerialA, {QStringLiteral("4x6"), QStringLiteral("6x8")}}});
+    PassStation& station = *f.pStation;
+    station.show();
+    const MINILAB_CONSOLE_INFO& info = station.ConsoleInfo();
+    tessel::test::KioskJob job;
+    job.iPaperId = 1;
+    job.iApplicationId = 3;
+    job.iQuantity = 3;
+    CKVTool5 tool;
+    auto* pScene = static_cast<CKvMonScene5*>(
+        tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + QStringLiteral("/CKvMonScene5")));
+    QVERIFY(pScene);
+    for (int n = 0; n < job.iQuantity; ++n) {
+        const QString strName = QStringLiteral("card%1.kvs").arg(n);
+        job.pictures << tessel::test::KioskPicture{strName, 1, QString(), false};
+        QDir().mkpath(info.strIncomeFolder + QStringLiteral("/cards"));
+        pScene->InitialMont(300.0f, 0, 1844, 1240, 0, 0);
+        QImage picture(600, 400, QImage::Format_RGB32);
+        picture.fill(QColor::fromHsv(n * 90, 200, 200));
+        pScene->CreateImageFromQImage(nullptr, &picture, 4, 0, 0, 0, 0x3F, QString(), 0);
+        QCOMPARE(pScene->SaveFile(info.strIncomeFolder + QStringLiteral("/cards/") + strName, false, 0, true, false, 0), 1);
+    }
+    tool.ReleaseRZ7Class(&pScene);
+    tessel::test::MakeKioskUpload(info.strIncomeFolder, QStringLiteral("cards"), {job}, {}, 320);
+    tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+        if (auto* pKiosk = qobject_cast<CLoadOXMDialog*>(pDialog)) {
+            auto* pTable = pKiosk->findChild<QTableWidget*>(QStringLiteral("OXMJobListWidget"));
+            qobject_cast<CJobStatus*>(pTable->cellWidget(0, 0))->m_chkSelect.click();
+            for (QCheckBox* pBox : pKiosk->findChildren<QCheckBox*>())
+                if (pBox->text() == QLatin1String("SavePNG"))
+                    pBox->setChecked(true);
+            pKiosk->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+            return;
+        }
+        auto* pBox = qobject_cast<QMessageBox*>(pDialog);
+        if (pBox && !pBox->buttons().isEmpty())
+            pBox->buttons().first()->click();
+        else
+            pDialog->accept();
+    });
+    CMainCtrlDialog* pConsole = station.findChild<CMainCtrlDialog*>();
+    QVERIFY(pConsole);
+    QTRY_COMPARE_WITH_TIMEOUT(info.pKioskOrderList->size(), 1, 15000);
+    pConsole->OXMButton->click();
+    CKVWorkImageDlg5* pDialog = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT((pDialog = station.findChild<CKVWorkImageDlg5*>()) && pDialog->isVisible(), 10000);
+    QVERIFY(station.EditWorks().size() == 1 && station.EditWorks().first()->boTwoUp);
+    QTest::mouseClick(pDialog->findChild<QPushButton*>(QStringLiteral("PriorityPrintButton")), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ended(), 120000);
+    const QString strBackup = station.Setting().m_strProcessImgFolder + QStringLiteral("/BackupJobPrinted");
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(strBackup + QStringLiteral("/xml/cards.xml")), 30000);
+    QStringList lstPngs;
+    for (QDirIterator it(strBackup + QStringLiteral("/png"), {QStringLiteral("*.png")}, QDir::Files,
+                         QDirIterator::Subdirectories);
+         it.hasNext();)
+        lstPngs << QFileInfo(it.next()).fileName();
+    lstPngs.sort();
+    QCOMPARE(lstPngs, (QStringList{"card0.png", "card1.png", "card2.png"}));
 }
 
 QTEST_MAIN(ProductionPassesTest)

@@ -150,7 +150,9 @@ struct Station
         tessel::road::RoadOptions options;
         options.strHome = dir.filePath(QStringLiteral("home"));
         options.strPrintJobFolder = dir.filePath(QStringLiteral("jobs"));
-        options.printers.append({kSerial, {QStringLiteral("4x6"), QStringLiteral("8x10")}});
+        // The station's own printer has the paper of every size its tests
+        // print.
+        options.printers.append({kSerial, {QStringLiteral("4x6"), QStringLiteral("5x7"), QStringLiteral("8x10")}});
         options.printers.append(others);
         options.iCopies = 1;
         QString strError;
@@ -506,9 +508,11 @@ void PrintRoadShellTest::jobsGoToThePrinterOfTheirPaper_data()
     const QString b = QStringLiteral("SN-B");
     QTest::newRow("one printer per size") << QStringList{kSerial + ":1", b + ":4"} << kSerial << b;
     QTest::newRow("6x8 printer chosen first") << QStringList{b + ":4", kSerial + ":1"} << kSerial << b;
-    QTest::newRow("no choice holds 6x8: the first") << QStringList{kSerial + ":1"} << kSerial << kSerial;
-    QTest::newRow("the paper's printer unknown: the first")
-        << QStringList{kSerial + ":1", QStringLiteral("SN-GONE:4")} << kSerial << kSerial;
+    // A size goes only to a printer with its paper: with none chosen, to
+    // the bound one that has it.
+    QTest::newRow("no choice holds 6x8: the printer with its paper") << QStringList{kSerial + ":1"} << kSerial << b;
+    QTest::newRow("the paper's printer unknown: the printer with its paper")
+        << QStringList{kSerial + ":1", QStringLiteral("SN-GONE:4")} << kSerial << b;
 }
 
 void PrintRoadShellTest::jobsGoToThePrinterOfTheirPaper()
