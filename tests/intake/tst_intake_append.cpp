@@ -88,7 +88,11 @@ void TestIntakeAppend::appendedLastPictureIsCopiedAtOnce()
     QTemporaryDir kiosk;
     QVERIFY(kiosk.isValid());
     KioskJob job;
-    job.pictures = {KioskPicture{QStringLiteral("first.jpg"), 1}, KioskPicture{QStringLiteral("last.jpg"), 2}};
+    for (const char* pszName : {"first.jpg", "last.jpg"}) {
+        KioskPicture picture;
+        picture.strImage = QString::fromLatin1(pszName);
+        job.pictures << picture;
+    }
     const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job}, {}, 600);
     const QByteArray first = Read(kiosk.path() + "/ord/first.jpg");
     const QByteArray last = Read(kiosk.path() + "/ord/last.jpg");
