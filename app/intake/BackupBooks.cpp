@@ -238,14 +238,32 @@ BackupCount CountBackupOrder(const QString& strXmlFile, const QString& strBackup
     return BackupCount::Counted;
 }
 
-void UncountReturnedOrder(const QString& strBackup, const QString& strNewXml, const QString& strProcess)
+QStringList BackupMarkKeys()
 {
-    const Ring ring(strBackup);
-    if (!QFileInfo::exists(ring.strFile))
-        return;
+    return {QStringLiteral("MoveTo"), QStringLiteral("MoveThumbs"), kMoveId, kCounted};
+}
+
+bool UncountReturnedOrder(const QString& strBackup, const QString& strNewXml, const QString& strProcess,
+                          const QString& strAttribute, QString* pstrWhy)
+{
+    // What finds its ring entry, read before the marks go.
     const ProfileSnapshot order(strNewXml);
     const QString strDataFolder = order.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
     const QString strMoveId = order.Read(kKiosk, kMoveId);
+    CKVTool5 tool;
+    QList<QStringList> lstOrder{{QStringLiteral("BackupKiosk"), QStringLiteral("JobAttributeType"), strAttribute}};
+    for (const QString& strKey : BackupMarkKeys())
+        lstOrder << QStringList{kKiosk, strKey, QString()};
+    if (!tool.WriteProfiles(lstOrder, strNewXml)) {
+        if (pstrWhy)
+            *pstrWhy = QStringLiteral("its order file %1 cannot be written; it still names its backup, into which "
+                                      "the next start moves it again")
+                           .arg(strNewXml);
+        return false;
+    }
+    const Ring ring(strBackup);
+    if (!QFileInfo::exists(ring.strFile))
+        return true;
     // Its entry by the id of the request that backed it up, else the newest
     // entry of its name.
     const RingEntry* pEntry = nullptr;
@@ -256,15 +274,17 @@ void UncountReturnedOrder(const QString& strBackup, const QString& strNewXml, co
         if (!strDataFolder.isEmpty() && ring.lstLive.at(i).strName == strDataFolder)
             pEntry = &ring.lstLive.at(i);
     if (!pEntry)
-        return;
-    CKVTool5 tool;
+        return true;
     QList<QStringList> lstRing;
     ClearEntry(&lstRing, pEntry->n);
+    // A ring that cannot be written keeps an entry of an order that is
+    // gone from its backup: the next start takes it out.
     if (!tool.WriteProfiles(lstRing, ring.strFile))
-        return;
+        return true;
     const QString strTotal = strProcess + QStringLiteral("/DiskSpace.xml");
     const int64_t llSum = BookSize(ProfileSnapshot(strTotal).Read(kInfo, kSum, QStringLiteral("0")));
     tool.WriteProfiles({{kInfo, kSum, QString::number(std::max<int64_t>(0, llSum - pEntry->llSize))}}, strTotal);
+    return true;
 }
 
 void RecountBackupTotal(const QString& strProcess)

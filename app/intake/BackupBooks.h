@@ -14,8 +14,9 @@
 // each checked. A crash between two of them leaves books that the next
 // start settles: the total is summed again from the rings, an order whose
 // request's id is in its ring is not counted again, and entries of orders
-// that are gone leave the ring. These run on the backup folders' one queue
-// (CMoveFileThread) only.
+// that are gone leave the ring. A return goes the other way: the order
+// file first (its marks gone), then the ring, then the total. These run on
+// the backup folders' one queue (CMoveFileThread) only.
 
 #include <QString>
 #include <QStringList>
@@ -48,8 +49,22 @@ BackupCount CountBackupOrder(const QString& strXmlFile, const QString& strBackup
                              int64_t llQuota, const std::atomic_bool* pboStop = nullptr, QString* pstrWhy = nullptr);
 
 // The order that came back from strBackup (its order file now strNewXml)
-// leaves the ring and the total.
-void UncountReturnedOrder(const QString& strBackup, const QString& strNewXml, const QString& strProcess);
+// is no order on its way into a backup any more, and leaves its books.
+// First its order file takes "BackupKiosk"/"JobAttributeType" =
+// strAttribute and loses the marks of its backup (BackupMarkKeys) in one
+// checked write; then it leaves the ring and the total. False, with
+// *pstrWhy, when that write fails: the books are left as they are, so the
+// order, still naming its backup, goes back there at the next start,
+// counted once. A crash after the write leaves a ring entry of an order
+// that is gone, which the next start takes out.
+bool UncountReturnedOrder(const QString& strBackup, const QString& strNewXml, const QString& strProcess,
+                          const QString& strAttribute, QString* pstrWhy = nullptr);
+
+// The keys of section "MinilabKiosk" that mark an order on its way into a
+// backup and counted there: the backup it goes to ("MoveTo"), whether with
+// thumbnails ("MoveThumbs"), the request's id ("MoveId") and its count mark
+// ("Counted").
+QStringList BackupMarkKeys();
 
 // The backup folders under the processing folder that the books keep.
 QStringList BackupFolders(const QString& strProcess);

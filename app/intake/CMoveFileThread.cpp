@@ -102,13 +102,13 @@ bool CMoveFileThread::ReturnOrder(const QString& strXmlFile, const QString& strJ
               QString strNewXml, strWhy;
               const bool bMoved = MoveKioskOrder(strXmlFile, strJobsFolder, &strNewXml, false, &strWhy);
               // Only an order file that came back takes its marks (never a
-              // new file of one key).
+              // new file of one key); it loses its backup's marks in the
+              // same write, so that no later start moves it back.
               if (bMoved && QFileInfo::exists(strNewXml)) {
-                  UncountReturnedOrder(strBackup, strNewXml, strProcess);
-                  CKVTool5 tool;
-                  tool.WriteProfiles({{QStringLiteral("BackupKiosk"), QStringLiteral("JobAttributeType"), strAttribute},
-                                      {QStringLiteral("MinilabKiosk"), QStringLiteral("Counted"), QString()}},
-                                     strNewXml);
+                  if (!UncountReturnedOrder(strBackup, strNewXml, strProcess, strAttribute, &strWhy)) {
+                      end(false, QString(), strWhy);
+                      return;
+                  }
               } else if (bMoved) {
                   end(false, QString(), QStringLiteral("its order file did not come back"));
                   return;

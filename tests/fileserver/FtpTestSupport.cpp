@@ -1,11 +1,22 @@
 #include "FtpTestSupport.h"
 
+#include "KVFtpServer.h"
+#include "TestSupport.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QHostAddress>
 #include <QRegularExpression>
 #include <QTcpServer>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ftptest {
 
@@ -100,6 +111,109 @@ QStringList UploadTemporaries(const QString& strFolder)
     return out;
 }
 
+QStringList OpenHolders(const QString& strPath)
+{
+    QStringList holders;
+    struct stat file;
+    if (::stat(QFile::encodeName(strPath).constData(), &file) != 0)
+        return holders;
+    if (DIR* fds = ::opendir("/proc/self/fd")) {
+        while (const dirent* entry = ::readdir(fds)) {
+            struct stat st;
+            if (entry->d_name[0] != '.' && ::fstatat(::dirfd(fds), entry->d_name, &st, 0) == 0 &&
+                S_ISREG(st.st_mode) && st.st_dev == file.st_dev && st.st_ino == file.st_ino)
+                holders << QStringLiteral("descriptor %1").arg(QString::fromLatin1(entry->d_name));
+        }
+        ::closedir(fds);
+    }
+    // A lease broken while it is held is signalled with SIGIO, whose
+    // default ends the process: the lease is given up at once anyway.
+    struct sigaction current;
+    if (::sigaction(SIGIO, nullptr, &current) == 0 && current.sa_handler == SIG_DFL && !(current.sa_flags & SA_SIGINFO))
+        ::signal(SIGIO, SIG_IGN);
+    const int fd = ::open(QFile::encodeName(strPath).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0) {
+        if (::fcntl(fd, F_SETLEASE, F_WRLCK) == 0)
+            ::fcntl(fd, F_SETLEASE, F_UNLCK);
+        else if (errno == EAGAIN || errno == EBUSY)
+            holders << QStringLiteral("write lease refused");
+        ::close(fd);
+    }
+    return holders;
+}
+
+namespace {
+
+bool PutText(char* field, size_t size, const QString& text)
+{
+    const QByteArray u = text.toUtf8();
+    if (size_t(u.size()) >= size)
+        return false;
+    std::memset(field, 0, size);
+    std::memcpy(field, u.constData(), size_t(u.size()));
+    return true;
+}
+
+} // namespace
+
+LibraryServer::~LibraryServer() { Stop(); }
+
+void LibraryServer::Stop()
+{
+    if (m_stop)
+        m_stop();
+    m_stop = nullptr;
+}
+
+bool LibraryServer::Start(const QString& strRoot, const QString& strUser, const QString& strPassword, QString* pstrWhy)
+{
+    m_lib.setFileName(tessel::test::BuiltProgramFolder() + QStringLiteral("/KVFtpServer.so"));
+    if (!m_lib.load()) {
+        *pstrWhy = m_lib.errorString();
+        return false;
+    }
+    const auto set = reinterpret_cast<PFN_KV_SET_FTP_DATA>(m_lib.resolve("SetFtpData"));
+    const auto start = reinterpret_cast<PFN_KV_START_FTP_SERVER>(m_lib.resolve("StartFtpServer"));
+    m_stop = reinterpret_cast<PFN_KV_STOP_FTP_SERVER>(m_lib.resolve("StopFtpServer"));
+    if (!set || !start || !m_stop) {
+        *pstrWhy = QStringLiteral("the library lacks its entries");
+        return false;
+    }
+    int r = KV_FTP_LISTEN_FAILED;
+    for (int attempt = 0; attempt < 3 && r == KV_FTP_LISTEN_FAILED; ++attempt) {
+        m_port = FreeTcpPort();
+        tagKV_FTP_SERVER server;
+        tagKV_FTP_ACCOUNT account;
+        std::memset(&server, 0, sizeof server);
+        std::memset(&account, 0, sizeof account);
+        account.dwSize = KV_FTP_ACCOUNT_RECORD_SIZE;
+        account.dwVersion = KV_FTP_RECORD_VERSION;
+        account.bOption0 = 1;
+        account.bOption4 = 1;
+        server.dwSize = KV_FTP_SERVER_RECORD_SIZE;
+        server.dwVersion = KV_FTP_RECORD_VERSION;
+        server.iPort = m_port;
+        server.iMaxSessions = 10;
+        server.iIdleMinutes = 5;
+        server.iOne = 1;
+        if (!PutText(account.szUser, sizeof account.szUser, strUser) ||
+            !PutText(account.szPassword, sizeof account.szPassword, strPassword) ||
+            !PutText(account.szRootFolder, sizeof account.szRootFolder, strRoot) ||
+            !PutText(server.szListenAddress, sizeof server.szListenAddress, QStringLiteral("127.0.0.1"))) {
+            *pstrWhy = QStringLiteral("a setting is too long");
+            return false;
+        }
+        server.qwAccount = reinterpret_cast<uintptr_t>(&account);
+        const tagKV_FTP_LIMITS limits = {int32_t(KV_FTP_LIMITS_RECORD_SIZE), 1, 5, 5, 0, 0};
+        r = set(&server, &limits);
+        if (r == KV_FTP_OK)
+            r = start();
+    }
+    if (r != KV_FTP_OK)
+        *pstrWhy = QStringLiteral("the server did not start (%1)").arg(r);
+    return r == KV_FTP_OK;
+}
+
 RawFtp::~RawFtp() { delete data; }
 
 QByteArray RawFtp::Connect(quint16 port)
@@ -184,11 +298,13 @@ QByteArray RawFtp::DataCommand(const QByteArray& line, QByteArray* pFinal)
     return got;
 }
 
-QByteArray RawFtp::Store(const QByteArray& name, const QByteArray& bytes)
+QByteArray RawFtp::Store(const QByteArray& name, const QByteArray& bytes) { return Upload("STOR", name, bytes); }
+
+QByteArray RawFtp::Upload(const QByteArray& command, const QByteArray& name, const QByteArray& bytes)
 {
     if (!OpenData())
         return QByteArray();
-    const QByteArray first = Command("STOR " + name);
+    const QByteArray first = Command(command + ' ' + name);
     if (!first.startsWith("150"))
         return first;
     data->write(bytes);

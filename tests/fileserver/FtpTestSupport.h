@@ -6,6 +6,7 @@
 // The server runs on a thread of its own, so blocking here is fine.
 
 #include <QByteArray>
+#include <QLibrary>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,29 @@ QByteArray ReadAll(const QString& strPath);
 QStringList Entries(const QString& strFolder);
 // Files under a folder (recursive) whose names mark an upload in progress.
 QStringList UploadTemporaries(const QString& strFolder);
+// What of this process holds the file open: the descriptors of it (as
+// /proc/self/fd names them), and "write lease refused" when a write lease,
+// which the kernel grants only while no other descriptor of the file is
+// open, is refused. Empty when nothing holds it.
+QStringList OpenHolders(const QString& strPath);
+
+// The build's FTP server library (KVFtpServer.so) loaded into this process,
+// serving strRoot on 127.0.0.1 to one account that may write. Stopped when
+// the object goes.
+class LibraryServer
+{
+public:
+    ~LibraryServer();
+    // True when it listens; *pstrWhy says why not.
+    bool Start(const QString& strRoot, const QString& strUser, const QString& strPassword, QString* pstrWhy);
+    void Stop();
+    quint16 Port() const { return m_port; }
+
+private:
+    QLibrary m_lib;
+    int (*m_stop)() = nullptr;
+    quint16 m_port = 0;
+};
 
 class RawFtp
 {
@@ -54,6 +78,9 @@ public:
     QByteArray DataCommand(const QByteArray& line, QByteArray* pFinal);
     // STOR that sends all of the data and closes the data connection.
     QByteArray Store(const QByteArray& name, const QByteArray& data);
+    // The same with another upload command ("STOR", "APPE"); the closing
+    // reply.
+    QByteArray Upload(const QByteArray& command, const QByteArray& name, const QByteArray& data);
     // Waits until the server closes the control connection.
     bool WaitClosed(int iTimeoutMs);
 

@@ -103,6 +103,8 @@ private slots:
     void unreadReplyTakesUploadBack();
     void dataPortServesTheSession();
     void appendKeepsFileWhole();
+    void answeredUploadIsNotHeldOpen_data();
+    void answeredUploadIsNotHeldOpen();
     void secondWriterOfAFileWaits();
     void refusedNames_data();
     void refusedNames();
@@ -511,6 +513,48 @@ void TestKvFtpServer::appendKeepsFileWhole()
     QVERIFY(::stat(QFile::encodeName(existing.fileName()).constData(), &after) == 0);
     QCOMPARE(after.st_ino, before.st_ino);
     QCOMPARE(ReadAll(existing.fileName()), QByteArray("first;secondsecond"));
+}
+
+// Once "226 Transfer complete" is sent the server holds the file no more,
+// while the session stays connected and says nothing (a kiosk that keeps
+// its session for the next order): a reader that waits for a file's
+// writers to let go takes it at once. An append, kept open before so that
+// it could be cut back, too.
+void TestKvFtpServer::answeredUploadIsNotHeldOpen_data()
+{
+    QTest::addColumn<QByteArray>("command");
+    QTest::addColumn<QByteArray>("before"); // the file before; null: none
+    QTest::newRow("new file") << QByteArray("STOR") << QByteArray();
+    QTest::newRow("replacing a file") << QByteArray("STOR") << QByteArray("old;");
+    QTest::newRow("append to a file") << QByteArray("APPE") << QByteArray("old;");
+    QTest::newRow("append to no file") << QByteArray("APPE") << QByteArray();
+}
+
+void TestKvFtpServer::answeredUploadIsNotHeldOpen()
+{
+    QFETCH(QByteArray, command);
+    QFETCH(QByteArray, before);
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    const QString path = m_root + QStringLiteral("/photo.jpg");
+    if (!before.isNull()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(before) == before.size());
+    }
+    const QByteArray body(200000, 'n');
+    const QByteArray after = command == "APPE" ? before + body : body;
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    const QByteArray reply = c.Upload(command, "photo.jpg", body);
+    QVERIFY2(reply.startsWith("226"), reply.constData());
+    // The client is silent now, its session open.
+    QVERIFY(c.control.state() == QAbstractSocket::ConnectedState);
+    const QStringList holders = OpenHolders(path);
+    QVERIFY2(holders.isEmpty(), qPrintable(holders.join(QStringLiteral(", "))));
+    QCOMPARE(ReadAll(path), after);
+    // Still the same session, and the file is kept when it speaks again.
+    QVERIFY(c.Command("NOOP").startsWith("200"));
+    QCOMPARE(ReadAll(path), after);
 }
 
 void TestKvFtpServer::secondWriterOfAFileWaits()

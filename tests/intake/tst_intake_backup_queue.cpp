@@ -82,6 +82,16 @@ public:
     }
     // The delay before thumbnails not written are tried again.
     void ShortenThumbRetry(int iMs) { BackupQueue()->SetThumbRetryDelay(iMs); }
+    // Brings a backed-up order back into the print-job folder as the
+    // backup dialog does, without loading it.
+    bool ReturnOnly(const QString& strXml, QString* pstrWhy)
+    {
+        QString strNew;
+        return BackupQueue()->ReturnOrder(strXml, Jobs(), "2", &strNew, pstrWhy);
+    }
+    // The backup work asked so far is done (or none was asked).
+    bool BackupWorkDone() const { return !m_pMoveThread || m_pMoveThread->PendingJobs() == 0; }
+    const QStringList& OfferedOrders() const { return m_lstWaitOrderXml; }
     // The quit's stop of the backup work.
     void StopBackupWork()
     {
@@ -305,6 +315,8 @@ private slots:
     void countedOnceAcrossACrash_data();
     void countedOnceAcrossACrash();
     void returnedOrderLeavesTheBooks();
+    void returnedOrderStaysBack_data();
+    void returnedOrderStaysBack();
     void backupsMadeWithoutTheQuotaAreCounted();
     void thumbnailsWrittenLaterInTheRun_data();
     void thumbnailsWrittenLaterInTheRun();
@@ -479,6 +491,71 @@ void TestIntakeBackupQueue::returnedOrderLeavesTheBooks()
     QTRY_COMPARE_WITH_TIMEOUT(BooksDisagree(station.Jobs(), station.Process()), QString(), 10000);
     QCOMPARE(RingNames(backup), QStringList{"back"});
     QCOMPARE(FilesBelow(backup + "/back"), QStringList{"back_1.jpg"});
+}
+
+// An order backed up as the station does it (its request, its count and
+// its move), then brought back and not made a work: the station ends
+// before its load, or its load is refused (a picture damaged since). The
+// next start does not move it into its backup again nor count it again;
+// it offers it again.
+void TestIntakeBackupQueue::returnedOrderStaysBack_data()
+{
+    QTest::addColumn<QString>("load");
+    QTest::newRow("not loaded") << "none";
+    QTest::newRow("its load refused") << "refused";
+}
+
+void TestIntakeBackupQueue::returnedOrderStaysBack()
+{
+    QFETCH(QString, load);
+    const int64_t llQuota = int64_t(1) << 40;
+    QString strJobs, strProcess, strBackup;
+    qint64 llKeep = 0;
+    {
+        QueueStation station;
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(MakeRecordsDatabase(station.Records()));
+        strJobs = station.Jobs();
+        strProcess = station.Process();
+        strBackup = strProcess + "/BackupJobClose";
+        QList<qint64> sizes;
+        QVERIFY(BackedUpWithBooks(strProcess, strBackup, {"keep"}, &sizes));
+        llKeep = sizes.at(0);
+        station.SetQuota(llQuota);
+        const QString xml = station.Arrive("back");
+        station.moveXmlToFolder(xml, strBackup, false);
+        QTRY_VERIFY_WITH_TIMEOUT(station.BackupWorkDone() && QFileInfo::exists(strBackup + "/xml/back.xml"), 10000);
+        QCOMPARE(RingNames(strBackup), QStringList({"keep", "back"}));
+        QCOMPARE(ProfileValue(strBackup + "/xml/back.xml", "MinilabKiosk", "MoveTo"), strBackup);
+        if (load == "refused") {
+            QFile picture(strBackup + "/back/back_1.jpg");
+            QVERIFY(picture.resize(picture.size() / 2));
+            station.loadOXM({{strBackup + "/xml/back.xml", {}}}, 2);
+            QVERIFY(station.Works().isEmpty());
+            QVERIFY2(DiagnosisNotes(station.Records()).join("\n").contains("was refused"),
+                     qPrintable(DiagnosisNotes(station.Records()).join("\n")));
+        } else {
+            QString why;
+            QVERIFY2(station.ReturnOnly(strBackup + "/xml/back.xml", &why), qPrintable(why));
+        }
+        QVERIFY(QFileInfo::exists(strJobs + "/xml/back.xml"));
+        QCOMPARE(RingNames(strBackup), QStringList{"keep"});
+        QCOMPARE(BooksDisagree(strJobs, strProcess), QString());
+    }
+    QueueStation station;
+    station.SetQuota(llQuota);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QTRY_VERIFY_WITH_TIMEOUT(station.BackupWorkDone(), 10000);
+    QCOMPARE(RingNames(strBackup), QStringList{"keep"});
+    QCOMPARE(ProfileValue(strProcess + "/DiskSpace.xml", "Info", "DiskSpaceSum"), QString::number(llKeep));
+    QVERIFY(QFileInfo::exists(strJobs + "/xml/back.xml"));
+    QCOMPARE(FilesBelow(strJobs + "/back"), QStringList({"back_1.jpg", "back_2.jpg"}));
+    QVERIFY(!QFileInfo::exists(strBackup + "/xml/back.xml"));
+    QVERIFY(!QFileInfo::exists(strBackup + "/back"));
+    QCOMPARE(BooksDisagree(strJobs, strProcess), QString());
+    QVERIFY(station.OfferedOrders().contains(strJobs + "/xml/back.xml"));
 }
 
 // Orders backed up while the quota was off are counted at the next start

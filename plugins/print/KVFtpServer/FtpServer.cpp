@@ -127,6 +127,23 @@ QByteArray HiddenName(const QString& strName)
                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
 }
 
+// Takes an answered append back: the file name in the folder dirFd is
+// cut back to llFrom, when it is still the file the append wrote (dev, ino)
+// and still ends where the append left it (llTo); anything written to it
+// since is not the server's to cut. False when it could not be cut.
+bool CutAppendBack(int dirFd, const QByteArray& name, dev_t dev, ino_t ino, qint64 llTo, qint64 llFrom)
+{
+    const int fd = ::openat(dirFd, name.constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT;
+    struct stat st;
+    bool ok = true;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == dev && st.st_ino == ino && st.st_size == llTo)
+        ok = ::ftruncate(fd, llFrom) == 0;
+    ::close(fd);
+    return ok;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -749,8 +766,15 @@ void FtpSession::CmdStore(const QString& arg, bool bAppend)
     m_strWriter = writer;
 
     if (bAppend && exists) {
-        // In place, at the end of the file: nothing is copied.
-        m_iFileFd = ::open(QFile::encodeName(writer).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        // In place, at the end of the file: nothing is copied. Its folder is
+        // held too, so that an append answered and then taken back finds
+        // the file by its name once the file itself is closed.
+        const int slash = writer.lastIndexOf(QLatin1Char('/'));
+        const QString writerFolder = slash > 0 ? writer.left(slash) : QStringLiteral("/");
+        m_iDirFd = ::open(QFile::encodeName(writerFolder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        m_finalName = QFile::encodeName(writer.mid(slash + 1));
+        m_iFileFd = m_iDirFd < 0 ? -1
+                                 : ::openat(m_iDirFd, m_finalName.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC);
         struct stat st;
         if (m_iFileFd < 0 || ::fstat(m_iFileFd, &st) != 0 || !S_ISREG(st.st_mode)) {
             DiscardUpload();
@@ -1326,11 +1350,26 @@ bool FtpSession::CommitUpload()
     s.dev = st.st_dev;
     s.ino = st.st_ino;
     if (m_bAppendInPlace) {
-        // The data is in the file already; a take-back cuts it off again.
-        s.iAppendFd = m_iFileFd;
+        // The data is in the file already. The file is closed before the
+        // reply goes out: once the client is told that the transfer is
+        // complete, nothing of the server holds the file open (a reader
+        // that waits for its writers to let go takes it at once). A
+        // take-back opens it again by its name and cuts it off.
+        s.bAppend = true;
         s.iAppendFrom = m_iAppendFrom;
+        s.iAppendTo = st.st_size;
+        const bool closed = ::close(m_iFileFd) == 0;
         m_iFileFd = -1;
         m_bAppendInPlace = false;
+        if (!closed) {
+            if (!CutAppendBack(m_iDirFd, m_finalName, s.dev, s.ino, s.iAppendTo, s.iAppendFrom))
+                qWarning("KVFtpServer: cannot cut a failed append back");
+            return false;
+        }
+        s.iDirFd = m_iDirFd;
+        m_iDirFd = -1;
+        s.name = m_finalName;
+        m_finalName.clear();
     } else {
         const bool closed = ::close(m_iFileFd) == 0;
         m_iFileFd = -1;
@@ -1397,10 +1436,10 @@ void FtpSession::SettleStored(bool bKeep)
     if (!s.bPending)
         return;
     s.bPending = false;
-    if (s.iAppendFd >= 0) {
-        if (!bKeep && ::ftruncate(s.iAppendFd, s.iAppendFrom) != 0)
+    if (s.bAppend) {
+        if (!bKeep && !CutAppendBack(s.iDirFd, s.name, s.dev, s.ino, s.iAppendTo, s.iAppendFrom))
             qWarning("KVFtpServer: cannot cut an append back");
-        CloseFd(s.iAppendFd);
+        CloseFd(s.iDirFd);
     } else if (s.iDirFd >= 0) {
         if (!bKeep) {
             // Only the file this upload stored, not one that took its name since.

@@ -258,8 +258,8 @@ private:
     // The upload in progress: written to a hidden temporary in the target's
     // folder (held open by m_iDirFd, so that it lands even when the folder
     // is renamed meanwhile) and renamed to its name when complete; an
-    // append writes at the end of the file itself and is cut back to its
-    // old length when it fails.
+    // append writes at the end of the file itself (m_finalName in m_iDirFd
+    // names it) and is cut back to its old length when it fails.
     int m_iFileFd = -1;
     int m_iDirFd = -1;
     bool m_bAppendInPlace = false;
@@ -268,14 +268,18 @@ private:
     QByteArray m_finalName; // in m_iDirFd
     QString m_strWriter;    // the claim on the file
 
-    // The upload stored last, while it is not settled (SettleStored).
+    // The upload stored last, while it is not settled (SettleStored). The
+    // file itself is closed: a transfer answered with 226 is complete, and
+    // nothing of the server holds its file open any more. Only its folder
+    // is held, so that a take-back finds the file by its name.
     struct Stored
     {
         bool bPending = false;
         int iControlFd = -1;     // the control connection's, held past its end
         int iDirFd = -1;
-        int iAppendFd = -1;      // an append: cut back to iAppendFrom when taken back
+        bool bAppend = false;    // an append: cut back to iAppendFrom when taken back
         qint64 iAppendFrom = 0;
+        qint64 iAppendTo = 0;    // the length the append left
         QByteArray name;         // in iDirFd
         QByteArray keptName;     // the file it replaced, in iDirFd
         dev_t dev = 0;
