@@ -14,6 +14,7 @@
 #include "CMainCtrlDialog.h"
 #include "CWarningDialog.h"
 #include "CWarningDialogForm.h"
+#include "FileSizeLimit.h"
 #include "KVTool5.h"
 #include "PhotoFiles.h"
 #include "PromptLayer.h"
@@ -22,6 +23,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -300,6 +302,49 @@ private slots:
         pConsole->OpenFileButton->click();
         QCOMPARE(strShownFolder, strCard);
         QCOMPARE(strShownView, strView);
+    }
+
+    // The disk takes only part of the new settings file: the operator is
+    // told, the file stays as it was, and the photos load.
+    void failedSaveAtOkIsTold()
+    {
+        const QString strCard = m_dir.filePath(QStringLiteral("full-disk/DCIM"));
+        QVERIFY(QDir().mkpath(strCard));
+        QVERIFY(tessel::test::WriteBytes(strCard + QStringLiteral("/a.jpg"),
+                                         tessel::test::EncodeJpeg(tessel::test::MakePicture(120, 80, Qt::darkGreen))));
+        StationProbe station;
+        station.pausePrinter(kSerial, 0, 1, 0);
+        CMainCtrlDialog* pConsole = station.MainCtrlDialog();
+        QVERIFY(pConsole);
+        const int iWorks = station.EditWorks().size();
+        QFile file(station.StationSettingsFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QVERIFY(!before.isEmpty());
+        std::unique_ptr<tessel::test::FileSizeLimit> pLimit;
+        QStringList lstTold;
+        tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+            if (auto* pLoad = qobject_cast<CLoadFileDialog*>(pDialog)) {
+                pLoad->directoryPath(strCard);
+                ShowView(pLoad->GetFileDialog(), QStringLiteral("thumbnails"));
+                pLimit = std::make_unique<tessel::test::FileSizeLimit>(rlim_t(before.size() / 2));
+                QVERIFY(pLimit->isSet());
+                pLoad->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+            } else if (auto* pBox = qobject_cast<QMessageBox*>(pDialog)) {
+                pLimit.reset();
+                lstTold << pBox->text();
+                pBox->buttons().first()->click();
+            }
+        });
+        pConsole->OpenFileButton->click();
+        pLimit.reset();
+        QCOMPARE(lstTold.size(), 1);
+        QVERIFY2(lstTold.first().contains(QStringLiteral("settings cannot be saved")), qPrintable(lstTold.first()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(station.EditWorks().size(), iWorks + 1);
+        QCOMPARE(station.ConsoleInfo().strOpenFilePath, strCard);
     }
 };
 
