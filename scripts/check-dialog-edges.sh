@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# The station's dialogs of one fixed size (warning, setting, about, the work
-# dialog's add-size dialog and photo picker) under a window manager: on a
-# virtual display of each size given, with openbox framing the windows, each
-# dialog's frame must be its border alone along the bottom edge (a resizable
-# window gets a handle with grips there) and lie on the screen
-# (tst_station_dialogs formEdgesUnderWindowManager).
+# The station's dialogs of one fixed size (warning, setting and its folder
+# chooser, about, the work dialog's add-size dialog and photo picker) under a
+# window manager: on a virtual display of each size given, with openbox
+# framing the windows, each dialog's frame must be its border alone along the
+# bottom edge (a resizable window gets a handle with grips there) and lie on
+# the screen (tst_station_dialogs formEdgesUnderWindowManager).
 # scripts/check-dialog-edges.sh [test program] [WxH ...]
 # Without sizes: 1024x768, 1280x1024 and 1680x1050.
 set -euo pipefail

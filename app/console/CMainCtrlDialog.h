@@ -176,6 +176,9 @@ signals:
     // The key map's Ok has been taken into the console's key table and the
     // main window's function buttons.
     void keyMapAccepted();
+    // The load-file dialog's Ok has been taken into the console's record:
+    // its folder, view and choices.
+    void openFileAccepted();
     void loadOXM(QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> lstFolders, int iJobAttribute);
     void loadFiles_Edit_Mode(const QStringList& lstFiles, bool bScanSubFolder);
     void loadFiles(const QStringList& lstFiles, QList<MINILAB_SELECT_PRINTER_INFO> lstPrinters, bool bScanSubFolder);

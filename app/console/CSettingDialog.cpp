@@ -8,10 +8,29 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
+#include <QSplitter>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTreeView>
+
+#include <algorithm>
+
+namespace {
+
+// The folder chooser's one size: on the smallest station screen (1024 x
+// 768) it lies on the screen with its frame, and its detail view shows the
+// name, type and date of a folder whole.
+const QSize kFolderChooserSize(760, 480);
+// The width of the places beside the view: their widest name, within these.
+const int kPlacesMinWidth = 100;
+const int kPlacesMaxWidth = 220;
+const int kPlacesMargin = 8;
+
+} // namespace
 
 // The dialog's widgets, built on it in their fixed order.
 struct CSettingDialogForm
@@ -87,20 +106,52 @@ CSettingDialog::~CSettingDialog() { delete m_pForm; }
 
 void CSettingDialog::on_BrowseButton_clicked()
 {
-    QFileDialog chooser(this, QString(), QString(), QString());
-    chooser.setFileMode(QFileDialog::Directory);
-    chooser.setOption(QFileDialog::ShowDirsOnly);
-    chooser.setDirectory(m_strFolder);
-    chooser.setOption(QFileDialog::DontUseNativeDialog);
-    chooser.setObjectName(QStringLiteral("FolderChooser"));
-    if (tessel::RunModalDialog(&chooser) != QDialog::Accepted)
+    const std::unique_ptr<QFileDialog> pChooser = MakeFolderChooser(this, m_strFolder);
+    if (tessel::RunModalDialog(pChooser.get()) != QDialog::Accepted)
         return;
     // The folder the operator selected; the shown folder when none is.
-    QString strChosen = chooser.selectedFiles().value(0);
+    QString strChosen = pChooser->selectedFiles().value(0);
     if (strChosen.isEmpty())
-        strChosen = chooser.directory().absolutePath();
+        strChosen = pChooser->directory().absolutePath();
     const QString strFolder = QDir::cleanPath(QDir::fromNativeSeparators(QFileInfo(strChosen).absoluteFilePath()));
     m_strFolder = strFolder;
     m_pForm->SharetextEdit->setPlainText(m_strFolder);
     m_pInfo->strData = m_strFolder;
+}
+
+std::unique_ptr<QFileDialog> CSettingDialog::MakeFolderChooser(QWidget* pParent, const QString& strFolder)
+{
+    auto pChooser = std::make_unique<QFileDialog>(pParent, QString(), QString(), QString());
+    pChooser->setFileMode(QFileDialog::Directory);
+    pChooser->setOption(QFileDialog::ShowDirsOnly);
+    pChooser->setDirectory(strFolder);
+    pChooser->setOption(QFileDialog::DontUseNativeDialog);
+    pChooser->setObjectName(QStringLiteral("FolderChooser"));
+    // The chooser keeps one size, as the station's other dialogs do: the
+    // window manager draws no resize handle and the dialog no size grip.
+    pChooser->setSizeGripEnabled(false);
+    pChooser->setFixedSize(kFolderChooserSize);
+    // The detail view's size, type and date columns fit their texts,
+    // headers included, whatever widths an earlier file dialog left in the
+    // user's file-dialog state (every file dialog restores them); the name
+    // column takes the rest.
+    if (auto* pTree = pChooser->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        QHeaderView* pHeader = pTree->header();
+        pHeader->setStretchLastSection(false);
+        pHeader->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int iColumn = 1; iColumn < pHeader->count(); ++iColumn)
+            pHeader->setSectionResizeMode(iColumn, QHeaderView::ResizeToContents);
+        pTree->setTextElideMode(Qt::ElideRight);
+    }
+    // The places beside the view show their names whole (a file dialog
+    // whose places are hidden, as the station's file view's are, leaves
+    // them no width at all in that state).
+    auto* pSplitter = pChooser->findChild<QSplitter*>(QStringLiteral("splitter"));
+    auto* pSidebar = pChooser->findChild<QListView*>(QStringLiteral("sidebar"));
+    if (pSplitter && pSidebar && pSplitter->count() == 2) {
+        const int iPlaces = std::clamp(pSidebar->sizeHintForColumn(0) + 2 * pSidebar->frameWidth() + kPlacesMargin,
+                                       kPlacesMinWidth, kPlacesMaxWidth);
+        pSplitter->setSizes({iPlaces, kFolderChooserSize.width() - iPlaces});
+    }
+    return pChooser;
 }

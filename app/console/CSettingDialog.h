@@ -9,8 +9,11 @@
 #include <QDialog>
 #include <QString>
 
+#include <memory>
+
 struct MINILAB_DIALOG_INFO;
 struct CSettingDialogForm;
+class QFileDialog;
 
 class CSettingDialog : public QDialog
 {
@@ -21,6 +24,9 @@ public:
     ~CSettingDialog() override;
 
     QString Folder() const { return m_strFolder; }
+    // Browse's folder chooser ("Find Directory"), opening in a folder: one
+    // size and columns that read whole.
+    static std::unique_ptr<QFileDialog> MakeFolderChooser(QWidget* pParent, const QString& strFolder);
 
 private slots:
     void on_BrowseButton_clicked();

@@ -101,6 +101,7 @@ void CMainCtrlDialog::openFile()
     request.iPaperGroup = ChosenPaperGroup();
     request.strAppFolder = pData->strAppFolder;
     request.strOpenFilePath = pData->strOpenFilePath;
+    request.iFileView = pData->iOpenFileView;
     request.lstSelectedPrinters = pData->lstSelectPrinter;
     request.phashPrinters = pData->pPrinterTable;
     request.iPaperSizeValue = PrintPaperSizeComboBox ? PrintPaperSizeComboBox->currentData().toInt() : 0;
@@ -118,6 +119,10 @@ void CMainCtrlDialog::openFile()
         pData->boScanSubFolder = request.bScanSubFolder ? 1 : 0;
         if (!pData->boAutoSelectPrinter)
             pData->lstSelectPrinter = request.lstSelectedPrinters;
+        pData->iOpenFileView = request.iFileView;
+        // Written before the photos load: a crash while they load keeps the
+        // folder and the view for the next dialog.
+        emit openFileAccepted();
         m_bChooseFilesAgain = false;
         emit loadFiles(request.lstFiles, request.lstPrinters, request.bScanSubFolder);
         bLoaded = !m_bChooseFilesAgain;

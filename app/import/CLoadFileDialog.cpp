@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace {
 
@@ -105,6 +106,8 @@ CLoadFileDialog::CLoadFileDialog(MINILAB_FILE_LOAD_INFO* pLoadInfo, QWidget* par
     LoadStyleSheet();
     m_pPrinterListWidget->hide();
     directoryPath(info.strOpenFilePath);
+    // In the view of the last Ok.
+    ShowFileView(info.iFileView);
 
     // 10.-12.
     connect(m_pOkButton, &QPushButton::clicked, this, &CLoadFileDialog::ok);
@@ -178,6 +181,7 @@ void CLoadFileDialog::ok()
         }
         if (!shown.isEmpty())
             info.strOpenFilePath = shown;
+        info.iFileView = ShownFileView();
         info.lstFiles = lstFiles;
         info.bScanSubFolder = bScanSubFolder;
     }
@@ -220,6 +224,30 @@ void CLoadFileDialog::PrepareToChooseAgain()
     }
     if (m_pFileDialog && m_pFileDialog->IsThumbnailPageShowing())
         m_pFileDialog->PauseThumbDrawing(false);
+}
+
+void CLoadFileDialog::ShowFileView(int iView)
+{
+    if (!m_pFileDialog)
+        return;
+    const char* pszButton = nullptr;
+    switch (iView) {
+    case kFileViewList: pszButton = "listModeButton"; break;
+    case kFileViewDetail: pszButton = "detailModeButton"; break;
+    case kFileViewThumbnails: pszButton = "ThumbnailModeBtn"; break;
+    default: return; // none chosen yet: the file dialog's own
+    }
+    if (auto* pButton = m_pFileDialog->findChild<QToolButton*>(QLatin1String(pszButton)))
+        pButton->click();
+}
+
+int CLoadFileDialog::ShownFileView()
+{
+    if (!m_pFileDialog)
+        return kFileViewOwn;
+    if (m_pFileDialog->IsThumbnailPageShowing())
+        return kFileViewThumbnails;
+    return m_pFileDialog->viewMode() == QFileDialog::Detail ? kFileViewDetail : kFileViewList;
 }
 
 void CLoadFileDialog::TellWarning(const QString& strText)

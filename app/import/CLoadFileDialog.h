@@ -56,6 +56,10 @@ public slots:
 
 private:
     void RedrawEntry(QListWidgetItem* pItem, bool bFrame);
+    // The file dialog's view (MINILAB_FILE_VIEW): shown as an operator's
+    // press of its button would show it, and read.
+    void ShowFileView(int iView);
+    int ShownFileView();
     // The station's message box with its "Warning" title and one "Ok".
     void TellWarning(const QString& strText);
     bool Reachable(QWidget* pWidget) const;

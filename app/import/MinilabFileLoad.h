@@ -12,6 +12,14 @@
 #include <QString>
 #include <QStringList>
 
+// The views of the file dialog: the request's iFileView.
+enum MINILAB_FILE_VIEW {
+    kFileViewOwn = -1,       // none chosen yet: the file dialog's own
+    kFileViewList = 0,
+    kFileViewDetail = 1,
+    kFileViewThumbnails = 2
+};
+
 struct MINILAB_FILE_LOAD_INFO
 {
     uchar bLanguage = 1;               // in: translation and skin files
@@ -28,6 +36,7 @@ struct MINILAB_FILE_LOAD_INFO
     QHash<QString, MINILAB_PRINTER_INFO>* phashPrinters = nullptr; // in: the printer table
     int iPaperSizeValue = 0;           // in: not read by the dialog
     int iPrintMode = 0;                // in: not read by the dialog
+    int iFileView = kFileViewOwn;      // in/out: the view shown (MINILAB_FILE_VIEW)
 };
 
 #endif

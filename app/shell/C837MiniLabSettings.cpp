@@ -108,6 +108,11 @@ void C837MiniLab::LoadStationSettings()
     m_setting.m_strIDTemplate = Read(tool, strFile, "Setting", QStringLiteral("IDTemplate"), QString());
     m_setting.m_byUseTemplate = static_cast<uint8_t>(number("UseTemplate", ""));
     m_setting.m_strOpenFilePath = Read(tool, strFile, "Setting", QStringLiteral("OpenFilePath"), QString());
+    // The view of the load-file dialog's last Ok: list 0, detail 1,
+    // thumbnails 2; anything else is none chosen.
+    bool bView = false;
+    const int iView = Read(tool, strFile, "Setting", QStringLiteral("OpenFileView"), QString()).toInt(&bView);
+    m_setting.m_iOpenFileView = bView && iView >= 0 && iView <= 2 ? iView : -1;
     m_setting.m_boDatePrint = number("DatePrint", "") != 0;
     // 11: at most three recent templates of each kind.
     auto readRecent = [&](const char* pszSection, QStringList& lst) {
@@ -489,6 +494,8 @@ bool C837MiniLab::SaveStationSettings()
     setting("IDTemplate", s.m_strIDTemplate);
     setting("UseTemplate", QString::number(s.m_byUseTemplate));
     setting("OpenFilePath", s.m_strOpenFilePath);
+    if (s.m_iOpenFileView >= 0)
+        setting("OpenFileView", QString::number(s.m_iOpenFileView));
     setting("AutoSelectPrinter", QString::number(int(s.m_boAutoSelectPrinter)));
     setting("ScanSubFolder", QString::number(int(s.m_boScanSubFolder)));
     setting("SaveShareFolderJPG", QString::number(int(s.m_boSaveShareFolderJPG)));

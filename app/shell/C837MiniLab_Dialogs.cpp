@@ -83,6 +83,7 @@ bool C837MiniLab::TakeConsoleSettings()
     m_setting.m_lstFunTemplateRecent = info.lstRecentFunTemplate;
     m_setting.m_lstIDTemplateRecent = info.lstRecentIDTemplate;
     m_setting.m_strOpenFilePath = info.strOpenFilePath;
+    m_setting.m_iOpenFileView = info.iOpenFileView;
     m_setting.m_boAutoAssign = info.boAutoAssign != 0;
     m_setting.m_boScanSubFolder = info.boScanSubFolder != 0;
     m_setting.m_boAutoSelectPrinter = info.boAutoSelectPrinter != 0;
@@ -128,6 +129,7 @@ void C837MiniLab::CreateMainCtrlDialog()
     info.strProcessFolder = m_setting.m_strProcessImgFolder;
     info.strDateFormat = m_setting.m_strDateFormat;
     info.strOpenFilePath = m_setting.m_strOpenFilePath;
+    info.iOpenFileView = m_setting.m_iOpenFileView;
     info.lstSelectPrinter = m_setting.m_lstSelectPrinter;
     info.lstRecentFunTemplate = m_setting.m_lstFunTemplateRecent;
     info.lstRecentIDTemplate = m_setting.m_lstIDTemplateRecent;
@@ -155,10 +157,14 @@ void C837MiniLab::CreateMainCtrlDialog()
     connect(pConsole, &CMainCtrlDialog::editTask, this, &C837MiniLab::editTask);
     connect(pConsole, &CMainCtrlDialog::loadBackendSetting, this, &C837MiniLab::loadBackendSetting);
     connect(pConsole, &CMainCtrlDialog::quitAp, this, &C837MiniLab::quitAPForButton);
-    connect(pConsole, &CMainCtrlDialog::keyMapAccepted, this, [this] {
+    // What the operator accepted in the key map or took the last photos
+    // from is written at once, not only at the clean end.
+    const auto saveAtOnce = [this] {
         if (!SaveStationSettings())
             TellSettingsNotSaved();
-    });
+    };
+    connect(pConsole, &CMainCtrlDialog::keyMapAccepted, this, saveAtOnce);
+    connect(pConsole, &CMainCtrlDialog::openFileAccepted, this, saveAtOnce);
     connect(pConsole, qOverload<int, MINILAB_JOB_INFO*>(&CMainCtrlDialog::reprintItem), this,
             &C837MiniLab::reprintItem);
     connect(pConsole, &CMainCtrlDialog::moveXmlToFolder, this, &C837MiniLab::moveXmlToFolder);

@@ -51,6 +51,7 @@ struct MINILAB_CONSOLE_INFO
     QString strProcessFolder;
     QString strDateFormat;
     QString strOpenFilePath;
+    int iOpenFileView = -1;           // the load-file dialog's view (MINILAB_FILE_VIEW; -1 none chosen)
     QStringList lstSelectPrinter;     // copies: the console changes its own
     QStringList lstRecentFunTemplate;
     QStringList lstRecentIDTemplate;

@@ -50,6 +50,7 @@ struct MINILAB_SETTING_INFO
     QString m_strIDTemplate;
     QString m_strDateFormat;
     QString m_strOpenFilePath;
+    int m_iOpenFileView = -1; // the load-file dialog's view of the last Ok; -1: none yet
     QString m_strSavePicFolder;
     QStringList m_lstFunTemplateRecent;
     QStringList m_lstIDTemplateRecent;

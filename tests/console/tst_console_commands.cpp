@@ -25,17 +25,24 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
 #include <QLockFile>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
+#include <QSizeGrip>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QTreeView>
 
+#include <fcntl.h>
 #include <functional>
+#include <sys/stat.h>
 #include <memory>
 
 namespace {
@@ -218,6 +225,8 @@ private slots:
     void settingsBrowse_data();
     void settingsBrowse();
     void settingsTranslated();
+    void settingsFolderChooserKeepsItsSize_data();
+    void settingsFolderChooserKeepsItsSize();
 
     void aboutVersion_data();
     void aboutVersion();
@@ -844,6 +853,142 @@ void TestConsoleCommands::settingsBrowse()
     pConsole->SettingButton->click();
     QCOMPARE(prompts.Kinds(), QStringList{"setting"});
     QCOMPARE(prompts.seen.first().strText, strExpected);
+}
+
+void TestConsoleCommands::settingsFolderChooserKeepsItsSize_data()
+{
+    // Another file dialog of the station's (the load-file dialog's file
+    // view) leaves its columns in the user's file-dialog state, which every
+    // file dialog restores.
+    QTest::addColumn<bool>("narrowLeft");
+    QTest::newRow("no file dialog before") << false;
+    QTest::newRow("a file dialog left narrow columns") << true;
+}
+
+// Browse's folder chooser keeps one size (no resize handle, no grip), lies
+// on the smallest station screen, and reads whole in its detail view: every
+// header, every folder's name, type and date.
+void TestConsoleCommands::settingsFolderChooserKeepsItsSize()
+{
+    QFETCH(bool, narrowLeft);
+    QFile::remove(QDir::homePath() + QStringLiteral("/.config/QtProject.conf"));
+    if (narrowLeft) {
+        QFileDialog other(nullptr);
+        other.setOption(QFileDialog::DontUseNativeDialog);
+        QHeaderView* pHeader = other.findChild<QTreeView*>(QStringLiteral("treeView"))->header();
+        for (int iColumn = 0; iColumn < pHeader->count(); ++iColumn)
+            pHeader->resizeSection(iColumn, 24);
+        // Its places hidden, as the station's file view has them.
+        other.findChild<QListView*>(QStringLiteral("sidebar"))->hide();
+    }
+    tessel::ScopedFakePrintJobManager manager(false);
+    ConsoleFixture f(Root());
+    // The print-job folder's parent, its folders changed late on a day of
+    // two-digit month and day.
+    const QString strParent = Root() + QStringLiteral("/jobs");
+    const QStringList lstFolders{QStringLiteral("clientdata"), QStringLiteral("Restore"),
+                                 QStringLiteral("Kiosk orders of December")};
+    const QDateTime changed(QDate(2026, 12, 28), QTime(22, 58, 59));
+    for (const QString& strName : lstFolders) {
+        const QByteArray path = QFile::encodeName(strParent + QLatin1Char('/') + strName);
+        QVERIFY(QDir().mkpath(QString::fromLocal8Bit(path)));
+        const struct timespec times[2] = {{changed.toSecsSinceEpoch(), 0}, {changed.toSecsSinceEpoch(), 0}};
+        QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, 0), 0);
+    }
+    f.info.strPrintJobFolder = strParent;
+    CMainCtrlDialog* pConsole = f.Make();
+    Prompts prompts;
+    QStringList lstFaults;
+    QSize shown, minimum, maximum;
+    bool bGrip = false;
+    prompts.onSetting = [](CSettingDialog* pDialog) {
+        PressBrowse(pDialog);
+        pDialog->reject();
+    };
+    prompts.onChooser = [&](QFileDialog* pChooser) {
+        pChooser->setViewMode(QFileDialog::Detail); // the operator's detail button
+        pChooser->show();
+        QVERIFY(QTest::qWaitForWindowExposed(pChooser));
+        shown = pChooser->size();
+        minimum = pChooser->minimumSize();
+        maximum = pChooser->maximumSize();
+        bGrip = pChooser->isSizeGripEnabled();
+        for (QSizeGrip* pGrip : pChooser->findChildren<QSizeGrip*>())
+            bGrip = bGrip || pGrip->isVisible();
+        auto* pTree = pChooser->findChild<QTreeView*>(QStringLiteral("treeView"));
+        QVERIFY(pTree && pTree->isVisible());
+        QAbstractItemModel* pModel = pTree->model();
+        const QModelIndex root = pTree->rootIndex();
+        // The three folders, listed by the model's own thread.
+        QTRY_COMPARE(pModel->rowCount(root), lstFolders.size());
+        QHeaderView* pHeader = pTree->header();
+        const int iMargin = pTree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pTree) + 1;
+        const QString strDate = QLocale::system().toString(changed, QLocale::ShortFormat);
+        const auto faults = [&] {
+            QStringList lst;
+            for (int iColumn = 0; iColumn < pHeader->count(); ++iColumn) {
+                if (pHeader->isSectionHidden(iColumn))
+                    continue;
+                const QString strHeader = pModel->headerData(iColumn, Qt::Horizontal).toString();
+                if (pHeader->sectionSize(iColumn) < pHeader->sectionSizeHint(iColumn))
+                    lst << QStringLiteral("header \"%1\": %2 px shown, %3 px needed")
+                               .arg(strHeader)
+                               .arg(pHeader->sectionSize(iColumn))
+                               .arg(pHeader->sectionSizeHint(iColumn));
+                for (int r = 0; r < pModel->rowCount(root); ++r) {
+                    const QModelIndex index = pModel->index(r, iColumn, root);
+                    const QString strText = index.data().toString();
+                    // The delegate elides a text only when its cell is
+                    // narrower than what the cell needs.
+                    const int iNeeded = pTree->sizeHintForIndex(index).width();
+                    if (pTree->visualRect(index).width() < iNeeded)
+                        lst << QStringLiteral("%1, \"%2\": %3 px shown, %4 px needed")
+                                   .arg(strHeader, strText)
+                                   .arg(pTree->visualRect(index).width())
+                                   .arg(iNeeded);
+                }
+            }
+            // The places beside the view: each name whole.
+            auto* pPlaces = pChooser->findChild<QListView*>(QStringLiteral("sidebar"));
+            for (int r = 0; pPlaces && r < pPlaces->model()->rowCount(); ++r) {
+                const QModelIndex index = pPlaces->model()->index(r, 0);
+                const int iNeeded = pPlaces->sizeHintForIndex(index).width();
+                if (pPlaces->viewport()->width() < iNeeded)
+                    lst << QStringLiteral("place \"%1\": %2 px shown, %3 px needed")
+                               .arg(index.data().toString())
+                               .arg(pPlaces->viewport()->width())
+                               .arg(iNeeded);
+            }
+            const int iDate = QFontMetrics(pTree->font()).horizontalAdvance(strDate) + 2 * iMargin;
+            if (pHeader->sectionSize(3) < iDate)
+                lst << QStringLiteral("the date \"%1\": %2 px shown, %3 px needed")
+                           .arg(strDate)
+                           .arg(pHeader->sectionSize(3))
+                           .arg(iDate);
+            return lst;
+        };
+        // The columns follow the listed rows once the view has laid them out.
+        QTest::qWaitFor([&] { return faults().isEmpty(); }, 2000);
+        lstFaults = faults();
+        pChooser->reject();
+    };
+    pConsole->SettingButton->click();
+    QCOMPARE(prompts.Kinds(), (QStringList{"setting", "chooser"}));
+    QCOMPARE(prompts.seen.at(1).strTitle, QStringLiteral("Find Directory"));
+    if (bGrip)
+        lstFaults << QStringLiteral("a size grip");
+    if (minimum != shown || maximum != shown)
+        lstFaults << QStringLiteral("%1 x %2, resizable from %3 x %4 to %5 x %6")
+                         .arg(shown.width())
+                         .arg(shown.height())
+                         .arg(minimum.width())
+                         .arg(minimum.height())
+                         .arg(maximum.width())
+                         .arg(maximum.height());
+    // With its frame, the chooser lies on the smallest station screen.
+    if (shown.width() > 1024 - 20 || shown.height() > 768 - 60)
+        lstFaults << QStringLiteral("%1 x %2: larger than the smallest screen").arg(shown.width()).arg(shown.height());
+    QVERIFY2(lstFaults.isEmpty(), qPrintable(lstFaults.join(QLatin1Char('\n'))));
 }
 
 // The texts come from the translation document's sections of the two

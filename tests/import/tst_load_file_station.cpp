@@ -1,7 +1,9 @@
 // The "Load File" dialog in the constructed station: the console's import
 // command through the damaged-photo warning. "OK" there loads the whole
 // photos; "Cancel" brings the same dialog back, on its folder and in its
-// view, so the operator chooses again.
+// view, so the operator chooses again. The folder and the view of an Ok
+// are in the settings file at once: a station that ends without its clean
+// end (a crash, a power cut) opens the next dialog there.
 
 #include "C837MiniLab.h"
 
@@ -12,6 +14,8 @@
 #include "CMainCtrlDialog.h"
 #include "CWarningDialog.h"
 #include "CWarningDialogForm.h"
+#include "FileSizeLimit.h"
+#include "KVTool5.h"
 #include "PhotoFiles.h"
 #include "PromptLayer.h"
 #include "RoadDriver.h"
@@ -19,6 +23,7 @@
 
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -208,6 +213,138 @@ private slots:
         }
         QCOMPARE(station.ConsoleInfo().strOpenFilePath, strCard);
         QCOMPARE(station.ConsoleInfo().boAutoSelectPrinter, 1);
+    }
+
+    void folderAndViewOutlastACrash_data()
+    {
+        QTest::addColumn<QString>("strView");
+        QTest::newRow("thumbnails") << "thumbnails";
+        QTest::newRow("list") << "list";
+        QTest::newRow("detail") << "detail";
+    }
+
+    void folderAndViewOutlastACrash()
+    {
+        QFETCH(QString, strView);
+        const QString strCard = m_dir.filePath(QStringLiteral("crash-%1/DCIM").arg(strView));
+        QVERIFY(QDir().mkpath(strCard));
+        const QByteArray photo = tessel::test::EncodeJpeg(tessel::test::MakePicture(120, 80, Qt::darkGreen));
+        QVERIFY(tessel::test::WriteBytes(strCard + QStringLiteral("/a.jpg"), photo));
+        // The view of another choice before: the Ok's view is the one kept.
+        const QString strOther = strView == QLatin1String("detail") ? QStringLiteral("list") : QStringLiteral("detail");
+        QString strFile;
+        QByteArray onDisk;
+        {
+            StationProbe station;
+            station.pausePrinter(kSerial, 0, 1, 0);
+            CMainCtrlDialog* pConsole = station.MainCtrlDialog();
+            QVERIFY(pConsole);
+            strFile = station.StationSettingsFile();
+            int iRuns = 0;
+            tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+                auto* pLoad = qobject_cast<CLoadFileDialog*>(pDialog);
+                if (!pLoad)
+                    return;
+                ++iRuns;
+                CKvFileDialog* pFile = pLoad->GetFileDialog();
+                ShowView(pFile, strOther);
+                pLoad->directoryPath(strCard);
+                ShowView(pFile, strView);
+                // Nothing picked: the shown folder is taken.
+                pLoad->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+            });
+            pConsole->OpenFileButton->click();
+            QCOMPARE(iRuns, 1);
+            QCOMPARE(station.ConsoleInfo().strOpenFilePath, strCard);
+            // The file as a crash right now would leave it.
+            QFile file(strFile);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            onDisk = file.readAll();
+        }
+        CKVTool5 tool;
+        {
+            // The clean end has written the file again; the crash left it as
+            // it was after the Ok.
+            QFile file(strFile);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(onDisk), qint64(onDisk.size()));
+        }
+        QString strStored;
+        tool.ReadProfile(QStringLiteral("Setting"), QStringLiteral("OpenFilePath"), strStored, QString(), strFile);
+        QCOMPARE(strStored, strCard);
+        QString strStoredView;
+        tool.ReadProfile(QStringLiteral("Setting"), QStringLiteral("OpenFileView"), strStoredView, QString(), strFile);
+        // The file's words for the views: list 0, detail 1, thumbnails 2.
+        QCOMPARE(strStoredView, strView == QLatin1String("list")     ? QStringLiteral("0")
+                                : strView == QLatin1String("detail") ? QStringLiteral("1")
+                                                                     : QStringLiteral("2"));
+        {
+            // Another file dialog (Browse's folder chooser) leaves its own
+            // view in the user's file-dialog state meanwhile.
+            QFileDialog other(nullptr);
+            other.setOption(QFileDialog::DontUseNativeDialog);
+            other.setViewMode(strOther == QLatin1String("list") ? QFileDialog::List : QFileDialog::Detail);
+        }
+
+        StationProbe next;
+        next.pausePrinter(kSerial, 0, 1, 0);
+        CMainCtrlDialog* pConsole = next.MainCtrlDialog();
+        QVERIFY(pConsole);
+        QString strShownFolder, strShownView;
+        tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+            auto* pLoad = qobject_cast<CLoadFileDialog*>(pDialog);
+            if (!pLoad)
+                return;
+            strShownFolder = pLoad->GetFileDialog()->CurrentDirectoryPath();
+            strShownView = ShownView(pLoad->GetFileDialog());
+            pLoad->findChild<QPushButton*>(QStringLiteral("CancelButton"))->click();
+        });
+        pConsole->OpenFileButton->click();
+        QCOMPARE(strShownFolder, strCard);
+        QCOMPARE(strShownView, strView);
+    }
+
+    // The disk takes only part of the new settings file: the operator is
+    // told, the file stays as it was, and the photos load.
+    void failedSaveAtOkIsTold()
+    {
+        const QString strCard = m_dir.filePath(QStringLiteral("full-disk/DCIM"));
+        QVERIFY(QDir().mkpath(strCard));
+        QVERIFY(tessel::test::WriteBytes(strCard + QStringLiteral("/a.jpg"),
+                                         tessel::test::EncodeJpeg(tessel::test::MakePicture(120, 80, Qt::darkGreen))));
+        StationProbe station;
+        station.pausePrinter(kSerial, 0, 1, 0);
+        CMainCtrlDialog* pConsole = station.MainCtrlDialog();
+        QVERIFY(pConsole);
+        const int iWorks = station.EditWorks().size();
+        QFile file(station.StationSettingsFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        QVERIFY(!before.isEmpty());
+        std::unique_ptr<tessel::test::FileSizeLimit> pLimit;
+        QStringList lstTold;
+        tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+            if (auto* pLoad = qobject_cast<CLoadFileDialog*>(pDialog)) {
+                pLoad->directoryPath(strCard);
+                ShowView(pLoad->GetFileDialog(), QStringLiteral("thumbnails"));
+                pLimit = std::make_unique<tessel::test::FileSizeLimit>(rlim_t(before.size() / 2));
+                QVERIFY(pLimit->isSet());
+                pLoad->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+            } else if (auto* pBox = qobject_cast<QMessageBox*>(pDialog)) {
+                pLimit.reset();
+                lstTold << pBox->text();
+                pBox->buttons().first()->click();
+            }
+        });
+        pConsole->OpenFileButton->click();
+        pLimit.reset();
+        QCOMPARE(lstTold.size(), 1);
+        QVERIFY2(lstTold.first().contains(QStringLiteral("settings cannot be saved")), qPrintable(lstTold.first()));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), before);
+        QCOMPARE(station.EditWorks().size(), iWorks + 1);
+        QCOMPARE(station.ConsoleInfo().strOpenFilePath, strCard);
     }
 };
 

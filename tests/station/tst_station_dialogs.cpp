@@ -26,6 +26,7 @@
 #include <QDomDocument>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QListWidgetItem>
 #include <QMessageBox>
@@ -145,8 +146,9 @@ QRgb PixelOf(const QListWidgetItem& item, QIcon::Mode mode, const QPoint& pt)
     return icon.pixmap(QSize(170, 100), mode).toImage().pixel(pt);
 }
 
-// The warning, setting and about dialogs, the work dialog's add-size dialog
-// and its photo picker as the station makes them, over a program folder of
+// The warning, setting and about dialogs, the setting dialog's folder
+// chooser, the work dialog's add-size dialog and its photo picker as the
+// station makes them, over a program folder of
 // their own (the picker loads its scene plug-in from the built one).
 struct FixedForm
 {
@@ -188,6 +190,8 @@ struct FixedForm
             pDialog->setObjectName(QStringLiteral("WarningDialog"));
         } else if (strDialog == QLatin1String("setting")) {
             pDialog = std::make_unique<CSettingDialog>(&info, nullptr, Qt::WindowCloseButtonHint);
+        } else if (strDialog == QLatin1String("chooser")) {
+            pDialog = CSettingDialog::MakeFolderChooser(nullptr, strProgram);
         } else {
             pDialog = std::make_unique<CAboutDialog>(&info, nullptr, Qt::WindowCloseButtonHint);
         }
@@ -200,6 +204,7 @@ void AddFixedFormRows()
     QTest::addColumn<QSize>("size");
     QTest::newRow("warning") << QStringLiteral("warning") << QSize(575, 370);
     QTest::newRow("setting") << QStringLiteral("setting") << QSize(800, 600);
+    QTest::newRow("setting's folder chooser") << QStringLiteral("chooser") << QSize(760, 480);
     QTest::newRow("about") << QStringLiteral("about") << QSize(800, 600);
     QTest::newRow("add size") << QStringLiteral("addsize") << QSize(800, 280);
     QTest::newRow("add size, six rows") << QStringLiteral("addsize six") << QSize(800, 335);
