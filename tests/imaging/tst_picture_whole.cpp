@@ -255,9 +255,9 @@ void TestPictureWhole::pictures_data()
     QTest::newRow("8192 x 8192, 3000 empty scans, arithmetic") << "photo.jpg" << ManyScansJpeg(true, 3000)
                                                                << notWhole << notWhole;
 
-    // (i) The kind is told by the content: a GIF behind two other bytes,
+    // (i) The kind is told by the content: a GIF whose first two bytes are others,
     // named .gif, is no picture the station reads.
-    QTest::newRow("GIF behind two bytes, named .gif") << "photo.gif" << QByteArray("\x01\x02") + GifClaiming(2, 7)
+    QTest::newRow("GIF whose signature is two other bytes, named .gif") << "photo.gif" << QByteArray("\x01\x02") + GifClaiming(2, 7).mid(2)
                                                       << notWhole << notWhole;
     QTest::newRow("flat GIF disposed to the previous") << "photo.gif" << FlatGif(600, 400, true) << whole << whole;
 
@@ -299,7 +299,6 @@ void TestPictureWhole::pictures()
     // (where it tells one).
     if (verdict == PictureVerdict::Whole && !name.endsWith(QLatin1String(".kvs"))) {
         QImageReader reader(strPath);
-        reader.setDecideFormatFromContent(true);
         const QSize size = reader.size();
         const QImage image = reader.read();
         QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));

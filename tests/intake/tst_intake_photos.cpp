@@ -137,8 +137,8 @@ void TestIntakePhotos::photoInAnOrder_data()
     const QByteArray tiff = EncodeTiff(MakeNoisePicture(300, 200), QImage::Format_RGB888, true);
     QTest::newRow("LZW TIFF") << "scan.tif" << tiff << true;
     QTest::newRow("LZW TIFF cut at 60%") << "scan.tif" << CutShort(tiff, 60) << false;
-    QTest::newRow("GIF behind two bytes, named .gif")
-        << "photo.gif" << QByteArray("\x01\x02") + picturetest::GifClaiming(2, 7) << false;
+    QTest::newRow("GIF whose signature is two other bytes, named .gif")
+        << "photo.gif" << QByteArray("\x01\x02") + picturetest::GifClaiming(2, 7).mid(2) << false;
     QTest::newRow("8192 x 8192, 3000 empty scans, arithmetic") << "photo.jpg" << ManyScansJpeg(true, 3000) << false;
 }
 
