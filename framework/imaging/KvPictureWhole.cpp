@@ -206,6 +206,7 @@ struct JpegMarkers
     bool boUnreadable = false;
     bool boEnds = false;         // its end marker is reached
     bool boTooManyScans = false; // more than kMostJpegScans
+    bool boTooMuchScanning = false; // more than kMostJpegBlockPasses
 };
 
 constexpr int kJpegSoi = 0xd8; // the start of the image
@@ -235,6 +236,18 @@ public:
             }
             m_iAt = m_iHeld;
         }
+    }
+    // The next n bytes into *pBytes.
+    bool Take(int n, std::vector<uchar>* pBytes)
+    {
+        pBytes->resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const int c = Get();
+            if (c < 0)
+                return false;
+            (*pBytes)[size_t(i)] = uchar(c);
+        }
+        return true;
     }
     bool Skip(qint64 n)
     {
@@ -271,6 +284,16 @@ JpegMarkers WalkJpegMarkers(PictureFile* pFile)
     ByteStream in(pFile);
     int iScans = 0;
     int iMarker = -1; // a marker found at the end of a scan's data
+    // The frame's components (their identifiers and blocks), and the
+    // blocks the scans pass over.
+    struct Component
+    {
+        int iId;
+        quint64 ullBlocks;
+    };
+    std::vector<Component> components;
+    quint64 ullPasses = 0;
+    std::vector<uchar> segment;
     if (in.Get() != 0xff || in.Get() != kJpegSoi) {
         markers.boUnreadable = pFile->Failed();
         return markers;
@@ -302,12 +325,51 @@ JpegMarkers WalkJpegMarkers(PictureFile* pFile)
         if (iHigh < 0 || iLow < 0)
             break;
         const int iLength = (iHigh << 8) | iLow;
-        if (iLength < 2 || !in.Skip(iLength - 2))
+        // A frame (every start-of-frame marker but the DHT, JPG and DAC
+        // ones) and a scan are read; other segments are skipped.
+        const bool boFrame = m >= 0xc0 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc;
+        if (iLength < 2)
             break;
+        if (!boFrame && m != kJpegSos) {
+            if (!in.Skip(iLength - 2))
+                break;
+            continue;
+        }
+        if (!in.Take(iLength - 2, &segment))
+            break;
+        if (boFrame && segment.size() >= 6) {
+            const quint64 ullHeight = (quint64(segment[1]) << 8) | segment[2];
+            const quint64 ullWidth = (quint64(segment[3]) << 8) | segment[4];
+            const int n = segment[5];
+            const int iListed = qMin(n, (int(segment.size()) - 6) / 3);
+            quint64 ullMaxH = 1, ullMaxV = 1;
+            for (int c = 0; c < iListed; ++c) {
+                ullMaxH = qMax<quint64>(ullMaxH, segment[size_t(7 + 3 * c)] >> 4);
+                ullMaxV = qMax<quint64>(ullMaxV, segment[size_t(7 + 3 * c)] & 15);
+            }
+            components.clear();
+            for (int c = 0; c < iListed; ++c) {
+                const quint64 h = qMax(1, segment[size_t(7 + 3 * c)] >> 4);
+                const quint64 v = qMax(1, segment[size_t(7 + 3 * c)] & 15);
+                const quint64 ullWide = (ullWidth * h + ullMaxH * 8 - 1) / (ullMaxH * 8);
+                const quint64 ullHigh = (ullHeight * v + ullMaxV * 8 - 1) / (ullMaxV * 8);
+                components.push_back({segment[size_t(6 + 3 * c)], ullWide * ullHigh});
+            }
+            continue;
+        }
         if (m != kJpegSos)
             continue;
         if (++iScans > kMostJpegScans) {
             markers.boTooManyScans = true;
+            break;
+        }
+        for (int c = 0; !segment.empty() && c < segment[0] && 1 + 2 * c < int(segment.size()); ++c)
+            for (const Component& component : components)
+                if (component.iId == segment[size_t(1 + 2 * c)])
+                    ullPasses += component.ullBlocks;
+        // (One scan is read once, however large its picture.)
+        if (iScans > 1 && ullPasses > kMostJpegBlockPasses) {
+            markers.boTooMuchScanning = true;
             break;
         }
         // The scan's data, up to the marker after them (a 0xff in them is
@@ -405,11 +467,6 @@ PictureJudgement JpegJudged(PictureFile* pFile, PictureCheck check)
     const JpegMarkers markers = WalkJpegMarkers(pFile);
     if (markers.boUnreadable)
         return Unreadable();
-    if (markers.boTooManyScans)
-        return NotWhole(QStringLiteral("damaged: more than %1 scans, more than any camera or program writes")
-                            .arg(kMostJpegScans));
-    if (check == PictureCheck::Markers && !markers.boEnds)
-        return NotWhole(QStringLiteral("cut short"));
     if (!pFile->Rewind())
         return Unreadable();
     auto pSource = std::make_unique<JpegFileSource>();
@@ -432,10 +489,13 @@ PictureJudgement JpegJudged(PictureFile* pFile, PictureCheck check)
     const quint32 uiWidth = info.image_width, uiHeight = info.image_height;
     bool boTooLarge = false;
     quint64 ullNeed = 0;
+    // Too large to be read is told first; then scans that no encoder
+    // writes, before one is read.
+    const bool boScans = markers.boTooManyScans || markers.boTooMuchScanning;
     if (outcome == JpegOutcome::Whole) {
         ullNeed = JpegNeed(&info);
         boTooLarge = ullNeed > quint64(kPictureCheckBytes);
-        if (!boTooLarge && check == PictureCheck::Decode) {
+        if (!boTooLarge && !boScans && check == PictureCheck::Decode) {
             const PictureBudgetHold hold{qint64(ullNeed)};
             outcome = DecodeJpegScans(&info, pSource.get(), &errors, hold.Bytes(), &row);
         }
@@ -449,6 +509,14 @@ PictureJudgement JpegJudged(PictureFile* pFile, PictureCheck check)
     if (boTooLarge || boNoStore)
         return TooLarge(uiWidth, uiHeight, boNoStore ? qMax<quint64>(ullNeed, quint64(kPictureCheckBytes) + 1) : ullNeed,
                         quint64(kPictureCheckBytes));
+    if (outcome == JpegOutcome::Whole && markers.boTooManyScans)
+        return NotWhole(QStringLiteral("damaged: more than %1 scans, more than any camera or program writes")
+                            .arg(kMostJpegScans));
+    if (outcome == JpegOutcome::Whole && markers.boTooMuchScanning)
+        return NotWhole(QStringLiteral("damaged: its scans go over its picture more often than any camera or "
+                                       "program writes them"));
+    if (outcome == JpegOutcome::Whole && check == PictureCheck::Markers && !markers.boEnds)
+        return NotWhole(QStringLiteral("cut short"));
     switch (outcome) {
     case JpegOutcome::Whole:
         return Whole();

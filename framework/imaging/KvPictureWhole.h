@@ -31,15 +31,20 @@ namespace kvimaging {
 // (QImageReader::allocationLimit()). A picture that needs more is too large.
 constexpr qint64 kPictureCheckBytes = qint64(256) << 20;
 
-// The most scans a JPEG may have. Encoders write one scan (baseline), or a
-// progression of 6 (grey) to 10 (colour) scans, 2 + 4 a component for
-// other colour spaces (18 for CMYK), a few more when they optimise the
-// progression; every scan makes the decoder pass over all the blocks of
-// its components, so a file of thousands of empty scans takes minutes. A
-// JPEG of more is called damaged from its markers, before a scan is read;
-// at this bound a picture of the largest the check takes is read in well
-// under a second.
+// The most scans a JPEG may have, and the most blocks its scans may pass
+// over together. Encoders write one scan (baseline), or a progression of 6
+// (grey) to 10 (colour) scans, 2 + 4 a component for other colour spaces
+// (18 for CMYK), a few more when they optimise the progression; together
+// they pass over the picture's blocks 5 to 8 times. Every scan makes the
+// decoder pass over all the blocks of its components (about 7 ns a block
+// Huffman coded, 15 arithmetic coded, on one core), so a file of thousands
+// of empty scans takes minutes, and 64 scans of the largest progressive
+// picture the check holds (2 Mi blocks) a second or two. A JPEG of more
+// scans, or of several scans that pass over more blocks, is called damaged
+// from its markers, before a scan is read: 24 Mi blocks, 12 passes over the
+// largest picture, are read in about half a second, arithmetic coded.
 constexpr int kMostJpegScans = 64;
+constexpr quint64 kMostJpegBlockPasses = quint64(24) << 20;
 
 enum class PictureVerdict {
     Whole,      // the station's image reader reads it to its full size

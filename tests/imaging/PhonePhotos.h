@@ -136,13 +136,13 @@ inline QByteArray PictureDataCut(const QByteArray& jpeg, int iPercent)
     return jpeg.left(layout.iData + int(qint64(layout.iEnd - layout.iData) * iPercent / 100));
 }
 
-// Bytes of the picture data (from the middle on) replaced with iBytes of
-// `fill`.
-inline QByteArray DataOverwritten(const QByteArray& jpeg, const QByteArray& fill)
+// Bytes of the picture data replaced with `fill`: from the middle on, or,
+// with iFromEnd, that many bytes before the end marker.
+inline QByteArray DataOverwritten(const QByteArray& jpeg, const QByteArray& fill, int iFromEnd = 0)
 {
     const JpegLayout layout = LayoutOf(jpeg);
     QByteArray bytes = jpeg;
-    const int iAt = layout.iData + (layout.iEnd - layout.iData) / 2;
+    const int iAt = iFromEnd > 0 ? layout.iEnd - iFromEnd : layout.iData + (layout.iEnd - layout.iData) / 2;
     return bytes.replace(iAt, fill.size(), fill);
 }
 

@@ -96,6 +96,8 @@ private slots:
     void fileShortenedWhileRead_data();
     void fileShortenedWhileRead();
     void checksAtOnceShareOneBudget();
+    void jpegDamageTold_data();
+    void jpegDamageTold();
 };
 
 void TestPictureWhole::pictures_data()
@@ -519,6 +521,59 @@ void TestPictureWhole::checksAtOnceShareOneBudget()
     for (int i = 0; i < paths.size(); ++i)
         QCOMPARE(VerdictName(judged[size_t(i)].verdict),
                  VerdictName(paths.at(i).endsWith(".gif") ? PictureVerdict::Whole : PictureVerdict::NotWhole));
+}
+
+// The decoder's warnings that tell a JPEG damaged, one case each, with the
+// words the reason gives; and the scans a JPEG may have, named from its
+// markers before a scan is read.
+void TestPictureWhole::jpegDamageTold_data()
+{
+    using namespace phonephotos;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    JpegKind restarts;
+    restarts.iRestartRows = 1;
+    JpegKind arithmetic;
+    arithmetic.boArithmetic = true;
+    JpegKind progressive;
+    progressive.boProgressive = true;
+    const QByteArray baseline = EncodePhotoJpeg(320, 240, JpegKind());
+    QTest::newRow("JWRN_JPEG_EOF: cut at half") << CutShort(baseline, 50) << "cut short";
+    QTest::newRow("JWRN_HIT_MARKER: cut, the end marker after")
+        << CutShort(baseline, 60) + QByteArray("\xff\xd9", 2) << "premature end of data segment";
+    QTest::newRow("JWRN_MUST_RESYNC: a restart marker out of turn")
+        << RestartOutOfTurn(EncodePhotoJpeg(320, 240, restarts)) << "instead of RST";
+    // (Where the decoder reads with plenty of data ahead it takes a code
+    // that is none as a zero without a warning; near a marker it warns.)
+    QTest::newRow("JWRN_HUFF_BAD_CODE: data that are no Huffman code")
+        << DataOverwritten(baseline, QByteArray("\xff\x00", 2).repeated(8), 40) << "bad Huffman code";
+    QTest::newRow("JWRN_ARITH_BAD_CODE: data that are no arithmetic code")
+        << DataOverwritten(EncodePhotoJpeg(320, 240, arithmetic), QByteArray(64, '\x7f')) << "bad arithmetic code";
+    QTest::newRow("JWRN_BOGUS_PROGRESSION: AC scans without the DC scan")
+        << FirstScanLeftOut(EncodePhotoJpeg(320, 240, progressive)) << "Inconsistent progression sequence";
+    for (const bool boArithmetic : {false, true}) {
+        const QByteArray k = boArithmetic ? ", arithmetic" : ", Huffman";
+        QTest::newRow("3000 empty scans of 8192 x 8192" + k) << ManyScansJpeg(boArithmetic, 3000) << "scans";
+        QTest::newRow("65 empty scans of 64 x 64" + k) << ManyScansJpeg(boArithmetic, 64, 64, 64)
+                                                       << "more than 64 scans";
+        // Under the count, over the blocks its scans may pass over.
+        QTest::newRow("40 empty scans of 8192 x 8192" + k) << ManyScansJpeg(boArithmetic, 39)
+                                                           << "its scans go over its picture more often";
+    }
+}
+
+void TestPictureWhole::jpegDamageTold()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QVERIFY(!bytes.isEmpty());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString strPath = dir.filePath(QStringLiteral("photo.jpg"));
+    QVERIFY(WriteBytes(strPath, bytes));
+    const kvimaging::PictureJudgement judged = kvimaging::JudgePictureFile(strPath);
+    QCOMPARE(VerdictName(judged.verdict), VerdictName(PictureVerdict::NotWhole));
+    QVERIFY2(judged.strReason.contains(reason), qPrintable(judged.strReason));
 }
 
 QTEST_MAIN(TestPictureWhole)
