@@ -59,10 +59,13 @@ PictureJudgement Room(quint32 uiWidth, quint32 uiHeight, int iBytesPerPixel, qin
 {
     if (uiWidth == 0 || uiHeight == 0)
         return NotWhole(QStringLiteral("damaged: the picture has no pixels"));
-    const quint64 ullPicture = quint64(uiWidth) * uiHeight * quint64(iBytesPerPixel) + ullExtra;
-    const quint64 ullNeeded = ullPicture + quint64(llFile);
-    if (ullPicture > quint64(ReaderAllows()) || ullNeeded > quint64(kPictureCheckBytes))
-        return TooLarge(uiWidth, uiHeight, ullNeeded, quint64(qMin(ReaderAllows(), kPictureCheckBytes)));
+    // The reader's limit holds for the picture, the check's bound for all.
+    const quint64 ullPicture = quint64(uiWidth) * uiHeight * quint64(iBytesPerPixel);
+    const quint64 ullNeeded = ullPicture + ullExtra + quint64(llFile);
+    if (ullPicture > quint64(ReaderAllows()))
+        return TooLarge(uiWidth, uiHeight, ullPicture, quint64(ReaderAllows()));
+    if (ullNeeded > quint64(kPictureCheckBytes))
+        return TooLarge(uiWidth, uiHeight, ullNeeded, quint64(kPictureCheckBytes));
     if (qint64(ullNeeded) > llHeld)
         *pllNeed = qint64(ullNeeded);
     return Whole();
