@@ -5,6 +5,7 @@ export DEBIAN_FRONTEND=noninteractive
 PACKAGES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libqt6sql6-sqlite libsqlite3-dev libgl-dev
+  qt6-image-formats-plugins
   libexif-dev libjpeg-dev
   libopencv-objdetect-dev libopencv-imgproc-dev opencv-data
   python-matplotlib-data

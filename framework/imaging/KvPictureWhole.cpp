@@ -1,12 +1,12 @@
 #include "KvPictureWhole.h"
 
 #include "KvJpegErrors.h"
+#include "KvPictureBudget.h"
 
 #include <jerror.h>
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -15,6 +15,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace kvimaging {
@@ -25,95 +26,69 @@ PictureJudgement Whole() { return {PictureVerdict::Whole, QString()}; }
 
 PictureJudgement NotWhole(const QString& strReason) { return {PictureVerdict::NotWhole, strReason}; }
 
-// The bytes a picture may need held whole. A JPEG is read at a reduced size
-// where it is larger than the image reader holds whole, so it may take all
-// of the check's bound; the other kinds are read whole by the image reader,
-// which refuses more than its allocation limit.
-qint64 AllowedBytes(bool boReadWhole)
+PictureJudgement Unreadable() { return {PictureVerdict::Unreadable, QStringLiteral("cannot be read")}; }
+
+PictureJudgement TooLarge(quint64 ullWidth, quint64 ullHeight, quint64 ullNeeded, quint64 ullAllowed)
+{
+    return {PictureVerdict::TooLarge,
+            QStringLiteral("%1 x %2 pixels, larger than the station takes (%3 MB to be read, at most %4 MB)")
+                .arg(ullWidth)
+                .arg(ullHeight)
+                .arg((ullNeeded + (1u << 20) - 1) >> 20)
+                .arg(ullAllowed >> 20)};
+}
+
+// The picture of a kind read whole may take no more than the image
+// reader's allocation limit, where that is lower than the check's bound.
+qint64 ReaderAllows()
 {
     qint64 llAllowed = kPictureCheckBytes;
     const qint64 llReaderLimit = qint64(QImageReader::allocationLimit()) << 20;
-    if (boReadWhole && llReaderLimit > 0)
+    if (llReaderLimit > 0)
         llAllowed = qMin(llAllowed, llReaderLimit);
     return llAllowed;
 }
 
-// Whether a picture of the width and height a header gives (each below
-// 2^32, so that their product fits in 64 bits) is within the bound.
-bool PixelsFit(quint32 uiWidth, quint32 uiHeight, int iBytesPerPixel, bool boReadWhole)
-{
-    return quint64(uiWidth) * uiHeight <= quint64(AllowedBytes(boReadWhole)) / quint64(iBytesPerPixel);
-}
-
-PictureJudgement SizeJudged(quint32 uiWidth, quint32 uiHeight, int iBytesPerPixel, bool boReadWhole)
+// What a kind read whole needs: its file's bytes and its picture of
+// uiWidth x uiHeight (each below 2^32) at iBytesPerPixel, held at once; a
+// check holding llHeld. Too large, when the station cannot hold them;
+// else whole, with *pllNeed set past llHeld when the check must hold more
+// before it reads the picture.
+PictureJudgement Room(quint32 uiWidth, quint32 uiHeight, int iBytesPerPixel, qint64 llFile, qint64 llHeld,
+                      qint64* pllNeed, quint64 ullExtra = 0)
 {
     if (uiWidth == 0 || uiHeight == 0)
         return NotWhole(QStringLiteral("damaged: the picture has no pixels"));
-    if (!PixelsFit(uiWidth, uiHeight, iBytesPerPixel, boReadWhole)) {
-        const quint64 ullAllowed = quint64(AllowedBytes(boReadWhole));
-        const double dMegapixels = double(ullAllowed / quint64(iBytesPerPixel)) / 1e6;
-        return {PictureVerdict::TooLarge,
-                QStringLiteral("%1 x %2 pixels, larger than the station takes (at most %3 megapixels)")
-                    .arg(uiWidth)
-                    .arg(uiHeight)
-                    .arg(dMegapixels, 0, 'f', 1)};
-    }
+    // The reader's limit holds for the picture, the check's bound for all.
+    const quint64 ullPicture = quint64(uiWidth) * uiHeight * quint64(iBytesPerPixel);
+    const quint64 ullNeeded = ullPicture + ullExtra + quint64(llFile);
+    if (ullPicture > quint64(ReaderAllows()))
+        return TooLarge(uiWidth, uiHeight, ullPicture, quint64(ReaderAllows()));
+    if (ullNeeded > quint64(kPictureCheckBytes))
+        return TooLarge(uiWidth, uiHeight, ullNeeded, quint64(kPictureCheckBytes));
+    if (qint64(ullNeeded) > llHeld)
+        *pllNeed = qint64(ullNeeded);
     return Whole();
-}
-
-// The file's bytes: mapped, or read where it cannot be mapped (and holds no
-// more than the check's bound).
-struct FileBytes
-{
-    QFile file;
-    QByteArray read;
-    const uchar* pData = nullptr;
-    qint64 llSize = 0;
-
-    bool Open(const QString& strPath)
-    {
-        file.setFileName(strPath);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
-        llSize = file.size();
-        if (llSize <= 0)
-            return false;
-        pData = file.map(0, llSize);
-        if (pData)
-            return true;
-        if (llSize > kPictureCheckBytes)
-            return false;
-        read = file.readAll();
-        if (read.size() != llSize)
-            return false;
-        pData = reinterpret_cast<const uchar*>(read.constData());
-        return true;
-    }
-};
-
-bool TailHas(const uchar* pData, qint64 llSize, const char* pMarker, int iMarker, qint64 llTail)
-{
-    if (llSize < iMarker)
-        return false;
-    const qint64 llFrom = qMax<qint64>(0, llSize - llTail);
-    const QByteArray tail = QByteArray::fromRawData(reinterpret_cast<const char*>(pData) + llFrom, llSize - llFrom);
-    return tail.contains(QByteArray::fromRawData(pMarker, iMarker));
 }
 
 // Whether the station's image reader reads a picture to the full size it
 // tells, or, where it tells none (Qt's BMP reader for rows stored top
-// first), to the size of the header already read (within the bound).
-PictureJudgement ReaderReadsWhole(QImageReader& reader, const QSize& header = QSize())
+// first), to the size of the header already read. The reader takes the
+// kind from the content (there is no name to go by).
+PictureJudgement ReadsWhole(const uchar* pData, qint64 llSize, const QSize& header = QSize())
 {
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(pData), llSize);
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return Unreadable();
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(false);
     QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         size = header;
     if (!reader.canRead() || !size.isValid() || size.isEmpty())
         return NotWhole(QStringLiteral("not a picture the station reads"));
-    const PictureJudgement judged = SizeJudged(quint32(size.width()), quint32(size.height()), 4, true);
-    if (judged.verdict != PictureVerdict::Whole)
-        return judged;
     const QImage image = reader.read();
     if (image.isNull())
         return NotWhole(QStringLiteral("damaged: %1").arg(reader.errorString()));
@@ -122,26 +97,93 @@ PictureJudgement ReaderReadsWhole(QImageReader& reader, const QSize& header = QS
     return Whole();
 }
 
-// The same for bytes whose kind their content told (no name to go by).
-PictureJudgement ReadsWhole(const uchar* pData, qint64 llSize, const QSize& header = QSize())
-{
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(pData), llSize);
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
-        return NotWhole(QStringLiteral("cannot be read"));
-    QImageReader reader(&buffer);
-    return ReaderReadsWhole(reader, header);
-}
-
 // ---------------------------------------------------------------- JPEG
 
-// The decoder's errors jump back; its first warning is kept: the image
-// reader would print it, and whatever it says (the data cut short, a
-// marker where picture data should go, corrupt data) the picture it gives
-// is not the photo as it was taken.
+// The decoder's warnings that tell a picture damaged: its picture data end
+// before the picture does, a marker stands where picture data should go,
+// or the data cannot be decoded and the decoder skips or resyncs over them.
+// The picture it gives then is not the photo as it was taken. Its other
+// warnings do not: bytes before a marker (padding between the segments of
+// the header or before the end marker, which cameras and editors write),
+// an unknown JFIF revision, an unknown Adobe transform, odd parameters of a
+// sequential scan.
+struct JpegDamage
+{
+    int iCode;
+    bool boCutShort; // told as "cut short"
+};
+constexpr JpegDamage kJpegDamage[] = {
+    {JWRN_JPEG_EOF, true},           // the file ends before the picture data do
+    {JWRN_HIT_MARKER, false},        // a marker inside the picture data
+    {JWRN_MUST_RESYNC, false},       // a restart marker missing or out of turn: data skipped
+    {JWRN_HUFF_BAD_CODE, false},     // picture data that are no Huffman code
+    {JWRN_ARITH_BAD_CODE, false},    // picture data that are no arithmetic code
+    {JWRN_BOGUS_PROGRESSION, false}, // a scan that refines what no scan before it gave
+};
+
+const JpegDamage* DamageOf(int iCode)
+{
+    for (const JpegDamage& damage : kJpegDamage)
+        if (damage.iCode == iCode)
+            return &damage;
+    return nullptr;
+}
+
+// The file's bytes as the decoder asks for them, read with read() a chunk
+// at a time: what lies after the end marker is never parsed.
+constexpr size_t kJpegChunk = size_t(64) << 10;
+
+struct JpegFileSource
+{
+    jpeg_source_mgr pub; // first: the decoder's pointer to it is ours
+    PictureFile* pFile;
+    bool boUnreadable;
+    JOCTET buffer[kJpegChunk];
+};
+
+void JpegInitSource(j_decompress_ptr) {}
+
+boolean JpegFillInput(j_decompress_ptr pInfo)
+{
+    auto* pSource = reinterpret_cast<JpegFileSource*>(pInfo->src);
+    qint64 n = pSource->pFile->Read(reinterpret_cast<char*>(pSource->buffer), qint64(kJpegChunk));
+    if (n < 0) {
+        pSource->boUnreadable = true;
+        ERREXIT(pInfo, JERR_FILE_READ);
+    }
+    if (n == 0) {
+        // The file ends before its picture does.
+        WARNMS(pInfo, JWRN_JPEG_EOF);
+        pSource->buffer[0] = 0xff;
+        pSource->buffer[1] = JPEG_EOI;
+        n = 2;
+    }
+    pSource->pub.next_input_byte = pSource->buffer;
+    pSource->pub.bytes_in_buffer = size_t(n);
+    return TRUE;
+}
+
+void JpegSkipInput(j_decompress_ptr pInfo, long lBytes)
+{
+    if (lBytes <= 0)
+        return;
+    jpeg_source_mgr* pSource = pInfo->src;
+    while (size_t(lBytes) > pSource->bytes_in_buffer) {
+        lBytes -= long(pSource->bytes_in_buffer);
+        JpegFillInput(pInfo);
+    }
+    pSource->next_input_byte += lBytes;
+    pSource->bytes_in_buffer -= size_t(lBytes);
+}
+
+void JpegTermSource(j_decompress_ptr) {}
+
+// The decoder's errors jump back; so does the first warning that tells
+// damage (its words kept for the reason).
 struct WarnedErrors
 {
     JpegErrors errors; // first: the library's pointer to it is ours
+    const JpegDamage* pDamage;
     char szFirst[JMSG_LENGTH_MAX];
 };
 
@@ -150,52 +192,261 @@ void NoteWarning(j_common_ptr pInfo, int iLevel)
     if (iLevel >= 0)
         return; // trace messages
     auto* pErrors = reinterpret_cast<WarnedErrors*>(pInfo->err);
-    if (pErrors->errors.mgr.num_warnings++ == 0)
-        pErrors->errors.mgr.format_message(pInfo, pErrors->szFirst);
+    ++pErrors->errors.mgr.num_warnings;
+    const JpegDamage* pDamage = DamageOf(pErrors->errors.mgr.msg_code);
+    if (!pDamage)
+        return;
+    pErrors->pDamage = pDamage;
+    pErrors->errors.mgr.format_message(pInfo, pErrors->szFirst);
+    std::longjmp(pErrors->errors.jump, 1);
 }
 
-enum class JpegOutcome { Whole, NoPicture, Damaged, Warned, TooManyPixels, TooMuchMemory };
+// What the markers of a JPEG tell, read from its start to its end marker
+// (the picture data skipped): whether it reaches its end marker, and
+// whether it has more scans than an encoder writes.
+struct JpegMarkers
+{
+    bool boUnreadable = false;
+    bool boEnds = false;         // its end marker is reached
+    bool boTooManyScans = false; // more than kMostJpegScans
+    bool boTooMuchScanning = false; // more than kMostJpegBlockPasses
+};
 
-// The header read and, for Decode, every scan of the picture decoded at its
-// smallest size. Called from a frame without objects that have destructors
-// between it and the jump's target; *pWidth and *pHeight get the header's
-// size.
-JpegOutcome DecodeJpeg(const uchar* pData, size_t size, PictureCheck check, jpeg_decompress_struct* pInfo,
-                       WarnedErrors* pErrors, std::vector<JSAMPLE>* pRow, quint32* pWidth, quint32* pHeight)
+constexpr int kJpegSoi = 0xd8; // the start of the image
+constexpr int kJpegSos = 0xda; // the start of a scan
+
+class ByteStream
+{
+public:
+    explicit ByteStream(PictureFile* pFile) : m_pFile(pFile), m_buffer(kJpegChunk) {}
+    // The next byte, -1 at the end (or when the read fails).
+    int Get()
+    {
+        if (m_iAt == m_iHeld && !Fill())
+            return -1;
+        return m_buffer[size_t(m_iAt++)];
+    }
+    // Skips to the next 0xff byte and takes it; false at the end.
+    bool ToNextFf()
+    {
+        for (;;) {
+            if (m_iAt == m_iHeld && !Fill())
+                return false;
+            const void* pFound = std::memchr(m_buffer.data() + m_iAt, 0xff, size_t(m_iHeld - m_iAt));
+            if (pFound) {
+                m_iAt = int(static_cast<const uchar*>(pFound) - m_buffer.data()) + 1;
+                return true;
+            }
+            m_iAt = m_iHeld;
+        }
+    }
+    // The next n bytes into *pBytes.
+    bool Take(int n, std::vector<uchar>* pBytes)
+    {
+        pBytes->resize(size_t(n));
+        for (int i = 0; i < n; ++i) {
+            const int c = Get();
+            if (c < 0)
+                return false;
+            (*pBytes)[size_t(i)] = uchar(c);
+        }
+        return true;
+    }
+    bool Skip(qint64 n)
+    {
+        while (n > 0) {
+            if (m_iAt == m_iHeld && !Fill())
+                return false;
+            const int iStep = int(qMin<qint64>(n, m_iHeld - m_iAt));
+            m_iAt += iStep;
+            n -= iStep;
+        }
+        return true;
+    }
+
+private:
+    bool Fill()
+    {
+        const qint64 n = m_pFile->Read(reinterpret_cast<char*>(m_buffer.data()), qint64(m_buffer.size()));
+        if (n <= 0)
+            return false;
+        m_iAt = 0;
+        m_iHeld = int(n);
+        return true;
+    }
+
+    PictureFile* m_pFile;
+    std::vector<uchar> m_buffer;
+    int m_iAt = 0;
+    int m_iHeld = 0;
+};
+
+JpegMarkers WalkJpegMarkers(PictureFile* pFile)
+{
+    JpegMarkers markers;
+    ByteStream in(pFile);
+    int iScans = 0;
+    int iMarker = -1; // a marker found at the end of a scan's data
+    // The frame's components (their identifiers and blocks), and the
+    // blocks the scans pass over.
+    struct Component
+    {
+        int iId;
+        quint64 ullBlocks;
+    };
+    std::vector<Component> components;
+    quint64 ullPasses = 0;
+    std::vector<uchar> segment;
+    if (in.Get() != 0xff || in.Get() != kJpegSoi) {
+        markers.boUnreadable = pFile->Failed();
+        return markers;
+    }
+    for (;;) {
+        if (iMarker < 0) {
+            // Bytes before a marker are padding; fill bytes of 0xff too.
+            if (!in.ToNextFf())
+                break;
+            int c = in.Get();
+            while (c == 0xff)
+                c = in.Get();
+            if (c < 0)
+                break;
+            if (c == 0)
+                continue;
+            iMarker = c;
+        }
+        const int m = iMarker;
+        iMarker = -1;
+        if (m == JPEG_EOI) {
+            markers.boEnds = true;
+            break;
+        }
+        if ((m >= JPEG_RST0 && m <= JPEG_RST0 + 7) || m == 0x01)
+            continue; // markers without a segment
+        const int iHigh = in.Get();
+        const int iLow = in.Get();
+        if (iHigh < 0 || iLow < 0)
+            break;
+        const int iLength = (iHigh << 8) | iLow;
+        // A frame (every start-of-frame marker but the DHT, JPG and DAC
+        // ones) and a scan are read; other segments are skipped.
+        const bool boFrame = m >= 0xc0 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc;
+        if (iLength < 2)
+            break;
+        if (!boFrame && m != kJpegSos) {
+            if (!in.Skip(iLength - 2))
+                break;
+            continue;
+        }
+        if (!in.Take(iLength - 2, &segment))
+            break;
+        if (boFrame && segment.size() >= 6) {
+            const quint64 ullHeight = (quint64(segment[1]) << 8) | segment[2];
+            const quint64 ullWidth = (quint64(segment[3]) << 8) | segment[4];
+            const int n = segment[5];
+            const int iListed = qMin(n, (int(segment.size()) - 6) / 3);
+            quint64 ullMaxH = 1, ullMaxV = 1;
+            for (int c = 0; c < iListed; ++c) {
+                ullMaxH = qMax<quint64>(ullMaxH, segment[size_t(7 + 3 * c)] >> 4);
+                ullMaxV = qMax<quint64>(ullMaxV, segment[size_t(7 + 3 * c)] & 15);
+            }
+            components.clear();
+            for (int c = 0; c < iListed; ++c) {
+                const quint64 h = qMax(1, segment[size_t(7 + 3 * c)] >> 4);
+                const quint64 v = qMax(1, segment[size_t(7 + 3 * c)] & 15);
+                const quint64 ullWide = (ullWidth * h + ullMaxH * 8 - 1) / (ullMaxH * 8);
+                const quint64 ullHigh = (ullHeight * v + ullMaxV * 8 - 1) / (ullMaxV * 8);
+                components.push_back({segment[size_t(6 + 3 * c)], ullWide * ullHigh});
+            }
+            continue;
+        }
+        if (m != kJpegSos)
+            continue;
+        if (++iScans > kMostJpegScans) {
+            markers.boTooManyScans = true;
+            break;
+        }
+        for (int c = 0; !segment.empty() && c < segment[0] && 1 + 2 * c < int(segment.size()); ++c)
+            for (const Component& component : components)
+                if (component.iId == segment[size_t(1 + 2 * c)])
+                    ullPasses += component.ullBlocks;
+        // (One scan is read once, however large its picture.)
+        if (iScans > 1 && ullPasses > kMostJpegBlockPasses) {
+            markers.boTooMuchScanning = true;
+            break;
+        }
+        // The scan's data, up to the marker after them (a 0xff in them is
+        // followed by a 0 byte, by a restart marker or by more 0xff bytes).
+        for (;;) {
+            if (!in.ToNextFf())
+                break;
+            int c = in.Get();
+            while (c == 0xff)
+                c = in.Get();
+            if (c < 0)
+                break;
+            if (c == 0 || (c >= JPEG_RST0 && c <= JPEG_RST0 + 7))
+                continue;
+            iMarker = c;
+            break;
+        }
+        if (iMarker < 0)
+            break;
+    }
+    markers.boUnreadable = pFile->Failed();
+    return markers;
+}
+
+enum class JpegOutcome { Whole, NoPicture, Damaged, Unreadable };
+
+// The decoder's memory for a picture at an eighth of its size: the
+// coefficients of a picture of more than one scan (held whole), and the
+// rows of blocks each component is decoded in, with what the decoder's
+// tables and buffers take besides.
+constexpr quint64 kJpegDecoderBytes = quint64(4) << 20;
+
+quint64 JpegNeed(const jpeg_decompress_struct* pInfo)
+{
+    quint64 ullBytes = kJpegDecoderBytes;
+    const bool boCoefficients = jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct*>(pInfo));
+    for (int c = 0; c < pInfo->num_components; ++c) {
+        const jpeg_component_info& comp = pInfo->comp_info[c];
+        const quint64 ullWide = quint64(comp.width_in_blocks) + quint64(comp.h_samp_factor);
+        if (boCoefficients)
+            ullBytes += ullWide * (quint64(comp.height_in_blocks) + quint64(comp.v_samp_factor)) * DCTSIZE2 *
+                        sizeof(JCOEF);
+        ullBytes += ullWide * quint64(comp.v_samp_factor) * DCTSIZE2 * 4;
+    }
+    return ullBytes;
+}
+
+JpegOutcome Failed(const JpegFileSource* pSource)
+{
+    return pSource->boUnreadable ? JpegOutcome::Unreadable : JpegOutcome::Damaged;
+}
+
+// The header read. Called from a frame without objects that have
+// destructors between it and the jump's target.
+JpegOutcome ReadJpegHeader(jpeg_decompress_struct* pInfo, JpegFileSource* pSource, WarnedErrors* pErrors)
 {
     if (setjmp(pErrors->errors.jump))
-        return pErrors->errors.mgr.msg_code == JERR_NO_BACKING_STORE ? JpegOutcome::TooMuchMemory
-                                                                      : JpegOutcome::Damaged;
+        return Failed(pSource);
     jpeg_create_decompress(pInfo);
-    // The decoder holds a progressive picture's coefficients whole, two
-    // bytes for each of every component's samples whatever the scale of
-    // its output; past this it has no store to put them in and stops.
-    pInfo->mem->max_memory_to_use = long(kPictureCheckBytes);
-    jpeg_mem_src(pInfo, const_cast<uchar*>(pData), static_cast<unsigned long>(size));
+    pInfo->src = &pSource->pub;
     if (jpeg_read_header(pInfo, TRUE) != JPEG_HEADER_OK)
         return JpegOutcome::NoPicture;
-    *pWidth = pInfo->image_width;
-    *pHeight = pInfo->image_height;
-    if (*pWidth == 0 || *pHeight == 0)
+    if (pInfo->image_width == 0 || pInfo->image_height == 0)
         return JpegOutcome::NoPicture;
-    if (!PixelsFit(*pWidth, *pHeight, 4, false))
-        return JpegOutcome::TooManyPixels;
-    // The coefficients of a picture of more than one scan, held whole, are
-    // known before the decoder allocates them.
-    if (jpeg_has_multiple_scans(pInfo)) {
-        quint64 ullCoefficients = 0;
-        for (int c = 0; c < pInfo->num_components; ++c) {
-            const jpeg_component_info& comp = pInfo->comp_info[c];
-            ullCoefficients += quint64(comp.width_in_blocks + comp.h_samp_factor) *
-                               (comp.height_in_blocks + comp.v_samp_factor) * DCTSIZE2 * sizeof(JCOEF);
-        }
-        if (ullCoefficients > quint64(kPictureCheckBytes))
-            return JpegOutcome::TooMuchMemory;
-    }
-    if (pErrors->errors.mgr.num_warnings > 0)
-        return JpegOutcome::Warned;
-    if (check == PictureCheck::Markers)
-        return JpegOutcome::Whole;
+    return JpegOutcome::Whole;
+}
+
+// Every scan of the picture decoded at its smallest size, within llHeld.
+JpegOutcome DecodeJpegScans(jpeg_decompress_struct* pInfo, JpegFileSource* pSource, WarnedErrors* pErrors,
+                            qint64 llHeld, std::vector<JSAMPLE>* pRow)
+{
+    if (setjmp(pErrors->errors.jump))
+        return Failed(pSource);
+    pInfo->mem->max_memory_to_use = long(llHeld);
     pInfo->scale_num = 1;
     pInfo->scale_denom = 8;
     pInfo->dct_method = JDCT_IFAST;
@@ -206,20 +457,30 @@ JpegOutcome DecodeJpeg(const uchar* pData, size_t size, PictureCheck check, jpeg
     jpeg_start_decompress(pInfo);
     pRow->resize(size_t(pInfo->output_width) * size_t(pInfo->output_components) + 16);
     JSAMPROW row = pRow->data();
-    while (pInfo->output_scanline < pInfo->output_height && pErrors->errors.mgr.num_warnings == 0)
+    while (pInfo->output_scanline < pInfo->output_height)
         if (jpeg_read_scanlines(pInfo, &row, 1) != 1)
             return JpegOutcome::Damaged;
-    if (pErrors->errors.mgr.num_warnings > 0)
-        return JpegOutcome::Warned;
+    // Up to the end marker, and no further.
     jpeg_finish_decompress(pInfo);
-    return pErrors->errors.mgr.num_warnings > 0 ? JpegOutcome::Warned : JpegOutcome::Whole;
+    return JpegOutcome::Whole;
 }
 
-PictureJudgement JpegJudged(const uchar* pData, qint64 llSize, PictureCheck check)
+PictureJudgement JpegJudged(PictureFile* pFile, PictureCheck check)
 {
-    // The end-of-image marker; some cameras pad after it.
-    if (!TailHas(pData, llSize, "\xff\xd9", 2, 4096))
-        return NotWhole(QStringLiteral("cut short"));
+    const JpegMarkers markers = WalkJpegMarkers(pFile);
+    if (markers.boUnreadable)
+        return Unreadable();
+    if (!pFile->Rewind())
+        return Unreadable();
+    auto pSource = std::make_unique<JpegFileSource>();
+    std::memset(&pSource->pub, 0, sizeof pSource->pub);
+    pSource->pub.init_source = JpegInitSource;
+    pSource->pub.fill_input_buffer = JpegFillInput;
+    pSource->pub.skip_input_data = JpegSkipInput;
+    pSource->pub.resync_to_restart = jpeg_resync_to_restart;
+    pSource->pub.term_source = JpegTermSource;
+    pSource->pFile = pFile;
+    pSource->boUnreadable = false;
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof info);
     WarnedErrors errors;
@@ -227,30 +488,51 @@ PictureJudgement JpegJudged(const uchar* pData, qint64 llSize, PictureCheck chec
     info.err = UseJpegErrors(&errors.errors);
     info.err->emit_message = NoteWarning;
     std::vector<JSAMPLE> row;
-    quint32 uiWidth = 0, uiHeight = 0;
-    const JpegOutcome outcome = DecodeJpeg(pData, size_t(llSize), check, &info, &errors, &row, &uiWidth, &uiHeight);
+    JpegOutcome outcome = ReadJpegHeader(&info, pSource.get(), &errors);
+    const quint32 uiWidth = info.image_width, uiHeight = info.image_height;
+    bool boTooLarge = false;
+    quint64 ullNeed = 0;
+    // Too large to be read is told first; then scans that no encoder
+    // writes, before one is read.
+    const bool boScans = markers.boTooManyScans || markers.boTooMuchScanning;
+    if (outcome == JpegOutcome::Whole) {
+        ullNeed = JpegNeed(&info);
+        boTooLarge = ullNeed > quint64(kPictureCheckBytes);
+        if (!boTooLarge && !boScans && check == PictureCheck::Decode) {
+            const PictureBudgetHold hold{qint64(ullNeed)};
+            outcome = DecodeJpegScans(&info, pSource.get(), &errors, hold.Bytes(), &row);
+        }
+    }
     char szError[JMSG_LENGTH_MAX] = {};
-    if (outcome == JpegOutcome::Damaged)
+    if (outcome == JpegOutcome::Damaged && !errors.pDamage)
         info.err->format_message(reinterpret_cast<j_common_ptr>(&info), szError);
+    const bool boNoStore = outcome == JpegOutcome::Damaged && !errors.pDamage &&
+                           errors.errors.mgr.msg_code == JERR_NO_BACKING_STORE;
     jpeg_destroy_decompress(&info);
+    if (boTooLarge || boNoStore)
+        return TooLarge(uiWidth, uiHeight, boNoStore ? qMax<quint64>(ullNeed, quint64(kPictureCheckBytes) + 1) : ullNeed,
+                        quint64(kPictureCheckBytes));
+    if (outcome == JpegOutcome::Whole && markers.boTooManyScans)
+        return NotWhole(QStringLiteral("damaged: more than %1 scans, more than any camera or program writes")
+                            .arg(kMostJpegScans));
+    if (outcome == JpegOutcome::Whole && markers.boTooMuchScanning)
+        return NotWhole(QStringLiteral("damaged: its scans go over its picture more often than any camera or "
+                                       "program writes them"));
+    if (outcome == JpegOutcome::Whole && check == PictureCheck::Markers && !markers.boEnds)
+        return NotWhole(QStringLiteral("cut short"));
     switch (outcome) {
     case JpegOutcome::Whole:
         return Whole();
     case JpegOutcome::NoPicture:
         return NotWhole(QStringLiteral("damaged: no picture in it"));
-    case JpegOutcome::TooManyPixels:
-        return SizeJudged(uiWidth, uiHeight, 4, false);
-    case JpegOutcome::TooMuchMemory:
-        return {PictureVerdict::TooLarge,
-                QStringLiteral("%1 x %2 pixels, needing more than %3 MB to be read")
-                    .arg(uiWidth)
-                    .arg(uiHeight)
-                    .arg(kPictureCheckBytes >> 20)};
-    case JpegOutcome::Warned:
-        return NotWhole(QStringLiteral("damaged: %1").arg(QString::fromLatin1(errors.szFirst)));
+    case JpegOutcome::Unreadable:
+        return Unreadable();
     case JpegOutcome::Damaged:
         break;
     }
+    if (errors.pDamage)
+        return NotWhole(errors.pDamage->boCutShort ? QStringLiteral("cut short")
+                                                   : QStringLiteral("damaged: %1").arg(QString::fromLatin1(errors.szFirst)));
     return NotWhole(QStringLiteral("damaged: %1").arg(QString::fromLatin1(szError)));
 }
 
@@ -292,7 +574,7 @@ bool PngDepthFits(int iColour, int iDepth)
 
 // The chunks from the header to the end chunk, each within the file (and,
 // for Decode, with its checksum); then, for Decode, the picture read.
-PictureJudgement PngJudged(const uchar* pData, qint64 llSize, PictureCheck check)
+PictureJudgement PngJudged(const uchar* pData, qint64 llSize, PictureCheck check, qint64 llHeld, qint64* pllNeed)
 {
     qint64 llAt = 8;
     bool boHeader = false, boPalette = false, boData = false;
@@ -322,8 +604,9 @@ PictureJudgement PngJudged(const uchar* pData, qint64 llSize, PictureCheck check
             if (uiWidth > 0x7fffffffu || uiHeight > 0x7fffffffu || !PngDepthFits(iColour, iDepth) || pChunk[10] != 0 ||
                 pChunk[11] != 0 || pChunk[12] > 1)
                 return NotWhole(QStringLiteral("damaged: its header is out of range"));
-            const PictureJudgement size = SizeJudged(uiWidth, uiHeight, iDepth == 16 ? 8 : 4, true);
-            if (size.verdict != PictureVerdict::Whole)
+            // Qt's reader gives a picture of 16-bit samples at 8 bytes a pixel.
+            const PictureJudgement size = Room(uiWidth, uiHeight, iDepth == 16 ? 8 : 4, llSize, llHeld, pllNeed);
+            if (size.verdict != PictureVerdict::Whole || (check == PictureCheck::Decode && *pllNeed > llHeld))
                 return size;
             boHeader = true;
         } else if (std::memcmp(pType, "PLTE", 4) == 0) {
@@ -353,7 +636,7 @@ class GifWalk
 public:
     GifWalk(const uchar* pData, qint64 llSize) : m_p(pData), m_llSize(llSize) {}
 
-    PictureJudgement Judged(PictureCheck check)
+    PictureJudgement Judged(PictureCheck check, qint64 llHeld, qint64* pllNeed)
     {
         if (m_llSize < 13)
             return NotWhole(QStringLiteral("cut short"));
@@ -365,6 +648,11 @@ public:
             return NotWhole(QStringLiteral("cut short"));
         quint32 uiWidth = uiScreenWidth, uiHeight = uiScreenHeight;
         int iFrames = 0;
+        // A frame disposed to the previous picture makes the reader keep
+        // a copy of what it covers.
+        bool boRestore = false;
+        quint64 ullLargestFrame = 0;
+        qint64 llNoNeed = 0;
         for (;;) {
             if (m_llAt >= m_llSize)
                 return NotWhole(QStringLiteral("cut short"));
@@ -372,6 +660,10 @@ public:
             if (block == 0x3b) // trailer
                 break;
             if (block == 0x21) { // extension: its label, then sub-blocks
+                // A graphic control block: its disposal, bits 2 to 4.
+                if (m_llSize - m_llAt >= 3 && m_p[m_llAt] == 0xf9 && m_p[m_llAt + 1] >= 1 &&
+                    ((m_p[m_llAt + 2] >> 2) & 7) == 3)
+                    boRestore = true;
                 if (!Skip(1) || !SkipSubBlocks())
                     return NotWhole(QStringLiteral("cut short"));
                 continue;
@@ -390,7 +682,9 @@ public:
             // The reader's picture holds the screen and every frame on it.
             uiWidth = qMax(uiWidth, uiLeft + uiFrameWidth);
             uiHeight = qMax(uiHeight, uiTop + uiFrameHeight);
-            const PictureJudgement size = SizeJudged(uiWidth, uiHeight, 4, true);
+            ullLargestFrame = qMax(ullLargestFrame, quint64(uiFrameWidth) * uiFrameHeight);
+            const PictureJudgement size =
+                Room(uiWidth, uiHeight, 4, m_llSize, m_llSize, &llNoNeed, boRestore ? 4 * ullLargestFrame : 0);
             if (size.verdict != PictureVerdict::Whole)
                 return size;
             if ((frameFlags & 0x80) && !Skip(3 * (qint64(2) << (frameFlags & 7))))
@@ -412,6 +706,10 @@ public:
             return NotWhole(QStringLiteral("damaged: no frame"));
         if (check == PictureCheck::Markers)
             return Whole();
+        const PictureJudgement room =
+            Room(uiWidth, uiHeight, 4, m_llSize, llHeld, pllNeed, boRestore ? 4 * ullLargestFrame : 0);
+        if (room.verdict != PictureVerdict::Whole || *pllNeed > llHeld)
+            return room;
         return ReadsWhole(m_p, m_llSize);
     }
 
@@ -507,7 +805,7 @@ private:
 // A BMP file holds its pixel rows whole: the file reaches the end of its
 // pixel data as its header gives it (Qt's reader gives a picture of a cut
 // file all the same); then, for Decode, it is read.
-PictureJudgement BmpJudged(const uchar* pData, qint64 llSize, PictureCheck check)
+PictureJudgement BmpJudged(const uchar* pData, qint64 llSize, PictureCheck check, qint64 llHeld, qint64* pllNeed)
 {
     if (llSize < 26)
         return NotWhole(QStringLiteral("cut short"));
@@ -546,8 +844,8 @@ PictureJudgement BmpJudged(const uchar* pData, qint64 llSize, PictureCheck check
                                                 : false;
     if (!boBitsFit || (boTopDown && !boRows))
         return NotWhole(QStringLiteral("damaged: its pixel layout is out of range"));
-    const PictureJudgement size = SizeJudged(uiWidth, uiHeight, 4, true);
-    if (size.verdict != PictureVerdict::Whole)
+    const PictureJudgement size = Room(uiWidth, uiHeight, 4, llSize, llHeld, pllNeed);
+    if (size.verdict != PictureVerdict::Whole || (check == PictureCheck::Decode && *pllNeed > llHeld))
         return size;
     // Within the bound each factor is below 2^27 and the sum below 2^40.
     const qint64 llRowBytes = (qint64(uiWidth) * uiBits + 31) / 32 * 4;
@@ -563,17 +861,90 @@ PictureJudgement BmpJudged(const uchar* pData, qint64 llSize, PictureCheck check
 
 // ---------------------------------------------------------------- others
 
-// Other kinds are read whole, as the station reads them: their readers
-// refuse a file cut short.
-PictureJudgement OtherJudged(const QString& strPath)
+// Other kinds (TIFF) are read whole by the image reader, which takes the
+// kind from the content: their readers refuse a file cut short. A file no
+// reader takes by its content is no picture the station reads, whatever
+// its name.
+PictureJudgement OtherJudged(const uchar* pData, qint64 llSize, PictureCheck check, qint64 llHeld, qint64* pllNeed)
 {
-    QImageReader reader(strPath);
-    return ReaderReadsWhole(reader);
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(pData), llSize);
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return Unreadable();
+    QImageReader reader(&buffer);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!reader.canRead() || !size.isValid() || size.isEmpty())
+        return NotWhole(QStringLiteral("not a picture the station reads"));
+    // The picture at its own depth (16-bit samples at 8 bytes a pixel),
+    // and the reader's strips beside it.
+    const int iBits = QImage::toPixelFormat(reader.imageFormat()).bitsPerPixel();
+    const int iBytesPerPixel = qMax(4, (iBits + 7) / 8);
+    const quint64 ullPicture = quint64(size.width()) * quint64(size.height()) * quint64(iBytesPerPixel);
+    const PictureJudgement room =
+        Room(quint32(size.width()), quint32(size.height()), iBytesPerPixel, llSize, llHeld, pllNeed,
+             ullPicture / 8 + (quint64(1) << 20));
+    if (room.verdict != PictureVerdict::Whole || check == PictureCheck::Markers || *pllNeed > llHeld)
+        return room;
+    return ReadsWhole(pData, llSize);
 }
 
 bool Starts(const uchar* pData, qint64 llSize, const char* pPrefix, int iPrefix)
 {
     return llSize >= iPrefix && std::memcmp(pData, pPrefix, size_t(iPrefix)) == 0;
+}
+
+enum class Kind { Jpeg, Png, Gif, Bmp, Other };
+
+// The kind told by the first bytes, as the image reader tells it.
+Kind KindOf(const uchar* p, qint64 n)
+{
+    if (Starts(p, n, "\xff\xd8", 2))
+        return Kind::Jpeg;
+    if (Starts(p, n, "\x89PNG\r\n\x1a\n", 8))
+        return Kind::Png;
+    if (Starts(p, n, "GIF87a", 6) || Starts(p, n, "GIF89a", 6))
+        return Kind::Gif;
+    if (Starts(p, n, "BM", 2))
+        return Kind::Bmp;
+    return Kind::Other;
+}
+
+// A kind read whole: the check holds the file's bytes and, to decode it,
+// the picture; a picture found to need more than the check holds is read
+// again once it holds that (it waits for nothing while it holds anything).
+PictureJudgement WholeReadJudged(PictureFile* pFile, Kind kind, PictureCheck check, quint64 ullFirstGuess)
+{
+    qint64 llHold = qint64(qMin<quint64>(quint64(pFile->Size()) + ullFirstGuess, quint64(kPictureCheckBytes)));
+    for (int iTry = 0; iTry < 3; ++iTry) {
+        const PictureBudgetHold hold(llHold);
+        QByteArray bytes;
+        if (!pFile->ReadAll(&bytes))
+            return Unreadable();
+        const auto* p = reinterpret_cast<const uchar*>(bytes.constData());
+        const qint64 n = bytes.size();
+        qint64 llNeed = 0;
+        PictureJudgement judged;
+        switch (kind) {
+        case Kind::Png:
+            judged = PngJudged(p, n, check, hold.Bytes(), &llNeed);
+            break;
+        case Kind::Gif:
+            judged = GifWalk(p, n).Judged(check, hold.Bytes(), &llNeed);
+            break;
+        case Kind::Bmp:
+            judged = BmpJudged(p, n, check, hold.Bytes(), &llNeed);
+            break;
+        default:
+            judged = OtherJudged(p, n, check, hold.Bytes(), &llNeed);
+            break;
+        }
+        if (check == PictureCheck::Markers || llNeed <= hold.Bytes())
+            return judged;
+        llHold = llNeed;
+    }
+    // Its needs grew at every read: it is changing.
+    return Unreadable();
 }
 
 } // namespace
@@ -587,21 +958,43 @@ PictureJudgement JudgePictureFile(const QString& strPath, PictureCheck check)
         return NotWhole(QStringLiteral("empty"));
     if (fi.suffix().compare(QLatin1String("kvs"), Qt::CaseInsensitive) == 0)
         return Whole();
-    FileBytes bytes;
-    if (!bytes.Open(strPath))
-        return NotWhole(QStringLiteral("cannot be read"));
-    const uchar* p = bytes.pData;
-    const qint64 n = bytes.llSize;
-    // The kind is told by the first bytes, as the image reader tells it.
-    if (Starts(p, n, "\xff\xd8", 2))
-        return JpegJudged(p, n, check);
-    if (Starts(p, n, "\x89PNG\r\n\x1a\n", 8))
-        return PngJudged(p, n, check);
-    if (Starts(p, n, "GIF87a", 6) || Starts(p, n, "GIF89a", 6))
-        return GifWalk(p, n).Judged(check);
-    if (Starts(p, n, "BM", 2))
-        return BmpJudged(p, n, check);
-    return OtherJudged(strPath);
+    PictureFile file;
+    if (!file.Open(strPath))
+        return Unreadable();
+    // The first bytes: the kind, and for most kinds the picture's size.
+    std::array<uchar, 32> head{};
+    const qint64 llHead = file.Read(reinterpret_cast<char*>(head.data()), qint64(head.size()));
+    if (llHead <= 0 || !file.Rewind())
+        return Unreadable();
+    const Kind kind = KindOf(head.data(), llHead);
+    if (kind == Kind::Jpeg)
+        return JpegJudged(&file, check);
+    // A first guess of what the picture needs besides its file (the kind's
+    // check finds what it needs, and holds more where it must).
+    quint64 ullGuess = 0;
+    if (check == PictureCheck::Decode) {
+        if (kind == Kind::Png && llHead >= 24)
+            ullGuess = quint64(qFromBigEndian<quint32>(head.data() + 16)) * qFromBigEndian<quint32>(head.data() + 20) * 4;
+        else if (kind == Kind::Gif && llHead >= 10)
+            ullGuess = quint64(qFromLittleEndian<quint16>(head.data() + 6)) * qFromLittleEndian<quint16>(head.data() + 8) * 4;
+        else if (kind == Kind::Bmp && llHead >= 26)
+            ullGuess = quint64(qAbs(qint64(qint32(qFromLittleEndian<quint32>(head.data() + 18))))) *
+                       quint64(qAbs(qint64(qint32(qFromLittleEndian<quint32>(head.data() + 22))))) * 4;
+    }
+    if (file.Size() > kPictureCheckBytes) {
+        // Too large to be held: its size from its header alone.
+        QImageReader reader(&file.File());
+        reader.setDecideFormatFromContent(true);
+        const QSize size = reader.size();
+        if (!size.isValid())
+            return {PictureVerdict::TooLarge,
+                    QStringLiteral("a file of %1 MB, larger than the station takes (at most %2 MB)")
+                        .arg((file.Size() + (1 << 20) - 1) >> 20)
+                        .arg(kPictureCheckBytes >> 20)};
+        return TooLarge(quint64(size.width()), quint64(size.height()), quint64(file.Size()),
+                        quint64(kPictureCheckBytes));
+    }
+    return WholeReadJudged(&file, kind, check, qMin<quint64>(ullGuess, quint64(kPictureCheckBytes)));
 }
 
 bool PictureFileIsWhole(const QString& strPath, PictureCheck check)

@@ -19,42 +19,65 @@
 
 namespace kvimaging {
 
-// The most memory the check of one picture takes, and the most a picture
-// the station takes may need held whole at four bytes a pixel (eight for a
-// PNG of 16-bit samples): 64 Mi pixels for a JPEG, which the station reads
-// at a reduced size where it must; the other kinds are read whole, so they
-// are held to the image reader's allocation limit as well when it is lower
-// (QImageReader::allocationLimit()). A progressive JPEG whose coefficients
-// (held whole by the decoder) would pass the bound is too large as well.
+// The most memory the checks of pictures take, all checks running at once
+// together (the copy thread and the load-file check judge several pictures
+// side by side): a check holds what its decoders need before they take it
+// and waits while the others hold too much for it (KvPictureBudget.h). A
+// JPEG is decoded at an eighth of its size, a baseline one in a few MB
+// whatever its pixel count; a progressive one holds its coefficients whole
+// (two bytes for each sample of every component). The other kinds are held
+// whole, the file's bytes and the picture at its full size, and the picture
+// within the image reader's allocation limit as well where that is lower
+// (QImageReader::allocationLimit()). A picture that needs more is too large.
 constexpr qint64 kPictureCheckBytes = qint64(256) << 20;
 
+// The most scans a JPEG may have, and the most blocks its scans may pass
+// over together. Encoders write one scan (baseline), or a progression of 6
+// (grey) to 10 (colour) scans, 2 + 4 a component for other colour spaces
+// (18 for CMYK), a few more when they optimise the progression; together
+// they pass over the picture's blocks 5 to 8 times. Every scan makes the
+// decoder pass over all the blocks of its components (about 7 ns a block
+// Huffman coded, 15 arithmetic coded, on one core), so a file of thousands
+// of empty scans takes minutes, and 64 scans of the largest progressive
+// picture the check holds (2 Mi blocks) a second or two. A JPEG of more
+// scans, or of several scans that pass over more blocks, is called damaged
+// from its markers, before a scan is read: 24 Mi blocks, 12 passes over the
+// largest picture, are read in about half a second, arithmetic coded.
+constexpr int kMostJpegScans = 64;
+constexpr quint64 kMostJpegBlockPasses = quint64(24) << 20;
+
 enum class PictureVerdict {
-    Whole,    // the station's image reader reads it to its full size
-    NotWhole, // not yet whole (cut short, empty, missing), damaged, or no picture
-    TooLarge, // its header tells a picture larger than the station takes
+    Whole,      // the station's image reader reads it to its full size
+    NotWhole,   // not yet whole (cut short, empty, missing), damaged, or no picture
+    TooLarge,   // it needs more memory to be read than the station gives a picture
+    Unreadable, // the file could not be read (a read error, a card pulled out, shortened while read)
 };
 
 struct PictureJudgement
 {
     PictureVerdict verdict = PictureVerdict::NotWhole;
-    // Why it is not whole or too large, for a diagnosis row: "20000 x 20000
-    // pixels, larger than the station takes (at most 67.1 megapixels)",
-    // "cut short", "damaged: <the decoder's words>". Empty when whole.
+    // Why it is not whole, for a diagnosis row: "20000 x 20000 pixels,
+    // larger than the station takes (1145 MB to be read, at most 256 MB)",
+    // "cut short", "damaged: <the decoder's words>", "cannot be read".
+    // Empty when whole.
     QString strReason;
 };
 
 // What PictureFileIsWhole looks at:
 // - Decode: every picture is read to its end: a JPEG decoded at an eighth
-//   of its size (every scan, without a warning of the decoder), a PNG's
+//   of its size up to its end marker (every scan, without a warning of the
+//   decoder that tells damage; what follows the end marker, such as a
+//   phone's video or a maker's trailer, is not part of the picture), a PNG's
 //   chunks with their checksums and its picture data read by the station's
 //   image reader, a GIF's blocks and the codes of each frame, a BMP's pixel
 //   rows present and read, other kinds read by the image reader;
 // - Markers leaves the picture data out (the file's structure and sizes
-//   alone: a JPEG's start and end markers and header, a PNG's chunks, a
+//   alone: a JPEG's markers from its start to its end marker, a PNG's chunks, a
 //   GIF's blocks, a BMP's header): for a copy of pictures that were judged
 //   whole before they were copied, such as the kiosk orders' copies, whose
 //   uploads the copy thread checked.
-// Scene files (".kvs") must only not be empty.
+// Scene files (".kvs") must only not be empty. Files are read with read(),
+// never mapped; the kind of picture is told by the content alone.
 enum class PictureCheck { Decode, Markers };
 
 PictureJudgement JudgePictureFile(const QString& strPath, PictureCheck check = PictureCheck::Decode);

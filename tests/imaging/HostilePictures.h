@@ -179,6 +179,84 @@ inline QByteArray GifClaiming(quint16 uiWidth, quint16 uiHeight)
     return out;
 }
 
+// A GIF of one flat colour filling a screen of uiWidth x uiHeight in a
+// few KB (its codes name ever longer strings of the colour, as an encoder
+// writes a flat picture), its frame, with bRestore, disposed to the
+// previous picture (the reader keeps a copy of what the frame covers).
+inline QByteArray FlatGif(quint16 uiWidth, quint16 uiHeight, bool bRestore)
+{
+    QByteArray out("GIF89a");
+    auto u16 = [&](quint16 v) {
+        out.append(char(v & 0xff));
+        out.append(char(v >> 8));
+    };
+    u16(uiWidth);
+    u16(uiHeight);
+    out.append(char(0x80)); // a table of two colours
+    out.append('\0');
+    out.append('\0');
+    out.append(QByteArray("\x20\x60\xa0\xff\xff\xff", 6));
+    // The graphic control block: disposal 3 (to the previous) or 1 (kept).
+    out.append(QByteArray("\x21\xf9\x04", 3));
+    out.append(char((bRestore ? 3 : 1) << 2));
+    out.append(QByteArray("\0\0\0\0", 4));
+    out.append(',');
+    u16(0);
+    u16(0);
+    u16(uiWidth);
+    u16(uiHeight);
+    out.append('\0');
+    out.append(char(2)); // code size: clear 4, end 5, first free 6
+    // The codes, each as wide as the decoder reads it.
+    QByteArray data;
+    quint32 uiHeld = 0;
+    int iBits = 0;
+    auto put = [&](quint32 uiCode, int iWidth) {
+        uiHeld |= uiCode << iBits;
+        iBits += iWidth;
+        while (iBits >= 8) {
+            data.append(char(uiHeld & 0xff));
+            uiHeld >>= 8;
+            iBits -= 8;
+        }
+    };
+    const quint64 ullPixels = quint64(uiWidth) * uiHeight;
+    quint64 ullGiven = 0;
+    while (ullGiven < ullPixels) {
+        int iCodeSize = 3;
+        put(4, iCodeSize); // clear
+        int iNext = 6;
+        put(0, iCodeSize); // one pixel of colour 0
+        ullGiven += 1;
+        quint64 ullLength = 1; // the last string's length
+        while (ullGiven < ullPixels && iNext < 4095) {
+            // The next free code: the last string and its first pixel; a
+            // single pixel where that would pass the picture's end.
+            const bool bLonger = ullGiven + ullLength + 1 <= ullPixels;
+            put(bLonger ? quint32(iNext) : 0u, iCodeSize);
+            ullLength = bLonger ? ullLength + 1 : 1;
+            ullGiven += ullLength;
+            ++iNext;
+            if (iNext == (1 << iCodeSize) && iCodeSize < 12)
+                ++iCodeSize;
+        }
+        if (ullGiven >= ullPixels) {
+            put(5, iCodeSize); // end
+            break;
+        }
+    }
+    if (iBits > 0)
+        data.append(char(uiHeld & 0xff));
+    for (int i = 0; i < data.size(); i += 255) {
+        const int n = std::min(255, int(data.size()) - i);
+        out.append(char(n));
+        out.append(data.mid(i, n));
+    }
+    out.append('\0');
+    out.append(';');
+    return out;
+}
+
 inline quint32 PngCrc(const QByteArray& bytes)
 {
     quint32 c = 0xffffffffu;

@@ -7,7 +7,9 @@
 // beside its whole twin.
 
 #include "HostilePictures.h"
+#include "KvPictureBudget.h"
 #include "KvPictureWhole.h"
+#include "PhonePhotos.h"
 #include "PhotoFiles.h"
 
 #include <QDir>
@@ -17,6 +19,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <thread>
+#include <vector>
 
 using namespace tessel::test;
 using namespace picturetest;
@@ -47,6 +52,8 @@ QString VerdictName(PictureVerdict verdict)
         return QStringLiteral("not whole");
     case PictureVerdict::TooLarge:
         return QStringLiteral("too large");
+    case PictureVerdict::Unreadable:
+        return QStringLiteral("cannot be read");
     }
     return QString();
 }
@@ -84,6 +91,13 @@ private slots:
     void hostileSizesStayWithinTheBound();
     void tooLargeTellsItsSize();
     void missingAndFolders();
+    void largePhotos_data();
+    void largePhotos();
+    void fileShortenedWhileRead_data();
+    void fileShortenedWhileRead();
+    void checksAtOnceShareOneBudget();
+    void jpegDamageTold_data();
+    void jpegDamageTold();
 };
 
 void TestPictureWhole::pictures_data()
@@ -191,6 +205,79 @@ void TestPictureWhole::pictures_data()
     QTest::newRow("PNG with its data cut, end chunk after") << "photo.png" << DamagedPng(noisePng, PngDamage::DataCut)
                                                             << notWhole << whole;
     QTest::newRow("PNG of noise") << "photo.png" << noisePng << whole << whole;
+
+    // (f) What phones and cameras write after a JPEG's end marker is not
+    // part of its picture; its damaged twins are still named, whatever
+    // follows the cut.
+    using namespace phonephotos;
+    const QByteArray video = PhoneVideo(1 << 20);
+    const QList<QPair<const char*, QByteArray>> photos = {{"baseline", baseline}, {"progressive", progressive}};
+    for (const auto& [kindName, jpeg] : photos) {
+        const QByteArray k(kindName);
+        QTest::newRow(k + " motion photo, a video of 1 MB") << "photo.jpg" << MotionPhoto(jpeg, video) << whole
+                                                            << whole;
+        QTest::newRow(k + " with a phone's trailer") << "photo.jpg" << PhoneTrailer(jpeg, video) << whole << whole;
+        QTest::newRow(k + " with 64 KB of maker data after its end") << "photo.jpg" << jpeg + NoiseBytes(64 << 10)
+                                                                     << whole << whole;
+        QTest::newRow(k + " with 8 bytes of padding before its end") << "photo.jpg" << PaddedBeforeEnd(jpeg, 8)
+                                                                     << whole << whole;
+        QTest::newRow(k + " with 2 bytes between header segments") << "photo.jpg" << PaddedBetweenSegments(jpeg, 2)
+                                                                   << whole << whole;
+        QTest::newRow(k + " of JFIF revision 2") << "photo.jpg" << JfifRevision(jpeg, 2) << whole << whole;
+        QTest::newRow(k + " cut at half") << "photo.jpg" << CutShort(jpeg, 50) << notWhole << notWhole;
+        QTest::newRow(k + " cut at 90% of its picture data") << "photo.jpg" << PictureDataCut(jpeg, 90) << notWhole
+                                                             << notWhole;
+        QTest::newRow(k + " cut at half, a video after the cut") << "photo.jpg" << CutShort(jpeg, 50) + video
+                                                                 << notWhole << whole;
+    }
+
+    // (g) The decoder's warnings that tell damage, one case each
+    // (JWRN_JPEG_EOF and JWRN_HIT_MARKER are the cuts above).
+    JpegKind restarts;
+    restarts.iRestartRows = 1;
+    JpegKind arithmetic;
+    arithmetic.boArithmetic = true;
+    const QByteArray withRestarts = EncodePhotoJpeg(320, 240, restarts);
+    const QByteArray arithmeticJpeg = EncodePhotoJpeg(320, 240, arithmetic);
+    QTest::newRow("with restart markers") << "photo.jpg" << withRestarts << whole << whole;
+    QTest::newRow("a restart marker out of turn") << "photo.jpg" << RestartOutOfTurn(withRestarts) << notWhole
+                                                  << whole;
+    QTest::newRow("data that are no Huffman code") << "photo.jpg"
+                                                   << DataOverwritten(baseline, QByteArray("\xff\x00", 2).repeated(8))
+                                                   << notWhole << whole;
+    QTest::newRow("arithmetic coded") << "photo.jpg" << arithmeticJpeg << whole << whole;
+    QTest::newRow("data that are no arithmetic code")
+        << "photo.jpg" << DataOverwritten(arithmeticJpeg, QByteArray(64, '\x7f')) << notWhole << whole;
+    QTest::newRow("progressive without its DC scan") << "photo.jpg" << FirstScanLeftOut(progressive) << notWhole
+                                                     << whole;
+
+    // (h) More scans than any encoder writes, named before they are read.
+    QTest::newRow("8192 x 8192, 3000 empty scans, Huffman") << "photo.jpg" << ManyScansJpeg(false, 3000)
+                                                            << notWhole << notWhole;
+    QTest::newRow("8192 x 8192, 3000 empty scans, arithmetic") << "photo.jpg" << ManyScansJpeg(true, 3000)
+                                                               << notWhole << notWhole;
+
+    // (i) The kind is told by the content: a GIF whose first two bytes are others,
+    // named .gif, is no picture the station reads.
+    QTest::newRow("GIF whose signature is two other bytes, named .gif") << "photo.gif" << QByteArray("\x01\x02") + GifClaiming(2, 7).mid(2)
+                                                      << notWhole << notWhole;
+    QTest::newRow("flat GIF disposed to the previous") << "photo.gif" << FlatGif(600, 400, true) << whole << whole;
+
+    // (j) TIFF: 8- and 16-bit RGB and grey, uncompressed and LZW; cut.
+    const QImage scan = MakeNoisePicture(300, 200);
+    const QList<QPair<const char*, QImage::Format>> depths = {{"RGB 8-bit", QImage::Format_RGB888},
+                                                              {"RGB 16-bit", QImage::Format_RGBX64},
+                                                              {"grey 8-bit", QImage::Format_Grayscale8},
+                                                              {"grey 16-bit", QImage::Format_Grayscale16}};
+    for (const auto& [depthName, format] : depths) {
+        for (const bool boLzw : {false, true}) {
+            const QByteArray tiff = EncodeTiff(scan, format, boLzw);
+            const QByteArray k = QByteArray("TIFF ") + depthName + (boLzw ? ", LZW" : ", uncompressed");
+            QTest::newRow(k) << "scan.tif" << tiff << whole << whole;
+            QTest::newRow(k + ", cut at 60%") << "scan.tif" << CutShort(tiff, 60) << notWhole << notWhole;
+        }
+    }
+    QTest::newRow("TIFF named .jpg") << "scan.jpg" << EncodeTiff(scan, QImage::Format_RGB888, true) << whole << whole;
 }
 
 void TestPictureWhole::pictures()
@@ -199,6 +286,8 @@ void TestPictureWhole::pictures()
     QFETCH(QByteArray, bytes);
     QFETCH(PictureVerdict, verdict);
     QFETCH(PictureVerdict, markers);
+    QVERIFY2(!bytes.isEmpty() || name == "photo.jpg" || name == "page.kvs",
+             "the picture could not be made (a TIFF needs the Qt image-format plug-ins)");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString strPath = dir.filePath(name);
@@ -276,6 +365,215 @@ void TestPictureWhole::missingAndFolders()
     QVERIFY(!kvimaging::PictureFileIsWhole(dir.filePath("missing.jpg")));
     QVERIFY(QDir(dir.path()).mkdir("folder.jpg"));
     QVERIFY(!kvimaging::PictureFileIsWhole(dir.filePath("folder.jpg")));
+}
+
+// A large photo is judged by its decode at the size the station prints it,
+// whatever its pixel count: a baseline JPEG of 108 megapixels is whole, and
+// its cut twin is damaged; a picture that truly needs more memory than the
+// station gives is too large, with its size.
+void TestPictureWhole::largePhotos_data()
+{
+    using namespace phonephotos;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<PictureVerdict>("verdict");
+    QTest::addColumn<QString>("reason"); // how the reason starts
+    static const QByteArray large = EncodePhotoJpeg(12000, 9000, JpegKind());
+    const QByteArray tinyProgressive = EncodeJpegKind(MakePicture(16, 16, Qt::darkRed), 3, true);
+    QTest::newRow("12000 x 9000 baseline") << large << PictureVerdict::Whole << QString();
+    QTest::newRow("12000 x 9000 baseline, a video after its end")
+        << MotionPhoto(large, PhoneVideo(1 << 20)) << PictureVerdict::Whole << QString();
+    QTest::newRow("12000 x 9000 baseline cut at half") << CutShort(large, 50) << PictureVerdict::NotWhole
+                                                       << "cut short";
+    QTest::newRow("12000 x 9000 baseline cut at 90% of its picture data")
+        << PictureDataCut(large, 90) << PictureVerdict::NotWhole << "cut short";
+    QTest::newRow("progressive claiming 12000 x 9000")
+        << JpegClaiming(tinyProgressive, 12000, 9000) << PictureVerdict::TooLarge
+        << "12000 x 9000 pixels, larger than the station takes";
+    QByteArray png = picturetest::Encoded(MakePicture(90, 90, Qt::red), "PNG");
+    png.replace(16, 8, QByteArray("\0\0\x23\x28\0\0\x23\x28", 8));
+    QByteArray crc(4, '\0');
+    qToBigEndian<quint32>(picturetest::PngCrc(png.mid(12, 17)), crc.data());
+    png.replace(29, 4, crc);
+    QTest::newRow("PNG claiming 9000 x 9000") << png << PictureVerdict::TooLarge
+                                              << "9000 x 9000 pixels, larger than the station takes";
+}
+
+void TestPictureWhole::largePhotos()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(PictureVerdict, verdict);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString strPath = dir.filePath(QStringLiteral("large.jpg"));
+    QVERIFY(WriteBytes(strPath, bytes));
+    const kvimaging::PictureJudgement judged = kvimaging::JudgePictureFile(strPath);
+    QCOMPARE(VerdictName(judged.verdict), VerdictName(verdict));
+    QVERIFY2(judged.strReason.startsWith(reason), qPrintable(judged.strReason));
+    if (verdict == PictureVerdict::Whole) {
+        // The station's reader takes it at the size it prints it.
+        QImageReader reader(strPath);
+        QCOMPARE(reader.size(), QSize(12000, 9000));
+        reader.setScaledSize(QSize(1500, 1125));
+        QVERIFY2(!reader.read().isNull(), qPrintable(reader.errorString()));
+    }
+}
+
+// A file that changes under the check (a card pulled out, a writer that
+// shortens it) between its size and its read is told as one that cannot be
+// read, apart from a damaged one; the process lives on.
+namespace {
+QString g_strShorten;
+qint64 g_llShortenTo = 0;
+void ShortenOnRead(const QString& strPath)
+{
+    if (strPath == g_strShorten)
+        QFile::resize(strPath, g_llShortenTo);
+}
+} // namespace
+
+void TestPictureWhole::fileShortenedWhileRead_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("keep"); // bytes left
+    QTest::addColumn<PictureVerdict>("then"); // as it is left
+    const QImage photo = MakePicture(320, 240, Qt::darkGreen);
+    const QByteArray baseline = EncodeJpegKind(photo, 3, false);
+    const QByteArray motion = phonephotos::MotionPhoto(baseline, phonephotos::PhoneVideo(300 << 10));
+    QTest::newRow("JPEG, to half") << "photo.jpg" << baseline << int(baseline.size() / 2) << PictureVerdict::NotWhole;
+    QTest::newRow("JPEG, to nothing") << "photo.jpg" << baseline << 0 << PictureVerdict::NotWhole;
+    QTest::newRow("progressive JPEG, to half") << "photo.jpg" << EncodeJpegKind(photo, 3, true)
+                                               << int(EncodeJpegKind(photo, 3, true).size() / 2) << PictureVerdict::NotWhole;
+    QTest::newRow("motion photo, its video cut") << "photo.jpg" << motion << int(baseline.size() + 1000)
+                                                 << PictureVerdict::Whole;
+    QTest::newRow("PNG") << "photo.png" << picturetest::Encoded(photo, "PNG") << 100 << PictureVerdict::NotWhole;
+    QTest::newRow("GIF") << "photo.gif" << picturetest::MakeGif(160, 120) << 800 << PictureVerdict::NotWhole;
+    QTest::newRow("BMP") << "photo.bmp" << picturetest::Encoded(photo, "BMP") << 2000 << PictureVerdict::NotWhole;
+    QTest::newRow("TIFF") << "scan.tif" << phonephotos::EncodeTiff(photo, QImage::Format_RGB888, true) << 500 << PictureVerdict::NotWhole;
+}
+
+void TestPictureWhole::fileShortenedWhileRead()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, keep);
+    QFETCH(PictureVerdict, then);
+    QVERIFY(!bytes.isEmpty());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString strPath = dir.filePath(name);
+    QVERIFY(WriteBytes(strPath, bytes));
+    g_strShorten = strPath;
+    g_llShortenTo = keep;
+    kvimaging::SetPictureReadHook(ShortenOnRead);
+    const auto unhook = qScopeGuard([] { kvimaging::SetPictureReadHook(nullptr); });
+    for (const PictureCheck check : {PictureCheck::Decode, PictureCheck::Markers}) {
+        QVERIFY(WriteBytes(strPath, bytes));
+        const kvimaging::PictureJudgement judged = kvimaging::JudgePictureFile(strPath, check);
+        QVERIFY2(judged.verdict == PictureVerdict::Unreadable, qPrintable(judged.strReason));
+        QCOMPARE(judged.strReason, QStringLiteral("cannot be read"));
+    }
+    // Read again as it now is: an ordinary verdict (a motion photo without
+    // all its video is still the whole photo).
+    kvimaging::SetPictureReadHook(nullptr);
+    QCOMPARE(VerdictName(kvimaging::JudgePictureFile(strPath).verdict), VerdictName(then));
+}
+
+// Checks running side by side (the copy thread's four, the load-file
+// check's eight) share one memory bound: eight hostile pictures that each
+// need most of it, judged at once, never hold more than the bound together
+// (the budget's own high-water mark), and the process's peak stays within
+// the bound and what its allocator keeps beside it.
+void TestPictureWhole::checksAtOnceShareOneBudget()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QByteArray tinyProgressive = EncodeJpegKind(MakePicture(16, 16, Qt::darkRed), 3, true);
+    QStringList paths;
+    for (int i = 0; i < 4; ++i) {
+        paths << dir.filePath(QStringLiteral("coefficients%1.jpg").arg(i));
+        QVERIFY(WriteBytes(paths.last(), picturetest::JpegClaiming(tinyProgressive, 8192, 8192)));
+        paths << dir.filePath(QStringLiteral("restored%1.gif").arg(i));
+        QVERIFY(WriteBytes(paths.last(), picturetest::FlatGif(4096, 4096, true)));
+    }
+    if (!ResetPeak())
+        QSKIP("the peak resident size cannot be reset here");
+    kvimaging::ResetPictureBudgetPeak();
+    const qint64 llBefore = StatusBytes("VmRSS");
+    QVERIFY(llBefore > 0);
+    std::vector<kvimaging::PictureJudgement> judged(size_t(paths.size()));
+    std::vector<std::thread> threads;
+    for (int i = 0; i < paths.size(); ++i)
+        threads.emplace_back([&, i] { judged[size_t(i)] = kvimaging::JudgePictureFile(paths.at(i)); });
+    for (std::thread& thread : threads)
+        thread.join();
+    const qint64 llGrowth = StatusBytes("VmHWM") - llBefore;
+    QVERIFY2(llGrowth < kvimaging::kPictureCheckBytes + (qint64(64) << 20),
+             qPrintable(QStringLiteral("the checks' peak grew by %1 MB").arg(llGrowth >> 20)));
+    const qint64 llHeld = kvimaging::PictureBudgetPeak();
+    QVERIFY2(llHeld <= kvimaging::kPictureCheckBytes,
+             qPrintable(QStringLiteral("the checks held %1 MB at once").arg(llHeld >> 20)));
+    // Each of them needs more than half of the bound: they were judged one
+    // at a time, and the budget counted what each held.
+    QVERIFY2(llHeld > kvimaging::kPictureCheckBytes / 2, qPrintable(QString::number(llHeld >> 20)));
+    QCOMPARE(kvimaging::PictureBudgetHeld(), qint64(0));
+    for (int i = 0; i < paths.size(); ++i)
+        QCOMPARE(VerdictName(judged[size_t(i)].verdict),
+                 VerdictName(paths.at(i).endsWith(".gif") ? PictureVerdict::Whole : PictureVerdict::NotWhole));
+}
+
+// The decoder's warnings that tell a JPEG damaged, one case each, with the
+// words the reason gives; and the scans a JPEG may have, named from its
+// markers before a scan is read.
+void TestPictureWhole::jpegDamageTold_data()
+{
+    using namespace phonephotos;
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    JpegKind restarts;
+    restarts.iRestartRows = 1;
+    JpegKind arithmetic;
+    arithmetic.boArithmetic = true;
+    JpegKind progressive;
+    progressive.boProgressive = true;
+    const QByteArray baseline = EncodePhotoJpeg(320, 240, JpegKind());
+    QTest::newRow("JWRN_JPEG_EOF: cut at half") << CutShort(baseline, 50) << "cut short";
+    QTest::newRow("JWRN_HIT_MARKER: cut, the end marker after")
+        << CutShort(baseline, 60) + QByteArray("\xff\xd9", 2) << "premature end of data segment";
+    QTest::newRow("JWRN_MUST_RESYNC: a restart marker out of turn")
+        << RestartOutOfTurn(EncodePhotoJpeg(320, 240, restarts)) << "instead of RST";
+    // (Where the decoder reads with plenty of data ahead it takes a code
+    // that is none as a zero without a warning; near a marker it warns.)
+    QTest::newRow("JWRN_HUFF_BAD_CODE: data that are no Huffman code")
+        << DataOverwritten(baseline, QByteArray("\xff\x00", 2).repeated(8), 40) << "bad Huffman code";
+    QTest::newRow("JWRN_ARITH_BAD_CODE: data that are no arithmetic code")
+        << DataOverwritten(EncodePhotoJpeg(320, 240, arithmetic), QByteArray(64, '\x7f')) << "bad arithmetic code";
+    QTest::newRow("JWRN_BOGUS_PROGRESSION: AC scans without the DC scan")
+        << FirstScanLeftOut(EncodePhotoJpeg(320, 240, progressive)) << "Inconsistent progression sequence";
+    for (const bool boArithmetic : {false, true}) {
+        const QByteArray k = boArithmetic ? ", arithmetic" : ", Huffman";
+        QTest::newRow("3000 empty scans of 8192 x 8192" + k) << ManyScansJpeg(boArithmetic, 3000) << "scans";
+        QTest::newRow("65 empty scans of 64 x 64" + k) << ManyScansJpeg(boArithmetic, 64, 64, 64)
+                                                       << "more than 64 scans";
+        // Under the count, over the blocks its scans may pass over.
+        QTest::newRow("40 empty scans of 8192 x 8192" + k) << ManyScansJpeg(boArithmetic, 39)
+                                                           << "its scans go over its picture more often";
+    }
+}
+
+void TestPictureWhole::jpegDamageTold()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
+    QVERIFY(!bytes.isEmpty());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString strPath = dir.filePath(QStringLiteral("photo.jpg"));
+    QVERIFY(WriteBytes(strPath, bytes));
+    const kvimaging::PictureJudgement judged = kvimaging::JudgePictureFile(strPath);
+    QCOMPARE(VerdictName(judged.verdict), VerdictName(PictureVerdict::NotWhole));
+    QVERIFY2(judged.strReason.contains(reason), qPrintable(judged.strReason));
 }
 
 QTEST_MAIN(TestPictureWhole)

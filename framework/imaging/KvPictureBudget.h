@@ -1,0 +1,77 @@
+#ifndef KV_PICTURE_BUDGET_H
+#define KV_PICTURE_BUDGET_H
+
+// What the picture check holds while it judges a file: the file's bytes,
+// read with read() (never mapped: a card pulled out or a file shortened by
+// its writer must be an error to tell, not a signal that ends the station),
+// and the memory its decoders take, counted in one budget that every check
+// running at once shares.
+
+#include <QFile>
+#include <QString>
+
+namespace kvimaging {
+
+// A picture file read front to back with read(), never past the size it
+// had when it was opened: a read that fails, or ends before that size (the
+// file shortened or its device gone meanwhile), fails the file.
+class PictureFile
+{
+public:
+    PictureFile() = default;
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    // Opens the file and takes its size (then calls the test hook).
+    bool Open(const QString& strPath);
+    qint64 Size() const { return m_llSize; }
+    qint64 At() const { return m_llAt; }
+    // Up to n bytes from where the last read ended: 0 at the size taken at
+    // opening, -1 when the read fails or comes short (Failed() is set).
+    qint64 Read(char* p, qint64 n);
+    // Every byte up to the size into *pBytes.
+    bool ReadAll(QByteArray* pBytes);
+    // Back to the file's first byte.
+    bool Rewind();
+    bool Failed() const { return m_boFailed; }
+    // The file itself, for a reader of its header.
+    QFile& File() { return m_file; }
+
+private:
+    QFile m_file;
+    qint64 m_llSize = 0;
+    qint64 m_llAt = 0;
+    bool m_boFailed = false;
+};
+
+// One bound for the memory of every check at once (kPictureCheckBytes).
+// A check holds what it needs before it takes it; one that would pass the
+// bound waits until the others have given back enough (in the order they
+// asked), so a check that needs the whole bound is judged alone.
+class PictureBudgetHold
+{
+public:
+    explicit PictureBudgetHold(qint64 llBytes);
+    ~PictureBudgetHold();
+    PictureBudgetHold(const PictureBudgetHold&) = delete;
+    PictureBudgetHold& operator=(const PictureBudgetHold&) = delete;
+    qint64 Bytes() const { return m_llBytes; }
+
+private:
+    qint64 m_llBytes;
+};
+
+// The budget as the tests and benchmarks see it: what is held now, and the
+// most held at once since the last reset.
+qint64 PictureBudgetHeld();
+qint64 PictureBudgetPeak();
+void ResetPictureBudgetPeak();
+
+// For tests: called by every check with the file's path after its size is
+// taken and before its first byte is read (null: none).
+using PictureReadHook = void (*)(const QString& strPath);
+void SetPictureReadHook(PictureReadHook hook);
+
+} // namespace kvimaging
+
+#endif
