@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QFile>
 #include <QSet>
 #include <QSignalSpy>
@@ -765,6 +766,75 @@ private slots:
         QVERIFY(pCopy->SetItemAttribute(0, ITEM_ATTRI_PATH, strOther));
         QVERIFY(!Mirrored(pCopy, 0));
         Release(pCopy);
+    }
+
+    // Full-image thumbnails: a photo edited after it was taken keeps the
+    // camera's thumbnail of the picture as it was (another picture; the
+    // whole frame of a cropped photo). Read on the GUI thread that
+    // thumbnail is a placeholder; the reading thread puts the photo's own
+    // pixels in its place, upright as the placeholder was, with a turn
+    // the operator made meanwhile on top, and tells the pool.
+    void fullImageThumbnailsReplaceTheCameras_data()
+    {
+        QTest::addColumn<bool>("cropped");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<double>("turn");
+        QTest::newRow("painted over") << false << 1 << 0.0;
+        QTest::newRow("painted over, turned meanwhile") << false << 1 << 90.0;
+        QTest::newRow("cropped") << true << 1 << 0.0;
+        QTest::newRow("cropped, orientation 6") << true << 6 << 0.0;
+        QTest::newRow("cropped, orientation 5") << true << 5 << 0.0;
+    }
+    void fullImageThumbnailsReplaceTheCameras()
+    {
+        QFETCH(bool, cropped);
+        QFETCH(int, orientation);
+        QFETCH(double, turn);
+        const QImage taken = GradientPicture(900, 600);
+        QImage stored;
+        if (cropped) {
+            // The right-hand part, square: the camera's thumbnail centred
+            // on the square shows another part.
+            stored = taken.copy(480, 100, 400, 400);
+        } else {
+            stored = taken;
+            QPainter painter(&stored);
+            painter.fillRect(QRect(180, 120, 540, 360), QColor(20, 40, 220));
+        }
+        const QString strPath = m_dir.filePath(QString("edited_%1_%2_%3.jpg").arg(cropped).arg(orientation).arg(turn));
+        QVERIFY(WriteBytes(strPath, MakeExifJpeg(stored, orientation,
+                                                 taken.scaled(160, 107, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                                                 95)));
+        CKvListItem5* p = NewList();
+        p->SetAutoReadThumb(false);
+        p->Initial(m_dir.path(), tessel::test::BuiltProgramFolder() + "/CKvImgRW5");
+        p->SetThumbSize(120, 120);
+        p->SetUseExif(true);
+        p->AddFile(strPath);
+        p->SetFullImageThumb(true);
+        QVERIFY(!p->LoadItemThumb(0).isNull());
+        QVERIFY(p->IsItemThumbReplaceable(0));
+        const double dFirst = Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble();
+        if (turn != 0.0)
+            QVERIFY(p->SetItemAttribute(0, ITEM_ATTRI_ROTATE, dFirst + turn));
+        SignalLog log(p);
+        QVERIFY(p->StartReadThumb());
+        QTest::qWaitFor([&] { return !p->IsItemThumbReplaceable(0); }, 10000);
+        const QImage thumb = p->GetItemThumbImage(0);
+        const double dAngle = Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble();
+        const bool bMirror = Mirrored(p, 0);
+        p->StopReadThumb();
+        const QList<int> read = log.Read();
+        const bool bReplaceable = p->IsItemThumbReplaceable(0);
+        Release(p);
+        const double d = PictureDifference(AsItemSees(stored, bMirror, dAngle), thumb);
+        QVERIFY2(d >= 0 && d < 12, qPrintable(QString("thumbnail %1 x %2 at angle %3 against the photo's pixels: "
+                                                      "difference %4")
+                                                  .arg(thumb.width()).arg(thumb.height()).arg(dAngle).arg(d)));
+        QVERIFY(!bReplaceable);
+        QCOMPARE(std::fmod(dAngle, 360.0), std::fmod(dFirst + turn, 360.0));
+        QCOMPARE(bMirror, ExifMirror(orientation));
+        QCOMPARE(read, QList<int>({0}));
     }
 
     void autoRotateAndIndexPages()
