@@ -1076,7 +1076,7 @@ void TestWorkDialogStation::editedPhotosShowWhatPrints()
         edited = QImage(1, 1, QImage::Format_RGB32);
         edited.fill(QColor(20, 40, 220));
     }
-    const QImage cameraThumb = taken.scaled(160, 107, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage cameraThumb = taken.scaled(240, 160, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const QString strFolder = s.dir.filePath("photos");
     const QString strFirst = WritePlainPhoto(strFolder + "/a.jpg", 600, 400, QColor(200, 120, 40));
     const QString strEdited = strFolder + "/b.jpg";
