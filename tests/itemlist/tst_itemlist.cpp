@@ -161,6 +161,41 @@ class TestItemList : public QObject
     }
     void Release(CKvListItem5*& p) { m_tool.ReleaseRZ7Class(&p); }
 
+    // A photo edited after it was taken that kept the camera's thumbnail of
+    // the picture as taken: painted over (a blue block), or cropped to a
+    // square off its centre. *pStored receives the pixels; empty when the
+    // file cannot be written.
+    QString EditedPhoto(const QString& strName, bool bCropped, int iOrientation, QImage* pStored)
+    {
+        const QImage taken = GradientPicture(900, 600);
+        QImage stored;
+        if (bCropped) {
+            stored = taken.copy(480, 100, 400, 400);
+        } else {
+            stored = taken;
+            QPainter painter(&stored);
+            painter.fillRect(QRect(180, 120, 540, 360), QColor(20, 40, 220));
+        }
+        *pStored = stored;
+        const QString strPath = m_dir.filePath(strName);
+        const QImage thumb = taken.scaled(160, 107, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return WriteBytes(strPath, MakeExifJpeg(stored, iOrientation, thumb, 95)) ? strPath : QString();
+    }
+
+    // A list of the photo with EXIF on and full-image thumbnails, its
+    // reading thread not started.
+    CKvListItem5* FullImageList(const QString& strPath)
+    {
+        CKvListItem5* p = NewList();
+        p->SetAutoReadThumb(false);
+        p->Initial(m_dir.path(), tessel::test::BuiltProgramFolder() + "/CKvImgRW5");
+        p->SetThumbSize(120, 120);
+        p->SetUseExif(true);
+        p->AddFile(strPath);
+        p->SetFullImageThumb(true);
+        return p;
+    }
+
     QString Photo(const QString& strName, int w, int h, int iOrientation = 0, QSize thumb = QSize())
     {
         const QString strPath = m_dir.filePath(strName);
@@ -790,28 +825,12 @@ private slots:
         QFETCH(bool, cropped);
         QFETCH(int, orientation);
         QFETCH(double, turn);
-        const QImage taken = GradientPicture(900, 600);
         QImage stored;
-        if (cropped) {
-            // The right-hand part, square: the camera's thumbnail centred
-            // on the square shows another part.
-            stored = taken.copy(480, 100, 400, 400);
-        } else {
-            stored = taken;
-            QPainter painter(&stored);
-            painter.fillRect(QRect(180, 120, 540, 360), QColor(20, 40, 220));
-        }
-        const QString strPath = m_dir.filePath(QString("edited_%1_%2_%3.jpg").arg(cropped).arg(orientation).arg(turn));
-        QVERIFY(WriteBytes(strPath, MakeExifJpeg(stored, orientation,
-                                                 taken.scaled(160, 107, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
-                                                 95)));
-        CKvListItem5* p = NewList();
-        p->SetAutoReadThumb(false);
-        p->Initial(m_dir.path(), tessel::test::BuiltProgramFolder() + "/CKvImgRW5");
-        p->SetThumbSize(120, 120);
-        p->SetUseExif(true);
-        p->AddFile(strPath);
-        p->SetFullImageThumb(true);
+        const QString strPath =
+            EditedPhoto(QString("edited_%1_%2_%3.jpg").arg(cropped).arg(orientation).arg(turn), cropped, orientation,
+                        &stored);
+        QVERIFY(!strPath.isEmpty());
+        CKvListItem5* p = FullImageList(strPath);
         QVERIFY(!p->LoadItemThumb(0).isNull());
         QVERIFY(p->IsItemThumbReplaceable(0));
         const double dFirst = Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble();
@@ -835,6 +854,29 @@ private slots:
         QCOMPARE(std::fmod(dAngle, 360.0), std::fmod(dFirst + turn, 360.0));
         QCOMPARE(bMirror, ExifMirror(orientation));
         QCOMPARE(read, QList<int>({0}));
+    }
+
+    // A thumbnail read again on the GUI thread while the reading thread
+    // idles is a placeholder again; the thread wakes and replaces it.
+    void aPlaceholderMadeLaterIsReplaced()
+    {
+        QImage stored;
+        const QString strPath = EditedPhoto("edited_later.jpg", true, 1, &stored);
+        QVERIFY(!strPath.isEmpty());
+        CKvListItem5* p = FullImageList(strPath);
+        QVERIFY(p->StartReadThumb());
+        QTRY_VERIFY_WITH_TIMEOUT(!p->GetItemThumbImage(0).isNull() && !p->IsItemThumbReplaceable(0), 10000);
+        QVERIFY(p->ReleaseItemThumb(0));
+        QVERIFY(!p->LoadItemThumb(0).isNull());
+        QVERIFY(p->IsItemThumbReplaceable(0));
+        QTest::qWaitFor([&] { return !p->IsItemThumbReplaceable(0); }, 10000);
+        const QImage thumb = p->GetItemThumbImage(0);
+        const bool bReplaceable = p->IsItemThumbReplaceable(0);
+        p->StopReadThumb();
+        Release(p);
+        const double d = PictureDifference(stored, thumb);
+        QVERIFY2(d >= 0 && d < 12, qPrintable(QString("thumbnail read again: difference %1").arg(d)));
+        QVERIFY(!bReplaceable);
     }
 
     void autoRotateAndIndexPages()

@@ -404,7 +404,7 @@ private:
     };
     ThumbRead ReadThumb(const QString& strPath, double dEarlier, bool boUseExif, bool boAutoRotate, int iBoxW,
                         int iBoxH, const QSize& printSize, tagLIST_ITEM* pItem, int iIndex, ThumbCallback pfnCallback,
-                        bool boEmbedded = true);
+                        bool boUseEmbedded = true);
 
     // Folder insertion and the tree.
     QString ReadCaption(const QString& strKey, const QString& strPrevious) const;

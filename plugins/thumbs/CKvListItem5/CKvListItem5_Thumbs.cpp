@@ -134,10 +134,10 @@ QImage CKvListItem5::BlankThumb() const
 
 // The thumbnail of a file as its first read makes it, for an item whose
 // angle was dEarlier before: the embedded thumbnail (EXIF on and
-// boUseEmbedded, or a scene file) cropped, or the whole file, mirrored and turned by the EXIF
-// orientation; the EXIF turn takes the place of the earlier angle, any
-// other angle turns the picture; then the landscape or print-size turn. A
-// null image when the file cannot be read.
+// boUseEmbedded, or a scene file) cropped, or the whole file, mirrored and
+// turned by the EXIF orientation; the EXIF turn takes the place of the
+// earlier angle, any other angle turns the picture; then the landscape or
+// print-size turn. A null image when the file cannot be read.
 CKvListItem5::ThumbRead CKvListItem5::ReadThumb(const QString& strPath, double dEarlier, bool boUseExif,
                                                 bool boAutoRotate, int iBoxW, int iBoxH, const QSize& printSize,
                                                 tagLIST_ITEM* pItem, int iIndex, ThumbCallback pfnCallback,
@@ -360,7 +360,9 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
         P = pItem->imgThumb;
     }
     if (boWake) {
+        // A pass that went by this item already begins again.
         m_boReadIdle = false;
+        m_boReadRestart = true;
         WakeReadThread();
     }
     if (m_boReadNotify && !boHadThumb)
