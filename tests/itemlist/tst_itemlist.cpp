@@ -838,7 +838,8 @@ private slots:
             QVERIFY(p->SetItemAttribute(0, ITEM_ATTRI_ROTATE, dFirst + turn));
         SignalLog log(p);
         QVERIFY(p->StartReadThumb());
-        QTest::qWaitFor([&] { return !p->IsItemThumbReplaceable(0); }, 10000);
+        // What the thread made of it, or failed to, the checks below tell.
+        (void)QTest::qWaitFor([&] { return !p->IsItemThumbReplaceable(0); }, 10000);
         const QImage thumb = p->GetItemThumbImage(0);
         const double dAngle = Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble();
         const bool bMirror = Mirrored(p, 0);
@@ -869,7 +870,8 @@ private slots:
         QVERIFY(p->ReleaseItemThumb(0));
         QVERIFY(!p->LoadItemThumb(0).isNull());
         QVERIFY(p->IsItemThumbReplaceable(0));
-        QTest::qWaitFor([&] { return !p->IsItemThumbReplaceable(0); }, 10000);
+        // What the thread made of it, or failed to, the checks below tell.
+        (void)QTest::qWaitFor([&] { return !p->IsItemThumbReplaceable(0); }, 10000);
         const QImage thumb = p->GetItemThumbImage(0);
         const bool bReplaceable = p->IsItemThumbReplaceable(0);
         p->StopReadThumb();

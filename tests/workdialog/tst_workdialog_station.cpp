@@ -1090,8 +1090,8 @@ void TestWorkDialogStation::editedPhotosShowWhatPrints()
     QTRY_VERIFY_WITH_TIMEOUT(d->isVisible(), 5000);
     CKvListItem5* pList = pWork->pItemList;
     // The cell once its picture is read (a camera's thumbnail is no more
-    // than a placeholder).
-    QTest::qWaitFor(
+    // than a placeholder); what it shows, the comparison below tells.
+    (void)QTest::qWaitFor(
         [&] { return !pList->GetItemThumbImage(1).isNull() && !pList->IsItemThumbReplaceable(1); }, 20000);
     const QImage cell = PaintCell(d, 1, d->ThumbWidth() + d->MontMarginW(), d->ThumbWidth() + d->MontMarginH(), 0, 0);
     const QRect frame = FrameBox(cell, QColor(45, 177, 249));

@@ -242,7 +242,6 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
     *pboMade = false;
     QString strPath;
     double dRotate = 0;
-    bool boMirror = false;
     bool boUseExif, boAutoRotate;
     int iBoxW, iBoxH;
     double dMinQuality;
@@ -266,7 +265,6 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
             return QImage();
         strPath = pItem->strPath;
         dRotate = pItem->dRotate;
-        boMirror = pItem->boMirror;
         boOwnPixels = m_boFullImageThumb && !IsScenePath(strPath) && !IsOnGuiThread();
         if (!pItem->imgThumb.isNull()) {
             if (!(boOwnPixels && pItem->boTempThumb))
