@@ -268,7 +268,7 @@ CKVWorkImageDlg5::CKVWorkImageDlg5(MINILAB_WORKDLG_INFO* pDlgInfo, int iScreenWi
         pList->SetReadNotify(false);
         pList->LoadItemThumb(0);
         pList->SetReadNotify(true);
-        pList->StartReadThumb();
+        ReadCellPictures(pList);
     }
     // 26, 27
     LoadSkin();
@@ -432,6 +432,16 @@ void CKVWorkImageDlg5::InitPlugins()
                 delete pLib;
         }
     }
+}
+
+// A cell shows the picture as it prints: the thumbnails of the work shown
+// are made from the photos' own pixels on the list's reading thread. A
+// camera's embedded thumbnail, which an edited photo often keeps from
+// before its edit, is only shown until then.
+void CKVWorkImageDlg5::ReadCellPictures(CKvListItem5* pList)
+{
+    pList->SetFullImageThumb(true);
+    pList->StartReadThumb();
 }
 
 void CKVWorkImageDlg5::LoadFirstItemPicture()

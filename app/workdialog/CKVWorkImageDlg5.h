@@ -331,6 +331,7 @@ private:
     void LayoutWidgets();
     void SetTabOrders();
     void UpdatePageButtons();
+    void ReadCellPictures(CKvListItem5* pList);
     void LoadFirstItemPicture();
     void TakeFirstItemPicture(CKvListItem5* pList, const QString& strPath, int iRotate, const QImage& image);
     // Item 0's picture, read off the GUI thread when the list has only its

@@ -153,7 +153,7 @@ void CKVWorkImageDlg5::ShowWorkOfTab(int iTab)
     m_pagePictures.clear();
     m_pPagePicturesWork = nullptr;
     // 4
-    pList->StartReadThumb();
+    ReadCellPictures(pList);
     m_pImgPool->SetListItem(pList);
     m_pImgPool->Turn(pWork->iPageStartItem);
     // 5

@@ -203,6 +203,47 @@ private slots:
         QVERIFY(!Magenta(fromPhoto.pixel(50, 37)));
     }
 
+    // The embedded thumbnail stands for the photo only in the photo's
+    // proportions (a pixel of rounding kept): the thumbnail a camera made
+    // of the whole frame is not the picture of a photo cropped or turned
+    // since, and the photo's own pixels take its place.
+    void embeddedThumbnailOnlyOfThePhotosShape_data()
+    {
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<QSize>("thumb");
+        QTest::addColumn<bool>("embedded");
+        QTest::newRow("the photo's shape") << QSize(1500, 1000) << 1 << QSize(160, 107) << true;
+        QTest::newRow("a pixel of rounding") << QSize(1500, 1000) << 1 << QSize(160, 108) << true;
+        QTest::newRow("the photo's shape, orientation 6") << QSize(1500, 1000) << 6 << QSize(160, 107) << true;
+        QTest::newRow("cropped square") << QSize(1000, 1000) << 1 << QSize(160, 107) << false;
+        QTest::newRow("cropped square, orientation 6") << QSize(1000, 1000) << 6 << QSize(160, 107) << false;
+        QTest::newRow("cropped by 3 %") << QSize(1500, 1030) << 1 << QSize(160, 107) << false;
+        QTest::newRow("turned by a program") << QSize(1000, 1500) << 1 << QSize(160, 107) << false;
+        QTest::newRow("one pixel") << QSize(1, 1) << 1 << QSize(160, 107) << false;
+    }
+    void embeddedThumbnailOnlyOfThePhotosShape()
+    {
+        QFETCH(QSize, photo);
+        QFETCH(int, orientation);
+        QFETCH(QSize, thumb);
+        QFETCH(bool, embedded);
+        QImage magenta(thumb, QImage::Format_RGB32);
+        magenta.fill(QColor(255, 0, 255));
+        QImage green(photo, QImage::Format_RGB32);
+        green.fill(QColor(60, 170, 60));
+        const QString path = Write(QStringLiteral("shape_%1x%2_o%3_%4x%5.jpg")
+                                       .arg(photo.width()).arg(photo.height()).arg(orientation)
+                                       .arg(thumb.width()).arg(thumb.height()),
+                                   MakeExifJpeg(green, orientation, magenta));
+        const QImage image = kvpictures::ReadThumbnail(m_pReader, path, QSize(100, 100));
+        QVERIFY(!image.isNull());
+        const QRgb centre = image.pixel(image.width() / 2, image.height() / 2);
+        QVERIFY2(Magenta(centre) == embedded,
+                 qPrintable(QStringLiteral("%1 x %2, centre %3").arg(image.width()).arg(image.height())
+                                .arg(QColor(centre).name())));
+    }
+
     void aPhotoBeyondTheReaderLimitStillGetsItsPicture()
     {
         const int saved = QImageReader::allocationLimit();

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QFile>
 #include <QSet>
 #include <QSignalSpy>
@@ -159,6 +160,41 @@ class TestItemList : public QObject
             m_tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + QStringLiteral("/CKVListItem5")));
     }
     void Release(CKvListItem5*& p) { m_tool.ReleaseRZ7Class(&p); }
+
+    // A photo edited after it was taken that kept the camera's thumbnail of
+    // the picture as taken: painted over (a blue block), or cropped to a
+    // square off its centre. *pStored receives the pixels; empty when the
+    // file cannot be written.
+    QString EditedPhoto(const QString& strName, bool bCropped, int iOrientation, QImage* pStored)
+    {
+        const QImage taken = GradientPicture(900, 600);
+        QImage stored;
+        if (bCropped) {
+            stored = taken.copy(480, 100, 400, 400);
+        } else {
+            stored = taken;
+            QPainter painter(&stored);
+            painter.fillRect(QRect(180, 120, 540, 360), QColor(20, 40, 220));
+        }
+        *pStored = stored;
+        const QString strPath = m_dir.filePath(strName);
+        const QImage thumb = taken.scaled(160, 107, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        return WriteBytes(strPath, MakeExifJpeg(stored, iOrientation, thumb, 95)) ? strPath : QString();
+    }
+
+    // A list of the photo with EXIF on and full-image thumbnails, its
+    // reading thread not started.
+    CKvListItem5* FullImageList(const QString& strPath)
+    {
+        CKvListItem5* p = NewList();
+        p->SetAutoReadThumb(false);
+        p->Initial(m_dir.path(), tessel::test::BuiltProgramFolder() + "/CKvImgRW5");
+        p->SetThumbSize(120, 120);
+        p->SetUseExif(true);
+        p->AddFile(strPath);
+        p->SetFullImageThumb(true);
+        return p;
+    }
 
     QString Photo(const QString& strName, int w, int h, int iOrientation = 0, QSize thumb = QSize())
     {
@@ -765,6 +801,84 @@ private slots:
         QVERIFY(pCopy->SetItemAttribute(0, ITEM_ATTRI_PATH, strOther));
         QVERIFY(!Mirrored(pCopy, 0));
         Release(pCopy);
+    }
+
+    // Full-image thumbnails: a photo edited after it was taken keeps the
+    // camera's thumbnail of the picture as it was (another picture; the
+    // whole frame of a cropped photo). Read on the GUI thread that
+    // thumbnail is a placeholder; the reading thread puts the photo's own
+    // pixels in its place, upright as the placeholder was, with a turn
+    // the operator made meanwhile on top, and tells the pool.
+    void fullImageThumbnailsReplaceTheCameras_data()
+    {
+        QTest::addColumn<bool>("cropped");
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<double>("turn");
+        QTest::newRow("painted over") << false << 1 << 0.0;
+        QTest::newRow("painted over, turned meanwhile") << false << 1 << 90.0;
+        QTest::newRow("cropped") << true << 1 << 0.0;
+        QTest::newRow("cropped, orientation 6") << true << 6 << 0.0;
+        QTest::newRow("cropped, orientation 5") << true << 5 << 0.0;
+    }
+    void fullImageThumbnailsReplaceTheCameras()
+    {
+        QFETCH(bool, cropped);
+        QFETCH(int, orientation);
+        QFETCH(double, turn);
+        QImage stored;
+        const QString strPath =
+            EditedPhoto(QString("edited_%1_%2_%3.jpg").arg(cropped).arg(orientation).arg(turn), cropped, orientation,
+                        &stored);
+        QVERIFY(!strPath.isEmpty());
+        CKvListItem5* p = FullImageList(strPath);
+        QVERIFY(!p->LoadItemThumb(0).isNull());
+        QVERIFY(p->IsItemThumbReplaceable(0));
+        const double dFirst = Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble();
+        if (turn != 0.0)
+            QVERIFY(p->SetItemAttribute(0, ITEM_ATTRI_ROTATE, dFirst + turn));
+        SignalLog log(p);
+        QVERIFY(p->StartReadThumb());
+        // What the thread made of it, or failed to, the checks below tell.
+        (void)QTest::qWaitFor([&] { return !p->IsItemThumbReplaceable(0); }, 10000);
+        const QImage thumb = p->GetItemThumbImage(0);
+        const double dAngle = Attr(p, 0, ITEM_ATTRI_ROTATE).toDouble();
+        const bool bMirror = Mirrored(p, 0);
+        p->StopReadThumb();
+        const QList<int> read = log.Read();
+        const bool bReplaceable = p->IsItemThumbReplaceable(0);
+        Release(p);
+        const double d = PictureDifference(AsItemSees(stored, bMirror, dAngle), thumb);
+        QVERIFY2(d >= 0 && d < 12, qPrintable(QString("thumbnail %1 x %2 at angle %3 against the photo's pixels: "
+                                                      "difference %4")
+                                                  .arg(thumb.width()).arg(thumb.height()).arg(dAngle).arg(d)));
+        QVERIFY(!bReplaceable);
+        QCOMPARE(std::fmod(dAngle, 360.0), std::fmod(dFirst + turn, 360.0));
+        QCOMPARE(bMirror, ExifMirror(orientation));
+        QCOMPARE(read, QList<int>({0}));
+    }
+
+    // A thumbnail read again on the GUI thread while the reading thread
+    // idles is a placeholder again; the thread wakes and replaces it.
+    void aPlaceholderMadeLaterIsReplaced()
+    {
+        QImage stored;
+        const QString strPath = EditedPhoto("edited_later.jpg", true, 1, &stored);
+        QVERIFY(!strPath.isEmpty());
+        CKvListItem5* p = FullImageList(strPath);
+        QVERIFY(p->StartReadThumb());
+        QTRY_VERIFY_WITH_TIMEOUT(!p->GetItemThumbImage(0).isNull() && !p->IsItemThumbReplaceable(0), 10000);
+        QVERIFY(p->ReleaseItemThumb(0));
+        QVERIFY(!p->LoadItemThumb(0).isNull());
+        QVERIFY(p->IsItemThumbReplaceable(0));
+        // What the thread made of it, or failed to, the checks below tell.
+        (void)QTest::qWaitFor([&] { return !p->IsItemThumbReplaceable(0); }, 10000);
+        const QImage thumb = p->GetItemThumbImage(0);
+        const bool bReplaceable = p->IsItemThumbReplaceable(0);
+        p->StopReadThumb();
+        Release(p);
+        const double d = PictureDifference(stored, thumb);
+        QVERIFY2(d >= 0 && d < 12, qPrintable(QString("thumbnail read again: difference %1").arg(d)));
+        QVERIFY(!bReplaceable);
     }
 
     void autoRotateAndIndexPages()

@@ -14,7 +14,9 @@
 #include "CKvImgPool5.h"
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
+#include "CDrawThumbThread.h"
 #include "CKvFileDialog.h"
+#include "CKvShellFileDialog.h"
 #include "CMainCtrlDialog.h"
 #include "CSelectTemplateDialog.h"
 #include "KVTool5.h"
@@ -45,7 +47,9 @@
 #include <QMap>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPainter>
 #include <QPushButton>
+#include <QToolButton>
 #include <QScopeGuard>
 #include <QRadioButton>
 #include <QSqlDatabase>
@@ -278,6 +282,8 @@ private slots:
     void addPictureWithAnotherTemplate();
     void mixedWorkToEachSizesFolder();
     void turnedPhotosPrintAsTheirCells();
+    void editedPhotosShowWhatPrints_data();
+    void editedPhotosShowWhatPrints();
 };
 
 // Loaded, raised, brightened, edited and sent as an operator does it: the
@@ -556,6 +562,19 @@ QRect FrameBox(const QImage& cell, QColor frame)
     return box;
 }
 
+// What a cell shows inside its dashed frame (the frame's line left out)
+// against its unit with the same share of its sides left out: the mean
+// difference per channel, -1 when their proportions differ.
+double FrameAgainstUnit(const QImage& cell, const QRect& f, const QImage& unit)
+{
+    const QImage shown = cell.copy(f.adjusted(2, 2, -2, -2));
+    const QImage printed = unit.copy(QRectF(2.0 * unit.width() / f.width(), 2.0 * unit.height() / f.height(),
+                                            unit.width() * (f.width() - 4.0) / f.width(),
+                                            unit.height() * (f.height() - 4.0) / f.height())
+                                         .toRect());
+    return ShapeDifference(shown, printed);
+}
+
 void TestWorkDialogStation::kioskCellsShowWhatPrints_data()
 {
     QTest::addColumn<int>("width");
@@ -674,19 +693,13 @@ void TestWorkDialogStation::kioskCellsShowWhatPrints()
         // Inside the dashed frame (its line left out), and the unit with the
         // same share of its sides left out.
         const QRect f = frames.at(i);
-        const QRect inside = f.adjusted(2, 2, -2, -2);
-        const QImage shown = cells.at(i).copy(inside);
-        const QImage printed = unit.copy(QRectF(2.0 * unit.width() / f.width(), 2.0 * unit.height() / f.height(),
-                                                unit.width() * (f.width() - 4.0) / f.width(),
-                                                unit.height() * (f.height() - 4.0) / f.height())
-                                             .toRect());
         if (!strShots.isEmpty()) {
             QDir().mkpath(strShots);
             cells.at(i).save(QString("%1/%2_%3_cell.png").arg(strShots).arg(width).arg(lstNames.at(i)));
             unit.scaled(400, 400, Qt::KeepAspectRatio, Qt::SmoothTransformation)
                 .save(QString("%1/%2_%3_unit.png").arg(strShots).arg(width).arg(lstNames.at(i)));
         }
-        const double e = ShapeDifference(shown, printed);
+        const double e = FrameAgainstUnit(cells.at(i), f, unit);
         if (!(e >= 0 && e < 5))
             lstWrong << QString("%1: frame %2 x %3 in the cell, unit %4 x %5, difference %6")
                             .arg(lstNames.at(i)).arg(f.width()).arg(f.height()).arg(unit.width()).arg(unit.height())
@@ -1025,6 +1038,115 @@ void TestWorkDialogStation::turnedPhotosPrintAsTheirCells()
                                                   .arg(cells.at(i).width()).arg(cells.at(i).height()).arg(e)));
     }
     tool.ReleaseRZ7Class(&pScene);
+}
+
+void TestWorkDialogStation::editedPhotosShowWhatPrints_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("fileDialogPixels");
+    QTest::newRow("painted over") << "painted" << 1 << false;
+    QTest::newRow("cropped") << "cropped" << 1 << true;
+    QTest::newRow("cropped, orientation 6") << "cropped" << 6 << true;
+    QTest::newRow("one pixel") << "pixel" << 1 << true;
+}
+
+// Photos edited by a program that kept the camera's thumbnail of the
+// picture as it was taken: painted over (the thumbnail of the photo's
+// shape shows another picture), cropped to a square off the centre, and
+// brought down to one blue pixel. Each is the second picture of a work: its
+// cell shows inside its frame what its unit prints. The file dialog shows
+// the photo's own pixels where the thumbnail has another shape, and keeps
+// the thumbnail, as file managers do, where it has the photo's.
+void TestWorkDialogStation::editedPhotosShowWhatPrints()
+{
+    QFETCH(QString, edit);
+    QFETCH(int, orientation);
+    QFETCH(bool, fileDialogPixels);
+    RoadStation s;
+    const QImage taken = tessel::test::GradientPicture(900, 600);
+    QImage edited;
+    if (edit == "painted") {
+        edited = taken;
+        QPainter painter(&edited);
+        painter.fillRect(QRect(180, 120, 540, 360), QColor(20, 40, 220));
+    } else if (edit == "cropped") {
+        edited = taken.copy(480, 100, 400, 400);
+    } else {
+        edited = QImage(1, 1, QImage::Format_RGB32);
+        edited.fill(QColor(20, 40, 220));
+    }
+    const QImage cameraThumb = taken.scaled(240, 160, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QString strFolder = s.dir.filePath("photos");
+    const QString strFirst = WritePlainPhoto(strFolder + "/a.jpg", 600, 400, QColor(200, 120, 40));
+    const QString strEdited = strFolder + "/b.jpg";
+    QVERIFY(tessel::test::WriteBytes(strEdited, tessel::test::MakeExifJpeg(edited, orientation, cameraThumb, 95)));
+    MINILAB_WORK_INFO* pWork = s.LoadFiles({strFirst, strEdited});
+    QVERIFY(pWork);
+    QCOMPARE(pWork->pItemList->GetItemCnt(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled(), 5000);
+    CKVWorkImageDlg5* d = s.station->WorkDialog();
+    QVERIFY(d);
+    QTRY_VERIFY_WITH_TIMEOUT(d->isVisible(), 5000);
+    CKvListItem5* pList = pWork->pItemList;
+    // The cell once its picture is read (a camera's thumbnail is no more
+    // than a placeholder); what it shows, the comparison below tells.
+    (void)QTest::qWaitFor(
+        [&] { return !pList->GetItemThumbImage(1).isNull() && !pList->IsItemThumbReplaceable(1); }, 20000);
+    const QImage cell = PaintCell(d, 1, d->ThumbWidth() + d->MontMarginW(), d->ThumbWidth() + d->MontMarginH(), 0, 0);
+    const QRect frame = FrameBox(cell, QColor(45, 177, 249));
+    QVERIFY2(frame.width() > 20 && frame.height() > 20, "no frame in the cell");
+    // Sent as the window sends it.
+    QTest::mouseClick(W<QPushButton>(d, "PriorityPrintButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(s.station->QueuedJobCount() == 0 && s.station->PrintWorks().isEmpty(), 120000);
+    const QStringList folders =
+        QDir(s.Jobs() + "/clientdata/orderdata").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    auto* pScene = Create<CKvMonScene5>(tessel::ProgramFolder(), "CKvMonScene5");
+    QVERIFY(pScene);
+    const auto release = qScopeGuard([&] { CKVTool5().ReleaseRZ7Class(&pScene); });
+    QCOMPARE(pScene->LoadFile(s.Jobs() + "/clientdata/orderdata/" + folders.first() + "/1.kvs", 0), 1);
+    const QImage unit = pScene->GetMonImage();
+    QVERIFY(!unit.isNull());
+    const double e = FrameAgainstUnit(cell, frame, unit);
+    QVERIFY2(e >= 0 && e < 8, qPrintable(QString("the cell inside its frame %1 x %2 against its unit %3 x %4: "
+                                                 "difference %5")
+                                             .arg(frame.width()).arg(frame.height()).arg(unit.width())
+                                             .arg(unit.height()).arg(e)));
+
+    // The file dialog's thumbnail page over the photos' folder.
+    CKvShellFileDialog shell(nullptr, Qt::WindowFlags());
+    shell.setFixedSize(720, 530);
+    CKvFileDialog* fd = shell.GetFileDialog();
+    fd->setGeometry(210, 10, 510, 400);
+    fd->setFileMode(QFileDialog::ExistingFiles);
+    fd->setNameFilter("All Image Files (*.jpg *.jpeg)");
+    fd->SetThumbnailSize(120, 120);
+    fd->findChild<QToolButton*>("ThumbnailModeBtn")->click();
+    fd->EnterDirectory(strFolder);
+    CDrawThumbThread* pThread = fd->DrawThumbThread();
+    QVERIFY(pThread);
+    auto shown = [&] {
+        for (int i = 0; i < pThread->Count(); ++i) {
+            const tagTHUMB_ITEM entry = pThread->TakeImage(i);
+            if (QFileInfo(entry.strPath) == QFileInfo(strEdited))
+                return entry.image;
+        }
+        return QImage();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!shown().isNull(), 20000);
+    const QImage thumb = shown();
+    if (fileDialogPixels) {
+        const double f = ShapeDifference(CentredPart(thumb, unit.size()), unit);
+        QVERIFY2(f >= 0 && f < 8, qPrintable(QString("the file dialog's thumbnail %1 x %2 against the unit: "
+                                                     "difference %3")
+                                                 .arg(thumb.width()).arg(thumb.height()).arg(f)));
+    } else {
+        const double f = ShapeDifference(thumb, cameraThumb);
+        QVERIFY2(f >= 0 && f < 8, qPrintable(QString("the file dialog's thumbnail %1 x %2 against the camera's: "
+                                                     "difference %3")
+                                                 .arg(thumb.width()).arg(thumb.height()).arg(f)));
+    }
 }
 
 QTEST_MAIN(TestWorkDialogStation)

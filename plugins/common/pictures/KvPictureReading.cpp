@@ -5,6 +5,7 @@
 #include <QImageReader>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
 
 #include <utility>
@@ -138,6 +139,17 @@ bool TurnsSideways(double dAngle) { return int(dAngle) % 180 != 0; }
 
 } // namespace
 
+bool ThumbnailHasPhotoShape(const QSize& thumb, const QSize& photo)
+{
+    if (thumb.width() < 1 || thumb.height() < 1 || photo.width() < 1 || photo.height() < 1)
+        return false;
+    // The thumbnail and the photo are stored in one frame and take the same
+    // EXIF turn, so their stored shapes compare as the turned ones do. The
+    // thumbnail's height may be off by its rounding, a pixel.
+    const double dHeight = double(thumb.width()) * photo.height() / photo.width();
+    return std::fabs(thumb.height() - dHeight) <= std::max(1.0, 0.02 * dHeight);
+}
+
 QImage ReadThumbnail(CKvImgRW5* pReader, const QString& strPath, const QSize& box)
 {
     if (!box.isValid() || box.isEmpty())
@@ -149,10 +161,11 @@ QImage ReadThumbnail(CKvImgRW5* pReader, const QString& strPath, const QSize& bo
     const double dTurn = TurnOf(iOrientation);
     const bool boMirror = OrientationMirrored(iOrientation);
 
-    // The embedded thumbnail, when it fills the fit without enlargement.
+    // The embedded thumbnail, when it fills the fit without enlargement and
+    // has the photo's proportions.
     if (pReader && full.isValid() && !full.isEmpty() && pReader->HasThumbnail(strPath)) {
         QImage thumb = pReader->GetThumbnail(strPath);
-        if (!thumb.isNull()) {
+        if (!thumb.isNull() && ThumbnailHasPhotoShape(thumb.size(), full)) {
             thumb = CropToPicture(thumb, full.width(), full.height());
             const QSize upright = TurnsSideways(dTurn) ? full.transposed() : full;
             FramePicture(thumb, boMirror, dTurn);

@@ -58,11 +58,18 @@ struct ExifRecord
     ::tagIMAGE_EXIF_INFO* info() { return reinterpret_cast<::tagIMAGE_EXIF_INFO*>(bytes); }
 };
 
+// Whether an embedded thumbnail of the size thumb stands for a photo of the
+// size photo: its proportions are the photo's within 2 %. A photo cropped
+// after it was taken, or turned by a program that left the camera's
+// thumbnail, has a thumbnail of another shape.
+bool ThumbnailHasPhotoShape(const QSize& thumb, const QSize& photo);
+
 // A file's thumbnail fitted into box, aspect kept, upright by the file's EXIF
-// orientation (its mirror and turn). The EXIF thumbnail (through pReader, which may be null) is
-// taken when it needs no enlargement to fill the fit; otherwise the picture
-// is decoded at a reduced size (no smaller than four times the box width),
-// then fitted smoothly. Null when the file is no readable picture.
+// orientation (its mirror and turn). The EXIF thumbnail (through pReader,
+// which may be null) is taken, as file managers take it, when it needs no
+// enlargement to fill the fit and has the photo's proportions; otherwise the
+// picture is decoded at a reduced size (no smaller than four times the box
+// width), then fitted smoothly. Null when the file is no readable picture.
 QImage ReadThumbnail(CKvImgRW5* pReader, const QString& strPath, const QSize& box);
 
 } // namespace kvpictures

@@ -390,6 +390,9 @@ private:
     QImage MakeDisplayImage(int iIndex, const QSize& size);
     QImage BlankThumb() const;
     bool RefreshItemAt(int iIndex, tagLIST_ITEM* pItem);
+    QImage ReplacePlaceholder(int iIndex, tagLIST_ITEM* pItem, const QString& strPath, double dEarlier,
+                              double dSeenRotate, qint64 llPlaceholder, bool boUseExif, bool boAutoRotate, int iBoxW,
+                              int iBoxH, const QSize& printSize);
     struct ThumbRead
     {
         QImage image;
@@ -400,7 +403,8 @@ private:
         bool boMirror = false;
     };
     ThumbRead ReadThumb(const QString& strPath, double dEarlier, bool boUseExif, bool boAutoRotate, int iBoxW,
-                        int iBoxH, const QSize& printSize, tagLIST_ITEM* pItem, int iIndex, ThumbCallback pfnCallback);
+                        int iBoxH, const QSize& printSize, tagLIST_ITEM* pItem, int iIndex, ThumbCallback pfnCallback,
+                        bool boUseEmbedded = true);
 
     // Folder insertion and the tree.
     QString ReadCaption(const QString& strKey, const QString& strPrevious) const;

@@ -94,6 +94,13 @@ void CKvListItem5::SetThumbCallback(ThumbCallback pfnCallback)
     m_pfnThumbCallback = pfnCallback;
 }
 
+// Full-image thumbnails: the reading thread makes every photo's thumbnail
+// from the photo's own pixels. A photo edited after it was taken (turned,
+// cropped, painted on) often keeps the camera's thumbnail of the picture as
+// it was; such a thumbnail is at most a placeholder, shown until the
+// reading thread has replaced it. Thumbnails made on the GUI thread may
+// still be placeholders, so that nothing decodes a whole photo there.
+// Scene files keep their stored thumbnail: it is made from the page.
 void CKvListItem5::SetFullImageThumb(bool boFull)
 {
     ListLocker locker(&m_lock);
@@ -126,14 +133,15 @@ QImage CKvListItem5::BlankThumb() const
 // ---- Thumbnails -------------------------------------------------------------------
 
 // The thumbnail of a file as its first read makes it, for an item whose
-// angle was dEarlier before: the embedded thumbnail (EXIF on, or a scene
-// file) cropped, or the whole file, mirrored and turned by the EXIF
-// orientation; the EXIF turn takes the place of the earlier angle, any
-// other angle turns the picture; then the landscape or print-size turn. A
-// null image when the file cannot be read.
+// angle was dEarlier before: the embedded thumbnail (EXIF on and
+// boUseEmbedded, or a scene file) cropped, or the whole file, mirrored and
+// turned by the EXIF orientation; the EXIF turn takes the place of the
+// earlier angle, any other angle turns the picture; then the landscape or
+// print-size turn. A null image when the file cannot be read.
 CKvListItem5::ThumbRead CKvListItem5::ReadThumb(const QString& strPath, double dEarlier, bool boUseExif,
                                                 bool boAutoRotate, int iBoxW, int iBoxH, const QSize& printSize,
-                                                tagLIST_ITEM* pItem, int iIndex, ThumbCallback pfnCallback)
+                                                tagLIST_ITEM* pItem, int iIndex, ThumbCallback pfnCallback,
+                                                bool boUseEmbedded)
 {
     ThumbRead read;
     double dRotate = dEarlier;
@@ -148,7 +156,7 @@ CKvListItem5::ThumbRead CKvListItem5::ReadThumb(const QString& strPath, double d
     bool boEmbedded = false;
     {
         std::lock_guard<std::mutex> rw(m_imgRWLock);
-        if (m_pImgRW && (boUseExif || boScene) && m_pImgRW->HasThumbnail(strPath)) {
+        if (m_pImgRW && (boScene || (boUseExif && boUseEmbedded)) && m_pImgRW->HasThumbnail(strPath)) {
             boEmbedded = true;
             P = m_pImgRW->GetThumbnail(strPath);
             boTemp = !P.isNull();
@@ -234,13 +242,18 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
     *pboMade = false;
     QString strPath;
     double dRotate = 0;
-    bool boMirror = false;
-    bool boUseExif, boAutoRotate, boFull;
+    bool boUseExif, boAutoRotate;
     int iBoxW, iBoxH;
     double dMinQuality;
     ThumbCallback pfnCallback;
     QSize printSize(-1, -1);
     tagLIST_ITEM* pItem = nullptr;
+    // Full-image thumbnails off the GUI thread: the photo's own pixels, in
+    // place of an embedded placeholder too.
+    bool boOwnPixels = false;
+    bool boReplace = false;
+    qint64 llPlaceholder = 0;
+    double dSeenRotate = 0;
     {
         ListLocker locker(&m_lock);
         pItem = ItemAtLocked(iIndex);
@@ -252,10 +265,17 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
             return QImage();
         strPath = pItem->strPath;
         dRotate = pItem->dRotate;
-        boMirror = pItem->boMirror;
-        boFull = m_boFullImageThumb;
-        if (!boFull && !pItem->imgThumb.isNull()) {
-            return pItem->imgThumb;
+        boOwnPixels = m_boFullImageThumb && !IsScenePath(strPath) && !IsOnGuiThread();
+        if (!pItem->imgThumb.isNull()) {
+            if (!(boOwnPixels && pItem->boTempThumb))
+                return pItem->imgThumb;
+            // The placeholder is read again from the pixels as its first
+            // read would read the whole file, from the angle the item had
+            // before that read; a turn made since is kept on top.
+            boReplace = true;
+            llPlaceholder = pItem->imgThumb.cacheKey();
+            dSeenRotate = pItem->dRotate;
+            dRotate = pItem->dRotateBeforeRead;
         }
         boUseExif = m_boUseExif;
         boAutoRotate = m_boAutoRotate;
@@ -266,19 +286,13 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
         if (iIndex < m_lstPrintSize.size())
             printSize = *m_lstPrintSize.at(iIndex);
     }
-
-    if (boFull) {
-        QImage image = ReadPicture(strPath, QSize(), nullptr);
-        if (boMirror && !image.isNull())
-            image = image.mirrored(true, false);
-        if (NotWholeTurn(dRotate))
-            RotateImage(image, dRotate, Qt::FastTransformation);
-        return image;
-    }
+    if (boReplace)
+        return ReplacePlaceholder(iIndex, pItem, strPath, dRotate, dSeenRotate, llPlaceholder, boUseExif,
+                                  boAutoRotate, iBoxW, iBoxH, printSize);
 
     // Decoding runs without the lock.
     const ThumbRead read = ReadThumb(strPath, dRotate, boUseExif, boAutoRotate, iBoxW, iBoxH, printSize, pItem,
-                                     iIndex, pfnCallback);
+                                     iIndex, pfnCallback, !boOwnPixels);
     QImage P = read.image;
     const bool boTemp = read.boTemp;
     const int iOrientation = read.iOrientation;
@@ -305,6 +319,7 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
     }
 
     bool boHadThumb = false;
+    bool boWake = false;
     {
         ListLocker locker(&m_lock);
         if (!m_setLive.contains(pItem))
@@ -336,12 +351,67 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
             }
             pItem->imgThumb = P;
             *pboMade = true;
+            // A placeholder made here waits for the reading thread.
+            boWake = boTemp && m_boFullImageThumb && !IsScenePath(strPath) && IsOnGuiThread() && m_pReadThread &&
+                     !m_boReadStop;
         }
         P = pItem->imgThumb;
+    }
+    if (boWake) {
+        // A pass that went by this item already begins again.
+        m_boReadIdle = false;
+        m_boReadRestart = true;
+        WakeReadThread();
     }
     if (m_boReadNotify && !boHadThumb)
         emit sendReadImageIndex(iIndex);
     return P;
+}
+
+// The thumbnail of the photo's own pixels in place of the embedded one the
+// item shows, read as the first read would read the whole file from the
+// angle dEarlier; the turns made since that read stay on top. Nothing
+// changes when the file cannot be read, or when the item's thumbnail or
+// angle changed while the file was read (the pass then begins again).
+QImage CKvListItem5::ReplacePlaceholder(int iIndex, tagLIST_ITEM* pItem, const QString& strPath, double dEarlier,
+                                        double dSeenRotate, qint64 llPlaceholder, bool boUseExif, bool boAutoRotate,
+                                        int iBoxW, int iBoxH, const QSize& printSize)
+{
+    ThumbRead read =
+        ReadThumb(strPath, dEarlier, boUseExif, boAutoRotate, iBoxW, iBoxH, printSize, pItem, iIndex, nullptr, false);
+    bool boReplaced = false;
+    QImage result;
+    {
+        ListLocker locker(&m_lock);
+        if (!m_setLive.contains(pItem))
+            return QImage();
+        if (!read.image.isNull() && pItem->boTempThumb && pItem->imgThumb.cacheKey() == llPlaceholder &&
+            pItem->dRotate == dSeenRotate) {
+            const double dTurned = pItem->dRotate - pItem->dRotateRead;
+            if (NotWholeTurn(dTurned))
+                RotateImage(read.image, dTurned);
+            pItem->imgThumb = read.image;
+            pItem->boTempThumb = false;
+            pItem->boBlankThumb = false;
+            if (read.iOrientation >= 0)
+                pItem->iOrientation = read.iOrientation;
+            if (read.size.isValid())
+                pItem->iWidth = read.size.width(), pItem->iHeight = read.size.height();
+            pItem->dRotateBeforeRead = dEarlier;
+            pItem->dRotateRead = read.dRotate;
+            pItem->dRotate = read.dRotate + dTurned;
+            pItem->boMirror = read.boMirror;
+            boReplaced = true;
+        } else if (!read.image.isNull() && pItem->boTempThumb) {
+            // Turned or given another picture while the file was read: the
+            // pass begins again and reads it anew.
+            m_boReadRestart = true;
+        }
+        result = pItem->imgThumb;
+    }
+    if (boReplaced && m_boReadNotify)
+        emit sendReadImageIndex(iIndex);
+    return result;
 }
 
 QPixmap CKvListItem5::LoadItemThumb(int iIndex)
@@ -350,15 +420,11 @@ QPixmap CKvListItem5::LoadItemThumb(int iIndex)
     const QImage image = LoadItemThumbImage(iIndex, &boMade);
     if (image.isNull() || !IsOnGuiThread())
         return QPixmap();
-    bool boFull;
     {
         ListLocker locker(&m_lock);
-        boFull = m_boFullImageThumb;
-        if (!boFull) {
-            tagLIST_ITEM* pItem = ItemAtLocked(iIndex);
-            if (pItem && pItem->imgThumb.cacheKey() == image.cacheKey())
-                return ThumbPixmap(pItem);
-        }
+        tagLIST_ITEM* pItem = ItemAtLocked(iIndex);
+        if (pItem && pItem->imgThumb.cacheKey() == image.cacheKey())
+            return ThumbPixmap(pItem);
     }
     return QPixmap::fromImage(image);
 }
