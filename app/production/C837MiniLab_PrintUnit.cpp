@@ -311,8 +311,12 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         auto orientByImage = [&](const QImage& img) { prop.shOrientation = img.width() > img.height() ? 2 : 1; };
         QRectF target;
         if (!pWork->strKioskName.isEmpty()) {
-            // K. A kiosk photo.
-            if (bCannotBeRead) {
+            // K. A kiosk photo. One that no reader took and that is no
+            // scene file (its file could not be read, or was emptied or
+            // damaged after its copy) is skipped: the scene would only
+            // refuse it, with a message box from this thread.
+            if (bCannotBeRead ||
+                (image.isNull() && !bKioskScene && !strPath.endsWith(QLatin1String(".kvs"), Qt::CaseInsensitive))) {
                 skipUnreadable();
                 return 0;
             } else if (!pScene) {

@@ -268,17 +268,21 @@ void ProductionKioskUnitsTest::unitKeepsItsPixels()
 void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped_data()
 {
     QTest::addColumn<int>("iKeepPercent"); // of the file's bytes
-    QTest::newRow("cut to half") << 50;
-    QTest::newRow("emptied") << 0;
+    QTest::addColumn<bool>("boWhileRead"); // else before the unit looks at it
+    QTest::newRow("cut to half") << 50 << true;
+    QTest::newRow("emptied") << 0 << true;
+    QTest::newRow("emptied before the unit") << 0 << false;
 }
 
 // The picture's file is shortened between the unit's look at its size and
-// the reading of its bytes: the unit makes no page, its prints are counted
-// so that the job can end, and a row names the picture as one that cannot
-// be read (the work can be sent again once the file is back).
+// the reading of its bytes, or emptied before the unit: the unit makes no
+// page (and shows no box), its prints are counted so that the job can end,
+// and a row names the picture as one that cannot be read (the work can be
+// sent again once the file is back).
 void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped()
 {
     QFETCH(int, iKeepPercent);
+    QFETCH(bool, boWhileRead);
     MINILAB_WORK_INFO* pWork = m_pStation->Work();
     QVariant path;
     pWork->pItemList->GetItemAttribute(0, ITEM_ATTRI_PATH, &path);
@@ -292,8 +296,10 @@ void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped()
         kvimaging::SetJpegFileReadHook({});
         WriteBytes(strPicture, bytes);
     });
+    if (!boWhileRead)
+        QVERIFY(QFile::resize(strPicture, bytes.size() * iKeepPercent / 100));
     kvimaging::SetJpegFileReadHook([&](const QString& strRead) {
-        if (strRead == strPicture)
+        if (boWhileRead && strRead == strPicture)
             QFile::resize(strPicture, bytes.size() * iKeepPercent / 100);
     });
     const QString strNote = QString("%1 4x6: %2 cannot be read, 1 prints skipped").arg(kOrderSN, strPicture);
