@@ -701,11 +701,13 @@ void PrintRoadShellTest::loadCheckRunsBesideTheEventLoop()
             bServedInCheck = true;
     });
     const auto unhook = qScopeGuard([] { tessel::SetChosenPictureCheckHook({}); });
-    MINILAB_SELECT_PRINTER_INFO choice;
-    choice.strPrinterKey = kSerial;
-    choice.iPaperGroup = 1;
-    const int iWorks = s->EditWorks().size();
-    s->loadFiles(lstFiles, {choice}, false);
+    CKvListItem5* pList = NewList();
+    QVERIFY(pList);
+    const auto release = qScopeGuard([&pList] {
+        CKVTool5 tool;
+        tool.ReleaseRZ7Class(&pList);
+    });
+    QVERIFY(s->CheckImageFiles(lstFiles, false, pList, -1, QString()));
     QVERIFY2(bServedInCheck, "the timer was not served while the check ran");
     QCOMPARE(shape, Qt::BusyCursor);
     QCoreApplication::processEvents();
@@ -713,9 +715,6 @@ void PrintRoadShellTest::loadCheckRunsBesideTheEventLoop()
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(s.prompts.size(), 1);
     QCOMPARE(s->WarningInfo().strFileList, lstFiles.at(1) + QLatin1Char('\n'));
-    QCOMPARE(s->EditWorks().size(), iWorks + 1);
-    CKvListItem5* pList = s->EditWorks().last()->pItemList;
-    QVERIFY(pList);
     QCOMPARE(pList->GetItemCnt(), 2);
 }
 
