@@ -134,6 +134,9 @@ void RunFileWork(const QString& strTitle, const QStringList& lstStepTexts,
             if (loop.exec() != 0)
                 break;
         } while (!boEnded.load(std::memory_order_acquire));
+        // The turning ended before the work: the station is ending.
+        if (!boEnded.load(std::memory_order_acquire))
+            progress.AskStop();
         poll.stop();
         pWindow.reset();
     }

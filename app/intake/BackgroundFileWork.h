@@ -12,8 +12,9 @@
 // window system's requests to close a window are held off and dropped, with
 // the busy cursor shown (tessel::OperatorInputHold), so that the operator
 // cannot start a second load or end the station half-way; timers still run. A request to quit the event loops (QCoreApplication::exit)
-// ends the turning: the caller then waits for the worker without turning,
-// and returns when it has ended.
+// ends the turning: the work is asked to stop (FileWorkProgress::StopAsked),
+// and the caller waits for the worker without turning, and returns when it
+// has ended.
 
 #include <QString>
 
@@ -40,8 +41,14 @@ public:
     int Step() const { return m_iStep.load(std::memory_order_acquire); }
     int Done() const { return m_iDone.load(std::memory_order_acquire); }
     int Total() const { return m_iTotal.load(std::memory_order_acquire); }
+    // Whether the work is asked to stop: the event loops were told to quit
+    // (the station's end) before the work ended. A work that can end
+    // half-way looks at it between its units; the others go on to their end.
+    bool StopAsked() const { return m_boStop.load(std::memory_order_acquire); }
+    void AskStop() { m_boStop.store(true, std::memory_order_release); }
 
 private:
+    std::atomic<bool> m_boStop{false};
     std::atomic<int> m_iStep{-1};
     std::atomic<int> m_iDone{0};
     std::atomic<int> m_iTotal{0};

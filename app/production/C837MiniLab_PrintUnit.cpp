@@ -247,6 +247,10 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         // pictureSize keeps the picture's own size.
         QImage image;
         QSize pictureSize;
+        // A picture whose file could not be read (a read that failed, a
+        // file shortened while it was read) is not tried again by another
+        // reader: its prints are skipped and named below.
+        kvimaging::JpegFileRead jpegRead = kvimaging::JpegFileRead::LeftToReader;
         if (!bKioskScene && !pWork->strKioskName.isEmpty() && slot.pMonScene && pRow->iCode != 64 &&
             dAngle == 0.0 && IsWholePictureCrop(CropRect(*pRecord, k))) {
             value = QVariant();
@@ -254,9 +258,11 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             const QString strScene = value.toString();
             if (strScene.isEmpty() || !QFileInfo(strScene).isFile())
                 image = kvimaging::ReadJpegScaledToLimit(
-                    strPath, kv::Saturated<uint32_t>(1.5 * std::max(pRow->iWidth, pRow->iHeight)), &pictureSize);
+                    strPath, kv::Saturated<uint32_t>(1.5 * std::max(pRow->iWidth, pRow->iHeight)), &pictureSize,
+                    &jpegRead);
         }
-        if (image.isNull()) {
+        const bool bCannotBeRead = jpegRead == kvimaging::JpegFileRead::CannotBeRead;
+        if (image.isNull() && !bCannotBeRead) {
             pictureSize = QSize();
             if (!bKioskScene)
                 image = ReadUnitPhoto(strPath, iDecodeLimit, &slot.imgDecode);
@@ -284,12 +290,36 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             nextImage();
             return 0;
         }
+        // The prints of a photo that cannot be read are counted so that the
+        // job can end; the records say that they were not made.
+        auto skipUnreadable = [&] {
+            {
+                QWriteLocker progress(&slot.progressLock);
+                pJob->iPrinted += iCopies;
+            }
+            {
+                QWriteLocker state(&slot.stateLock);
+                slot.iDoneCount += iCopies;
+            }
+            InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
+                                  QStringLiteral("%1 %2: %3 cannot be read, %4 prints skipped")
+                                      .arg(pJob->strOrderSN, SizeClassName(k), strPath)
+                                      .arg(iCopies));
+            nextImage();
+        };
         CKvMonScene5* pScene = slot.pMonScene;
         auto orientByImage = [&](const QImage& img) { prop.shOrientation = img.width() > img.height() ? 2 : 1; };
         QRectF target;
         if (!pWork->strKioskName.isEmpty()) {
-            // K. A kiosk photo.
-            if (!pScene) {
+            // K. A kiosk photo. One that no reader took and that is no
+            // scene file (its file could not be read, or was emptied or
+            // damaged after its copy) is skipped: the scene would only
+            // refuse it, with a message box from this thread.
+            if (bCannotBeRead ||
+                (image.isNull() && !bKioskScene && !strPath.endsWith(QLatin1String(".kvs"), Qt::CaseInsensitive))) {
+                skipUnreadable();
+                return 0;
+            } else if (!pScene) {
                 // As read.
             } else if (bKioskScene) {
                 // The order's composed scene, loaded above.
@@ -366,21 +396,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         } else {
             // L. A local photo.
             if (image.isNull()) {
-                {
-                    QWriteLocker progress(&slot.progressLock);
-                    pJob->iPrinted += iCopies;
-                }
-                {
-                    QWriteLocker state(&slot.stateLock);
-                    slot.iDoneCount += iCopies;
-                }
-                // The prints are counted so that the job can end; the
-                // records say that they were not made.
-                InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
-                                      QStringLiteral("%1 %2: %3 cannot be read, %4 prints skipped")
-                                          .arg(pJob->strOrderSN, SizeClassName(k), strPath)
-                                          .arg(iCopies));
-                nextImage();
+                skipUnreadable();
                 return 0;
             }
             if (!bTemplate) {

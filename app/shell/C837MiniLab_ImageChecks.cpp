@@ -93,7 +93,12 @@ bool C837MiniLab::CheckImageFiles(QStringList lstFiles, bool bScanSubFolder, CKv
     lstProbed.reserve(probes.size());
     for (const Probe& probe : qAsConst(probes))
         lstProbed << probe.strPath;
-    const QList<bool> unreadable = tessel::ChosenPicturesUnreadable(lstProbed);
+    // The check runs beside the event loop, with the progress window and
+    // the operator's input held; the station's end stops it, and then
+    // nothing is taken or named.
+    QList<bool> unreadable;
+    if (!tessel::CheckChosenPictures(lstProbed, &unreadable))
+        return false;
     for (int i = 0; i < probes.size(); ++i) {
         const Probe& probe = probes.at(i);
         if (!unreadable.at(i))

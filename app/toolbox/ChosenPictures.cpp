@@ -1,5 +1,6 @@
 #include "ChosenPictures.h"
 
+#include "BackgroundFileWork.h"
 #include "FileAttributes.h"
 #include "FileNameOrder.h"
 #include "KvPictureWhole.h"
@@ -57,14 +58,32 @@ bool ChosenPictureUnreadable(const QString& strPath)
     return ProbeChosenPictureSize(strPath).height() == -1 || !kvimaging::PictureFileIsWhole(strPath);
 }
 
-QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths)
+namespace {
+
+std::function<void(const QString&)> g_checkHook;
+
+} // namespace
+
+void SetChosenPictureCheckHook(std::function<void(const QString&)> hook) { g_checkHook = std::move(hook); }
+
+QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths, intake::FileWorkProgress* pProgress)
 {
     const int n = int(lstPaths.size());
     std::vector<char> unreadable(size_t(n), 0);
     std::atomic<int> next{0};
+    if (pProgress)
+        pProgress->BeginStep(0, n);
     auto work = [&] {
-        for (int i = next++; i < n; i = next++)
+        for (int i = next++; i < n; i = next++) {
+            // The station's end: the pictures not begun are left.
+            if (pProgress && pProgress->StopAsked())
+                return;
+            if (g_checkHook)
+                g_checkHook(lstPaths.at(i));
             unreadable[size_t(i)] = ChosenPictureUnreadable(lstPaths.at(i)) ? 1 : 0;
+            if (pProgress)
+                pProgress->Advance();
+        }
     };
     // At most eight threads: the decodes read the files as well.
     const int iThreads = std::min({n, 8, std::max(1, QThread::idealThreadCount())});
@@ -75,10 +94,31 @@ QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths)
     for (std::thread& helper : helpers)
         helper.join();
     QList<bool> result;
+    if (pProgress && pProgress->StopAsked())
+        return result;
     result.reserve(n);
     for (char c : unreadable)
         result.append(c != 0);
     return result;
+}
+
+bool CheckChosenPictures(const QStringList& lstPaths, QList<bool>* pUnreadable)
+{
+    pUnreadable->clear();
+    if (lstPaths.isEmpty())
+        return true;
+    QList<bool> result;
+    // The worker hands its result back only through what it captured; it
+    // is read after RunFileWork's return (the worker's end).
+    intake::RunFileWork(QStringLiteral("Load File"), {QStringLiteral("Checking the chosen pictures")},
+                        [&](intake::FileWorkProgress& progress) {
+                            result = ChosenPicturesUnreadable(lstPaths, &progress);
+                        });
+    // A check the station's end stopped holds no result.
+    if (result.size() != lstPaths.size())
+        return false;
+    *pUnreadable = result;
+    return true;
 }
 
 bool ReportedInChosenFolder(const QString& strPath)

@@ -17,6 +17,10 @@
 
 namespace tessel {
 
+namespace intake {
+class FileWorkProgress;
+}
+
 enum class ChosenPathKind { File, Folder, Skipped };
 
 // By the path's attributes: a file; a folder; or a system folder or a path
@@ -40,8 +44,23 @@ QSize ProbeChosenPictureSize(const QString& strPath);
 // missing would come out grey.
 bool ChosenPictureUnreadable(const QString& strPath);
 // ChosenPictureUnreadable of each path, in the paths' order; the pictures
-// are probed on several threads at once (the calling one among them).
-QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths);
+// are probed on several threads at once (the calling one among them). With
+// pProgress, every picture probed advances it, and a stop asked of it ends
+// the probing before the pictures not yet begun: the result is then empty.
+QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths, intake::FileWorkProgress* pProgress = nullptr);
+
+// The load-file check: ChosenPicturesUnreadable of the chosen pictures run
+// beside the GUI thread's event loop (intake::RunFileWork), so that the
+// windows keep painting and timers and queued calls run, with the progress
+// window once it takes longer than a moment, the operator's input held and
+// the busy cursor shown, as for a kiosk load. False when the station's end
+// (the event loops told to quit) stopped it; *pUnreadable is then empty.
+bool CheckChosenPictures(const QStringList& lstPaths, QList<bool>* pUnreadable);
+
+// For tests: called on the check's threads with each picture's path before
+// it is probed; it may block. An empty function removes it. Never set in the
+// station.
+void SetChosenPictureCheckHook(std::function<void(const QString&)> hook);
 
 // Inside a chosen folder an entry that cannot be taken is reported when its
 // name is a picture's (ItemListTakesName, in any case) or its second piece,

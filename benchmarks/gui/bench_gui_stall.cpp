@@ -14,10 +14,19 @@
 //   gui/stall/backup_return        an order of 200 such pictures brought
 //                                  back from the closed backup (on the same
 //                                  disk) and loaded, until its work is open
-// Each figure also reports open_ms, the time from "Ok" (or the load) to the
-// open work. Every repetition loads an order of its own, made untimed
-// before it from a pool of eight distinct pictures. TESSEL_BENCH_PICTURES
-// changes the number of pictures.
+//   gui/stall/load_files_check/300 the load-file check of 300 chosen photos
+//                                  of 12 MP (4000 x 3000, JPEG), every one
+//                                  read whole and judged, and the photos
+//                                  added to a new item list, as the load
+//                                  that follows "Ok" in the Load File dialog
+//                                  runs it; all in the page cache
+// Each kiosk figure also reports open_ms, the time from "Ok" (or the load)
+// to the open work; the check reports check_ms, the time of the whole
+// check.
+// Every repetition of a kiosk figure loads an order of its own, made
+// untimed before it from a pool of eight distinct pictures;
+// TESSEL_BENCH_PICTURES changes the number of its pictures. The check's
+// photos are hard links to eight distinct photos, made once.
 //
 //     build/bench/bench_gui_stall [--benchmark_filter=REGEX]
 
@@ -26,6 +35,7 @@
 #include "CJobStatus.h"
 #include "CKvListItem5.h"
 #include "CLoadOXMDialog.h"
+#include "KVTool5.h"
 #include "CMonitorThread.h"
 #include "KioskOrders.h"
 #include "MinilabWork.h"
@@ -78,6 +88,7 @@ public:
     QString Jobs() const { return m_setting.m_strPrintJobTempFolder; }
     QString Process() const { return m_setting.m_strProcessImgFolder; }
     int Works() const { return int(m_lstEditWorks.size()); }
+    QString AppFolder() const { return m_strAppFolder; }
     int LastWorkItems() const
     {
         return m_lstEditWorks.isEmpty() || !m_lstEditWorks.last()->pItemList ? -1
@@ -330,6 +341,87 @@ void BackupReturn(benchmark::State& state)
         state.counters["open_ms"] = dOpenMs / iRuns;
 }
 
+constexpr int kCheckPhotos = 300;
+QString g_strCheckFolder;
+QStringList g_lstCheckPhotos;
+
+// The check's photos: eight distinct 12 MP photos, each hard-linked under
+// the names of the rest.
+bool MakeCheckPhotos()
+{
+    if (!g_lstCheckPhotos.isEmpty())
+        return true;
+    const QString strPool = g_strCheckFolder + QStringLiteral("/pool");
+    const QString strCard = g_strCheckFolder + QStringLiteral("/card");
+    QDir().mkpath(strPool);
+    QDir().mkpath(strCard);
+    std::fprintf(stderr, "bench_gui_stall: encoding %d photos of 4000 x 3000 ...\n", kPool);
+    QStringList lstPool;
+    for (int i = 0; i < kPool; ++i) {
+        QImage photo = tessel::bench::MakePhoto(4000, 3000);
+        for (int y = 0; y < photo.height(); y += 2)
+            reinterpret_cast<QRgb*>(photo.scanLine(y))[i * 7] = qRgb(i * 30, 255 - i * 30, i * 11);
+        photo = photo.convertToFormat(QImage::Format_RGB32);
+        const QString strPath = strPool + QStringLiteral("/photo%1.jpg").arg(i);
+        if (!photo.save(strPath, "JPEG", 90))
+            return false;
+        lstPool << strPath;
+    }
+    QStringList lstPhotos;
+    for (int i = 0; i < kCheckPhotos; ++i) {
+        const QString strPath = strCard + QStringLiteral("/IMG_%1.jpg").arg(i, 4, 10, QLatin1Char('0'));
+        if (::link(QFile::encodeName(lstPool.at(i % kPool)).constData(), QFile::encodeName(strPath).constData()) != 0)
+            return false;
+        lstPhotos << strPath;
+    }
+    ReadFolder(strPool);
+    g_lstCheckPhotos = lstPhotos;
+    return true;
+}
+
+// The check that follows "Ok" in the Load File dialog: the chosen photos
+// judged and added to the new work's item list.
+void LoadFilesCheck(benchmark::State& state)
+{
+    if (!MakeCheckPhotos()) {
+        state.SkipWithError("the photos could not be written");
+        return;
+    }
+    double dCheckMs = 0;
+    int iRuns = 0;
+    CKVTool5 tool;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* pList = static_cast<CKvListItem5*>(tool.CreateRZ7Class(g_pStation->AppFolder() + QStringLiteral("/CKVListItem5")));
+        if (!pList) {
+            state.SkipWithError("no item list");
+            break;
+        }
+        pList->Initial(g_pStation->AppFolder(), g_pStation->AppFolder() + QStringLiteral("/CKvImgRW5"));
+        bool bChecked = false;
+        state.ResumeTiming();
+        const tessel::bench::StallRun run = tessel::bench::MeasureStall(
+            [&] {
+                g_pStation->CheckImageFiles(g_lstCheckPhotos, false, pList, -1, QString());
+                bChecked = true;
+            },
+            [&] { return bChecked; }, kTimeoutMs);
+        state.PauseTiming();
+        const int iItems = pList->GetItemCnt();
+        tool.ReleaseRZ7Class(&pList);
+        if (!run.boDone || iItems != kCheckPhotos || !g_pStation->WarningInfo().strFileList.isEmpty()) {
+            state.SkipWithError("the check did not take every photo");
+            break;
+        }
+        state.SetIterationTime(run.dStallMs / 1000.0);
+        dCheckMs += run.dSeconds * 1000.0;
+        ++iRuns;
+        state.ResumeTiming();
+    }
+    if (iRuns > 0)
+        state.counters["check_ms"] = dCheckMs / iRuns;
+}
+
 bool Prepare(const QString& strRoot)
 {
     tessel::road::RoadOptions options;
@@ -343,6 +435,7 @@ bool Prepare(const QString& strRoot)
         return false;
     }
     g_pStation = std::make_unique<StallStation>();
+    g_strCheckFolder = strRoot + QStringLiteral("/check");
     QDir().mkpath(g_pStation->Process() + QStringLiteral("/BackupJobClose/xml"));
     std::fprintf(stderr, "bench_gui_stall: encoding %d pictures of 3000 x 2000 ...\n", kPool);
     return MakePool(strRoot + QStringLiteral("/pool"));
@@ -367,7 +460,8 @@ int main(int argc, char** argv)
     std::vector<benchmark::internal::Benchmark*> figures = {
         Figure("gui/stall/kiosk_load/cached", KioskLoad, false),
         Figure("gui/stall/kiosk_load/uncached", KioskLoad, true),
-        benchmark::RegisterBenchmark("gui/stall/backup_return", BackupReturn)};
+        benchmark::RegisterBenchmark("gui/stall/backup_return", BackupReturn),
+        benchmark::RegisterBenchmark("gui/stall/load_files_check/300", LoadFilesCheck)};
     for (auto* p : figures)
         p->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
     const int iResult = tessel::bench::RunBenchmarks(argc, argv);

@@ -9,8 +9,11 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <jerror.h>
+
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 
@@ -27,6 +30,85 @@ bool HasSavedMarker(const jpeg_decompress_struct& info, int iMarker, const char*
     }
     return false;
 }
+
+// The bytes of an open file handed to the decoder in pieces of one bounded
+// buffer, read with plain reads as the decoder asks for them. The file is
+// never mapped: a card pulled out, a read error or a writer that shortens
+// the file would make a mapped page a signal that ends the process; here a
+// read that fails, or a file that ends before the size it had when its
+// reading began, is an error of the decoder, and the reader tells it.
+struct FileSource
+{
+    jpeg_source_mgr mgr; // first: the decoder's pointer to it is ours
+    QIODevice* pFile = nullptr;
+    qint64 llSize = 0; // the file's size when its reading began
+    qint64 llRead = 0;
+    bool boFailed = false;
+    std::vector<JOCTET> buffer;
+
+    static constexpr size_t kPiece = 64 * 1024;
+
+    FileSource(QIODevice* pDevice, qint64 llFileSize) : pFile(pDevice), llSize(llFileSize), buffer(kPiece)
+    {
+        std::memset(&mgr, 0, sizeof mgr);
+        mgr.init_source = [](j_decompress_ptr) {};
+        mgr.fill_input_buffer = Fill;
+        mgr.skip_input_data = Skip;
+        mgr.resync_to_restart = jpeg_resync_to_restart;
+        mgr.term_source = [](j_decompress_ptr) {};
+    }
+
+    // Reads the next piece into the buffer; false when the read failed or
+    // the file ended before its size.
+    bool ReadPiece()
+    {
+        const qint64 n = pFile->read(reinterpret_cast<char*>(buffer.data()), qint64(buffer.size()));
+        if (n < 0 || (n == 0 && llRead < llSize)) {
+            boFailed = true;
+            return false;
+        }
+        llRead += n;
+        mgr.next_input_byte = buffer.data();
+        mgr.bytes_in_buffer = size_t(n);
+        return true;
+    }
+
+    // The first piece, before the decoder starts; false when it could not
+    // be read.
+    bool Prime() { return ReadPiece(); }
+
+    static boolean Fill(j_decompress_ptr pInfo)
+    {
+        auto* p = reinterpret_cast<FileSource*>(pInfo->src);
+        if (!p->ReadPiece())
+            ERREXIT(pInfo, JERR_FILE_READ);
+        if (p->mgr.bytes_in_buffer == 0) {
+            // The file ends before its picture: the decoder's own answer to
+            // bytes that end early (a warning and an end marker), as for
+            // bytes in memory.
+            WARNMS(pInfo, JWRN_JPEG_EOF);
+            p->buffer[0] = JOCTET(0xff);
+            p->buffer[1] = JOCTET(JPEG_EOI);
+            p->mgr.next_input_byte = p->buffer.data();
+            p->mgr.bytes_in_buffer = 2;
+        }
+        return TRUE;
+    }
+
+    static void Skip(j_decompress_ptr pInfo, long lBytes)
+    {
+        jpeg_source_mgr* pSource = pInfo->src;
+        if (lBytes <= 0)
+            return;
+        size_t n = size_t(lBytes);
+        while (n > pSource->bytes_in_buffer) {
+            n -= pSource->bytes_in_buffer;
+            static_cast<void>(pSource->fill_input_buffer(pInfo));
+        }
+        pSource->next_input_byte += n;
+        pSource->bytes_in_buffer -= n;
+    }
+};
 
 class JpegRows : public RowSource
 {
@@ -49,8 +131,21 @@ public:
     // while this reads them; false when the picture is not one this reads.
     bool Start(const uchar* pData, size_t size)
     {
-        if (!StartDecoder(pData, size))
+        if (!StartDecoder(pData, size, nullptr))
             return false;
+        return PrepareRows();
+    }
+    // The same on a file's bytes as its source reads them.
+    bool Start(FileSource* pSource)
+    {
+        if (!StartDecoder(nullptr, 0, pSource))
+            return false;
+        return PrepareRows();
+    }
+
+private:
+    bool PrepareRows()
+    {
         m_rowBytes = size_t(m_info.output_width) * 4;
         const int n = std::max(1, m_info.rec_outbuf_height);
         m_buffer.resize(m_rowBytes * size_t(n));
@@ -60,6 +155,7 @@ public:
         return true;
     }
 
+public:
     QSize Size() const { return QSize(int(m_info.output_width), int(m_info.output_height)); }
     int DensityUnit() const { return m_info.density_unit; }
     int DensityX() const { return m_info.X_density; }
@@ -110,13 +206,16 @@ public:
     }
 
 private:
-    bool StartDecoder(const uchar* pData, size_t size)
+    bool StartDecoder(const uchar* pData, size_t size, FileSource* pSource)
     {
         if (setjmp(m_error.jump))
             return false;
         jpeg_create_decompress(&m_info);
         m_boCreated = true;
-        jpeg_mem_src(&m_info, const_cast<uchar*>(pData), static_cast<unsigned long>(size));
+        if (pSource)
+            m_info.src = &pSource->mgr;
+        else
+            jpeg_mem_src(&m_info, const_cast<uchar*>(pData), static_cast<unsigned long>(size));
         jpeg_save_markers(&m_info, JPEG_COM, 0xffff);
         jpeg_save_markers(&m_info, JPEG_APP0 + 2, 0xffff);
         if (jpeg_read_header(&m_info, TRUE) != JPEG_HEADER_OK)
@@ -176,18 +275,10 @@ void SetResolution(const JpegRows& rows, QImage* pImage)
 
 namespace {
 
-// The picture of JPEG bytes (in memory while this reads them) scaled to its
-// limit; `device` holds the same bytes for QImageReader's say on turning.
-QImage DecodeScaledToLimit(const uchar* pData, qint64 size, QIODevice* pDevice, qint64 iLimit, QSize* pFullSize)
+// The picture a started decoder reads, scaled to its limit; `device` holds
+// the same bytes for QImageReader's say on turning.
+QImage DecodeScaledToLimit(JpegRows& rows, QIODevice* pDevice, qint64 iLimit, QSize* pFullSize)
 {
-    // Four bytes a pixel in the scaler's and the reader's order.
-    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian)
-        return QImage();
-    if (!pData || size < 4 || pData[0] != 0xff || pData[1] != 0xd8)
-        return QImage();
-    JpegRows rows;
-    if (!rows.Start(pData, size_t(size)))
-        return QImage();
     const QSize full = rows.Size();
     {
         // What the reader would turn, and what it would refuse or nearly
@@ -220,28 +311,76 @@ QImage DecodeScaledToLimit(const uchar* pData, qint64 size, QIODevice* pDevice, 
     return image;
 }
 
+// Four bytes a pixel in the scaler's and the reader's order.
+bool ByteOrderFits() { return QSysInfo::ByteOrder == QSysInfo::LittleEndian; }
+
+std::function<void(const QString&)>& FileReadHook()
+{
+    static std::function<void(const QString&)> hook;
+    return hook;
+}
+
 } // namespace
 
-QImage ReadJpegScaledToLimit(const QString& strPath, qint64 iLimit, QSize* pFullSize)
+void SetJpegFileReadHook(std::function<void(const QString&)> hook) { FileReadHook() = std::move(hook); }
+
+QImage ReadJpegScaledToLimit(const QString& strPath, qint64 iLimit, QSize* pFullSize, JpegFileRead* pRead)
 {
+    JpegFileRead dummy = JpegFileRead::LeftToReader;
+    JpegFileRead& read = pRead ? *pRead : dummy;
+    read = JpegFileRead::LeftToReader;
     if (pFullSize)
         *pFullSize = QSize();
+    if (!ByteOrderFits())
+        return QImage();
+    // Plain reads straight from the file, a piece at a time.
     QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly) || file.size() < 4)
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QImage();
-    const uchar* pData = file.map(0, file.size());
-    if (!pData)
+    const qint64 llSize = file.size();
+    if (llSize < 4)
         return QImage();
-    QFile forReader(strPath);
-    return DecodeScaledToLimit(pData, file.size(), &forReader, iLimit, pFullSize);
+    if (FileReadHook())
+        FileReadHook()(strPath);
+    FileSource source(&file, llSize);
+    if (!source.Prime()) {
+        read = JpegFileRead::CannotBeRead;
+        return QImage();
+    }
+    if (source.mgr.bytes_in_buffer < 2 || source.buffer[0] != 0xff || source.buffer[1] != 0xd8)
+        return QImage();
+    QImage image;
+    {
+        JpegRows rows;
+        if (rows.Start(&source)) {
+            QFile forReader(strPath);
+            image = DecodeScaledToLimit(rows, &forReader, iLimit, pFullSize);
+        }
+    }
+    if (source.boFailed) {
+        if (pFullSize)
+            *pFullSize = QSize();
+        read = JpegFileRead::CannotBeRead;
+        return QImage();
+    }
+    if (!image.isNull())
+        read = JpegFileRead::Read;
+    return image;
 }
 
 QImage ReadJpegData(const QByteArray& bytes)
 {
+    if (!ByteOrderFits())
+        return QImage();
+    const auto* pData = reinterpret_cast<const uchar*>(bytes.constData());
+    if (bytes.size() < 4 || pData[0] != 0xff || pData[1] != 0xd8)
+        return QImage();
+    JpegRows rows;
+    if (!rows.Start(pData, size_t(bytes.size())))
+        return QImage();
     QBuffer buffer;
     buffer.setData(bytes);
-    return DecodeScaledToLimit(reinterpret_cast<const uchar*>(bytes.constData()), bytes.size(), &buffer,
-                               std::numeric_limits<qint64>::max(), nullptr);
+    return DecodeScaledToLimit(rows, &buffer, std::numeric_limits<qint64>::max(), nullptr);
 }
 
 } // namespace kvimaging

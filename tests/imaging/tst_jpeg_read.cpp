@@ -1,15 +1,18 @@
 // JPEG pictures read and scaled as they are decoded, against QImageReader's
 // picture scaled afterwards: colour samplings, restart intervals,
 // progressive files, sizes off the decoder's blocks, a picture that fits
-// its limit, stored RGB; and the pictures this reading leaves to
-// QImageReader (grey, CMYK, comments, colour profiles, orientations,
-// damaged files, other formats).
+// its limit, stored RGB; the pictures this reading leaves to QImageReader
+// (grey, CMYK, comments, colour profiles, orientations, damaged files,
+// other formats); and a file that changes while it is read (shortened by
+// its writer or a pulled card between its size and its bytes), which is
+// told as one that cannot be read.
 
 #include "ImagingTestPictures.h"
 #include "KvJpegRead.h"
 #include "KvSmoothScale.h"
 
 #include <QColorSpace>
+#include <QScopeGuard>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -139,6 +142,8 @@ private slots:
     void sameAsReadingThenScaling();
     void leftToTheReader_data();
     void leftToTheReader();
+    void fileChangedWhileReadIsTold_data();
+    void fileChangedWhileReadIsTold();
 
 private:
     QTemporaryDir m_dir;
@@ -276,10 +281,64 @@ void TestJpegRead::leftToTheReader()
         }
     }
     QSize full(1, 1);
-    QVERIFY(kvimaging::ReadJpegScaledToLimit(strPath, 200, &full).isNull());
+    kvimaging::JpegFileRead read = kvimaging::JpegFileRead::Read;
+    QVERIFY(kvimaging::ReadJpegScaledToLimit(strPath, 200, &full, &read).isNull());
     QCOMPARE(full, QSize());
+    QCOMPARE(read, kvimaging::JpegFileRead::LeftToReader);
     QFile file(strPath);
     QVERIFY(!file.open(QIODevice::ReadOnly) || kvimaging::ReadJpegData(file.readAll()).isNull());
+}
+
+void TestJpegRead::fileChangedWhileReadIsTold_data()
+{
+    QTest::addColumn<qint64>("keep"); // the bytes left of the file; -1: it is removed
+    QTest::addColumn<bool>("boTold");
+    QTest::newRow("cut to half") << qint64(-2) << true;
+    QTest::newRow("emptied") << qint64(0) << true;
+    QTest::newRow("cut inside its header") << qint64(64) << true;
+    QTest::newRow("cut before its last byte") << qint64(-3) << true;
+    // An open file keeps its bytes when its name goes.
+    QTest::newRow("removed") << qint64(-1) << false;
+}
+
+// The file changes between the reading's look at its size and the reading
+// of its bytes: a file shortened is told as one that cannot be read (no
+// other reader is to try it), and the process goes on.
+void TestJpegRead::fileChangedWhileReadIsTold()
+{
+    QFETCH(qint64, keep);
+    QFETCH(bool, boTold);
+    const QString strPath = m_dir.filePath(QStringLiteral("changing %1.jpg").arg(QTest::currentDataTag()));
+    // Large enough for many pages past any cut.
+    QVERIFY(WriteJpeg(NoisePicture(1200, 800, QImage::Format_RGB32, false), strPath, JpegOptions()));
+    const QImage expected = kvimaging::ReadJpegScaledToLimit(strPath, 300);
+    QVERIFY(!expected.isNull());
+    const qint64 llSize = QFileInfo(strPath).size();
+    const qint64 llKeep = keep == -2 ? llSize / 2 : keep == -3 ? llSize - 1 : keep;
+    int iCalls = 0;
+    kvimaging::SetJpegFileReadHook([&](const QString& strRead) {
+        ++iCalls;
+        if (strRead != strPath)
+            return;
+        if (llKeep < 0)
+            QFile::remove(strPath);
+        else
+            QFile::resize(strPath, llKeep);
+    });
+    const auto unhook = qScopeGuard([] { kvimaging::SetJpegFileReadHook({}); });
+    QSize full(1, 1);
+    kvimaging::JpegFileRead read = kvimaging::JpegFileRead::LeftToReader;
+    const QImage got = kvimaging::ReadJpegScaledToLimit(strPath, 300, &full, &read);
+    QCOMPARE(iCalls, 1);
+    if (boTold) {
+        QVERIFY(got.isNull());
+        QCOMPARE(full, QSize());
+        QCOMPARE(read, kvimaging::JpegFileRead::CannotBeRead);
+    } else {
+        QCOMPARE(read, kvimaging::JpegFileRead::Read);
+        QCOMPARE(full, QSize(1200, 800));
+        QCOMPARE(LargestDifference(got, expected), 0);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestJpegRead)

@@ -6,7 +6,10 @@
 // within one grey level of it, for a landscape and a portrait picture at
 // 4x6 and 6x8 and for a bordered job. The pictures are drawn by the test:
 // a two-way gradient with hard-edged blocks and lines, so a shift, a
-// stretch, a lost edge or a changed resampling shows.
+// stretch, a lost edge or a changed resampling shows. A picture whose file
+// is shortened while the unit reads it (its writer, a card pulled out) is
+// told as one that cannot be read: its prints are skipped and named, and
+// the station goes on.
 
 #include "SlotStation.h"
 
@@ -16,18 +19,22 @@
 #include "CStationTool.h"
 #include "KVTool5.h"
 #include "KioskOrders.h"
+#include "KvJpegRead.h"
 #include "KvsItemScene.h"
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
 #include "PageComposition.h"
 #include "PhotoFiles.h"
 #include "RoadDriver.h"
+#include "SqlRows.h"
+#include "SystemDiagnosis.h"
 #include "WorkPrintCounts.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -81,6 +88,7 @@ class UnitStation : public SlotStation
 public:
     QString AppFolder() const { return m_strAppFolder; }
     MINILAB_WORK_INFO* Work() const { return m_lstEditWorks.isEmpty() ? nullptr : m_lstEditWorks.last(); }
+    QString RecordDb() const { return m_strDataFolder + "/Record.sqlite"; }
 };
 
 } // namespace
@@ -94,6 +102,8 @@ private slots:
     void cleanupTestCase();
     void unitKeepsItsPixels_data();
     void unitKeepsItsPixels();
+    void pictureShortenedWhileReadIsSkipped_data();
+    void pictureShortenedWhileReadIsSkipped();
 
 private:
     // The page of item iIndex at size class k made the plain way.
@@ -253,6 +263,56 @@ void ProductionKioskUnitsTest::unitKeepsItsPixels()
                                 .arg(iRound).arg(saved.width()).arg(saved.height()).arg(iSaved)));
         QFile::remove(strFile);
     }
+}
+
+void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped_data()
+{
+    QTest::addColumn<int>("iKeepPercent"); // of the file's bytes
+    QTest::addColumn<bool>("boWhileRead"); // else before the unit looks at it
+    QTest::newRow("cut to half") << 50 << true;
+    QTest::newRow("emptied") << 0 << true;
+    QTest::newRow("emptied before the unit") << 0 << false;
+}
+
+// The picture's file is shortened between the unit's look at its size and
+// the reading of its bytes, or emptied before the unit: the unit makes no
+// page (and shows no box), its prints are counted so that the job can end,
+// and a row names the picture as one that cannot be read (the work can be
+// sent again once the file is back).
+void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped()
+{
+    QFETCH(int, iKeepPercent);
+    QFETCH(bool, boWhileRead);
+    MINILAB_WORK_INFO* pWork = m_pStation->Work();
+    QVariant path;
+    pWork->pItemList->GetItemAttribute(0, ITEM_ATTRI_PATH, &path);
+    const QString strPicture = path.toString();
+    QFile file(strPicture);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    file.close();
+    // The picture comes back for the other units.
+    const auto restore = qScopeGuard([&] {
+        kvimaging::SetJpegFileReadHook({});
+        WriteBytes(strPicture, bytes);
+    });
+    if (!boWhileRead)
+        QVERIFY(QFile::resize(strPicture, bytes.size() * iKeepPercent / 100));
+    kvimaging::SetJpegFileReadHook([&](const QString& strRead) {
+        if (boWhileRead && strRead == strPicture)
+            QFile::resize(strPicture, bytes.size() * iKeepPercent / 100);
+    });
+    const QString strNote = QString("%1 4x6: %2 cannot be read, 1 prints skipped").arg(kOrderSN, strPicture);
+    const QString strSql = QString("SELECT Note FROM System_Diagnosis_Table WHERE SystemCodeId = %1").arg(kSystemCodePrintsSkipped);
+    const int iNamed = int(QueryRows(m_pStation->RecordDb(), strSql).count(strNote));
+    SlotUnit unit;
+    ComposeSlotUnit(*m_pStation, pWork, 0, 0, false, kOrderSN, &unit);
+    m_pStation->ForgetPages();
+    QCOMPARE(unit.iResult, 0);
+    QVERIFY(unit.cursor.imgUnit.isNull());
+    QCOMPARE(unit.job.iPrinted, 1);
+    QVERIFY(!QFileInfo::exists(QString("%1/clientdata/orderdata/%2/0.kvs").arg(m_pStation->Jobs(), kOrderSN)));
+    QCOMPARE(int(QueryRows(m_pStation->RecordDb(), strSql).count(strNote)), iNamed + 1);
 }
 
 QTEST_MAIN(ProductionKioskUnitsTest)

@@ -8,6 +8,7 @@
 #include "CKVBIP5.h"
 #include "CKVRedEye5.h"
 #include "CKvListItem5.h"
+#include "ChosenPictures.h"
 #include "KVTool5.h"
 #include "OrderItemRecord.h"
 #include "PhotoFiles.h"
@@ -23,9 +24,12 @@
 #include <QAbstractButton>
 #include <QImageReader>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -245,6 +249,8 @@ private slots:
     void damagedPhotosAreReported_data();
     void damagedPhotosAreReported();
     void cancelledWarningLoadsNothing();
+    void loadCheckRunsBesideTheEventLoop();
+    void stationEndStopsTheLoadCheck();
     void largePicturesGoLast();
     void indexSheetLayout();
     void indexSheetErrorShowsOnItsJob_data();
@@ -665,6 +671,105 @@ void PrintRoadShellTest::cancelledWarningLoadsNothing()
     s->loadFiles({}, {choice}, false);
     QCOMPARE(s->EditWorks().size(), iWorks);
     QCOMPARE(s.prompts.size(), 1);
+}
+
+// The load-file check of the chosen photos runs beside the event loop: a
+// timer due when it began is served while its pictures are probed, with the
+// busy cursor shown and a click on an open window dropped; what it finds is
+// what a check that blocks found (the damaged photo named, the others
+// loaded).
+void PrintRoadShellTest::loadCheckRunsBesideTheEventLoop()
+{
+    Station s;
+    const QStringList lstFiles = {s.Photo(QStringLiteral("a.jpg")), s.Broken(QStringLiteral("b.jpg")),
+                                  s.Photo(QStringLiteral("c.jpg"))};
+    QPushButton button(QStringLiteral("Load"));
+    int iClicks = 0;
+    QObject::connect(&button, &QPushButton::clicked, [&iClicks] { ++iClicks; });
+    button.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&button));
+    std::atomic_bool bServed{false};
+    std::atomic_bool bServedInCheck{false};
+    std::atomic_bool bGaveUp{false};
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    QTimer::singleShot(0, &button, [&] {
+        shape = QApplication::overrideCursor() ? QApplication::overrideCursor()->shape() : Qt::ArrowCursor;
+        QTest::mouseClick(&button, Qt::LeftButton);
+        bServed = true;
+    });
+    // Each picture waits for the timer (once it has come, at once).
+    tessel::SetChosenPictureCheckHook([&](const QString&) {
+        if (!bGaveUp && !tessel::test::WaitWithoutEvents([&] { return bServed.load(); }, 10000))
+            bGaveUp = true;
+        if (bServed)
+            bServedInCheck = true;
+    });
+    const auto unhook = qScopeGuard([] { tessel::SetChosenPictureCheckHook({}); });
+    CKvListItem5* pList = NewList();
+    QVERIFY(pList);
+    const auto release = qScopeGuard([&pList] {
+        CKVTool5 tool;
+        tool.ReleaseRZ7Class(&pList);
+    });
+    QVERIFY(s->CheckImageFiles(lstFiles, false, pList, -1, QString()));
+    QVERIFY2(bServedInCheck, "the timer was not served while the check ran");
+    QCOMPARE(shape, Qt::BusyCursor);
+    QCoreApplication::processEvents();
+    QCOMPARE(iClicks, 0);
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(s.prompts.size(), 1);
+    QCOMPARE(s->WarningInfo().strFileList, lstFiles.at(1) + QLatin1Char('\n'));
+    QCOMPARE(pList->GetItemCnt(), 2);
+}
+
+// The station ends (its event loops are told to quit) while the load-file
+// check probes the first pictures: the check stops before the pictures not
+// yet begun, nothing is loaded or named, and the load returns.
+void PrintRoadShellTest::stationEndStopsTheLoadCheck()
+{
+    Station s;
+    QStringList lstFiles;
+    for (int i = 0; i < 40; ++i)
+        lstFiles << s.Photo(QStringLiteral("p%1.jpg").arg(i, 2, 10, QLatin1Char('0')));
+    std::atomic_bool bAsked{false};
+    std::atomic_bool bEnded{false};
+    std::atomic_bool bGaveUp{false};
+    std::atomic_int iProbed{0};
+    tessel::SetChosenPictureCheckHook([&](const QString&) {
+        ++iProbed;
+        if (!bAsked.exchange(true))
+            QMetaObject::invokeMethod(
+                qApp,
+                [&] {
+                    QCoreApplication::exit(0);
+                    bEnded = true;
+                },
+                Qt::QueuedConnection);
+        // The pictures begun wait for the end.
+        if (!bGaveUp && !tessel::test::WaitWithoutEvents([&] { return bEnded.load(); }, 10000))
+            bGaveUp = true;
+    });
+    const auto unhook = qScopeGuard([] { tessel::SetChosenPictureCheckHook({}); });
+    // The end is taken back afterwards (the application's loop turns once
+    // and returns), so that later loops of this test program turn again.
+    const auto takeBack = qScopeGuard([] {
+        QCoreApplication::processEvents();
+        QTimer once;
+        once.setSingleShot(true);
+        QObject::connect(&once, &QTimer::timeout, [] { QCoreApplication::exit(0); });
+        once.start(0);
+        QCoreApplication::exec();
+    });
+    MINILAB_SELECT_PRINTER_INFO choice;
+    choice.strPrinterKey = kSerial;
+    choice.iPaperGroup = 1;
+    const int iWorks = s->EditWorks().size();
+    s->loadFiles(lstFiles, {choice}, false);
+    QVERIFY(bEnded);
+    QVERIFY2(iProbed < lstFiles.size(), qPrintable(QStringLiteral("%1 pictures probed").arg(iProbed.load())));
+    QCOMPARE(s->EditWorks().size(), iWorks);
+    QVERIFY(s.prompts.isEmpty());
+    QVERIFY(s->WarningInfo().strFileList.isEmpty());
 }
 
 void PrintRoadShellTest::largePicturesGoLast()
