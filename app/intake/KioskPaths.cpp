@@ -259,15 +259,27 @@ CopyLocks& Locks()
 
 } // namespace
 
-OrderCopyLock::OrderCopyLock(const QString& strCopyXml, const void* pOwner)
+OrderCopyLock::OrderCopyLock(const QString& strCopyXml, const void* pOwner, const std::atomic_bool* pboStop)
     : m_strKey(QDir::cleanPath(QFileInfo(strCopyXml).absoluteFilePath())), m_pOwner(pOwner)
 {
     CopyLocks& locks = Locks();
     std::unique_lock<std::mutex> lock(locks.mutex);
-    locks.released.wait(lock, [&] {
+    auto free = [&] {
         const auto it = locks.hashHeld.constFind(m_strKey);
         return it == locks.hashHeld.constEnd() || it->pOwner == m_pOwner;
-    });
+    };
+    // A stop is looked at while the lock is waited for.
+    while (!free()) {
+        if (pboStop && pboStop->load()) {
+            m_strKey.clear();
+            m_pOwner = nullptr;
+            return;
+        }
+        if (pboStop)
+            locks.released.wait_for(lock, std::chrono::milliseconds(50));
+        else
+            locks.released.wait(lock);
+    }
     CopyLocks::Holder& holder = locks.hashHeld[m_strKey];
     holder.pOwner = m_pOwner;
     ++holder.iCount;

@@ -85,13 +85,15 @@ class OrderCopyLock
 {
 public:
     OrderCopyLock() = default;
-    // Waits until no other owner holds the lock of strCopyXml, then holds it.
-    OrderCopyLock(const QString& strCopyXml, const void* pOwner);
+    // Waits until no other owner holds the lock of strCopyXml, then holds
+    // it; with pboStop, gives up once the stop is set (IsHeld is then false).
+    OrderCopyLock(const QString& strCopyXml, const void* pOwner, const std::atomic_bool* pboStop = nullptr);
     OrderCopyLock(OrderCopyLock&& other) noexcept;
     OrderCopyLock& operator=(OrderCopyLock&& other) noexcept;
     OrderCopyLock(const OrderCopyLock&) = delete;
     OrderCopyLock& operator=(const OrderCopyLock&) = delete;
     ~OrderCopyLock() { Unlock(); }
+    bool IsHeld() const { return !m_strKey.isEmpty(); }
     void Unlock();
 
 private:
