@@ -420,7 +420,9 @@ bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
                 // Still changing: its quiet time starts again.
                 waiting.state = noted.value();
                 waiting.llSince = llNow;
-                m_hashQuietSince.insert(waiting.job.strXmlFile, {noted.value(), llNow});
+                UploadRecord& upload = m_hashUploads[waiting.job.strXmlFile];
+                upload.quietState = noted.value();
+                upload.llQuietSince = llNow;
                 ++i;
                 continue;
             }
@@ -442,11 +444,7 @@ bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
     }
     // What was known of an order whose upload went leaves with it.
     for (const QString& strXml : qAsConst(lstGone)) {
-        ForgetTooLargeTold(strXml);
-        m_setWaitTold.remove(strXml);
-        m_setWaitTold.remove(QStringLiteral("resent\t") + strXml);
-        m_hashWaitingSince.remove(strXml);
-        m_hashQuietSince.remove(strXml);
+        m_hashUploads.remove(strXml);
     }
     for (const QString& strSource : qAsConst(lstGoneSources))
         ForgetJudged(strSource);
@@ -465,17 +463,6 @@ qint64 CCopyThread::NextQuietEnd()
         llNext = llNext < 0 ? llLeft : qMin(llNext, llLeft);
     }
     return llNext;
-}
-
-void CCopyThread::ForgetTooLargeTold(const QString& strXmlFile)
-{
-    const QString strPrefix = strXmlFile + QLatin1Char('\t');
-    for (auto it = m_setTooLargeTold.begin(); it != m_setTooLargeTold.end();) {
-        if (it->startsWith(strPrefix))
-            it = m_setTooLargeTold.erase(it);
-        else
-            ++it;
-    }
 }
 
 void CCopyThread::ForgetJudged(const QString& strSource)
@@ -804,6 +791,16 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
     };
     bool bMoving = false;
     const bool bTaken = bCopyExists && copyTaken(&bMoving);
+    auto heldWhy = [&] {
+        return bMoving ? QStringLiteral("its earlier copy %1 is on its way into its backup").arg(strCopy)
+                       : QStringLiteral("a work holds its earlier copy %1").arg(strCopy);
+    };
+    // A copy on its way into a backup keeps its re-send waiting until it
+    // is gone (it is looked at again every half second meanwhile).
+    if (bMoving) {
+        strWhy = heldWhy();
+        return Result::ReSentLoaded;
+    }
     QString strDiffers;
     if (bCopyExists && UploadEqualsCopy(strXmlFile, strSource, strCopy, strTarget, UploadComparison::Whole, &strDiffers)) {
         strWhy.clear();
@@ -832,10 +829,6 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
     // way into a backup (its order file names the backup until the move is
     // done); a copy only listed, or one whose work was closed, is replaced
     // whole.
-    auto heldWhy = [&] {
-        return bMoving ? QStringLiteral("its earlier copy %1 is on its way into its backup").arg(strCopy)
-                       : QStringLiteral("a work holds its earlier copy %1").arg(strCopy);
-    };
     if (bTaken) {
         strWhy = heldWhy();
         return Result::ReSentLoaded;
@@ -936,7 +929,11 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         return Result::Waiting;
     }
     {
-        const OrderCopyLock lock(strCopy, this);
+        const OrderCopyLock lock(strCopy, this, &m_boStop);
+        if (!lock.IsHeld()) {
+            removeStaged();
+            return Result::Deferred;
+        }
         // A load of the copy may have come meanwhile: then the copy stays as
         // its work was made of it, and the re-send waits for it.
         const bool bExists = QFileInfo::exists(strCopy);
@@ -1031,10 +1028,10 @@ void CCopyThread::run()
             // first look that finds it, whether the order is copied now or
             // still waits for other files.
             for (const auto& cannot : qAsConst(outcome.lstCannotTake)) {
-                const QString strKey = strXml + QLatin1Char('\t') + cannot.first;
-                if (m_setTooLargeTold.contains(strKey))
+                QSet<QString>& setTold = m_hashUploads[strXml].setTooLargeTold;
+                if (setTold.contains(cannot.first))
                     continue;
-                m_setTooLargeTold.insert(strKey);
+                setTold.insert(cannot.first);
                 if (!strRecordFolder.isEmpty())
                     InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
                                           QStringLiteral("Kiosk order %1: the picture %2 is %3; the station cannot "
@@ -1043,10 +1040,7 @@ void CCopyThread::run()
                                               .arg(strXml, cannot.first, cannot.second));
             }
             if (result == Result::Gone) {
-                ForgetTooLargeTold(strXml);
-                m_hashQuietSince.remove(strXml);
-                m_setWaitTold.remove(strXml);
-                m_hashWaitingSince.remove(strXml);
+                m_hashUploads.remove(strXml);
                 ForgetJudged(job.strSource);
                 continue;
             }
@@ -1065,12 +1059,13 @@ void CCopyThread::run()
                 waiting.xmlStamp = outcome.xmlStamp;
                 // The quiet time runs from the first look at this state.
                 const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
-                const auto since = m_hashQuietSince.constFind(strXml);
-                if (since != m_hashQuietSince.constEnd() && since->first == waiting.state) {
-                    waiting.llSince = since->second;
+                UploadRecord& upload = m_hashUploads[strXml];
+                if (upload.llQuietSince >= 0 && upload.quietState == waiting.state) {
+                    waiting.llSince = upload.llQuietSince;
                 } else {
                     waiting.llSince = llNow;
-                    m_hashQuietSince.insert(strXml, {waiting.state, llNow});
+                    upload.quietState = waiting.state;
+                    upload.llQuietSince = llNow;
                 }
                 lstWaiting << waiting;
             }
@@ -1079,11 +1074,12 @@ void CCopyThread::run()
                 // for its pictures, or when an upload in progress has kept it
                 // waiting for long.
                 const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
-                if (!m_hashWaitingSince.contains(strXml))
-                    m_hashWaitingSince.insert(strXml, llNow);
-                const bool bTell = result == Result::Waiting || llNow - m_hashWaitingSince.value(strXml) > kUploadNoticeMs;
-                if (bTell && !m_setWaitTold.contains(strXml)) {
-                    m_setWaitTold.insert(strXml);
+                UploadRecord& upload = m_hashUploads[strXml];
+                if (upload.llWaitingSince < 0)
+                    upload.llWaitingSince = llNow;
+                const bool bTell = result == Result::Waiting || llNow - upload.llWaitingSince > kUploadNoticeMs;
+                if (bTell && !upload.bWaitTold) {
+                    upload.bWaitTold = true;
                     if (!strRecordFolder.isEmpty())
                         InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
                                               QStringLiteral("Kiosk order %1 waits for its upload: %2. It is copied "
@@ -1096,9 +1092,9 @@ void CCopyThread::run()
                 continue;
             }
             if (result == Result::ReSentLoaded) {
-                const QString strKey = QStringLiteral("resent\t") + strXml;
-                if (!m_setWaitTold.contains(strKey)) {
-                    m_setWaitTold.insert(strKey);
+                UploadRecord& upload = m_hashUploads[strXml];
+                if (!upload.bReSentTold) {
+                    upload.bReSentTold = true;
                     if (!strRecordFolder.isEmpty())
                         InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
                                               QStringLiteral("Kiosk order %1 was sent again while %2; the new upload "
@@ -1109,12 +1105,7 @@ void CCopyThread::run()
                 continue;
             }
             if (result == Result::Copied) {
-                ForgetTooLargeTold(strXml);
-                m_hashQuietSince.remove(strXml);
-                m_setTold.remove(strXml);
-                m_setWaitTold.remove(strXml);
-                m_setWaitTold.remove(QStringLiteral("resent\t") + strXml);
-                m_hashWaitingSince.remove(strXml);
+                m_hashUploads.remove(strXml);
                 ForgetJudged(job.strSource);
                 if (!strRecordFolder.isEmpty() && outcome.bReSent)
                     InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
@@ -1176,8 +1167,9 @@ void CCopyThread::run()
                     QMutexLocker locker(&m_queueMutex);
                     m_lstFailed.append(failed);
                 }
-                if (!m_setTold.contains(strXml)) {
-                    m_setTold.insert(strXml);
+                UploadRecord& upload = m_hashUploads[strXml];
+                if (!upload.bFailureTold) {
+                    upload.bFailureTold = true;
                     const QString strNote = QStringLiteral("Kiosk order %1 was not copied: %2; its upload stays in "
                                                            "the incoming folder, and the copy is tried again when "
                                                            "space is freed or the next order arrives.")

@@ -228,7 +228,6 @@ private:
     qint64 NextQuietEnd();
     void Step(CopyStep step, const QString& strXmlFile);
     void ForgetJudged(const QString& strSource);
-    void ForgetTooLargeTold(const QString& strXmlFile);
 
     struct FailedCopy
     {
@@ -261,6 +260,19 @@ private:
         bool bHeld = false;   // a work holds it now
     };
 
+    // What the copy thread has told and noted of an upload, by its order
+    // file, until the upload is copied or gone (then it is forgotten whole).
+    struct UploadRecord
+    {
+        bool bFailureTold = false;     // its failed copy was told
+        bool bWaitTold = false;        // its wait for its upload was told
+        bool bReSentTold = false;      // its re-send beside a work was told
+        QSet<QString> setTooLargeTold; // its pictures told too large for the station
+        qint64 llWaitingSince = -1;    // when it began to wait
+        QByteArray quietState;         // the state its quiet time runs for
+        qint64 llQuietSince = -1;      // since when
+    };
+
     struct Judged
     {
         QByteArray stamp;
@@ -278,11 +290,7 @@ private:
     std::function<qint64(const QString&)> m_freeSpace; // guarded by m_queueMutex
     StepHook m_stepHook;         // guarded by m_queueMutex
     QHash<QString, CopyRecord> m_hashCopies; // guarded by m_queueMutex
-    QSet<QString> m_setTold;     // the copy thread's own: orders already reported
-    QSet<QString> m_setWaitTold; // the copy thread's own: waiting orders with their row
-    QSet<QString> m_setTooLargeTold; // the copy thread's own: order file + "\t" + picture, told too large
-    QHash<QString, qint64> m_hashWaitingSince; // the copy thread's own: when each began to wait
-    QHash<QString, QPair<QByteArray, qint64>> m_hashQuietSince; // the copy thread's own: each order's state and since when
+    QHash<QString, UploadRecord> m_hashUploads; // the copy thread's own, by the upload's order file
     QHash<QString, Judged> m_hashJudged; // the copy thread's own: arriving files judged, by path
     tessel::FolderWatch m_watch; // the copy thread's own: the waiting orders' incoming folder
     QString m_strWatched;        // the copy thread's own
