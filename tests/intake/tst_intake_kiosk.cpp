@@ -320,6 +320,7 @@ private slots:
     void reSentOrder_data();
     void reSentOrder();
     void reSentWhileTheStationWasOff();
+    void kioskValuesOfStationKeysAreNotCopied();
     void twoKiosksUnderOneOrderFileName_data();
     void twoKiosksUnderOneOrderFileName();
     void loadDuringAReSentCopy_data();
@@ -1459,6 +1460,25 @@ void TestIntakeKiosk::reSentWhileTheStationWasOff()
     QCOMPARE(WorkItemRecord(station.Works().first(), 0)->iPrintCount[0], 9);
     QVERIFY2(!QFileInfo::exists(xml) && !QFileInfo::exists(incoming + "/ord"),
              qPrintable(DiagnosisNotes(station.Records()).join("\n")));
+}
+
+// An order file that carries values under the keys the station writes into
+// its copies (a backup to move it into, its deletion from the listing) is
+// copied without them: the order is listed, not moved or hidden.
+void TestIntakeKiosk::kioskValuesOfStationKeysAreNotCopied()
+{
+    KioskStation station(true);
+    const QString upload = MakeKioskUpload(station.Incoming(), "ord", {PhotoJob(1, {1})});
+    QVERIFY(CKVTool5().WriteProfiles({{"MinilabKiosk", "MoveTo", station.Process() + "/BackupJobPrinted"},
+                                      {"MinilabKiosk", "MoveId", "kiosk"},
+                                      {"BackupKiosk", "DelJob", "1"}},
+                                     upload));
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{copy}, 10000);
+    QCOMPARE(Profile(copy, "MinilabKiosk", "MoveTo"), QString());
+    QCOMPARE(Profile(copy, "MinilabKiosk", "MoveId"), QString());
+    QCOMPARE(Profile(copy, "BackupKiosk", "DelJob"), QString());
+    QCOMPARE(Profile(copy, "JobInfo", "Data_Folder"), QString("ord"));
 }
 
 // Kiosk B sends an order under the order-file name of kiosk A's listed
