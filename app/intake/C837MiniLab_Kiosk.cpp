@@ -26,6 +26,7 @@
 #include <QUuid>
 
 #include <memory>
+#include <vector>
 
 using namespace tessel::intake;
 
@@ -33,29 +34,37 @@ namespace {
 
 const QString kTimeStampFormat = QStringLiteral("yyMMddhhmmsszzz");
 
-// Whether every file of the upload's data folder has a copy of the same
-// bytes in the order's data folder in the print-job folder; step iStep of
-// the load's progress, a unit a file.
-bool UploadIsCopied(const QString& strUpload, const QString& strCopy, FileWorkProgress& progress, int iStep)
+// Whether the upload of an order (its order file, empty when it has none
+// that names its data folder, and its data folder) equals its copy in the
+// print-job folder, as a load compares them: whole, but for the pictures
+// its copy names as not arrived when it was copied as it stood; step iStep
+// of the load's progress, a unit a file. *pstrWhy names a difference.
+bool UploadIsCopied(const QString& strUploadXml, const QString& strUpload, const QString& strCopyXml,
+                    const QString& strCopy, QString* pstrWhy, FileWorkProgress& progress, int iStep)
 {
-    QStringList lstLinks;
-    const QStringList lstFiles = OrderFolderFiles(strUpload, &lstLinks);
-    progress.BeginStep(iStep, int(lstFiles.size()) + 1);
+    progress.BeginStep(iStep, int(OrderFolderFiles(strUpload).size()) + 1);
     progress.Advance();
-    if (!lstLinks.isEmpty())
-        return false;
-    for (const QString& strName : lstFiles) {
-        if (!FilesEqual(strUpload + QLatin1Char('/') + strName, strCopy + QLatin1Char('/') + strName))
-            return false;
-        progress.Advance();
-    }
-    return true;
+    return UploadEqualsCopy(strUploadXml, strUpload, strCopyXml, strCopy, UploadComparison::ButNotArrived, pstrWhy,
+                            [&progress] { progress.Advance(); });
 }
 
-bool UploadIsCopied(const QString& strUpload, const QString& strCopy)
+bool UploadIsCopied(const QString& strUploadXml, const QString& strUpload, const QString& strCopyXml,
+                    const QString& strCopy, QString* pstrWhy)
 {
     FileWorkProgress unshown;
-    return UploadIsCopied(strUpload, strCopy, unshown, 0);
+    return UploadIsCopied(strUploadXml, strUpload, strCopyXml, strCopy, pstrWhy, unshown, 0);
+}
+
+// The order file of an order's upload in the incoming folder: the one its
+// copy was made of, when it still names the order's data folder (another
+// order's file under that name is not this upload's); else empty.
+QString UploadOrderFile(const QString& strCopyXml, const QString& strIncomingFolder, const QString& strDataFolder)
+{
+    const QString strXml = UploadOrderFileOf(strCopyXml, strIncomingFolder);
+    if (strXml.isEmpty() || !QFileInfo(strXml).isFile() ||
+        ProfileSnapshot(strXml).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) != strDataFolder)
+        return QString();
+    return strXml;
 }
 
 // An order's name as the operator sees it in the load's progress.
@@ -78,7 +87,9 @@ struct KioskOrderPrepared
     KIOSK_ORDER order;
     QString strWhy;
     QString strUpload;       // the upload the comparison was made for; empty: none made
-    bool boCopied = false;   // its copy holds the same files
+    QString strUploadXml;    // its order file, empty when it has none
+    bool boCopied = false;   // its copy equals it
+    QString strDiffers;      // else how it differs
     // The uploads the load removes once its works are made (folder, order
     // file), off the GUI thread, in the order of their orders; an upload
     // listed there counts as gone for the orders after it.
@@ -99,9 +110,14 @@ void PrepareKioskOrders(QList<KioskOrderPrepared>* plstOrders, FileWorkProgress&
         prepared.read = ReadKioskOrder(prepared.strXmlFile, strPrintJobFolder, &prepared.order, &prepared.strWhy);
         if (prepared.read == KioskOrderRead::Loaded) {
             const QString strUpload = ResolveInside(strIncomingFolder, prepared.order.strDataFolder);
-            if (!strUpload.isEmpty() && QFileInfo::exists(strUpload)) {
+            const QString strUploadXml =
+                UploadOrderFile(prepared.strXmlFile, strIncomingFolder, prepared.order.strDataFolder);
+            if (!strUpload.isEmpty() && (QFileInfo::exists(strUpload) || !strUploadXml.isEmpty())) {
                 prepared.strUpload = strUpload;
-                prepared.boCopied = UploadIsCopied(strUpload, prepared.order.strOrderFolder.chopped(1), progress, iStep);
+                prepared.strUploadXml = strUploadXml;
+                prepared.boCopied = UploadIsCopied(strUploadXml, strUpload, prepared.strXmlFile,
+                                                   prepared.order.strOrderFolder.chopped(1), &prepared.strDiffers,
+                                                   progress, iStep);
             }
         }
         ++iStep;
@@ -159,6 +175,11 @@ void C837MiniLab::fileArrived(QString strFileFolder, QString strFileFullPath)
 
 void C837MiniLab::copyFinish(QString strXMLFile, QString strReceiveFile)
 {
+    const OrderCopyLock lock(strXMLFile, this);
+    // A copy a work was made of since it was put in place is in that work,
+    // not waiting.
+    if (m_pCopyThread && m_pCopyThread->LoadedSincePlaced(strXMLFile))
+        return;
     // An order sent again before its load replaced its copy: it is listed
     // once.
     const int iListed = int(m_lstWaitOrderXml.indexOf(strXMLFile));
@@ -245,7 +266,11 @@ void C837MiniLab::LoadKioskOrders(QHash<QString, QList<MINILAB_SELECT_PRINTER_IN
 {
     const int iWorksBefore = int(m_lstEditWorks.size());
     // The orders are read and their uploads compared with their copies off
-    // the GUI thread, then turned into works here in the hash's order.
+    // the GUI thread, then turned into works here in the hash's order; a
+    // re-send's copy is put in place before or after, never between.
+    std::vector<OrderCopyLock> locks;
+    for (auto it = lstFolder.cbegin(); it != lstFolder.cend(); ++it)
+        locks.emplace_back(it.key(), this);
     QList<KioskOrderPrepared> lstPrepared;
     QStringList lstSteps;
     for (auto it = lstFolder.cbegin(); it != lstFolder.cend(); ++it) {
@@ -267,6 +292,7 @@ void C837MiniLab::LoadKioskOrders(QHash<QString, QList<MINILAB_SELECT_PRINTER_IN
         lstPrepared[i].plstRemovals = &lstRemovals;
         BuildKioskWork(lstPrepared[i]);
     }
+    locks.clear();
     RunKioskUploadRemovals(lstRemovals);
     // With new works the work dialog opens on the last one and the console
     // hides.
@@ -279,6 +305,7 @@ void C837MiniLab::LoadKioskOrders(QHash<QString, QList<MINILAB_SELECT_PRINTER_IN
 
 void C837MiniLab::LoadKioskOrder(QString strXmlFile, QList<MINILAB_SELECT_PRINTER_INFO> lstPrinters)
 {
+    OrderCopyLock lock(strXmlFile, this);
     QList<KioskOrderPrepared> lstPrepared(1);
     lstPrepared[0].strXmlFile = Detached(strXmlFile);
     const QString strJobs = Detached(m_setting.m_strPrintJobTempFolder);
@@ -291,6 +318,7 @@ void C837MiniLab::LoadKioskOrder(QString strXmlFile, QList<MINILAB_SELECT_PRINTE
     lstPrepared[0].lstPrinters = lstPrinters;
     lstPrepared[0].plstRemovals = &lstRemovals;
     BuildKioskWork(lstPrepared[0]);
+    lock.Unlock();
     RunKioskUploadRemovals(lstRemovals);
 }
 
@@ -414,14 +442,18 @@ void C837MiniLab::BuildKioskWork(const KioskOrderPrepared& prepared)
                     return true;
         return false;
     };
-    if (!strUpload.isEmpty() && QFileInfo::exists(strUpload) && !removing()) {
+    const bool bSameUpload = strUpload == prepared.strUpload;
+    const QString strUploadXml = bSameUpload ? prepared.strUploadXml
+                                             : UploadOrderFile(strXmlFile, m_setting.m_strIncomeImgFolder,
+                                                               order.strDataFolder);
+    if (!strUpload.isEmpty() && (QFileInfo::exists(strUpload) || !strUploadXml.isEmpty()) && !removing()) {
         // The comparison the worker made, unless the upload it compared is
         // not this one.
+        QString strDiffers = prepared.strDiffers;
         const bool bCopied =
-            iItemIndex > 0 && (strUpload == prepared.strUpload ? prepared.boCopied
-                                                                : UploadIsCopied(strUpload, order.strOrderFolder.chopped(1)));
-        const QString strUploadXml =
-            m_setting.m_strIncomeImgFolder + QStringLiteral("/xml/") + order.strDataFolder + QStringLiteral(".xml");
+            iItemIndex > 0 &&
+            (bSameUpload ? prepared.boCopied
+                         : UploadIsCopied(strUploadXml, strUpload, strXmlFile, order.strOrderFolder.chopped(1), &strDiffers));
         if (bCopied && prepared.plstRemovals)
             prepared.plstRemovals->append({Detached(strUpload), Detached(strUploadXml)});
         else if (bCopied)
@@ -429,8 +461,8 @@ void C837MiniLab::BuildKioskWork(const KioskOrderPrepared& prepared)
         else
             InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
                                   QStringLiteral("Kiosk order %1: its upload %2 stays in the incoming folder (%3).")
-                                      .arg(strXmlFile, strUpload,
-                                           iItemIndex > 0 ? QStringLiteral("its copy differs from the upload")
+                                      .arg(strXmlFile, strUploadXml.isEmpty() ? strUpload : strUploadXml + QStringLiteral(", ") + strUpload,
+                                           iItemIndex > 0 ? QStringLiteral("its copy differs from the upload: ") + strDiffers
                                                           : QStringLiteral("no picture of the order was found")));
     }
     pList->SetThumbCallback(KvsItemThumbCallback);
@@ -468,6 +500,7 @@ void C837MiniLab::moveXmlToFolder(QString strXmlFile, QString strMoveToFolder, b
     // folders' one queue, after the work asked before them; a refusal takes
     // the backup's name out of the order file there.
     CKVTool5 tool;
+    const OrderCopyLock lock(strXmlFile, this);
     tool.WriteProfiles({{QStringLiteral("MinilabKiosk"), QStringLiteral("MoveTo"), strMoveToFolder},
                         {QStringLiteral("MinilabKiosk"), QStringLiteral("MoveThumbs"),
                          bSavePNG ? QStringLiteral("1") : QStringLiteral("0")},

@@ -34,6 +34,7 @@
 #include "CRestoreJobDialog.h"
 #include "FolderRemoval.h"
 #include "KVTool5.h"
+#include "KioskOrder.h"
 #include "KioskPaths.h"
 #include "MinilabImageInfo.h"
 #include "OrderItemWriteBack.h"
@@ -615,8 +616,11 @@ void C837MiniLab::RestoreUnfinishedWorks()
             lstHeld << QFileInfo(entry.strXml).fileName();
     for (const QString& strName : xmlDir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name)) {
         const QString strXml = xmlDir.filePath(strName);
+        const QString strUploadXml = UploadOrderFileOf(strXml, m_setting.m_strIncomeImgFolder);
         if (lstHeld.contains(strName) || m_lstWaitOrderXml.contains(strXml) ||
-            QFileInfo::exists(m_setting.m_strIncomeImgFolder + QStringLiteral("/xml/") + strName) ||
+            (!strUploadXml.isEmpty() && QFileInfo::exists(strUploadXml) &&
+             ReadKey(strUploadXml, QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) ==
+                 ReadKey(strXml, QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"))) ||
             !ReadKey(strXml, QStringLiteral("MinilabKiosk"), QStringLiteral("MoveTo")).isEmpty())
             continue;
         OfferKioskOrderAgain(strXml);

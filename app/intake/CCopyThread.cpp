@@ -182,17 +182,64 @@ QString CopyPathOf(const QString& strXmlFile, const QString& strTarget)
 // The folder whose tree holds an order's upload: the one above its "xml".
 QString IncomingRootOf(const QString& strXmlFile) { return QFileInfo(QFileInfo(strXmlFile).path()).path(); }
 
-QByteArray FileHash(const QString& strPath)
+const QString kKioskSection = QStringLiteral("MinilabKiosk");
+
+// How many orders may be listed under one order-file name.
+constexpr int kMaxCopyNames = 100;
+
+// Where a file of a copy is written before it is put in place: beside it,
+// hidden.
+QString StagedPathOf(const QString& strPath)
 {
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    hash.addData(&file);
-    return hash.result().toHex();
+    const int i = strPath.lastIndexOf(QLatin1Char('/'));
+    return strPath.left(i + 1) + QLatin1Char('.') + strPath.mid(i + 1) + QStringLiteral(".tessel-new");
 }
 
-const QString kKioskSection = QStringLiteral("MinilabKiosk");
+// The copy an upload goes to. A re-send is the same order-file name with
+// the same data folder: the copy of its name beside the target data folder
+// when there is none yet or it holds the same data folder. Anything else is
+// an order of its own: the first of "<name>_2.xml", "<name>_3.xml", ...
+// that holds the same data folder, else the first that is free (empty when
+// none is); strTaken is then the copy under its own name.
+struct CopyChoice
+{
+    QString strCopy;
+    QString strTaken;
+};
+
+CopyChoice ChooseCopy(const QString& strXmlFile, const QString& strTarget)
+{
+    CopyChoice choice;
+    const QString strFirst = CopyPathOf(strXmlFile, strTarget);
+    if (strFirst.isEmpty())
+        return choice;
+    const QString strDataFolder = QFileInfo(strTarget).fileName();
+    auto holdsIt = [&](const QString& strCopy) {
+        return tessel::intake::ProfileSnapshot(strCopy).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) ==
+               strDataFolder;
+    };
+    if (!QFileInfo::exists(strFirst) || holdsIt(strFirst)) {
+        choice.strCopy = strFirst;
+        return choice;
+    }
+    choice.strTaken = strFirst;
+    const QFileInfo first(strFirst);
+    const QString strSuffix = first.suffix().isEmpty() ? QString() : QLatin1Char('.') + first.suffix();
+    QString strFree;
+    for (int n = 2; n <= kMaxCopyNames; ++n) {
+        const QString strCopy = first.path() + QLatin1Char('/') + first.completeBaseName() + QLatin1Char('_') +
+                                QString::number(n) + strSuffix;
+        if (!QFileInfo::exists(strCopy)) {
+            if (strFree.isEmpty())
+                strFree = strCopy;
+        } else if (holdsIt(strCopy)) {
+            choice.strCopy = strCopy;
+            return choice;
+        }
+    }
+    choice.strCopy = strFree;
+    return choice;
+}
 
 } // namespace
 
@@ -273,15 +320,27 @@ void CCopyThread::AddArrival(const QString& strXmlFile, const QString& strIncomi
 void CCopyThread::CopyLoaded(const QString& strCopyXml)
 {
     QMutexLocker locker(&m_queueMutex);
-    m_setLoaded.insert(strCopyXml);
-    m_setHeld.insert(strCopyXml);
+    CopyRecord& record = m_hashCopies[strCopyXml];
+    record.bLoaded = true;
+    record.bHeld = true;
+}
+
+bool CCopyThread::LoadedSincePlaced(const QString& strCopyXml)
+{
+    QMutexLocker locker(&m_queueMutex);
+    return m_hashCopies.value(strCopyXml).bLoaded;
 }
 
 void CCopyThread::SetHeldCopies(const QSet<QString>& setCopies)
 {
     {
         QMutexLocker locker(&m_queueMutex);
-        m_setHeld = setCopies;
+        for (auto it = m_hashCopies.begin(); it != m_hashCopies.end();) {
+            it->bHeld = setCopies.contains(it.key());
+            it = it->bHeld || it->bLoaded ? std::next(it) : m_hashCopies.erase(it);
+        }
+        for (const QString& strCopy : setCopies)
+            m_hashCopies[strCopy].bHeld = true;
     }
     m_watch.wake();
 }
@@ -311,7 +370,9 @@ bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
     {
         QMutexLocker locker(&m_queueMutex);
         lst = m_lstWaiting;
-        setHeld = m_setHeld;
+        for (auto it = m_hashCopies.cbegin(); it != m_hashCopies.cend(); ++it)
+            if (it->bHeld)
+                setHeld.insert(it.key());
     }
     const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
     const qint64 llQuiet = m_llQuietMs;
@@ -342,7 +403,7 @@ bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
         else if (state != waiting.state || (waiting.bInProgress && !bQuiet))
             hashRequeue.insert(waiting.job.strXmlFile, QByteArray());
         else if (waiting.bCopyWatched &&
-                 !setHeld.contains(CopyPathOf(waiting.job.strXmlFile, waiting.job.strTarget)))
+                 !setHeld.contains(waiting.strCopy))
             hashRequeue.insert(waiting.job.strXmlFile, QByteArray()); // its earlier work was closed
         else if (bQuiet)
             hashRequeue.insert(waiting.job.strXmlFile, state);
@@ -359,7 +420,9 @@ bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
                 // Still changing: its quiet time starts again.
                 waiting.state = noted.value();
                 waiting.llSince = llNow;
-                m_hashQuietSince.insert(waiting.job.strXmlFile, {noted.value(), llNow});
+                UploadRecord& upload = m_hashUploads[waiting.job.strXmlFile];
+                upload.quietState = noted.value();
+                upload.llQuietSince = llNow;
                 ++i;
                 continue;
             }
@@ -381,11 +444,7 @@ bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
     }
     // What was known of an order whose upload went leaves with it.
     for (const QString& strXml : qAsConst(lstGone)) {
-        ForgetTooLargeTold(strXml);
-        m_setWaitTold.remove(strXml);
-        m_setWaitTold.remove(QStringLiteral("resent\t") + strXml);
-        m_hashWaitingSince.remove(strXml);
-        m_hashQuietSince.remove(strXml);
+        m_hashUploads.remove(strXml);
     }
     for (const QString& strSource : qAsConst(lstGoneSources))
         ForgetJudged(strSource);
@@ -404,17 +463,6 @@ qint64 CCopyThread::NextQuietEnd()
         llNext = llNext < 0 ? llLeft : qMin(llNext, llLeft);
     }
     return llNext;
-}
-
-void CCopyThread::ForgetTooLargeTold(const QString& strXmlFile)
-{
-    const QString strPrefix = strXmlFile + QLatin1Char('\t');
-    for (auto it = m_setTooLargeTold.begin(); it != m_setTooLargeTold.end();) {
-        if (it->startsWith(strPrefix))
-            it = m_setTooLargeTold.erase(it);
-        else
-            ++it;
-    }
 }
 
 void CCopyThread::ForgetJudged(const QString& strSource)
@@ -632,7 +680,10 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
     }
     const QString& strSource = job.strSource;
     const QString& strTarget = job.strTarget;
-    const QString strCopy = CopyPathOf(strXmlFile, strTarget);
+    // The copy this upload goes to: its own earlier copy, or a copy of its
+    // own beside another order listed under its name.
+    const CopyChoice choice = ChooseCopy(strXmlFile, strTarget);
+    const QString strCopy = choice.strCopy;
     pOutcome->strCopy = strCopy;
     // The state that decides whether the order is looked at again is taken
     // before anything of it is judged.
@@ -664,6 +715,12 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
     // not arrived.
     const QString strSourceClean = QDir::cleanPath(strSource);
     auto judge = [&](const QString& strPath) {
+        // The end stops the judging between any two files.
+        if (m_boStop) {
+            kvimaging::PictureJudgement stopped;
+            stopped.strReason = QStringLiteral("not judged: the station is ending");
+            return stopped;
+        }
         const QFileInfo info(strPath);
         if (QDir::cleanPath(info.path()) != strSourceClean) {
             ++m_llDecodes;
@@ -691,6 +748,10 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
     KIOSK_ORDER order;
     const KioskOrderRead read =
         ReadKioskOrder(strXmlFile, QFileInfo(strSource).path(), &order, &strWhy, KioskOrderCheck::Arrival, judge);
+    // Read with the judging cut short by the end: tried again at the next
+    // start.
+    if (m_boStop)
+        return Result::Deferred;
     // A refusal holds for the upload as it was looked at. One the kiosk is
     // writing again, or that changed while it was read, is no refusal: what
     // was read may be half a file. It waits for the writer, without a row.
@@ -710,6 +771,44 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
     // Named at once, whatever else the order still waits for.
     for (const KIOSK_ORDER::CannotTake& c : qAsConst(order.lstCannotTake))
         pOutcome->lstCannotTake.append({c.strName, c.strReason});
+    if (strCopy.isEmpty()) {
+        strWhy = QStringLiteral("%1 orders are listed under its order file's name already").arg(kMaxCopyNames);
+        return Result::Failed;
+    }
+    const QFileInfo copy(strCopy);
+    if (copy.isSymLink() || copy.isDir()) {
+        strWhy = QStringLiteral("%1 is not a plain file").arg(strCopy);
+        return Result::Failed;
+    }
+    // A copy and its upload are one unit, compared whole. An upload its copy
+    // holds already is listed as it is; a work holds it, or it is on its way
+    // into a backup: nothing is left to do.
+    const bool bCopyExists = look.copyStamp != "-";
+    auto copyTaken = [&](bool* pbMoving) {
+        *pbMoving = bCopyExists && !ProfileSnapshot(strCopy).Read(kKioskSection, QStringLiteral("MoveTo")).isEmpty();
+        QMutexLocker locker(&m_queueMutex);
+        return *pbMoving || m_hashCopies.value(strCopy).bHeld;
+    };
+    bool bMoving = false;
+    const bool bTaken = bCopyExists && copyTaken(&bMoving);
+    auto heldWhy = [&] {
+        return bMoving ? QStringLiteral("its earlier copy %1 is on its way into its backup").arg(strCopy)
+                       : QStringLiteral("a work holds its earlier copy %1").arg(strCopy);
+    };
+    // A copy on its way into a backup keeps its re-send waiting until it
+    // is gone (it is looked at again every half second meanwhile).
+    if (bMoving) {
+        strWhy = heldWhy();
+        return Result::ReSentLoaded;
+    }
+    QString strDiffers;
+    if (bCopyExists && UploadEqualsCopy(strXmlFile, strSource, strCopy, strTarget, UploadComparison::Whole, &strDiffers)) {
+        strWhy.clear();
+        if (bTaken)
+            return Result::InWork;
+        pOutcome->bUnchanged = true;
+        return Result::Copied;
+    }
     // An order file that came before its pictures (or a picture still being
     // written under its own name) is copied once all it names is whole, or
     // as it stands once its upload has been quiet.
@@ -728,27 +827,28 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
     }
     // Sent again: a copy a work holds stays as it is, and so does one on its
     // way into a backup (its order file names the backup until the move is
-    // done); a copy only listed, or one whose work was closed, is replaced.
-    const bool bCopyExists = look.copyStamp != "-";
-    const bool bCopyMoving =
-        bCopyExists && !ProfileSnapshot(strCopy).Read(kKioskSection, QStringLiteral("MoveTo")).isEmpty();
-    {
-        QMutexLocker locker(&m_queueMutex);
-        if (bCopyExists && (m_setHeld.contains(strCopy) || (bCopyMoving && m_setLoaded.contains(strCopy)))) {
-            strWhy = QStringLiteral("a work holds its earlier copy %1").arg(strCopy);
-            return Result::ReSentLoaded;
-        }
-        pOutcome->bReSent = m_setLoaded.remove(strCopy);
+    // done); a copy only listed, or one whose work was closed, is replaced
+    // whole.
+    if (bTaken) {
+        strWhy = heldWhy();
+        return Result::ReSentLoaded;
     }
     strWhy.clear();
-    // What this copy wrote of the order goes again when the copy fails
-    // (a full disk must not keep the pictures of an order that cannot be
-    // printed); the upload stays.
-    QStringList lstWritten;
+    if (bCopyExists)
+        pOutcome->strReplaced = strDiffers;
+    else if (!choice.strTaken.isEmpty())
+        pOutcome->strBeside = choice.strTaken;
+    // The files are written beside their places under hidden names first and
+    // put in place together, under the copy's lock, once the upload is seen
+    // unchanged: a load of the copy meanwhile finds it whole as it was. What
+    // was written goes again when the copy fails (a full disk must not keep
+    // the pictures of an order that cannot be printed); the upload stays.
+    QStringList lstStaged; // the places whose staged file is written
     const bool bTargetExisted = QFileInfo(strTarget).isDir();
-    auto removeWritten = [&] {
-        for (const QString& strFile : qAsConst(lstWritten))
-            QFile::remove(strFile);
+    auto removeStaged = [&] {
+        for (const QString& strFile : qAsConst(lstStaged))
+            QFile::remove(StagedPathOf(strFile));
+        lstStaged.clear();
         if (!bTargetExisted)
             QDir().rmdir(strTarget);
     };
@@ -764,7 +864,7 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
     // unchanged upload (a full disk, a file that cannot be written or read)
     // is told.
     auto copyFailed = [&](const QString& strFailure) {
-        removeWritten();
+        removeStaged();
         if (m_boStop)
             return Result::Deferred;
         if (UploadMovedOn(strXmlFile, strSource, look.uploadState)) {
@@ -774,68 +874,115 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         strWhy = strFailure;
         return Result::NotWritten;
     };
-    // The files of the look, each replacing a file of its name.
+    // The files of the look, each to replace a file of its name; one its
+    // copy holds already stays.
     for (const QString& strName : look.lstFiles) {
         if (m_boStop) {
-            removeWritten();
+            removeStaged();
             return Result::Deferred;
         }
+        const QString strFrom = strSource + QLatin1Char('/') + strName;
         const QString strTo = strTarget + QLatin1Char('/') + strName;
-        if (!CopyFileVerified(strSource + QLatin1Char('/') + strName, strTo, true, &m_boStop))
+        if (bCopyExists && FilesEqual(strFrom, strTo))
+            continue;
+        if (!CopyFileVerified(strFrom, StagedPathOf(strTo), true, &m_boStop))
             return copyFailed(QStringLiteral("the picture %1 could not be copied").arg(strName));
-        lstWritten << strTo;
+        lstStaged << strTo;
+        Step(CopyStep::FileWritten, strXmlFile);
     }
-    // Copied over the earlier copy of a closed work: what the station wrote
-    // beside that copy's files (untouched scenes of its load) and what the
-    // earlier upload held beyond this one belong to no order any more.
-    if (pOutcome->bReSent && bTargetExisted) {
-        const QFileInfoList entries =
-            QDir(strTarget).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        for (const QFileInfo& entry : entries)
-            if (!look.hashStamps.contains(entry.fileName()))
-                QFile::remove(entry.filePath());
-    }
-    // The order file's copy beside the target. An earlier copy holding this
-    // upload stays as it is (the station writes into it); one of another
-    // upload is replaced.
-    const QFileInfo copy(strCopy);
-    if (copy.isSymLink() || copy.isDir()) {
-        removeWritten();
-        strWhy = QStringLiteral("%1 is not a plain file").arg(strCopy);
-        return Result::Failed;
-    }
-    const QByteArray uploadHash = FileHash(strXmlFile);
-    bool bWriteCopy = !bCopyExists;
-    if (bCopyExists) {
-        QMutexLocker locker(&m_queueMutex);
-        const auto copied = m_hashCopiedUploads.constFind(strCopy);
-        bWriteCopy = copied != m_hashCopiedUploads.constEnd() && copied.value() != uploadHash;
-    }
-    if (bWriteCopy) {
-        if (!CopyFileVerified(strXmlFile, strCopy, bCopyExists, &m_boStop))
+    // The order file's copy: the upload's, with the station's own keys; an
+    // earlier copy of the same order file stays as it is (the station writes
+    // into it).
+    const bool bWriteXml = !bCopyExists || !SameOrderFile(strXmlFile, strCopy);
+    if (bWriteXml) {
+        const QString strStagedXml = StagedPathOf(strCopy);
+        if (!CopyFileVerified(strXmlFile, strStagedXml, true, &m_boStop))
             return copyFailed(QStringLiteral("the order file could not be copied to %1").arg(strCopy));
-        if (!bCopyExists)
-            lstWritten << strCopy;
+        lstStaged << strCopy;
+        // A copy made as it stands names what its load leaves out; a copy
+        // of another name names its upload; the values a kiosk wrote under
+        // the station's keys are not the station's.
+        const ProfileSnapshot staged(strStagedXml);
+        QList<QStringList> lstKeys;
+        for (const char* pszKey : {"MoveTo", "MoveThumbs", "MoveId", "Counted", "UnfinishedOrders"})
+            if (staged.Has(kKioskSection, QString::fromLatin1(pszKey)))
+                lstKeys.append({kKioskSection, QString::fromLatin1(pszKey), QString()});
+        for (const char* pszKey : {"SelectJob", "DelJob"})
+            if (staged.Has(QStringLiteral("BackupKiosk"), QString::fromLatin1(pszKey)))
+                lstKeys.append({QStringLiteral("BackupKiosk"), QString::fromLatin1(pszKey), QString()});
+        if (bAsItStands || staged.Has(kKioskSection, QStringLiteral("NotArrived")))
+            lstKeys.append({kKioskSection, QStringLiteral("NotArrived"), pOutcome->lstNotArrived.join(QLatin1Char('/'))});
+        const QString strUploadName = QFileInfo(strXmlFile).fileName();
+        const QString strUploadKey = QString::fromLatin1(kUploadFileKey);
+        if (QFileInfo(strCopy).fileName() != strUploadName || staged.Has(kKioskSection, strUploadKey))
+            lstKeys.append({kKioskSection, strUploadKey,
+                            QFileInfo(strCopy).fileName() != strUploadName ? strUploadName : QString()});
+        if (!lstKeys.isEmpty() && !CKVTool5().WriteProfiles(lstKeys, strStagedXml))
+            return copyFailed(QStringLiteral("the order file's copy %1 could not be written").arg(strCopy));
     }
     Step(CopyStep::Copied, strXmlFile);
     // The copy holds the upload as it was judged only when the upload is
     // still as it was looked at; else the order waits again.
     if (LookAtUpload(strXmlFile, strSource, QString()).uploadState != look.uploadState) {
-        removeWritten();
+        removeStaged();
         strWhy = QStringLiteral("its upload changed while it was copied");
         return Result::Waiting;
     }
     {
-        QMutexLocker locker(&m_queueMutex);
-        if (bWriteCopy || !m_hashCopiedUploads.contains(strCopy))
-            m_hashCopiedUploads.insert(strCopy, uploadHash);
+        const OrderCopyLock lock(strCopy, this, &m_boStop);
+        if (!lock.IsHeld()) {
+            removeStaged();
+            return Result::Deferred;
+        }
+        // A load of the copy may have come meanwhile: then the copy stays as
+        // its work was made of it, and the re-send waits for it.
+        const bool bExists = QFileInfo::exists(strCopy);
+        bool bMovingNow = false;
+        if (bExists && copyTaken(&bMovingNow)) {
+            bMoving = bMovingNow;
+            removeStaged();
+            strWhy = heldWhy();
+            return Result::ReSentLoaded;
+        }
+        {
+            QMutexLocker locker(&m_queueMutex);
+            const auto it = m_hashCopies.find(strCopy);
+            if (it != m_hashCopies.end()) {
+                pOutcome->bReSent = it->bLoaded;
+                it->bLoaded = false;
+            }
+        }
+        for (int i = 0; i < lstStaged.size(); ++i) {
+            const QString& strFile = lstStaged.at(i);
+            // A new copy's order file never replaces one that came meanwhile.
+            const bool bPut = strFile == strCopy && !bExists
+                                  ? RenameFileNoReplace(StagedPathOf(strFile), strFile)
+                                  : ::rename(QFile::encodeName(StagedPathOf(strFile)).constData(),
+                                             QFile::encodeName(strFile).constData()) == 0;
+            if (!bPut) {
+                lstStaged = lstStaged.mid(i);
+                removeStaged();
+                strWhy = QStringLiteral("%1 could not be put in place").arg(strFile);
+                return Result::NotWritten;
+            }
+        }
+        lstStaged.clear();
+        // Replaced whole: what the earlier copy held beyond this upload (the
+        // untouched scenes of its load, files only the earlier upload held)
+        // belongs to no order any more.
+        if ((bCopyExists || pOutcome->bReSent) && bTargetExisted) {
+            const QFileInfoList entries =
+                QDir(strTarget).entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            for (const QFileInfo& entry : entries)
+                if (!look.hashStamps.contains(entry.fileName()))
+                    QFile::remove(entry.filePath());
+        }
+        // The same order file kept, copied as it stands now.
+        if (!bWriteXml && (bAsItStands || ProfileSnapshot(strCopy).Has(kKioskSection, QStringLiteral("NotArrived"))))
+            CKVTool5().WriteProfile(kKioskSection, QStringLiteral("NotArrived"),
+                                    pOutcome->lstNotArrived.join(QLatin1Char('/')), strCopy);
     }
-    // A copy made as it stands names what its load leaves out; a value the
-    // kiosk wrote there is not the station's.
-    const QString strNotArrived = QStringLiteral("NotArrived");
-    if ((bWriteCopy || bAsItStands) &&
-        (bAsItStands || !ProfileSnapshot(strCopy).Read(kKioskSection, strNotArrived).isEmpty()))
-        CKVTool5().WriteProfile(kKioskSection, strNotArrived, pOutcome->lstNotArrived.join(QLatin1Char('/')), strCopy);
+    Step(CopyStep::Placed, strXmlFile);
     return Result::Copied;
 }
 
@@ -881,10 +1028,10 @@ void CCopyThread::run()
             // first look that finds it, whether the order is copied now or
             // still waits for other files.
             for (const auto& cannot : qAsConst(outcome.lstCannotTake)) {
-                const QString strKey = strXml + QLatin1Char('\t') + cannot.first;
-                if (m_setTooLargeTold.contains(strKey))
+                QSet<QString>& setTold = m_hashUploads[strXml].setTooLargeTold;
+                if (setTold.contains(cannot.first))
                     continue;
-                m_setTooLargeTold.insert(strKey);
+                setTold.insert(cannot.first);
                 if (!strRecordFolder.isEmpty())
                     InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
                                           QStringLiteral("Kiosk order %1: the picture %2 is %3; the station cannot "
@@ -893,10 +1040,7 @@ void CCopyThread::run()
                                               .arg(strXml, cannot.first, cannot.second));
             }
             if (result == Result::Gone) {
-                ForgetTooLargeTold(strXml);
-                m_hashQuietSince.remove(strXml);
-                m_setWaitTold.remove(strXml);
-                m_hashWaitingSince.remove(strXml);
+                m_hashUploads.remove(strXml);
                 ForgetJudged(job.strSource);
                 continue;
             }
@@ -909,17 +1053,19 @@ void CCopyThread::run()
                 waiting.state = outcome.state;
                 waiting.bInProgress = result == Result::Deferred;
                 waiting.bCopyWatched = result == Result::ReSentLoaded;
+                waiting.strCopy = outcome.strCopy;
                 waiting.bMayStand = result == Result::Deferred || result == Result::Waiting;
                 waiting.lstAbsent = outcome.lstAbsent;
                 waiting.xmlStamp = outcome.xmlStamp;
                 // The quiet time runs from the first look at this state.
                 const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
-                const auto since = m_hashQuietSince.constFind(strXml);
-                if (since != m_hashQuietSince.constEnd() && since->first == waiting.state) {
-                    waiting.llSince = since->second;
+                UploadRecord& upload = m_hashUploads[strXml];
+                if (upload.llQuietSince >= 0 && upload.quietState == waiting.state) {
+                    waiting.llSince = upload.llQuietSince;
                 } else {
                     waiting.llSince = llNow;
-                    m_hashQuietSince.insert(strXml, {waiting.state, llNow});
+                    upload.quietState = waiting.state;
+                    upload.llQuietSince = llNow;
                 }
                 lstWaiting << waiting;
             }
@@ -928,11 +1074,12 @@ void CCopyThread::run()
                 // for its pictures, or when an upload in progress has kept it
                 // waiting for long.
                 const qint64 llNow = QDateTime::currentMSecsSinceEpoch();
-                if (!m_hashWaitingSince.contains(strXml))
-                    m_hashWaitingSince.insert(strXml, llNow);
-                const bool bTell = result == Result::Waiting || llNow - m_hashWaitingSince.value(strXml) > kUploadNoticeMs;
-                if (bTell && !m_setWaitTold.contains(strXml)) {
-                    m_setWaitTold.insert(strXml);
+                UploadRecord& upload = m_hashUploads[strXml];
+                if (upload.llWaitingSince < 0)
+                    upload.llWaitingSince = llNow;
+                const bool bTell = result == Result::Waiting || llNow - upload.llWaitingSince > kUploadNoticeMs;
+                if (bTell && !upload.bWaitTold) {
+                    upload.bWaitTold = true;
                     if (!strRecordFolder.isEmpty())
                         InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
                                               QStringLiteral("Kiosk order %1 waits for its upload: %2. It is copied "
@@ -945,9 +1092,9 @@ void CCopyThread::run()
                 continue;
             }
             if (result == Result::ReSentLoaded) {
-                const QString strKey = QStringLiteral("resent\t") + strXml;
-                if (!m_setWaitTold.contains(strKey)) {
-                    m_setWaitTold.insert(strKey);
+                UploadRecord& upload = m_hashUploads[strXml];
+                if (!upload.bReSentTold) {
+                    upload.bReSentTold = true;
                     if (!strRecordFolder.isEmpty())
                         InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
                                               QStringLiteral("Kiosk order %1 was sent again while %2; the new upload "
@@ -958,18 +1105,25 @@ void CCopyThread::run()
                 continue;
             }
             if (result == Result::Copied) {
-                ForgetTooLargeTold(strXml);
-                m_hashQuietSince.remove(strXml);
-                m_setTold.remove(strXml);
-                m_setWaitTold.remove(strXml);
-                m_setWaitTold.remove(QStringLiteral("resent\t") + strXml);
-                m_hashWaitingSince.remove(strXml);
+                m_hashUploads.remove(strXml);
                 ForgetJudged(job.strSource);
                 if (!strRecordFolder.isEmpty() && outcome.bReSent)
                     InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
                                           QStringLiteral("Kiosk order %1 was sent again after a work was made of its "
                                                          "earlier copy; it is listed as an order of its own.")
                                               .arg(strXml));
+                else if (!strRecordFolder.isEmpty() && !outcome.strReplaced.isEmpty())
+                    InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
+                                          QStringLiteral("Kiosk order %1 was sent again (%2): the re-send replaces its "
+                                                         "copy %3 whole, listed once.")
+                                              .arg(strXml, outcome.strReplaced, outcome.strCopy));
+                if (!strRecordFolder.isEmpty() && !outcome.strBeside.isEmpty())
+                    InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
+                                          QStringLiteral("Kiosk order %1 names the data folder %2, which the order "
+                                                         "listed as %3 does not: it is a new order, listed beside "
+                                                         "it as %4.")
+                                              .arg(strXml, QFileInfo(job.strTarget).fileName(), outcome.strBeside,
+                                                   outcome.strCopy));
                 if (!strRecordFolder.isEmpty() && !outcome.lstNotArrived.isEmpty())
                     InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
                                           QStringLiteral("Kiosk order %1 was copied as it stands: its upload has not "
@@ -981,7 +1135,7 @@ void CCopyThread::run()
                                                    outcome.lstNotArrived.size() == 1 ? QStringLiteral("has")
                                                                                      : QStringLiteral("have")));
                 emit copyFinish(outcome.strCopy, strXml);
-            } else if (result == Result::RefusedBefore || result == Result::Unusable) {
+            } else if (result == Result::RefusedBefore || result == Result::Unusable || result == Result::InWork) {
             } else if (result == Result::Refused) {
                 if (!strRecordFolder.isEmpty())
                     InsertSystemDiagnosis(
@@ -1013,8 +1167,9 @@ void CCopyThread::run()
                     QMutexLocker locker(&m_queueMutex);
                     m_lstFailed.append(failed);
                 }
-                if (!m_setTold.contains(strXml)) {
-                    m_setTold.insert(strXml);
+                UploadRecord& upload = m_hashUploads[strXml];
+                if (!upload.bFailureTold) {
+                    upload.bFailureTold = true;
                     const QString strNote = QStringLiteral("Kiosk order %1 was not copied: %2; its upload stays in "
                                                            "the incoming folder, and the copy is tried again when "
                                                            "space is freed or the next order arrives.")

@@ -45,14 +45,24 @@
 // until its upload changes; it is tried again as soon as its upload
 // changes, in this run or a later one.
 //
-// An order file written again: before its copy is loaded the new upload
-// replaces the copy (the listing keeps one entry; a copy this thread did
-// not make in this run, such as one a restart meets, stays as it is, the
-// station having written into it); once a work was made of
-// the copy (CopyLoaded), the new upload waits, with a row that names the
-// re-send, until the earlier copy has left the print-job folder (printed) or
-// no work holds it any more (closed, SetHeldCopies), and is then copied and
-// listed as an order of its own.
+// An order is its order file and its data folder, and a copy and its upload
+// are compared whole (UploadEqualsCopy: the order files without the
+// station's own keys, and every file). A re-send is an order file of the
+// same name naming the same data folder: an upload that its copy holds
+// already is listed as it is; one that differs from a copy no work holds
+// replaces the copy whole (listed once, with a row naming the re-send), in
+// this run as after a restart. Once a work was made of the copy
+// (CopyLoaded), the new upload waits, with a row that names the re-send,
+// until the earlier copy has left the print-job folder (printed) or no work
+// holds it any more (closed, SetHeldCopies), and is then copied and listed
+// as an order of its own. An order file of the same name naming another
+// data folder is another order: it is copied under a name of its own
+// ("<name>_2.xml", ...) and listed beside the first, with a row.
+//
+// A copy's files are written beside their places under hidden names and
+// put in place together under the copy's lock (OrderCopyLock), which every
+// writer of the copy's order file takes: a load of the copy comes before or
+// after, never between.
 //
 // A copy that fails (a full disk, a file that cannot be written) removes
 // what it wrote of the order inside the print-job folder, keeps the upload,
@@ -103,7 +113,9 @@ public:
     void StartIfIdle();
     // Sets the stop flag and waits for the thread (at most iTimeoutMs, -1
     // without a limit); a copy in progress ends and its partial file is
-    // removed. True when the thread has ended.
+    // removed, and the judging of an order's files ends between two files
+    // (the order is looked at again at the next start). True when the
+    // thread has ended.
     bool StopAndWait(int iTimeoutMs = -1);
     // The folder of the records database that takes the diagnosis rows.
     void SetRecordFolder(const QString& strFolder);
@@ -120,6 +132,9 @@ public:
     // an upload of the same order written again waits until the copy has
     // left the print-job folder.
     void CopyLoaded(const QString& strCopyXml);
+    // Whether a work was made of this copy since this thread last put it in
+    // place (a copy it reports may be loaded before the report arrives).
+    bool LoadedSincePlaced(const QString& strCopyXml);
     // The copies works are made of now (open or sent to the printers). An
     // earlier copy no work holds any more (its work was closed) keeps a
     // re-sent upload waiting no longer: the new upload is copied over it and
@@ -127,10 +142,12 @@ public:
     void SetHeldCopies(const QSet<QString>& setCopies);
 
     // The points of an order's copy, in their order: the job is taken, its
-    // upload is looked at, its files are judged, its files are copied (and
-    // not yet checked). The step hook is called there, in the copy thread
-    // (tests land files at each point).
-    enum class CopyStep { Begun, Looked, Judged, Copied };
+    // upload is looked at, its files are judged, one more of its files is
+    // written beside its place (called after each), its files are written
+    // (and not yet checked), they are in place (not yet reported). The step
+    // hook is called there, in the copy thread, under none of its locks
+    // (tests land files or load the copy at each point).
+    enum class CopyStep { Begun, Looked, Judged, FileWritten, Copied, Placed };
     using StepHook = std::function<void(CopyStep step, const QString& strXmlFile)>;
     void SetStepHook(StepHook hook);
     // An order whose upload has not changed for this long is copied as it
@@ -169,7 +186,9 @@ private:
     // scene file the order names has not arrived whole; Unusable: not an
     // order to copy (no data folder); ReSentLoaded: sent again while its
     // earlier copy is in a work; Gone: the order file is gone.
-    enum class Result { Copied, Failed, NotWritten, Deferred, Waiting, Refused, RefusedBefore, Unusable, ReSentLoaded, Gone };
+    // InWork: its copy holds it already and a work holds the copy (or the
+    // copy is on its way into a backup): nothing is left to do.
+    enum class Result { Copied, Failed, NotWritten, Deferred, Waiting, Refused, RefusedBefore, Unusable, ReSentLoaded, InWork, Gone };
 
     struct Outcome
     {
@@ -181,6 +200,9 @@ private:
         QStringList lstAbsent;      // waiting: named files not in its data folder at the look
         QByteArray xmlStamp;        // the order file at the look
         bool bReSent = false;       // copied after the earlier copy of it was loaded
+        bool bUnchanged = false;    // copied: its copy held it already, nothing was written
+        QString strReplaced;        // copied over its copy, which differed so
+        QString strBeside;          // copied as an order of its own beside this copy of its name
         bool bUnreadable = false;   // refused: the order file is no readable order
     };
 
@@ -206,7 +228,6 @@ private:
     qint64 NextQuietEnd();
     void Step(CopyStep step, const QString& strXmlFile);
     void ForgetJudged(const QString& strSource);
-    void ForgetTooLargeTold(const QString& strXmlFile);
 
     struct FailedCopy
     {
@@ -228,6 +249,28 @@ private:
         // noted, not tried.
         QStringList lstAbsent;
         QByteArray xmlStamp;
+        QString strCopy;          // the copy it goes to
+    };
+
+    // What the station knows of a copy in the print-job folder, by the path
+    // of its order file.
+    struct CopyRecord
+    {
+        bool bLoaded = false; // a work was made of it since it was last put in place
+        bool bHeld = false;   // a work holds it now
+    };
+
+    // What the copy thread has told and noted of an upload, by its order
+    // file, until the upload is copied or gone (then it is forgotten whole).
+    struct UploadRecord
+    {
+        bool bFailureTold = false;     // its failed copy was told
+        bool bWaitTold = false;        // its wait for its upload was told
+        bool bReSentTold = false;      // its re-send beside a work was told
+        QSet<QString> setTooLargeTold; // its pictures told too large for the station
+        qint64 llWaitingSince = -1;    // when it began to wait
+        QByteArray quietState;         // the state its quiet time runs for
+        qint64 llQuietSince = -1;      // since when
     };
 
     struct Judged
@@ -246,14 +289,8 @@ private:
     QList<WaitingOrder> m_lstWaiting; // guarded by m_queueMutex
     std::function<qint64(const QString&)> m_freeSpace; // guarded by m_queueMutex
     StepHook m_stepHook;         // guarded by m_queueMutex
-    QSet<QString> m_setLoaded;   // guarded by m_queueMutex: copies a work was made of
-    QSet<QString> m_setHeld;     // guarded by m_queueMutex: of those, the ones a work holds now
-    QHash<QString, QByteArray> m_hashCopiedUploads; // guarded by m_queueMutex: copy -> hash of the order file it holds
-    QSet<QString> m_setTold;     // the copy thread's own: orders already reported
-    QSet<QString> m_setWaitTold; // the copy thread's own: waiting orders with their row
-    QSet<QString> m_setTooLargeTold; // the copy thread's own: order file + "\t" + picture, told too large
-    QHash<QString, qint64> m_hashWaitingSince; // the copy thread's own: when each began to wait
-    QHash<QString, QPair<QByteArray, qint64>> m_hashQuietSince; // the copy thread's own: each order's state and since when
+    QHash<QString, CopyRecord> m_hashCopies; // guarded by m_queueMutex
+    QHash<QString, UploadRecord> m_hashUploads; // the copy thread's own, by the upload's order file
     QHash<QString, Judged> m_hashJudged; // the copy thread's own: arriving files judged, by path
     tessel::FolderWatch m_watch; // the copy thread's own: the waiting orders' incoming folder
     QString m_strWatched;        // the copy thread's own

@@ -236,6 +236,11 @@ void CMoveFileThread::run()
 void CMoveFileThread::BackupMove(const QString& strXmlFile, const MOVE_TARGET_INFO& target,
                                  const QString& strProcessFolder, int64_t llQuota)
 {
+    // The order file is written (its count, a refusal) and moved under the
+    // copy's lock: a re-send's copy is never put in place meanwhile.
+    const tessel::intake::OrderCopyLock lock(strXmlFile, this, &m_boStop);
+    if (!lock.IsHeld())
+        return; // the stop: the next start takes the move up again
     // Moved already (a start's resume behind its request), or gone.
     if (!QFileInfo::exists(strXmlFile))
         return;
@@ -269,6 +274,9 @@ void CMoveFileThread::BackupMove(const QString& strXmlFile, const MOVE_TARGET_IN
 
 void CMoveFileThread::Move(const QString& strXmlFile, const MOVE_TARGET_INFO& target, bool bRetry)
 {
+    const tessel::intake::OrderCopyLock lock(strXmlFile, this, &m_boStop);
+    if (!lock.IsHeld())
+        return;
     QString strNewXml, strWhy;
     QStringList lstNotWritten, lstNotRendered;
     const bool bMoved = MoveKioskOrder(strXmlFile, target.strMoveToFolder, &strNewXml, target.bSavePNG, &strWhy,

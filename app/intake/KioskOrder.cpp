@@ -5,7 +5,10 @@
 #include "ProfileSnapshot.h"
 #include "../../plugins/common/fileformat/KvCheckedNumbers.h"
 
+#include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #include <climits>
 #include <cmath>
@@ -46,6 +49,125 @@ QString SceneSettingsFault(const QString& strValue)
 }
 
 } // namespace
+
+const QStringList& StationOrderSections()
+{
+    static const QStringList lst = {QStringLiteral("BackupKiosk"), QStringLiteral("MinilabKiosk")};
+    return lst;
+}
+
+namespace {
+
+// What the reader sees of an order file, the station's sections left out:
+// "section\tkey" -> value of the first Section of each name and the first
+// Key of each name in it.
+bool OrderFileEntries(const QString& strFile, QMap<QString, QString>* pEntries)
+{
+    QFile file(strFile);
+    QDomDocument doc;
+    if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file))
+        return false;
+    const QDomElement root = doc.documentElement();
+    if (root.tagName() != QLatin1String("Kelv"))
+        return false;
+    QStringList lstSections;
+    for (QDomElement section = root.firstChildElement(QStringLiteral("Section")); !section.isNull();
+         section = section.nextSiblingElement(QStringLiteral("Section"))) {
+        const QString strSection = section.attribute(QStringLiteral("Name"));
+        if (lstSections.contains(strSection))
+            continue;
+        lstSections << strSection;
+        if (StationOrderSections().contains(strSection))
+            continue;
+        for (QDomElement key = section.firstChildElement(QStringLiteral("Key")); !key.isNull();
+             key = key.nextSiblingElement(QStringLiteral("Key"))) {
+            const QString strEntry = strSection + QLatin1Char('\t') + key.text();
+            if (!pEntries->contains(strEntry))
+                pEntries->insert(strEntry, key.attribute(QStringLiteral("data")));
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool SameOrderFile(const QString& strA, const QString& strB, QString* pstrWhy)
+{
+    auto differ = [&](const QString& strWhy) {
+        if (pstrWhy)
+            *pstrWhy = strWhy;
+        return false;
+    };
+    QMap<QString, QString> a, b;
+    if (!OrderFileEntries(strA, &a))
+        return differ(QStringLiteral("%1 is no readable order file").arg(strA));
+    if (!OrderFileEntries(strB, &b))
+        return differ(QStringLiteral("%1 is no readable order file").arg(strB));
+    if (a == b)
+        return true;
+    for (auto it = a.cbegin(); it != a.cend(); ++it)
+        if (!b.contains(it.key()) || b.value(it.key()) != it.value())
+            return differ(QStringLiteral("its order file differs in %1").arg(QString(it.key()).replace(QLatin1Char('\t'), QLatin1Char('/'))));
+    for (auto it = b.cbegin(); it != b.cend(); ++it)
+        if (!a.contains(it.key()))
+            return differ(QStringLiteral("its order file differs in %1").arg(QString(it.key()).replace(QLatin1Char('\t'), QLatin1Char('/'))));
+    return differ(QStringLiteral("its order file differs"));
+}
+
+bool UploadEqualsCopy(const QString& strUploadXml, const QString& strUploadFolder, const QString& strCopyXml,
+                      const QString& strCopyFolder, UploadComparison comparison, QString* pstrWhy,
+                      const std::function<void()>& pfnFile)
+{
+    auto differ = [&](const QString& strWhy) {
+        if (pstrWhy)
+            *pstrWhy = strWhy;
+        return false;
+    };
+    if (!strUploadXml.isEmpty() && !SameOrderFile(strUploadXml, strCopyXml, pstrWhy))
+        return false;
+    QStringList lstLeftOut;
+    if (comparison == UploadComparison::ButNotArrived)
+        lstLeftOut = ProfileSnapshot(strCopyXml)
+                         .Read(QStringLiteral("MinilabKiosk"), QStringLiteral("NotArrived"))
+                         .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    QStringList lstLinks;
+    const QStringList lstUpload = OrderFolderFiles(strUploadFolder, &lstLinks);
+    if (!lstLinks.isEmpty())
+        return differ(QStringLiteral("its data folder holds symbolic links"));
+    const QStringList lstCopy = OrderFolderFiles(strCopyFolder, &lstLinks);
+    if (!lstLinks.isEmpty())
+        return differ(QStringLiteral("its copy's data folder holds symbolic links"));
+    for (const QString& strName : lstUpload) {
+        if (pfnFile)
+            pfnFile();
+        if (lstLeftOut.contains(strName))
+            continue;
+        if (!FilesEqual(strUploadFolder + QLatin1Char('/') + strName, strCopyFolder + QLatin1Char('/') + strName))
+            return differ(lstCopy.contains(strName) ? QStringLiteral("%1 differs from its copy").arg(strName)
+                                                    : QStringLiteral("%1 has no copy").arg(strName));
+    }
+    for (const QString& strName : lstCopy) {
+        if (lstUpload.contains(strName) || lstLeftOut.contains(strName))
+            continue;
+        // The untouched scene the station keeps beside a scene of the copy.
+        const QLatin1String untouched("_org.kvs");
+        if (strName.endsWith(untouched, Qt::CaseInsensitive) &&
+            lstCopy.contains(strName.chopped(untouched.size()) + QStringLiteral(".kvs"), Qt::CaseInsensitive))
+            continue;
+        return differ(QStringLiteral("its copy holds %1, which the upload does not").arg(strName));
+    }
+    return true;
+}
+
+QString UploadOrderFileOf(const QString& strCopyXml, const QString& strIncomingFolder)
+{
+    QString strName = ProfileSnapshot(strCopyXml).Read(QStringLiteral("MinilabKiosk"), QString::fromLatin1(kUploadFileKey));
+    if (strName.isEmpty())
+        strName = QFileInfo(strCopyXml).fileName();
+    if (!IsPlainPathComponent(strName) || strIncomingFolder.isEmpty())
+        return QString();
+    return strIncomingFolder + QStringLiteral("/xml/") + strName;
+}
 
 bool PaperLacksRibbon(const QString& strLackRibbonType, int iPaperId)
 {

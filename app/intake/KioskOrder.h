@@ -130,6 +130,45 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
                               QString* pstrWhy, KioskOrderCheck check = KioskOrderCheck::Load,
                               const PictureJudge& judge = PictureJudge());
 
+// The sections of a kiosk order file that hold the station's own keys, the
+// ones it writes into its copies of an upload: "BackupKiosk" (the listing's
+// JobAttributeType, the load-kiosk dialog's SelectJob and DelJob) and
+// "MinilabKiosk" (the dialog's LackRibbonType, the copy thread's NotArrived
+// and UploadFile, a backup's MoveTo, MoveThumbs, MoveId and Counted, a
+// print's UnfinishedOrders). An upload and its copy are compared without
+// them; a kiosk's own values there are not the station's.
+const QStringList& StationOrderSections();
+// The key of a copy's order file that names its upload's order file (a
+// file name in the incoming folder's "xml"), written when the copy's name
+// is not the upload's (two kiosks' orders under one name).
+inline constexpr const char* kUploadFileKey = "UploadFile";
+
+// Whether two order files hold the same order: every section, key and
+// value the reader sees the same, the station's sections left out. False
+// (and *pstrWhy) when they differ or either is no readable order file.
+bool SameOrderFile(const QString& strA, const QString& strB, QString* pstrWhy = nullptr);
+
+// How an upload is compared with its copy. Whole: every file. ButNotArrived:
+// the files the copy's order file names as not arrived whole when it was
+// copied as it stood ("MinilabKiosk"/"NotArrived") are left out.
+enum class UploadComparison { Whole, ButNotArrived };
+
+// Whether an upload (its order file, empty for none, and its data folder)
+// equals its copy (order file and data folder in the print-job folder) as
+// one unit: the order files by SameOrderFile, and the plain files of both
+// data folders by name and bytes (the untouched "_org.kvs" scenes the
+// station writes beside a copy's scene files left out). A data folder with
+// symbolic links equals nothing. pfnFile, when given, is called once for
+// each file compared. *pstrWhy names the first difference.
+bool UploadEqualsCopy(const QString& strUploadXml, const QString& strUploadFolder, const QString& strCopyXml,
+                      const QString& strCopyFolder, UploadComparison comparison, QString* pstrWhy = nullptr,
+                      const std::function<void()>& pfnFile = std::function<void()>());
+
+// The upload of a copy in the print-job folder: the order file that the
+// copy's UploadFile key names, else the one of the copy's own name, in
+// strIncomingFolder + "/xml"; empty when the key holds no plain name.
+QString UploadOrderFileOf(const QString& strCopyXml, const QString& strIncomingFolder);
+
 // Whether the paper of a job is one that LackRibbonType names. Only the seven
 // kiosk paper ids 1 to 7 have a bit; other papers are never skipped.
 bool PaperLacksRibbon(const QString& strLackRibbonType, int iPaperId);

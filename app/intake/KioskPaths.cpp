@@ -7,8 +7,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <QHash>
+
 #include <cfloat>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 
@@ -231,6 +235,89 @@ bool RenameFileNoReplace(const QString& strSource, const QString& strTarget)
     // The kernel refuses the rename when the target exists: a file that
     // arrived there meanwhile is never replaced.
     return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+}
+
+namespace {
+
+struct CopyLocks
+{
+    struct Holder
+    {
+        const void* pOwner = nullptr;
+        int iCount = 0;
+    };
+    std::mutex mutex;
+    std::condition_variable released;
+    QHash<QString, Holder> hashHeld;
+};
+
+CopyLocks& Locks()
+{
+    static CopyLocks locks;
+    return locks;
+}
+
+} // namespace
+
+OrderCopyLock::OrderCopyLock(const QString& strCopyXml, const void* pOwner, const std::atomic_bool* pboStop)
+    : m_strKey(QDir::cleanPath(QFileInfo(strCopyXml).absoluteFilePath())), m_pOwner(pOwner)
+{
+    CopyLocks& locks = Locks();
+    std::unique_lock<std::mutex> lock(locks.mutex);
+    auto free = [&] {
+        const auto it = locks.hashHeld.constFind(m_strKey);
+        return it == locks.hashHeld.constEnd() || it->pOwner == m_pOwner;
+    };
+    // A stop is looked at while the lock is waited for.
+    while (!free()) {
+        if (pboStop && pboStop->load()) {
+            m_strKey.clear();
+            m_pOwner = nullptr;
+            return;
+        }
+        if (pboStop)
+            locks.released.wait_for(lock, std::chrono::milliseconds(50));
+        else
+            locks.released.wait(lock);
+    }
+    CopyLocks::Holder& holder = locks.hashHeld[m_strKey];
+    holder.pOwner = m_pOwner;
+    ++holder.iCount;
+}
+
+OrderCopyLock::OrderCopyLock(OrderCopyLock&& other) noexcept
+    : m_strKey(std::move(other.m_strKey)), m_pOwner(other.m_pOwner)
+{
+    other.m_strKey.clear();
+    other.m_pOwner = nullptr;
+}
+
+OrderCopyLock& OrderCopyLock::operator=(OrderCopyLock&& other) noexcept
+{
+    if (this != &other) {
+        Unlock();
+        m_strKey = std::move(other.m_strKey);
+        m_pOwner = other.m_pOwner;
+        other.m_strKey.clear();
+        other.m_pOwner = nullptr;
+    }
+    return *this;
+}
+
+void OrderCopyLock::Unlock()
+{
+    if (m_strKey.isEmpty())
+        return;
+    CopyLocks& locks = Locks();
+    {
+        std::lock_guard<std::mutex> lock(locks.mutex);
+        const auto it = locks.hashHeld.find(m_strKey);
+        if (it != locks.hashHeld.end() && --it->iCount <= 0)
+            locks.hashHeld.erase(it);
+    }
+    locks.released.notify_all();
+    m_strKey.clear();
+    m_pOwner = nullptr;
 }
 
 qint64 OrderInteger(const QString& strText, bool* pbOk)

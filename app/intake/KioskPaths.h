@@ -72,6 +72,35 @@ bool RenameFileNoReplace(const QString& strSource, const QString& strTarget);
 // Whether two files hold the same bytes.
 bool FilesEqual(const QString& strA, const QString& strB);
 
+// One lock per copy of a kiosk order, named by the path of its order file in
+// the print-job folder. Every writer of a copy's order file holds it: the
+// copy thread while it puts a re-send's files in place, the main window
+// while it records a copy and while it loads a copy into a work, the move
+// thread while it moves an order; so a re-send's copy and a load of the
+// same copy are one after the other. The lock belongs to an owner, not to
+// a thread: an owner that holds it takes it again at once (the main window,
+// whose load turns the event loop while it holds its copies), and it may be
+// let go in another thread than the one that took it.
+class OrderCopyLock
+{
+public:
+    OrderCopyLock() = default;
+    // Waits until no other owner holds the lock of strCopyXml, then holds
+    // it; with pboStop, gives up once the stop is set (IsHeld is then false).
+    OrderCopyLock(const QString& strCopyXml, const void* pOwner, const std::atomic_bool* pboStop = nullptr);
+    OrderCopyLock(OrderCopyLock&& other) noexcept;
+    OrderCopyLock& operator=(OrderCopyLock&& other) noexcept;
+    OrderCopyLock(const OrderCopyLock&) = delete;
+    OrderCopyLock& operator=(const OrderCopyLock&) = delete;
+    ~OrderCopyLock() { Unlock(); }
+    bool IsHeld() const { return !m_strKey.isEmpty(); }
+    void Unlock();
+
+private:
+    QString m_strKey;
+    const void* m_pOwner = nullptr;
+};
+
 // Integer text as the order file holds it: decimal, optionally signed; any
 // other text is 0 (*pbOk false). The full 64-bit value is kept so that a
 // caller can refuse values out of its range.

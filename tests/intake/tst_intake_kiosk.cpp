@@ -5,6 +5,8 @@
 
 #include "BackupSteps.h"
 #include "C837MiniLab.h"
+#include "FtpTestSupport.h"
+#include "KVFtpServer.h"
 #include "CCopyThread.h"
 #include "CMonitorThread.h"
 #include "CKvListItem5.h"
@@ -24,6 +26,7 @@
 #include "WorkPrintCounts.h"
 
 #include <QDir>
+#include <QLibrary>
 #include <QScopeGuard>
 #include <QFile>
 #include <QRegularExpression>
@@ -32,8 +35,12 @@
 #include <QtTest>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <fcntl.h>
+#include <sched.h>
 #include <unistd.h>
 
 using namespace tessel::test;
@@ -163,6 +170,107 @@ bool ResetPeak()
     return file.open(QIODevice::WriteOnly) && file.write("5") == 1;
 }
 
+// A step of the copy thread held until the test lets it go on: the hook
+// that reaches it waits (at most 20 s) while the test does what it does
+// there. Shared with the hook, which runs in the copy thread.
+struct HeldStep
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool bReached = false;
+    bool bGo = false;
+    bool Reached()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return bReached;
+    }
+    void Hold()
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        bReached = true;
+        changed.wait_for(lock, std::chrono::seconds(20), [this] { return bGo; });
+    }
+    void Go()
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        bGo = true;
+        changed.notify_all();
+    }
+};
+
+// The station's kiosk FTP server (the library the file server plug-in
+// runs), serving strRoot on a free port of 127.0.0.1 with the station's
+// default account.
+class KioskFtpServer
+{
+public:
+    ~KioskFtpServer()
+    {
+        if (m_stop)
+            m_stop();
+    }
+    bool Start(const QString& strRoot)
+    {
+        m_lib.setFileName(BuiltProgramFolder() + QStringLiteral("/KVFtpServer.so"));
+        if (!m_lib.load())
+            return false;
+        auto set = reinterpret_cast<PFN_KV_SET_FTP_DATA>(m_lib.resolve("SetFtpData"));
+        auto start = reinterpret_cast<PFN_KV_START_FTP_SERVER>(m_lib.resolve("StartFtpServer"));
+        m_stop = reinterpret_cast<PFN_KV_STOP_FTP_SERVER>(m_lib.resolve("StopFtpServer"));
+        if (!set || !start || !m_stop)
+            return false;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            tagKV_FTP_SERVER server;
+            tagKV_FTP_ACCOUNT account;
+            std::memset(&server, 0, sizeof server);
+            std::memset(&account, 0, sizeof account);
+            account.dwSize = KV_FTP_ACCOUNT_RECORD_SIZE;
+            account.dwVersion = 1;
+            account.bOption0 = 1;
+            account.bOption4 = 1;
+            std::strcpy(account.szUser, "Kelv");
+            std::strcpy(account.szPassword, "9617");
+            const QByteArray root = strRoot.toUtf8();
+            if (size_t(root.size()) >= sizeof account.szRootFolder)
+                return false;
+            std::memcpy(account.szRootFolder, root.constData(), size_t(root.size()));
+            m_port = ftptest::FreeTcpPort();
+            server.dwSize = KV_FTP_SERVER_RECORD_SIZE;
+            server.dwVersion = 1;
+            server.iPort = m_port;
+            server.iMaxSessions = 10;
+            server.iIdleMinutes = 5;
+            server.iOne = 1;
+            std::strcpy(server.szListenAddress, "127.0.0.1");
+            server.qwAccount = reinterpret_cast<uintptr_t>(&account);
+            tagKV_FTP_LIMITS limits = {24, 1, 5, 5, 0, 0};
+            if (set(&server, &limits) == KV_FTP_OK && start() == KV_FTP_OK)
+                return true;
+        }
+        return false;
+    }
+    quint16 Port() const { return m_port; }
+
+private:
+    QLibrary m_lib;
+    PFN_KV_STOP_FTP_SERVER m_stop = nullptr;
+    quint16 m_port = 0;
+};
+
+// A kiosk's upload sent through one FTP session: the files of its data
+// folder (strKiosk + "/" + strData) into a folder of that name, then its
+// order file into "xml" under strXmlName. False when a reply is not 226.
+bool SendThroughFtp(ftptest::RawFtp& session, const QString& strKiosk, const QString& strData,
+                    const QString& strOrderFile, const QString& strXmlName)
+{
+    session.Command("MKD " + strData.toUtf8());
+    for (const QString& strName : QDir(strKiosk + "/" + strData).entryList(QDir::Files, QDir::Name))
+        if (!session.Store((strData + "/" + strName).toUtf8(), Read(strKiosk + "/" + strData + "/" + strName))
+                 .startsWith("226"))
+            return false;
+    return session.Store(("xml/" + strXmlName).toUtf8(), Read(strOrderFile)).startsWith("226");
+}
+
 } // namespace
 
 class TestIntakeKiosk : public QObject
@@ -186,6 +294,8 @@ private slots:
     void loadSkipsLackingRibbonAndKeepsIndexes();
     void loadUserDataAndPrinters();
     void uploadRemovedOnlyWhenCopied();
+    void uploadRemovedOnlyWhenItEqualsItsCopy_data();
+    void uploadRemovedOnlyWhenItEqualsItsCopy();
     void filesEqualByteForByte_data();
     void filesEqualByteForByte();
     void copyVerifiedAgainstItsSource();
@@ -209,6 +319,14 @@ private slots:
     void refusalTriedAgainWhenItsUploadChanges();
     void reSentOrder_data();
     void reSentOrder();
+    void reSentWhileTheStationWasOff();
+    void kioskValuesOfStationKeysAreNotCopied();
+    void twoKiosksUnderOneOrderFileName_data();
+    void twoKiosksUnderOneOrderFileName();
+    void loadDuringAReSentCopy_data();
+    void loadDuringAReSentCopy();
+    void stopEndsTheJudging_data();
+    void stopEndsTheJudging();
     void orderThatCannotComplete_data();
     void orderThatCannotComplete();
     void changingUploadKeepsWaiting();
@@ -516,6 +634,71 @@ void TestIntakeKiosk::uploadRemovedOnlyWhenCopied()
     QCOMPARE(station.Works().last()->pItemList->GetItemCnt(), 0);
     QVERIFY(QFileInfo::exists(station.Incoming() + "/xml/none.xml"));
     QVERIFY(DiagnosisNotes(station.Records()).join(" ").contains("stays in the incoming folder"));
+}
+
+// The load removes the upload it loaded (its order file, whatever its name,
+// and its data folder) only when the upload equals its copy whole: the
+// order file too, the keys the station writes into its copies left out; a
+// copy made as it stood equals its upload but for the pictures that had not
+// arrived. Otherwise the upload stays, with a row.
+void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("bRemoved");
+    QTest::newRow("equal") << "" << true;
+    QTest::newRow("equal but for the station's keys") << "station keys" << true;
+    QTest::newRow("order file not named after its data folder") << "named otherwise" << true;
+    QTest::newRow("copied as it stood, its missing picture came later") << "came later" << true;
+    QTest::newRow("its order file corrected") << "order file" << false;
+    QTest::newRow("a file more in the upload") << "file more" << false;
+}
+
+void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, bRemoved);
+    KioskStation station;
+    KioskJob job = PhotoJob(1, {2, 1});
+    if (change == "came later")
+        job.pictures[1].bMakeFile = false;
+    QString copy = station.Arrive("ord", {job});
+    QString upload = station.Incoming() + "/xml/ord.xml";
+    const QString data = station.Incoming() + "/ord";
+    if (change == "named otherwise") {
+        QVERIFY(QFile::rename(upload, station.Incoming() + "/xml/k7-0042.xml"));
+        QVERIFY(QFile::rename(copy, station.Jobs() + "/xml/k7-0042.xml"));
+        upload = station.Incoming() + "/xml/k7-0042.xml";
+        copy = station.Jobs() + "/xml/k7-0042.xml";
+    }
+    if (change == "station keys")
+        QVERIFY(CKVTool5().WriteProfiles({{"BackupKiosk", "JobAttributeType", "0"},
+                                          {"BackupKiosk", "SelectJob", "1"},
+                                          {"MinilabKiosk", "LackRibbonType", "4"}},
+                                         copy));
+    if (change == "came later") {
+        QVERIFY(CKVTool5().WriteProfile("MinilabKiosk", "NotArrived", job.pictures[1].strImage, copy));
+        QVERIFY(Write(data + "/" + job.pictures[1].strImage, EncodeJpeg(MakePicture(40, 30, Qt::darkGreen))));
+    }
+    if (change == "order file") {
+        QByteArray corrected = Read(upload);
+        QVERIFY(corrected.contains("<Key data=\"2\">Order_Copy1</Key>"));
+        corrected.replace("<Key data=\"2\">Order_Copy1</Key>", "<Key data=\"9\">Order_Copy1</Key>");
+        QVERIFY(Write(upload, corrected));
+    }
+    if (change == "file more")
+        QVERIFY(Write(data + "/extra.jpg", EncodeJpeg(MakePicture(40, 30, Qt::darkGreen))));
+    station.Load(copy);
+    QCOMPARE(station.Works().size(), 1);
+    const QStringList rows = DiagnosisNotes(station.Records()).filter("stays in the incoming folder");
+    if (bRemoved) {
+        QVERIFY2(!QFileInfo::exists(upload) && !QFileInfo::exists(data),
+                 qPrintable(FilesBelow(station.Incoming()).join(",") + "\n" + rows.join("\n")));
+        QVERIFY2(rows.isEmpty(), qPrintable(rows.join("\n")));
+    } else {
+        QVERIFY2(QFileInfo::exists(upload) && QFileInfo::exists(data), qPrintable(FilesBelow(station.Incoming()).join(",")));
+        QCOMPARE(rows.size(), 1);
+        QVERIFY2(rows.first().contains("differs"), qPrintable(rows.first()));
+    }
 }
 
 void TestIntakeKiosk::filesEqualByteForByte_data()
@@ -1233,6 +1416,271 @@ void TestIntakeKiosk::reSentOrder()
     station.Load(copy);
     QCOMPARE(station.Works().size(), after == "backed up" ? 2 : 1);
     QCOMPARE(WorkItemRecord(station.Works().last(), 0)->iPrintCount[0], 7);
+}
+
+// An order is copied; the station stops; the kiosk sends it again
+// corrected (its first picture another, that picture's 2 copies now 9);
+// the station starts again on the same folders. The re-send replaces the
+// copy whole and is listed once, with a row naming the re-send; the load
+// makes a work of the corrected order and removes the upload, which equals
+// its copy.
+void TestIntakeKiosk::reSentWhileTheStationWasOff()
+{
+    QTemporaryDir kiosk;
+    KioskJob job = PhotoJob(1, {2, 1});
+    const QString first = job.pictures[0].strImage;
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job});
+    QString xml, copy;
+    {
+        KioskStation station(true);
+        xml = station.Incoming() + "/xml/ord.xml";
+        copy = station.Jobs() + "/xml/ord.xml";
+        QVERIFY(!SendDataFolder(kiosk.path(), station.Incoming()).isEmpty());
+        QVERIFY(Write(xml, Read(sent)));
+        QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{copy}, 10000);
+    }
+    const QByteArray other = EncodeJpeg(MakePicture(48, 32, Qt::darkRed));
+    QByteArray corrected = Read(sent);
+    corrected.replace("<Key data=\"2\">Order_Copy1</Key>", "<Key data=\"9\">Order_Copy1</Key>");
+    const QString incoming = QFileInfo(QFileInfo(xml).path()).path();
+    QVERIFY(Write(incoming + "/ord/" + first, other));
+    QVERIFY(Write(xml, corrected));
+    KioskStation station(true);
+    auto resent = [&] { return DiagnosisNotes(station.Records()).filter("sent again"); };
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy} && Profile(copy, "Job0", "Order_Copy1") == "9" &&
+                                  !resent().isEmpty() && station.Copy()->WaitingJobs() == 0,
+                              qPrintable(station.CopiedOrders().join(",") + " copies " + Profile(copy, "Job0", "Order_Copy1") +
+                                         "\n" + DiagnosisNotes(station.Records()).join("\n")),
+                              10000);
+    QCOMPARE(Read(station.Jobs() + "/ord/" + first), other);
+    QCOMPARE(resent().size(), 1);
+    QVERIFY2(resent().first().contains(xml) && resent().first().contains(copy), qPrintable(resent().first()));
+    station.Load(copy);
+    QCOMPARE(station.Works().size(), 1);
+    QCOMPARE(WorkItemRecord(station.Works().first(), 0)->iPrintCount[0], 9);
+    QVERIFY2(!QFileInfo::exists(xml) && !QFileInfo::exists(incoming + "/ord"),
+             qPrintable(DiagnosisNotes(station.Records()).join("\n")));
+}
+
+// An order file that carries values under the keys the station writes into
+// its copies (a backup to move it into, its deletion from the listing) is
+// copied without them: the order is listed, not moved or hidden.
+void TestIntakeKiosk::kioskValuesOfStationKeysAreNotCopied()
+{
+    KioskStation station(true);
+    const QString upload = MakeKioskUpload(station.Incoming(), "ord", {PhotoJob(1, {1})});
+    QVERIFY(CKVTool5().WriteProfiles({{"MinilabKiosk", "MoveTo", station.Process() + "/BackupJobPrinted"},
+                                      {"MinilabKiosk", "MoveId", "kiosk"},
+                                      {"BackupKiosk", "DelJob", "1"}},
+                                     upload));
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{copy}, 10000);
+    QCOMPARE(Profile(copy, "MinilabKiosk", "MoveTo"), QString());
+    QCOMPARE(Profile(copy, "MinilabKiosk", "MoveId"), QString());
+    QCOMPARE(Profile(copy, "BackupKiosk", "DelJob"), QString());
+    QCOMPARE(Profile(copy, "JobInfo", "Data_Folder"), QString("ord"));
+}
+
+// Kiosk B sends an order under the order-file name of kiosk A's listed
+// order, with a data folder of its own: it is a new order, listed beside
+// A's under a copy name of its own, with a row. A re-send of B's order
+// replaces B's copy only. Sent by the copy thread's own hand, or by two
+// kiosks' sessions through the station's FTP server at once.
+void TestIntakeKiosk::twoKiosksUnderOneOrderFileName_data()
+{
+    QTest::addColumn<bool>("bFtp");
+    QTest::newRow("written into the incoming folder") << false;
+    QTest::newRow("two FTP sessions") << true;
+}
+
+void TestIntakeKiosk::twoKiosksUnderOneOrderFileName()
+{
+    QFETCH(bool, bFtp);
+    QTemporaryDir kiosks;
+    const QString sentA = MakeKioskUpload(kiosks.path(), "A", {PhotoJob(1, {2})});
+    const QString sentB = MakeKioskUpload(kiosks.path(), "B", {PhotoJob(1, {3, 1})});
+    KioskStation station(true);
+    const QString xml = station.Incoming() + "/xml/ord.xml";
+    KioskFtpServer server;
+    ftptest::RawFtp kioskA, kioskB;
+    if (bFtp) {
+        QVERIFY(server.Start(station.Incoming()));
+        QVERIFY(kioskA.Connect(server.Port()).startsWith("220") && kioskA.Login("Kelv", "9617"));
+        QVERIFY(kioskB.Connect(server.Port()).startsWith("220") && kioskB.Login("Kelv", "9617"));
+    }
+    auto send = [&](ftptest::RawFtp& session, const QString& strData, const QString& strSent) {
+        if (bFtp)
+            return SendThroughFtp(session, kiosks.path(), strData, strSent, "ord.xml");
+        for (const QString& strName : QDir(kiosks.path() + "/" + strData).entryList(QDir::Files))
+            if (!Write(station.Incoming() + "/" + strData + "/" + strName, Read(kiosks.path() + "/" + strData + "/" + strName)))
+                return false;
+        return Write(xml, Read(strSent));
+    };
+    auto rows = [&] { return DiagnosisNotes(station.Records()).join("\n"); };
+    QVERIFY(send(kioskA, "A", sentA));
+    const QString copyA = station.Jobs() + "/xml/ord.xml";
+    QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{copyA}, 10000);
+    QVERIFY(send(kioskB, "B", sentB));
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders().size() == 2,
+                              qPrintable(station.CopiedOrders().join(",") + "\n" + rows()), 10000);
+    QCOMPARE(station.CopiedOrders().first(), copyA);
+    const QString copyB = station.CopiedOrders().last();
+    QCOMPARE(QFileInfo(copyB).path(), station.Jobs() + "/xml");
+    QCOMPARE(Profile(copyA, "JobInfo", "Data_Folder"), QString("A"));
+    QCOMPARE(Profile(copyB, "JobInfo", "Data_Folder"), QString("B"));
+    const QStringList told = DiagnosisNotes(station.Records()).filter("a new order");
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().contains(xml) && told.first().contains(copyA) && told.first().contains(copyB),
+             qPrintable(told.first()));
+    // Kiosk B corrects its order: its copy is replaced, A's is not.
+    QByteArray corrected = Read(sentB);
+    corrected.replace("<Key data=\"3\">Order_Copy1</Key>", "<Key data=\"5\">Order_Copy1</Key>");
+    QVERIFY(Write(sentB, corrected));
+    QVERIFY(send(kioskB, "B", sentB));
+    QTRY_VERIFY2_WITH_TIMEOUT(Profile(copyB, "Job0", "Order_Copy1") == "5", qPrintable(rows()), 10000);
+    QCOMPARE(station.CopiedOrders(), (QStringList{copyA, copyB}));
+    QCOMPARE(Profile(copyA, "Job0", "Order_Copy1"), QString("2"));
+    QCOMPARE(Profile(copyA, "JobInfo", "Data_Folder"), QString("A"));
+    // Each is a work of its own pictures, and each upload goes with its load.
+    station.Load(copyA);
+    station.Load(copyB);
+    QCOMPARE(station.Works().size(), 2);
+    QCOMPARE(station.Works().at(0)->pItemList->GetItemCnt(), 1);
+    QCOMPARE(WorkItemRecord(station.Works().at(0), 0)->iPrintCount[0], 2);
+    QCOMPARE(station.Works().at(1)->pItemList->GetItemCnt(), 2);
+    QCOMPARE(WorkItemRecord(station.Works().at(1), 0)->iPrintCount[0], 5);
+    QVERIFY2(!QFileInfo::exists(station.Incoming() + "/A") && !QFileInfo::exists(station.Incoming() + "/B") &&
+                 !QFileInfo::exists(xml),
+             qPrintable(FilesBelow(station.Incoming()).join(",") + "\n" + rows()));
+}
+
+// The operator loads a listed order while its re-send (the first picture
+// another, its 2 copies now 9) is being copied over it: at each step of
+// that copy the load makes a work of one whole order, the earlier or the
+// re-sent one, and the copy then stays as the work was made of it (the
+// re-send waits for it, with a row), and an order in a work is not listed.
+void TestIntakeKiosk::loadDuringAReSentCopy_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("when the job is taken") << int(CCopyThread::CopyStep::Begun);
+    QTest::newRow("after the look at the upload") << int(CCopyThread::CopyStep::Looked);
+    QTest::newRow("after the judgement") << int(CCopyThread::CopyStep::Judged);
+    QTest::newRow("after its first file is written") << int(CCopyThread::CopyStep::FileWritten);
+    QTest::newRow("after its files are written") << int(CCopyThread::CopyStep::Copied);
+    QTest::newRow("after its files are in place") << int(CCopyThread::CopyStep::Placed);
+}
+
+void TestIntakeKiosk::loadDuringAReSentCopy()
+{
+    QFETCH(int, step);
+    QTemporaryDir kiosk;
+    KioskJob job = PhotoJob(1, {2, 1});
+    const QString first = job.pictures[0].strImage;
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job});
+    KioskStation station(true);
+    const QString xml = station.Incoming() + "/xml/ord.xml";
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    QVERIFY(!SendDataFolder(kiosk.path(), station.Incoming()).isEmpty());
+    QVERIFY(Write(xml, Read(sent)));
+    QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{copy}, 10000);
+    const QByteArray before = Read(station.Jobs() + "/ord/" + first);
+    const QByteArray after = EncodeJpeg(MakePicture(48, 32, Qt::darkRed));
+    QVERIFY(!before.isEmpty() && before != after);
+    // The hook holds copies: it runs in the copy thread.
+    const auto pHeld = std::make_shared<HeldStep>();
+    const auto pTaken = std::make_shared<std::atomic_bool>(false);
+    station.Copy()->SetStepHook([=](CCopyThread::CopyStep at, const QString& strXml) {
+        if (int(at) == step && strXml == xml && !pTaken->exchange(true))
+            pHeld->Hold();
+    });
+    QByteArray corrected = Read(sent);
+    corrected.replace("<Key data=\"2\">Order_Copy1</Key>", "<Key data=\"9\">Order_Copy1</Key>");
+    QVERIFY(Write(station.Incoming() + "/ord/" + first, after));
+    QVERIFY(Write(xml, corrected));
+    QTRY_VERIFY_WITH_TIMEOUT(pHeld->Reached(), 10000);
+    station.Load(copy);
+    station.TakeWaitingKioskOrder(copy);
+    pHeld->Go();
+    QCOMPARE(station.Works().size(), 1);
+    MINILAB_WORK_INFO* pWork = station.Works().first();
+    const int iCopies = WorkItemRecord(pWork, 0)->iPrintCount[0];
+    QVERIFY2(iCopies == 2 || iCopies == 9, qPrintable(QString::number(iCopies)));
+    const bool bEarlier = iCopies == 2;
+    auto state = [&] {
+        return QStringLiteral("work of %1 copies; copy %2 copies, first picture %3; queued %4, waiting %5, listed %6\n%7")
+            .arg(iCopies)
+            .arg(Profile(copy, "Job0", "Order_Copy1"))
+            .arg(Read(station.Jobs() + "/ord/" + first) == before  ? "as before"
+                 : Read(station.Jobs() + "/ord/" + first) == after ? "re-sent"
+                                                                   : "other")
+            .arg(station.Copy()->QueuedJobs())
+            .arg(station.Copy()->WaitingJobs())
+            .arg(station.CopiedOrders().join(","))
+            .arg(DiagnosisNotes(station.Records()).join("\n"));
+    };
+    // The earlier order's work: the re-send waits for it, named in a row.
+    // The re-sent order's work: nothing is left to copy.
+    QTRY_VERIFY2_WITH_TIMEOUT(station.Copy()->QueuedJobs() == 0 &&
+                                  station.Copy()->WaitingJobs() == (bEarlier ? 1 : 0) &&
+                                  (!bEarlier || DiagnosisNotes(station.Records()).join("\n").contains("ord.xml was sent again")),
+                              qPrintable(state()), 10000);
+    QVERIFY2(Profile(copy, "Job0", "Order_Copy1") == (bEarlier ? "2" : "9"), qPrintable(state()));
+    QVERIFY2(Read(station.Jobs() + "/ord/" + first) == (bEarlier ? before : after), qPrintable(state()));
+    QVERIFY2(station.CopiedOrders().isEmpty(), qPrintable(state()));
+}
+
+// The station ends while an order of 200 pictures is about to be judged:
+// the judging stops between two files, on one core (where the judging of
+// the pictures side by side does nothing) as on every core, and the copy
+// thread ends within the end's bound.
+void TestIntakeKiosk::stopEndsTheJudging_data()
+{
+    QTest::addColumn<bool>("bOneCore");
+    QTest::newRow("one core") << true;
+    QTest::newRow("every core") << false;
+}
+
+void TestIntakeKiosk::stopEndsTheJudging()
+{
+    QFETCH(bool, bOneCore);
+    cpu_set_t cores;
+    QCOMPARE(::sched_getaffinity(0, sizeof cores, &cores), 0);
+    const auto restore = qScopeGuard([cores] { ::sched_setaffinity(0, sizeof cores, &cores); });
+    if (bOneCore) {
+        // The threads started from here on inherit the test thread's core.
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &cores)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        QCOMPARE(::sched_setaffinity(0, sizeof one, &one), 0);
+        QCOMPARE(QThread::idealThreadCount(), 1);
+    }
+    QTemporaryDir kiosk;
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {PhotoJob(1, QList<int>(200, 1))});
+    KioskStation station(true);
+    const QString xml = station.Incoming() + "/xml/ord.xml";
+    const auto pHeld = std::make_shared<HeldStep>();
+    const auto pTaken = std::make_shared<std::atomic_bool>(false);
+    station.Copy()->SetStepHook([=](CCopyThread::CopyStep at, const QString& strXml) {
+        if (at == CCopyThread::CopyStep::Looked && strXml == xml && !pTaken->exchange(true))
+            pHeld->Hold();
+    });
+    QCOMPARE(SendDataFolder(kiosk.path(), station.Incoming()).size(), 200);
+    QVERIFY(Write(xml, Read(sent)));
+    QTRY_VERIFY_WITH_TIMEOUT(pHeld->Reached(), 20000);
+    // The end is asked for once the upload has been looked at, before any
+    // of its pictures is judged.
+    QVERIFY(!station.Copy()->StopAndWait(0));
+    const qint64 llDecodes = station.Copy()->Decodes();
+    pHeld->Go();
+    // The station's end gives its threads 10 s.
+    QVERIFY(station.Copy()->StopAndWait(10000));
+    QVERIFY2(station.Copy()->Decodes() - llDecodes <= 1,
+             qPrintable(QStringLiteral("%1 pictures judged after the stop").arg(station.Copy()->Decodes() - llDecodes)));
+    QVERIFY(!QFileInfo::exists(station.Jobs() + "/xml/ord.xml"));
 }
 
 // An order whose named files never all arrive whole is copied as it stands

@@ -7,6 +7,7 @@
 #include "FolderWatch.h"
 #include "FileSizeLimit.h"
 #include "IntakeTestSupport.h"
+#include "KVTool5.h"
 #include "KioskOrders.h"
 #include "PhotoFiles.h"
 
@@ -328,7 +329,11 @@ void TestIntakeThreads::copyThreadReplacesPicturesKeepsOrderCopy()
 {
     CopyFixture f;
     const QString xml = f.Upload("ord", 1);
-    QVERIFY(Write(f.strJobs + "/xml/ord.xml", "the station's own copy"));
+    // The copy of the same order file, into which the station wrote its
+    // own keys.
+    QVERIFY(QFile::copy(xml, f.strJobs + "/xml/ord.xml"));
+    QVERIFY(CKVTool5().WriteProfile("BackupKiosk", "JobAttributeType", "0", f.strJobs + "/xml/ord.xml"));
+    const QByteArray stationCopy = Read(f.strJobs + "/xml/ord.xml");
     QVERIFY(Write(f.strJobs + "/ord/p1.jpg", "an older picture"));
     CCopyThread copy;
     const auto stop = qScopeGuard([&] { copy.StopAndWait(); });
@@ -338,7 +343,7 @@ void TestIntakeThreads::copyThreadReplacesPicturesKeepsOrderCopy()
     copy.StartIfIdle();
     QVERIFY(spy.wait(10000));
     QCOMPARE(Read(f.strJobs + "/ord/p1.jpg"), Read(f.strIncome + "/ord/p1.jpg"));
-    QCOMPARE(Read(f.strJobs + "/xml/ord.xml"), QByteArray("the station's own copy"));
+    QCOMPARE(Read(f.strJobs + "/xml/ord.xml"), stationCopy);
     QVERIFY(copy.StopAndWait(5000));
 }
 

@@ -37,6 +37,12 @@ QString Profile(const QString& strFile, const QString& strSection, const QString
     return v;
 }
 
+QByteArray ReadAll(const QString& strPath)
+{
+    QFile file(strPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList FilesBelow(const QString& strFolder)
 {
     QStringList lst;
@@ -116,6 +122,8 @@ private slots:
     void kioskJpegPrintsItsDecodedPixels();
     void orderFileBeforeItsPicturesPrints();
     void missingPicturesOrderPrintsTheRest();
+    void printedOrderIsNotListedAgain_data();
+    void printedOrderIsNotListedAgain();
 };
 
 void RoadKioskTest::parsesKiosk()
@@ -554,6 +562,70 @@ void RoadKioskTest::missingPicturesOrderPrintsTheRest()
     // The refused uploads stay where they arrived.
     for (const char* pszName : {"evilUp.xml", "evilPrice.xml"})
         QVERIFY2(QFileInfo::exists(p.strIncoming + "/xml/" + pszName), pszName);
+}
+
+// A kiosk order printed and moved into its backup, then the station started
+// again on the same home and incoming folder: nothing is listed the second
+// time, also for an order file not named after its data folder and for an
+// order copied as it stood whose missing picture came after its copy. The
+// load removed the upload it loaded.
+void RoadKioskTest::printedOrderIsNotListedAgain_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("order file not named after its data folder") << "named otherwise";
+    QTest::newRow("copied as it stood") << "as it stood";
+}
+
+void RoadKioskTest::printedOrderIsNotListedAgain()
+{
+    QFETCH(QString, kind);
+    KioskRoadPlaces p;
+    QVERIFY(p.Prepare());
+    QString xml = MakeKioskUpload(p.strIncoming, "orderN", {Job(1, 3, "n")}, {}, 400);
+    QByteArray late;
+    if (kind == "named otherwise") {
+        QVERIFY(QFile::rename(xml, p.strIncoming + "/xml/kiosk7-0042.xml"));
+        xml = p.strIncoming + "/xml/kiosk7-0042.xml";
+    } else {
+        late = ReadAll(p.strIncoming + "/orderN/n2.jpg");
+        QVERIFY(!late.isEmpty() && QFile::remove(p.strIncoming + "/orderN/n2.jpg"));
+    }
+    CCopyThread::SetDefaultQuietTime(1500);
+    const auto quiet = qScopeGuard([] { CCopyThread::SetDefaultQuietTime(CCopyThread::kQuietMs); });
+    const QString copy = p.strJobs + "/xml/" + QFileInfo(xml).fileName();
+    bool bCopied = false;
+    RoadSummary first;
+    const int iFirst = RunRoad(p.Options({{"SN-1", {"4x6"}}}), &first, [&](C837MiniLab& station) {
+        bCopied = QTest::qWaitFor([&] { return station.CopiedKioskOrders().contains(copy); }, 20000);
+        // The picture that never came in time arrives after the copy.
+        if (!late.isEmpty()) {
+            QFile file(p.strIncoming + "/orderN/n2.jpg");
+            bCopied = bCopied && file.open(QIODevice::WriteOnly) && file.write(late) == late.size();
+        }
+    });
+    QVERIFY(bCopied);
+    QVERIFY2(iFirst == 0, qPrintable(first.toJson() + " " + first.lstMessages.join("; ")));
+    QCOMPARE(first.iKioskOrders, 1);
+    QCOMPARE(first.iBackedUp, 1);
+    // The station again, on the same folders: no order arrives.
+    RoadOptions again = p.Options({{"SN-1", {"4x6"}}});
+    again.bResume = true;
+    RoadSummary second;
+    bool bSettled = false;
+    const int iSecond = RunRoad(again, &second, [&](C837MiniLab& station) {
+        // Whatever the start finds of the order has been copied, refused or
+        // left waiting for good before the orders are offered.
+        bSettled = QTest::qWaitFor(
+            [&] {
+                CCopyThread* pCopy = station.CopyThread();
+                return pCopy && pCopy->QueuedJobs() == 0 && pCopy->WaitingJobs() == 0 && !pCopy->isRunning();
+            },
+            20000);
+    });
+    QVERIFY(bSettled);
+    QVERIFY2(iSecond == 0 && second.iKioskOrders == 0 && second.iOffered == 0 && second.iPages == 0,
+             qPrintable(second.toJson() + " " + FilesBelow(p.strIncoming).join(",")));
+    QCOMPARE(FilesBelow(p.strIncoming), QStringList());
 }
 
 QTEST_MAIN(RoadKioskTest)
