@@ -75,4 +75,17 @@ bool MakeSceneFile(const QString& strPath, int w, int h)
     return r == 1;
 }
 
+bool Write(const QString& strPath, const QByteArray& bytes)
+{
+    QDir().mkpath(strPath.left(strPath.lastIndexOf(QLatin1Char('/'))));
+    QFile f(strPath);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+
+QByteArray Read(const QString& strPath)
+{
+    QFile f(strPath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 } // namespace tessel::test

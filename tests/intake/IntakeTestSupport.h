@@ -6,6 +6,7 @@
 // that nothing was written outside the station's folders), a key of an
 // order or settings file, and a scene file with one photo.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,10 @@ QStringList FilesBelow(const QString& strFolder);
 QString ProfileValue(const QString& strFile, const QString& strSection, const QString& strKey);
 // Writes a scene of w x h with one dark cyan photo to strPath.
 bool MakeSceneFile(const QString& strPath, int w, int h);
+// Writes bytes to strPath whole (its folder made, an earlier file replaced).
+bool Write(const QString& strPath, const QByteArray& bytes);
+// The bytes of strPath, empty when it cannot be read.
+QByteArray Read(const QString& strPath);
 
 } // namespace tessel::test
 

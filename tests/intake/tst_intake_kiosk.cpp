@@ -48,19 +48,6 @@ using namespace tessel::intake;
 
 namespace {
 
-bool Write(const QString& strPath, const QByteArray& bytes)
-{
-    QDir().mkpath(strPath.left(strPath.lastIndexOf(QLatin1Char('/'))));
-    QFile f(strPath);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray Read(const QString& strPath)
-{
-    QFile f(strPath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QString Profile(const QString& strFile, const QString& strSection, const QString& strKey)
 {
     CKVTool5 tool;

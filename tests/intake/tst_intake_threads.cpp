@@ -26,19 +26,6 @@ using namespace tessel::test;
 
 namespace {
 
-bool Write(const QString& strPath, const QByteArray& bytes)
-{
-    QDir().mkpath(strPath.left(strPath.lastIndexOf(QLatin1Char('/'))));
-    QFile f(strPath);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
-}
-
-QByteArray Read(const QString& strPath)
-{
-    QFile f(strPath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 QStringList Reported(const QSignalSpy& spy)
 {
     QStringList lst;
