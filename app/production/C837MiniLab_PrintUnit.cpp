@@ -293,14 +293,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         // The prints of a photo that cannot be read are counted so that the
         // job can end; the records say that they were not made.
         auto skipUnreadable = [&] {
-            {
-                QWriteLocker progress(&slot.progressLock);
-                pJob->iPrinted += iCopies;
-            }
-            {
-                QWriteLocker state(&slot.stateLock);
-                slot.iDoneCount += iCopies;
-            }
+            CountSkippedPrints(slot, pJob, iCopies);
             InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
                                   QStringLiteral("%1 %2: %3 cannot be read, %4 prints skipped")
                                       .arg(pJob->strOrderSN, SizeClassName(k), strPath)

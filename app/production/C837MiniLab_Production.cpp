@@ -378,14 +378,7 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
                         // skipped, so that the job completes and ends.
                         const int iMissing = pJob->iCount - doneCount();
                         if (iMissing > 0) {
-                            {
-                                QWriteLocker progress(&slot.progressLock);
-                                pJob->iPrinted += iMissing;
-                            }
-                            {
-                                QWriteLocker state(&slot.stateLock);
-                                slot.iDoneCount += iMissing;
-                            }
+                            CountSkippedPrints(slot, pJob, iMissing);
                             InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
                                                   QStringLiteral("%1 %2: %3 of %4")
                                                       .arg(pJob->strOrderSN, SizeClassName(iSizeSlot))

@@ -130,6 +130,16 @@ void CountPrinterAttempt(MINILAB_PRINTER_SLOT& slot, bool bUnitDone)
     }
 }
 
+void CountSkippedPrints(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, int iPrints)
+{
+    {
+        QWriteLocker progress(&slot.progressLock);
+        pJob->iPrinted += iPrints;
+    }
+    QWriteLocker state(&slot.stateLock);
+    slot.iDoneCount += iPrints;
+}
+
 void AdvanceJobPosition(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, bool bNextImage)
 {
     if (!pJob)

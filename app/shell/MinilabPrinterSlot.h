@@ -176,6 +176,12 @@ void CountJobAttempt(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, bool bU
 // The same for the slot's own counts (progressLock).
 void CountPrinterAttempt(MINILAB_PRINTER_SLOT& slot, bool bUnitDone);
 
+// Counts iPrints prints of a job that will not be made (a photo that
+// cannot be read, pictures passed over) as done, so that the job can end:
+// the job's printed count (progressLock) and the slot's done count
+// (stateLock).
+void CountSkippedPrints(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, int iPrints);
+
 // Moves a job's production position (positionLock): bNextImage goes to the
 // next picture's first copy, else to the next copy. A null job does nothing.
 void AdvanceJobPosition(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, bool bNextImage);

@@ -240,6 +240,25 @@ public:
             m_iAt = m_iHeld;
         }
     }
+    // The code of the next marker, -1 at the end. Any bytes before it are
+    // passed over, and so are a 0xff followed by a 0 byte (a 0xff of
+    // entropy-coded data) and 0xff fill bytes; in a scan's data
+    // (boInScanData) restart markers too.
+    int NextMarker(bool boInScanData)
+    {
+        for (;;) {
+            if (!ToNextFf())
+                return -1;
+            int c = Get();
+            while (c == 0xff)
+                c = Get();
+            if (c < 0)
+                return -1;
+            if (c == 0 || (boInScanData && c >= JPEG_RST0 && c <= JPEG_RST0 + 7))
+                continue;
+            return c;
+        }
+    }
     // The next n bytes into *pBytes.
     bool Take(int n, std::vector<uchar>* pBytes)
     {
@@ -302,19 +321,9 @@ JpegMarkers WalkJpegMarkers(PictureFile* pFile)
         return markers;
     }
     for (;;) {
-        if (iMarker < 0) {
-            // Bytes before a marker are padding; fill bytes of 0xff too.
-            if (!in.ToNextFf())
-                break;
-            int c = in.Get();
-            while (c == 0xff)
-                c = in.Get();
-            if (c < 0)
-                break;
-            if (c == 0)
-                continue;
-            iMarker = c;
-        }
+        // Bytes before a marker are padding; fill bytes of 0xff too.
+        if (iMarker < 0 && (iMarker = in.NextMarker(false)) < 0)
+            break;
         const int m = iMarker;
         iMarker = -1;
         if (m == JPEG_EOI) {
@@ -375,22 +384,8 @@ JpegMarkers WalkJpegMarkers(PictureFile* pFile)
             markers.boTooMuchScanning = true;
             break;
         }
-        // The scan's data, up to the marker after them (a 0xff in them is
-        // followed by a 0 byte, by a restart marker or by more 0xff bytes).
-        for (;;) {
-            if (!in.ToNextFf())
-                break;
-            int c = in.Get();
-            while (c == 0xff)
-                c = in.Get();
-            if (c < 0)
-                break;
-            if (c == 0 || (c >= JPEG_RST0 && c <= JPEG_RST0 + 7))
-                continue;
-            iMarker = c;
-            break;
-        }
-        if (iMarker < 0)
+        // The scan's data, up to the marker after them.
+        if ((iMarker = in.NextMarker(true)) < 0)
             break;
     }
     markers.boUnreadable = pFile->Failed();

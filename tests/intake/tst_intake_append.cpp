@@ -23,12 +23,6 @@ using namespace tessel::test;
 
 namespace {
 
-QByteArray Read(const QString& strPath)
-{
-    QFile f(strPath);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // The station with its monitor watching the incoming folder.
 class AppendStation : public C837MiniLab
 {

@@ -402,6 +402,10 @@ private:
         double dRotate = 0;
         bool boMirror = false;
     };
+    // Gives the item the thumbnail read from the angle dEarlier, with the
+    // turn dTurned made since (already applied to read.image) on top.
+    static void TakeThumbRead(tagLIST_ITEM* pItem, const ThumbRead& read, bool boTemp, double dEarlier,
+                              double dTurned);
     ThumbRead ReadThumb(const QString& strPath, double dEarlier, bool boUseExif, bool boAutoRotate, int iBoxW,
                         int iBoxH, const QSize& printSize, tagLIST_ITEM* pItem, int iIndex, ThumbCallback pfnCallback,
                         bool boUseEmbedded = true);

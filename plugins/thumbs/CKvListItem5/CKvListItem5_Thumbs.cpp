@@ -368,6 +368,22 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
     return P;
 }
 
+void CKvListItem5::TakeThumbRead(tagLIST_ITEM* pItem, const ThumbRead& read, bool boTemp, double dEarlier,
+                                 double dTurned)
+{
+    pItem->imgThumb = read.image;
+    pItem->boTempThumb = boTemp;
+    pItem->boBlankThumb = false;
+    if (read.iOrientation >= 0)
+        pItem->iOrientation = read.iOrientation;
+    if (read.size.isValid())
+        pItem->iWidth = read.size.width(), pItem->iHeight = read.size.height();
+    pItem->dRotateBeforeRead = dEarlier;
+    pItem->dRotateRead = read.dRotate;
+    pItem->dRotate = read.dRotate + dTurned;
+    pItem->boMirror = read.boMirror;
+}
+
 // The thumbnail of the photo's own pixels in place of the embedded one the
 // item shows, read as the first read would read the whole file from the
 // angle dEarlier; the turns made since that read stay on top. Nothing
@@ -390,17 +406,7 @@ QImage CKvListItem5::ReplacePlaceholder(int iIndex, tagLIST_ITEM* pItem, const Q
             const double dTurned = pItem->dRotate - pItem->dRotateRead;
             if (NotWholeTurn(dTurned))
                 RotateImage(read.image, dTurned);
-            pItem->imgThumb = read.image;
-            pItem->boTempThumb = false;
-            pItem->boBlankThumb = false;
-            if (read.iOrientation >= 0)
-                pItem->iOrientation = read.iOrientation;
-            if (read.size.isValid())
-                pItem->iWidth = read.size.width(), pItem->iHeight = read.size.height();
-            pItem->dRotateBeforeRead = dEarlier;
-            pItem->dRotateRead = read.dRotate;
-            pItem->dRotate = read.dRotate + dTurned;
-            pItem->boMirror = read.boMirror;
+            TakeThumbRead(pItem, read, false, dEarlier, dTurned);
             boReplaced = true;
         } else if (!read.image.isNull() && pItem->boTempThumb) {
             // Turned or given another picture while the file was read: the
@@ -729,19 +735,8 @@ bool CKvListItem5::RefreshItemAt(int iIndex, tagLIST_ITEM* pItem)
         ListLocker locker(&m_lock);
         if (!m_setLive.contains(pItem))
             return false;
-        if (!read.image.isNull()) {
-            pItem->imgThumb = read.image;
-            pItem->boBlankThumb = false;
-            pItem->boTempThumb = read.boTemp;
-            if (read.iOrientation >= 0)
-                pItem->iOrientation = read.iOrientation;
-            if (read.size.isValid())
-                pItem->iWidth = read.size.width(), pItem->iHeight = read.size.height();
-            pItem->dRotateBeforeRead = dEarlier;
-            pItem->dRotateRead = read.dRotate;
-            pItem->dRotate = read.dRotate + dTurned;
-            pItem->boMirror = read.boMirror;
-        }
+        if (!read.image.isNull())
+            TakeThumbRead(pItem, read, read.boTemp, dEarlier, dTurned);
         pItem->llFileSize = llNow;
     }
     if (m_boReadNotify)
