@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include "ThreadHandOver.h"
+
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QThread>
@@ -77,6 +80,45 @@ void TemporaryPlaces::Set(const char* name, const QString& value)
 {
     m_saved.append({QByteArray(name), qEnvironmentVariableIsSet(name) ? qgetenv(name) : QByteArray()});
     qputenv(name, value.toLocal8Bit());
+}
+
+namespace {
+
+const QEvent::Type kPostedCall = QEvent::Type(QEvent::registerEventType());
+
+// The call travels in the event, written before it is posted and read after
+// it is taken, both marked on the event's address.
+class PostedCallEvent : public QEvent
+{
+public:
+    explicit PostedCallEvent(std::function<void()> fn) : QEvent(kPostedCall), m_fn(std::move(fn)) {}
+    std::function<void()> m_fn;
+};
+
+// Lives on the target's thread for one call, then goes.
+class PostedCallReceiver : public QObject
+{
+public:
+    bool event(QEvent* pEvent) override
+    {
+        if (pEvent->type() != kPostedCall)
+            return QObject::event(pEvent);
+        tessel::HandOverAcquire(pEvent);
+        static_cast<PostedCallEvent*>(pEvent)->m_fn();
+        deleteLater();
+        return true;
+    }
+};
+
+} // namespace
+
+void PostCall(QObject* pTarget, std::function<void()> fn)
+{
+    auto* pReceiver = new PostedCallReceiver;
+    pReceiver->moveToThread(pTarget->thread());
+    auto* pEvent = new PostedCallEvent(std::move(fn));
+    tessel::HandOverRelease(pEvent);
+    QCoreApplication::postEvent(pReceiver, pEvent);
 }
 
 bool WaitWithoutEvents(const std::function<bool()>& done, int iMs)

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -65,6 +66,13 @@ QString BuiltProgramFolder();
 // handler would (or a worker thread held inside a hook). False on the
 // deadline.
 bool WaitWithoutEvents(const std::function<bool()>& done, int iMs);
+
+// Runs fn on pTarget's thread from its event loop, as a queued call to
+// pTarget does, with the hand-over marked for the thread checker: Qt's own
+// queue of a queued call cannot be followed by it, so the values a lambda
+// carries across would be reported as racing. For hooks that call the
+// station from a worker thread.
+void PostCall(QObject* pTarget, std::function<void()> fn);
 
 } // namespace tessel::test
 

@@ -393,8 +393,7 @@ void TestIntakeBackupQueue::returnIsNotCutByTheQuotaRemovals()
         return Seen(events, BackupStep::Queued, "/xml/ord.xml", 1) || Seen(events, BackupStep::QuotaRemoved, "/back");
     });
     hold.onHeld = [&station, xml, backup] {
-        QMetaObject::invokeMethod(
-            &station, [&station, xml, backup] { station.moveXmlToFolder(xml, backup, false); }, Qt::QueuedConnection);
+        PostCall(&station, [&station, xml, backup] { station.moveXmlToFolder(xml, backup, false); });
     };
     station.loadOXM({{backup + "/xml/back.xml", {}}}, 2);
     QVERIFY(hold.Held());

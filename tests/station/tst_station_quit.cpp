@@ -241,13 +241,10 @@ void StationQuitTest::secondServiceCheckJoinsTheFirst()
         if (bPosted.exchange(true))
             return;
         // The check's worker goes on once the second error is being handled.
-        QMetaObject::invokeMethod(
-            pStation,
-            [pStation, &bSecond] {
-                bSecond = true;
-                pStation->tcpError(8, 1);
-            },
-            Qt::QueuedConnection);
+        tessel::test::PostCall(pStation, [pStation, &bSecond] {
+            bSecond = true;
+            pStation->tcpError(8, 1);
+        });
         WaitWithoutEvents([&] { return bSecond.load(); }, 30000);
     });
     const auto unrecord = qScopeGuard([] { tessel::SetPauseRecorder(tessel::PauseRecorder()); });
