@@ -339,8 +339,9 @@ private slots:
         const QString prints = QStringLiteral("-");
         JpegKind progressiveKind;
         progressiveKind.boProgressive = true;
-        const QList<QPair<const char*, QByteArray>> photos = {
-            {"baseline", EncodePhotoJpeg(640, 480, JpegKind())}, {"progressive", EncodePhotoJpeg(640, 480, progressiveKind)}};
+        const QByteArray baseline = EncodePhotoJpeg(640, 480, JpegKind());
+        const QByteArray progressive = EncodePhotoJpeg(640, 480, progressiveKind);
+        const QList<QPair<const char*, QByteArray>> photos = {{"baseline", baseline}, {"progressive", progressive}};
         for (const auto& [kindName, jpeg] : photos) {
             const QByteArray k(kindName);
             QTest::newRow(k + " motion photo, a video of 1 MB") << "photo.jpg" << MotionPhoto(jpeg, video) << false
@@ -371,7 +372,8 @@ private slots:
         const QByteArray lzw = EncodeTiff(scan, QImage::Format_RGB888, true);
         QTest::newRow("LZW TIFF") << "scan.tif" << lzw << false << prints;
         QTest::newRow("LZW TIFF cut at half") << "scan.tif" << tessel::test::CutShort(lzw, 50) << false << QString();
-        QTest::newRow("8-bit RGB TIFF") << "scan.tif" << EncodeTiff(scan, QImage::Format_RGB888, false) << false << prints;
+        QTest::newRow("8-bit RGB TIFF") << "scan.tif" << EncodeTiff(scan, QImage::Format_RGB888, false) << false
+                                        << prints;
         QTest::newRow("16-bit RGB TIFF") << "scan.tif" << EncodeTiff(scan, QImage::Format_RGBX64, false) << false
                                          << prints;
         QTest::newRow("8-bit grey TIFF") << "scan.tif" << EncodeTiff(scan, QImage::Format_Grayscale8, false) << false
