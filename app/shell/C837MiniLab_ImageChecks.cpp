@@ -1,6 +1,7 @@
 // Turning chosen paths (files and folders) into items of a work's item list:
 // the probing check with the warning for pictures that cannot be imported
-// (unreadable, or not whole: cut short or damaged),
+// (unreadable, or not whole: cut short or damaged; too large for the
+// station or not readable at all, each named so),
 // the plain collection of the edit mode, and the order that puts very large
 // pictures last.
 
@@ -57,8 +58,11 @@ bool C837MiniLab::CheckImageFiles(QStringList lstFiles, bool bScanSubFolder, CKv
     }
     bool bReported = false;
     int iAccepted = 0;
-    auto report = [&](const QString& strPath) {
-        m_warningInfo.strFileList += strPath + QLatin1Char('\n');
+    // A picture the warning's words would misname (one too large for the
+    // station, one that cannot be read) carries its own after its path.
+    auto report = [&](const QString& strPath, const QString& strNote) {
+        m_warningInfo.strFileList +=
+            (strNote.isEmpty() ? strPath : strPath + QStringLiteral(" - ") + strNote) + QLatin1Char('\n');
         bReported = true;
     };
     auto add = [&](const QString& strPath) {
@@ -97,14 +101,15 @@ bool C837MiniLab::CheckImageFiles(QStringList lstFiles, bool bScanSubFolder, CKv
     // the operator's input held; the station's end stops it, and then
     // nothing is taken or named.
     QList<bool> unreadable;
-    if (!tessel::CheckChosenPictures(lstProbed, &unreadable))
+    QStringList notes;
+    if (!tessel::CheckChosenPictures(lstProbed, &unreadable, &notes))
         return false;
     for (int i = 0; i < probes.size(); ++i) {
         const Probe& probe = probes.at(i);
         if (!unreadable.at(i))
             add(probe.strPath);
         else if (!probe.bInFolder || tessel::ReportedInChosenFolder(probe.strPath))
-            report(probe.strPath);
+            report(probe.strPath, notes.at(i));
     }
     m_warningInfo.bLanguage = m_byLanguage;
     m_warningInfo.strAppDir = m_strAppFolder;

@@ -10,7 +10,9 @@ struct MINILAB_WARNING_INFO
 {
     unsigned char bLanguage = 1; // the main window's language identifier
     QString strAppDir;           // the program folder
-    QString strFileList;         // the unusable files, each followed by "\n"
+    // The unusable files, each followed by "\n"; one too large for the station
+    // or unreadable with its note after its path.
+    QString strFileList;
 };
 
 #endif

@@ -53,9 +53,18 @@ QSize ProbeChosenPictureSize(const QString& strPath)
     return reader.size();
 }
 
-bool ChosenPictureUnreadable(const QString& strPath)
+bool ChosenPictureUnreadable(const QString& strPath, QString* pstrNote)
 {
-    return ProbeChosenPictureSize(strPath).height() == -1 || !kvimaging::PictureFileIsWhole(strPath);
+    if (pstrNote)
+        pstrNote->clear();
+    if (ProbeChosenPictureSize(strPath).height() == -1)
+        return true;
+    const kvimaging::PictureJudgement judged = kvimaging::JudgePictureFile(strPath);
+    if (pstrNote && judged.verdict == kvimaging::PictureVerdict::TooLarge)
+        *pstrNote = QStringLiteral("too large: ") + judged.strReason;
+    else if (pstrNote && judged.verdict == kvimaging::PictureVerdict::Unreadable)
+        *pstrNote = judged.strReason;
+    return judged.verdict != kvimaging::PictureVerdict::Whole;
 }
 
 namespace {
@@ -66,10 +75,13 @@ std::function<void(const QString&)> g_checkHook;
 
 void SetChosenPictureCheckHook(std::function<void(const QString&)> hook) { g_checkHook = std::move(hook); }
 
-QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths, intake::FileWorkProgress* pProgress)
+QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths, intake::FileWorkProgress* pProgress,
+                                     QStringList* pNotes)
 {
     const int n = int(lstPaths.size());
     std::vector<char> unreadable(size_t(n), 0);
+    // Each thread writes only the notes of the pictures it probes.
+    std::vector<QString> notes(static_cast<size_t>(n));
     std::atomic<int> next{0};
     if (pProgress)
         pProgress->BeginStep(0, n);
@@ -80,7 +92,7 @@ QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths, intake::FileWo
                 return;
             if (g_checkHook)
                 g_checkHook(lstPaths.at(i));
-            unreadable[size_t(i)] = ChosenPictureUnreadable(lstPaths.at(i)) ? 1 : 0;
+            unreadable[size_t(i)] = ChosenPictureUnreadable(lstPaths.at(i), &notes[size_t(i)]) ? 1 : 0;
             if (pProgress)
                 pProgress->Advance();
         }
@@ -99,25 +111,35 @@ QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths, intake::FileWo
     result.reserve(n);
     for (char c : unreadable)
         result.append(c != 0);
+    if (pNotes) {
+        pNotes->clear();
+        for (const QString& strNote : notes)
+            pNotes->append(strNote);
+    }
     return result;
 }
 
-bool CheckChosenPictures(const QStringList& lstPaths, QList<bool>* pUnreadable)
+bool CheckChosenPictures(const QStringList& lstPaths, QList<bool>* pUnreadable, QStringList* pNotes)
 {
     pUnreadable->clear();
+    if (pNotes)
+        pNotes->clear();
     if (lstPaths.isEmpty())
         return true;
     QList<bool> result;
+    QStringList notes;
     // The worker hands its result back only through what it captured; it
     // is read after RunFileWork's return (the worker's end).
     intake::RunFileWork(QStringLiteral("Load File"), {QStringLiteral("Checking the chosen pictures")},
                         [&](intake::FileWorkProgress& progress) {
-                            result = ChosenPicturesUnreadable(lstPaths, &progress);
+                            result = ChosenPicturesUnreadable(lstPaths, &progress, &notes);
                         });
     // A check the station's end stopped holds no result.
     if (result.size() != lstPaths.size())
         return false;
     *pUnreadable = result;
+    if (pNotes)
+        *pNotes = notes;
     return true;
 }
 

@@ -40,14 +40,22 @@ QSize ProbeChosenPictureSize(const QString& strPath);
 
 // A picture cannot be taken when a reader that finds the format itself
 // cannot tell its size, or when the file is not whole (cut short or
-// damaged, kvimaging::PictureFileIsWhole): printed, the part that is
+// damaged, kvimaging::JudgePictureFile): printed, the part that is
 // missing would come out grey.
-bool ChosenPictureUnreadable(const QString& strPath);
+// With pstrNote, what the load-file warning says of it after its path
+// where the warning's own words (damaged, an unsupported format or
+// compression) would misname it: "too large: " and its size for a picture
+// that needs more memory than the station gives a picture, "cannot be
+// read" for a file whose reading failed (a card pulled out, a read error);
+// empty otherwise.
+bool ChosenPictureUnreadable(const QString& strPath, QString* pstrNote = nullptr);
 // ChosenPictureUnreadable of each path, in the paths' order; the pictures
 // are probed on several threads at once (the calling one among them). With
 // pProgress, every picture probed advances it, and a stop asked of it ends
 // the probing before the pictures not yet begun: the result is then empty.
-QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths, intake::FileWorkProgress* pProgress = nullptr);
+// With pNotes, each path's note, in step with the result.
+QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths, intake::FileWorkProgress* pProgress = nullptr,
+                                     QStringList* pNotes = nullptr);
 
 // The load-file check: ChosenPicturesUnreadable of the chosen pictures run
 // beside the GUI thread's event loop (intake::RunFileWork), so that the
@@ -55,7 +63,8 @@ QList<bool> ChosenPicturesUnreadable(const QStringList& lstPaths, intake::FileWo
 // window once it takes longer than a moment, the operator's input held and
 // the busy cursor shown, as for a kiosk load. False when the station's end
 // (the event loops told to quit) stopped it; *pUnreadable is then empty.
-bool CheckChosenPictures(const QStringList& lstPaths, QList<bool>* pUnreadable);
+// With pNotes, each picture's note for the warning (ChosenPictureUnreadable).
+bool CheckChosenPictures(const QStringList& lstPaths, QList<bool>* pUnreadable, QStringList* pNotes = nullptr);
 
 // For tests: called on the check's threads with each picture's path before
 // it is probed; it may block. An empty function removes it. Never set in the

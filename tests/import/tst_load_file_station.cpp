@@ -14,23 +14,30 @@
 #include "CMainCtrlDialog.h"
 #include "CWarningDialog.h"
 #include "CWarningDialogForm.h"
+#include "ChosenPictures.h"
 #include "FileSizeLimit.h"
+#include "HostilePictures.h"
 #include "KVTool5.h"
+#include "KvPictureBudget.h"
+#include "PhonePhotos.h"
 #include "PhotoFiles.h"
 #include "PromptLayer.h"
 #include "RoadDriver.h"
 #include "ShellNamespace.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -79,6 +86,17 @@ void PickOnThePage(CKvFileDialog* pFile, const QStringList& names)
     for (int r = 0; r < pModel->rowCount(); ++r)
         if (names.contains(pModel->item(r)->text()))
             pSelection->select(pModel->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// The file the load-file check finds cut under it while it reads it (a
+// card pulled out): armed by the check itself as it begins the picture, so
+// that no other look at the file meets the cut.
+QString g_strPulledCard;
+std::atomic_bool g_bPullArmed{false};
+void PullCardOnRead(const QString& strPath)
+{
+    if (strPath == g_strPulledCard && g_bPullArmed.exchange(false))
+        QFile::resize(strPath, QFileInfo(strPath).size() / 2);
 }
 
 } // namespace
@@ -302,6 +320,144 @@ private slots:
         pConsole->OpenFileButton->click();
         QCOMPARE(strShownFolder, strCard);
         QCOMPARE(strShownView, strView);
+    }
+
+    // Photos as phones, cameras and scanners write them, chosen in the
+    // load-file dialog: each whole one goes into the work and prints (its
+    // unit is written into its order folder); each that cannot be taken is
+    // named in the warning, a damaged one by its path alone, one too large
+    // for the station with its size and one that cannot be read as such,
+    // never as damaged.
+    void phonePhotosThroughTheLoad_data()
+    {
+        using namespace phonephotos;
+        QTest::addColumn<QString>("strName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("bPulled");    // the card is pulled out while the check reads it
+        QTest::addColumn<QString>("strNamed"); // how the warning names it after its path; "-": it prints
+        const QByteArray video = PhoneVideo(1 << 20);
+        const QString prints = QStringLiteral("-");
+        JpegKind progressiveKind;
+        progressiveKind.boProgressive = true;
+        const QByteArray baseline = EncodePhotoJpeg(640, 480, JpegKind());
+        const QByteArray progressive = EncodePhotoJpeg(640, 480, progressiveKind);
+        const QList<QPair<const char*, QByteArray>> photos = {{"baseline", baseline}, {"progressive", progressive}};
+        for (const auto& [kindName, jpeg] : photos) {
+            const QByteArray k(kindName);
+            QTest::newRow(k + " motion photo, a video of 1 MB") << "photo.jpg" << MotionPhoto(jpeg, video) << false
+                                                                << prints;
+            QTest::newRow(k + " with a phone's trailer") << "photo.jpg" << PhoneTrailer(jpeg, video) << false << prints;
+            QTest::newRow(k + " with 64 KB of maker data after its end")
+                << "photo.jpg" << jpeg + NoiseBytes(64 << 10) << false << prints;
+            QTest::newRow(k + " with 8 bytes of padding before its end")
+                << "photo.jpg" << PaddedBeforeEnd(jpeg, 8) << false << prints;
+            QTest::newRow(k + " with 2 bytes between header segments")
+                << "photo.jpg" << PaddedBetweenSegments(jpeg, 2) << false << prints;
+            QTest::newRow(k + " cut at half") << "photo.jpg" << tessel::test::CutShort(jpeg, 50) << false << QString();
+            QTest::newRow(k + " cut at 90% of its picture data") << "photo.jpg" << PictureDataCut(jpeg, 90) << false
+                                                                 << QString();
+            QTest::newRow(k + " cut at half, a video after the cut")
+                << "photo.jpg" << tessel::test::CutShort(jpeg, 50) + video << false << QString();
+            QTest::newRow(k + ", the card pulled out while it is checked") << "photo.jpg" << jpeg << true
+                                                                           << "cannot be read";
+        }
+        static const QByteArray large = EncodePhotoJpeg(12000, 9000, JpegKind());
+        QTest::newRow("12000 x 9000 baseline") << "large.jpg" << large << false << prints;
+        QTest::newRow("12000 x 9000 baseline cut at 90% of its picture data")
+            << "large.jpg" << PictureDataCut(large, 90) << false << QString();
+        QTest::newRow("progressive claiming 12000 x 9000")
+            << "large.jpg" << picturetest::JpegClaiming(EncodePhotoJpeg(16, 16, progressiveKind), 12000, 9000) << false
+            << "too large: 12000 x 9000 pixels, larger than the station takes";
+        const QImage scan = tessel::test::MakePicture(300, 200, Qt::darkCyan);
+        const QByteArray lzw = EncodeTiff(scan, QImage::Format_RGB888, true);
+        QTest::newRow("LZW TIFF") << "scan.tif" << lzw << false << prints;
+        QTest::newRow("LZW TIFF cut at half") << "scan.tif" << tessel::test::CutShort(lzw, 50) << false << QString();
+        QTest::newRow("8-bit RGB TIFF") << "scan.tif" << EncodeTiff(scan, QImage::Format_RGB888, false) << false
+                                        << prints;
+        QTest::newRow("16-bit RGB TIFF") << "scan.tif" << EncodeTiff(scan, QImage::Format_RGBX64, false) << false
+                                         << prints;
+        QTest::newRow("8-bit grey TIFF") << "scan.tif" << EncodeTiff(scan, QImage::Format_Grayscale8, false) << false
+                                         << prints;
+        QTest::newRow("16-bit grey LZW TIFF") << "scan.tif" << EncodeTiff(scan, QImage::Format_Grayscale16, true)
+                                              << false << prints;
+    }
+
+    void phonePhotosThroughTheLoad()
+    {
+        QFETCH(QString, strName);
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, bPulled);
+        QFETCH(QString, strNamed);
+        QVERIFY(!bytes.isEmpty());
+        const bool bPrints = strNamed == QLatin1String("-");
+        static int iCard = 0;
+        const QString strCard = m_dir.filePath(QStringLiteral("phone%1/DCIM").arg(++iCard));
+        QVERIFY(QDir().mkpath(strCard));
+        const QString strPath = strCard + QLatin1Char('/') + strName;
+        QVERIFY(tessel::test::WriteBytes(strPath, bytes));
+        g_strPulledCard = strPath;
+        g_bPullArmed = false;
+        kvimaging::SetPictureReadHook(PullCardOnRead);
+        tessel::SetChosenPictureCheckHook([bPulled](const QString& strChecked) {
+            if (bPulled && strChecked == g_strPulledCard)
+                g_bPullArmed = true;
+        });
+        const auto unhook = qScopeGuard([] {
+            tessel::SetChosenPictureCheckHook({});
+            kvimaging::SetPictureReadHook(nullptr);
+        });
+
+        StationProbe station;
+        CMainCtrlDialog* pConsole = station.MainCtrlDialog();
+        QVERIFY(pConsole);
+        // One 4x6 print of each photo, no template, no index sheet.
+        pConsole->PrintPaperSizeComboBox->setCurrentIndex(pConsole->PrintPaperSizeComboBox->findData(1));
+        pConsole->PrintPaperCountComboBox->setCurrentIndex(0);
+        pConsole->NoIndexSplitePrintRButton->setChecked(true);
+        pConsole->NoTemplateRButton->setChecked(true);
+        const int iWorks = station.EditWorks().size();
+        const QString strJobs = station.Setting().m_strPrintJobTempFolder;
+        const QDir orders(strJobs + QStringLiteral("/clientdata/orderdata"));
+        const QStringList lstFoldersBefore = orders.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QStringList lstWarnings;
+        tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+            if (auto* pLoad = qobject_cast<CLoadFileDialog*>(pDialog)) {
+                pLoad->directoryPath(strCard);
+                ShowView(pLoad->GetFileDialog(), QStringLiteral("thumbnails"));
+                PickOnThePage(pLoad->GetFileDialog(), {strName});
+                pLoad->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+            } else if (auto* pWarning = qobject_cast<CWarningDialog*>(pDialog)) {
+                lstWarnings << pWarning->Form()->FileNametextEdit->toPlainText();
+                pWarning->Form()->buttonBox->button(QDialogButtonBox::Ok)->click();
+            }
+        });
+        pConsole->OpenFileButton->click();
+        if (!bPrints) {
+            QCOMPARE(lstWarnings.size(), 1);
+            const QString strLine = lstWarnings.first();
+            if (strNamed.isEmpty())
+                QCOMPARE(strLine, strPath + QLatin1Char('\n'));
+            else
+                QVERIFY2(strLine.startsWith(strPath + QStringLiteral(" - ") + strNamed), qPrintable(strLine));
+            QVERIFY2(!strLine.contains(QStringLiteral("damaged")), qPrintable(strLine));
+            QCOMPARE(station.EditWorks().size(), iWorks);
+            return;
+        }
+        QVERIFY2(lstWarnings.isEmpty(), qPrintable(lstWarnings.join(QLatin1Char('|'))));
+        QCOMPARE(station.EditWorks().size(), iWorks + 1);
+        MINILAB_WORK_INFO* pWork = station.EditWorks().last();
+        QCOMPARE(ItemNames(pWork), QStringList{strName});
+        station.priorityPrint(false, pWork);
+        QVERIFY(!station.EditWorks().contains(pWork));
+        QTRY_VERIFY_WITH_TIMEOUT(station.QueuedJobCount() == 0 && station.PrintWorks().isEmpty(), 60000);
+        QStringList lstFolders = orders.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        for (const QString& strBefore : lstFoldersBefore)
+            lstFolders.removeAll(strBefore);
+        QCOMPARE(lstFolders.size(), 1);
+        const QFileInfo unit(orders.filePath(lstFolders.first() + QStringLiteral("/0.kvs")));
+        QVERIFY2(unit.isFile() && unit.size() > 0, qPrintable(unit.filePath()));
+        QVERIFY(QFileInfo::exists(strJobs + QStringLiteral("/clientdata/order/") + lstFolders.first() +
+                                  QStringLiteral(".finish")));
     }
 
     // The disk takes only part of the new settings file: the operator is
