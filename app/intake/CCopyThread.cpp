@@ -196,11 +196,13 @@ QString StagedPathOf(const QString& strPath)
 }
 
 // The copy an upload goes to. A re-send is the same order-file name with
-// the same data folder: the copy of its name beside the target data folder
-// when there is none yet or it holds the same data folder. Anything else is
-// an order of its own: the first of "<name>_2.xml", "<name>_3.xml", ...
-// that holds the same data folder, else the first that is free (empty when
-// none is); strTaken is then the copy under its own name.
+// the same data folder: the copy of its name, or of one of the names
+// "<name>_2.xml", "<name>_3.xml", ... beside it, that holds the same data
+// folder, whichever of them that is (an order listed beside another keeps
+// its copy once the first has been printed and moved away). Anything else
+// is an order of its own: the copy of its name when that is free, else the
+// first of the others that is free (empty when none is); strTaken is then
+// the copy under its own name.
 struct CopyChoice
 {
     QString strCopy;
@@ -218,17 +220,13 @@ CopyChoice ChooseCopy(const QString& strXmlFile, const QString& strTarget)
         return tessel::intake::ProfileSnapshot(strCopy).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) ==
                strDataFolder;
     };
-    if (!QFileInfo::exists(strFirst) || holdsIt(strFirst)) {
-        choice.strCopy = strFirst;
-        return choice;
-    }
-    choice.strTaken = strFirst;
     const QFileInfo first(strFirst);
     const QString strSuffix = first.suffix().isEmpty() ? QString() : QLatin1Char('.') + first.suffix();
     QString strFree;
-    for (int n = 2; n <= kMaxCopyNames; ++n) {
-        const QString strCopy = first.path() + QLatin1Char('/') + first.completeBaseName() + QLatin1Char('_') +
-                                QString::number(n) + strSuffix;
+    for (int n = 1; n <= kMaxCopyNames; ++n) {
+        const QString strCopy = n == 1 ? strFirst
+                                       : first.path() + QLatin1Char('/') + first.completeBaseName() + QLatin1Char('_') +
+                                             QString::number(n) + strSuffix;
         if (!QFileInfo::exists(strCopy)) {
             if (strFree.isEmpty())
                 strFree = strCopy;
@@ -237,6 +235,8 @@ CopyChoice ChooseCopy(const QString& strXmlFile, const QString& strTarget)
             return choice;
         }
     }
+    if (strFree != strFirst)
+        choice.strTaken = strFirst;
     choice.strCopy = strFree;
     return choice;
 }

@@ -310,6 +310,7 @@ private slots:
     void kioskValuesOfStationKeysAreNotCopied();
     void twoKiosksUnderOneOrderFileName_data();
     void twoKiosksUnderOneOrderFileName();
+    void secondKioskOrderAfterTheFirstLeft();
     void loadDuringAReSentCopy_data();
     void loadDuringAReSentCopy();
     void stopEndsTheJudging_data();
@@ -1539,6 +1540,54 @@ void TestIntakeKiosk::twoKiosksUnderOneOrderFileName()
     QVERIFY2(!QFileInfo::exists(station.Incoming() + "/A") && !QFileInfo::exists(station.Incoming() + "/B") &&
                  !QFileInfo::exists(xml),
              qPrintable(FilesBelow(station.Incoming()).join(",") + "\n" + rows()));
+}
+
+// Kiosk B's order, listed as "ord_2.xml" beside kiosk A's "ord.xml", keeps
+// its upload in the incoming folder under "ord.xml" (B's order file replaced
+// A's there). Once A's copy has left the print-job folder (printed and moved
+// into its backup), the station starts again: B's upload is the order listed
+// as "ord_2.xml", not a new one copied under the free name "ord.xml" beside
+// it, two copies of one data folder.
+void TestIntakeKiosk::secondKioskOrderAfterTheFirstLeft()
+{
+    QTemporaryDir kiosks;
+    const QString sentA = MakeKioskUpload(kiosks.path(), "A", {PhotoJob(1, {2})});
+    const QString sentB = MakeKioskUpload(kiosks.path(), "B", {PhotoJob(1, {3, 1})});
+    // The data folder first, then the order file under the name given.
+    auto send = [&](const QString& strIncoming, const QString& strData, const QString& strSent, const QString& strXml) {
+        for (const QString& strName : QDir(kiosks.path() + "/" + strData).entryList(QDir::Files))
+            if (!Write(strIncoming + "/" + strData + "/" + strName, Read(kiosks.path() + "/" + strData + "/" + strName)))
+                return false;
+        return Write(strIncoming + "/xml/" + strXml, Read(strSent));
+    };
+    QString copyB;
+    {
+        KioskStation station(true);
+        QVERIFY(send(station.Incoming(), "A", sentA, "ord.xml"));
+        const QString copyA = station.Jobs() + "/xml/ord.xml";
+        QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{copyA}, 10000);
+        QVERIFY(send(station.Incoming(), "B", sentB, "ord.xml"));
+        QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders().size(), 2, 10000);
+        copyB = station.CopiedOrders().last();
+        QCOMPARE(QFileInfo(copyB).fileName(), QString("ord_2.xml"));
+        // A's order printed: its copy goes into its backup, as the move does.
+        QVERIFY(QFile::remove(copyA) && QDir(station.Jobs() + "/A").removeRecursively());
+    }
+    KioskStation station(true);
+    auto seen = [&] {
+        return station.CopiedOrders().join(",") + " in " +
+               QDir(station.Jobs() + "/xml").entryList(QDir::Files, QDir::Name).join(",");
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders().contains(copyB), qPrintable(seen()), 10000);
+    // A later order is copied after what the start found in the incoming folder.
+    const QString later = station.Jobs() + "/xml/later.xml";
+    const QString sentLater = MakeKioskUpload(kiosks.path(), "later", {PhotoJob(1, {1})});
+    QVERIFY(send(station.Incoming(), "later", sentLater, "later.xml"));
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders().contains(later) && station.Copy()->WaitingJobs() == 0,
+                              qPrintable(seen()), 10000);
+    QCOMPARE(QDir(station.Jobs() + "/xml").entryList(QDir::Files, QDir::Name), (QStringList{"later.xml", "ord_2.xml"}));
+    QCOMPARE(station.CopiedOrders(), (QStringList{copyB, later}));
+    QCOMPARE(Profile(copyB, "JobInfo", "Data_Folder"), QString("B"));
 }
 
 // The operator loads a listed order while its re-send (the first picture
