@@ -130,6 +130,19 @@ private:
     int m_iBits = 0;
 };
 
+// The image's LZW codes as GIF data sub-blocks (at most 255 bytes each),
+// the block terminator and the file's trailer.
+inline void AppendGifDataAndEnd(QByteArray& out, const QByteArray& data)
+{
+    for (int i = 0; i < data.size(); i += 255) {
+        const int n = std::min(255, int(data.size()) - i);
+        out.append(char(n));
+        out.append(data.mid(i, n));
+    }
+    out.append('\0');
+    out.append(';');
+}
+
 // A GIF of 256 grey levels, its codes nine bits wide (a clear code before
 // every 200 pixels keeps the table from growing past them); with
 // iPixelsLeftOut, its codes end that many pixels short, its blocks whole.
@@ -148,13 +161,7 @@ inline QByteArray MakeGif(int iWidth, int iHeight, int iPixelsLeftOut = 0)
     }
     codes.put(257);
     const QByteArray data = codes.finish();
-    for (int i = 0; i < data.size(); i += 255) {
-        const int n = std::min(255, int(data.size()) - i);
-        out.append(char(n));
-        out.append(data.mid(i, n));
-    }
-    out.append('\0');
-    out.append(';');
+    AppendGifDataAndEnd(out, data);
     return out;
 }
 
@@ -247,13 +254,7 @@ inline QByteArray FlatGif(quint16 uiWidth, quint16 uiHeight, bool bRestore)
     }
     if (iBits > 0)
         data.append(char(uiHeld & 0xff));
-    for (int i = 0; i < data.size(); i += 255) {
-        const int n = std::min(255, int(data.size()) - i);
-        out.append(char(n));
-        out.append(data.mid(i, n));
-    }
-    out.append('\0');
-    out.append(';');
+    AppendGifDataAndEnd(out, data);
     return out;
 }
 
