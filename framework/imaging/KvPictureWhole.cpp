@@ -71,18 +71,33 @@ PictureJudgement Room(quint32 uiWidth, quint32 uiHeight, int iBytesPerPixel, qin
     return Whole();
 }
 
+// The image reader over bytes held in memory, the kind told by their
+// content, not by a name.
+struct ContentReader
+{
+    ContentReader(const uchar* pData, qint64 llSize)
+        : bytes(QByteArray::fromRawData(reinterpret_cast<const char*>(pData), llSize)), buffer(&bytes)
+    {
+        boOpen = buffer.open(QIODevice::ReadOnly);
+        reader.setDevice(&buffer);
+        reader.setDecideFormatFromContent(true);
+    }
+    QByteArray bytes;
+    QBuffer buffer;
+    QImageReader reader;
+    bool boOpen = false;
+};
+
 // Whether the station's image reader reads a picture to the full size it
 // tells, or, where it tells none (Qt's BMP reader for rows stored top
 // first), to the size of the header already read. The reader takes the
 // kind from the content (there is no name to go by).
 PictureJudgement ReadsWhole(const uchar* pData, qint64 llSize, const QSize& header = QSize())
 {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(pData), llSize);
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
+    ContentReader content(pData, llSize);
+    if (!content.boOpen)
         return Unreadable();
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    QImageReader& reader = content.reader;
     reader.setAutoTransform(false);
     QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
@@ -862,12 +877,10 @@ PictureJudgement BmpJudged(const uchar* pData, qint64 llSize, PictureCheck check
 // its name.
 PictureJudgement OtherJudged(const uchar* pData, qint64 llSize, PictureCheck check, qint64 llHeld, qint64* pllNeed)
 {
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(pData), llSize);
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::ReadOnly))
+    ContentReader content(pData, llSize);
+    if (!content.boOpen)
         return Unreadable();
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
+    QImageReader& reader = content.reader;
     const QSize size = reader.size();
     if (!reader.canRead() || !size.isValid() || size.isEmpty())
         return NotWhole(QStringLiteral("not a picture the station reads"));

@@ -75,7 +75,7 @@ inline QByteArray TopDownBmp(const QByteArray& bmp)
 // uiWidth x uiHeight: the header, the screen with its packed flags and its
 // colour table, the frame's descriptor and the first code size.
 inline QByteArray GifOpening(quint16 uiWidth, quint16 uiHeight, char cScreenFlags, const QByteArray& table,
-                             int iCodeSize)
+                             int iCodeSize, const QByteArray& beforeFrame = QByteArray())
 {
     QByteArray out("GIF89a");
     auto u16 = [&](quint16 v) {
@@ -88,6 +88,7 @@ inline QByteArray GifOpening(quint16 uiWidth, quint16 uiHeight, char cScreenFlag
     out.append('\0');
     out.append('\0');
     out.append(table);
+    out.append(beforeFrame);
     out.append(',');
     u16(0);
     u16(0);
@@ -103,10 +104,12 @@ class GifCodes
 {
 public:
     explicit GifCodes(int iCodeBits) : m_iCodeBits(iCodeBits) {}
-    void put(quint32 uiCode)
+    void put(quint32 uiCode) { put(uiCode, m_iCodeBits); }
+    // A code iWidth bits wide (codes widen as the decoder's table grows).
+    void put(quint32 uiCode, int iWidth)
     {
         m_uiHeld |= uiCode << m_iBits;
-        m_iBits += m_iCodeBits;
+        m_iBits += iWidth;
         while (m_iBits >= 8) {
             m_data.append(char(m_uiHeld & 0xff));
             m_uiHeld >>= 8;
@@ -192,41 +195,16 @@ inline QByteArray GifClaiming(quint16 uiWidth, quint16 uiHeight)
 // previous picture (the reader keeps a copy of what the frame covers).
 inline QByteArray FlatGif(quint16 uiWidth, quint16 uiHeight, bool bRestore)
 {
-    QByteArray out("GIF89a");
-    auto u16 = [&](quint16 v) {
-        out.append(char(v & 0xff));
-        out.append(char(v >> 8));
-    };
-    u16(uiWidth);
-    u16(uiHeight);
-    out.append(char(0x80)); // a table of two colours
-    out.append('\0');
-    out.append('\0');
-    out.append(QByteArray("\x20\x60\xa0\xff\xff\xff", 6));
     // The graphic control block: disposal 3 (to the previous) or 1 (kept).
-    out.append(QByteArray("\x21\xf9\x04", 3));
-    out.append(char((bRestore ? 3 : 1) << 2));
-    out.append(QByteArray("\0\0\0\0", 4));
-    out.append(',');
-    u16(0);
-    u16(0);
-    u16(uiWidth);
-    u16(uiHeight);
-    out.append('\0');
-    out.append(char(2)); // code size: clear 4, end 5, first free 6
+    QByteArray control("\x21\xf9\x04", 3);
+    control.append(char((bRestore ? 3 : 1) << 2));
+    control.append(QByteArray("\0\0\0\0", 4));
+    // A table of two colours; code size 2: clear 4, end 5, first free 6.
+    QByteArray out = GifOpening(uiWidth, uiHeight, char(0x80), QByteArray("\x20\x60\xa0\xff\xff\xff", 6), 2,
+                                control);
     // The codes, each as wide as the decoder reads it.
-    QByteArray data;
-    quint32 uiHeld = 0;
-    int iBits = 0;
-    auto put = [&](quint32 uiCode, int iWidth) {
-        uiHeld |= uiCode << iBits;
-        iBits += iWidth;
-        while (iBits >= 8) {
-            data.append(char(uiHeld & 0xff));
-            uiHeld >>= 8;
-            iBits -= 8;
-        }
-    };
+    GifCodes codes(3);
+    auto put = [&](quint32 uiCode, int iWidth) { codes.put(uiCode, iWidth); };
     const quint64 ullPixels = quint64(uiWidth) * uiHeight;
     quint64 ullGiven = 0;
     while (ullGiven < ullPixels) {
@@ -252,9 +230,7 @@ inline QByteArray FlatGif(quint16 uiWidth, quint16 uiHeight, bool bRestore)
             break;
         }
     }
-    if (iBits > 0)
-        data.append(char(uiHeld & 0xff));
-    AppendGifDataAndEnd(out, data);
+    AppendGifDataAndEnd(out, codes.finish());
     return out;
 }
 
