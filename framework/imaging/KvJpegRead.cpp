@@ -1,6 +1,7 @@
 #include "KvJpegRead.h"
 
 #include "KvJpegErrors.h"
+#include "KvJpegFileSource.h"
 #include "KvSmoothScale.h"
 
 #include <QBuffer>
@@ -31,85 +32,6 @@ bool HasSavedMarker(const jpeg_decompress_struct& info, int iMarker, const char*
     return false;
 }
 
-// The bytes of an open file handed to the decoder in pieces of one bounded
-// buffer, read with plain reads as the decoder asks for them. The file is
-// never mapped: a card pulled out, a read error or a writer that shortens
-// the file would make a mapped page a signal that ends the process; here a
-// read that fails, or a file that ends before the size it had when its
-// reading began, is an error of the decoder, and the reader tells it.
-struct FileSource
-{
-    jpeg_source_mgr mgr; // first: the decoder's pointer to it is ours
-    QIODevice* pFile = nullptr;
-    qint64 llSize = 0; // the file's size when its reading began
-    qint64 llRead = 0;
-    bool boFailed = false;
-    std::vector<JOCTET> buffer;
-
-    static constexpr size_t kPiece = 64 * 1024;
-
-    FileSource(QIODevice* pDevice, qint64 llFileSize) : pFile(pDevice), llSize(llFileSize), buffer(kPiece)
-    {
-        std::memset(&mgr, 0, sizeof mgr);
-        mgr.init_source = [](j_decompress_ptr) {};
-        mgr.fill_input_buffer = Fill;
-        mgr.skip_input_data = Skip;
-        mgr.resync_to_restart = jpeg_resync_to_restart;
-        mgr.term_source = [](j_decompress_ptr) {};
-    }
-
-    // Reads the next piece into the buffer; false when the read failed or
-    // the file ended before its size.
-    bool ReadPiece()
-    {
-        const qint64 n = pFile->read(reinterpret_cast<char*>(buffer.data()), qint64(buffer.size()));
-        if (n < 0 || (n == 0 && llRead < llSize)) {
-            boFailed = true;
-            return false;
-        }
-        llRead += n;
-        mgr.next_input_byte = buffer.data();
-        mgr.bytes_in_buffer = size_t(n);
-        return true;
-    }
-
-    // The first piece, before the decoder starts; false when it could not
-    // be read.
-    bool Prime() { return ReadPiece(); }
-
-    static boolean Fill(j_decompress_ptr pInfo)
-    {
-        auto* p = reinterpret_cast<FileSource*>(pInfo->src);
-        if (!p->ReadPiece())
-            ERREXIT(pInfo, JERR_FILE_READ);
-        if (p->mgr.bytes_in_buffer == 0) {
-            // The file ends before its picture: the decoder's own answer to
-            // bytes that end early (a warning and an end marker), as for
-            // bytes in memory.
-            WARNMS(pInfo, JWRN_JPEG_EOF);
-            p->buffer[0] = JOCTET(0xff);
-            p->buffer[1] = JOCTET(JPEG_EOI);
-            p->mgr.next_input_byte = p->buffer.data();
-            p->mgr.bytes_in_buffer = 2;
-        }
-        return TRUE;
-    }
-
-    static void Skip(j_decompress_ptr pInfo, long lBytes)
-    {
-        jpeg_source_mgr* pSource = pInfo->src;
-        if (lBytes <= 0)
-            return;
-        size_t n = size_t(lBytes);
-        while (n > pSource->bytes_in_buffer) {
-            n -= pSource->bytes_in_buffer;
-            static_cast<void>(pSource->fill_input_buffer(pInfo));
-        }
-        pSource->next_input_byte += n;
-        pSource->bytes_in_buffer -= n;
-    }
-};
-
 class JpegRows : public RowSource
 {
 public:
@@ -136,7 +58,7 @@ public:
         return PrepareRows();
     }
     // The same on a file's bytes as its source reads them.
-    bool Start(FileSource* pSource)
+    bool Start(JpegFileSource* pSource)
     {
         if (!StartDecoder(nullptr, 0, pSource))
             return false;
@@ -206,14 +128,14 @@ public:
     }
 
 private:
-    bool StartDecoder(const uchar* pData, size_t size, FileSource* pSource)
+    bool StartDecoder(const uchar* pData, size_t size, JpegFileSource* pSource)
     {
         if (setjmp(m_error.jump))
             return false;
         jpeg_create_decompress(&m_info);
         m_boCreated = true;
         if (pSource)
-            m_info.src = &pSource->mgr;
+            m_info.src = &pSource->pub;
         else
             jpeg_mem_src(&m_info, const_cast<uchar*>(pData), static_cast<unsigned long>(size));
         jpeg_save_markers(&m_info, JPEG_COM, 0xffff);
@@ -334,20 +256,17 @@ QImage ReadJpegScaledToLimit(const QString& strPath, qint64 iLimit, QSize* pFull
     if (!ByteOrderFits())
         return QImage();
     // Plain reads straight from the file, a piece at a time.
-    QFile file(strPath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        return QImage();
-    const qint64 llSize = file.size();
-    if (llSize < 4)
+    PictureFile file;
+    if (!file.Open(strPath) || file.Size() < 4)
         return QImage();
     if (FileReadHook())
         FileReadHook()(strPath);
-    FileSource source(&file, llSize);
+    JpegFileSource source(&file);
     if (!source.Prime()) {
         read = JpegFileRead::CannotBeRead;
         return QImage();
     }
-    if (source.mgr.bytes_in_buffer < 2 || source.buffer[0] != 0xff || source.buffer[1] != 0xd8)
+    if (source.pub.bytes_in_buffer < 2 || source.buffer[0] != 0xff || source.buffer[1] != 0xd8)
         return QImage();
     QImage image;
     {
@@ -357,7 +276,7 @@ QImage ReadJpegScaledToLimit(const QString& strPath, qint64 iLimit, QSize* pFull
             image = DecodeScaledToLimit(rows, &forReader, iLimit, pFullSize);
         }
     }
-    if (source.boFailed) {
+    if (source.boUnreadable) {
         if (pFullSize)
             *pFullSize = QSize();
         read = JpegFileRead::CannotBeRead;

@@ -1,6 +1,7 @@
 #include "KvPictureWhole.h"
 
 #include "KvJpegErrors.h"
+#include "KvJpegFileSource.h"
 #include "KvPictureBudget.h"
 
 #include <jerror.h>
@@ -144,54 +145,6 @@ const JpegDamage* DamageOf(int iCode)
     return nullptr;
 }
 
-// The file's bytes as the decoder asks for them, read with read() a chunk
-// at a time: what lies after the end marker is never parsed.
-constexpr size_t kJpegChunk = size_t(64) << 10;
-
-struct JpegFileSource
-{
-    jpeg_source_mgr pub; // first: the decoder's pointer to it is ours
-    PictureFile* pFile;
-    bool boUnreadable;
-    JOCTET buffer[kJpegChunk];
-};
-
-void JpegInitSource(j_decompress_ptr) {}
-
-boolean JpegFillInput(j_decompress_ptr pInfo)
-{
-    auto* pSource = reinterpret_cast<JpegFileSource*>(pInfo->src);
-    qint64 n = pSource->pFile->Read(reinterpret_cast<char*>(pSource->buffer), qint64(kJpegChunk));
-    if (n < 0) {
-        pSource->boUnreadable = true;
-        ERREXIT(pInfo, JERR_FILE_READ);
-    }
-    if (n == 0) {
-        // The file ends before its picture does.
-        WARNMS(pInfo, JWRN_JPEG_EOF);
-        pSource->buffer[0] = 0xff;
-        pSource->buffer[1] = JPEG_EOI;
-        n = 2;
-    }
-    pSource->pub.next_input_byte = pSource->buffer;
-    pSource->pub.bytes_in_buffer = size_t(n);
-    return TRUE;
-}
-
-void JpegSkipInput(j_decompress_ptr pInfo, long lBytes)
-{
-    if (lBytes <= 0)
-        return;
-    jpeg_source_mgr* pSource = pInfo->src;
-    while (size_t(lBytes) > pSource->bytes_in_buffer) {
-        lBytes -= long(pSource->bytes_in_buffer);
-        JpegFillInput(pInfo);
-    }
-    pSource->next_input_byte += lBytes;
-    pSource->bytes_in_buffer -= size_t(lBytes);
-}
-
-void JpegTermSource(j_decompress_ptr) {}
 
 // The decoder's errors jump back; so does the first warning that tells
 // damage (its words kept for the reason).
@@ -229,6 +182,9 @@ struct JpegMarkers
 
 constexpr int kJpegSoi = 0xd8; // the start of the image
 constexpr int kJpegSos = 0xda; // the start of a scan
+
+// What the marker walk reads at a time.
+constexpr int kJpegChunk = 64 << 10;
 
 class ByteStream
 {
@@ -482,15 +438,7 @@ PictureJudgement JpegJudged(PictureFile* pFile, PictureCheck check)
         return Unreadable();
     if (!pFile->Rewind())
         return Unreadable();
-    auto pSource = std::make_unique<JpegFileSource>();
-    std::memset(&pSource->pub, 0, sizeof pSource->pub);
-    pSource->pub.init_source = JpegInitSource;
-    pSource->pub.fill_input_buffer = JpegFillInput;
-    pSource->pub.skip_input_data = JpegSkipInput;
-    pSource->pub.resync_to_restart = jpeg_resync_to_restart;
-    pSource->pub.term_source = JpegTermSource;
-    pSource->pFile = pFile;
-    pSource->boUnreadable = false;
+    auto pSource = std::make_unique<JpegFileSource>(pFile);
     jpeg_decompress_struct info;
     std::memset(&info, 0, sizeof info);
     WarnedErrors errors;
