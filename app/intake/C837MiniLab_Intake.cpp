@@ -51,6 +51,7 @@ void C837MiniLab::StartIntakeThreads()
     // 28: the monitor of the incoming folder's order files.
     m_pMonitorThread = new CMonitorThread(m_setting.m_strIncomeImgFolder + QStringLiteral("/xml"), this);
     connect(m_pMonitorThread, &CMonitorThread::fileArrive, this, &C837MiniLab::fileArrived);
+    m_pMonitorThread->SetRecordFolder(m_strDataFolder);
     m_pMonitorThread->start(QThread::LowPriority);
     // 29: the copy thread, started by the first arrived order.
     m_pCopyThread = new CCopyThread(this);

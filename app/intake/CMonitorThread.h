@@ -41,6 +41,10 @@ public:
     bool Stop(int iTimeoutMs = -1);
 
     QString WatchedFolder() const { return m_strFolder; }
+    // The folder of the records database that takes the monitor's
+    // diagnosis rows (its folder made again, or why it cannot be). Set
+    // while the thread does not run.
+    void SetRecordFolder(const QString& strFolder) { m_strRecordFolder = strFolder; }
 
 signals:
     void fileArrive(QString strFileFolder, QString strFileFullPath);
@@ -51,6 +55,11 @@ protected:
 private:
     // The watch loop of one run, until a stop or a failed wait.
     void Watch();
+    // Makes the watched folder again when it is missing or not a folder,
+    // and opens the watch on it; false (with a diagnosis row) when it
+    // cannot. bWasWatched: the folder went while it was watched.
+    bool OpenWatch(bool bWasWatched);
+    void Diagnose(const QString& strNote);
     void ScanFolder();
     void RetryPendingFiles();
     void SetWaitTimeout();
@@ -62,6 +71,8 @@ private:
     tessel::FolderWatch m_watch; // the change notification and the stop event
     int m_iWaitTimeout = -1;     // 200 while files are pending, else no limit
     QString m_strFolder;
+    QString m_strRecordFolder;
+    int m_iRemakes = 0; // watches opened in this run
     QStringList m_lstPending;
     QHash<QString, QByteArray> m_hashReported; // path -> the version reported (size, times, inode)
 };
