@@ -96,6 +96,7 @@ void CMonitorThread::Watch()
     for (int iRound = 0; !m_boStop; ++iRound) {
         if (!OpenWatch(iRound > 0))
             return;
+        m_boWatching = true;
         m_iWaitTimeout = -1;
         ScanFolder();
         bool bFolderGone = false;
@@ -122,6 +123,7 @@ void CMonitorThread::Watch()
             }
             break;
         }
+        m_boWatching = false;
         if (!bFolderGone)
             return;
     }
@@ -133,6 +135,10 @@ bool CMonitorThread::OpenWatch(bool bWasWatched)
     // A watch that keeps losing its folder stops after this many rounds,
     // rather than spinning.
     constexpr int kMaxRemakes = 100;
+    // A folder missing when the thread starts ends it at once, silently:
+    // StartWatch makes the folder before it starts the thread.
+    if (!bWasWatched && !QFileInfo::exists(m_strFolder) && !QFileInfo(m_strFolder).isSymLink())
+        return false;
     QString strAside, strWhy;
     const FolderRepair repair = tessel::intake::MakeOrderFileFolder(m_strFolder, &strAside, &strWhy);
     if (repair == FolderRepair::MovedAside)

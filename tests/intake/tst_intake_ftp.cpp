@@ -163,6 +163,7 @@ void TestIntakeFtp::orderFileFolderStays()
     ftptest::RawFtp c;
     QVERIFY(c.Connect(ftp.Port()).startsWith("220"));
     QVERIFY(c.Login("Kelv", "9617"));
+    QTRY_VERIFY_WITH_TIMEOUT(station.Monitor()->IsWatching(), 10000);
 
     if (how == "ftp rename") {
         const QByteArray r = c.Command("RNFR xml");
