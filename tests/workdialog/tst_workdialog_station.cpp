@@ -725,6 +725,7 @@ void TestWorkDialogStation::addPictureWithAnotherTemplate()
         strFirst = WriteSceneFile(strFolder + "first.kvs", QSize(1800, 1200), paper, 90);
         paper.fill(Qt::cyan);
         strSecond = WriteSceneFile(strFolder + "second.kvs", QSize(1200, 1800), paper, 90);
+        QVERIFY(WriteFramePictures(strFirst, QSize(1800, 1200)) && WriteFramePictures(strSecond, QSize(1200, 1800)));
         const QString strDb = strData + "/Setting.sqlite";
         QFile::copy(tessel::ProgramFolder() + "/Setting_Default.sqlite", strDb);
         QFile(strDb).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
