@@ -511,8 +511,10 @@ void TestWorkDialogStation::kioskCellsOfALoadedOrder()
         const int top = int(std::floor(drawn.top() + 0.5));
         const int left = int(std::floor(drawn.left() + 0.5));
         const int bottom = int(std::floor(drawn.bottom() - 0.5));
-        QVERIFY2(RowHasColour(cell, top, left + 6, left + 24, e.frame),
-                 qPrintable(strWhere + ": top"));
+        // (Along the middle of the top: a picture too small for its print
+        // has the poor-resolution mark in the cell's top left corner.)
+        const int middle = int(drawn.center().x());
+        QVERIFY2(RowHasColour(cell, top, middle - 9, middle + 9, e.frame), qPrintable(strWhere + ": top"));
         QVERIFY2(RowHasColour(cell, bottom, left + 6, left + 24, e.frame),
                  qPrintable(strWhere + ": bottom"));
         // No veil: between the preview's edge and the frame the preview

@@ -171,7 +171,9 @@ bool SaveScene(const QString& strPluginFolder, const QString& strFile, const QIm
     QImage copy = picture;
     pScene->CreateImageFromQImage(nullptr, &copy, 4, 0, 0, 0, 0x3F, QStringLiteral("Template"), 0);
     QDir().mkpath(QFileInfo(strFile).absolutePath());
-    const int r = pScene->SaveFile(strFile, true, 0, true, false, 160);
+    // The thumbnail is the rendered page (what the template chooser and the
+    // photo picker preview), not the map of photo windows.
+    const int r = pScene->SaveFile(strFile, true, 1, true, false, 160);
     tool.ReleaseRZ7Class(&pScene);
     return r == 1;
 }
