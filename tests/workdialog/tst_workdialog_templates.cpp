@@ -20,6 +20,8 @@
 #include "MinilabDialogs.h"
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
+#include "MyDialog.h"
+#include "CSelectTemplateDialog.h"
 #include "PaperCodes.h"
 #include "PromptLayer.h"
 #include "RoadDriver.h"
@@ -36,6 +38,10 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTableWidget>
 #include <QtTest>
 
 #include <functional>
@@ -196,6 +202,7 @@ class TestWorkDialogTemplates : public QObject
 private slots:
     void defaultFrameTemplatePrintsItsFrame();
     void frameTemplateWithoutItsPicturesIsTold();
+    void pickerRefusesATemplateWithoutItsPictures();
     void photoTooSmallForItsPrintIsMarked_data();
     void photoTooSmallForItsPrintIsMarked();
 };
@@ -273,6 +280,77 @@ void TestWorkDialogTemplates::frameTemplateWithoutItsPicturesIsTold()
              qPrintable(s.lstPrompts.first()));
     QVERIFY(pWork->lstFunTemplates.isEmpty());
     QCOMPARE(GetItemTemplatePath(pWork, 0), QString());
+}
+
+// The photo picker's Browse: a template chosen without its frame pictures
+// is refused with a message naming the missing picture; the picker keeps
+// the template it showed. One with its pictures is taken.
+void TestWorkDialogTemplates::pickerRefusesATemplateWithoutItsPictures()
+{
+    QTemporaryDir dir;
+    const QString strFolder = dir.path() + "/Template/Frame/P4x6/Season/";
+    QImage paper(600, 400, QImage::Format_RGB32);
+    paper.fill(Qt::cyan);
+    const QString strFramed = WriteSceneFile(strFolder + "framed.kvs", QSize(1800, 1200), paper, 90);
+    const QString strBare = WriteSceneFile(strFolder + "bare.kvs", QSize(1800, 1200), paper, 90);
+    const QString strOther = WriteSceneFile(strFolder + "other.kvs", QSize(1800, 1200), paper, 90);
+    QVERIFY(!strFramed.isEmpty() && !strBare.isEmpty() && !strOther.isEmpty());
+    QVERIFY(WriteFramePictures(strFramed, QSize(1800, 1200)) && WriteFramePictures(strOther, QSize(1800, 1200)));
+    const QString strDb = dir.path() + "/Setting.sqlite";
+    QVERIFY(QFile::copy(tessel::ProgramFolder() + "/Setting_Default.sqlite", strDb));
+    QFile(strDb).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QSQLITE", "templates");
+        db.setDatabaseName(strDb);
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec("DELETE FROM eFrame"));
+        for (const char* pszFile : {"framed.kvs", "bare.kvs", "other.kvs"})
+            QVERIFY2(q.exec(QString("INSERT INTO eFrame (PaperId, GroupName, GroupFolderName, FileName, UserDefine) "
+                                    "VALUES (1, 'Season', 'Season', '%1', 1)")
+                                .arg(pszFile)),
+                     qPrintable(q.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase("templates");
+    MINILAB_PHOTO_PICK_INFO info;
+    info.iHasTemplate = 1;
+    info.strTemplatePath = strFramed;
+    info.strWorkingFolder = tessel::ProgramFolder();
+    info.strDataFolder = dir.path();
+    info.strFolder = dir.path();
+    info.iPaperMask = 1;
+    tessel::test::MessageRecorderScope messages;
+    MyDialog picker(&info, nullptr, Qt::WindowFlags());
+    QVERIFY(picker.BrowseButton());
+    auto choose = [](const QString& strFile) {
+        return [strFile](QDialog* p) {
+            auto* pChooser = qobject_cast<CSelectTemplateDialog*>(p);
+            QVERIFY(pChooser);
+            auto* pTable = pChooser->findChild<QTableWidget*>("TemplateTableWidget");
+            QVERIFY(pTable);
+            for (int r = 0; r < pTable->rowCount(); ++r)
+                if (pTable->item(r, 0)->text() == strFile) {
+                    pTable->setCurrentItem(pTable->item(r, 0));
+                    emit pTable->itemClicked(pTable->item(r, 0));
+                }
+            pChooser->findChild<QPushButton*>("OkButton")->click();
+        };
+    };
+    {
+        tessel::ScopedPromptScript script(choose("bare.kvs"));
+        picker.BrowseButton()->click();
+    }
+    QCOMPARE(picker.TemplatePath(), strFramed);
+    QCOMPARE(messages.count(), 1);
+    QVERIFY2(messages.texts().first().contains("bare.kvs cannot be used") &&
+                 messages.texts().first().contains("print/bare.png"),
+             qPrintable(messages.texts().first()));
+    {
+        tessel::ScopedPromptScript script(choose("other.kvs"));
+        picker.BrowseButton()->click();
+    }
+    QCOMPARE(picker.TemplatePath(), strOther);
+    QCOMPARE(messages.count(), 1);
 }
 
 void TestWorkDialogTemplates::photoTooSmallForItsPrintIsMarked_data()
