@@ -161,6 +161,11 @@ public:
     // The move and zoom buttons of the page from the checked size's range or
     // placement; then the saved-picture log.
     void UpdateMoveButtons();
+    // Shows the low-resolution icon over the view unless the part of the
+    // picture inside the checked size's print range has the pixels that
+    // print needs (at the station's resolution factor) and the picture is
+    // no poor JPEG.
+    void UpdateLowResolutionIcon();
     // Steps of the print range (boImage false) or the picture placement of
     // the checked size: iDirection 0 left, 1 right, 2 up, 3 down; iStep 1
     // smaller, -1 larger.
@@ -351,6 +356,7 @@ private:
     QString m_strPassText;
     QString m_strBlackWhiteText;
     QLabel* passLabel = nullptr;
+    QLabel* m_pLowResolutionLabel = nullptr; // "lowResolutionLabel"
 
     // The picture whose record m_stImageParam copies (Cancel restores only
     // into it).

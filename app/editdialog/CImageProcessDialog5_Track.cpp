@@ -151,6 +151,7 @@ void CImageProcessDialog5::slotMoveLayerPos()
 
 void CImageProcessDialog5::UpdateMoveButtons()
 {
+    UpdateLowResolutionIcon();
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pWork || !m_pListItem || m_iItemIndex < 0 || m_iItemIndex >= m_iItemCount)
         return;

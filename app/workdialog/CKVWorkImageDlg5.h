@@ -247,6 +247,10 @@ private:
     QCheckBox* m_pAutoColorCheck = nullptr;
     QPixmap m_pixDefault;
     QPixmap m_pixPass;
+    // The pool skin's mark of a picture too small for its print, and its
+    // place in the cell.
+    QPixmap m_pixPoorMark;
+    QPoint m_ptPoorMark;
     QList<QButtonGroup*> m_listYMCDGroup;
     QList<QButtonGroup*> m_listSizeGroup;
     QButtonGroup* m_pAddDecGroup = nullptr;
@@ -313,6 +317,7 @@ private:
         QByteArray key;
         QPixmap picture;
         QRectF paper;
+        bool bLowResolution = false; // the picture inside the frame is too small for its print
     };
     QHash<int, CellRender> m_cellRenders;
     // The libraries a cell's composition creates objects of, kept mapped
@@ -355,6 +360,10 @@ private:
     QImage PagePictureOf(MINILAB_WORK_INFO* pWork, int iItemIndex);
     void DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo);
     void DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo);
+    // The poor-resolution mark of the pool skin in strSkin, and the mark
+    // drawn on a cell whose picture is too small for its print.
+    void LoadPoorMark(const QString& strSkin);
+    void DrawPoorMark(QPainter* pPainter, int iItem, bool bLowResolution);
     // The function buttons of the image-editing codes 4 to 31.
     void SetFunctionButtonsDisabled(bool bDisabled);
     void MakeCell(int c, const MINILAB_WORK_INFO* pWork);
