@@ -175,7 +175,8 @@ QString NotMadeMessage(const QString& strOrder, int iNotMade, const QStringList&
     if (lstLines.size() > kNamedLines)
         strText += QStringLiteral("\n... and %1 more photos (the system log names each)")
                        .arg(lstLines.size() - kNamedLines);
-    return strText + QStringLiteral("\nPrint them again once their photos can be read.");
+    return strText + (iNotMade == 1 ? QStringLiteral("\nPrint it again once its photo can be read.")
+                                    : QStringLiteral("\nPrint them again once their photos can be read."));
 }
 
 void AdvanceJobPosition(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, bool bNextImage)

@@ -249,7 +249,8 @@ void ProductionThreadTest::printsNotMadeAreTold()
                                 ? QStringLiteral("Warning: 1 print of order %1 was not made:").arg(strSN)
                                 : QStringLiteral("Warning: %1 prints of order %2 were not made:").arg(iNotMade).arg(strSN);
     const QString strTold = strHead + QLatin1Char('\n') + lstExpected.join(QLatin1Char('\n')) +
-                            QStringLiteral("\nPrint them again once their photos can be read.");
+                            (iNotMade == 1 ? QStringLiteral("\nPrint it again once its photo can be read.")
+                                           : QStringLiteral("\nPrint them again once their photos can be read."));
     QTRY_VERIFY_WITH_TIMEOUT(!f.lstTold.isEmpty(), 10000);
     QCoreApplication::processEvents();
     QCOMPARE(f.lstTold.join(QLatin1String(" | ")), strTold);
