@@ -291,9 +291,10 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             return 0;
         }
         // The prints of a photo that cannot be read are counted so that the
-        // job can end; the records say that they were not made.
+        // job can end; the records say that they were not made, and the
+        // operator is told when the job ends.
         auto skipUnreadable = [&] {
-            CountSkippedPrints(slot, pJob, iCopies);
+            CountSkippedPrints(slot, pJob, iCopies, NotMadeLine(strPath, SizeClassName(k), iCopies));
             InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
                                   QStringLiteral("%1 %2: %3 cannot be read, %4 prints skipped")
                                       .arg(pJob->strOrderSN, SizeClassName(k), strPath)
