@@ -129,7 +129,9 @@ void CImageProcessDialog5::slotMoveCropPos()
     }
     // The frame stays on the picture: where the picture does not fill the
     // box, its edges stop the frame as the box's do.
-    if (W > 0 && H > 0) {
+    // A frame shown where it is stored is left as it is.
+    const bool boMoved = std::abs(left - crop.left()) > 1e-9 || std::abs(top - crop.top()) > 1e-9;
+    if (W > 0 && H > 0 && boMoved) {
         const QRectF proposed(left, top, W, H);
         const QRectF part = PrintedPart(proposed, PrintedSlot(pWork, c));
         const QRectF on =
@@ -232,7 +234,19 @@ void CImageProcessDialog5::UpdateMoveButtons()
             }
             // 5: the room the range has on the picture each way, tested as
             // the box's edges are (the same where the picture fills the box).
-            const FrameRoom room = RoomOfFrame(PrintedPart(C, PrintedSlot(pWork, c)), ShownPlacement(R), QSizeF(480, 480));
+            // A range that is not on the picture is judged by the box's
+            // edges.
+            const QRectF part = PrintedPart(C, PrintedSlot(pWork, c));
+            const MINILAB_IMAGE_REGION place = ShownPlacement(R);
+            FrameRoom room;
+            if (FrameOnPicture(part, place, QSizeF(480, 480))) {
+                room = RoomOfFrame(part, place, QSizeF(480, 480));
+            } else {
+                room.dLeft = C.left();
+                room.dUp = C.top();
+                room.dRight = 480.0 - (C.left() + C.width());
+                room.dDown = 480.0 - (C.top() + C.height());
+            }
             moveTopButton->setEnabled(int(room.dUp) >= 1);
             moveLeftButton->setEnabled(int(room.dLeft) >= 1);
             moveBottomButton->setEnabled(int(480.0 - room.dDown + 1.0) <= 480);

@@ -26,9 +26,13 @@ namespace {
 
 // The edges of the picture that the frame touches: there it cannot move
 // (the box's edges where the picture fills the box). Left and up as the
-// frame's own edges at 0 are; right and down as the rounded edges are.
+// frame's own edges at 0 are; right and down as the rounded edges are. A
+// frame that is not on the picture (none yet, or stored so) is judged by
+// the box's edges.
 CropFrameEdges EdgesOnPicture(const QRectF& frame, const MINILAB_IMAGE_REGION& place, QSizeF box)
 {
+    if (!FrameOnPicture(frame, place, box))
+        return EdgesOfCropFrame(frame, int(box.width()), int(box.height()));
     const FrameRoom room = RoomOfFrame(frame, place, box);
     CropFrameEdges edges;
     edges.bLeft = room.dLeft <= 1e-7;

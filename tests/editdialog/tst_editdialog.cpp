@@ -1939,9 +1939,15 @@ void TestEditDialog::cropTracking()
     CImageProcessDialog5* d = s.OpenLoaded();
     CKvMonView5* pView = ViewOf(d);
     // The frame keeps the stored size; only its place comes from the view.
+    // The frame stays on the photo: a frame dragged 1.5 past the edge is
+    // put back on it.
     pView->SetCropPos(-1.5 + 100, 175, 200, 150, 0);
-    QCOMPARE(s.Record(0)->rc5x7, QRectF(-1.5, 100, 200, 150));
-    QVERIFY(d->CropInBox());
+    QCOMPARE(s.Record(0)->rc5x7, QRectF(0, 100, 200, 150));
+    {
+        double x = 0, y = 0;
+        ViewOf(d)->GetCropPos(&x, &y, nullptr, nullptr, nullptr);
+        QCOMPARE(QPointF(x, y), QPointF(100, 175));
+    }
     pView->SetCropPos(-2 + 100, 175, 200, 150, 0);
     QCOMPARE(s.Record(0)->rc5x7, QRectF(0, 100, 200, 150));
     double cx = 0, cy = 0, w = 0, h = 0;
@@ -2000,6 +2006,9 @@ void TestEditDialog::moveButtons_data()
     QTest::newRow("touching left: left") << 1 << QRectF(0, 50, 200, 150) << "moveLeftButton" << false;
     QTest::newRow("touching left: zoom in") << 1 << QRectF(0, 50, 200, 150) << "ImageZoomInButton" << false;
     QTest::newRow("inside: zoom in") << 1 << QRectF(10, 50, 200, 150) << "ImageZoomInButton" << true;
+    // A picture that does not cover the range can be zoomed in until it does.
+    QTest::newRow("not covering the range: zoom in") << 2 << QRectF(0, 50, 200, 150) << "ImageZoomInButton"
+                                                      << true;
 }
 
 void TestEditDialog::moveButtons()
@@ -2009,11 +2018,16 @@ void TestEditDialog::moveButtons()
     s.AddWork({QSize(600, 400)}, 0x02);
     CImageProcessDialog5* d = s.OpenLoaded();
     MINILAB_IMAGE_INFO* p = s.Record(0);
-    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(FETCHED(int, page));
-    if (FETCHED(int, page) == 0)
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(std::min(FETCHED(int, page), 1));
+    if (FETCHED(int, page) == 0) {
         p->rc5x7 = rect;
-    else
+    } else {
         p->stImageRegion[1] = {rect.center().x(), rect.center().y(), rect.width(), rect.height(), 0.0f};
+        // Page 1: a range on the picture (page "2": the range as it was,
+        // larger than the picture).
+        if (FETCHED(int, page) == 1)
+            p->rc5x7 = rect.adjusted(20, 20, -20, -20);
+    }
     d->UpdateMoveButtons();
     QCOMPARE(W(d, FETCHED(QString, button).toLatin1())->isEnabled(), FETCHED(bool, enabled));
     // A size whose range was never made gets its default first.
@@ -2080,7 +2094,7 @@ void TestEditDialog::otherBoxRescaledWhole()
     MINILAB_IMAGE_INFO* p = s.Record(0);
     // A record as the work dialog measures it, in a 240 box.
     for (int k = 0; k < 7; ++k) {
-        CropRect(*p, k) = QRectF(10, 20, 100, 80);
+        CropRect(*p, k) = QRectF(30, 50, 100, 80);
         p->stImageRegion[k] = {120, 120, 200, 150, 0.0f};
     }
     p->szDownScale = QSize(240, 240);
@@ -2090,7 +2104,7 @@ void TestEditDialog::otherBoxRescaledWhole()
         QCOMPARE(CropRect(*p, k).width(), 200.0);
         QCOMPARE(p->stImageRegion[k].dWidth, 400.0);
     }
-    QCOMPARE(p->rc5x7.top(), 42.0);
+    QCOMPARE(p->rc5x7.top(), 102.0);
 }
 
 void TestEditDialog::rotation_data()

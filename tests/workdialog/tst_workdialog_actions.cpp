@@ -100,13 +100,15 @@ void Invoke(CKVWorkImageDlg5* d, const char* slot)
 }
 
 // An own record with a frame of class 0 stored for the 220 box and a
-// stored position, so that moves change nothing but the frame.
+// stored position, so that moves change nothing but the frame. The
+// position fills the box (the photo is shown zoomed so far), so that the
+// box's edges are the photo's.
 MINILAB_IMAGE_INFO* FramedRecord(Station& s, int i, QRectF frame, int iBox = 220)
 {
     MINILAB_IMAGE_INFO* p = s.MakeRecord(i);
     CropRect(*p, 0) = frame;
     p->szDownScale = QSize(iBox, iBox);
-    p->stImageRegion[0] = {iBox / 2.0, iBox / 2.0, double(iBox), iBox * 0.75, 0.0f};
+    p->stImageRegion[0] = {iBox / 2.0, iBox / 2.0, iBox * 4.0 / 3.0, double(iBox), 0.0f};
     return p;
 }
 
