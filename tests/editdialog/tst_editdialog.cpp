@@ -473,6 +473,10 @@ private slots:
     void totals();
     void completeSizeCrops();
     void rotationTouchingEdgeDisablesEnlarge();
+    void rangeStepsStayOnThePhoto_data();
+    void rangeStepsStayOnThePhoto();
+    void turnedPhotoFillsTheRange_data();
+    void turnedPhotoFillsTheRange();
     void effectsReachPreview();
     void navigationAndFileNames_data();
     void navigationAndFileNames();
@@ -1249,6 +1253,210 @@ void TestEditDialog::rotationTouchingEdgeDisablesEnlarge()
     QVERIFY(p);
     QCOMPARE(p->stImageRegion[1].fAngle, 10.0f);
     QVERIFY(p->stImageRegion[1].dWidth < 480);
+}
+
+// ---- The print range on the photo ----
+
+namespace {
+
+// The photo's part of the 480 box for the checked size: the stored
+// placement (else the picture's layer in the preview) turned and clipped
+// to the box (quarter turns only).
+QRectF PhotoInBox(QObject* d, MINILAB_IMAGE_REGION r)
+{
+    if (!(r.dWidth > 0)) {
+        auto* pScene = static_cast<CKvMonScene5*>(ViewOf(d)->scene());
+        pScene->GetLayerPosInfo(pScene->GetLayer(1), &r.dCenterX, &r.dCenterY, &r.dWidth, &r.dHeight, &r.fAngle);
+    }
+    const bool bSide = std::fmod(std::abs(double(r.fAngle)), 180.0) == 90.0;
+    const double w = bSide ? r.dHeight : r.dWidth;
+    const double h = bSide ? r.dWidth : r.dHeight;
+    return QRectF(r.dCenterX - w / 2, r.dCenterY - h / 2, w, h).intersected(QRectF(0, 0, 480, 480));
+}
+
+// The part of range that prints at size slot k: its width at the page's
+// proportions.
+QRectF Printed(const QRectF& range, int k)
+{
+    const QSize pages[4] = {{1844, 1240}, {2140, 1548}, {2434, 1844}, {2740, 1844}};
+    const QSize page = pages[k];
+    const double h = range.width() > range.height() ? range.width() * page.height() / page.width()
+                                                    : range.width() * page.width() / page.height();
+    return QRectF(range.topLeft(), QSizeF(range.width(), h));
+}
+
+// How many pixels of the preview inside the range are not the photo's colour.
+int OffPhotoPixels(QObject* d, const QRectF& range, QColor photo)
+{
+    const QImage scene = SceneImage(d);
+    const QRect inner = range.toAlignedRect().adjusted(2, 2, -2, -2).intersected(scene.rect());
+    int n = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QColor c = scene.pixelColor(x, y);
+            if (std::abs(c.red() - photo.red()) + std::abs(c.green() - photo.green()) + std::abs(c.blue() - photo.blue()) > 60) {
+                if (n == 0 && qEnvironmentVariableIsSet("TESSEL_DEBUG_OFF"))
+                    qInfo("off %d %d: %s", x, y, qPrintable(c.name()));
+                ++n;
+            }
+        }
+    return n;
+}
+
+// A work of one photo of one colour, printed at 4x6, 6x8 and 6x9.
+void SolidPhotoWork(Station& s, QSize photo)
+{
+    MINILAB_WORK_INFO* pWork = s.AddWork({photo}, 0x0d);
+    QVariant path;
+    pWork->pItemList->GetItemAttribute(0, ITEM_ATTRI_PATH, &path);
+    QImage solid(photo, QImage::Format_RGB32);
+    solid.fill(QColor::fromHsv(0, 200, 220));
+    tessel::test::WriteBytes(path.toString(), tessel::test::EncodeJpeg(solid, 95));
+}
+
+const char* const kSizeRadios[4] = {"4X6Radio", "5X7Radio", "6X8Radio", "6X9Radio"};
+
+void AddShapesBySizes()
+{
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<int>("slot");
+    const QList<QPair<const char*, QSize>> shapes = {{"3:2", {1200, 800}},  {"2:3", {800, 1200}},
+                                                     {"4:3", {1200, 900}},  {"16:9", {1280, 720}},
+                                                     {"3:1", {1800, 600}},  {"square", {1000, 1000}}};
+    const QList<QPair<const char*, int>> sizes = {{"4x6", 0}, {"6x8", 2}, {"6x9", 3}};
+    for (const auto& shape : shapes)
+        for (const auto& size : sizes)
+            QTest::newRow(qPrintable(QStringLiteral("%1 at %2").arg(QLatin1String(shape.first), QLatin1String(size.first))))
+                << shape.second << size.second;
+}
+
+} // namespace
+
+void TestEditDialog::rangeStepsStayOnThePhoto_data()
+{
+    AddShapesBySizes();
+}
+
+// Print Range's arrows to each side and corner, Reduce and Enlarge: the
+// range never leaves the photo, an arrow run stops at the photo's edge
+// (not before), Enlarge stops where the range meets the photo's edges, and
+// the preview inside the range is photo only.
+void TestEditDialog::rangeStepsStayOnThePhoto()
+{
+    QFETCH(QSize, photo);
+    QFETCH(int, slot);
+    Station s;
+    SolidPhotoWork(s, photo);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QRadioButton>(d, kSizeRadios[slot])->click();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(0);
+    const QColor colour = QColor::fromHsv(0, 200, 220);
+    auto click = [&](const char* name, int n) {
+        auto* p = W<QPushButton>(d, name);
+        for (int i = 0; i < n && p->isEnabled(); ++i)
+            p->click();
+    };
+    auto check = [&](const QString& strWhat) {
+        const MINILAB_IMAGE_INFO* p = s.Record(0);
+        QVERIFY2(p, qPrintable(strWhat));
+        const QRectF range = Printed(CropRect(*p, slot), slot);
+        const QRectF area = PhotoInBox(d, p->stImageRegion[slot]);
+        QVERIFY2(area.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(range),
+                 qPrintable(QStringLiteral("%1: range %2 %3 %4 x %5 beside the photo %6 %7 %8 x %9")
+                                .arg(strWhat).arg(range.x()).arg(range.y()).arg(range.width()).arg(range.height())
+                                .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+        const int iOff = OffPhotoPixels(d, CropRect(*p, slot), colour);
+        QVERIFY2(iOff == 0, qPrintable(QStringLiteral("%1: %2 pixels of paper in the range").arg(strWhat).arg(iOff)));
+    };
+    // Reduced, then enlarged from the middle: it grows until it meets the
+    // photo's edges, and is on them.
+    click("RectReduceButton", 20);
+    check("reduced");
+    click("RectEnlargeButton", 200);
+    check("enlarged");
+    {
+        const QRectF range = Printed(CropRect(*s.Record(0), slot), slot);
+        const QRectF area = PhotoInBox(d, s.Record(0)->stImageRegion[slot]);
+        QVERIFY2(range.width() > area.width() - 2 || range.height() > area.height() - 2,
+                 qPrintable(QStringLiteral("enlarged to %1 x %2 on the photo's %3 x %4").arg(range.width())
+                                .arg(range.height()).arg(area.width()).arg(area.height())));
+    }
+    // Reduced again, so that it has room every way.
+    click("RectReduceButton", 20);
+    struct Run
+    {
+        const char* pszName;
+        QList<const char*> buttons;
+    };
+    const Run runs[] = {{"up", {"moveTopButton"}},
+                        {"down", {"moveBottomButton"}},
+                        {"left", {"moveLeftButton"}},
+                        {"right", {"moveRightButton"}},
+                        {"up-left", {"moveTopButton", "moveLeftButton"}},
+                        {"down-right", {"moveBottomButton", "moveRightButton"}},
+                        {"up-right", {"moveTopButton", "moveRightButton"}},
+                        {"down-left", {"moveBottomButton", "moveLeftButton"}}};
+    for (const Run& run : runs) {
+        for (const char* pszButton : run.buttons)
+            click(pszButton, 300);
+        check(QLatin1String(run.pszName));
+        // Stopped at the edge: within a step of it.
+        const MINILAB_IMAGE_INFO* p = s.Record(0);
+        const QRectF range = Printed(CropRect(*p, slot), slot);
+        const QRectF area = PhotoInBox(d, p->stImageRegion[slot]);
+        for (const char* pszButton : run.buttons) {
+            const QString b = QLatin1String(pszButton);
+            const double room = b == "moveTopButton" ? range.top() - area.top()
+                                : b == "moveBottomButton" ? area.bottom() - range.bottom()
+                                : b == "moveLeftButton" ? range.left() - area.left()
+                                : area.right() - range.right();
+            QVERIFY2(room < 1.0 + 1e-9, qPrintable(QStringLiteral("%1: %2 left").arg(b).arg(room)));
+        }
+    }
+}
+
+void TestEditDialog::turnedPhotoFillsTheRange_data()
+{
+    AddShapesBySizes();
+}
+
+// Rotate 90 (then again, and back with Rotate -90): the turned photo fills
+// the range as a newly placed photo does, and Zoom in is never the only
+// way to fill it; a turn by one degree keeps the range on the photo too.
+void TestEditDialog::turnedPhotoFillsTheRange()
+{
+    QFETCH(QSize, photo);
+    QFETCH(int, slot);
+    Station s;
+    SolidPhotoWork(s, photo);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QRadioButton>(d, kSizeRadios[slot])->click();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(1);
+    const QColor colour = QColor::fromHsv(0, 200, 220);
+    for (const char* pszButton : {"RotateRight90Button", "RotateRight90Button", "RotateLeft90Button",
+                                  "RotateRightButton", "RotateLeftButton"}) {
+        W<QPushButton>(d, pszButton)->click();
+        const MINILAB_IMAGE_INFO* p = s.Record(0);
+        QVERIFY(p);
+        const MINILAB_IMAGE_REGION& place = p->stImageRegion[slot];
+        const QRectF range = Printed(CropRect(*p, slot), slot);
+        QVERIFY2(OffPhotoPixels(d, CropRect(*p, slot), colour) == 0,
+                 qPrintable(QStringLiteral("%1 (angle %2): paper inside the range").arg(QLatin1String(pszButton)).arg(place.fAngle)));
+        if (std::fmod(double(place.fAngle), 90.0) != 0.0)
+            continue;
+        const QRectF area = PhotoInBox(d, place);
+        QVERIFY2(area.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(range),
+                 qPrintable(QStringLiteral("%1: range %2 %3 %4 x %5 beside the photo %6 %7 %8 x %9")
+                                .arg(QLatin1String(pszButton)).arg(range.x()).arg(range.y()).arg(range.width())
+                                .arg(range.height()).arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+        // Filled: the range reaches two opposite edges of the photo, as a new
+        // photo's does; else Zoom in is on.
+        const bool bFilled = range.width() > area.width() - 1 || range.height() > area.height() - 1;
+        QVERIFY2(bFilled || W(d, "ImageZoomInButton")->isEnabled(),
+                 qPrintable(QStringLiteral("%1: range %2 x %3 on the photo's %4 x %5, Zoom in off")
+                                .arg(QLatin1String(pszButton)).arg(range.width()).arg(range.height())
+                                .arg(area.width()).arg(area.height())));
+    }
 }
 
 void TestEditDialog::effectsReachPreview()
