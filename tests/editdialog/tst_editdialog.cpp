@@ -1369,7 +1369,8 @@ void TestEditDialog::rangeStepsStayOnThePhoto()
         QVERIFY2(iOff == 0, qPrintable(QStringLiteral("%1: %2 pixels of paper in the range").arg(strWhat).arg(iOff)));
     };
     // Reduced, then enlarged from the middle: it grows until it meets the
-    // photo's edges, and is on them.
+    // photo's edges (Enlarge is off within a unit of an edge), and is on
+    // them.
     click("RectReduceButton", 20);
     check("reduced");
     click("RectEnlargeButton", 200);
@@ -1377,7 +1378,7 @@ void TestEditDialog::rangeStepsStayOnThePhoto()
     {
         const QRectF range = Printed(CropRect(*s.Record(0), slot), slot);
         const QRectF area = PhotoInBox(d, s.Record(0)->stImageRegion[slot]);
-        QVERIFY2(range.width() > area.width() - 2 || range.height() > area.height() - 2,
+        QVERIFY2(range.width() > area.width() - 2.5 || range.height() > area.height() - 2.5,
                  qPrintable(QStringLiteral("enlarged to %1 x %2 on the photo's %3 x %4").arg(range.width())
                                 .arg(range.height()).arg(area.width()).arg(area.height())));
     }
