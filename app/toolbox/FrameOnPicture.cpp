@@ -157,17 +157,43 @@ bool HasSize(const MINILAB_IMAGE_REGION& place)
     return place.dWidth > 0 && place.dHeight > 0;
 }
 
-// The picture's part of the box.
+// A picture's edge inside the box is taken this much further in (in box
+// units): a print scales the box by several pixels per unit, and a frame
+// on the very edge would leave the print's last row or column partly
+// paper.
+double EdgeInset(QSizeF box)
+{
+    return box.width() / 2000.0;
+}
+
+// The picture's part of the box, its edges inside the box taken in by
+// EdgeInset.
 Region PictureArea(const MINILAB_IMAGE_REGION& place, QSizeF box)
 {
     Region r;
     QPointF u, v;
     TurnAxes(place.fAngle, &u, &v);
     const QPointF c(place.dCenterX, place.dCenterY);
-    r.Add(u, Dot(u, c) + place.dWidth / 2);
-    r.Add(-u, -Dot(u, c) + place.dWidth / 2);
-    r.Add(v, Dot(v, c) + place.dHeight / 2);
-    r.Add(-v, -Dot(v, c) + place.dHeight / 2);
+    const double inset = EdgeInset(box);
+    // The box's own edge as a limit in direction n (n axis-parallel), or
+    // none for another direction.
+    auto boxLimit = [&](QPointF n) {
+        if (std::abs(n.y()) < 1e-12)
+            return n.x() > 0 ? box.width() : 0.0;
+        if (std::abs(n.x()) < 1e-12)
+            return n.y() > 0 ? box.height() : 0.0;
+        return std::numeric_limits<double>::quiet_NaN();
+    };
+    auto addEdge = [&](QPointF n, double d) {
+        const double limit = boxLimit(n);
+        // Inside the box when it is tighter than the box's edge there.
+        const bool bInside = std::isnan(limit) || d < Dot(n, QPointF(limit * std::abs(n.x()), limit * std::abs(n.y()))) - 1e-6;
+        r.Add(n, bInside ? d - inset : d);
+    };
+    addEdge(u, Dot(u, c) + place.dWidth / 2);
+    addEdge(-u, -Dot(u, c) + place.dWidth / 2);
+    addEdge(v, Dot(v, c) + place.dHeight / 2);
+    addEdge(-v, -Dot(v, c) + place.dHeight / 2);
     r.Add(QPointF(1, 0), box.width());
     r.Add(QPointF(-1, 0), 0.0);
     r.Add(QPointF(0, 1), box.height());
@@ -342,8 +368,19 @@ QRectF LargestFrameOnPicture(double a, double b, const MINILAB_IMAGE_REGION& pla
     const QRectF area = PictureAreaRect(place, box);
     if (area.isEmpty())
         return QRectF();
-    if (IsQuarterTurn(place.fAngle))
-        return CentredCropRect(area.size(), a, b).translated(area.topLeft());
+    if (IsQuarterTurn(place.fAngle)) {
+        const double inset = EdgeInset(box);
+        QRectF in = area;
+        if (in.left() > 1e-6)
+            in.setLeft(in.left() + inset);
+        if (in.top() > 1e-6)
+            in.setTop(in.top() + inset);
+        if (in.right() < box.width() - 1e-6)
+            in.setRight(in.right() - inset);
+        if (in.bottom() < box.height() - 1e-6)
+            in.setBottom(in.bottom() - inset);
+        return CentredCropRect(in.size(), a, b).translated(in.topLeft());
+    }
     // Another turn: the largest such frame about the area's middle.
     const QRectF unit = CentredCropRect(area.size(), a, b);
     const Region region = PictureArea(place, box);

@@ -1401,7 +1401,8 @@ void TestEditDialog::rangeStepsStayOnThePhoto()
         for (const char* pszButton : run.buttons)
             click(pszButton, 300);
         check(QLatin1String(run.pszName));
-        // Stopped at the edge: within a step of it.
+        // Stopped at the edge: within a unit of it (and of the quarter unit
+        // an edge inside the box is kept away).
         const MINILAB_IMAGE_INFO* p = s.Record(0);
         const QRectF range = Printed(CropRect(*p, slot), slot);
         const QRectF area = PhotoInBox(d, p->stImageRegion[slot]);
@@ -1411,7 +1412,7 @@ void TestEditDialog::rangeStepsStayOnThePhoto()
                                 : b == "moveBottomButton" ? area.bottom() - range.bottom()
                                 : b == "moveLeftButton" ? range.left() - area.left()
                                 : area.right() - range.right();
-            QVERIFY2(room < 1.0 + 1e-9, qPrintable(QStringLiteral("%1: %2 left").arg(b).arg(room)));
+            QVERIFY2(room < 1.25, qPrintable(QStringLiteral("%1: %2 left").arg(b).arg(room)));
         }
     }
 }

@@ -537,7 +537,9 @@ void TestWorkDialogActions::framesStayOnThePhoto()
     };
     // A drag stops on the edge; a run of moves within half a unit of the
     // right or bottom edge, where the button's rounded test turns it off.
-    auto check = [&](const QString& strWhat, QPointF way, double dFar = 1e-6) {
+    // (An edge of the photo inside the box is kept a two-thousandth of the
+    // box away.)
+    auto check = [&](const QString& strWhat, QPointF way, double dFar = 0.11 + 1e-6) {
         const MINILAB_IMAGE_INFO* p = RecordOf(pWork, 0);
         QVERIFY2(p, qPrintable(strWhat));
         const QRectF part = printed(CropRect(*p, sizeClass));
@@ -548,11 +550,11 @@ void TestWorkDialogActions::framesStayOnThePhoto()
         QVERIFY2(!area.isEmpty() && area.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(part), qPrintable(strPlace));
         // At the edge it was taken to.
         if (way.x() < 0)
-            QVERIFY2(part.left() - area.left() < 1e-6, qPrintable(strPlace));
+            QVERIFY2(part.left() - area.left() < 0.11 + 1e-6, qPrintable(strPlace));
         if (way.x() > 0)
             QVERIFY2(area.right() - part.right() < dFar, qPrintable(strPlace));
         if (way.y() < 0)
-            QVERIFY2(part.top() - area.top() < 1e-6, qPrintable(strPlace));
+            QVERIFY2(part.top() - area.top() < 0.11 + 1e-6, qPrintable(strPlace));
         if (way.y() > 0)
             QVERIFY2(area.bottom() - part.bottom() < dFar, qPrintable(strPlace));
     };
@@ -584,7 +586,7 @@ void TestWorkDialogActions::framesStayOnThePhoto()
                     Invoke(d, moves[way.y() < 0 ? 2 : 3]);
                 back.setY(-way.y());
             }
-            check(strTurn + QStringLiteral("moved back %1, %2").arg(back.x()).arg(back.y()), back, 0.5 + 1e-6);
+            check(strTurn + QStringLiteral("moved back %1, %2").arg(back.x()).arg(back.y()), back, 0.61 + 1e-6);
         }
         // Zoom Out as far as it goes.
         for (int n = 0; n < 60; ++n) {
