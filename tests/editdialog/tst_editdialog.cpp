@@ -1294,11 +1294,8 @@ int OffPhotoPixels(QObject* d, const QRectF& range, QColor photo)
     for (int y = inner.top(); y <= inner.bottom(); ++y)
         for (int x = inner.left(); x <= inner.right(); ++x) {
             const QColor c = scene.pixelColor(x, y);
-            if (std::abs(c.red() - photo.red()) + std::abs(c.green() - photo.green()) + std::abs(c.blue() - photo.blue()) > 60) {
-                if (n == 0 && qEnvironmentVariableIsSet("TESSEL_DEBUG_OFF"))
-                    qInfo("off %d %d: %s", x, y, qPrintable(c.name()));
+            if (std::abs(c.red() - photo.red()) + std::abs(c.green() - photo.green()) + std::abs(c.blue() - photo.blue()) > 60)
                 ++n;
-            }
         }
     return n;
 }

@@ -206,13 +206,6 @@ void EditInWorkDialog(MINILAB_WORK_INFO* pWork)
     }
     SelectOnly(pList, -1);
     d->FlushPendingWrites();
-    if (qEnvironmentVariableIsSet("TESSEL_FRAMES_DEBUG"))
-        for (int i = 0; i < pList->GetItemCnt(); ++i)
-            if (const MINILAB_IMAGE_INFO* p = WorkItemRecord(pWork, i)) {
-                const QRectF c = CropRect(*p, 0);
-                const MINILAB_IMAGE_REGION& r = p->stImageRegion[0];
-                qInfo("%d crop %g %g %g %g place %g %g %g %g %g thumb %d %d", i, c.x(), c.y(), c.width(), c.height(), r.dCenterX, r.dCenterY, r.dWidth, r.dHeight, r.fAngle, pList->GetItemThumb(i).width(), pList->GetItemThumb(i).height());
-            }
 }
 
 void Click(QWidget* d, const char* name, int n = 1)
