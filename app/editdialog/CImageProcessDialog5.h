@@ -221,6 +221,9 @@ private:
     QRectF DefaultCropOfSize(int c);
     // A record recorded in another box is rescaled whole into the 480 box.
     void RescaleInto480(MINILAB_IMAGE_INFO* pRecord);
+    // Where the picture lies in the 480 box for the checked size: the
+    // record's placement, else the picture's layer as the scene shows it.
+    MINILAB_IMAGE_REGION ShownPlacement(const MINILAB_IMAGE_INFO* pRecord);
     // The integer adjusters (0 sharpness, 1 saturation, 2 brightness, 3
     // contrast): set by text, by slider, by button.
     void SetAdjuster(int iAdjuster, const QString& strText);

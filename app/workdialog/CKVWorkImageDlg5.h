@@ -478,6 +478,13 @@ private:
     // record brought to the box first, the default frame when none is
     // stored (bStore: the default frame stored into an own record).
     QRectF StepCropFrame(ItemStep* pStep, bool bStore);
+    // Where the item's picture lies in the picture box for its class: the
+    // stored placement (after StepCropFrame brought it to the box), or the
+    // picture fitted whole and centred as a cell without one shows it.
+    MINILAB_IMAGE_REGION StepPlacement(ItemStep* pStep);
+    // The part of a frame that prints: its width at its page's proportions
+    // (a template's window: the frame itself).
+    QRectF PrintedPartOf(ItemStep* pStep, const QRectF& frame) const;
     // Redraw and the saved-picture log, without a settings entry.
     void RedrawAndLogItem(MINILAB_WORK_INFO* pWork, int iItemIndex);
     // The end of a crop step: the order's copies entry, redraw and log.
