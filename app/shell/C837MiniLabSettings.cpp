@@ -242,6 +242,8 @@ void C837MiniLab::ReadBackendSettings()
     // 11: the monitor watches the (new) incoming folder from the start again.
     if (m_pMonitorThread)
         m_pMonitorThread->StartWatch(strIncome + QStringLiteral("/xml"), &m_lstWaitOrderXml, &m_lstWaitOrderFolder);
+    if (m_pCopyThread)
+        m_pCopyThread->SetIncomingFolder(strIncome);
     // 12
     m_recordData.LoadBackendSettings();
     // 13
