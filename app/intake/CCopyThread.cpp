@@ -489,8 +489,12 @@ bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
             lstGone << waiting.job.strXmlFile;
             continue;
         }
+        // The copy it was compared with (one of another name holds its data
+        // folder, or one of its own name).
         const UploadLook look =
-            LookAtUpload(waiting.job.strXmlFile, waiting.job.strSource, CopyPathOf(waiting.job.strXmlFile, waiting.job.strTarget));
+            LookAtUpload(waiting.job.strXmlFile, waiting.job.strSource,
+                         waiting.strCopy.isEmpty() ? CopyPathOf(waiting.job.strXmlFile, waiting.job.strTarget)
+                                                   : waiting.strCopy);
         const QByteArray state = look.State();
         bool bStillAbsent = false;
         if (!waiting.lstAbsent.isEmpty() && look.xmlStamp == waiting.xmlStamp)
@@ -1222,7 +1226,7 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
     if (LookAtUpload(strXmlFile, strSource, QString()).uploadState != look.uploadState) {
         removeStaged();
         strWhy = QStringLiteral("its upload changed while it was copied");
-        return Result::Waiting;
+        return Result::Deferred;
     }
     {
         const OrderCopyLock lock(strCopy, this, &m_boStop);

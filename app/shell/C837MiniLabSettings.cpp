@@ -2,6 +2,8 @@
 // printer table with its slots, and the main window's reset routine.
 
 #include "C837MiniLab.h"
+
+#include "CCopyThread.h"
 #include "ThreadHandOver.h"
 #include "BackgroundFileWork.h"
 #include "CMonitorThread.h"

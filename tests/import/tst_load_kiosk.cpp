@@ -6,7 +6,6 @@
 #include "CJobStatus.h"
 #include "CLoadOXMDialog.h"
 #include "KVTool5.h"
-#include "KioskOrder.h"
 #include "KioskOrders.h"
 #include "PaperSizeButtons.h"
 #include "PrinterTable.h"
@@ -18,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -818,12 +818,13 @@ void TestLoadKiosk::deletionRemovesTheUploadWhateverItsName()
         QVERIFY(write(strSecond, bytes));
         QVERIFY(CKVTool5().WriteProfiles({{QStringLiteral("MinilabKiosk"), QStringLiteral("UploadFile"), QStringLiteral("E.xml")},
                                           {QStringLiteral("MinilabKiosk"), QStringLiteral("OtherUploads"),
-                                           tessel::intake::OtherUploadEntry(QStringLiteral("F.xml"), bytes)}},
+                                           QStringLiteral("F.xml:") +
+                                               QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())}},
                                          strCopy));
     }
     // Another order's file under the data folder's name stays.
     const QString strOther = m_income + QStringLiteral("/xml/") + strData + QStringLiteral(".xml");
-    QVERIFY(write(strOther, bytes.replace("S221_0004", "S221_0005")));
+    QVERIFY(write(strOther, QByteArray(bytes).replace("S221_0004", "S221_0005")));
     m_lstOrders << strCopy;
     m_lstIncome << strUpload;
     MINILAB_OXM_LOAD_INFO info = Request();

@@ -1806,7 +1806,8 @@ void TestIntakeKiosk::changingUploadKeepsWaiting()
     // The kiosk's session goes on writing into the data folder, a little
     // every 250 ms, for four quiet times.
     int iWrites = 0;
-    QByteArray growing;
+    // A JPEG's opening, and more of its data at every write.
+    QByteArray growing = EncodeJpeg(MakePicture(48, 32, Qt::darkBlue)).left(20);
     QTimer timer;
     connect(&timer, &QTimer::timeout, this, [&] {
         growing += QByteArray(1000, 'x');
