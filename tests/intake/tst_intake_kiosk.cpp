@@ -2140,9 +2140,12 @@ void TestIntakeKiosk::manyOrdersUnderOneOrderFileName()
     constexpr int kOrders = 100;
     QTemporaryDir kiosk;
     QStringList sent, expected;
+    // Every order's pictures are named as the kiosk names them all: 1.jpg.
+    KioskJob job;
+    job.pictures << KioskPicture{QStringLiteral("1.jpg"), 1};
     for (int i = 1; i <= kOrders; ++i) {
         expected << QStringLiteral("D%1").arg(i);
-        sent << MakeKioskUpload(kiosk.path(), expected.last(), {PhotoJob(1, {1})});
+        sent << MakeKioskUpload(kiosk.path(), expected.last(), {job});
     }
     expected.sort();
     KioskStation station(true);
@@ -2151,7 +2154,12 @@ void TestIntakeKiosk::manyOrdersUnderOneOrderFileName()
     ftptest::RawFtp session;
     QVERIFY(session.Connect(server.Port()).startsWith("220") && session.Login("Kelv", "9617"));
     auto rows = [&] { return DiagnosisNotes(station.Records()); };
+    const QString xml = station.Incoming() + "/xml/O.xml";
     for (int i = 0; i < kOrders; ++i) {
+        // The order file before is reported once more (as after a restart of
+        // the monitor) just as the next order comes.
+        if (i > 0)
+            station.fileArrived(xml, xml);
         QVERIFY(SendThroughFtp(session, kiosk.path(), QStringLiteral("D%1").arg(i + 1), sent.at(i), "O.xml"));
         QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders().size() == i + 1,
                                   qPrintable(QStringLiteral("order %1: %2 listed\n").arg(i + 1).arg(station.CopiedOrders().size()) +
