@@ -710,34 +710,42 @@ bool CCopyThread::StopAndWait(int iTimeoutMs)
     return bEnded;
 }
 
-void CCopyThread::SetIncomingFolder(const QString& strFolder)
+void CCopyThread::SetIncomingFolder(const QString& strFolder, const QString& strPrintJobFolder)
 {
     {
         QMutexLocker locker(&m_queueMutex);
         m_strIncomingFolder = strFolder;
+        m_strPrintJobFolder = strPrintJobFolder;
     }
     m_watch.wake();
 }
 
 void CCopyThread::LookForUnnamedFolders(qint64 llNow)
 {
-    QString strIncoming, strRecords;
+    QString strIncoming, strRecords, strJobs;
     {
         QMutexLocker locker(&m_queueMutex);
         strIncoming = m_strIncomingFolder;
+        strJobs = m_strPrintJobFolder;
         strRecords = m_strRecordFolder;
     }
     if (strIncoming.isEmpty() || m_boStop) {
         m_lstUnnamed.clear();
         return;
     }
-    // What the order files of the incoming folder name, uploads in progress
-    // under hidden names too.
+    // What the order files of the incoming folder name (uploads in progress
+    // under hidden names too), and what the copies of the print-job folder
+    // name (an order copied whose order file was then written over by the
+    // next order's is listed).
     QSet<QString> setNamed;
-    const QFileInfoList xmls = QDir(strIncoming + QStringLiteral("/xml"))
-                                   .entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QFileInfo& info : xmls)
-        setNamed.insert(DataFolderNamedBy(info.filePath()));
+    for (const QString& strRoot : {strIncoming, strJobs}) {
+        if (strRoot.isEmpty())
+            continue;
+        const QFileInfoList xmls = QDir(strRoot + QStringLiteral("/xml"))
+                                       .entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& info : xmls)
+            setNamed.insert(DataFolderNamedBy(info.filePath()));
+    }
     QList<UnnamedFolder> lstNow;
     const qint64 llQuiet = m_llQuietMs;
     const QFileInfoList dirs = QDir(strIncoming).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);

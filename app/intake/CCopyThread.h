@@ -119,9 +119,10 @@ public:
     bool StopAndWait(int iTimeoutMs = -1);
     // The folder of the records database that takes the diagnosis rows.
     void SetRecordFolder(const QString& strFolder);
-    // The incoming folder whose data folders that no order file names are
-    // told (LookForUnnamedFolders); the thread looks at it whenever it runs.
-    void SetIncomingFolder(const QString& strFolder);
+    // The incoming folder whose data folders that no order file names (nor
+    // a copy in the print-job folder strPrintJobFolder) are told
+    // (LookForUnnamedFolders); the thread looks at it whenever it runs.
+    void SetIncomingFolder(const QString& strFolder, const QString& strPrintJobFolder);
     int QueuedJobs();
     // Orders whose copy failed and that wait for space or an arrival.
     int FailedJobs();
@@ -327,6 +328,7 @@ private:
     };
     QList<UnnamedFolder> m_lstUnnamed; // the copy thread's own
     QString m_strIncomingFolder;       // guarded by m_queueMutex
+    QString m_strPrintJobFolder;       // guarded by m_queueMutex
     tessel::FolderWatch m_watch; // the copy thread's own: the waiting orders' incoming folder
     QString m_strWatched;        // the copy thread's own
     QMutex m_queueMutex;

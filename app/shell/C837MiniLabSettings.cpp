@@ -245,7 +245,7 @@ void C837MiniLab::ReadBackendSettings()
     if (m_pMonitorThread)
         m_pMonitorThread->StartWatch(strIncome + QStringLiteral("/xml"), &m_lstWaitOrderXml, &m_lstWaitOrderFolder);
     if (m_pCopyThread)
-        m_pCopyThread->SetIncomingFolder(strIncome);
+        m_pCopyThread->SetIncomingFolder(strIncome, strJobs);
     // 12
     m_recordData.LoadBackendSettings();
     // 13

@@ -2316,7 +2316,8 @@ void TestIntakeKiosk::oneDataFolderUnderTwoNames()
 // Kiosk B's order file is written over kiosk A's before A's copy: B is
 // copied; A's data folder, which no order file names any more, gets one row
 // naming it and its files once it has been quiet, and no other row at the
-// next start.
+// next start. Kiosk C's order, copied before under that name, is no such
+// folder: its copy names it.
 void TestIntakeKiosk::unnamedDataFolderIsToldOnce()
 {
     const QuietTime quiet(1000);
@@ -2332,15 +2333,24 @@ void TestIntakeKiosk::unnamedDataFolderIsToldOnce()
         incoming = station.Incoming();
         copy = station.Jobs() + "/xml/O.xml";
         const QString xml = incoming + "/xml/O.xml";
+        // Kiosk C's order under the same name came first and is listed: its
+        // data folder is named by its copy.
+        const QString sentC = MakeKioskUpload(kiosks.path(), "C", {PhotoJob(1, {1})});
+        for (const QString& strName : QDir(kiosks.path() + "/C").entryList(QDir::Files))
+            QVERIFY(Write(incoming + "/C/" + strName, Read(kiosks.path() + "/C/" + strName)));
+        QVERIFY(Write(xml, Read(sentC)));
+        station.fileArrived(xml, xml);
+        QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{copy}, 10000);
+        const QString copyB = station.Jobs() + "/xml/O_2.xml";
         for (const QString& strData : {QStringLiteral("A"), QStringLiteral("B")}) {
             for (const QString& strName : QDir(kiosks.path() + "/" + strData).entryList(QDir::Files))
                 QVERIFY(Write(incoming + "/" + strData + "/" + strName, Read(kiosks.path() + "/" + strData + "/" + strName)));
             QVERIFY(Write(xml, Read(strData == "A" ? sentA : sentB)));
         }
         station.fileArrived(xml, xml);
-        QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy} && told().size() == 1,
+        QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == (QStringList{copy, copyB}) && told().size() == 1,
                                   qPrintable(DiagnosisNotes(records).join("\n")), 10000);
-        QCOMPARE(Profile(copy, "JobInfo", "Data_Folder"), QString("B"));
+        QCOMPARE(Profile(copyB, "JobInfo", "Data_Folder"), QString("B"));
         const QString row = told().first();
         QVERIFY2(row.contains(incoming + "/A") && row.contains(jobA.pictures[0].strImage) &&
                      row.contains(jobA.pictures[1].strImage),
@@ -2348,7 +2358,8 @@ void TestIntakeKiosk::unnamedDataFolderIsToldOnce()
         QVERIFY(!QFileInfo::exists(station.Jobs() + "/A"));
     }
     KioskStation station(true);
-    QTRY_VERIFY_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy} && !station.Copy()->isRunning(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(station.CopiedOrders().contains(copy.chopped(4) + "_2.xml") && !station.Copy()->isRunning(),
+                             10000);
     QCOMPARE(told().size(), 1);
 }
 
