@@ -454,10 +454,19 @@ void C837MiniLab::BuildKioskWork(const KioskOrderPrepared& prepared)
             iItemIndex > 0 &&
             (bSameUpload ? prepared.boCopied
                          : UploadIsCopied(strUploadXml, strUpload, strXmlFile, order.strOrderFolder.chopped(1), &strDiffers));
-        if (bCopied && prepared.plstRemovals)
+        // The other order files its copy took in as this order (a second
+        // name, a renamed file, an earlier upload a re-send replaced) go with
+        // it while they are as the copy took them in.
+        const QStringList lstOthers = bCopied ? OtherUploadsOf(strXmlFile, m_setting.m_strIncomeImgFolder) : QStringList();
+        if (bCopied && prepared.plstRemovals) {
             prepared.plstRemovals->append({Detached(strUpload), Detached(strUploadXml)});
-        else if (bCopied)
+            for (const QString& strOther : lstOthers)
+                prepared.plstRemovals->append({QString(), Detached(strOther)});
+        } else if (bCopied) {
             RemoveFolderTree(strUpload, strUploadXml);
+            for (const QString& strOther : lstOthers)
+                RemoveFolderTree(QString(), strOther);
+        }
         else
             InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
                                   QStringLiteral("Kiosk order %1: its upload %2 stays in the incoming folder (%3).")
