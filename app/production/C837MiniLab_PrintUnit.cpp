@@ -199,12 +199,13 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         nextImage();
         return 0;
     }
-    // A chosen photo prints turned as its cell shows it: a cell that was
-    // never shown gets its thumbnail now, which settles the item's angle
-    // (its EXIF turn and the landscape turn). A kiosk item's thumbnail
-    // writes its order's settings into the item's record, so a kiosk item
-    // is left to the reading thread.
-    if (pWork->strKioskName.isEmpty() && pList->GetItemThumbImage(iIndex).isNull())
+    // A photo prints as its cell shows it, whether or not the cell was
+    // shown: a cell that was never shown gets its thumbnail now, which
+    // settles the item's angle (its EXIF turn and the landscape turn) and,
+    // for a kiosk item, fills its record from its order's scene file and
+    // placement, as the reading thread does when it comes to the item
+    // first (the record is filled once, whichever thread reads first).
+    if (pList->GetItemThumbImage(iIndex).isNull())
         pList->LoadItemThumb(iIndex);
     const bool bTemplate = !pWork->strIDTemplate.isEmpty();
     const bool bTwoUp = pJob->iPrintsPerSheet == 2;
