@@ -636,8 +636,8 @@ void RoadKioskTest::printedOrderIsNotListedAgain()
 }
 
 // Eight alike pictures of a photo order, each naming the kiosk's scene file
-// of its page (left empty, as some kiosks leave it) and its placement: the
-// left half of the picture. Printed three times before the reading thread
+// of its page (left empty, as some kiosks leave it) and its placement: most
+// of the picture's left half. Printed three times before the reading thread
 // made one thumbnail (it is stopped), and once with the first cell drawn
 // beforehand: every unit is the placed half, the same in every run.
 void RoadKioskTest::placedPicturesPrintAlikeWhateverTheTiming()
@@ -648,8 +648,11 @@ void RoadKioskTest::placedPicturesPrintAlikeWhateverTheTiming()
         QPainter painter(&picture);
         painter.fillRect(0, 0, 300, 400, QColor(210, 40, 30));
     }
-    // The picture's left half, in the picture's own pixels.
-    const QString strPlacement = QStringLiteral("1;300;200;600;400;0;0;100;300;200;600;400");
+    // Most of the picture's left half, in the 6000 x 4000 pixels of the
+    // kiosk's frame (a drawn cell's frame takes them to 110 x 73.3 pixels:
+    // the same page, 3688 pixels of picture to its width, within the last
+    // bit of a double).
+    const QString strPlacement = QStringLiteral("1;3000;2000;6000;4000;0;300;500;3000;2000;6000;4000");
     QImage pages[4][8];
     for (int run = 0; run < 4; ++run) {
         KioskRoadPlaces p;
