@@ -17,6 +17,7 @@
 #include "ItemCropRect.h"
 #include "KVTool5.h"
 #include "KvJpegRead.h"
+#include "KvPictureWhole.h"
 #include "KvPictureReading.h"
 #include "KvsItemScene.h"
 #include "DateImprint.h"
@@ -138,34 +139,42 @@ void StampCaptureDate(CKvImgRW5* pReader, const QString& strPath, const QString&
     painter.drawText(rcText, strText);
 }
 
-// Reads a photo into the print thread's buffer, which keeps its pixels for
-// the next photo of the same size (the reader fills an image of the right
-// size and format in place). With iLongLimit, a picture whose long side is
-// at least twice that is decoded at 1/2, 1/4 or 1/8 of its size, as far as
-// its long side stays at or above the limit. The result shares the buffer;
-// the caller lets go of it before the next read.
-QImage ReadUnitPhoto(const QString& strPath, int iLongLimit, QImage* pBuffer)
+// The size of a picture of `own` as its item frames it: turned by dAngle
+// degrees (a mirror keeps the size), as QImage::transformed makes it.
+QSize FramedPictureSize(const QSize& own, double dAngle)
 {
-    QImageReader reader(strPath);
-    if (iLongLimit > 0) {
-        const QSize size = reader.size();
-        const int iLong = std::max(size.width(), size.height());
-        int iDivisor = 1;
-        while (iDivisor < 8 && iLong / (iDivisor * 2) >= iLongLimit && size.width() % (iDivisor * 2) == 0 &&
-               size.height() % (iDivisor * 2) == 0)
-            iDivisor *= 2;
-        if (iDivisor > 1)
-            reader.setScaledSize(size / iDivisor);
-    }
-    // Pixels that a layer or page of the last unit still shares would be
-    // copied before the reader writes over them: read into fresh ones.
-    if (!pBuffer->isDetached())
-        *pBuffer = QImage();
-    if (!reader.read(pBuffer)) {
-        *pBuffer = QImage();
-        return QImage();
-    }
-    return *pBuffer;
+    if (!own.isValid() || own.isEmpty())
+        return own;
+    const double dTurns = std::fmod(std::fabs(dAngle), 360.0);
+    if (dTurns == 0.0 || dTurns == 180.0)
+        return own;
+    if (dTurns == 90.0 || dTurns == 270.0)
+        return own.transposed();
+    return QTransform().rotate(dAngle).mapRect(QRect(QPoint(0, 0), own)).size();
+}
+
+// The most a print unit's photo is read at: the picture handed to the
+// scene is at most a quarter of the one memory bound for pictures, so
+// that it, the layer the scene makes of it and the page fit beside one
+// another. A photo whose layer would be larger (a small crop of a very
+// large photo) is read at this size; the page then keeps the detail of a
+// picture of some 16 megapixels.
+constexpr double kPrintPictureBytes = double(kvimaging::kPictureCheckBytes) / 4;
+
+// The long side of the picture (in its own orientation) that gives its
+// framed picture a long side of dLayer, within kPrintPictureBytes; 0 for a
+// size that is not known (the reader then reads the whole picture, which
+// it bounds itself).
+qint64 PrintReadLongSide(const QSize& own, const QSize& framed, double dLayer)
+{
+    if (!own.isValid() || own.isEmpty() || !framed.isValid() || framed.isEmpty() || !(dLayer > 0))
+        return 0;
+    const double dOwnLong = std::max(own.width(), own.height());
+    double dLong = std::ceil(dLayer * dOwnLong / std::max(framed.width(), framed.height()));
+    const double dArea = double(own.width()) * own.height() / (dOwnLong * dOwnLong) * dLong * dLong * 4;
+    if (dArea > kPrintPictureBytes)
+        dLong = std::floor(dLong * std::sqrt(kPrintPictureBytes / dArea));
+    return qint64(std::clamp(dLong, 1.0, dOwnLong));
 }
 
 } // namespace
@@ -238,18 +247,16 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             nextImage();
             return 0;
         }
-        // A local photo printed with the work's defaults is composed at 1.5
-        // times the page's long side at most: a camera picture of twice that
-        // or more is decoded already scaled down by a power of two.
-        int iDecodeLimit = 0;
-        if (pWork->strKioskName.isEmpty() && !bTemplate && pRow->iCode != 64 && pRecord == &local)
-            iDecodeLimit = kv::Saturated<int>(1.5 * std::max(pRow->iWidth, pRow->iHeight));
         // A kiosk picture printed whole whose order names a composed scene
         // that loads is that scene's page: the picture is not decoded.
         const int k = SizeClassOfCode(pRow->iCode);
         bool bKioskScene = false;
-        if (!pWork->strKioskName.isEmpty() && slot.pMonScene && pRow->iCode != 64 &&
-            IsWholePictureCrop(CropRect(*pRecord, k)) && QImageReader(strPath).canRead()) {
+        const bool bKiosk = !pWork->strKioskName.isEmpty();
+        const bool bSceneFile = strPath.endsWith(QLatin1String(".kvs"), Qt::CaseInsensitive);
+        // The picture's own size from its header, and as its item frames it.
+        const QSize own = bSceneFile ? QSize() : kvimaging::PictureFileSize(strPath);
+        if (bKiosk && slot.pMonScene && pRow->iCode != 64 && IsWholePictureCrop(CropRect(*pRecord, k)) &&
+            own.isValid()) {
             value = QVariant();
             pList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &value);
             const QString strScene = value.toString();
@@ -260,36 +267,8 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         }
         pList->GetItemAttribute(iIndex, ITEM_ATTRI_ROTATE, &value);
         const double dAngle = value.toDouble();
-        // A kiosk picture printed whole and upright, without a composed
-        // scene of its order, goes into the scene's layer at the layer's
-        // limit (below): a JPEG is scaled to it as it is decoded, and
-        // pictureSize keeps the picture's own size.
-        QImage image;
-        QSize pictureSize;
-        // A picture whose file could not be read (a read that failed, a
-        // file shortened while it was read) is not tried again by another
-        // reader: its prints are skipped and named below.
-        kvimaging::JpegFileRead jpegRead = kvimaging::JpegFileRead::LeftToReader;
-        if (!bKioskScene && !pWork->strKioskName.isEmpty() && slot.pMonScene && pRow->iCode != 64 &&
-            dAngle == 0.0 && IsWholePictureCrop(CropRect(*pRecord, k))) {
-            value = QVariant();
-            pList->GetItemUserData(iIndex, ITEM_UDATA_ORDER_FILE, &value);
-            const QString strScene = value.toString();
-            if (strScene.isEmpty() || !QFileInfo(strScene).isFile())
-                image = kvimaging::ReadJpegScaledToLimit(
-                    strPath, kv::Saturated<uint32_t>(1.5 * std::max(pRow->iWidth, pRow->iHeight)), &pictureSize,
-                    &jpegRead);
-        }
-        const bool bCannotBeRead = jpegRead == kvimaging::JpegFileRead::CannotBeRead;
-        if (image.isNull() && !bCannotBeRead) {
-            pictureSize = QSize();
-            if (!bKioskScene)
-                image = ReadUnitPhoto(strPath, iDecodeLimit, &slot.imgDecode);
-        }
-        // The picture as its item sees it: a chosen photo stored mirrored
-        // (EXIF 2, 4, 5, 7) is mirrored before the item's angle turns it; a
-        // kiosk's picture keeps its stored frame.
-        kvpictures::FramePicture(image, ItemReadsMirrored(pList, iIndex), dAngle);
+        const bool bMirrored = ItemReadsMirrored(pList, iIndex);
+        const QSize framed = FramedPictureSize(own, dAngle);
         const QString strTemplate = GetItemTemplatePath(pWork, iIndex);
         const bool bPlainCounts = !pJob->boMatte || pJob->iFinishMode == 1 || pJob->iFinishMode == 3;
         const int iCopies = bPlainCounts ? pRecord->iPrintCount[k] : pRecord->iMattePrintCount[k];
@@ -300,8 +279,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         int W = pRow->iWidth;
         int H = pRow->iHeight;
         if (pRow->iCode == 64) {
-            const QSize picture = QImageReader(strPath).size();
-            const QSize strip = PrintPixelSize(picture.width(), picture.height(), pWork->iPaperCode);
+            const QSize strip = PrintPixelSize(own.width(), own.height(), pWork->iPaperCode);
             W = strip.height();
             H = strip.width();
         }
@@ -309,18 +287,85 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             nextImage();
             return 0;
         }
+        CKvMonScene5* pScene = slot.pMonScene;
+        // A local photo's placement in page pixels, worked out from its
+        // crop before the photo is read (the size it is read at follows
+        // from it): the working record's region and the crop in force.
+        if (!bKiosk && !bTemplate) {
+            CopyImageRecord(pRecord, &working);
+            MINILAB_IMAGE_REGION& region = working.stImageRegion[k];
+            // The crop fills the page's width after its orientation (a
+            // landscape crop the long side, any other the short side), as
+            // for a kiosk picture.
+            auto convert = [&](const QRectF& rc) {
+                const double n = rc.width() > rc.height() ? W : H;
+                ScaleRegion(region, rc, n / rc.width());
+            };
+            if (crop.width() > 0 && crop.height() > 0) {
+                convert(crop);
+            } else if (region.dWidth != 0.0) {
+                const QRectF rc = GetItemCropRect(pScene, pWork, iIndex, false, working.szDownScale.width(),
+                                                  working.szDownScale.height(), W, H, QImage());
+                if (rc.width() > 0 && rc.height() > 0) {
+                    crop = rc;
+                    convert(crop);
+                }
+            } else {
+                crop = framed.width() >= framed.height() ? QRectF(0, 0, 2, 1) : QRectF(0, 0, 1, 2);
+            }
+        }
+        // The long side the photo's layer (or template window) is made at,
+        // as the composition below makes it: the photo is read at that
+        // size, not at its own.
+        const double dPageLayer = 1.5 * std::max(W, H);
+        double dLayer = dPageLayer;
+        if (bKiosk) {
+            const QRectF rc = crop.width() > 0 && crop.height() > 0 ? crop : QRectF(QPointF(0, 0), QSizeF(framed));
+            const MINILAB_IMAGE_REGION& region = pRecord->stImageRegion[k];
+            if (!IsWholePictureCrop(crop) && rc.width() > 0 && region.dWidth != 0.0) {
+                const double dWidth = rc.width() > rc.height() ? std::max(W, H) : std::min(W, H);
+                dLayer = std::max(region.dWidth, region.dHeight) * dWidth / rc.width();
+            }
+        } else if (bTemplate) {
+            // A window of the template is at most the page; a placement of
+            // the photo's own is scaled as the template's fill scales it.
+            const MINILAB_IMAGE_REGION& region = pRecord->stImageRegion[k];
+            if (region.dWidth != 0.0 && crop.width() > 0 && crop.height() > 0) {
+                const double dTurn = double(pWork->iPrintWidth - pWork->iPrintHeight);
+                const double P = (crop.width() - crop.height()) * dTurn >= 0 ? pWork->iPrintWidth : pWork->iPrintHeight;
+                dLayer = std::max(dLayer, std::max(region.dWidth, region.dHeight) * std::abs(P) / crop.width());
+            }
+        } else if (pRecord->stImageRegion[k].dWidth != 0.0) {
+            dLayer = std::max(working.stImageRegion[k].dWidth, working.stImageRegion[k].dHeight);
+        }
+        QImage image;
+        // Why the photo was not read, for its row; empty when it was or
+        // when it is left to a scene (a scene file, the order's scene).
+        QString strNotRead;
+        if (!bKioskScene && !bSceneFile) {
+            const kvimaging::PrintPicture read =
+                kvimaging::ReadPrintPicture(strPath, PrintReadLongSide(own, framed, dLayer));
+            if (read.read == kvimaging::PrintPictureRead::Read)
+                image = read.image;
+            else
+                strNotRead = read.strReason;
+        }
+        // The picture as its item sees it: a chosen photo stored mirrored
+        // (EXIF 2, 4, 5, 7) is mirrored before the item's angle turns it; a
+        // kiosk's picture keeps its stored frame.
+        kvpictures::FramePicture(image, bMirrored, dAngle);
         // The prints of a photo that cannot be read are counted so that the
         // job can end; the records say that they were not made, and the
         // operator is told when the job ends.
         auto skipUnreadable = [&] {
             CountSkippedPrints(slot, pJob, iCopies, NotMadeLine(strPath, SizeClassName(k), iCopies));
             InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
-                                  QStringLiteral("%1 %2: %3 cannot be read, %4 prints skipped")
-                                      .arg(pJob->strOrderSN, SizeClassName(k), strPath)
+                                  QStringLiteral("%1 %2: %3 %4, %5 prints skipped")
+                                      .arg(pJob->strOrderSN, SizeClassName(k), strPath,
+                                           strNotRead.isEmpty() ? QStringLiteral("cannot be read") : strNotRead)
                                       .arg(iCopies));
             nextImage();
         };
-        CKvMonScene5* pScene = slot.pMonScene;
         auto orientByImage = [&](const QImage& img) { prop.shOrientation = img.width() > img.height() ? 2 : 1; };
         QRectF target;
         if (!pWork->strKioskName.isEmpty()) {
@@ -328,8 +373,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             // scene file (its file could not be read, or was emptied or
             // damaged after its copy) is skipped: the scene would only
             // refuse it, with a message box from this thread.
-            if (bCannotBeRead ||
-                (image.isNull() && !bKioskScene && !strPath.endsWith(QLatin1String(".kvs"), Qt::CaseInsensitive))) {
+            if (image.isNull() && !bKioskScene && !bSceneFile) {
                 skipUnreadable();
                 return 0;
             } else if (!pScene) {
@@ -366,7 +410,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                     // No composed scene of the order for the picture (none
                     // named, not uploaded, unreadable): the picture itself,
                     // filling the page as a photo without a placement does.
-                    const QSize picture = pictureSize.isValid() ? pictureSize : image.size();
+                    const QSize picture = framed;
                     if (picture.width() >= picture.height()) {
                         prop.shOrientation = 2;
                     } else {
@@ -387,7 +431,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                 ImprintBorderAndDate(pList, iIndex, pScene, &image);
             } else {
                 if (crop.width() <= 0 || crop.height() <= 0)
-                    crop = QRectF(0, 0, image.width(), image.height());
+                    crop = QRectF(QPointF(0, 0), QSizeF(framed));
                 if (crop.width() > crop.height()) {
                     prop.shOrientation = 2;
                 } else {
@@ -403,7 +447,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                 pScene->CreateImageFromQImage(nullptr, &image, 3, kv::Saturated<uint32_t>(std::max(region.dWidth, region.dHeight)), 1,
                                               0.0f, 0x3f, QString(), 0);
                 target = QRectF(std::max(W, H), std::min(W, H), 0, 0);
-                image = RenderItemImage(pScene, pRecord, image.width(), image.height(), strFrame, &target, pWork,
+                image = RenderItemImage(pScene, pRecord, framed.width(), framed.height(), strFrame, &target, pWork,
                                         iIndex, slot.pTextDoc, -1);
                 ImprintBorderAndDate(pList, iIndex, pScene, &image);
             }
@@ -414,31 +458,12 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                 return 0;
             }
             if (!bTemplate) {
-                CopyImageRecord(pRecord, &working);
                 // The picture's own print size under a fun template is the
                 // item list's, which the composition reads itself; the work's
                 // print size stays the one its dialog set (another printer's
                 // thread composes units of the same work at the same time).
-                MINILAB_IMAGE_REGION& region = working.stImageRegion[k];
-                // The crop fills the page's width after its orientation (a
-                // landscape crop the long side, any other the short side),
-                // as for a kiosk picture.
-                auto convert = [&](const QRectF& rc) {
-                    const double n = rc.width() > rc.height() ? W : H;
-                    ScaleRegion(region, rc, n / rc.width());
-                };
-                if (crop.width() > 0 && crop.height() > 0) {
-                    convert(crop);
-                } else if (region.dWidth != 0.0) {
-                    const QRectF rc = GetItemCropRect(pScene, pWork, iIndex, false, working.szDownScale.width(),
-                                                      working.szDownScale.height(), W, H, QImage());
-                    if (rc.width() > 0 && rc.height() > 0) {
-                        crop = rc;
-                        convert(crop);
-                    }
-                } else {
-                    crop = image.width() >= image.height() ? QRectF(0, 0, 2, 1) : QRectF(0, 0, 1, 2);
-                }
+                // The working record's region was put in page pixels above.
+                const MINILAB_IMAGE_REGION& region = working.stImageRegion[k];
                 if (crop.width() > crop.height()) {
                     prop.shOrientation = 2;
                 } else {
@@ -453,8 +478,8 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                         uiLong = kv::Saturated<uint32_t>(std::max(region.dWidth, region.dHeight));
                     pScene->CreateImageFromQImage(nullptr, &image, 3, uiLong, 1, 0.0f, 0x3f, QString(), 0);
                     target = QRectF(std::max(W, H), std::min(W, H), 0, 0);
-                    image = RenderItemImage(pScene, &working, image.width(), image.height(), strFrame, &target, pWork,
-                                            iIndex, nullptr, -1);
+                    image = RenderItemImage(pScene, &working, framed.width(), framed.height(), strFrame, &target,
+                                            pWork, iIndex, nullptr, -1);
                 }
                 if (!pWork->strDateFormat.isEmpty())
                     StampCaptureDate(slot.pImgRW, strPath, pWork->strDateFormat, &image);

@@ -10,6 +10,8 @@
 #include <csetjmp>
 #include <cstdio>
 
+#include <QtGlobal>
+
 #include <jpeglib.h>
 
 namespace kvimaging {
@@ -35,6 +37,26 @@ inline jpeg_error_mgr* UseJpegErrors(JpegErrors* pErrors)
     p->output_message = JpegNoMessage;
     return p;
 }
+
+// The memory a started decoder takes beside its output, from its header
+// (jpeg_read_header done, the output's scale set): the coefficients of a
+// picture of more than one scan, held whole at the picture's full size
+// whatever the output's scale, and its rows of blocks and tables.
+quint64 JpegDecoderBytes(j_decompress_ptr pInfo);
+
+// Whether a decoder may start within the station's one memory bound for
+// pictures (kPictureCheckBytes) with llOutputBytes of output besides; when
+// it may, libjpeg's own limit (max_memory_to_use) is set to what it needs,
+// so that no larger buffer is taken whatever the file claims. To be called
+// after jpeg_read_header and before jpeg_start_decompress, from a frame
+// that holds the decoder's jump target.
+bool LimitJpegDecoder(j_decompress_ptr pInfo, quint64 ullOutputBytes);
+
+// Whether a warning of the decoder (its msg_code) tells damaged picture
+// data: data that end early, a marker or undecodable data where picture
+// data should be, data skipped or resynced over. The picture check and the
+// print's reader judge by it alike.
+bool JpegWarningIsDamage(int iCode);
 
 } // namespace kvimaging
 

@@ -2,6 +2,8 @@
 
 #include "KvJpegErrors.h"
 #include "KvJpegFileSource.h"
+#include "KvPictureBudget.h"
+#include "KvPictureWhole.h"
 #include "KvSmoothScale.h"
 
 #include <QBuffer>
@@ -14,6 +16,7 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -32,6 +35,40 @@ bool HasSavedMarker(const jpeg_decompress_struct& info, int iMarker, const char*
     return false;
 }
 
+// The decoder's errors jump back; its warnings are counted, and those that
+// tell damaged picture data are noted.
+struct RowErrors
+{
+    JpegErrors errors; // first: the library's pointer to it is ours
+    bool boDamage;
+};
+
+void NoteRowWarning(j_common_ptr pInfo, int iLevel)
+{
+    if (iLevel >= 0)
+        return; // trace messages
+    auto* pErrors = reinterpret_cast<RowErrors*>(pInfo->err);
+    ++pErrors->errors.mgr.num_warnings;
+    if (JpegWarningIsDamage(pErrors->errors.mgr.msg_code))
+        pErrors->boDamage = true;
+}
+
+// How a decoder is started.
+struct DecodeAsked
+{
+    // Grey and CMYK pictures too (the print's reader); else three colour
+    // components, and no comment or colour profile that QImageReader would
+    // attach (the readers that stand for QImageReader).
+    bool boEveryLayout = false;
+    // The long side the output must keep at least: the decoder scales by
+    // the fewest eighths that keep it (0: the full size).
+    qint64 llLongSide = 0;
+    // The long side of the picture the caller makes of the output (0: the
+    // output's own size): it is held in the one bound with the decoder's
+    // buffers while the decoder lives.
+    qint64 llHeldLongSide = 0;
+};
+
 class JpegRows : public RowSource
 {
 public:
@@ -39,7 +76,8 @@ public:
     {
         std::memset(&m_info, 0, sizeof m_info);
         std::memset(&m_error, 0, sizeof m_error);
-        m_info.err = UseJpegErrors(&m_error);
+        m_info.err = UseJpegErrors(&m_error.errors);
+        m_info.err->emit_message = NoteRowWarning;
     }
     ~JpegRows() override
     {
@@ -51,19 +89,26 @@ public:
 
     // The header read and the decoder started on bytes that stay valid
     // while this reads them; false when the picture is not one this reads.
-    bool Start(const uchar* pData, size_t size)
+    bool Start(const uchar* pData, size_t size, const DecodeAsked& asked = DecodeAsked())
     {
-        if (!StartDecoder(pData, size, nullptr))
+        if (!StartDecoder(pData, size, nullptr, asked))
             return false;
         return PrepareRows();
     }
     // The same on a file's bytes as its source reads them.
-    bool Start(JpegFileSource* pSource)
+    bool Start(JpegFileSource* pSource, const DecodeAsked& asked = DecodeAsked())
     {
-        if (!StartDecoder(nullptr, 0, pSource))
+        if (!StartDecoder(nullptr, 0, pSource, asked))
             return false;
         return PrepareRows();
     }
+    // Whether the header was read and the picture refused as too large for
+    // the memory bound (before the decoder started).
+    bool TooLarge() const { return m_boTooLarge; }
+    // The picture's own size, once its header is read.
+    QSize FullSize() const { return QSize(int(m_info.image_width), int(m_info.image_height)); }
+    // A warning that tells damaged picture data came on the way.
+    bool Damaged() const { return m_error.boDamage; }
 
 private:
     bool PrepareRows()
@@ -92,6 +137,9 @@ public:
                 m_iHeld = 0;
                 return nullptr;
             }
+            if (m_boCmyk)
+                for (int i = 0; i < m_iHeld; ++i)
+                    CmykToRgb32(m_rows[size_t(i)]);
         }
         return m_rows[size_t(m_iUsed++)];
     }
@@ -109,6 +157,9 @@ public:
             const int got = ReadRows(lines.data(), n);
             if (got <= 0)
                 return false;
+            if (m_boCmyk)
+                for (int i = 0; i < got; ++i)
+                    CmykToRgb32(lines[size_t(i)]);
             y += got;
         }
         return true;
@@ -118,19 +169,37 @@ public:
     // warned about anything on the way.
     bool Finish()
     {
+        if (!ReadToEnd())
+            return false;
+        return m_error.errors.mgr.num_warnings == 0;
+    }
+    // The rows left and the end of the picture read; false on an error.
+    // Damaged() then tells whether its data were whole.
+    bool ReadToEnd()
+    {
         // Rows the scaler had no use for are still the decoder's to give.
         while (m_info.output_scanline < m_info.output_height)
             if (ReadRows(m_rows.data(), int(m_rows.size())) <= 0)
                 return false;
-        if (!FinishDecoder())
-            return false;
-        return m_error.mgr.num_warnings == 0;
+        return FinishDecoder();
     }
 
 private:
-    bool StartDecoder(const uchar* pData, size_t size, JpegFileSource* pSource)
+    // A row of four-byte CMYK samples, as Adobe writes them (inverted),
+    // made a row of RGB32 pixels in place, as QImageReader makes them.
+    void CmykToRgb32(uchar* pRow) const
     {
-        if (setjmp(m_error.jump))
+        auto* pOut = reinterpret_cast<QRgb*>(pRow);
+        for (JDIMENSION x = 0; x < m_info.output_width; ++x) {
+            const uchar* p = pRow + size_t(x) * 4;
+            const int k = p[3];
+            pOut[x] = qRgb(k * p[0] / 255, k * p[1] / 255, k * p[2] / 255);
+        }
+    }
+
+    bool StartDecoder(const uchar* pData, size_t size, JpegFileSource* pSource, const DecodeAsked& asked)
+    {
+        if (setjmp(m_error.errors.jump))
             return false;
         jpeg_create_decompress(&m_info);
         m_boCreated = true;
@@ -138,18 +207,52 @@ private:
             m_info.src = &pSource->pub;
         else
             jpeg_mem_src(&m_info, const_cast<uchar*>(pData), static_cast<unsigned long>(size));
-        jpeg_save_markers(&m_info, JPEG_COM, 0xffff);
-        jpeg_save_markers(&m_info, JPEG_APP0 + 2, 0xffff);
+        if (!asked.boEveryLayout) {
+            jpeg_save_markers(&m_info, JPEG_COM, 0xffff);
+            jpeg_save_markers(&m_info, JPEG_APP0 + 2, 0xffff);
+        }
         if (jpeg_read_header(&m_info, TRUE) != JPEG_HEADER_OK)
             return false;
-        if (m_info.num_components != 3 || (m_info.jpeg_color_space != JCS_YCbCr && m_info.jpeg_color_space != JCS_RGB))
+        if (m_info.image_width == 0 || m_info.image_height == 0)
             return false;
-        // A comment becomes the picture's text, a colour profile its colour
-        // space, with QImageReader: those pictures are left to it.
-        if (HasSavedMarker(m_info, JPEG_COM, nullptr, 0) ||
-            HasSavedMarker(m_info, JPEG_APP0 + 2, "ICC_PROFILE", 12))
+        const bool boColour =
+            m_info.num_components == 3 && (m_info.jpeg_color_space == JCS_YCbCr || m_info.jpeg_color_space == JCS_RGB);
+        const bool boGrey = m_info.num_components == 1 && m_info.jpeg_color_space == JCS_GRAYSCALE;
+        const bool boCmyk =
+            m_info.num_components == 4 && (m_info.jpeg_color_space == JCS_CMYK || m_info.jpeg_color_space == JCS_YCCK);
+        if (asked.boEveryLayout) {
+            if (!boColour && !boGrey && !boCmyk)
+                return false;
+        } else {
+            if (!boColour)
+                return false;
+            // A comment becomes the picture's text, a colour profile its
+            // colour space, with QImageReader: those pictures are left to it.
+            if (HasSavedMarker(m_info, JPEG_COM, nullptr, 0) ||
+                HasSavedMarker(m_info, JPEG_APP0 + 2, "ICC_PROFILE", 12))
+                return false;
+        }
+        m_boCmyk = boCmyk;
+        m_info.out_color_space = boCmyk ? JCS_CMYK : JCS_EXT_BGRA;
+        if (asked.llLongSide > 0) {
+            // The fewest eighths that keep the long side asked for.
+            const quint64 ullLong = qMax(m_info.image_width, m_info.image_height);
+            unsigned int uiEighths = 1;
+            while (uiEighths < 8 && (ullLong * uiEighths + 7) / 8 < quint64(asked.llLongSide))
+                ++uiEighths;
+            m_info.scale_num = uiEighths;
+            m_info.scale_denom = 8;
+        }
+        jpeg_calc_output_dimensions(&m_info);
+        // The size is checked, and the decoder's own limit set, before it
+        // takes any buffer of the picture's size.
+        const QSize held = asked.llHeldLongSide > 0 ? SizeScaledToLimit(Size(), asked.llHeldLongSide) : Size();
+        const quint64 ullOutput = quint64(qMax(0, held.width())) * quint64(qMax(0, held.height())) * 4;
+        if (!LimitJpegDecoder(&m_info, ullOutput)) {
+            m_boTooLarge = true;
             return false;
-        m_info.out_color_space = JCS_EXT_BGRA;
+        }
+        m_hold.emplace(qint64(JpegDecoderBytes(&m_info) + ullOutput));
         if (!jpeg_start_decompress(&m_info))
             return false;
         return m_info.output_components == 4 && m_info.output_width > 0 && m_info.output_height > 0;
@@ -157,7 +260,7 @@ private:
 
     int ReadRows(JSAMPROW* pRows, int n)
     {
-        if (setjmp(m_error.jump))
+        if (setjmp(m_error.errors.jump))
             return -1;
         if (m_info.output_scanline >= m_info.output_height)
             return 0;
@@ -166,14 +269,17 @@ private:
 
     bool FinishDecoder()
     {
-        if (setjmp(m_error.jump))
+        if (setjmp(m_error.errors.jump))
             return false;
         return jpeg_finish_decompress(&m_info) == TRUE;
     }
 
     jpeg_decompress_struct m_info;
-    JpegErrors m_error;
+    RowErrors m_error;
     bool m_boCreated = false;
+    bool m_boCmyk = false;
+    bool m_boTooLarge = false;
+    std::optional<PictureBudgetHold> m_hold;
     size_t m_rowBytes = 0;
     std::vector<uchar> m_buffer;
     std::vector<JSAMPROW> m_rows;
@@ -194,6 +300,33 @@ void SetResolution(const JpegRows& rows, QImage* pImage)
 }
 
 } // namespace
+
+quint64 JpegDecoderBytes(j_decompress_ptr pInfo)
+{
+    // The decoder's tables and row buffers besides what is counted here.
+    quint64 ullBytes = quint64(4) << 20;
+    const bool boCoefficients = jpeg_has_multiple_scans(pInfo);
+    for (int c = 0; c < pInfo->num_components; ++c) {
+        const jpeg_component_info& comp = pInfo->comp_info[c];
+        const quint64 ullWide = quint64(comp.width_in_blocks) + quint64(comp.h_samp_factor);
+        if (boCoefficients)
+            ullBytes += ullWide * (quint64(comp.height_in_blocks) + quint64(comp.v_samp_factor)) * DCTSIZE2 *
+                        sizeof(JCOEF);
+        ullBytes += ullWide * quint64(comp.v_samp_factor) * DCTSIZE2 * 4;
+    }
+    // Rows of the output at its scale.
+    ullBytes += quint64(pInfo->output_width) * 4 * 16 * quint64(qMax(1, pInfo->num_components));
+    return ullBytes;
+}
+
+bool LimitJpegDecoder(j_decompress_ptr pInfo, quint64 ullOutputBytes)
+{
+    const quint64 ullDecoder = JpegDecoderBytes(pInfo);
+    if (ullDecoder > quint64(kPictureCheckBytes) || ullOutputBytes > quint64(kPictureCheckBytes) - ullDecoder)
+        return false;
+    pInfo->mem->max_memory_to_use = long(ullDecoder);
+    return true;
+}
 
 namespace {
 
@@ -271,7 +404,9 @@ QImage ReadJpegScaledToLimit(const QString& strPath, qint64 iLimit, QSize* pFull
     QImage image;
     {
         JpegRows rows;
-        if (rows.Start(&source)) {
+        DecodeAsked asked;
+        asked.llHeldLongSide = iLimit;
+        if (rows.Start(&source, asked)) {
             QFile forReader(strPath);
             image = DecodeScaledToLimit(rows, &forReader, iLimit, pFullSize);
         }
@@ -287,19 +422,170 @@ QImage ReadJpegScaledToLimit(const QString& strPath, qint64 iLimit, QSize* pFull
     return image;
 }
 
-QImage ReadJpegData(const QByteArray& bytes)
+QImage ReadJpegData(const QByteArray& bytes, bool* pboTooLarge)
 {
+    if (pboTooLarge)
+        *pboTooLarge = false;
     if (!ByteOrderFits())
         return QImage();
     const auto* pData = reinterpret_cast<const uchar*>(bytes.constData());
     if (bytes.size() < 4 || pData[0] != 0xff || pData[1] != 0xd8)
         return QImage();
     JpegRows rows;
-    if (!rows.Start(pData, size_t(bytes.size())))
+    if (!rows.Start(pData, size_t(bytes.size()))) {
+        if (pboTooLarge)
+            *pboTooLarge = rows.TooLarge();
         return QImage();
+    }
     QBuffer buffer;
     buffer.setData(bytes);
     return DecodeScaledToLimit(rows, &buffer, std::numeric_limits<qint64>::max(), nullptr);
+}
+
+namespace {
+
+PrintPicture PrintRead(PrintPictureRead read, const QSize& size = QSize())
+{
+    PrintPicture picture;
+    picture.read = read;
+    picture.size = size;
+    switch (read) {
+    case PrintPictureRead::Read:
+        break;
+    case PrintPictureRead::CannotBeRead:
+        picture.strReason = QStringLiteral("cannot be read");
+        break;
+    case PrintPictureRead::Damaged:
+        picture.strReason = QStringLiteral("damaged");
+        break;
+    case PrintPictureRead::TooLarge:
+        picture.strReason = QStringLiteral("too large");
+        break;
+    case PrintPictureRead::NotPicture:
+        picture.strReason = QStringLiteral("not a picture the station reads");
+        break;
+    }
+    return picture;
+}
+
+// The size of a picture of `full` whose long side is scaled down to
+// llLongSide (the size itself where it is not longer).
+QSize LongSideAtMost(const QSize& full, qint64 llLongSide)
+{
+    if (llLongSide <= 0)
+        return full;
+    return SizeScaledToLimit(full, llLongSide);
+}
+
+PrintPicture ReadJpegForPrint(PictureFile* pFile, qint64 llLongSide)
+{
+    JpegFileSource source(pFile);
+    if (!source.Prime())
+        return PrintRead(PrintPictureRead::CannotBeRead);
+    if (source.pub.bytes_in_buffer < 2 || source.buffer[0] != 0xff || source.buffer[1] != 0xd8)
+        return PrintRead(PrintPictureRead::NotPicture);
+    PrintPicture picture;
+    {
+        JpegRows rows;
+        DecodeAsked asked;
+        asked.boEveryLayout = true;
+        asked.llLongSide = llLongSide;
+        asked.llHeldLongSide = llLongSide;
+        // What is decoded is held in the one bound while the decoder lives:
+        // its buffers and the picture handed back, from its header (the
+        // scaler's rows come from the decoder's row buffers).
+        const bool boStarted = rows.Start(&source, asked);
+        const QSize full = rows.FullSize();
+        if (!boStarted) {
+            if (source.boUnreadable)
+                return PrintRead(PrintPictureRead::CannotBeRead, full);
+            if (rows.TooLarge())
+                return PrintRead(PrintPictureRead::TooLarge, full);
+            return PrintRead(full.isValid() && !full.isEmpty() ? PrintPictureRead::Damaged
+                                                               : PrintPictureRead::NotPicture,
+                             full);
+        }
+        const QSize decoded = rows.Size();
+        const QSize target = LongSideAtMost(decoded, llLongSide);
+        if (target.width() <= 0 || target.height() <= 0)
+            return PrintRead(PrintPictureRead::NotPicture, full);
+        QImage image;
+        if (target == decoded) {
+            image = QImage(decoded, QImage::Format_RGB32);
+            if (image.isNull() || !rows.ReadInto(&image))
+                image = QImage();
+        } else {
+            image = SmoothScaledRows(rows, decoded.width(), decoded.height(), target.width(), target.height());
+        }
+        const bool boEnded = !image.isNull() && rows.ReadToEnd();
+        if (source.boUnreadable)
+            return PrintRead(PrintPictureRead::CannotBeRead, full);
+        if (!boEnded || rows.Damaged())
+            return PrintRead(PrintPictureRead::Damaged, full);
+        SetResolution(rows, &image);
+        picture = PrintRead(PrintPictureRead::Read, full);
+        picture.image = image;
+    }
+    return picture;
+}
+
+PrintPicture ReadOtherForPrint(PictureFile* pFile, qint64 llLongSide)
+{
+    PictureFileDevice device(pFile);
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    const QSize full = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (!reader.canRead() || !full.isValid() || full.isEmpty())
+        return PrintRead(device.Failed() ? PrintPictureRead::CannotBeRead : PrintPictureRead::NotPicture);
+    // The picture whole at its own depth, and the scaled one beside it.
+    const QSize target = LongSideAtMost(full, llLongSide);
+    const quint64 ullWhole = PictureBytes(full, format == QImage::Format_Invalid ? QImage::Format_ARGB32 : format);
+    const quint64 ullTarget = target == full ? 0 : PictureBytes(target, QImage::Format_ARGB32);
+    if (ullWhole == 0 || ullWhole + ullTarget > quint64(kPictureCheckBytes))
+        return PrintRead(PrintPictureRead::TooLarge, full);
+    const PictureBudgetHold hold(qint64(ullWhole + ullTarget));
+    QImage image;
+    const bool boRead = ReadPictureWhole(reader, &image);
+    if (device.Failed())
+        return PrintRead(PrintPictureRead::CannotBeRead, full);
+    if (!boRead || image.size() != full)
+        return PrintRead(PrintPictureRead::Damaged, full);
+    if (target != full)
+        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    PrintPicture picture = PrintRead(PrintPictureRead::Read, full);
+    picture.image = image;
+    return picture;
+}
+
+} // namespace
+
+QSize PictureFileSize(const QString& strPath)
+{
+    PictureFile file;
+    if (!file.Open(strPath))
+        return QSize();
+    PictureFileDevice device(&file);
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    return reader.size();
+}
+
+PrintPicture ReadPrintPicture(const QString& strPath, qint64 llLongSide)
+{
+    if (!ByteOrderFits())
+        return PrintRead(PrintPictureRead::NotPicture);
+    PictureFile file;
+    if (!file.Open(strPath))
+        return PrintRead(PrintPictureRead::CannotBeRead);
+    if (FileReadHook())
+        FileReadHook()(strPath);
+    char head[2] = {};
+    if (file.Read(head, 2) != 2 || !file.Rewind())
+        return PrintRead(file.Failed() ? PrintPictureRead::CannotBeRead : PrintPictureRead::NotPicture);
+    if (uchar(head[0]) == 0xff && uchar(head[1]) == 0xd8)
+        return ReadJpegForPrint(&file, llLongSide);
+    return ReadOtherForPrint(&file, llLongSide);
 }
 
 } // namespace kvimaging

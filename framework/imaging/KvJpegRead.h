@@ -49,8 +49,47 @@ void SetJpegFileReadHook(std::function<void(const QString&)> hook);
 
 // QImage::fromData's picture of JPEG bytes, made in its own pixel order
 // straight from the decoder; a null image where the same cases are left
-// to QImage::fromData.
-QImage ReadJpegData(const QByteArray& bytes);
+// to QImage::fromData, and where the picture's decode would pass the one
+// memory bound for pictures (then *pboTooLarge is set, and no decoder
+// was started).
+QImage ReadJpegData(const QByteArray& bytes, bool* pboTooLarge = nullptr);
+
+// How the print's reading of a picture went.
+enum class PrintPictureRead
+{
+    Read,         // the picture is the one returned
+    CannotBeRead, // missing, a read that failed, a file that ended before the size it had when opened
+    Damaged,      // its picture data end early or must be skipped or resynced over (as the check judges)
+    TooLarge,     // its decode would pass the one memory bound for pictures
+    NotPicture,   // no picture the station reads
+};
+
+struct PrintPicture
+{
+    QImage image;  // the picture, at a long side of at least the one asked for (or whole)
+    QSize size;    // the picture's own size
+    PrintPictureRead read = PrintPictureRead::NotPicture;
+    QString strReason; // for a diagnosis row: "cannot be read", "damaged", "too large"
+};
+
+// The size a picture file tells in its header (its kind told by its first
+// bytes), without decoding it; an invalid size where it tells none.
+QSize PictureFileSize(const QString& strPath);
+
+// The one reader of a photo for its print unit: the picture of the file,
+// judged as the picture check judges it (a JPEG whose data end early or
+// that the decoder must resync over is damaged; a read that ends before
+// the size taken at opening cannot be read), at no more pixels than the
+// unit needs: its long side scaled down to llLongSide (not below it; 0:
+// the whole picture), never beyond the picture's own. A JPEG of any colour
+// layout and any sides is decoded by the fewest eighths that keep that
+// long side and scaled on as its rows come, so that neither its full size
+// nor Qt's allocation limit bound it; other kinds are read whole and then
+// scaled. What is decoded is held in the one memory bound for pictures
+// (kPictureCheckBytes, shared with the checks): a picture that would pass
+// it is too large. The file is read with plain reads, never mapped. RGB32
+// for a JPEG; the reader's format for other kinds.
+PrintPicture ReadPrintPicture(const QString& strPath, qint64 llLongSide);
 
 } // namespace kvimaging
 

@@ -3,6 +3,7 @@
 #include "KvPictureWhole.h"
 
 #include <QByteArray>
+#include <QImageReader>
 
 #include <atomic>
 #include <condition_variable>
@@ -89,6 +90,64 @@ bool PictureFile::Rewind()
         return false;
     }
     m_llAt = 0;
+    return true;
+}
+
+PictureFileDevice::PictureFileDevice(PictureFile* pFile) : m_pFile(pFile)
+{
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+}
+
+qint64 PictureFileDevice::size() const { return m_pFile->Size(); }
+
+qint64 PictureFileDevice::readData(char* pData, qint64 llMax)
+{
+    if (m_boFailed)
+        return -1;
+    const qint64 llAt = pos();
+    const qint64 llWant = qMin(llMax, m_pFile->Size() - llAt);
+    if (llWant <= 0)
+        return 0;
+    QFile& file = m_pFile->File();
+    if (file.pos() != llAt && !file.seek(llAt)) {
+        m_boFailed = true;
+        return -1;
+    }
+    qint64 llGot = 0;
+    while (llGot < llWant) {
+        const qint64 r = file.read(pData + llGot, llWant - llGot);
+        if (r <= 0) {
+            // Short of the size it had: shortened, or its device is gone.
+            m_boFailed = true;
+            return -1;
+        }
+        llGot += r;
+    }
+    return llGot;
+}
+
+quint64 PictureBytes(const QSize& size, QImage::Format format)
+{
+    if (!size.isValid() || size.isEmpty() || format == QImage::Format_Invalid)
+        return 0;
+    const int iBits = QImage::toPixelFormat(format).bitsPerPixel();
+    const quint64 ullRow = (quint64(size.width()) * quint64(iBits) + 31) / 32 * 4;
+    return ullRow * quint64(size.height());
+}
+
+bool ReadPictureWhole(QImageReader& reader, QImage* pImage)
+{
+    const QSize size = reader.size();
+    const QImage::Format format = reader.imageFormat();
+    if (PictureBytes(size, format) > 0 && (pImage->size() != size || pImage->format() != format)) {
+        *pImage = QImage(size, format);
+        if (pImage->isNull())
+            return false;
+    }
+    if (!reader.read(pImage)) {
+        *pImage = QImage();
+        return false;
+    }
     return true;
 }
 

@@ -8,7 +8,11 @@
 // running at once shares.
 
 #include <QFile>
+#include <QIODevice>
+#include <QImage>
 #include <QString>
+
+class QImageReader;
 
 namespace kvimaging {
 
@@ -43,6 +47,36 @@ private:
     qint64 m_llAt = 0;
     bool m_boFailed = false;
 };
+
+// A picture file as a device for an image reader, read with read() and
+// never past the size it had when it was opened: a read that fails or ends
+// short of that size fails (Failed()), as PictureFile's reads do.
+class PictureFileDevice : public QIODevice
+{
+public:
+    // Opens itself over the file, which stays the caller's.
+    explicit PictureFileDevice(PictureFile* pFile);
+    bool isSequential() const override { return false; }
+    qint64 size() const override;
+    bool Failed() const { return m_boFailed; }
+
+protected:
+    qint64 readData(char* pData, qint64 llMax) override;
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    PictureFile* m_pFile;
+    bool m_boFailed = false;
+};
+
+// What a picture of `size` in `format` takes, or 0 where either is not valid.
+quint64 PictureBytes(const QSize& size, QImage::Format format);
+
+// The image reader's picture read whole into *pImage, held at the size and
+// in the format the reader tells before it reads, so that the picture is
+// bounded by the caller's own check of its size (the budget below), not by
+// the reader's default allocation limit. False when it cannot be read.
+bool ReadPictureWhole(QImageReader& reader, QImage* pImage);
 
 // One bound for the memory of every check at once (kPictureCheckBytes).
 // A check holds what it needs before it takes it; one that would pass the

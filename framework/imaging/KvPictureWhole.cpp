@@ -39,16 +39,11 @@ PictureJudgement TooLarge(quint64 ullWidth, quint64 ullHeight, quint64 ullNeeded
                 .arg(ullAllowed >> 20)};
 }
 
-// The picture of a kind read whole may take no more than the image
-// reader's allocation limit, where that is lower than the check's bound.
-qint64 ReaderAllows()
-{
-    qint64 llAllowed = kPictureCheckBytes;
-    const qint64 llReaderLimit = qint64(QImageReader::allocationLimit()) << 20;
-    if (llReaderLimit > 0)
-        llAllowed = qMin(llAllowed, llReaderLimit);
-    return llAllowed;
-}
+// The picture of a kind read whole may take the check's bound: it is read
+// into a picture held at the size the check has counted
+// (ReadPictureWhole), so the image reader's default allocation limit does
+// not decide what the station takes.
+qint64 ReaderAllows() { return kPictureCheckBytes; }
 
 // What a kind read whole needs: its file's bytes and its picture of
 // uiWidth x uiHeight (each below 2^32) at iBytesPerPixel, held at once; a
@@ -93,24 +88,29 @@ struct ContentReader
 // tells, or, where it tells none (Qt's BMP reader for rows stored top
 // first), to the size of the header already read. The reader takes the
 // kind from the content (there is no name to go by).
-PictureJudgement ReadsWhole(const uchar* pData, qint64 llSize, const QSize& header = QSize())
+PictureJudgement ReaderReadsWhole(QImageReader& reader, const QSize& header = QSize())
 {
-    ContentReader content(pData, llSize);
-    if (!content.boOpen)
-        return Unreadable();
-    QImageReader& reader = content.reader;
     reader.setAutoTransform(false);
     QSize size = reader.size();
     if (!size.isValid() || size.isEmpty())
         size = header;
     if (!reader.canRead() || !size.isValid() || size.isEmpty())
         return NotWhole(QStringLiteral("not a picture the station reads"));
-    const QImage image = reader.read();
+    QImage image;
+    ReadPictureWhole(reader, &image);
     if (image.isNull())
         return NotWhole(QStringLiteral("damaged: %1").arg(reader.errorString()));
     if (image.size() != size)
         return NotWhole(QStringLiteral("damaged: read at %1 x %2 pixels").arg(image.width()).arg(image.height()));
     return Whole();
+}
+
+PictureJudgement ReadsWhole(const uchar* pData, qint64 llSize, const QSize& header = QSize())
+{
+    ContentReader content(pData, llSize);
+    if (!content.boOpen)
+        return Unreadable();
+    return ReaderReadsWhole(content.reader, header);
 }
 
 // ---------------------------------------------------------------- JPEG
@@ -144,6 +144,12 @@ const JpegDamage* DamageOf(int iCode)
             return &damage;
     return nullptr;
 }
+
+} // namespace
+
+bool JpegWarningIsDamage(int iCode) { return DamageOf(iCode) != nullptr; }
+
+namespace {
 
 
 // The decoder's errors jump back; so does the first warning that tells
@@ -883,13 +889,17 @@ PictureJudgement BmpJudged(const uchar* pData, qint64 llSize, PictureCheck check
 // kind from the content: their readers refuse a file cut short. A file no
 // reader takes by its content is no picture the station reads, whatever
 // its name.
-PictureJudgement OtherJudged(const uchar* pData, qint64 llSize, PictureCheck check, qint64 llHeld, qint64* pllNeed)
+// The file is read through a device over it rather than held: a scan's
+// bytes need not be held beside its picture.
+PictureJudgement OtherJudged(PictureFile* pFile, PictureCheck check, qint64 llHeld, qint64* pllNeed)
 {
-    ContentReader content(pData, llSize);
-    if (!content.boOpen)
-        return Unreadable();
-    QImageReader& reader = content.reader;
+    PictureFileDevice device(pFile);
+    QImageReader reader(&device);
+    reader.setDecideFormatFromContent(true);
+    const qint64 llSize = 0; // the file's bytes are not held
     const QSize size = reader.size();
+    if (device.Failed())
+        return Unreadable();
     if (!reader.canRead() || !size.isValid() || size.isEmpty())
         return NotWhole(QStringLiteral("not a picture the station reads"));
     // The picture at its own depth (16-bit samples at 8 bytes a pixel),
@@ -902,7 +912,28 @@ PictureJudgement OtherJudged(const uchar* pData, qint64 llSize, PictureCheck che
              ullPicture / 8 + (quint64(1) << 20));
     if (room.verdict != PictureVerdict::Whole || check == PictureCheck::Markers || *pllNeed > llHeld)
         return room;
-    return ReadsWhole(pData, llSize);
+    const PictureJudgement judged = ReaderReadsWhole(reader);
+    if (device.Failed())
+        return Unreadable();
+    return judged;
+}
+
+// A kind read by the image reader from its file: the check holds the
+// picture it reads (its size from its header), not the file's bytes.
+PictureJudgement OtherFileJudged(PictureFile* pFile, PictureCheck check)
+{
+    qint64 llHold = 0;
+    for (int iTry = 0; iTry < 3; ++iTry) {
+        const PictureBudgetHold hold(llHold);
+        if (!pFile->Rewind())
+            return Unreadable();
+        qint64 llNeed = 0;
+        const PictureJudgement judged = OtherJudged(pFile, check, hold.Bytes(), &llNeed);
+        if (check == PictureCheck::Markers || llNeed <= hold.Bytes())
+            return judged;
+        llHold = llNeed;
+    }
+    return Unreadable();
 }
 
 bool Starts(const uchar* pData, qint64 llSize, const char* pPrefix, int iPrefix)
@@ -952,8 +983,7 @@ PictureJudgement WholeReadJudged(PictureFile* pFile, Kind kind, PictureCheck che
             judged = BmpJudged(p, n, check, hold.Bytes(), &llNeed);
             break;
         default:
-            judged = OtherJudged(p, n, check, hold.Bytes(), &llNeed);
-            break;
+            return Unreadable();
         }
         if (check == PictureCheck::Markers || llNeed <= hold.Bytes())
             return judged;
@@ -985,6 +1015,8 @@ PictureJudgement JudgePictureFile(const QString& strPath, PictureCheck check)
     const Kind kind = KindOf(head.data(), llHead);
     if (kind == Kind::Jpeg)
         return JpegJudged(&file, check);
+    if (kind == Kind::Other)
+        return OtherFileJudged(&file, check);
     // A first guess of what the picture needs besides its file (the kind's
     // check finds what it needs, and holds more where it must).
     quint64 ullGuess = 0;

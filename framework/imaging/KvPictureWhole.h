@@ -25,10 +25,12 @@ namespace kvimaging {
 // and waits while the others hold too much for it (KvPictureBudget.h). A
 // JPEG is decoded at an eighth of its size, a baseline one in a few MB
 // whatever its pixel count; a progressive one holds its coefficients whole
-// (two bytes for each sample of every component). The other kinds are held
-// whole, the file's bytes and the picture at its full size, and the picture
-// within the image reader's allocation limit as well where that is lower
-// (QImageReader::allocationLimit()). A picture that needs more is too large.
+// (two bytes for each sample of every component). PNG, GIF and BMP are held
+// whole, the file's bytes and the picture at its full size; other kinds
+// (TIFF) the picture at its full size, their files read as the reader asks.
+// The image reader's default allocation limit plays no part: the picture is
+// read into one held at the size counted here. A picture that needs more is
+// too large.
 constexpr qint64 kPictureCheckBytes = qint64(256) << 20;
 
 // The most scans a JPEG may have, and the most blocks its scans may pass

@@ -1,8 +1,11 @@
 // The bitmap document: reading with size limits, images from memory, effect
-// slots, the red-eye list, folders and stored path resolution.
+// slots, the red-eye list, folders and stored path resolution. An embedded
+// picture whose header claims more than the memory bound is left out of
+// the record's load at once, with the document's box.
 
 #include "CKvBmpDoc5.h"
 #include "KVTool5.h"
+#include "PhotoFiles.h"
 #include "TestSupport.h"
 
 #include <QColor>
@@ -28,6 +31,18 @@ QByteArray Circle(uint32_t cx, uint32_t cy, uint32_t r)
 }
 
 int g_dll = 0;
+
+// The most the process has held resident, in bytes, since the last reset.
+qint64 PeakResident()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
 
 } // namespace
 
@@ -404,6 +419,50 @@ private slots:
             QVERIFY2(qAbs(x - lEyeX * 1000) <= 1, qPrintable(QString::number(x))); // single-precision ratio
         }
         QVERIFY(messages.texts().isEmpty());
+    }
+
+    void embeddedPictureBeyondTheBound_data()
+    {
+        QTest::addColumn<int>("side");
+        QTest::newRow("20000 x 20000") << 20000;
+        QTest::newRow("65000 x 65000") << 65000;
+    }
+    // A record whose embedded picture is a progressive JPEG of a few
+    // hundred bytes claiming side x side pixels (its decode would hold
+    // gigabytes): the record is refused with the document's box, without
+    // the memory that picture would take.
+    void embeddedPictureBeyondTheBound()
+    {
+        QFETCH(int, side);
+        tessel::test::MessageRecorderScope messages;
+        CKvBmpDoc5 doc(&g_dll);
+        QImage noise = tessel::test::MakeNoisePicture(96, 96);
+        QCOMPARE(doc.CreateBmapFromQImage(&noise, 0, 0), 1);
+        QByteArray bytes = SavedRecord(&doc, true);
+        const int iStart = bytes.indexOf("\xff\xd8\xff");
+        const int iEnd = bytes.lastIndexOf("\xff\xd9");
+        QVERIFY(iStart > 0 && iEnd > iStart);
+        QByteArray claim = tessel::test::EncodeJpegKind(tessel::test::MakePicture(16, 16, Qt::darkRed), 3, true);
+        const int iFrame = claim.indexOf("\xff\xc2");
+        QVERIFY(iFrame > 0);
+        claim[iFrame + 5] = char(side >> 8);
+        claim[iFrame + 6] = char(side & 0xff);
+        claim[iFrame + 7] = char(side >> 8);
+        claim[iFrame + 8] = char(side & 0xff);
+        const int iBlob = iEnd + 2 - iStart;
+        QVERIFY(claim.size() <= iBlob);
+        claim.append(QByteArray(iBlob - claim.size(), '\0')); // after its end marker
+        bytes.replace(iStart, iBlob, claim);
+        QFile refs(QStringLiteral("/proc/self/clear_refs"));
+        if (refs.open(QIODevice::WriteOnly))
+            refs.write("5");
+        refs.close();
+        const qint64 llBefore = PeakResident();
+        CKvBmpDoc5 target(&g_dll);
+        QVERIFY(LoadRecord(&target, bytes, 0) != 1);
+        const qint64 llGrown = PeakResident() - llBefore;
+        QVERIFY2(llGrown < (qint64(64) << 20), qPrintable(QString("held %1 MB more").arg(llGrown >> 20)));
+        QCOMPARE(messages.texts(), QStringList{QStringLiteral("CKvBmpDoc5: Can't Read Image!")});
     }
 
     void throughFramework()

@@ -5,7 +5,12 @@
 // (grey, CMYK, comments, colour profiles, orientations, damaged files,
 // other formats); and a file that changes while it is read (shortened by
 // its writer or a pulled card between its size and its bytes), which is
-// told as one that cannot be read.
+// told as one that cannot be read. The print's reader: every colour
+// layout, odd sides and other kinds at the long side a unit asks for, and
+// its verdicts as the picture check gives them (data that end early are
+// damaged, a file shortened while read cannot be read). A picture whose
+// header claims a size beyond the memory bound is refused before the
+// decoder takes any buffer of that size.
 
 #include "ImagingTestPictures.h"
 #include "KvJpegRead.h"
@@ -129,6 +134,76 @@ bool WriteJpeg(const QImage& picture, const QString& strPath, const JpegOptions&
     return std::fclose(f) == 0;
 }
 
+// The mean difference of one channel between two pictures of one size
+// (1000 when the sizes differ).
+double MeanDifference(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 1000;
+    const QImage x = a.convertToFormat(QImage::Format_RGB32);
+    const QImage y = b.convertToFormat(QImage::Format_RGB32);
+    double dSum = 0;
+    for (int r = 0; r < x.height(); ++r) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
+        for (int c = 0; c < x.width(); ++c)
+            dSum += qAbs(qRed(p[c]) - qRed(q[c])) + qAbs(qGreen(p[c]) - qGreen(q[c])) + qAbs(qBlue(p[c]) - qBlue(q[c]));
+    }
+    return dSum / (3.0 * x.width() * x.height());
+}
+
+// A smooth picture with a few hard edges.
+QImage ShadedPicture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* p = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            p[x] = qRgb(x * 255 / w, y * 255 / h, ((x / 97 + y / 89) & 1) ? 200 : 60);
+    }
+    return image;
+}
+
+// The most the process has held resident, in bytes, since the last reset.
+qint64 PeakResident()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+void ResetPeakResident()
+{
+    QFile refs("/proc/self/clear_refs");
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
+}
+
+// A small progressive JPEG whose frame header claims w x h pixels.
+QByteArray ClaimingJpeg(const QString& strPath, int w, int h)
+{
+    JpegOptions o;
+    o.boProgressive = true;
+    if (!WriteJpeg(ShadedPicture(16, 16), strPath, o))
+        return QByteArray();
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    QByteArray bytes = file.readAll();
+    const int iFrame = bytes.indexOf("\xff\xc2");
+    if (iFrame < 0)
+        return QByteArray();
+    bytes[iFrame + 5] = char(h >> 8);
+    bytes[iFrame + 6] = char(h & 0xff);
+    bytes[iFrame + 7] = char(w >> 8);
+    bytes[iFrame + 8] = char(w & 0xff);
+    return bytes;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(JpegOptions)
@@ -144,6 +219,12 @@ private slots:
     void leftToTheReader();
     void fileChangedWhileReadIsTold_data();
     void fileChangedWhileReadIsTold();
+    void printReadAtTheSizeAsked_data();
+    void printReadAtTheSizeAsked();
+    void printReadJudgesAsTheCheck_data();
+    void printReadJudgesAsTheCheck();
+    void hugeClaimRefusedBeforeDecoding_data();
+    void hugeClaimRefusedBeforeDecoding();
 
 private:
     QTemporaryDir m_dir;
@@ -339,6 +420,155 @@ void TestJpegRead::fileChangedWhileReadIsTold()
         QCOMPARE(full, QSize(1200, 800));
         QCOMPARE(LargestDifference(got, expected), 0);
     }
+}
+
+void TestJpegRead::printReadAtTheSizeAsked_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<JpegOptions>("options");
+    QTest::addColumn<QString>("kind"); // "jpg", "png", "tif"
+    QTest::addColumn<int>("longSide");
+    JpegOptions o;
+    QTest::newRow("odd sides, an eighth and more") << QSize(1401, 947) << o << "jpg" << 500;
+    QTest::newRow("odd sides, portrait") << QSize(947, 1401) << o << "jpg" << 700;
+    QTest::newRow("whole") << QSize(701, 525) << o << "jpg" << 0;
+    QTest::newRow("asked beyond its own size") << QSize(701, 525) << o << "jpg" << 5000;
+    JpegOptions grey = o;
+    grey.layout = Layout::Grey;
+    QTest::newRow("grey") << QSize(1203, 801) << grey << "jpg" << 400;
+    JpegOptions cmyk = o;
+    cmyk.layout = Layout::Cmyk;
+    QTest::newRow("cmyk") << QSize(1203, 801) << cmyk << "jpg" << 400;
+    JpegOptions progressive = o;
+    progressive.boProgressive = true;
+    QTest::newRow("progressive") << QSize(1203, 801) << progressive << "jpg" << 601;
+    JpegOptions profiled = o;
+    profiled.comment = "a comment";
+    profiled.iOrientation = 6;
+    QTest::newRow("comment and orientation") << QSize(1203, 801) << profiled << "jpg" << 300;
+    QTest::newRow("png") << QSize(1203, 801) << o << "png" << 400;
+    QTest::newRow("tiff") << QSize(801, 1203) << o << "tif" << 400;
+}
+
+// The picture at the long side asked for (never beyond its own), as
+// QImageReader's whole picture scaled to it shows it.
+void TestJpegRead::printReadAtTheSizeAsked()
+{
+    QFETCH(QSize, size);
+    QFETCH(JpegOptions, options);
+    QFETCH(QString, kind);
+    QFETCH(int, longSide);
+    const QImage picture = ShadedPicture(size.width(), size.height());
+    const QString strPath = m_dir.filePath("print." + kind);
+    if (kind == "jpg")
+        QVERIFY(WriteJpeg(picture, strPath, options));
+    else
+        QVERIFY(picture.save(strPath));
+    QCOMPARE(kvimaging::PictureFileSize(strPath), size);
+    const kvimaging::PrintPicture got = kvimaging::ReadPrintPicture(strPath, longSide);
+    QCOMPARE(got.read, kvimaging::PrintPictureRead::Read);
+    QCOMPARE(got.size, size);
+    QImageReader reader(strPath);
+    const QImage expected = kvimaging::SmoothScaledToLimit(reader.read().convertToFormat(QImage::Format_RGB32),
+                                                           longSide > 0 ? longSide : 1 << 30);
+    QCOMPARE(got.image.size(), expected.size());
+    const double dMean = MeanDifference(got.image, expected);
+    QVERIFY2(dMean < 2.0, qPrintable(QString("mean difference %1").arg(dMean)));
+}
+
+void TestJpegRead::printReadJudgesAsTheCheck_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<int>("read"); // kvimaging::PrintPictureRead
+    QTest::newRow("whole") << "" << int(kvimaging::PrintPictureRead::Read);
+    QTest::newRow("padding between segments") << "padding" << int(kvimaging::PrintPictureRead::Read);
+    QTest::newRow("data ending early") << "cut" << int(kvimaging::PrintPictureRead::Damaged);
+    QTest::newRow("restart marker out of turn") << "resync" << int(kvimaging::PrintPictureRead::Damaged);
+    QTest::newRow("shortened while read") << "shortened" << int(kvimaging::PrintPictureRead::CannotBeRead);
+    QTest::newRow("gone") << "gone" << int(kvimaging::PrintPictureRead::CannotBeRead);
+    QTest::newRow("png cut short") << "png cut" << int(kvimaging::PrintPictureRead::Damaged);
+    QTest::newRow("png shortened while read") << "png shortened" << int(kvimaging::PrintPictureRead::CannotBeRead);
+}
+
+// The print's reader gives no picture of a file the check would not call
+// whole (Qt's reader would give one with its missing part grey), and tells
+// a file that changed under it as one that cannot be read.
+void TestJpegRead::printReadJudgesAsTheCheck()
+{
+    QFETCH(QString, damage);
+    QFETCH(int, read);
+    const QImage picture = ShadedPicture(960, 640);
+    const bool boPng = damage.startsWith("png");
+    const QString strPath = m_dir.filePath(boPng ? "judged.png" : "judged.jpg");
+    JpegOptions o;
+    o.iRestartRows = damage == "resync" ? 2 : 0;
+    if (boPng)
+        QVERIFY(picture.save(strPath));
+    else
+        QVERIFY(WriteJpeg(picture, strPath, o));
+    QFile file(strPath);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray bytes = file.readAll();
+    file.close();
+    if (damage == "cut" || damage == "png cut") {
+        bytes = bytes.left(bytes.size() * 6 / 10);
+    } else if (damage == "padding") {
+        bytes.insert(2, QByteArray(7, '\0'));
+        bytes.insert(bytes.size() - 2, QByteArray(5, '\0'));
+    } else if (damage == "resync") {
+        const int iRst = bytes.indexOf("\xff\xd2");
+        QVERIFY(iRst > 0);
+        bytes[iRst + 1] = char(0xd5);
+    }
+    QFile out(strPath);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+    kvimaging::SetJpegFileReadHook([&](const QString& strRead) {
+        if (strRead != strPath)
+            return;
+        if (damage.endsWith("shortened"))
+            QFile::resize(strPath, bytes.size() / 2);
+    });
+    const auto unhook = qScopeGuard([] { kvimaging::SetJpegFileReadHook({}); });
+    if (damage == "gone")
+        QFile::remove(strPath);
+    const kvimaging::PrintPicture got = kvimaging::ReadPrintPicture(strPath, 500);
+    QCOMPARE(int(got.read), read);
+    QCOMPARE(got.image.isNull(), read != int(kvimaging::PrintPictureRead::Read));
+}
+
+void TestJpegRead::hugeClaimRefusedBeforeDecoding_data()
+{
+    QTest::addColumn<QSize>("claim");
+    QTest::newRow("20000 x 20000") << QSize(20000, 20000);
+    QTest::newRow("65000 x 65000") << QSize(65000, 65000);
+}
+
+// A few hundred bytes claiming a picture whose progressive decode would
+// hold gigabytes: the bytes of a scene's embedded picture and a print's
+// file alike are refused before the decoder takes a buffer of that size
+// (what the process holds grows by far less than the picture).
+void TestJpegRead::hugeClaimRefusedBeforeDecoding()
+{
+    QFETCH(QSize, claim);
+    const QString strPath = m_dir.filePath("claim.jpg");
+    const QByteArray bytes = ClaimingJpeg(strPath, claim.width(), claim.height());
+    QVERIFY(bytes.size() > 0 && bytes.size() < 2048);
+    QFile out(strPath);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(bytes);
+    out.close();
+    ResetPeakResident();
+    const qint64 llBefore = PeakResident();
+    QVERIFY(llBefore > 0);
+    QVERIFY(kvimaging::ReadJpegData(bytes).isNull());
+    const qint64 llGrown = PeakResident() - llBefore;
+    QVERIFY2(llGrown < (qint64(64) << 20), qPrintable(QString("held %1 MB more").arg(llGrown >> 20)));
+    const kvimaging::PrintPicture got = kvimaging::ReadPrintPicture(strPath, 1844);
+    QCOMPARE(got.read, kvimaging::PrintPictureRead::TooLarge);
+    QCOMPARE(got.size, claim);
+    QVERIFY(PeakResident() - llBefore < (qint64(64) << 20));
 }
 
 QTEST_GUILESS_MAIN(TestJpegRead)

@@ -94,6 +94,8 @@ private slots:
     void missingAndFolders();
     void largePhotos_data();
     void largePhotos();
+    void scansAndPanoramas_data();
+    void scansAndPanoramas();
     void fileShortenedWhileRead_data();
     void fileShortenedWhileRead();
     void checksAtOnceShareOneBudget();
@@ -479,6 +481,49 @@ void TestPictureWhole::largePhotos()
         reader.setScaledSize(QSize(1500, 1125));
         QVERIFY2(!reader.read().isNull(), qPrintable(reader.errorString()));
     }
+}
+
+void TestPictureWhole::scansAndPanoramas_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("600 dpi A4 scan, TIFF uncompressed") << "scan.tif" << QSize(4960, 7016) << "tiff";
+    QTest::newRow("600 dpi A4 scan, TIFF LZW") << "scan_lzw.tif" << QSize(4960, 7016) << "tiff-lzw";
+    QTest::newRow("12000 x 3000 panorama, PNG") << "pano.png" << QSize(12000, 3000) << "png";
+}
+
+// Pictures above the image reader's default allocation limit (128 MB) and
+// within the station's bound: a scan and a panorama are whole (the print's
+// reader takes them as well).
+void TestPictureWhole::scansAndPanoramas()
+{
+    QFETCH(QString, name);
+    QFETCH(QSize, size);
+    QFETCH(QString, format);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString strPath = dir.filePath(name);
+    {
+        QImage picture(size, QImage::Format_RGB888);
+        for (int y = 0; y < size.height(); ++y) {
+            uchar* p = picture.scanLine(y);
+            for (int x = 0; x < size.width(); ++x) {
+                p[3 * x] = uchar(x * 7 / 13);
+                p[3 * x + 1] = uchar(y / 11);
+                p[3 * x + 2] = uchar((x / 64 + y / 64) * 40);
+            }
+        }
+        QByteArray bytes;
+        if (format.startsWith("tiff"))
+            bytes = phonephotos::EncodeTiff(picture, QImage::Format_RGB888, format == "tiff-lzw");
+        else
+            bytes = picturetest::Encoded(picture, "PNG");
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(WriteBytes(strPath, bytes));
+    }
+    const kvimaging::PictureJudgement judged = kvimaging::JudgePictureFile(strPath);
+    QVERIFY2(judged.verdict == PictureVerdict::Whole, qPrintable(judged.strReason));
 }
 
 // A file that changes under the check (a card pulled out, a writer that

@@ -9,7 +9,8 @@
 // stretch, a lost edge or a changed resampling shows. A picture whose file
 // is shortened while the unit reads it (its writer, a card pulled out) is
 // told as one that cannot be read: its prints are skipped and named, and
-// the station goes on.
+// the station goes on. A picture above the image reader's default limit
+// prints as a small one does.
 
 #include "SlotStation.h"
 
@@ -104,6 +105,8 @@ private slots:
     void unitKeepsItsPixels();
     void pictureShortenedWhileReadIsSkipped_data();
     void pictureShortenedWhileReadIsSkipped();
+    void largePicturesPrint_data();
+    void largePicturesPrint();
 
 private:
     // The page of item iIndex at size class k made the plain way.
@@ -317,6 +320,49 @@ void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped()
     QCOMPARE(unit.job.lstNotMade, QStringList{strPicture + QStringLiteral(" (4x6, 1 print) cannot be read")});
     QVERIFY(!QFileInfo::exists(QString("%1/clientdata/orderdata/%2/0.kvs").arg(m_pStation->Jobs(), kOrderSN)));
     QCOMPARE(int(QueryRows(m_pStation->RecordDb(), strSql).count(strNote)), iNamed + 1);
+}
+
+void ProductionKioskUnitsTest::largePicturesPrint_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QSize>("page");
+    QTest::newRow("37 MP, odd sides, 4x6") << QSize(7001, 5251) << 0 << QSize(1844, 1240);
+    QTest::newRow("37 MP, odd sides, turned, 6x8") << QSize(5251, 7001) << 2 << QSize(1844, 2434);
+}
+
+// A kiosk picture above the image reader's default limit, printed whole
+// (no scene of the order): the unit is the picture filling its page, as for
+// a small one (before, the picture was refused as one that cannot be read).
+void ProductionKioskUnitsTest::largePicturesPrint()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, k);
+    QFETCH(QSize, page);
+    KioskJob job;
+    job.iPaperId = k + 1;
+    job.pictures << KioskPicture{"large.jpg", 1, QString(), true};
+    const QString strData = QString("large%1x%2").arg(size.width()).arg(size.height());
+    const QString strXml = MakeKioskUpload(m_pStation->Jobs(), strData, {job}, {}, 64);
+    const QImage picture = DrawPicture(size.width(), size.height());
+    QVERIFY(WriteBytes(m_pStation->Jobs() + "/" + strData + "/large.jpg", EncodeJpeg(picture, 90)));
+    m_pStation->LoadKioskOrder(strXml, {});
+    MINILAB_WORK_INFO* pWork = m_pStation->Work();
+    QVERIFY(pWork);
+    QCOMPARE(pWork->pItemList->GetItemCnt(), 1);
+    SlotUnit unit;
+    ComposeSlotUnit(*m_pStation, pWork, 0, k, false, kOrderSN, &unit);
+    m_pStation->ForgetPages();
+    QCOMPARE(unit.iResult, 1);
+    QCOMPARE(unit.cursor.imgUnit.size(), page);
+    // The picture's centre at the page's proportions, as the page shows it.
+    const QSize fit = page.scaled(size, Qt::KeepAspectRatio);
+    const QImage expected = picture.copy((size.width() - fit.width()) / 2, (size.height() - fit.height()) / 2,
+                                         fit.width(), fit.height())
+                                .scaled(page, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double dMean = MeanChannelDifference(unit.cursor.imgUnit, expected);
+    QVERIFY2(dMean < 8.0, qPrintable(QString("mean difference %1").arg(dMean)));
+    QFile::remove(QString("%1/clientdata/orderdata/%2/0.kvs").arg(m_pStation->Jobs(), kOrderSN));
 }
 
 QTEST_MAIN(ProductionKioskUnitsTest)

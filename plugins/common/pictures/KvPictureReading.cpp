@@ -1,5 +1,7 @@
 #include "KvPictureReading.h"
 
+#include "KvJpegRead.h"
+
 #include "CKvImgRW5.h"
 
 #include <QImageReader>
@@ -94,6 +96,19 @@ QImage ReadPicture(const QString& strPath, const QSize& box, QSize* pFullSize, b
     QImage image = reader.read();
     if (!image.isNull() && pFullSize)
         *pFullSize = (reader.scaledSize().isValid() && full.isValid()) ? full : image.size();
+    if (image.isNull() && box.isValid() && full.isValid() && !full.isEmpty()) {
+        // A kind the reader reads whole only, above its default allocation
+        // limit (a scan, a panorama): read as a print reads it, within the
+        // station's own bound for pictures, at the size asked for.
+        const QSize target = full.scaled(boKeepAspect ? box : box * 2, Qt::KeepAspectRatio);
+        const kvimaging::PrintPicture read =
+            kvimaging::ReadPrintPicture(strPath, qMax(1, qMax(target.width(), target.height())));
+        if (read.read == kvimaging::PrintPictureRead::Read) {
+            image = read.image;
+            if (pFullSize)
+                *pFullSize = read.size;
+        }
+    }
     return image;
 }
 

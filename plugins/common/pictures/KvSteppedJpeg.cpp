@@ -219,6 +219,11 @@ SteppedJpegRead::Run SteppedJpegRead::Decode(const QDeadlineTimer& deadline)
         if (w < 1 || h < 1 ||
             (QImageReader::allocationLimit() > 0 && llBytes > qint64(QImageReader::allocationLimit()) * 1024 * 1024))
             return Run::NotStepped;
+        // Within the one memory bound for pictures, checked before the
+        // decoder takes its buffers (a progressive file's coefficients are
+        // held whole whatever the output's size).
+        if (!kvimaging::LimitJpegDecoder(pInfo, quint64(llBytes)))
+            return Run::NotStepped;
         // A progressive file is gathered whole before its rows come out.
         pInfo->buffered_image = jpeg_has_multiple_scans(pInfo) ? TRUE : FALSE;
         m_image = QImage(w, h, boGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32);

@@ -500,9 +500,13 @@ int CKvBmpDoc5::ReadTags(QFile* pFile, unsigned short, unsigned short, bool, uns
                     return -1;
                 }
                 // A JPEG straight from the decoder in the picture's own
-                // pixel order; anything else as Qt reads it.
-                QImage decoded = kvimaging::ReadJpegData(data);
-                if (decoded.isNull())
+                // pixel order; anything else as Qt reads it. A JPEG whose
+                // decode would pass the one memory bound for pictures is
+                // refused before it is decoded (the layer is left out and
+                // the box says so), and not tried again.
+                bool boTooLarge = false;
+                QImage decoded = kvimaging::ReadJpegData(data, &boTooLarge);
+                if (decoded.isNull() && !boTooLarge)
                     decoded = QImage::fromData(data);
                 if (decoded.isNull()) {
                     delete pImage;
