@@ -204,6 +204,9 @@ private:
         QString strReplaced;        // copied over its copy, which differed so
         QString strBeside;          // copied as an order of its own beside this copy of its name
         bool bUnreadable = false;   // refused: the order file is no readable order
+        // Copied as it stood (or its copy so holds it): the upload as it was
+        // copied, watched for what arrives later; empty when not.
+        QByteArray stoodState;
     };
 
     Result CopyJob(Job& job, Outcome* pOutcome);
@@ -250,6 +253,10 @@ private:
         QStringList lstAbsent;
         QByteArray xmlStamp;
         QString strCopy;          // the copy it goes to
+        // Copied as it stood: not waiting, but looked at again when its
+        // upload (not its copy) changes, as a re-send (a picture that
+        // arrives after the quiet time).
+        bool bCopiedAsItStood = false;
     };
 
     // What the station knows of a copy in the print-job folder, by the path

@@ -137,11 +137,12 @@ bool UploadEqualsCopy(const QString& strUploadXml, const QString& strUploadFolde
     const QStringList lstCopy = OrderFolderFiles(strCopyFolder, &lstLinks);
     if (!lstLinks.isEmpty())
         return differ(QStringLiteral("its copy's data folder holds symbolic links"));
+    // A file named as not arrived that the upload holds is compared all the
+    // same: one that arrived (or changed) since the copy was made is not in
+    // the copy.
     for (const QString& strName : lstUpload) {
         if (pfnFile)
             pfnFile();
-        if (lstLeftOut.contains(strName))
-            continue;
         if (!FilesEqual(strUploadFolder + QLatin1Char('/') + strName, strCopyFolder + QLatin1Char('/') + strName))
             return differ(lstCopy.contains(strName) ? QStringLiteral("%1 differs from its copy").arg(strName)
                                                     : QStringLiteral("%1 has no copy").arg(strName));
