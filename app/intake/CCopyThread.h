@@ -28,7 +28,10 @@
 // again whenever its upload changes, for as long as it changes. An order
 // whose upload has not changed for the quiet time (kQuietMs) is copied as it
 // stands: its copy's order file names what had not arrived whole
-// ("MinilabKiosk"/"NotArrived"), which its load leaves out and names.
+// ("MinilabKiosk"/"NotArrived"), which its load leaves out and names. Its
+// upload is still looked at whenever it changes: a picture that arrives
+// after the quiet time makes it the order sent again (it replaces the copy
+// before its load, and waits as any re-send after it).
 //
 // A picture whose header tells a picture larger than the station takes
 // (kvimaging::PictureVerdict::TooLarge) is not waited for: it will never
