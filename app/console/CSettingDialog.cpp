@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -29,6 +31,30 @@ const QSize kFolderChooserSize(760, 480);
 const int kPlacesMinWidth = 100;
 const int kPlacesMaxWidth = 220;
 const int kPlacesMargin = 8;
+
+// The folder box shows two lines at least and grows to four for a long
+// path (past that it scrolls), its Browse button beside it as tall.
+constexpr int kFolderBoxTop = 360;
+constexpr int kFolderBoxMinLines = 2;
+constexpr int kFolderBoxMaxLines = 4;
+
+// Sizes the folder box to its text in the box's own font: however that font
+// resolves on the machine, no line is cut.
+void FitFolderBox(QTextEdit* pEdit, QPushButton* pBrowse)
+{
+    const int iFrame = 2 * pEdit->frameWidth();
+    QTextDocument* pDocument = pEdit->document();
+    const int iMargin = qCeil(2 * pDocument->documentMargin());
+    const qreal dLine = QFontMetricsF(pEdit->font()).lineSpacing();
+    // The width the text wraps in with the scroll bar hidden.
+    pDocument->setTextWidth(pEdit->width() - iFrame);
+    const int iText = qCeil(pDocument->size().height());
+    const int iMost = qCeil(kFolderBoxMaxLines * dLine) + iMargin + 1;
+    const int iHeight = qBound(qCeil(kFolderBoxMinLines * dLine) + iMargin + 1, iText, iMost) + iFrame;
+    pEdit->setVerticalScrollBarPolicy(iText > iMost ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    pEdit->setGeometry(pEdit->x(), kFolderBoxTop, pEdit->width(), iHeight);
+    pBrowse->setGeometry(pBrowse->x(), kFolderBoxTop, pBrowse->width(), iHeight);
+}
 
 } // namespace
 
@@ -57,16 +83,18 @@ struct CSettingDialogForm
         buttonBox->setStandardButtons(QDialogButtonBox::Cancel | QDialogButtonBox::Ok);
         SharetextEdit = new QTextEdit(pDialog);
         SharetextEdit->setObjectName(QStringLiteral("SharetextEdit"));
-        SharetextEdit->setGeometry(260, 360, 411, 41);
+        SharetextEdit->setGeometry(260, kFolderBoxTop, 411, 41);
+        SharetextEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        SharetextEdit->setLineWrapMode(QTextEdit::WidgetWidth);
+        SharetextEdit->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         QFont bold(QStringLiteral("Arial"), 12);
         bold.setWeight(QFont::Bold);
         SharetextEdit->setFont(bold);
         SharetextEdit->setReadOnly(true);
-        // Two lines of a long folder path fit the box.
         SharetextEdit->document()->setDocumentMargin(1);
         BrowseButton = new QPushButton(pDialog);
         BrowseButton->setObjectName(QStringLiteral("BrowseButton"));
-        BrowseButton->setGeometry(670, 360, 91, 41);
+        BrowseButton->setGeometry(670, kFolderBoxTop, 91, 41);
         Sharelabel = new QLabel(pDialog);
         Sharelabel->setObjectName(QStringLiteral("Sharelabel"));
         Sharelabel->setGeometry(10, 360, 241, 31);
@@ -100,6 +128,7 @@ CSettingDialog::CSettingDialog(MINILAB_DIALOG_INFO* pInfo, QWidget* parent, Qt::
     TranslateDialog(this, m_pInfo->bLanguage, m_pInfo->strAppFolder, QStringLiteral("CSettingDlg"));
     // 7
     m_pForm->SharetextEdit->setPlainText(m_strFolder);
+    FitFolderBox(m_pForm->SharetextEdit, m_pForm->BrowseButton);
 }
 
 CSettingDialog::~CSettingDialog() { delete m_pForm; }
@@ -116,6 +145,7 @@ void CSettingDialog::on_BrowseButton_clicked()
     const QString strFolder = QDir::cleanPath(QDir::fromNativeSeparators(QFileInfo(strChosen).absoluteFilePath()));
     m_strFolder = strFolder;
     m_pForm->SharetextEdit->setPlainText(m_strFolder);
+    FitFolderBox(m_pForm->SharetextEdit, m_pForm->BrowseButton);
     m_pInfo->strData = m_strFolder;
 }
 

@@ -161,6 +161,11 @@ public:
     // The move and zoom buttons of the page from the checked size's range or
     // placement; then the saved-picture log.
     void UpdateMoveButtons();
+    // Shows the low-resolution icon over the view unless the part of the
+    // picture inside the checked size's print range has the pixels that
+    // print needs (at the station's resolution factor) and the picture is
+    // no poor JPEG.
+    void UpdateLowResolutionIcon();
     // Steps of the print range (boImage false) or the picture placement of
     // the checked size: iDirection 0 left, 1 right, 2 up, 3 down; iStep 1
     // smaller, -1 larger.
@@ -216,6 +221,9 @@ private:
     QRectF DefaultCropOfSize(int c);
     // A record recorded in another box is rescaled whole into the 480 box.
     void RescaleInto480(MINILAB_IMAGE_INFO* pRecord);
+    // Where the picture lies in the 480 box for the checked size: the
+    // record's placement, else the picture's layer as the scene shows it.
+    MINILAB_IMAGE_REGION ShownPlacement(const MINILAB_IMAGE_INFO* pRecord);
     // The integer adjusters (0 sharpness, 1 saturation, 2 brightness, 3
     // contrast): set by text, by slider, by button.
     void SetAdjuster(int iAdjuster, const QString& strText);
@@ -351,6 +359,7 @@ private:
     QString m_strPassText;
     QString m_strBlackWhiteText;
     QLabel* passLabel = nullptr;
+    QLabel* m_pLowResolutionLabel = nullptr; // "lowResolutionLabel"
 
     // The picture whose record m_stImageParam copies (Cancel restores only
     // into it).

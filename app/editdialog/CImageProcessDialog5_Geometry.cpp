@@ -9,6 +9,7 @@
 #include "CKvMonScene5.h"
 #include "CKvMonView5.h"
 #include "CropGeometry.h"
+#include "FrameOnPicture.h"
 #include "MinilabWork.h"
 #include "TemplatePaths.h"
 #include "WorkPrintCounts.h"
@@ -38,6 +39,18 @@ void ReadPlacement(CKvMonScene5* pScene, MINILAB_IMAGE_REGION* P)
         return;
     if (void* pLayer = pScene->GetLayer(1))
         pScene->GetLayerPosInfo(pLayer, &P->dCenterX, &P->dCenterY, &P->dWidth, &P->dHeight, &P->fAngle);
+}
+
+
+// The size slot whose page proportions a print of checked size c takes
+// from the frame's width; -1 (the frame itself) under a template.
+int PrintedSlot(const MINILAB_WORK_INFO* pWork, int c)
+{
+    if (!pWork || c < 1 || c > MINILAB_SIZE_SLOTS)
+        return -1;
+    if (pWork->strKioskName.isEmpty() && (!pWork->strIDTemplate.isEmpty() || !pWork->lstFunTemplates.isEmpty()))
+        return -1;
+    return c - 1;
 }
 
 } // namespace
@@ -77,14 +90,14 @@ void CImageProcessDialog5::MoveCropOrImage(int iStep, int iDirection, bool boIma
         QRectF r = crop;
         if (r.width() <= 0 || r.height() <= 0)
             r = DefaultCropOfSize(c);
-        double left = r.left(), top = r.top();
+        // The range moves by the step and stops where it meets the
+        // picture's edge (the box's, where the picture fills the box).
+        const QPointF delta = iDirection == 0 ? QPointF(-iStep, 0) : iDirection == 1 ? QPointF(iStep, 0)
+                              : iDirection == 2 ? QPointF(0, -iStep) : QPointF(0, iStep);
+        const QRectF part = PrintedPart(r, PrintedSlot(pWork, c));
+        r = FrameOfPart(r, part, MoveFrameOnPicture(part, delta, ShownPlacement(pRecord), QSizeF(kBox, kBox)));
+        const double left = r.left(), top = r.top();
         const double w = r.width(), h = r.height();
-        switch (iDirection) {
-        case 0: left = left <= iStep ? 0 : left - iStep; break;
-        case 2: top = top <= iStep ? 0 : top - iStep; break;
-        case 1: left = left + w + iStep > kBox ? kBox - w : left + iStep; break;
-        default: top = top + h + iStep > kBox ? kBox - h : top + iStep; break;
-        }
         // 3
         crop = QRectF(left, top, w, h);
         pRecord->szDownScale = QSize(480, 480);
@@ -114,11 +127,23 @@ void CImageProcessDialog5::MoveCropOrImage(int iStep, int iDirection, bool boIma
         }
         // 3, 4
         const QRectF B = RotateRect(P->dCenterX, P->dCenterY, P->dWidth, P->dHeight, P->fAngle);
+        const QPointF before(P->dCenterX, P->dCenterY);
         switch (iDirection) {
         case 0: P->dCenterX -= B.left() - iStep <= 0 ? B.left() : iStep; break;
         case 1: P->dCenterX += B.right() + iStep >= kBox ? kBox - B.right() : iStep; break;
         case 2: P->dCenterY -= B.top() - iStep <= 0 ? B.top() : iStep; break;
         default: P->dCenterY += B.bottom() + iStep >= kBox ? kBox - B.bottom() : iStep; break;
+        }
+        // The picture keeps covering the print range: it stops where its
+        // edge meets the range.
+        const QRectF printed = PrintedPart(crop, PrintedSlot(pWork, c));
+        if (printed.width() > 0 && printed.height() > 0) {
+            MINILAB_IMAGE_REGION from = *P;
+            from.dCenterX = before.x();
+            from.dCenterY = before.y();
+            const QPointF to = MovePictureUnderFrame(from, QPointF(P->dCenterX, P->dCenterY) - before, printed);
+            P->dCenterX = to.x();
+            P->dCenterY = to.y();
         }
         // 5, 6
         pRecord->szDownScale = QSize(480, 480);
@@ -181,6 +206,10 @@ void CImageProcessDialog5::ZoomCropOrImage(int iStep, bool boImage)
         const double f = (100 - iStep) / 100.0;
         const double w = r.width() * f, h = r.height() * f;
         crop = QRectF(r.left() + r.width() / 2 - w / 2, r.top() + r.height() / 2 - h / 2, w, h);
+        // The range stays on the picture: a larger range stops where it
+        // meets the picture's edges (moved on where there is room).
+        const QRectF part = PrintedPart(crop, PrintedSlot(pWork, c));
+        crop = FrameOfPart(crop, part, KeepFrameOnPicture(part, ShownPlacement(pRecord), QSizeF(kBox, kBox)));
         pRecord->szDownScale = QSize(480, 480);
         return;
     }
@@ -197,12 +226,28 @@ void CImageProcessDialog5::ZoomCropOrImage(int iStep, bool boImage)
         ReadPlacement(m_pMonScene, P);
     // The thumbnail's proportions; without a thumbnail the placement's own.
     const QPixmap thumb = m_pListItem->GetItemThumb(m_iItemIndex);
+    const MINILAB_IMAGE_REGION old = *P;
     const double dOldWidth = P->dWidth;
     P->dWidth = P->dWidth - 2 * iStep;
     if (thumb.width() > 0)
         P->dHeight = P->dWidth * thumb.height() / thumb.width();
     else if (dOldWidth != 0)
         P->dHeight = P->dHeight * P->dWidth / dOldWidth;
+    // A smaller picture keeps covering the print range: moved under it
+    // where it can, else it is not made smaller.
+    const QRectF range = PrintedPart(CropRect(*pRecord, c - 1), PrintedSlot(pWork, c));
+    if (iStep > 0 && range.width() > 0 && range.height() > 0 && PictureCoversFrame(old, range) &&
+        !PictureCoversFrame(*P, range)) {
+        const QPointF centre = KeepPictureUnderFrame(*P, range);
+        P->dCenterX = centre.x();
+        P->dCenterY = centre.y();
+        if (!PictureCoversFrame(*P, range)) {
+            *P = old;
+            pRecord->szDownScale = QSize(480, 480);
+            ImageZoomOutButton->setEnabled(false);
+            return;
+        }
+    }
     pRecord->szDownScale = QSize(480, 480);
     const QRectF B = RotateRect(P->dCenterX, P->dCenterY, P->dWidth, P->dHeight, P->fAngle);
     ImageZoomInButton->setEnabled(B.left() > 0 && B.top() > 0 && B.right() <= kBox && B.bottom() <= kBox);

@@ -14,6 +14,7 @@
 #include "CKvMonScene5.h"
 #include "CKvMonView5.h"
 #include "CropGeometry.h"
+#include "FrameOnPicture.h"
 #include "ImageRecordParts.h"
 #include "ItemCropRect.h"
 #include "ItemPreview.h"
@@ -743,6 +744,23 @@ void CImageProcessDialog5::RefitCropAfterRotate(float fAngle)
     // 5
     pPlace->fAngle += fAngle;
     FitPlacementIntoPage(*pPlace, kBox, kBox);
+    // The turned picture fills the print range as a newly placed picture
+    // does: a range still on it stays, any other becomes the largest range
+    // of the print's proportions on the turned picture (its long side along
+    // the picture's), so that the paper is filled.
+    if (id >= 1 && id <= MINILAB_SIZE_SLOTS) {
+        QRectF& rc = CropRect(*pRecord, id - 1);
+        const QSizeF box480(kBox, kBox);
+        const bool boTemplate = pWork->strKioskName.isEmpty() &&
+                                (!pWork->strIDTemplate.isEmpty() || !pWork->lstFunTemplates.isEmpty());
+        const QRectF printed = PrintedPart(rc, boTemplate ? -1 : id - 1);
+        if (rc.width() > 0 && rc.height() > 0 && !FrameOnPicture(printed, *pPlace, box480)) {
+            const QSize page = SizePage(id, w, h, pWork->iPaperCode);
+            const QRectF fitted = LargestFrameOnPicture(page.width(), page.height(), *pPlace, box480);
+            if (fitted.width() > 0 && fitted.height() > 0)
+                rc = fitted;
+        }
+    }
     const QRectF box = RotateRect(pPlace->dCenterX, pPlace->dCenterY, pPlace->dWidth, pPlace->dHeight, pPlace->fAngle);
     // 6
     RectEnlargeButton->setEnabled(box.left() > 0 && box.left() + box.width() <= kBox && box.top() > 0

@@ -8,12 +8,14 @@
 #include "CKvMonScene5.h"
 #include "CKvMonView5.h"
 #include "CropGeometry.h"
+#include "FrameOnPicture.h"
 #include "ItemCropRect.h"
 #include "MinilabWork.h"
 #include "PaperCodes.h"
 #include "WorkPrintCounts.h"
 
 #include <QButtonGroup>
+#include <cmath>
 #include <QPushButton>
 
 namespace {
@@ -27,6 +29,18 @@ QColor FrameColour(int id)
     case 4: case 5: case 6: case 7: return QColor(248, 10, 194, 255);
     default: return QColor();
     }
+}
+
+
+// The size slot whose page proportions a print of checked size c takes
+// from the frame's width; -1 (the frame itself) under a template.
+int PrintedSlot(const MINILAB_WORK_INFO* pWork, int c)
+{
+    if (!pWork || c < 1 || c > MINILAB_SIZE_SLOTS)
+        return -1;
+    if (pWork->strKioskName.isEmpty() && (!pWork->strIDTemplate.isEmpty() || !pWork->lstFunTemplates.isEmpty()))
+        return -1;
+    return c - 1;
 }
 
 } // namespace
@@ -49,6 +63,26 @@ void CImageProcessDialog5::RescaleInto480(MINILAB_IMAGE_INFO* pRecord)
         RescaleImageRecord(pRecord, 480, 480, 0x7f);
         pRecord->szDownScale = QSize(480, 480);
     }
+}
+
+MINILAB_IMAGE_REGION CImageProcessDialog5::ShownPlacement(const MINILAB_IMAGE_INFO* pRecord)
+{
+    const int c = CheckedSize();
+    if (pRecord && c >= 1 && c <= MINILAB_SIZE_SLOTS) {
+        const MINILAB_IMAGE_REGION& stored = pRecord->stImageRegion[c - 1];
+        if (stored.dWidth > 0 && stored.dHeight > 0)
+            return stored;
+    }
+    MINILAB_IMAGE_REGION place{0.0, 0.0, 0.0, 0.0, 0.0f};
+    void* pLayer = m_pMonScene ? m_pMonScene->GetLayer(1) : nullptr;
+    if (pLayer)
+        m_pMonScene->GetLayerPosInfo(pLayer, &place.dCenterX, &place.dCenterY, &place.dWidth, &place.dHeight,
+                                     &place.fAngle);
+    if (!(place.dWidth > 0) && m_pListItem) {
+        const QPixmap thumb = m_pListItem->GetItemThumb(m_iItemIndex);
+        place = FittedPlacement(thumb.width(), thumb.height(), QSizeF(480, 480));
+    }
+    return place;
 }
 
 void CImageProcessDialog5::slotMoveCropPos()
@@ -92,6 +126,21 @@ void CImageProcessDialog5::slotMoveCropPos()
     if (int(left + W) > 482) {
         left = 480 - W;
         m_boCropInBox = false;
+    }
+    // The frame stays on the picture: where the picture does not fill the
+    // box, its edges stop the frame as the box's do.
+    // A frame shown where it is stored is left as it is.
+    const bool boMoved = std::abs(left - crop.left()) > 1e-9 || std::abs(top - crop.top()) > 1e-9;
+    if (W > 0 && H > 0 && boMoved) {
+        const QRectF proposed(left, top, W, H);
+        const QRectF part = PrintedPart(proposed, PrintedSlot(pWork, c));
+        const QRectF on =
+            FrameOfPart(proposed, part, KeepFrameOnPicture(part, ShownPlacement(R), QSizeF(480, 480)));
+        if (on.size() == QSizeF(W, H) && (std::abs(on.left() - left) > 1e-9 || std::abs(on.top() - top) > 1e-9)) {
+            left = on.left();
+            top = on.top();
+            m_boCropInBox = false;
+        }
     }
     // 6 (before the frame is set back, whose re-entry then finds it stored)
     crop = QRectF(left, top, W, H);
@@ -142,6 +191,19 @@ void CImageProcessDialog5::slotMoveLayerPos()
         P->dCenterY = 480 - 0.5 * B.height();
         m_boLayerInBox = false;
     }
+    // The picture keeps covering the print range: a drag stops where the
+    // picture's edge meets the range.
+    const int c = CheckedSize();
+    if (c >= 1 && c <= MINILAB_SIZE_SLOTS) {
+        const QRectF crop =
+            PrintedPart(CropRect(*static_cast<MINILAB_IMAGE_INFO*>(pData), c - 1), PrintedSlot(CurrentWork(), c));
+        if (crop.width() > 0 && crop.height() > 0 && !PictureCoversFrame(*P, crop)) {
+            const QPointF centre = KeepPictureUnderFrame(*P, crop);
+            P->dCenterX = centre.x();
+            P->dCenterY = centre.y();
+            m_boLayerInBox = false;
+        }
+    }
     // 5
     if (!m_boLayerInBox && pLayer)
         m_pMonScene->SetLayerPosInfo(pLayer, P->dCenterX, P->dCenterY, P->dWidth, P->dHeight, P->fAngle);
@@ -151,6 +213,7 @@ void CImageProcessDialog5::slotMoveLayerPos()
 
 void CImageProcessDialog5::UpdateMoveButtons()
 {
+    UpdateLowResolutionIcon();
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pWork || !m_pListItem || m_iItemIndex < 0 || m_iItemIndex >= m_iItemCount)
         return;
@@ -170,11 +233,25 @@ void CImageProcessDialog5::UpdateMoveButtons()
                     CropRect(*R, c - 1) = C;
                 }
             }
-            // 5
-            moveTopButton->setEnabled(int(C.top()) >= 1);
-            moveLeftButton->setEnabled(int(C.left()) >= 1);
-            moveBottomButton->setEnabled(int(C.top() + C.height() + 1.0) <= 480);
-            moveRightButton->setEnabled(int(C.left() + C.width() + 1.0) <= 480);
+            // 5: the room the range has on the picture each way, tested as
+            // the box's edges are (the same where the picture fills the box).
+            // A range that is not on the picture is judged by the box's
+            // edges.
+            const QRectF part = PrintedPart(C, PrintedSlot(pWork, c));
+            const MINILAB_IMAGE_REGION place = ShownPlacement(R);
+            FrameRoom room;
+            if (FrameOnPicture(part, place, QSizeF(480, 480))) {
+                room = RoomOfFrame(part, place, QSizeF(480, 480));
+            } else {
+                room.dLeft = C.left();
+                room.dUp = C.top();
+                room.dRight = 480.0 - (C.left() + C.width());
+                room.dDown = 480.0 - (C.top() + C.height());
+            }
+            moveTopButton->setEnabled(int(room.dUp) >= 1);
+            moveLeftButton->setEnabled(int(room.dLeft) >= 1);
+            moveBottomButton->setEnabled(int(480.0 - room.dDown + 1.0) <= 480);
+            moveRightButton->setEnabled(int(480.0 - room.dRight + 1.0) <= 480);
             RectEnlargeButton->setEnabled(moveTopButton->isEnabled() && moveLeftButton->isEnabled()
                                           && moveBottomButton->isEnabled() && moveRightButton->isEnabled());
             const double cw = (C.left() + C.width()) - C.left();
@@ -201,16 +278,38 @@ void CImageProcessDialog5::UpdateMoveButtons()
         } else if (!pLayer) {
             return;
         }
-        bool boZoom = true;
-        moveLeftButton->setEnabled(B.left() > 0);
-        moveRightButton->setEnabled(B.left() + B.width() < 480);
-        moveTopButton->setEnabled(B.top() > 0);
-        moveBottomButton->setEnabled(B.top() + B.height() < 480);
-        boZoom = moveLeftButton->isEnabled() && moveRightButton->isEnabled() && moveTopButton->isEnabled()
-                 && moveBottomButton->isEnabled();
+        const bool boLeft = B.left() > 0;
+        const bool boRight = B.left() + B.width() < 480;
+        const bool boTop = B.top() > 0;
+        const bool boBottom = B.top() + B.height() < 480;
+        bool boZoom = boLeft && boRight && boTop && boBottom;
         if (pData && dLayerWidth >= 480)
             boZoom = false;
-        ImageZoomInButton->setEnabled(boZoom);
+        // A move of the picture also stops where its edge meets the print
+        // range; a picture that does not cover the range can always be
+        // zoomed in until it does.
+        bool boCovers = true;
+        bool boRoom[4] = {true, true, true, true};
+        const int c = CheckedSize();
+        if (pData && c >= 1 && c <= MINILAB_SIZE_SLOTS) {
+            const auto* pRecord = static_cast<const MINILAB_IMAGE_INFO*>(pData);
+            const QRectF crop = PrintedPart(CropRect(*pRecord, c - 1), PrintedSlot(pWork, c));
+            const MINILAB_IMAGE_REGION* P = &pRecord->stImageRegion[c - 1];
+            if (crop.width() > 0 && crop.height() > 0 && P->dWidth > 0 && P->dHeight > 0) {
+                boCovers = PictureCoversFrame(*P, crop);
+                if (boCovers) {
+                    const QPointF dirs[4] = {QPointF(-1, 0), QPointF(1, 0), QPointF(0, -1), QPointF(0, 1)};
+                    const QPointF centre(P->dCenterX, P->dCenterY);
+                    for (int k = 0; k < 4; ++k)
+                        boRoom[k] = (MovePictureUnderFrame(*P, dirs[k], crop) - centre).manhattanLength() > 1e-7;
+                }
+            }
+        }
+        moveLeftButton->setEnabled(boLeft && boRoom[0]);
+        moveRightButton->setEnabled(boRight && boRoom[1]);
+        moveTopButton->setEnabled(boTop && boRoom[2]);
+        moveBottomButton->setEnabled(boBottom && boRoom[3]);
+        ImageZoomInButton->setEnabled(boZoom || !boCovers);
     } else {
         return;
     }

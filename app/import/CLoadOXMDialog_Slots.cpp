@@ -8,6 +8,7 @@
 #include "CPaperSizeWidget.h"
 #include "FolderRemoval.h"
 #include "KVTool5.h"
+#include "KioskOrder.h"
 #include "KioskPaths.h"
 #include "ProfileSnapshot.h"
 #include "SkinnedMessageBox.h"
@@ -287,9 +288,21 @@ void CLoadOXMDialog::delBtnClicked(int, QString strXmlFile)
                                       .arg(strXmlFile, strWhy));
         }
     }
-    if (!strIncomeFolder.isEmpty())
-        RemoveFolderTree(strIncomeFolder, tessel::intake::ResolveInside(info.strIncomeImgFolder + QStringLiteral("/xml"),
-                                                                        strName + QStringLiteral(".xml")));
+    // The upload the copy was made of goes with it, whatever its name (the
+    // order file the copy names as its upload, else the one of its own name,
+    // while it names this order's data folder), and the other order files
+    // the copy took in as the same order.
+    if (!strIncomeFolder.isEmpty()) {
+        QString strUploadXml = tessel::intake::UploadOrderFileOf(strXmlFile, info.strIncomeImgFolder);
+        if (!strUploadXml.isEmpty() &&
+            tessel::intake::ProfileSnapshot(strUploadXml).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) !=
+                strName)
+            strUploadXml.clear();
+        const QStringList lstOthers = tessel::intake::OtherUploadsOf(strXmlFile, info.strIncomeImgFolder);
+        RemoveFolderTree(strIncomeFolder, strUploadXml);
+        for (const QString& strOther : lstOthers)
+            RemoveFolderTree(QString(), strOther);
+    }
     // 5. The pair leaves both lists together, so they stay in step.
     if (info.plstOrderFiles) {
         const int iPos = info.plstOrderFiles->indexOf(strXmlFile);

@@ -51,15 +51,20 @@ void C837MiniLab::StartIntakeThreads()
     // 28: the monitor of the incoming folder's order files.
     m_pMonitorThread = new CMonitorThread(m_setting.m_strIncomeImgFolder + QStringLiteral("/xml"), this);
     connect(m_pMonitorThread, &CMonitorThread::fileArrive, this, &C837MiniLab::fileArrived);
+    m_pMonitorThread->SetRecordFolder(m_strDataFolder);
     m_pMonitorThread->start(QThread::LowPriority);
     // 29: the copy thread, started by the first arrived order.
     m_pCopyThread = new CCopyThread(this);
     m_pCopyThread->SetRecordFolder(m_strDataFolder);
+    // Data folders of the incoming folder that no order file names are told
+    // once they have been quiet (an order file written over by another's).
+    m_pCopyThread->SetIncomingFolder(m_setting.m_strIncomeImgFolder, m_setting.m_strPrintJobTempFolder);
     connect(m_pCopyThread, &CCopyThread::copyFinish, this, &C837MiniLab::copyFinish);
     // A kiosk order that cannot be copied (a full disk) is told once.
     connect(m_pCopyThread, &CCopyThread::copyFailed, this, [this](const QString&, const QString& strNote) {
         ShowMessage(QMessageBox::Warning, QStringLiteral("Warning"), strNote, false);
     });
+    m_pCopyThread->StartIfIdle();
 }
 
 void C837MiniLab::StopIntakeThreads()

@@ -500,14 +500,22 @@ void C837MiniLab::BuildKioskWork(const KioskOrderPrepared& prepared)
                          : UploadIsCopied(strUploadXml, strUpload, strXmlFile, order.strOrderFolder.chopped(1), &strDiffers));
         KioskUploadRemoval removal{Detached(strXmlFile), Detached(strUpload), Detached(strUploadXml), state,
                                    UploadRemoval::Changed, QString()};
+        // The other order files its copy took in as this order (a second
+        // name, a renamed file, an earlier upload a re-send replaced) go with
+        // it while they are as the copy took them in, each only as it is now.
+        QList<KioskUploadRemoval> lstRemovals{removal};
+        if (bCopied)
+            for (const QString& strOther : OtherUploadsOf(strXmlFile, m_setting.m_strIncomeImgFolder))
+                lstRemovals.append({Detached(strXmlFile), QString(), Detached(strOther), UploadState(strOther, QString()),
+                                    UploadRemoval::Changed, QString()});
         if (bCopied && prepared.plstRemovals) {
-            prepared.plstRemovals->append(removal);
+            prepared.plstRemovals->append(lstRemovals);
         } else if (bCopied) {
-            removal.result = RemoveUploadAsCompared(removal.strUploadXml, removal.strFolder, removal.state,
-                                                    &removal.strWhy);
-            KeepChangedUpload(removal);
-        } else
-            InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
+            for (KioskUploadRemoval& one : lstRemovals) {
+                one.result = RemoveUploadAsCompared(one.strUploadXml, one.strFolder, one.state, &one.strWhy);
+                KeepChangedUpload(one);
+            }
+        } else            InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
                                   QStringLiteral("Kiosk order %1: its upload %2 stays in the incoming folder (%3).")
                                       .arg(strXmlFile, strUploadXml.isEmpty() ? strUpload : strUploadXml + QStringLiteral(", ") + strUpload,
                                            iItemIndex > 0 ? QStringLiteral("its copy differs from the upload: ") + strDiffers

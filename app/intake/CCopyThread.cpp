@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -171,6 +172,95 @@ void RecordRefusal(const QString& strRecordFolder, const QString& strXmlFile, co
         file.commit();
 }
 
+// The rows told of uploads, one line each: a hash of what was told (the
+// upload's order file or data folder and the kind of row) and the state of
+// the upload it was told for; a row is told once per state of its upload,
+// also across starts.
+const QString kToldRows = QStringLiteral("/KioskRowsTold.txt");
+
+QList<QByteArray> ToldLines(const QString& strRecordFolder)
+{
+    QFile file(strRecordFolder + kToldRows);
+    if (strRecordFolder.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return {};
+    return file.size() > (qint64(4) << 20) ? QList<QByteArray>() : file.readAll().split('\n');
+}
+
+// True the first time a row of this kind is told of strSubject in this
+// state of its upload (recorded then); an empty state is never recorded.
+bool FirstTelling(const QString& strRecordFolder, const QString& strSubject, const QString& strKind,
+                  const QByteArray& state)
+{
+    if (strRecordFolder.isEmpty() || state.isEmpty())
+        return true;
+    const QByteArray key = Hash((strSubject + QLatin1Char('\t') + strKind).toUtf8()) + ' ';
+    const QList<QByteArray> lines = ToldLines(strRecordFolder);
+    if (lines.contains(key + state))
+        return false;
+    QByteArray text;
+    for (const QByteArray& line : lines)
+        if (!line.isEmpty() && !line.startsWith(key))
+            text += line + '\n';
+    text += key + state + '\n';
+    QSaveFile file(strRecordFolder + kToldRows);
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size())
+        file.commit();
+    return true;
+}
+
+// An order file read once, whole: its bytes and the stamp it had before
+// and after the read (false when it changed meanwhile or cannot be read).
+bool ReadOrderFileOnce(const QString& strXmlFile, QByteArray* pBytes, QByteArray* pStamp)
+{
+    *pStamp = FileStamp(strXmlFile);
+    QFile file(strXmlFile);
+    // An order file beyond this is no kiosk's: read as no readable order.
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    *pBytes = file.size() > (qint64(64) << 20) ? QByteArray() : file.readAll();
+    return FileStamp(strXmlFile) == *pStamp;
+}
+
+// Writes bytes as strPath, whole and on the disk.
+bool WriteWhole(const QString& strPath, const QByteArray& bytes)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush() ||
+        ::fsync(file.handle()) != 0) {
+        file.close();
+        QFile::remove(strPath);
+        return false;
+    }
+    return true;
+}
+
+// Every key of the station's own sections in the order file strPath (in
+// every section of those names) gets an empty value: what a kiosk wrote
+// there is not the station's. The file is written again only when such a
+// key holds a value.
+bool BlankStationKeys(const QString& strPath)
+{
+    QFile file(strPath);
+    QDomDocument doc;
+    if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file))
+        return true; // no readable order: nothing of it is read
+    file.close();
+    bool bChanged = false;
+    const QDomElement root = doc.documentElement();
+    for (QDomElement section = root.firstChildElement(QStringLiteral("Section")); !section.isNull();
+         section = section.nextSiblingElement(QStringLiteral("Section"))) {
+        if (!tessel::intake::StationOrderSections().contains(section.attribute(QStringLiteral("Name"))))
+            continue;
+        for (QDomElement key = section.firstChildElement(); !key.isNull(); key = key.nextSiblingElement()) {
+            if (key.hasAttribute(QStringLiteral("data")) && !key.attribute(QStringLiteral("data")).isEmpty()) {
+                key.setAttribute(QStringLiteral("data"), QString());
+                bChanged = true;
+            }
+        }
+    }
+    return !bChanged || WriteWhole(strPath, doc.toByteArray(2));
+}
+
 // The path of the order file's copy: beside the target data folder, in "xml".
 QString CopyPathOf(const QString& strXmlFile, const QString& strTarget)
 {
@@ -196,45 +286,55 @@ QString StagedPathOf(const QString& strPath)
     return strPath.left(i + 1) + QLatin1Char('.') + strPath.mid(i + 1) + QStringLiteral(".tessel-new");
 }
 
-// The copy an upload goes to. A re-send is the same order-file name with
-// the same data folder: the copy of its name, or of one of the names
+// The copy an upload goes to. A copy that holds the upload's data folder is
+// this order's copy: the copy of its name, or of one of the names
 // "<name>_2.xml", "<name>_3.xml", ... beside it, that holds the same data
-// folder, whichever of them that is (an order listed beside another keeps
-// its copy once the first has been printed and moved away). Anything else
-// is an order of its own: the copy of its name when that is free, else the
-// first of the others that is free (empty when none is); strTaken is then
-// the copy under its own name.
+// folder (an order listed beside another keeps its copy once the first has
+// been printed and moved away), else a copy of any other name that holds
+// it (the kiosk renamed its order file, or sent the order under a second
+// name: bOtherName). An upload naming another data folder is never a
+// re-send: it is an order of its own, copied to the copy of its name when
+// that is free, else the first of the others that is free (empty when none
+// is); strTaken is then the copy under its own name.
 struct CopyChoice
 {
     QString strCopy;
     QString strTaken;
+    bool bOtherName = false;
 };
 
-CopyChoice ChooseCopy(const QString& strXmlFile, const QString& strTarget)
+using CopyFinder = std::function<QString(const QString& strXmlFolder, const QString& strDataFolder)>;
+
+CopyChoice ChooseCopy(const QString& strXmlFile, const QString& strTarget, const QString& strDataFolder,
+                      const CopyFinder& holding)
 {
     CopyChoice choice;
     const QString strFirst = CopyPathOf(strXmlFile, strTarget);
     if (strFirst.isEmpty())
         return choice;
-    const QString strDataFolder = QFileInfo(strTarget).fileName();
-    auto holdsIt = [&](const QString& strCopy) {
-        return tessel::intake::ProfileSnapshot(strCopy).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) ==
-               strDataFolder;
-    };
     const QFileInfo first(strFirst);
     const QString strSuffix = first.suffix().isEmpty() ? QString() : QLatin1Char('.') + first.suffix();
     QString strFree;
+    QStringList lstFamily;
     for (int n = 1; n <= kMaxCopyNames; ++n) {
         const QString strCopy = n == 1 ? strFirst
                                        : first.path() + QLatin1Char('/') + first.completeBaseName() + QLatin1Char('_') +
                                              QString::number(n) + strSuffix;
+        lstFamily << strCopy;
         if (!QFileInfo::exists(strCopy)) {
             if (strFree.isEmpty())
                 strFree = strCopy;
-        } else if (holdsIt(strCopy)) {
+        } else if (tessel::intake::ProfileSnapshot(strCopy).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) ==
+                   strDataFolder) {
             choice.strCopy = strCopy;
             return choice;
         }
+    }
+    const QString strOther = holding ? holding(first.path(), strDataFolder) : QString();
+    if (!strOther.isEmpty() && !lstFamily.contains(strOther)) {
+        choice.strCopy = strOther;
+        choice.bOtherName = true;
+        return choice;
     }
     if (strFree != strFirst)
         choice.strTaken = strFirst;
@@ -393,8 +493,12 @@ bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
             lstGone << waiting.job.strXmlFile;
             continue;
         }
+        // The copy it was compared with (one of another name holds its data
+        // folder, or one of its own name).
         const UploadLook look =
-            LookAtUpload(waiting.job.strXmlFile, waiting.job.strSource, CopyPathOf(waiting.job.strXmlFile, waiting.job.strTarget));
+            LookAtUpload(waiting.job.strXmlFile, waiting.job.strSource,
+                         waiting.strCopy.isEmpty() ? CopyPathOf(waiting.job.strXmlFile, waiting.job.strTarget)
+                                                   : waiting.strCopy);
         // An order copied as it stood is looked at again when its upload
         // changes; its copy is the station's.
         const QByteArray state = waiting.bCopiedAsItStood ? look.uploadState : look.State();
@@ -612,6 +716,98 @@ bool CCopyThread::StopAndWait(int iTimeoutMs)
     return bEnded;
 }
 
+void CCopyThread::SetIncomingFolder(const QString& strFolder, const QString& strPrintJobFolder)
+{
+    {
+        QMutexLocker locker(&m_queueMutex);
+        m_strIncomingFolder = strFolder;
+        m_strPrintJobFolder = strPrintJobFolder;
+    }
+    m_watch.wake();
+}
+
+void CCopyThread::LookForUnnamedFolders(qint64 llNow)
+{
+    QString strIncoming, strRecords, strJobs;
+    {
+        QMutexLocker locker(&m_queueMutex);
+        strIncoming = m_strIncomingFolder;
+        strJobs = m_strPrintJobFolder;
+        strRecords = m_strRecordFolder;
+    }
+    if (strIncoming.isEmpty() || m_boStop) {
+        m_lstUnnamed.clear();
+        return;
+    }
+    // What the order files of the incoming folder name (uploads in progress
+    // under hidden names too), and what the copies of the print-job folder
+    // name (an order copied whose order file was then written over by the
+    // next order's is listed).
+    QSet<QString> setNamed;
+    for (const QString& strRoot : {strIncoming, strJobs}) {
+        if (strRoot.isEmpty())
+            continue;
+        const QFileInfoList xmls = QDir(strRoot + QStringLiteral("/xml"))
+                                       .entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& info : xmls)
+            setNamed.insert(DataFolderNamedBy(info.filePath()));
+    }
+    QList<UnnamedFolder> lstNow;
+    const qint64 llQuiet = m_llQuietMs;
+    const QFileInfoList dirs = QDir(strIncoming).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& dir : dirs) {
+        const QString strName = dir.fileName();
+        if (dir.isSymLink() || tessel::intake::IsStationFolderName(strName) || setNamed.contains(strName))
+            continue;
+        UnnamedFolder folder;
+        folder.strPath = dir.filePath();
+        folder.state = LookAtUpload(QString(), folder.strPath, QString()).uploadState;
+        folder.llSince = llNow;
+        for (const UnnamedFolder& known : qAsConst(m_lstUnnamed))
+            if (known.strPath == folder.strPath && known.state == folder.state) {
+                folder.llSince = known.llSince;
+                folder.bTold = known.bTold;
+            }
+        if (!folder.bTold && llNow - folder.llSince >= llQuiet) {
+            folder.bTold = true;
+            if (FirstTelling(strRecords, folder.strPath, QStringLiteral("named by no order file"), folder.state) &&
+                !strRecords.isEmpty()) {
+                const QStringList lstFiles = tessel::intake::OrderFolderFiles(folder.strPath);
+                InsertSystemDiagnosis(strRecords, kSystemCodeKioskOrderRefused,
+                                      QStringLiteral("The incoming folder holds the data folder %1 (%2), which no "
+                                                     "order file names: its order file was written over by another "
+                                                     "order's or never sent. Nothing of it is listed; ask the kiosk "
+                                                     "to send the order again.")
+                                          .arg(folder.strPath,
+                                               lstFiles.isEmpty() ? QStringLiteral("no files")
+                                                                  : DiagnosisNameList(lstFiles, 20)));
+            }
+        }
+        lstNow << folder;
+    }
+    m_lstUnnamed = lstNow;
+}
+
+qint64 CCopyThread::NextUnnamedEnd(qint64 llNow) const
+{
+    qint64 llNext = -1;
+    for (const UnnamedFolder& folder : m_lstUnnamed) {
+        if (folder.bTold)
+            continue;
+        const qint64 llLeft = qMax<qint64>(0, folder.llSince + m_llQuietMs - llNow);
+        llNext = llNext < 0 ? llLeft : qMin(llNext, llLeft);
+    }
+    return llNext;
+}
+
+bool CCopyThread::UnnamedPending() const
+{
+    for (const UnnamedFolder& folder : m_lstUnnamed)
+        if (!folder.bTold)
+            return true;
+    return false;
+}
+
 void CCopyThread::SetRecordFolder(const QString& strFolder)
 {
     QMutexLocker locker(&m_queueMutex);
@@ -628,6 +824,62 @@ QString CCopyThread::RecordFolder()
 {
     QMutexLocker locker(&m_queueMutex);
     return m_strRecordFolder;
+}
+
+QString CCopyThread::CopyHolding(const QString& strXmlFolder, const QString& strDataFolder)
+{
+    if (strDataFolder.isEmpty())
+        return QString();
+    const QStringList lstNames = QDir(strXmlFolder).entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name);
+    for (const QString& strName : lstNames) {
+        const QString strPath = strXmlFolder + QLatin1Char('/') + strName;
+        if (DataFolderNamedBy(strPath) == strDataFolder)
+            return strPath;
+    }
+    return QString();
+}
+
+QString CCopyThread::DataFolderNamedBy(const QString& strXmlFile)
+{
+    const QByteArray stamp = FileStamp(strXmlFile);
+    const auto it = m_hashNamedFolders.constFind(strXmlFile);
+    if (it != m_hashNamedFolders.constEnd() && it->first == stamp)
+        return it->second;
+    // A few hundred order files at most are waiting or listed; what one
+    // names is read again only when it changed.
+    if (m_hashNamedFolders.size() > 20000)
+        m_hashNamedFolders.clear();
+    const QString strData =
+        tessel::intake::ProfileSnapshot(strXmlFile).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
+    m_hashNamedFolders.insert(strXmlFile, {stamp, strData});
+    return strData;
+}
+
+bool CCopyThread::TakeInOtherName(const QString& strCopy, const QString& strXmlFile, const QByteArray& bytes,
+                                  const QString& strDataFolder)
+{
+    using namespace tessel::intake;
+    const OrderCopyLock lock(strCopy, this, &m_boStop);
+    if (!lock.IsHeld())
+        return false;
+    const ProfileSnapshot copy(strCopy);
+    if (copy.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) != strDataFolder)
+        return false;
+    const QString strName = QFileInfo(strXmlFile).fileName();
+    const QString strCurrent = UploadOrderFileOf(strCopy, IncomingRootOf(strXmlFile));
+    if (QFileInfo(strCurrent).fileName() == strName || CopyTookInUpload(copy, strName, bytes))
+        return true;
+    // Renamed: the copy's upload is this one now.
+    if (strCurrent.isEmpty() || !QFileInfo(strCurrent).isFile() ||
+        ProfileSnapshot(strCurrent).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) != strDataFolder)
+        return CKVTool5().WriteProfile(kKioskSection, QString::fromLatin1(kUploadFileKey),
+                                       QFileInfo(strCopy).fileName() == strName ? QString() : strName, strCopy);
+    // A second name beside the first.
+    QStringList lstOthers =
+        copy.Read(kKioskSection, QString::fromLatin1(kOtherUploadsKey)).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    lstOthers << OtherUploadEntry(strName, bytes);
+    return CKVTool5().WriteProfile(kKioskSection, QString::fromLatin1(kOtherUploadsKey), lstOthers.join(QLatin1Char('/')),
+                                   strCopy);
 }
 
 CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
@@ -649,15 +901,23 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         strWhy = QStringLiteral("its order file is still being written");
         return Result::Deferred;
     }
-    // An arrival: the data folder is the one the order file names now.
-    if (!job.strIncoming.isEmpty()) {
-        const QByteArray xmlStamp = FileStamp(strXmlFile);
-        const ProfileSnapshot file(strXmlFile);
-        // Judged by this look: a change of the file after it is a change,
-        // and a file opened again for writing may have been read in half.
+    // The order file is read once: what it names, the copy it goes to, its
+    // comparison with that copy, its judgement and its copy are all of this
+    // read. An order file written again meanwhile is another upload, looked
+    // at in its turn.
+    QByteArray xmlBytes, xmlStamp;
+    if (!ReadOrderFileOnce(strXmlFile, &xmlBytes, &xmlStamp) ||
+        tessel::ProbeFileBusy(strXmlFile) == tessel::FileBusy::Locked) {
         pOutcome->state = LookAtUpload(strXmlFile, QString(), QString()).State();
-        if (FileStamp(strXmlFile) != xmlStamp || tessel::ProbeFileBusy(strXmlFile) == tessel::FileBusy::Locked)
-            return Result::Deferred;
+        return QFileInfo(strXmlFile).isFile() ? Result::Deferred : Result::Gone;
+    }
+    const ProfileSnapshot file = ProfileSnapshot::FromText(xmlBytes);
+    const QString strUploadName = QFileInfo(strXmlFile).fileName();
+    QString strDataFolder = file.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
+    // An arrival: the data folder is the one the order file names.
+    if (!job.strIncoming.isEmpty()) {
+        // Judged by this read: a change of the file after it is a change.
+        pOutcome->state = LookAtUpload(strXmlFile, QString(), QString()).State();
         if (!file.IsProfile()) {
             pOutcome->bUnreadable = true;
             strWhy = QStringLiteral("the order file is not a readable order (malformed or truncated XML)");
@@ -667,7 +927,6 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
             RecordRefusal(strRecords, strXmlFile, signature);
             return Result::Refused;
         }
-        const QString strDataFolder = file.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
         if (strDataFolder.isEmpty())
             return Result::Unusable;
         QString strPathWhy;
@@ -683,21 +942,35 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         }
         job.strSource = strSource;
         job.strTarget = strTarget;
+    } else {
+        strDataFolder = QFileInfo(job.strTarget).fileName();
     }
     const QString& strSource = job.strSource;
     const QString& strTarget = job.strTarget;
-    // The copy this upload goes to: its own earlier copy, or a copy of its
+    // The copy this upload goes to: the copy that holds its data folder
+    // (its own earlier copy, under its name or another), or a copy of its
     // own beside another order listed under its name.
-    const CopyChoice choice = ChooseCopy(strXmlFile, strTarget);
+    const CopyChoice choice = ChooseCopy(strXmlFile, strTarget, strDataFolder,
+                                         [this](const QString& strFolder, const QString& strData) {
+                                             return CopyHolding(strFolder, strData);
+                                         });
     const QString strCopy = choice.strCopy;
     pOutcome->strCopy = strCopy;
     // The state that decides whether the order is looked at again is taken
-    // before anything of it is judged.
+    // before anything of it is judged, of the order file as it was read.
     const UploadLook look = LookAtUpload(strXmlFile, strSource, strCopy);
     pOutcome->state = look.State();
+    pOutcome->signature = UploadSignature(look);
     Step(CopyStep::Looked, strXmlFile);
     if (look.xmlStamp == "-")
         return Result::Gone;
+    if (look.xmlStamp != xmlStamp)
+        return Result::Deferred;
+    // An earlier upload of this order that its copy took in (under another
+    // name, or replaced by a re-send under another name): nothing to do.
+    if (!strCopy.isEmpty() && look.copyStamp != "-" &&
+        CopyTookInUpload(ProfileSnapshot(strCopy), strUploadName, xmlBytes))
+        return Result::InWork;
     const bool bAsItStands = !job.quietState.isEmpty() && job.quietState == pOutcome->state;
     const QFileInfo source(strSource);
     const QFileInfo target(strTarget);
@@ -752,8 +1025,8 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         JudgeFilesSideBySide(lstPaths, lstStamps);
     }
     KIOSK_ORDER order;
-    const KioskOrderRead read =
-        ReadKioskOrder(strXmlFile, QFileInfo(strSource).path(), &order, &strWhy, KioskOrderCheck::Arrival, judge);
+    const KioskOrderRead read = ReadKioskOrder(file, strXmlFile, QFileInfo(strSource).path(), &order, &strWhy,
+                                               KioskOrderCheck::Arrival, judge);
     // Read with the judging cut short by the end: tried again at the next
     // start.
     if (m_boStop)
@@ -808,10 +1081,15 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         return Result::ReSentLoaded;
     }
     QString strDiffers;
-    if (bCopyExists && UploadEqualsCopy(strXmlFile, strSource, strCopy, strTarget, UploadComparison::Whole, &strDiffers)) {
+    if (bCopyExists && UploadEqualsCopy(&file, strSource, strCopy, strTarget, UploadComparison::Whole, &strDiffers)) {
         strWhy.clear();
         if (bTaken)
             return Result::InWork;
+        // The same order under another name (renamed by its kiosk, or sent
+        // under a second name): its copy takes the name in, so that its load
+        // or deletion removes this upload too.
+        if (choice.bOtherName && !TakeInOtherName(strCopy, strXmlFile, xmlBytes, strDataFolder))
+            return Result::Deferred;
         pOutcome->bUnchanged = true;
         // A copy made as it stood still waits for what did not arrive.
         if (!ProfileSnapshot(strCopy).Read(kKioskSection, QStringLiteral("NotArrived")).isEmpty())
@@ -833,6 +1111,23 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
             return Result::Waiting;
         }
         pOutcome->lstNotArrived = order.lstNotArrived;
+        // Nothing is listed of an order none of whose pictures is there: its
+        // data folder has gone (printed or deleted with its order) or never
+        // came. It is told once and looked at again when its upload changes.
+        qsizetype iWhole = 0;
+        for (const KIOSK_ORDER_JOB& orderJob : qAsConst(order.lstJobs))
+            iWhole += orderJob.lstPictures.size();
+        if (iWhole == 0) {
+            strWhy = source.isDir()
+                         ? QStringLiteral("not one picture it names has arrived whole (%1)")
+                               .arg(DiagnosisNameList(order.lstNotArrived))
+                         : QStringLiteral("its data folder %1 is not in the incoming folder (its pictures were "
+                                          "printed or deleted with their order, or never sent)")
+                               .arg(strDataFolder);
+            pOutcome->bNoPictures = true;
+            RecordRefusal(strRecords, strXmlFile, signature);
+            return Result::Refused;
+        }
     }
     // Sent again: a copy a work holds stays as it is, and so does one on its
     // way into a backup (its order file names the backup until the move is
@@ -899,33 +1194,46 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         lstStaged << strTo;
         Step(CopyStep::FileWritten, strXmlFile);
     }
-    // The order file's copy: the upload's, with the station's own keys; an
-    // earlier copy of the same order file stays as it is (the station writes
-    // into it).
-    const bool bWriteXml = !bCopyExists || !SameOrderFile(strXmlFile, strCopy);
+    // The order file's copy: the upload's as it was read, with the station's
+    // own keys; an earlier copy of the same order file stays as it is (the
+    // station writes into it).
+    const ProfileSnapshot earlier = bCopyExists ? ProfileSnapshot(strCopy) : ProfileSnapshot();
+    const bool bWriteXml = !bCopyExists || !SameOrderFile(file, earlier);
     if (bWriteXml) {
         const QString strStagedXml = StagedPathOf(strCopy);
-        if (!CopyFileVerified(strXmlFile, strStagedXml, true, &m_boStop))
+        if (!WriteWhole(strStagedXml, xmlBytes))
             return copyFailed(QStringLiteral("the order file could not be copied to %1").arg(strCopy));
         lstStaged << strCopy;
-        // A copy made as it stands names what its load leaves out; a copy
-        // of another name names its upload; the values a kiosk wrote under
-        // the station's keys are not the station's.
+        // The values a kiosk wrote under the station's keys are not the
+        // station's; a copy made as it stands names what its load leaves
+        // out; a copy of another name names its upload and keeps the other
+        // uploads its earlier version took in.
+        if (!BlankStationKeys(strStagedXml))
+            return copyFailed(QStringLiteral("the order file's copy %1 could not be written").arg(strCopy));
         const ProfileSnapshot staged(strStagedXml);
         QList<QStringList> lstKeys;
-        for (const char* pszKey : {"MoveTo", "MoveThumbs", "MoveId", "Counted", "UnfinishedOrders"})
-            if (staged.Has(kKioskSection, QString::fromLatin1(pszKey)))
-                lstKeys.append({kKioskSection, QString::fromLatin1(pszKey), QString()});
-        for (const char* pszKey : {"SelectJob", "DelJob"})
-            if (staged.Has(QStringLiteral("BackupKiosk"), QString::fromLatin1(pszKey)))
-                lstKeys.append({QStringLiteral("BackupKiosk"), QString::fromLatin1(pszKey), QString()});
         if (bAsItStands || staged.Has(kKioskSection, QStringLiteral("NotArrived")))
             lstKeys.append({kKioskSection, QStringLiteral("NotArrived"), pOutcome->lstNotArrived.join(QLatin1Char('/'))});
-        const QString strUploadName = QFileInfo(strXmlFile).fileName();
         const QString strUploadKey = QString::fromLatin1(kUploadFileKey);
         if (QFileInfo(strCopy).fileName() != strUploadName || staged.Has(kKioskSection, strUploadKey))
             lstKeys.append({kKioskSection, strUploadKey,
                             QFileInfo(strCopy).fileName() != strUploadName ? strUploadName : QString()});
+        QStringList lstOthers = earlier.Read(kKioskSection, QString::fromLatin1(kOtherUploadsKey))
+                                    .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+        // The earlier upload a re-send under another name replaces is no
+        // order of its own any more.
+        const QString strEarlierUpload =
+            bCopyExists ? UploadOrderFileOf(strCopy, IncomingRootOf(strXmlFile)) : QString();
+        if (!strEarlierUpload.isEmpty() && QFileInfo(strEarlierUpload).fileName() != strUploadName) {
+            QByteArray earlierBytes, earlierStamp;
+            if (ReadOrderFileOnce(strEarlierUpload, &earlierBytes, &earlierStamp) &&
+                ProfileSnapshot::FromText(earlierBytes).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) ==
+                    strDataFolder)
+                lstOthers << OtherUploadEntry(QFileInfo(strEarlierUpload).fileName(), earlierBytes);
+        }
+        lstOthers.removeDuplicates();
+        if (!lstOthers.isEmpty() || staged.Has(kKioskSection, QString::fromLatin1(kOtherUploadsKey)))
+            lstKeys.append({kKioskSection, QString::fromLatin1(kOtherUploadsKey), lstOthers.join(QLatin1Char('/'))});
         if (!lstKeys.isEmpty() && !CKVTool5().WriteProfiles(lstKeys, strStagedXml))
             return copyFailed(QStringLiteral("the order file's copy %1 could not be written").arg(strCopy));
     }
@@ -935,7 +1243,7 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
     if (LookAtUpload(strXmlFile, strSource, QString()).uploadState != look.uploadState) {
         removeStaged();
         strWhy = QStringLiteral("its upload changed while it was copied");
-        return Result::Waiting;
+        return Result::Deferred;
     }
     {
         const OrderCopyLock lock(strCopy, this, &m_boStop);
@@ -952,6 +1260,16 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
             removeStaged();
             strWhy = heldWhy();
             return Result::ReSentLoaded;
+        }
+        // The copy is still the one this upload was compared with: one that
+        // came or went meanwhile, or that names another data folder now, is
+        // chosen again at the next look.
+        if (bExists != bCopyExists ||
+            (bExists && ProfileSnapshot(strCopy).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) !=
+                            strDataFolder)) {
+            removeStaged();
+            strWhy = QStringLiteral("its copy changed while it was copied");
+            return Result::Deferred;
         }
         {
             QMutexLocker locker(&m_queueMutex);
@@ -1043,7 +1361,9 @@ void CCopyThread::run()
                 if (setTold.contains(cannot.first))
                     continue;
                 setTold.insert(cannot.first);
-                if (!strRecordFolder.isEmpty())
+                if (FirstTelling(strRecordFolder, strXml, QStringLiteral("cannot take ") + cannot.first,
+                                 outcome.signature) &&
+                    !strRecordFolder.isEmpty())
                     InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
                                           QStringLiteral("Kiosk order %1: the picture %2 is %3; the station cannot "
                                                          "take it. The order is not held back for it: its load "
@@ -1091,7 +1411,8 @@ void CCopyThread::run()
                 const bool bTell = result == Result::Waiting || llNow - upload.llWaitingSince > kUploadNoticeMs;
                 if (bTell && !upload.bWaitTold) {
                     upload.bWaitTold = true;
-                    if (!strRecordFolder.isEmpty())
+                    if (FirstTelling(strRecordFolder, strXml, QStringLiteral("waits"), outcome.signature) &&
+                        !strRecordFolder.isEmpty())
                         InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
                                               QStringLiteral("Kiosk order %1 waits for its upload: %2. It is copied "
                                                              "once every picture and scene file it names has "
@@ -1106,7 +1427,9 @@ void CCopyThread::run()
                 UploadRecord& upload = m_hashUploads[strXml];
                 if (!upload.bReSentTold) {
                     upload.bReSentTold = true;
-                    if (!strRecordFolder.isEmpty())
+                    if (FirstTelling(strRecordFolder, strXml, QStringLiteral("sent again beside its work"),
+                                     outcome.signature) &&
+                        !strRecordFolder.isEmpty())
                         InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
                                               QStringLiteral("Kiosk order %1 was sent again while %2; the new upload "
                                                              "is copied and listed as an order of its own once "
@@ -1166,6 +1489,10 @@ void CCopyThread::run()
                                              "XML); it stays in the incoming folder and is looked at again when it "
                                              "changes.")
                                   .arg(strXml)
+                        : outcome.bNoPictures
+                            ? QStringLiteral("Kiosk order %1 is not listed: %2. Nothing of it was copied or is "
+                                             "printed; it is looked at again when its upload changes.")
+                                  .arg(strXml, strWhy)
                             : QStringLiteral("Kiosk order %1 was refused: %2. Nothing of it was copied; it is not "
                                              "tried again until its upload changes.")
                                   .arg(strXml, strWhy));
@@ -1220,7 +1547,13 @@ void CCopyThread::run()
                 if (!bQueued)
                     m_lstWaiting.append(waiting);
             }
-            if (m_boStop || (m_lstJobs.isEmpty() && m_lstFailed.isEmpty() && m_lstWaiting.isEmpty())) {
+            locker.unlock();
+            // The data folders no order file names are looked at after
+            // every pass (an order file written over is an arrival).
+            LookForUnnamedFolders(QDateTime::currentMSecsSinceEpoch());
+            locker.relock();
+            if (m_boStop ||
+                (m_lstJobs.isEmpty() && m_lstFailed.isEmpty() && m_lstWaiting.isEmpty() && !UnnamedPending())) {
                 m_boLoopActive = false;
                 locker.unlock();
                 end();
@@ -1233,12 +1566,13 @@ void CCopyThread::run()
         // a check is due, a quiet time ends, or an arrival or a stop wakes.
         qint64 llLastSpaceCheck = QDateTime::currentMSecsSinceEpoch();
         qint64 llLastPoll = llLastSpaceCheck;
+        qint64 llLastUnnamed = llLastSpaceCheck;
         while (!m_boStop) {
             QString strRoot;
             bool bFailed = false, bPolled = false, bBusy = false, bOneRoot = true;
             {
                 QMutexLocker locker(&m_queueMutex);
-                if (!m_lstJobs.isEmpty() || (m_lstFailed.isEmpty() && m_lstWaiting.isEmpty()))
+                if (!m_lstJobs.isEmpty() || (m_lstFailed.isEmpty() && m_lstWaiting.isEmpty() && !UnnamedPending()))
                     break;
                 bFailed = !m_lstFailed.isEmpty();
                 for (const WaitingOrder& waiting : qAsConst(m_lstWaiting)) {
@@ -1254,6 +1588,11 @@ void CCopyThread::run()
             // several folders are looked at every half second.
             if (!bOneRoot || strRoot.isEmpty())
                 strRoot.clear();
+            // Only data folders no order file names: their incoming folder.
+            if (bOneRoot && strRoot.isEmpty() && UnnamedPending()) {
+                QMutexLocker locker(&m_queueMutex);
+                strRoot = m_strIncomingFolder;
+            }
             if (strRoot != m_strWatched) {
                 m_watch.close();
                 m_watch.createStopEvent();
@@ -1280,6 +1619,9 @@ void CCopyThread::run()
             const qint64 llQuiet = NextQuietEnd();
             if (llQuiet >= 0)
                 sooner(llQuiet);
+            const qint64 llUnnamed = NextUnnamedEnd(llNow);
+            if (llUnnamed >= 0)
+                sooner(llUnnamed);
             bool bChanged = false;
             if (bWatched) {
                 const tessel::FolderWatch::Wait result = m_watch.wait(int(qMin<qint64>(llTimeout, INT_MAX)));
@@ -1308,6 +1650,14 @@ void CCopyThread::run()
             const bool bPoll = llAfter - llLastPoll >= llPollMs;
             if (bPoll)
                 llLastPoll = llAfter;
+            // A change of the incoming folder, or an unnamed data folder's
+            // quiet time at its end: looked at (at most every half second
+            // while uploads go on).
+            if (UnnamedPending() && ((bChanged && llAfter - llLastUnnamed >= kWaitCheckMs) ||
+                                     (NextUnnamedEnd(llAfter) == 0))) {
+                llLastUnnamed = llAfter;
+                LookForUnnamedFolders(llAfter);
+            }
             if (RequeueChangedUploads(bChanged || (bPoll && !bWatched), bPoll))
                 break;
         }

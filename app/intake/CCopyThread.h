@@ -122,6 +122,10 @@ public:
     bool StopAndWait(int iTimeoutMs = -1);
     // The folder of the records database that takes the diagnosis rows.
     void SetRecordFolder(const QString& strFolder);
+    // The incoming folder whose data folders that no order file names (nor
+    // a copy in the print-job folder strPrintJobFolder) are told
+    // (LookForUnnamedFolders); the thread looks at it whenever it runs.
+    void SetIncomingFolder(const QString& strFolder, const QString& strPrintJobFolder);
     int QueuedJobs();
     // Orders whose copy failed and that wait for space or an arrival.
     int FailedJobs();
@@ -207,12 +211,34 @@ private:
         QString strReplaced;        // copied over its copy, which differed so
         QString strBeside;          // copied as an order of its own beside this copy of its name
         bool bUnreadable = false;   // refused: the order file is no readable order
+        bool bNoPictures = false;   // refused: quiet, and not one picture it names is there
+        QByteArray signature;       // the upload as it was looked at (order file and plain files)
         // Copied as it stood (or its copy so holds it): the upload as it was
         // copied, watched for what arrives later; empty when not.
         QByteArray stoodState;
     };
 
     Result CopyJob(Job& job, Outcome* pOutcome);
+    // The copy of any name in strXmlFolder whose order file names the data
+    // folder strDataFolder; empty for none.
+    QString CopyHolding(const QString& strXmlFolder, const QString& strDataFolder);
+    // The data folder an order file names (read again only when it changed).
+    QString DataFolderNamedBy(const QString& strXmlFile);
+    // The same order under another name: the copy (holding strDataFolder)
+    // takes in the upload's order file (its UploadFile when the upload it
+    // was made of has gone, else one of its OtherUploads). False when the
+    // copy could not be written or holds another data folder now.
+    bool TakeInOtherName(const QString& strCopy, const QString& strXmlFile, const QByteArray& bytes,
+                         const QString& strDataFolder);
+    // The data folders of the incoming folder that no order file names: each
+    // gets one diagnosis row naming it and its files once it has not changed
+    // for the quiet time (once per state of it, also across starts). llNow:
+    // the time of the look.
+    void LookForUnnamedFolders(qint64 llNow);
+    // When the next unnamed data folder's quiet time ends (-1 for none), and
+    // whether one is still to be told.
+    qint64 NextUnnamedEnd(qint64 llNow) const;
+    bool UnnamedPending() const;
     // The judgement of one arriving file, once per change of it.
     kvimaging::PictureJudgement JudgeFile(const QString& strPath, const QByteArray& stampLooked);
     // Files not yet judged in the versions looked at are judged side by
@@ -302,6 +328,17 @@ private:
     QHash<QString, CopyRecord> m_hashCopies; // guarded by m_queueMutex
     QHash<QString, UploadRecord> m_hashUploads; // the copy thread's own, by the upload's order file
     QHash<QString, Judged> m_hashJudged; // the copy thread's own: arriving files judged, by path
+    QHash<QString, QPair<QByteArray, QString>> m_hashNamedFolders; // the copy thread's own: order file -> stamp, data folder
+    struct UnnamedFolder
+    {
+        QString strPath;
+        QByteArray state;
+        qint64 llSince = 0;
+        bool bTold = false;
+    };
+    QList<UnnamedFolder> m_lstUnnamed; // the copy thread's own
+    QString m_strIncomingFolder;       // guarded by m_queueMutex
+    QString m_strPrintJobFolder;       // guarded by m_queueMutex
     tessel::FolderWatch m_watch; // the copy thread's own: the waiting orders' incoming folder
     QString m_strWatched;        // the copy thread's own
     QMutex m_queueMutex;

@@ -1,6 +1,8 @@
 #include "CMonitorThread.h"
 
 #include "FileBusyProbe.h"
+#include "IncomingFolder.h"
+#include "SystemDiagnosis.h"
 #include "ThreadHandOver.h"
 
 #include <QDir>
@@ -77,6 +79,7 @@ bool CMonitorThread::Stop(int iTimeoutMs)
 
 void CMonitorThread::run()
 {
+    m_iRemakes = 0;
     Watch();
     // Ends every run: the watch and its stop event are closed by this
     // thread, and what it wrote is handed to whoever waits for its end.
@@ -88,27 +91,80 @@ void CMonitorThread::Watch()
 {
     if (!m_watch.createStopEvent())
         return;
-    if (!m_watch.open(m_strFolder))
-        return;
-    m_iWaitTimeout = -1;
-    ScanFolder();
-    while (!m_boStop) {
-        switch (m_watch.wait(m_iWaitTimeout)) {
-        case tessel::FolderWatch::Wait::Changed:
-            ScanFolder();
-            if (m_boStop)
+    // The watched folder is the station's: when it goes while it is
+    // watched (renamed or removed), it is made again and watched anew.
+    for (int iRound = 0; !m_boStop; ++iRound) {
+        if (!OpenWatch(iRound > 0))
+            return;
+        m_boWatching = true;
+        m_iWaitTimeout = -1;
+        ScanFolder();
+        bool bFolderGone = false;
+        while (!m_boStop) {
+            switch (m_watch.wait(m_iWaitTimeout)) {
+            case tessel::FolderWatch::Wait::Changed:
+                ScanFolder();
+                if (m_boStop)
+                    break;
+                m_watch.rearm();
+                continue;
+            case tessel::FolderWatch::Wait::Timeout:
+                RetryPendingFiles();
+                continue;
+            case tessel::FolderWatch::Wait::Failed:
+                bFolderGone = !QFileInfo(m_strFolder).isDir() || QFileInfo(m_strFolder).isSymLink() ||
+                              !m_watch.isOpen();
+                if (!bFolderGone)
+                    m_boStop = true;
                 break;
-            m_watch.rearm();
-            continue;
-        case tessel::FolderWatch::Wait::Timeout:
-            RetryPendingFiles();
-            continue;
-        default:
-            m_boStop = true;
+            default:
+                m_boStop = true;
+                break;
+            }
             break;
         }
-        break;
+        m_boWatching = false;
+        if (!bFolderGone)
+            return;
     }
+}
+
+bool CMonitorThread::OpenWatch(bool bWasWatched)
+{
+    using tessel::intake::FolderRepair;
+    // A watch that keeps losing its folder stops after this many rounds,
+    // rather than spinning.
+    constexpr int kMaxRemakes = 100;
+    // A folder missing when the thread starts ends it at once, silently:
+    // StartWatch makes the folder before it starts the thread.
+    if (!bWasWatched && !QFileInfo::exists(m_strFolder) && !QFileInfo(m_strFolder).isSymLink())
+        return false;
+    QString strAside, strWhy;
+    const FolderRepair repair = tessel::intake::MakeOrderFileFolder(m_strFolder, &strAside, &strWhy);
+    if (repair == FolderRepair::MovedAside)
+        Diagnose(QStringLiteral("The folder where kiosk order files arrive, %1, was not a folder: what had its name "
+                                "was moved aside as %2 and the folder made again.")
+                     .arg(m_strFolder, strAside));
+    else if (repair == FolderRepair::Made && bWasWatched)
+        Diagnose(QStringLiteral("The folder where kiosk order files arrive, %1, was renamed or removed: the station "
+                                "made it again. Order files that were in it are not in it any more.")
+                     .arg(m_strFolder));
+    if (repair != FolderRepair::Failed && ++m_iRemakes <= kMaxRemakes && m_watch.open(m_strFolder))
+        return true;
+    if (repair != FolderRepair::Failed)
+        strWhy = m_iRemakes > kMaxRemakes ? QStringLiteral("it was taken away again and again")
+                                          : QStringLiteral("it cannot be watched");
+    Diagnose(QStringLiteral("The folder where kiosk order files arrive, %1, cannot be made (%2): no kiosk order "
+                            "arrives until it can. The station tries again at its next start.")
+                 .arg(m_strFolder, strWhy));
+    return false;
+}
+
+void CMonitorThread::Diagnose(const QString& strNote)
+{
+    qWarning("%s", qPrintable(strNote));
+    if (!m_strRecordFolder.isEmpty())
+        InsertSystemDiagnosis(m_strRecordFolder, kSystemCodeIncomingFolderRepaired, strNote);
 }
 
 void CMonitorThread::Report(const QString& strPath)

@@ -41,6 +41,12 @@ public:
     bool Stop(int iTimeoutMs = -1);
 
     QString WatchedFolder() const { return m_strFolder; }
+    // Whether the thread watches its folder now (any thread).
+    bool IsWatching() const { return m_boWatching; }
+    // The folder of the records database that takes the monitor's
+    // diagnosis rows (its folder made again, or why it cannot be). Set
+    // while the thread does not run.
+    void SetRecordFolder(const QString& strFolder) { m_strRecordFolder = strFolder; }
 
 signals:
     void fileArrive(QString strFileFolder, QString strFileFullPath);
@@ -51,6 +57,12 @@ protected:
 private:
     // The watch loop of one run, until a stop or a failed wait.
     void Watch();
+    // Makes the watched folder again when it went while it was watched
+    // (bWasWatched) or something that is not a folder has its name, and
+    // opens the watch on it; false (with a diagnosis row) when it cannot.
+    // A folder missing at the start ends the thread without a row.
+    bool OpenWatch(bool bWasWatched);
+    void Diagnose(const QString& strNote);
     void ScanFolder();
     void RetryPendingFiles();
     void SetWaitTimeout();
@@ -59,9 +71,12 @@ private:
     void ForgetVanished(const QSet<QString>& setSeen);
 
     std::atomic_bool m_boStop{false};
+    std::atomic_bool m_boWatching{false};
     tessel::FolderWatch m_watch; // the change notification and the stop event
     int m_iWaitTimeout = -1;     // 200 while files are pending, else no limit
     QString m_strFolder;
+    QString m_strRecordFolder;
+    int m_iRemakes = 0; // watches opened in this run
     QStringList m_lstPending;
     QHash<QString, QByteArray> m_hashReported; // path -> the version reported (size, times, inode)
 };

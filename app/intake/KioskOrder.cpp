@@ -5,11 +5,15 @@
 #include "ProfileSnapshot.h"
 #include "../../plugins/common/fileformat/KvCheckedNumbers.h"
 
+#include "SystemDiagnosis.h"
+
+#include <QCryptographicHash>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
@@ -58,85 +62,100 @@ const QStringList& StationOrderSections()
 
 namespace {
 
-// What the reader sees of an order file, the station's sections left out:
-// "section\tkey" -> value of the first Section of each name and the first
-// Key of each name in it.
-bool OrderFileEntries(const QString& strFile, QMap<QString, QString>* pEntries)
-{
-    QFile file(strFile);
-    QDomDocument doc;
-    if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file))
-        return false;
-    const QDomElement root = doc.documentElement();
-    if (root.tagName() != QLatin1String("Kelv"))
-        return false;
-    QStringList lstSections;
-    for (QDomElement section = root.firstChildElement(QStringLiteral("Section")); !section.isNull();
-         section = section.nextSiblingElement(QStringLiteral("Section"))) {
-        const QString strSection = section.attribute(QStringLiteral("Name"));
-        if (lstSections.contains(strSection))
-            continue;
-        lstSections << strSection;
-        if (StationOrderSections().contains(strSection))
-            continue;
-        for (QDomElement key = section.firstChildElement(QStringLiteral("Key")); !key.isNull();
-             key = key.nextSiblingElement(QStringLiteral("Key"))) {
-            const QString strEntry = strSection + QLatin1Char('\t') + key.text();
-            if (!pEntries->contains(strEntry))
-                pEntries->insert(strEntry, key.attribute(QStringLiteral("data")));
-        }
-    }
-    return true;
-}
+QString EntryName(const QString& strSection, const QString& strKey) { return strSection + QLatin1Char('/') + strKey; }
 
 } // namespace
 
-bool SameOrderFile(const QString& strA, const QString& strB, QString* pstrWhy)
+bool SameOrderFile(const ProfileSnapshot& a, const ProfileSnapshot& b, QString* pstrWhy)
 {
     auto differ = [&](const QString& strWhy) {
         if (pstrWhy)
             *pstrWhy = strWhy;
         return false;
     };
-    QMap<QString, QString> a, b;
-    if (!OrderFileEntries(strA, &a))
-        return differ(QStringLiteral("%1 is no readable order file").arg(strA));
-    if (!OrderFileEntries(strB, &b))
-        return differ(QStringLiteral("%1 is no readable order file").arg(strB));
-    if (a == b)
+    if (!a.IsProfile() || !b.IsProfile())
+        return differ(QStringLiteral("its order file is no readable order file"));
+    // What the reader takes of each: the first section of a name, one key
+    // per text of a Key, the station's sections left out.
+    QStringList lstDiffers;
+    auto compare = [&](const ProfileSnapshot& x, const ProfileSnapshot& y, bool bBothWays) {
+        for (auto section = x.Sections().cbegin(); section != x.Sections().cend(); ++section) {
+            if (StationOrderSections().contains(section.key()))
+                continue;
+            const auto other = y.Sections().constFind(section.key());
+            for (auto key = section->cbegin(); key != section->cend(); ++key) {
+                const bool bThere = other != y.Sections().cend() && other->contains(key.key());
+                if (bThere ? (bBothWays && other->value(key.key()) != key.value()) : true)
+                    lstDiffers << EntryName(section.key(), key.key());
+            }
+        }
+    };
+    compare(a, b, true);
+    compare(b, a, false);
+    if (lstDiffers.isEmpty())
         return true;
-    for (auto it = a.cbegin(); it != a.cend(); ++it)
-        if (!b.contains(it.key()) || b.value(it.key()) != it.value())
-            return differ(QStringLiteral("its order file differs in %1").arg(QString(it.key()).replace(QLatin1Char('\t'), QLatin1Char('/'))));
-    for (auto it = b.cbegin(); it != b.cend(); ++it)
-        if (!a.contains(it.key()))
-            return differ(QStringLiteral("its order file differs in %1").arg(QString(it.key()).replace(QLatin1Char('\t'), QLatin1Char('/'))));
-    return differ(QStringLiteral("its order file differs"));
+    lstDiffers.removeDuplicates();
+    std::sort(lstDiffers.begin(), lstDiffers.end());
+    return differ(QStringLiteral("its order file differs in %1").arg(DiagnosisNameList(lstDiffers, 20)));
+}
+
+bool SameOrderFile(const QString& strA, const QString& strB, QString* pstrWhy)
+{
+    const ProfileSnapshot a(strA), b(strB);
+    if (!a.IsProfile() || !b.IsProfile()) {
+        if (pstrWhy)
+            *pstrWhy = QStringLiteral("%1 is no readable order file").arg(a.IsProfile() ? strB : strA);
+        return false;
+    }
+    return SameOrderFile(a, b, pstrWhy);
 }
 
 bool UploadEqualsCopy(const QString& strUploadXml, const QString& strUploadFolder, const QString& strCopyXml,
                       const QString& strCopyFolder, UploadComparison comparison, QString* pstrWhy,
                       const std::function<void()>& pfnFile)
 {
-    auto differ = [&](const QString& strWhy) {
+    if (strUploadXml.isEmpty())
+        return UploadEqualsCopy(nullptr, strUploadFolder, strCopyXml, strCopyFolder, comparison, pstrWhy, pfnFile);
+    const ProfileSnapshot upload(strUploadXml);
+    if (!upload.IsProfile()) {
         if (pstrWhy)
-            *pstrWhy = strWhy;
+            *pstrWhy = QStringLiteral("%1 is no readable order file").arg(strUploadXml);
         return false;
+    }
+    return UploadEqualsCopy(&upload, strUploadFolder, strCopyXml, strCopyFolder, comparison, pstrWhy, pfnFile);
+}
+
+bool UploadEqualsCopy(const ProfileSnapshot* pUploadXml, const QString& strUploadFolder, const QString& strCopyXml,
+                      const QString& strCopyFolder, UploadComparison comparison, QString* pstrWhy,
+                      const std::function<void()>& pfnFile)
+{
+    // Every difference is named: the order file's and each file's.
+    QStringList lstDiffers;
+    auto result = [&] {
+        if (pstrWhy)
+            *pstrWhy = lstDiffers.join(QStringLiteral("; "));
+        return lstDiffers.isEmpty();
     };
-    if (!strUploadXml.isEmpty() && !SameOrderFile(strUploadXml, strCopyXml, pstrWhy))
-        return false;
+    const ProfileSnapshot copy(strCopyXml);
+    QString strXmlWhy;
+    if (pUploadXml && !SameOrderFile(*pUploadXml, copy, &strXmlWhy))
+        lstDiffers << strXmlWhy;
     QStringList lstLeftOut;
     if (comparison == UploadComparison::ButNotArrived)
-        lstLeftOut = ProfileSnapshot(strCopyXml)
-                         .Read(QStringLiteral("MinilabKiosk"), QStringLiteral("NotArrived"))
+        lstLeftOut = copy.Read(QStringLiteral("MinilabKiosk"), QStringLiteral("NotArrived"))
                          .split(QLatin1Char('/'), Qt::SkipEmptyParts);
     QStringList lstLinks;
     const QStringList lstUpload = OrderFolderFiles(strUploadFolder, &lstLinks);
-    if (!lstLinks.isEmpty())
-        return differ(QStringLiteral("its data folder holds symbolic links"));
+    if (!lstLinks.isEmpty()) {
+        lstDiffers << QStringLiteral("its data folder holds symbolic links");
+        return result();
+    }
     const QStringList lstCopy = OrderFolderFiles(strCopyFolder, &lstLinks);
-    if (!lstLinks.isEmpty())
-        return differ(QStringLiteral("its copy's data folder holds symbolic links"));
+    if (!lstLinks.isEmpty()) {
+        lstDiffers << QStringLiteral("its copy's data folder holds symbolic links");
+        return result();
+    }
+    QStringList lstChanged, lstNoCopy, lstOnlyCopy;
     // A file named as not arrived that the upload holds is compared all the
     // same: one that arrived (or changed) since the copy was made is not in
     // the copy.
@@ -144,8 +163,7 @@ bool UploadEqualsCopy(const QString& strUploadXml, const QString& strUploadFolde
         if (pfnFile)
             pfnFile();
         if (!FilesEqual(strUploadFolder + QLatin1Char('/') + strName, strCopyFolder + QLatin1Char('/') + strName))
-            return differ(lstCopy.contains(strName) ? QStringLiteral("%1 differs from its copy").arg(strName)
-                                                    : QStringLiteral("%1 has no copy").arg(strName));
+            (lstCopy.contains(strName) ? lstChanged : lstNoCopy) << strName;
     }
     for (const QString& strName : lstCopy) {
         if (lstUpload.contains(strName) || lstLeftOut.contains(strName))
@@ -155,8 +173,85 @@ bool UploadEqualsCopy(const QString& strUploadXml, const QString& strUploadFolde
         if (strName.endsWith(untouched, Qt::CaseInsensitive) &&
             lstCopy.contains(strName.chopped(untouched.size()) + QStringLiteral(".kvs"), Qt::CaseInsensitive))
             continue;
-        return differ(QStringLiteral("its copy holds %1, which the upload does not").arg(strName));
+        lstOnlyCopy << strName;
     }
+    if (!lstChanged.isEmpty())
+        lstDiffers << QStringLiteral("%1 %2 from its copy")
+                          .arg(DiagnosisNameList(lstChanged, 20),
+                               lstChanged.size() == 1 ? QStringLiteral("differs") : QStringLiteral("differ"));
+    if (!lstNoCopy.isEmpty())
+        lstDiffers << QStringLiteral("%1 %2 no copy")
+                          .arg(DiagnosisNameList(lstNoCopy, 20),
+                               lstNoCopy.size() == 1 ? QStringLiteral("has") : QStringLiteral("have"));
+    if (!lstOnlyCopy.isEmpty())
+        lstDiffers << QStringLiteral("its copy holds %1, which the upload does not").arg(DiagnosisNameList(lstOnlyCopy, 20));
+    return result();
+}
+
+QString OtherUploadEntry(const QString& strName, const QByteArray& bytes)
+{
+    return strName + QLatin1Char(':') +
+           QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex());
+}
+
+namespace {
+
+QStringList OtherUploadEntries(const ProfileSnapshot& copy)
+{
+    return copy.Read(QStringLiteral("MinilabKiosk"), QString::fromLatin1(kOtherUploadsKey))
+        .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+}
+
+QByteArray FileBytes(const QString& strPath)
+{
+    QFile file(strPath);
+    // An order file beyond this is no kiosk's.
+    if (!file.open(QIODevice::ReadOnly) || file.size() > (qint64(64) << 20))
+        return QByteArray();
+    return file.readAll();
+}
+
+} // namespace
+
+bool CopyTookInUpload(const ProfileSnapshot& copy, const QString& strName, const QByteArray& bytes)
+{
+    return OtherUploadEntries(copy).contains(OtherUploadEntry(strName, bytes));
+}
+
+QStringList OtherUploadsOf(const QString& strCopyXml, const QString& strIncomingFolder)
+{
+    QStringList lst;
+    if (strIncomingFolder.isEmpty())
+        return lst;
+    for (const QString& strEntry : OtherUploadEntries(ProfileSnapshot(strCopyXml))) {
+        const QString strName = strEntry.left(strEntry.lastIndexOf(QLatin1Char(':')));
+        if (!IsPlainPathComponent(strName))
+            continue;
+        const QString strPath = strIncomingFolder + QStringLiteral("/xml/") + strName;
+        if (QFileInfo(strPath).isFile() && OtherUploadEntry(strName, FileBytes(strPath)) == strEntry)
+            lst << strPath;
+    }
+    return lst;
+}
+
+bool ContentIsNoPicture(const QString& strPath)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(16);
+    if (head.size() < 16)
+        return false;
+    static const QByteArray openings[] = {
+        QByteArray("\xFF\xD8\xFF", 3),             // JPEG
+        QByteArray("\x89PNG\r\n\x1A\n", 8),      // PNG
+        QByteArray("GIF87a"), QByteArray("GIF89a"),    // GIF
+        QByteArray("BM"),                              // BMP
+        QByteArray("II*\0", 4), QByteArray("MM\0*", 4), // TIFF
+    };
+    for (const QByteArray& opening : openings)
+        if (head.startsWith(opening))
+            return false;
     return true;
 }
 
@@ -181,6 +276,19 @@ bool PaperLacksRibbon(const QString& strLackRibbonType, int iPaperId)
 KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootFolder, KIOSK_ORDER* pOrder,
                               QString* pstrWhy, KioskOrderCheck check, const PictureJudge& judge)
 {
+    if (!QFileInfo(strXmlFile).isFile()) {
+        *pOrder = KIOSK_ORDER();
+        pOrder->strXmlFile = strXmlFile;
+        if (pstrWhy)
+            *pstrWhy = QStringLiteral("the order file does not exist");
+        return KioskOrderRead::Refused;
+    }
+    return ReadKioskOrder(ProfileSnapshot(strXmlFile), strXmlFile, strRootFolder, pOrder, pstrWhy, check, judge);
+}
+
+KioskOrderRead ReadKioskOrder(const ProfileSnapshot& file, const QString& strXmlFile, const QString& strRootFolder,
+                              KIOSK_ORDER* pOrder, QString* pstrWhy, KioskOrderCheck check, const PictureJudge& judge)
+{
     auto judged = [&](const QString& strPath) {
         return judge ? judge(strPath) : kvimaging::JudgePictureFile(strPath);
     };
@@ -194,9 +302,6 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
         strWhy = strReason;
         return KioskOrderRead::Refused;
     };
-    if (!QFileInfo(strXmlFile).isFile())
-        return refuse(QStringLiteral("the order file does not exist"));
-    const ProfileSnapshot file(strXmlFile);
     if (!file.IsProfile())
         return refuse(QStringLiteral("the order file is not a readable order (malformed or truncated XML)"));
     const QString strJobInfo = QStringLiteral("JobInfo");
@@ -334,6 +439,16 @@ KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootF
                 continue;
             }
             const bool bSceneArrived = !lstNotArrived.contains(strName);
+            // A file whose content is no picture never becomes one: named at
+            // once and left out, the rest of the order is not held back.
+            if (bPhoto && ContentIsNoPicture(picture.strFile)) {
+                if (check == KioskOrderCheck::Arrival)
+                    order.lstCannotTake.append({strFileName, QStringLiteral("not a picture (its content is no "
+                                                                            "picture the station reads)")});
+                else
+                    job.lstMissing << strFileName + QStringLiteral(" (not a picture)");
+                continue;
+            }
             kvimaging::PictureJudgement judgement;
             judgement.verdict = kvimaging::PictureVerdict::Whole;
             if (check == KioskOrderCheck::Arrival) {

@@ -37,6 +37,8 @@
 
 namespace tessel::intake {
 
+class ProfileSnapshot;
+
 // Ranges beyond which an order is refused.
 constexpr int kMaxKioskJobs = 1000;          // Job_No
 constexpr int kMaxKioskPicturesPerJob = 10000; // Total_Orders
@@ -129,6 +131,16 @@ using PictureJudge = std::function<kvimaging::PictureJudgement(const QString& st
 KioskOrderRead ReadKioskOrder(const QString& strXmlFile, const QString& strRootFolder, KIOSK_ORDER* pOrder,
                               QString* pstrWhy, KioskOrderCheck check = KioskOrderCheck::Load,
                               const PictureJudge& judge = PictureJudge());
+// The same over the order file strXmlFile as it was read once (file): what
+// decides an upload's copy is one read of its order file.
+KioskOrderRead ReadKioskOrder(const ProfileSnapshot& file, const QString& strXmlFile, const QString& strRootFolder,
+                              KIOSK_ORDER* pOrder, QString* pstrWhy, KioskOrderCheck check = KioskOrderCheck::Load,
+                              const PictureJudge& judge = PictureJudge());
+
+// Whether the file holds something other than a picture the station reads
+// (its opening bytes are those of no JPEG, PNG, GIF, BMP or TIFF). A file
+// shorter than such an opening is not judged (it may still be arriving).
+bool ContentIsNoPicture(const QString& strPath);
 
 // The sections of a kiosk order file that hold the station's own keys, the
 // ones it writes into its copies of an upload: "BackupKiosk" (the listing's
@@ -142,11 +154,30 @@ const QStringList& StationOrderSections();
 // file name in the incoming folder's "xml"), written when the copy's name
 // is not the upload's (two kiosks' orders under one name).
 inline constexpr const char* kUploadFileKey = "UploadFile";
+// The key of a copy's order file that names the other uploads of the same
+// order (the same data folder): an order file renamed by its kiosk, a second
+// name of it, an earlier upload that a re-send under another name replaced.
+// Each entry is the file's name and a hash of its bytes as the copy took it
+// in ("name:hash", entries separated by "/"). Such an upload is no new
+// order, and a load or a deletion of the copy removes it while it is still
+// as it was taken in.
+inline constexpr const char* kOtherUploadsKey = "OtherUploads";
+// The entry of an order file of strName holding bytes.
+QString OtherUploadEntry(const QString& strName, const QByteArray& bytes);
+// Whether the copy (as read) took in the order file strName holding bytes.
+bool CopyTookInUpload(const ProfileSnapshot& copy, const QString& strName, const QByteArray& bytes);
+// The other uploads of a copy still as they were taken in, in
+// strIncomingFolder + "/xml".
+QStringList OtherUploadsOf(const QString& strCopyXml, const QString& strIncomingFolder);
 
 // Whether two order files hold the same order: every section, key and
 // value the reader sees the same, the station's sections left out. False
 // (and *pstrWhy) when they differ or either is no readable order file.
+// Keys are compared as the reader takes them (one key name per text of a
+// Key element, a text split by a comment or a CDATA section is two names).
+// *pstrWhy names every difference.
 bool SameOrderFile(const QString& strA, const QString& strB, QString* pstrWhy = nullptr);
+bool SameOrderFile(const ProfileSnapshot& a, const ProfileSnapshot& b, QString* pstrWhy = nullptr);
 
 // How an upload is compared with its copy. Whole: every file. ButNotArrived:
 // a file the copy's order file names as not arrived whole when it was
@@ -160,8 +191,13 @@ enum class UploadComparison { Whole, ButNotArrived };
 // data folders by name and bytes (the untouched "_org.kvs" scenes the
 // station writes beside a copy's scene files left out). A data folder with
 // symbolic links equals nothing. pfnFile, when given, is called once for
-// each file compared. *pstrWhy names the first difference.
+// each file compared. *pstrWhy names every difference.
 bool UploadEqualsCopy(const QString& strUploadXml, const QString& strUploadFolder, const QString& strCopyXml,
+                      const QString& strCopyFolder, UploadComparison comparison, QString* pstrWhy = nullptr,
+                      const std::function<void()>& pfnFile = std::function<void()>());
+// The same with the upload's order file as it was read once (pUploadXml,
+// null for none).
+bool UploadEqualsCopy(const ProfileSnapshot* pUploadXml, const QString& strUploadFolder, const QString& strCopyXml,
                       const QString& strCopyFolder, UploadComparison comparison, QString* pstrWhy = nullptr,
                       const std::function<void()>& pfnFile = std::function<void()>());
 

@@ -1,6 +1,7 @@
 #include "KioskPaths.h"
 
 #include "FileBusyProbe.h"
+#include "StationFolderNames.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,33 +62,10 @@ bool IsPlainPathComponent(const QString& strName)
     return true;
 }
 
-const QStringList& StationFolderNames()
-{
-    static const QStringList lst = {QStringLiteral("xml"),
-                                    QStringLiteral("Restore"),
-                                    QStringLiteral("clientdata"),
-                                    QStringLiteral("BackupJobPrinted"),
-                                    QStringLiteral("BackupJobClose"),
-                                    QStringLiteral("PrintedInfo"),
-                                    QStringLiteral("png"),
-                                    QStringLiteral("DiskSpace.xml"),
-                                    QStringLiteral("ClientRecord.sqlite")};
-    return lst;
-}
+// One list for the station and its kiosk FTP server.
+const QStringList& StationFolderNames() { return tessel::StationFolderNames(); }
 
-bool IsStationFolderName(const QString& strName)
-{
-    if (StationFolderNames().contains(strName, Qt::CaseInsensitive))
-        return true;
-    // The queue folders "Queue1" to "Queue4" and any later number.
-    const QLatin1String queue("Queue");
-    if (strName.size() <= queue.size() || !strName.startsWith(queue, Qt::CaseInsensitive))
-        return false;
-    for (int i = queue.size(); i < strName.size(); ++i)
-        if (strName.at(i) < QLatin1Char('0') || strName.at(i) > QLatin1Char('9'))
-            return false;
-    return true;
-}
+bool IsStationFolderName(const QString& strName) { return tessel::IsStationFolderName(strName); }
 
 bool IsOrderName(const QString& strName)
 {

@@ -34,6 +34,8 @@ public:
     bool IsProfile() const { return m_bProfile; }
     bool Has(const QString& strSection, const QString& strKey) const;
     QString Read(const QString& strSection, const QString& strKey, const QString& strDefault = QString()) const;
+    // Every section the lookups search, with every key they find in it.
+    const QHash<QString, QHash<QString, QString>>& Sections() const { return m_hashSections; }
 
     bool operator==(const ProfileSnapshot& other) const
     {

@@ -21,6 +21,9 @@ enum SystemDiagnosisCode
     kSystemCodeKioskOrderRefused = 1020,
     // An enabled printer beyond the four printer slots: the note names it.
     kSystemCodePrinterNotBound = 1021,
+    // The folder where kiosk order files arrive was made again (it went, or
+    // something else had its name), or cannot be: the note says which.
+    kSystemCodeIncomingFolderRepaired = 1026,
     // Prints of a job that no photo could give any more (passed over or
     // unreadable since the job was made): the note names the order, the
     // size and how many of the job's prints were skipped.

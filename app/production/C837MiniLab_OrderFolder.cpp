@@ -20,6 +20,7 @@
 #include "KVTool5.h"
 #include "PaperCodes.h"
 #include "RecordDataInternal.h"
+#include "RecordsConnection.h"
 #include "SystemDiagnosis.h"
 
 #include <QDateTime>
@@ -100,6 +101,20 @@ bool C837MiniLab::WriteFinishMarker(const MINILAB_JOB_INFO* pJob) const
         return false;
     marker.close();
     return true;
+}
+
+bool C837MiniLab::HandOverOrderFolder(const MINILAB_JOB_INFO* pJob) const
+{
+    if (!pJob || pJob->strOrderSN.isEmpty())
+        return false;
+    // The print-job manager may take the folder the moment its marker
+    // exists: what it finds is the database alone, no journal of the
+    // station's writers beside it. A side file that cannot go is left to
+    // SQLite (it belongs to the database) and does not keep the marker back.
+    const QString strDatabase = OrderDatabasePath(pJob);
+    if (!tessel::records::CloseDatabaseFiles(strDatabase))
+        qWarning("Order %s: a side file of its client records stays", qPrintable(pJob->strOrderSN));
+    return WriteFinishMarker(pJob);
 }
 
 void C837MiniLab::OrderWriteFailed(MINILAB_JOB_INFO* pJob, const QString& strPath, const QString& strReason)

@@ -93,6 +93,24 @@ void ScaleRegion(MINILAB_IMAGE_REGION& region, const QRectF& crop, double k)
     region.dHeight *= k;
 }
 
+// A kiosk picture's placement on its page, to 1/1024 of a page pixel: a
+// record that the cell's drawing has put into the cell's pixels gives the
+// same page placement only within the last bits of a double (a width of
+// 3687.9999999999995 for 3688, a centre of 921.99999999999989 for 922),
+// which the scene would cut to a layer and a place one pixel off an undrawn
+// item's.
+void SnapToPageGrid(MINILAB_IMAGE_REGION& region)
+{
+    auto snap = [](double& v) {
+        if (std::isfinite(v) && std::fabs(v) < 1e12)
+            v = std::round(v * 1024.0) / 1024.0;
+    };
+    snap(region.dCenterX);
+    snap(region.dCenterY);
+    snap(region.dWidth);
+    snap(region.dHeight);
+}
+
 // The capture date of a local photo, at the page's bottom right.
 void StampCaptureDate(CKvImgRW5* pReader, const QString& strPath, const QString& strFormat, QImage* pImage)
 {
@@ -199,12 +217,13 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         nextImage();
         return 0;
     }
-    // A chosen photo prints turned as its cell shows it: a cell that was
-    // never shown gets its thumbnail now, which settles the item's angle
-    // (its EXIF turn and the landscape turn). A kiosk item's thumbnail
-    // writes its order's settings into the item's record, so a kiosk item
-    // is left to the reading thread.
-    if (pWork->strKioskName.isEmpty() && pList->GetItemThumbImage(iIndex).isNull())
+    // A photo prints as its cell shows it, whether or not the cell was
+    // shown: a cell that was never shown gets its thumbnail now, which
+    // settles the item's angle (its EXIF turn and the landscape turn) and,
+    // for a kiosk item, fills its record from its order's scene file and
+    // placement, as the reading thread does when it comes to the item
+    // first (the record is filled once, whichever thread reads first).
+    if (pList->GetItemThumbImage(iIndex).isNull())
         pList->LoadItemThumb(iIndex);
     const bool bTemplate = !pWork->strIDTemplate.isEmpty();
     const bool bTwoUp = pJob->iPrintsPerSheet == 2;
@@ -291,9 +310,10 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             return 0;
         }
         // The prints of a photo that cannot be read are counted so that the
-        // job can end; the records say that they were not made.
+        // job can end; the records say that they were not made, and the
+        // operator is told when the job ends.
         auto skipUnreadable = [&] {
-            CountSkippedPrints(slot, pJob, iCopies);
+            CountSkippedPrints(slot, pJob, iCopies, NotMadeLine(strPath, SizeClassName(k), iCopies));
             InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
                                   QStringLiteral("%1 %2: %3 cannot be read, %4 prints skipped")
                                       .arg(pJob->strOrderSN, SizeClassName(k), strPath)
@@ -377,6 +397,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                 const double dScale = crop.width() > 0 ? W / crop.width() : 1.0;
                 MINILAB_IMAGE_REGION& region = pRecord->stImageRegion[k];
                 ScaleRegion(region, crop, dScale);
+                SnapToPageGrid(region);
                 CropRect(*pRecord, k) = QRectF(0, 0, W, H);
                 pScene->ChangeMontWidthHeight(W, H, 0, 0, true, 0);
                 pScene->CreateImageFromQImage(nullptr, &image, 3, kv::Saturated<uint32_t>(std::max(region.dWidth, region.dHeight)), 1,

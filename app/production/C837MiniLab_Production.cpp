@@ -378,7 +378,8 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
                         // skipped, so that the job completes and ends.
                         const int iMissing = pJob->iCount - doneCount();
                         if (iMissing > 0) {
-                            CountSkippedPrints(slot, pJob, iMissing);
+                            CountSkippedPrints(slot, pJob, iMissing,
+                                               NotMadeLine(QString(), SizeClassName(iSizeSlot), iMissing));
                             InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
                                                   QStringLiteral("%1 %2: %3 of %4")
                                                       .arg(pJob->strOrderSN, SizeClassName(iSizeSlot))

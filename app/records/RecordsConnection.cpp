@@ -78,6 +78,31 @@ void RemoveEmptyJournal(const QString& strDatabase)
         QFile::remove(strJournal);
 }
 
+bool CloseDatabaseFiles(const QString& strDatabase)
+{
+    const QString strJournal = strDatabase + QStringLiteral("-journal");
+    const QString strWal = strDatabase + QStringLiteral("-wal");
+    const QString strShm = strDatabase + QStringLiteral("-shm");
+    auto sideFile = [](const QString& strPath) {
+        const QFileInfo info(strPath);
+        return info.exists() || info.isSymLink();
+    };
+    const QFileInfo journal(strJournal);
+    const bool bHotJournal = journal.isFile() && !journal.isSymLink() && journal.size() > 0;
+    if ((bHotJournal || sideFile(strWal)) && QFileInfo(strDatabase).isFile()) {
+        // The rollback or the log's checkpoint happens as SQLite opens the
+        // file; leaving the log's mode removes the log and its index.
+        ScopedConnection conn(QStringLiteral("CloseDatabaseFiles"), strDatabase, ConnectionSettings::None);
+        if (conn.isOpen()) {
+            QSqlQuery query(conn.db());
+            query.exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        }
+    }
+    QSqlDatabase::removeDatabase(ThreadConnectionName(QStringLiteral("CloseDatabaseFiles")));
+    RemoveEmptyJournal(strDatabase);
+    return !sideFile(strJournal) && !sideFile(strWal) && !sideFile(strShm);
+}
+
 QSqlDatabase RegisteredConnection(const QString& strName)
 {
     return QSqlDatabase::database(ThreadConnectionName(strName), false);

@@ -67,6 +67,13 @@ bool KeepRollbackJournal(QSqlDatabase& db);
 // must still be rolled back and stays.
 void RemoveEmptyJournal(const QString& strDatabase);
 
+// Leaves a database that nothing writes any more as one closed file for
+// another program to take over: a journal that holds a transaction is
+// rolled back and a write-ahead log taken into the file (by one opening of
+// its own), then the empty journal goes. True when no side file ("-journal",
+// "-wal", "-shm") is left beside it.
+bool CloseDatabaseFiles(const QString& strDatabase);
+
 // Registers and opens a connection for the lifetime of the object and
 // closes it (leaving it registered) when the object goes. Queries made on
 // db() must be gone before the object is destroyed.

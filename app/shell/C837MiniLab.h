@@ -228,6 +228,11 @@ public:
     // Writes the empty "clientdata/order/<OrderSN>.finish" marker, making
     // the folder when it is missing; true when the marker exists.
     bool WriteFinishMarker(const MINILAB_JOB_INFO* pJob) const;
+    // Hands the job's order folder over to the print-job manager: its
+    // ClientRecord.sqlite is left closed, without side files (journal, WAL),
+    // and then the finish marker is written; true when the marker exists.
+    // Every way a job ends with its marker goes through here. GUI thread.
+    bool HandOverOrderFolder(const MINILAB_JOB_INFO* pJob) const;
     // A write of the job's order folder failed (strPath, for strReason): the
     // job and its work are marked, and the first failure of a job gets a
     // diagnosis row and a warning to the operator. Any thread.
@@ -308,6 +313,12 @@ public:
     static QString PrintErrorText(unsigned char byLanguage, QString strAppFolder, QString strPrefix, QString strText);
     void CheckPrintService();
     int ShowMessage(int iIcon, QString strTitle, QString strText, bool bCancel);
+    // Tells the operator in a box titled "Warning" once the events in hand
+    // are handled: never inside a print thread's send, nor while the dialog
+    // that asked still changes what it shows (its cells are drawn behind
+    // the box). Texts told while such a box is up follow it, one box each.
+    // GUI thread.
+    void TellOperatorLater(const QString& strText, int iIcon = 2 /* QMessageBox::Warning */);
     QImage DrawIndexSheet(int iWidth, int iHeight, int iPrinterIndex, MINILAB_WORK_INFO* pWork);
     // Read access for the road's own checks and the headless driver.
     const QList<MINILAB_WORK_INFO*>& EditWorks() const { return m_lstEditWorks; }
@@ -498,6 +509,8 @@ protected:
     // have ended, and what it stopped, for its diagnosis row.
     QDeadlineTimer m_quitDeadline{QDeadlineTimer::Forever};
     QStringList m_lstQuitNotes;
+    QList<QPair<int, QString>> m_lstTellLater; // what TellOperatorLater has still to show: icon, text
+    bool m_boTellingLater = false;
     // The unfinished order folders (under their own lock, see
     // NoteUnfinishedOrderFolder) and the timer that writes held records.
     QStringList m_lstUnfinishedFolders;

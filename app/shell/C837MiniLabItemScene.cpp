@@ -27,6 +27,8 @@ void C837MiniLab::defaultFillStruct(int itemIndex)
     if (!pList->GetItemData(itemIndex, &pData) || !pData || !IsKvsScenePath(strPath))
         return;
     pList->SetItemUserData(itemIndex, ITEM_UDATA_PLACEMENT_SET, false);
+    // The next thumbnail read fills the record from the scene file again.
+    pList->SetItemUserData(itemIndex, ITEM_UDATA_SCENE_READ, false);
     double w = 0, h = 0;
     LoadKvsIntoItemRecord(UntouchedScenePath(strPath), boOrderItem, static_cast<MINILAB_IMAGE_INFO*>(pData),
                           m_pMonScene, &w, &h);

@@ -2,6 +2,8 @@
 // printer table with its slots, and the main window's reset routine.
 
 #include "C837MiniLab.h"
+
+#include "CCopyThread.h"
 #include "ThreadHandOver.h"
 #include "BackgroundFileWork.h"
 #include "CMonitorThread.h"
@@ -242,6 +244,8 @@ void C837MiniLab::ReadBackendSettings()
     // 11: the monitor watches the (new) incoming folder from the start again.
     if (m_pMonitorThread)
         m_pMonitorThread->StartWatch(strIncome + QStringLiteral("/xml"), &m_lstWaitOrderXml, &m_lstWaitOrderFolder);
+    if (m_pCopyThread)
+        m_pCopyThread->SetIncomingFolder(strIncome, strJobs);
     // 12
     m_recordData.LoadBackendSettings();
     // 13

@@ -88,6 +88,10 @@ bool C837MiniLab::CheckImageFiles(QStringList lstFiles, bool bScanSubFolder, CKv
             WalkFolder(strPath, bScanSubFolder, [&](const QString& strEntry) { probes.append({strEntry, true}); });
             break;
         case ChosenPathKind::Skipped:
+            // A chosen photo deleted or moved since it was chosen is named
+            // in the warning (its probe says it is gone), as a damaged one.
+            if (tessel::ChosenPictureGone(strPath))
+                probes.append({strPath, false});
             break;
         }
     }

@@ -14,6 +14,8 @@
 
 #include <QDateTime>
 #include <QDialog>
+#include <QDir>
+#include <QMessageBox>
 #include <QVariant>
 
 #include <algorithm>
@@ -76,7 +78,19 @@ void C837MiniLab::loadFiles(QStringList lstFiles, QList<MINILAB_SELECT_PRINTER_I
     // 10
     bool bTemplate = false;
     if (choice.byTemplateChoice == 2) {
-        if (iPaperMask & TemplatePaperCode(choice.strFunTemplate, 2)) {
+        // A frame template without its frame pictures would print plain
+        // photos as fun prints: the operator is told, and the photos are
+        // loaded without it.
+        const bool bFits = iPaperMask & TemplatePaperCode(choice.strFunTemplate, 2);
+        const QStringList lstMissing = bFits ? MissingFramePictures(choice.strFunTemplate) : QStringList();
+        if (!lstMissing.isEmpty())
+            ShowMessage(QMessageBox::Warning, QStringLiteral("Warning"),
+                        QStringLiteral("The frame template %1 cannot be used: its frame picture %2 is missing or "
+                                       "cannot be read. The photos are loaded without a template.")
+                            .arg(QDir::toNativeSeparators(choice.strFunTemplate),
+                                 QDir::toNativeSeparators(lstMissing.first())),
+                        false);
+        if (bFits && lstMissing.isEmpty()) {
             pWork->lstFunTemplates.append({pList->GetItemCnt() - 1, choice.strFunTemplate});
             if (m_pMonScene) {
                 m_pMonScene->LoadFile(choice.strFunTemplate, 0);

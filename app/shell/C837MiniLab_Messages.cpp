@@ -338,11 +338,9 @@ void C837MiniLab::OnPageDone(int iPageIndex)
             }
         }
         // Every page is saved and counted: nothing writes the order's
-        // records any more, and the folder is handed over without the
-        // emptied journal of its writers.
+        // records any more, and the folder is handed over.
         if (bCounted && bComplete) {
-            tessel::records::RemoveEmptyJournal(strDatabase);
-            if (!WriteFinishMarker(pJob))
+            if (!HandOverOrderFolder(pJob))
                 OrderWriteFailed(pJob,
                                  JobPrintJobFolder(pJob) + QStringLiteral("/clientdata/order/") + pJob->strOrderSN +
                                      QStringLiteral(".finish"),
@@ -397,6 +395,23 @@ bool C837MiniLab::OnJobFinished(uint32_t uiJobId, int iPrinterIndex)
     if (!bComplete && !pJob->boCancelled)
         return false;
     MINILAB_WORK_INFO* pWork = pJob->pWork;
+    // The prints that were not made are told once, as the job ends; the
+    // print thread waits in this message's send, so the box comes after it.
+    QString strNotMade;
+    {
+        QWriteLocker progress(&m_printerSlot[iPrinterIndex].progressLock);
+        QString strOrder = pJob->strOrderSN.isEmpty() ? QStringLiteral("(no order folder)") : pJob->strOrderSN;
+        if (!pWork->strKioskName.isEmpty()) {
+            const QString strData = QDir(pWork->strOrderFolder).dirName();
+            if (!strData.isEmpty())
+                strOrder += QStringLiteral(" (kiosk order %1)").arg(strData);
+        }
+        strNotMade = NotMadeMessage(strOrder, pJob->iNotMade, pJob->lstNotMade);
+        pJob->iNotMade = 0;
+        pJob->lstNotMade.clear();
+    }
+    if (!strNotMade.isEmpty())
+        TellOperatorLater(strNotMade);
     // A complete job whose last photos yielded no page still gets its order
     // stamped and its marker.
     if (bComplete && !pJob->boCancelled && !pJob->boWriteFailed && !pJob->strOrderSN.isEmpty() &&
@@ -407,7 +422,7 @@ bool C837MiniLab::OnJobFinished(uint32_t uiJobId, int iPrinterIndex)
             iServiceId = pWork->lstOrderPapers.first()->iServiceId;
         if (!m_recordData.WriteRealQuantity_Tessel(OrderDatabasePath(pJob), iServiceId, pJob, 0, true))
             OrderWriteFailed(pJob, OrderDatabasePath(pJob), QStringLiteral("the order cannot be stamped"));
-        else if (!WriteFinishMarker(pJob))
+        else if (!HandOverOrderFolder(pJob))
             OrderWriteFailed(pJob, JobPrintJobFolder(pJob) + QStringLiteral("/clientdata/order"),
                              QStringLiteral("the finish marker cannot be written"));
     }

@@ -203,7 +203,9 @@ void C837MiniLab::priorityPrint(bool bPriority, MINILAB_WORK_INFO* pWorkInfo)
     // list's reading thread, whose thumbnail callback writes a kiosk
     // picture's record, ends first (as when the work dialog sends a work).
     pWorkInfo->pItemList->StopReadThumb();
-    // A size no printer has paper for is not sent: the operator is told, and
+    // A size no printer has paper for is not sent: the operator is told
+    // (once the work dialog shows again what stays open, not over blank
+    // cells while it hands the work over), and
     // its prints stay in an open work (the work itself when it has nothing
     // else, else a new one beside it) while the other sizes are sent. A
     // kiosk order keeps the paper rule of its loading. An edit-mode work
@@ -222,13 +224,13 @@ void C837MiniLab::priorityPrint(bool bPriority, MINILAB_WORK_INFO* pWorkInfo)
         }
         strNoPaper = lstLines.join(QLatin1Char('\n'));
         if (uLacking != 0 && (uLacking == uPrints || pWorkInfo->iRunMode != 0)) {
-            ShowMessage(QMessageBox::Information, QStringLiteral("Warning"), strNoPaper, false);
+            TellOperatorLater(strNoPaper, QMessageBox::Information);
             return;
         }
         if (uLacking != 0) {
             pKeptOpen = SplitOffClasses(pWorkInfo, uLacking, m_strAppFolder);
             if (!pKeptOpen) {
-                ShowMessage(QMessageBox::Information, QStringLiteral("Warning"), strNoPaper, false);
+                TellOperatorLater(strNoPaper, QMessageBox::Information);
                 return;
             }
         }
@@ -343,7 +345,7 @@ void C837MiniLab::priorityPrint(bool bPriority, MINILAB_WORK_INFO* pWorkInfo)
         m_pEditModeMessage->show();
     }
     if (pKeptOpen)
-        ShowMessage(QMessageBox::Information, QStringLiteral("Warning"), strNoPaper, false);
+        TellOperatorLater(strNoPaper, QMessageBox::Information);
 }
 
 MINILAB_JOB_INFO* C837MiniLab::CreateJob(bool bPriority, int iCount, int iSizeCode, MINILAB_WORK_INFO* pWork,

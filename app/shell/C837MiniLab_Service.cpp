@@ -108,6 +108,29 @@ int C837MiniLab::ShowMessage(int iIcon, QString strTitle, QString strText, bool 
     return ShowSkinnedMessageBox(&request);
 }
 
+void C837MiniLab::TellOperatorLater(const QString& strText, int iIcon)
+{
+    if (strText.isEmpty())
+        return;
+    m_lstTellLater.append({iIcon, strText});
+    // A call is queued already, or a box is up: the text follows it.
+    if (m_lstTellLater.size() > 1 || m_boTellingLater)
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (m_boTellingLater)
+                return;
+            m_boTellingLater = true;
+            while (!m_lstTellLater.isEmpty() && !m_boClosing) {
+                const QPair<int, QString> told = m_lstTellLater.takeFirst();
+                ShowMessage(told.first, QStringLiteral("Warning"), told.second, false);
+            }
+            m_boTellingLater = false;
+        },
+        Qt::QueuedConnection);
+}
+
 void C837MiniLab::CheckPrintService()
 {
     // A check asked for while one runs (a second connection error reaches

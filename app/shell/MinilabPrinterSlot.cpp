@@ -2,6 +2,7 @@
 
 #include "MinilabWork.h"
 
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QReadLocker>
 #include <QWriteLocker>
@@ -130,14 +131,52 @@ void CountPrinterAttempt(MINILAB_PRINTER_SLOT& slot, bool bUnitDone)
     }
 }
 
-void CountSkippedPrints(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, int iPrints)
+void CountSkippedPrints(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, int iPrints, const QString& strWhat)
 {
     {
         QWriteLocker progress(&slot.progressLock);
         pJob->iPrinted += iPrints;
+        pJob->iNotMade += iPrints;
+        if (!strWhat.isEmpty())
+            pJob->lstNotMade << strWhat;
     }
     QWriteLocker state(&slot.stateLock);
     slot.iDoneCount += iPrints;
+}
+
+namespace {
+QString PrintsText(int iPrints)
+{
+    return iPrints == 1 ? QStringLiteral("1 print") : QStringLiteral("%1 prints").arg(iPrints);
+}
+} // namespace
+
+QString NotMadeLine(const QString& strPhoto, const char* pszSize, int iPrints)
+{
+    const QString strSize = QString::fromLatin1(pszSize ? pszSize : "?");
+    if (strPhoto.isEmpty())
+        return QStringLiteral("%1 of photos that gave no print (%2)").arg(PrintsText(iPrints), strSize);
+    const QString strWhy = QFileInfo::exists(strPhoto) ? QStringLiteral("cannot be read") : QStringLiteral("is gone");
+    return QStringLiteral("%1 (%2, %3) %4").arg(strPhoto, strSize, PrintsText(iPrints), strWhy);
+}
+
+QString NotMadeMessage(const QString& strOrder, int iNotMade, const QStringList& lstLines)
+{
+    if (iNotMade <= 0)
+        return {};
+    QString strText = QStringLiteral("%1 of order %2 %3 not made:")
+                          .arg(PrintsText(iNotMade), strOrder, iNotMade == 1 ? QStringLiteral("was")
+                                                                             : QStringLiteral("were"));
+    // A box that stays on the screen: the first photos by name, the rest
+    // counted (the system log names each).
+    constexpr int kNamedLines = 12;
+    for (int i = 0; i < lstLines.size() && i < kNamedLines; ++i)
+        strText += QLatin1Char('\n') + lstLines.at(i);
+    if (lstLines.size() > kNamedLines)
+        strText += QStringLiteral("\n... and %1 more photos (the system log names each)")
+                       .arg(lstLines.size() - kNamedLines);
+    return strText + (iNotMade == 1 ? QStringLiteral("\nPrint it again once its photo can be read.")
+                                    : QStringLiteral("\nPrint them again once their photos can be read."));
 }
 
 void AdvanceJobPosition(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, bool bNextImage)

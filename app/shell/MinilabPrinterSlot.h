@@ -179,8 +179,17 @@ void CountPrinterAttempt(MINILAB_PRINTER_SLOT& slot, bool bUnitDone);
 // Counts iPrints prints of a job that will not be made (a photo that
 // cannot be read, pictures passed over) as done, so that the job can end:
 // the job's printed count (progressLock) and the slot's done count
-// (stateLock).
-void CountSkippedPrints(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, int iPrints);
+// (stateLock). strWhat, when given, is the job's line for them in what the
+// operator is told when the job ends (progressLock).
+void CountSkippedPrints(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, int iPrints,
+                        const QString& strWhat = QString());
+// The line for prints not made: of the photo strPhoto ("…/p10.jpg (4x6, 3
+// prints) cannot be read", or "is gone" once its file no longer exists), or,
+// without a photo, of photos that gave no print after the job was made.
+QString NotMadeLine(const QString& strPhoto, const char* pszSize, int iPrints);
+// What the operator is told when a job ends with prints not made: the order,
+// each line, and how many prints; empty when every print was made.
+QString NotMadeMessage(const QString& strOrder, int iNotMade, const QStringList& lstLines);
 
 // Moves a job's production position (positionLock): bNextImage goes to the
 // next picture's first copy, else to the next copy. A null job does nothing.

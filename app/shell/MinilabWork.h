@@ -28,6 +28,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -215,6 +216,12 @@ struct MINILAB_JOB_INFO
     // Sheets counted as printed: the GUI thread counts finished pages, the
     // print thread the prints it has to skip.
     std::atomic_int iPrinted{0};
+    // The prints counted above that were not made, and a line for each
+    // photo of them (its path, size, prints and why), told to the operator
+    // when the job ends. Written by the print thread, read and emptied by
+    // the GUI thread, both under the slot's progressLock.
+    int iNotMade = 0;
+    QStringList lstNotMade;
     int iTableRow = 0;          // row of the console's job table
     MINILAB_WORK_INFO* pWork = nullptr;
     int iServiceId = -1;        // client-record service row

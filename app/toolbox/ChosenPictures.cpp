@@ -5,6 +5,7 @@
 #include "FileNameOrder.h"
 #include "KvPictureWhole.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QSize>
 #include <QThread>
@@ -53,10 +54,18 @@ QSize ProbeChosenPictureSize(const QString& strPath)
     return reader.size();
 }
 
+bool ChosenPictureGone(const QString& strPath) { return !strPath.isEmpty() && !QFileInfo::exists(strPath); }
+
 bool ChosenPictureUnreadable(const QString& strPath, QString* pstrNote)
 {
     if (pstrNote)
         pstrNote->clear();
+    // Deleted or moved since it was chosen: named so, not as damaged.
+    if (ChosenPictureGone(strPath)) {
+        if (pstrNote)
+            *pstrNote = QStringLiteral("it is gone");
+        return true;
+    }
     if (ProbeChosenPictureSize(strPath).height() == -1)
         return true;
     const kvimaging::PictureJudgement judged = kvimaging::JudgePictureFile(strPath);
@@ -188,6 +197,9 @@ bool ChoiceHoldsPictures(const QStringList& lstPaths, bool bScanSubFolder)
             break;
         }
         case ChosenPathKind::Skipped:
+            // A chosen file that is gone since is named in the warning.
+            if (ChosenPictureGone(strPath))
+                return true;
             break;
         }
     }

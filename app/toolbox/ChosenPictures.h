@@ -48,7 +48,11 @@ QSize ProbeChosenPictureSize(const QString& strPath);
 // that needs more memory than the station gives a picture, "cannot be
 // read" for a file whose reading failed (a card pulled out, a read error);
 // empty otherwise.
+// "it is gone" for a file that no longer exists (deleted or moved since it
+// was chosen).
 bool ChosenPictureUnreadable(const QString& strPath, QString* pstrNote = nullptr);
+// Whether a chosen path no longer exists at all.
+bool ChosenPictureGone(const QString& strPath);
 // ChosenPictureUnreadable of each path, in the paths' order; the pictures
 // are probed on several threads at once (the calling one among them). With
 // pProgress, every picture probed advances it, and a stop asked of it ends

@@ -169,6 +169,8 @@ void KvsItemThumbCallback(QString* pstrPath, tagLIST_ITEM* pItem, CKvListItem5* 
         return;
     if (pList->GetItemUserData(pItem, ITEM_UDATA_PLACEMENT_SET, &v) && v.toBool())
         return;
+    if (pList->GetItemUserData(pItem, ITEM_UDATA_SCENE_READ, &v) && v.toBool())
+        return;
 
     double w = 0, h = 0;
     CKVTool5 tool;
@@ -184,6 +186,7 @@ void KvsItemThumbCallback(QString* pstrPath, tagLIST_ITEM* pItem, CKvListItem5* 
             QFile::copy(strPath, strCopy);
     }
     pList->SetItemUserData(pItem, ITEM_UDATA_SCENE_SIZE, QSize(CutToInt(w), CutToInt(h)));
+    pList->SetItemUserData(pItem, ITEM_UDATA_SCENE_READ, true);
 
     QVariant settings;
     if (!pList->GetItemUserData(pItem, ITEM_UDATA_KVS_SETTINGS, &settings) || settings.toString().isEmpty())

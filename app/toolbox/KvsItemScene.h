@@ -18,6 +18,7 @@ enum {
     ITEM_UDATA_ORDER_FILE = 33,     // QString: the file the kiosk order names for the item
     ITEM_UDATA_SCENE_SIZE = 35,     // QSize: montage size of the item's scene file
     ITEM_UDATA_PLACEMENT_SET = 36,  // bool: the record's placement is settled
+    ITEM_UDATA_SCENE_READ = 84,     // bool: the item's scene file is in its record
     ITEM_UDATA_KVS_SETTINGS = 83,   // QString: the item's scene settings string
     ITEM_UDATA_BORDER_TYPE = 37,    // int: 1 prints the item with the kiosk border
     ITEM_UDATA_DATE_FORMAT = 38,    // int: the capture date's format, 0 or less none
@@ -52,11 +53,17 @@ void LoadKvsIntoItemRecord(const QString& strKvsFile, bool boCopyParams, MINILAB
 
 // The item list's thumbnail callback for kiosk works. For an item whose
 // file (its order file when it has one) is a scene file and that has a
-// record: unless its placement is settled, loads the scene file's settings
-// into the record through a scene object of its own, keeps an untouched copy
-// beside an order item's scene file (never replacing one), stores the
-// montage size, and applies the item's scene settings string to the first
-// size that has copies. Runs on the list's reading thread.
+// record: unless its placement is settled or its scene file was read into
+// its record already, loads the scene file's settings into the record
+// through a scene object of its own, keeps an untouched copy beside an order
+// item's scene file (never replacing one), stores the montage size, and
+// applies the item's scene settings string to the first size that has
+// copies. Runs on the list's reading thread, and on a print thread that
+// prints an item before the reading thread came to it; the list runs one
+// callback at a time, and the record is filled once: a second read of the
+// item's thumbnail (the other thread's, at the same time, or one after the
+// thumbnail was dropped) leaves it as the first left it, until the default
+// setting reads the scene file again.
 void KvsItemThumbCallback(QString* pstrPath, tagLIST_ITEM* pItem, CKvListItem5* pList, void* pContext,
                           int iItemIndex);
 

@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QPen>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 int TemplateLineSetIndex(const MINILAB_WORK_INFO* pWork, int iItemIndex, bool bMatte)
@@ -129,4 +131,36 @@ bool IsLowResolution(double dFactor, CKvMonScene5* pScene, QRectF rcCrop, const 
     if (a * dFactor > cw / lw * iw)
         return true;
     return b * dFactor > ch / lh * ih;
+}
+
+QSize WorkMinimumResolution(const MINILAB_WORK_INFO* pWork, double dFactor)
+{
+    if (!pWork || !(dFactor > 0))
+        return QSize(0, 0);
+    QList<QSize> lstNeeds;
+    if (!pWork->lstIDPhotos.isEmpty()) {
+        for (const MINILAB_IDPHOTO_INFO* pSet : pWork->lstIDPhotos)
+            if (pSet && pSet->iWindowWidth > 0 && pSet->iWindowHeight > 0)
+                lstNeeds << QSize(pSet->iWindowWidth, pSet->iWindowHeight);
+    } else {
+        for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k) {
+            const QSize print = SizeSlotPixelSize(k);
+            if (k < MINILAB_SIZE_CLASSES && pWork->boSize[k] && !print.isEmpty())
+                lstNeeds << print;
+        }
+    }
+    QSize least(0, 0);
+    qint64 llLeast = 0;
+    for (const QSize& need : qAsConst(lstNeeds)) {
+        const qint64 llArea = qint64(need.width()) * need.height();
+        if (least.isEmpty() || llArea < llLeast) {
+            least = need;
+            llLeast = llArea;
+        }
+    }
+    if (least.isEmpty())
+        return QSize(0, 0);
+    const int iLong = std::max(least.width(), least.height());
+    const int iShort = std::min(least.width(), least.height());
+    return QSize(int(std::ceil(iLong * dFactor)), int(std::ceil(iShort * dFactor)));
 }

@@ -12,6 +12,7 @@
 #include <QColor>
 #include <QPointF>
 #include <QRectF>
+#include <QSize>
 
 class CKvMonScene5;
 class QPainter;
@@ -45,5 +46,12 @@ void DrawTemplateLines(QPainter* pPainter, const QColor& colour, QPointF ptOrigi
 // nothing is needed (an unknown paper code, no window).
 bool IsLowResolution(double dFactor, CKvMonScene5* pScene, QRectF rcCrop, const MINILAB_WORK_INFO* pWork,
                      int iItemIndex, int iPaperCode, bool bMatte);
+
+// The least picture size (long side, short side) that the prints of a work
+// need at dFactor, rounded up: the smallest of its photo windows with an
+// ID-photo template, else the smallest of the standard prints (4x6 to
+// 8x12) it makes. A picture below it is too small for every print of the
+// work: the item list's minimum resolution. (0, 0) when nothing is known.
+QSize WorkMinimumResolution(const MINILAB_WORK_INFO* pWork, double dFactor);
 
 #endif

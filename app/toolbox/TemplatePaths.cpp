@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QStringList>
 
 int TemplatePaperCode(QString templatePath, int kind)
@@ -33,4 +34,16 @@ QString SmallPrintPath(const QString& imagePath, const QString& kind)
         base.truncate(dot);
     const QString folder = slash < 0 ? imagePath : imagePath.left(slash);
     return folder + sub + base + QStringLiteral(".png");
+}
+
+QStringList MissingFramePictures(const QString& strTemplate)
+{
+    QStringList lstMissing;
+    for (const char* pszKind : {"p", "s"}) {
+        const QString strPicture = SmallPrintPath(strTemplate, QString::fromLatin1(pszKind));
+        QImageReader reader(strPicture);
+        if (!QFileInfo(strPicture).isFile() || !reader.canRead() || reader.size().isEmpty())
+            lstMissing << strPicture;
+    }
+    return lstMissing;
 }

@@ -413,6 +413,7 @@ void CKVWorkImageDlg5::InitPlugins()
         const QString strSkin = m_strAppPath + (bWide ? QStringLiteral("/Skins/CKVWorkImageDlg/ImgPool5_1680")
                                                       : QStringLiteral("/Skins/CKVWorkImageDlg/ImgPool5"));
         m_pImgPool->Initial(&area, strSkin, this, pos, size);
+        LoadPoorMark(strSkin);
         m_pImgPool->setBackgroundBrush(QBrush(Qt::white, Qt::SolidPattern));
     }
     m_pTextDoc = static_cast<CKVTextDoc5*>(tool.CreateRZ7Class(m_strAppPath + QStringLiteral("/CKvTextDoc5")));

@@ -247,6 +247,10 @@ private:
     QCheckBox* m_pAutoColorCheck = nullptr;
     QPixmap m_pixDefault;
     QPixmap m_pixPass;
+    // The pool skin's mark of a picture too small for its print, and its
+    // place in the cell.
+    QPixmap m_pixPoorMark;
+    QPoint m_ptPoorMark;
     QList<QButtonGroup*> m_listYMCDGroup;
     QList<QButtonGroup*> m_listSizeGroup;
     QButtonGroup* m_pAddDecGroup = nullptr;
@@ -313,6 +317,7 @@ private:
         QByteArray key;
         QPixmap picture;
         QRectF paper;
+        bool bLowResolution = false; // the picture inside the frame is too small for its print
     };
     QHash<int, CellRender> m_cellRenders;
     // The libraries a cell's composition creates objects of, kept mapped
@@ -355,6 +360,10 @@ private:
     QImage PagePictureOf(MINILAB_WORK_INFO* pWork, int iItemIndex);
     void DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo);
     void DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo);
+    // The poor-resolution mark of the pool skin in strSkin, and the mark
+    // drawn on a cell whose picture is too small for its print.
+    void LoadPoorMark(const QString& strSkin);
+    void DrawPoorMark(QPainter* pPainter, int iItem, bool bLowResolution);
     // The function buttons of the image-editing codes 4 to 31.
     void SetFunctionButtonsDisabled(bool bDisabled);
     void MakeCell(int c, const MINILAB_WORK_INFO* pWork);
@@ -469,6 +478,13 @@ private:
     // record brought to the box first, the default frame when none is
     // stored (bStore: the default frame stored into an own record).
     QRectF StepCropFrame(ItemStep* pStep, bool bStore);
+    // Where the item's picture lies in the picture box for its class: the
+    // stored placement (after StepCropFrame brought it to the box), or the
+    // picture fitted whole and centred as a cell without one shows it.
+    MINILAB_IMAGE_REGION StepPlacement(ItemStep* pStep);
+    // The part of a frame that prints: its width at its page's proportions
+    // (a template's window: the frame itself).
+    QRectF PrintedPartOf(ItemStep* pStep, const QRectF& frame) const;
     // Redraw and the saved-picture log, without a settings entry.
     void RedrawAndLogItem(MINILAB_WORK_INFO* pWork, int iItemIndex);
     // The end of a crop step: the order's copies entry, redraw and log.

@@ -23,6 +23,8 @@
 #include "WorkPrintCounts.h"
 
 #include <QButtonGroup>
+#include <QDomDocument>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QLabel>
@@ -477,6 +479,10 @@ void CKVWorkImageDlg5::OnDrawItem(P_CUSTOM_ITEM_DRAW_INFO pCustomDrawInfo)
     MINILAB_WORK_INFO* pWork = CurrentWork();
     if (!pWork || !pWork->pItemList)
         return;
+    // The list's minimum resolution follows the work's prints: a picture
+    // below it is too small for every one of them.
+    const QSize least = WorkMinimumResolution(pWork, m_pDlgInfo ? m_pDlgInfo->dResolutionFactor : 0.5);
+    pWork->pItemList->SetMinResolution(least.width(), least.height());
     if (pWork->strKioskName.isEmpty())
         DrawFileItem(pCustomDrawInfo);
     else
@@ -529,6 +535,7 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     // 8 - 11
     QRectF R;
     bool bNoCopies = false;
+    bool bLowResolution = false;
     QPixmap Q;
     if (bPicture) {
         const WorkSizeClassInfo& sizeClass = WorkSizeClass(iClass);
@@ -553,6 +560,7 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
             if (pKept) {
                 R = pKept->paper;
                 Q = pKept->picture;
+                bLowResolution = pKept->bLowResolution;
             } else {
                 if (bThumbWork)
                     picture = thumb.toImage();
@@ -562,7 +570,11 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
                                                         item, nullptr, -1, iRenderClass);
                 if (!composed.isNull())
                     Q = QPixmap::fromImage(composed);
-                KeepCellRender(item, CellRender{key, Q, R});
+                // The resolution test of the edit dialog, on the frame the
+                // cell shows over the picture it composed.
+                bLowResolution = IsLowResolution(m_pDlgInfo ? m_pDlgInfo->dResolutionFactor : 0.5, m_pMonScene, R,
+                                                 pWork, item, 1 << iRenderClass, bMatte);
+                KeepCellRender(item, CellRender{key, Q, R, bLowResolution});
             }
         } else {
             R = QRectF();
@@ -629,6 +641,7 @@ void CKVWorkImageDlg5::DrawFileItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     if (pRecord->bPass && !m_pixPass.isNull())
         painter->drawPixmap((pInfo->iWidth - m_iMontMarginW - m_pixPass.width()) / 2,
                             (pInfo->iHeight - m_iMontMarginH - m_pixPass.height()) / 2, m_pixPass);
+    DrawPoorMark(painter, item, bLowResolution);
     // 23
     ClearImageRecord(&defaultRecord);
 }
@@ -758,7 +771,38 @@ void CKVWorkImageDlg5::DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     if (pRecord->bPass && !m_pixPass.isNull())
         painter->drawPixmap((pInfo->iWidth - m_iMontMarginW - m_pixPass.width()) / 2,
                             (pInfo->iHeight - m_iMontMarginH - m_pixPass.height()) / 2, m_pixPass);
+    DrawPoorMark(painter, item, false);
     // 19
     ClearImageRecord(&shown.record);
     ClearImageRecord(&defaultRecord);
+}
+
+void CKVWorkImageDlg5::LoadPoorMark(const QString& strSkin)
+{
+    m_pixPoorMark = QPixmap();
+    m_ptPoorMark = QPoint();
+    QFile file(strSkin + QStringLiteral("/ImgPool5.ini"));
+    QDomDocument doc;
+    if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file))
+        return;
+    const QDomElement section = doc.documentElement().firstChildElement(QStringLiteral("SkinThumbBK"));
+    const QString strPicture = section.firstChildElement(QStringLiteral("PoorImageMark")).text().trimmed();
+    const QString strPlace = section.firstChildElement(QStringLiteral("PoorImageMarkPos")).text();
+    if (!strPicture.isEmpty() && !strPicture.contains(QLatin1Char('/')) && !strPicture.contains(QLatin1Char('\\')))
+        m_pixPoorMark.load(strSkin + QLatin1Char('/') + strPicture);
+    // "xxxx,yyyy,...": the mark's top left corner in the cell.
+    const QStringList lstNumbers = strPlace.split(QLatin1Char(','));
+    if (lstNumbers.size() >= 2)
+        m_ptPoorMark = QPoint(lstNumbers.at(0).trimmed().toInt(), lstNumbers.at(1).trimmed().toInt());
+}
+
+void CKVWorkImageDlg5::DrawPoorMark(QPainter* pPainter, int iItem, bool bLowResolution)
+{
+    MINILAB_WORK_INFO* pWork = CurrentWork();
+    if (!pPainter || m_pixPoorMark.isNull() || !pWork || !pWork->pItemList)
+        return;
+    QVariant good(true);
+    pWork->pItemList->GetItemAttribute(iItem, ITEM_ATTRI_GOODRES, &good);
+    if (bLowResolution || !good.toBool())
+        pPainter->drawPixmap(m_ptPoorMark, m_pixPoorMark);
 }

@@ -9,9 +9,11 @@
 
 #include "CKvListItem5.h"
 #include "CropGeometry.h"
+#include "FrameOnPicture.h"
 #include "KvsItemScene.h"
 #include "MinilabWork.h"
 #include "OrderItemWriteBack.h"
+#include "PageComposition.h"
 #include "WorkCropSteps.h"
 
 #include <QCheckBox>
@@ -21,6 +23,24 @@
 #include <algorithm>
 
 namespace {
+
+// The edges of the picture that the frame touches: there it cannot move
+// (the box's edges where the picture fills the box). Left and up as the
+// frame's own edges at 0 are; right and down as the rounded edges are. A
+// frame that is not on the picture (none yet, or stored so) is judged by
+// the box's edges.
+CropFrameEdges EdgesOnPicture(const QRectF& frame, const MINILAB_IMAGE_REGION& place, QSizeF box)
+{
+    if (!FrameOnPicture(frame, place, box))
+        return EdgesOfCropFrame(frame, int(box.width()), int(box.height()));
+    const FrameRoom room = RoomOfFrame(frame, place, box);
+    CropFrameEdges edges;
+    edges.bLeft = room.dLeft <= 1e-7;
+    edges.bRight = room.dRight <= 0.5;
+    edges.bUp = room.dUp <= 1e-7;
+    edges.bDown = room.dDown <= 0.5;
+    return edges;
+}
 
 void SetMoveButtons(QPushButton* const buttons[4], QPushButton* pZoomOut, const CropFrameEdges& edges)
 {
@@ -92,6 +112,37 @@ QRectF CKVWorkImageDlg5::StepCropFrame(ItemStep* pStep, bool bStore)
     return frame;
 }
 
+MINILAB_IMAGE_REGION CKVWorkImageDlg5::StepPlacement(ItemStep* pStep)
+{
+    const QSizeF box(m_iThumbWidth, m_iThumbHeight);
+    if (!pStep || !pStep->pRecord || pStep->iClass < 0)
+        return MINILAB_IMAGE_REGION{0.0, 0.0, 0.0, 0.0, 0.0f};
+    const MINILAB_IMAGE_REGION& stored = pStep->pRecord->stImageRegion[pStep->iClass];
+    if (stored.dWidth > 0 && stored.dHeight > 0)
+        return stored;
+    int iw = 0;
+    int ih = 0;
+    CKvListItem5* pList = pStep->pWork ? pStep->pWork->pItemList : nullptr;
+    if (pList) {
+        const QPixmap thumb = pList->GetItemThumb(pStep->iItem);
+        iw = thumb.width();
+        ih = thumb.height();
+        if (iw <= 0 || ih <= 0)
+            pList->GetItemImageSize(pStep->iItem, &iw, &ih, false);
+    }
+    return FittedPlacement(iw, ih, box);
+}
+
+QRectF CKVWorkImageDlg5::PrintedPartOf(ItemStep* pStep, const QRectF& frame) const
+{
+    // A print takes the frame's width at its page's proportions; under a
+    // template the frame is the template's window.
+    if (!pStep || !pStep->pWork || pStep->iClass < 0 ||
+        (!pStep->bKiosk && (!pStep->pWork->strIDTemplate.isEmpty() || !pStep->pWork->lstFunTemplates.isEmpty())))
+        return frame;
+    return PrintedPart(frame, pStep->iClass);
+}
+
 void CKVWorkImageDlg5::RedrawAndLogItem(MINILAB_WORK_INFO* pWork, int iItemIndex)
 {
     if (m_pImgPool)
@@ -144,9 +195,19 @@ void CKVWorkImageDlg5::MoveCropRect(int iStep, int iDirection)
     QPushButton* const buttons[4] = {m_pMovLeftBtn, m_pMovRightBtn, m_pMovUpBtn, m_pMovDownBtn};
     if (iDirection >= 1 && iDirection <= 4 && buttons[iDirection - 1] && !buttons[iDirection - 1]->isEnabled())
         return;
-    const QRectF frame =
-        MoveCropFrame(StepCropFrame(&step, false), iDirection, 2.0 * iStep, m_iThumbWidth, m_iThumbHeight);
-    SetMoveButtons(buttons, m_pZoomOutBtn, EdgesOfCropFrame(frame, m_iThumbWidth, m_iThumbHeight));
+    // The frame moves by the step and stops where it meets the picture's
+    // edge (the box's, where the picture fills it).
+    const QRectF old = StepCropFrame(&step, false);
+    const MINILAB_IMAGE_REGION place = StepPlacement(&step);
+    const QSizeF box(m_iThumbWidth, m_iThumbHeight);
+    const double s = 2.0 * iStep;
+    const QPointF delta = iDirection == 1 ? QPointF(-s, 0) : iDirection == 2 ? QPointF(s, 0)
+                          : iDirection == 3 ? QPointF(0, -s) : iDirection == 4 ? QPointF(0, s) : QPointF();
+    const QRectF part = PrintedPartOf(&step, old);
+    const QRectF printed = MoveFrameOnPicture(part, delta, place, box);
+    const double f = part.width() > 0 ? printed.width() / part.width() : 1.0;
+    const QRectF frame(printed.topLeft(), old.size() * f);
+    SetMoveButtons(buttons, m_pZoomOutBtn, EdgesOnPicture(PrintedPartOf(&step, frame), place, box));
     CropRect(*step.pRecord, step.iClass) = frame;
     PrepareItemStep(&step, true);
     SaveCropStep(&step);
@@ -190,28 +251,24 @@ void CKVWorkImageDlg5::OnItemMouseMove(QGraphicsSceneMouseEvent* event, int)
         return;
     }
     const QRectF frame = StepCropFrame(&step, true);
-    const double w = frame.width();
-    const double h = frame.height();
     const QPointF p = event->scenePos();
-    double nx = frame.x() + (p.x() - m_dPressX);
-    double ny = frame.y() + (p.y() - m_dPressY);
+    const double dx = p.x() - m_dPressX;
+    const double dy = p.y() - m_dPressY;
     m_dPressX = p.x();
     m_dPressY = p.y();
-    if (nx < 0.0) {
-        m_dPressX -= nx;
-        nx = 0.0;
-    } else if (nx + w > m_iThumbWidth) {
-        m_dPressX -= nx + w - m_iThumbWidth;
-        nx = m_iThumbWidth - w;
-    }
-    if (ny < 0.0) {
-        m_dPressY -= ny;
-        ny = 0.0;
-    } else if (ny + h > m_iThumbHeight) {
-        m_dPressY -= ny + h - m_iThumbHeight;
-        ny = m_iThumbHeight - h;
-    }
-    CropRect(*step.pRecord, step.iClass) = QRectF(nx, ny, w, h);
+    // Across, then down: each stops where the frame meets the picture's
+    // edge, and the anchor takes the excess, so that a frame stopped at an
+    // edge follows the pointer again once it has come back that far.
+    const MINILAB_IMAGE_REGION place = StepPlacement(&step);
+    const QSizeF box(m_iThumbWidth, m_iThumbHeight);
+    const QRectF printed = PrintedPartOf(&step, frame);
+    QPointF applied;
+    QRectF moved = MoveFrameOnPicture(printed, QPointF(dx, 0), place, box, &applied);
+    m_dPressX -= dx - applied.x();
+    moved = MoveFrameOnPicture(moved, QPointF(0, dy), place, box, &applied);
+    m_dPressY -= dy - applied.y();
+    const double f = printed.width() > 0 ? moved.width() / printed.width() : 1.0;
+    CropRect(*step.pRecord, step.iClass) = QRectF(moved.topLeft(), frame.size() * f);
     if (step.bOwn && !IsPrintRegionEmpty(step.pRecord, step.iSizeId))
         step.pRecord->szDownScale = QSize(m_iThumbWidth, m_iThumbHeight);
     PrepareItemStep(&step, true);
@@ -255,6 +312,22 @@ void CKVWorkImageDlg5::RotateSelectedItem(bool bRight)
         if (bNew || bUnset)
             step.pRecord->stImageRegion[k].fAngle = fAngle;
         FitPlacementIntoPage(step.pWork, step.iItem, m_iThumbWidth, m_iThumbHeight, 1 << k);
+        // The turned picture takes the frame along: a frame still on it is
+        // kept (moved on where the turn left it beside the picture), any
+        // other becomes the frame a picture of that shape gets when it is
+        // placed, so that the print never shows paper beside the picture.
+        const MINILAB_IMAGE_REGION place = StepPlacement(&step);
+        const QSizeF box(m_iThumbWidth, m_iThumbHeight);
+        QRectF& frame = CropRect(*step.pRecord, k);
+        const QRectF part = PrintedPartOf(&step, frame);
+        const QSize print = PrintSizeOfClass(step.pWork, step.iItem, k);
+        const QRectF kept = KeepFrameOnPicture(part, place, box);
+        if (kept.size() == part.size())
+            frame = QRectF(kept.topLeft(), frame.size());
+        else if (!step.bKiosk)
+            frame = LargestFrameOnPicture(print.width(), print.height(), place, box);
+        else
+            frame = QRectF(kept.topLeft(), frame.size() * (part.width() > 0 ? kept.width() / part.width() : 1.0));
     } else {
         PrepareItemStep(&step, true);
     }
@@ -278,15 +351,30 @@ void CKVWorkImageDlg5::ZoomCropRect(int iDirection)
         return;
     const int k = step.iClass;
     if (k >= 0) {
-        QRectF frame = StepCropFrame(&step, false);
+        const QRectF old = StepCropFrame(&step, false);
+        QRectF frame = old;
         // A frame that would outgrow the picture box is not enlarged.
         if (!ZoomCropFrame(frame, iDirection, m_iThumbWidth, m_iThumbHeight)) {
             if (m_pZoomOutBtn)
                 m_pZoomOutBtn->setEnabled(false);
             return;
         }
+        // Nor past the picture: a larger frame grows only as far as the
+        // picture lets it (moved on where there is room), and a frame that
+        // cannot grow stays as it was.
+        const MINILAB_IMAGE_REGION place = StepPlacement(&step);
+        const QSizeF box(m_iThumbWidth, m_iThumbHeight);
+        const QRectF part = PrintedPartOf(&step, frame);
+        const QRectF kept = KeepFrameOnPicture(part, place, box);
+        const double f = part.width() > 0 ? kept.width() / part.width() : 1.0;
+        frame = QRectF(kept.topLeft(), frame.size() * f);
+        if (iDirection < 0 && !(frame.width() > old.width() + 1e-9) && FrameOnPicture(PrintedPartOf(&step, old), place, box)) {
+            if (m_pZoomOutBtn)
+                m_pZoomOutBtn->setEnabled(false);
+            return;
+        }
         QPushButton* const buttons[4] = {m_pMovLeftBtn, m_pMovRightBtn, m_pMovUpBtn, m_pMovDownBtn};
-        SetMoveButtons(buttons, m_pZoomOutBtn, EdgesOfCropFrame(frame, m_iThumbWidth, m_iThumbHeight));
+        SetMoveButtons(buttons, m_pZoomOutBtn, EdgesOnPicture(PrintedPartOf(&step, frame), place, box));
         if (m_pZoomInBtn)
             m_pZoomInBtn->setEnabled(std::min(frame.width(), frame.height()) >= 25.0);
         CropRect(*step.pRecord, k) = frame;

@@ -2,7 +2,9 @@
 
 #include "CKvFileDialog.h"
 #include "CKvMonScene5.h"
+#include "MessageSink.h"
 #include "RunSelectTemplateDialog.h"
+#include "TemplatePaths.h"
 #include "TranslateLookups.h"
 
 #include <QCheckBox>
@@ -187,6 +189,18 @@ void MyDialog::OnSelectEFrameBtnClick()
     request.strTemplatePath = m_strTemplatePath;
     request.lstRecently.clear();
     if (RunSelectTemplateDialog(&request, this, Qt::WindowFlags()) == 1) {
+        // A template without its frame pictures would print the photos
+        // without their frame: it is refused, the last one stays.
+        const QStringList lstMissing = MissingFramePictures(request.strTemplatePath);
+        if (!lstMissing.isEmpty()) {
+            tessel::ShowMessage(tessel::MessageKind::Warning, QStringLiteral("Warning"),
+                                QStringLiteral("The frame template %1 cannot be used: its frame picture %2 is "
+                                               "missing or cannot be read.")
+                                    .arg(QDir::toNativeSeparators(request.strTemplatePath),
+                                         QDir::toNativeSeparators(lstMissing.first())),
+                                this);
+            return;
+        }
         m_strTemplatePath = request.strTemplatePath;
         ReadTemplateThumbnail();
         ShowTemplateThumbnail();

@@ -182,6 +182,8 @@ struct JpegMarkers
 
 constexpr int kJpegSoi = 0xd8; // the start of the image
 constexpr int kJpegSos = 0xda; // the start of a scan
+constexpr int kJpegDnl = 0xdc; // the number of lines
+constexpr int kJpegCom = 0xfe; // a comment
 
 // What the marker walk reads at a time.
 constexpr int kJpegChunk = 64 << 10;
@@ -311,8 +313,16 @@ JpegMarkers WalkJpegMarkers(PictureFile* pFile)
         // A frame (every start-of-frame marker but the DHT, JPG and DAC
         // ones) and a scan are read; other segments are skipped.
         const bool boFrame = m >= 0xc0 && m <= 0xcf && m != 0xc4 && m != 0xc8 && m != 0xcc;
-        if (iLength < 2)
+        if (iLength < 2) {
+            // A segment the decoder passes over unread (an application
+            // segment, a comment, a DNL) whose length cannot hold its own
+            // length field: the decoder skips nothing after that field and
+            // looks for the next marker from there. In any other segment
+            // it is an error of the decoder's, which the decode tells.
+            if ((m >= 0xe0 && m <= 0xef) || m == kJpegCom || m == kJpegDnl)
+                continue;
             break;
+        }
         if (!boFrame && m != kJpegSos) {
             if (!in.Skip(iLength - 2))
                 break;
@@ -563,7 +573,14 @@ PictureJudgement PngJudged(const uchar* pData, qint64 llSize, PictureCheck check
                 pChunk[11] != 0 || pChunk[12] > 1)
                 return NotWhole(QStringLiteral("damaged: its header is out of range"));
             // Qt's reader gives a picture of 16-bit samples at 8 bytes a pixel.
-            const PictureJudgement size = Room(uiWidth, uiHeight, iDepth == 16 ? 8 : 4, llSize, llHeld, pllNeed);
+            const int iBytesPerPixel = iDepth == 16 ? 8 : 4;
+            // The sides are checked before they are multiplied: the bytes
+            // of some pictures of sides below 2^31 are more than 64 bits
+            // count.
+            if (quint64(uiWidth) * uiHeight > std::numeric_limits<quint64>::max() / quint64(iBytesPerPixel))
+                return TooLarge(uiWidth, uiHeight, std::numeric_limits<quint64>::max() - (quint64(1) << 20),
+                                quint64(ReaderAllows()));
+            const PictureJudgement size = Room(uiWidth, uiHeight, iBytesPerPixel, llSize, llHeld, pllNeed);
             if (size.verdict != PictureVerdict::Whole || (check == PictureCheck::Decode && *pllNeed > llHeld))
                 return size;
             boHeader = true;
@@ -760,9 +777,47 @@ private:
 
 // ---------------------------------------------------------------- BMP
 
+// Where the run-length coded pixels of a BMP (8 or 4 bits a pixel) from
+// llAt end, as a reader reads them: at their end-of-bitmap code, or once
+// their end-of-line codes and moves have passed the picture's last row;
+// -1 when the file ends before.
+qint64 BmpRunsEnd(const uchar* pData, qint64 llSize, qint64 llAt, bool boFourBits, quint32 uiHeight)
+{
+    quint64 ullRow = 0;
+    while (ullRow < uiHeight) {
+        if (llSize - llAt < 2)
+            return -1;
+        const uchar count = pData[llAt];
+        const uchar code = pData[llAt + 1];
+        llAt += 2;
+        if (count != 0)
+            continue; // a run of one colour
+        if (code == 0) {
+            ++ullRow; // the end of a row
+        } else if (code == 1) {
+            return llAt; // the end of the picture
+        } else if (code == 2) {
+            // A move right and down.
+            if (llSize - llAt < 2)
+                return -1;
+            ullRow += pData[llAt + 1];
+            llAt += 2;
+        } else {
+            // code pixels as they are, padded to 16 bits.
+            const qint64 llBytes = boFourBits ? (qint64(code) + 1) / 2 : qint64(code);
+            const qint64 llPadded = (llBytes + 1) & ~qint64(1);
+            if (llSize - llAt < llPadded)
+                return -1;
+            llAt += llPadded;
+        }
+    }
+    return llAt;
+}
+
 // A BMP file holds its pixel rows whole: the file reaches the end of its
-// pixel data as its header gives it (Qt's reader gives a picture of a cut
-// file all the same); then, for Decode, it is read.
+// pixel data as its header gives it, or, for run-length coded pixels whose
+// header leaves their size out, as their codes end (Qt's reader gives a
+// picture of a cut file all the same); then, for Decode, it is read.
 PictureJudgement BmpJudged(const uchar* pData, qint64 llSize, PictureCheck check, qint64 llHeld, qint64* pllNeed)
 {
     if (llSize < 26)
@@ -807,9 +862,14 @@ PictureJudgement BmpJudged(const uchar* pData, qint64 llSize, PictureCheck check
         return size;
     // Within the bound each factor is below 2^27 and the sum below 2^40.
     const qint64 llRowBytes = (qint64(uiWidth) * uiBits + 31) / 32 * 4;
-    const qint64 llNeeded = qint64(uiOffset) + (boRows ? llRowBytes * qint64(uiHeight) : qint64(uiImageSize));
-    if ((!boRows && uiImageSize == 0) || uiOffset < 14 + uiHeaderSize)
+    qint64 llNeeded = qint64(uiOffset) + (boRows ? llRowBytes * qint64(uiHeight) : qint64(uiImageSize));
+    if (uiOffset < 14 + uiHeaderSize)
         return NotWhole(QStringLiteral("damaged: its pixel data are out of place"));
+    if (!boRows && uiImageSize == 0) {
+        llNeeded = BmpRunsEnd(pData, llSize, qint64(uiOffset), uiCompression == 2, uiHeight);
+        if (llNeeded < 0)
+            return NotWhole(QStringLiteral("cut short"));
+    }
     if (llSize < llNeeded)
         return NotWhole(QStringLiteral("cut short"));
     if (check == PictureCheck::Markers)

@@ -33,12 +33,14 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSizeGrip>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTreeView>
+#include <QtMath>
 
 #include <fcntl.h>
 #include <functional>
@@ -227,6 +229,8 @@ private slots:
     void settingsTranslated();
     void settingsFolderChooserKeepsItsSize_data();
     void settingsFolderChooserKeepsItsSize();
+    void settingsFolderBoxShowsWholePath_data();
+    void settingsFolderBoxShowsWholePath();
 
     void aboutVersion_data();
     void aboutVersion();
@@ -989,6 +993,53 @@ void TestConsoleCommands::settingsFolderChooserKeepsItsSize()
     if (shown.width() > 1024 - 20 || shown.height() > 768 - 60)
         lstFaults << QStringLiteral("%1 x %2: larger than the smallest screen").arg(shown.width()).arg(shown.height());
     QVERIFY2(lstFaults.isEmpty(), qPrintable(lstFaults.join(QLatin1Char('\n'))));
+}
+
+void TestConsoleCommands::settingsFolderBoxShowsWholePath_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("whole"); // else the box scrolls (a path of more than four lines)
+    const QString strPart = QStringLiteral("/a-rather-long-folder-name-of-the-shop");
+    QTest::newRow("one line") << QStringLiteral("/jobs") << true;
+    QTest::newRow("two lines") << strPart.repeated(2) << true;
+    QTest::newRow("three lines") << strPart.repeated(4) << true;
+    QTest::newRow("one name without a break") << QStringLiteral("/") + QString(90, QLatin1Char('x')) << true;
+    QTest::newRow("a path for a scroll bar") << strPart.repeated(12) << false;
+}
+
+// The print-job folder box, in whatever font the machine gives it, shows
+// every line of the folder whole (up to four lines, then it scrolls), its
+// Browse button beside it as tall, above the dialog's buttons; so it does
+// after Browse changed the folder.
+void TestConsoleCommands::settingsFolderBoxShowsWholePath()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, whole);
+    MINILAB_DIALOG_INFO info;
+    info.strAppFolder = Root() + QStringLiteral("/app");
+    info.strData = folder;
+    CSettingDialog setting(&info, nullptr, Qt::WindowCloseButtonHint);
+    setting.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&setting));
+    auto* pBox = setting.findChild<QTextEdit*>(QStringLiteral("SharetextEdit"));
+    auto* pBrowse = setting.findChild<QPushButton*>(QStringLiteral("BrowseButton"));
+    auto* pButtons = setting.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    QVERIFY(pBox && pBrowse && pButtons);
+    const int iText = qCeil(pBox->document()->size().height());
+    const int iShown = pBox->viewport()->height();
+    const int iLine = QFontMetrics(pBox->font()).lineSpacing();
+    if (whole) {
+        QVERIFY2(iText <= iShown, qPrintable(QStringLiteral("%1 px of text in %2 px").arg(iText).arg(iShown)));
+        QVERIFY(!pBox->verticalScrollBar()->isVisible());
+    } else {
+        QVERIFY(pBox->verticalScrollBar()->isVisible());
+        QVERIFY2(iShown >= 4 * iLine, qPrintable(QStringLiteral("%1 px for lines of %2 px").arg(iShown).arg(iLine)));
+    }
+    QVERIFY(iShown >= 2 * iLine);
+    QCOMPARE(pBrowse->geometry().top(), pBox->geometry().top());
+    QCOMPARE(pBrowse->height(), pBox->height());
+    QVERIFY(pBox->geometry().bottom() < pButtons->geometry().top());
+    QCOMPARE(pBox->toPlainText(), folder);
 }
 
 // The texts come from the translation document's sections of the two

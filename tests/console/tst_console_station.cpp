@@ -646,13 +646,22 @@ void TestConsoleStation::sendKeepsSizesWithoutPaperOpen()
     StationProbe window;
     window.show();
     QStringList lstTold;
+    // What the work dialog's cells showed behind each box the station told:
+    // the pictures of the work left open there (none: blank cells).
+    QList<int> lstCellsBehind;
     tessel::ScopedPromptScript script([&](QDialog* pDialog) {
         auto* pBox = qobject_cast<QMessageBox*>(pDialog);
         if (!pBox || pBox->buttons().isEmpty())
             return;
         // Send's own question is answered; what the station tells is kept.
-        if (pBox->windowTitle() != QLatin1String("Attention"))
+        if (pBox->windowTitle() != QLatin1String("Attention")) {
             lstTold << pBox->windowTitle() + QStringLiteral(": ") + pBox->text().trimmed();
+            CKVWorkImageDlg5* pBehind = window.findChild<CKVWorkImageDlg5*>();
+            CKvListItem5* pShown = pBehind && pBehind->isVisible() && pBehind->ImagePool()
+                                       ? pBehind->ImagePool()->GetListItem()
+                                       : nullptr;
+            lstCellsBehind << (pShown ? pShown->GetItemCnt() : 0);
+        }
         pBox->buttons().first()->click();
     });
     QStringList lstPhotos;
@@ -690,7 +699,6 @@ void TestConsoleStation::sendKeepsSizesWithoutPaperOpen()
     QVERIFY(d && d->isVisible());
     QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("PriorityPrintButton")), Qt::LeftButton);
 
-    QCOMPARE(lstTold, told);
     // What went to the printers, read before any event lets a job end.
     QStringList lstSent;
     for (MINILAB_WORK_INFO* pSent : window.PrintWorks())
@@ -701,6 +709,13 @@ void TestConsoleStation::sendKeepsSizesWithoutPaperOpen()
             }
     QCOMPARE(lstSent, sent);
     QCOMPARE(window.PrintWorks().size(), sent.isEmpty() ? 0 : 1);
+    // Told once the work dialog shows what stays open again: its cells
+    // are drawn behind the box.
+    if (!told.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(!lstTold.isEmpty(), 5000);
+    QCoreApplication::processEvents();
+    QCOMPARE(lstTold, told);
+    QCOMPARE(lstCellsBehind, QList<int>(told.size(), int(lstPhotos.size())));
     // What stayed open: every picture, with only the sizes without paper.
     QStringList lstOpen;
     QCOMPARE(window.EditWorks().size(), open.isEmpty() ? 0 : 1);

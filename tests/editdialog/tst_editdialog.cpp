@@ -473,6 +473,10 @@ private slots:
     void totals();
     void completeSizeCrops();
     void rotationTouchingEdgeDisablesEnlarge();
+    void rangeStepsStayOnThePhoto_data();
+    void rangeStepsStayOnThePhoto();
+    void turnedPhotoFillsTheRange_data();
+    void turnedPhotoFillsTheRange();
     void effectsReachPreview();
     void navigationAndFileNames_data();
     void navigationAndFileNames();
@@ -1251,6 +1255,209 @@ void TestEditDialog::rotationTouchingEdgeDisablesEnlarge()
     QVERIFY(p->stImageRegion[1].dWidth < 480);
 }
 
+// ---- The print range on the photo ----
+
+namespace {
+
+// The photo's part of the 480 box for the checked size: the stored
+// placement (else the picture's layer in the preview) turned and clipped
+// to the box (quarter turns only).
+QRectF PhotoInBox(QObject* d, MINILAB_IMAGE_REGION r)
+{
+    if (!(r.dWidth > 0)) {
+        auto* pScene = static_cast<CKvMonScene5*>(ViewOf(d)->scene());
+        pScene->GetLayerPosInfo(pScene->GetLayer(1), &r.dCenterX, &r.dCenterY, &r.dWidth, &r.dHeight, &r.fAngle);
+    }
+    const bool bSide = std::fmod(std::abs(double(r.fAngle)), 180.0) == 90.0;
+    const double w = bSide ? r.dHeight : r.dWidth;
+    const double h = bSide ? r.dWidth : r.dHeight;
+    return QRectF(r.dCenterX - w / 2, r.dCenterY - h / 2, w, h).intersected(QRectF(0, 0, 480, 480));
+}
+
+// The part of range that prints at size slot k: its width at the page's
+// proportions.
+QRectF Printed(const QRectF& range, int k)
+{
+    const QSize pages[4] = {{1844, 1240}, {2140, 1548}, {2434, 1844}, {2740, 1844}};
+    const QSize page = pages[k];
+    const double h = range.width() > range.height() ? range.width() * page.height() / page.width()
+                                                    : range.width() * page.width() / page.height();
+    return QRectF(range.topLeft(), QSizeF(range.width(), h));
+}
+
+// How many pixels of the preview inside the range are not the photo's colour.
+int OffPhotoPixels(QObject* d, const QRectF& range, QColor photo)
+{
+    const QImage scene = SceneImage(d);
+    const QRect inner = range.toAlignedRect().adjusted(2, 2, -2, -2).intersected(scene.rect());
+    int n = 0;
+    for (int y = inner.top(); y <= inner.bottom(); ++y)
+        for (int x = inner.left(); x <= inner.right(); ++x) {
+            const QColor c = scene.pixelColor(x, y);
+            if (std::abs(c.red() - photo.red()) + std::abs(c.green() - photo.green()) + std::abs(c.blue() - photo.blue()) > 60)
+                ++n;
+        }
+    return n;
+}
+
+// A work of one photo of one colour, printed at 4x6, 6x8 and 6x9.
+void SolidPhotoWork(Station& s, QSize photo)
+{
+    MINILAB_WORK_INFO* pWork = s.AddWork({photo}, 0x0d);
+    QVariant path;
+    pWork->pItemList->GetItemAttribute(0, ITEM_ATTRI_PATH, &path);
+    QImage solid(photo, QImage::Format_RGB32);
+    solid.fill(QColor::fromHsv(0, 200, 220));
+    tessel::test::WriteBytes(path.toString(), tessel::test::EncodeJpeg(solid, 95));
+}
+
+const char* const kSizeRadios[4] = {"4X6Radio", "5X7Radio", "6X8Radio", "6X9Radio"};
+
+void AddShapesBySizes()
+{
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<int>("slot");
+    const QList<QPair<const char*, QSize>> shapes = {{"3:2", {1200, 800}},  {"2:3", {800, 1200}},
+                                                     {"4:3", {1200, 900}},  {"16:9", {1280, 720}},
+                                                     {"3:1", {1800, 600}},  {"square", {1000, 1000}}};
+    const QList<QPair<const char*, int>> sizes = {{"4x6", 0}, {"6x8", 2}, {"6x9", 3}};
+    for (const auto& shape : shapes)
+        for (const auto& size : sizes)
+            QTest::newRow(qPrintable(QStringLiteral("%1 at %2").arg(QLatin1String(shape.first), QLatin1String(size.first))))
+                << shape.second << size.second;
+}
+
+} // namespace
+
+void TestEditDialog::rangeStepsStayOnThePhoto_data()
+{
+    AddShapesBySizes();
+}
+
+// Print Range's arrows to each side and corner, Reduce and Enlarge: the
+// range never leaves the photo, an arrow run stops at the photo's edge
+// (not before), Enlarge stops where the range meets the photo's edges, and
+// the preview inside the range is photo only.
+void TestEditDialog::rangeStepsStayOnThePhoto()
+{
+    QFETCH(QSize, photo);
+    QFETCH(int, slot);
+    Station s;
+    SolidPhotoWork(s, photo);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QRadioButton>(d, kSizeRadios[slot])->click();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(0);
+    const QColor colour = QColor::fromHsv(0, 200, 220);
+    auto click = [&](const char* name, int n) {
+        auto* p = W<QPushButton>(d, name);
+        for (int i = 0; i < n && p->isEnabled(); ++i)
+            p->click();
+    };
+    auto check = [&](const QString& strWhat) {
+        const MINILAB_IMAGE_INFO* p = s.Record(0);
+        QVERIFY2(p, qPrintable(strWhat));
+        const QRectF range = Printed(CropRect(*p, slot), slot);
+        const QRectF area = PhotoInBox(d, p->stImageRegion[slot]);
+        QVERIFY2(area.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(range),
+                 qPrintable(QStringLiteral("%1: range %2 %3 %4 x %5 beside the photo %6 %7 %8 x %9")
+                                .arg(strWhat).arg(range.x()).arg(range.y()).arg(range.width()).arg(range.height())
+                                .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+        const int iOff = OffPhotoPixels(d, CropRect(*p, slot), colour);
+        QVERIFY2(iOff == 0, qPrintable(QStringLiteral("%1: %2 pixels of paper in the range").arg(strWhat).arg(iOff)));
+    };
+    // Reduced, then enlarged from the middle: it grows until it meets the
+    // photo's edges (Enlarge is off within a unit of an edge), and is on
+    // them.
+    click("RectReduceButton", 20);
+    check("reduced");
+    click("RectEnlargeButton", 200);
+    check("enlarged");
+    {
+        const QRectF range = Printed(CropRect(*s.Record(0), slot), slot);
+        const QRectF area = PhotoInBox(d, s.Record(0)->stImageRegion[slot]);
+        QVERIFY2(range.width() > area.width() - 2.5 || range.height() > area.height() - 2.5,
+                 qPrintable(QStringLiteral("enlarged to %1 x %2 on the photo's %3 x %4").arg(range.width())
+                                .arg(range.height()).arg(area.width()).arg(area.height())));
+    }
+    // Reduced again, so that it has room every way.
+    click("RectReduceButton", 20);
+    struct Run
+    {
+        const char* pszName;
+        QList<const char*> buttons;
+    };
+    const Run runs[] = {{"up", {"moveTopButton"}},
+                        {"down", {"moveBottomButton"}},
+                        {"left", {"moveLeftButton"}},
+                        {"right", {"moveRightButton"}},
+                        {"up-left", {"moveTopButton", "moveLeftButton"}},
+                        {"down-right", {"moveBottomButton", "moveRightButton"}},
+                        {"up-right", {"moveTopButton", "moveRightButton"}},
+                        {"down-left", {"moveBottomButton", "moveLeftButton"}}};
+    for (const Run& run : runs) {
+        for (const char* pszButton : run.buttons)
+            click(pszButton, 300);
+        check(QLatin1String(run.pszName));
+        // Stopped at the edge: within a unit of it (and of the quarter unit
+        // an edge inside the box is kept away).
+        const MINILAB_IMAGE_INFO* p = s.Record(0);
+        const QRectF range = Printed(CropRect(*p, slot), slot);
+        const QRectF area = PhotoInBox(d, p->stImageRegion[slot]);
+        for (const char* pszButton : run.buttons) {
+            const QString b = QLatin1String(pszButton);
+            const double room = b == "moveTopButton" ? range.top() - area.top()
+                                : b == "moveBottomButton" ? area.bottom() - range.bottom()
+                                : b == "moveLeftButton" ? range.left() - area.left()
+                                : area.right() - range.right();
+            QVERIFY2(room < 1.25, qPrintable(QStringLiteral("%1: %2 left").arg(b).arg(room)));
+        }
+    }
+}
+
+void TestEditDialog::turnedPhotoFillsTheRange_data()
+{
+    AddShapesBySizes();
+}
+
+// Rotate 90 (then again, and back with Rotate -90): the turned photo fills
+// the range as a newly placed photo does, and Zoom in is never the only
+// way to fill it; a turn by one degree keeps the range on the photo too.
+void TestEditDialog::turnedPhotoFillsTheRange()
+{
+    QFETCH(QSize, photo);
+    QFETCH(int, slot);
+    Station s;
+    SolidPhotoWork(s, photo);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QRadioButton>(d, kSizeRadios[slot])->click();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(1);
+    const QColor colour = QColor::fromHsv(0, 200, 220);
+    for (const char* pszButton : {"RotateRight90Button", "RotateRight90Button", "RotateLeft90Button",
+                                  "RotateRightButton", "RotateLeftButton"}) {
+        W<QPushButton>(d, pszButton)->click();
+        const MINILAB_IMAGE_INFO* p = s.Record(0);
+        QVERIFY(p);
+        const MINILAB_IMAGE_REGION& place = p->stImageRegion[slot];
+        const QRectF range = Printed(CropRect(*p, slot), slot);
+        QVERIFY2(OffPhotoPixels(d, CropRect(*p, slot), colour) == 0,
+                 qPrintable(QStringLiteral("%1 (angle %2): paper inside the range").arg(QLatin1String(pszButton)).arg(place.fAngle)));
+        if (std::fmod(double(place.fAngle), 90.0) != 0.0)
+            continue;
+        const QRectF area = PhotoInBox(d, place);
+        QVERIFY2(area.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(range),
+                 qPrintable(QStringLiteral("%1: range %2 %3 %4 x %5 beside the photo %6 %7 %8 x %9")
+                                .arg(QLatin1String(pszButton)).arg(range.x()).arg(range.y()).arg(range.width())
+                                .arg(range.height()).arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+        // Filled: the range reaches two opposite edges of the photo, as a new
+        // photo's does; else Zoom in is on.
+        const bool bFilled = range.width() > area.width() - 1 || range.height() > area.height() - 1;
+        QVERIFY2(bFilled || W(d, "ImageZoomInButton")->isEnabled(),
+                 qPrintable(QStringLiteral("%1: range %2 x %3 on the photo's %4 x %5, Zoom in off")
+                                .arg(QLatin1String(pszButton)).arg(range.width()).arg(range.height())
+                                .arg(area.width()).arg(area.height())));
+    }
+}
+
 void TestEditDialog::effectsReachPreview()
 {
     Station s;
@@ -1939,9 +2146,15 @@ void TestEditDialog::cropTracking()
     CImageProcessDialog5* d = s.OpenLoaded();
     CKvMonView5* pView = ViewOf(d);
     // The frame keeps the stored size; only its place comes from the view.
+    // The frame stays on the photo: a frame dragged 1.5 past the edge is
+    // put back on it.
     pView->SetCropPos(-1.5 + 100, 175, 200, 150, 0);
-    QCOMPARE(s.Record(0)->rc5x7, QRectF(-1.5, 100, 200, 150));
-    QVERIFY(d->CropInBox());
+    QCOMPARE(s.Record(0)->rc5x7, QRectF(0, 100, 200, 150));
+    {
+        double x = 0, y = 0;
+        ViewOf(d)->GetCropPos(&x, &y, nullptr, nullptr, nullptr);
+        QCOMPARE(QPointF(x, y), QPointF(100, 175));
+    }
     pView->SetCropPos(-2 + 100, 175, 200, 150, 0);
     QCOMPARE(s.Record(0)->rc5x7, QRectF(0, 100, 200, 150));
     double cx = 0, cy = 0, w = 0, h = 0;
@@ -2000,6 +2213,9 @@ void TestEditDialog::moveButtons_data()
     QTest::newRow("touching left: left") << 1 << QRectF(0, 50, 200, 150) << "moveLeftButton" << false;
     QTest::newRow("touching left: zoom in") << 1 << QRectF(0, 50, 200, 150) << "ImageZoomInButton" << false;
     QTest::newRow("inside: zoom in") << 1 << QRectF(10, 50, 200, 150) << "ImageZoomInButton" << true;
+    // A picture that does not cover the range can be zoomed in until it does.
+    QTest::newRow("not covering the range: zoom in") << 2 << QRectF(0, 50, 200, 150) << "ImageZoomInButton"
+                                                      << true;
 }
 
 void TestEditDialog::moveButtons()
@@ -2009,11 +2225,16 @@ void TestEditDialog::moveButtons()
     s.AddWork({QSize(600, 400)}, 0x02);
     CImageProcessDialog5* d = s.OpenLoaded();
     MINILAB_IMAGE_INFO* p = s.Record(0);
-    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(FETCHED(int, page));
-    if (FETCHED(int, page) == 0)
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(std::min(FETCHED(int, page), 1));
+    if (FETCHED(int, page) == 0) {
         p->rc5x7 = rect;
-    else
+    } else {
         p->stImageRegion[1] = {rect.center().x(), rect.center().y(), rect.width(), rect.height(), 0.0f};
+        // Page 1: a range on the picture (page "2": the range as it was,
+        // larger than the picture).
+        if (FETCHED(int, page) == 1)
+            p->rc5x7 = rect.adjusted(20, 20, -20, -20);
+    }
     d->UpdateMoveButtons();
     QCOMPARE(W(d, FETCHED(QString, button).toLatin1())->isEnabled(), FETCHED(bool, enabled));
     // A size whose range was never made gets its default first.
@@ -2080,7 +2301,7 @@ void TestEditDialog::otherBoxRescaledWhole()
     MINILAB_IMAGE_INFO* p = s.Record(0);
     // A record as the work dialog measures it, in a 240 box.
     for (int k = 0; k < 7; ++k) {
-        CropRect(*p, k) = QRectF(10, 20, 100, 80);
+        CropRect(*p, k) = QRectF(30, 50, 100, 80);
         p->stImageRegion[k] = {120, 120, 200, 150, 0.0f};
     }
     p->szDownScale = QSize(240, 240);
@@ -2090,7 +2311,7 @@ void TestEditDialog::otherBoxRescaledWhole()
         QCOMPARE(CropRect(*p, k).width(), 200.0);
         QCOMPARE(p->stImageRegion[k].dWidth, 400.0);
     }
-    QCOMPARE(p->rc5x7.top(), 42.0);
+    QCOMPARE(p->rc5x7.top(), 102.0);
 }
 
 void TestEditDialog::rotation_data()

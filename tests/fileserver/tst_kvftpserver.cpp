@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLibrary>
 #include <QTcpServer>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -126,6 +127,15 @@ private slots:
     void refusesBadSettings_data();
     void refusesBadSettings();
     void refusesBusyPort();
+    void pipelinedUploadsReleaseTheirClaims_data();
+    void restartedUpload_data();
+    void restartedUpload();
+    void restartedUploadThatFailsIsCutBack_data();
+    void restartedUploadThatFailsIsCutBack();
+    void restartWithLftp();
+    void stationFoldersStay_data();
+    void stationFoldersStay();
+    void pipelinedUploadsReleaseTheirClaims();
 
 private:
     int Start(ServerSetup s);
@@ -1001,6 +1011,286 @@ void TestKvFtpServer::refusesBusyPort()
     s.port = busy.serverPort();
     QCOMPARE(Start(s), int(KV_FTP_LISTEN_FAILED));
     QCOMPARE(m_stop(), int(KV_FTP_NOT_RUNNING));
+}
+
+// A client that sends its commands without waiting for the replies: two
+// uploads asked for in one write. Each file the session claims is let go
+// exactly once, so a later session stores the same names.
+void TestKvFtpServer::pipelinedUploadsReleaseTheirClaims_data()
+{
+    QTest::addColumn<QByteArray>("second");  // the second upload's name
+    QTest::addColumn<bool>("quit");          // the session ends before the later one
+    QTest::newRow("two files, session ends") << QByteArray("f.txt") << true;
+    QTest::newRow("two files, session stays") << QByteArray("f.txt") << false;
+    QTest::newRow("one file twice, session ends") << QByteArray("e.txt") << true;
+}
+
+void TestKvFtpServer::pipelinedUploadsReleaseTheirClaims()
+{
+    QFETCH(QByteArray, second);
+    QFETCH(bool, quit);
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    c.control.write("PASV\r\nSTOR e.txt\r\nPASV\r\nSTOR " + second + "\r\n");
+    QVERIFY(c.control.waitForBytesWritten(5000));
+    const QRegularExpression port(QStringLiteral("\\(\\d+,\\d+,\\d+,\\d+,(\\d+),(\\d+)\\)"));
+    for (const QByteArray& body : {QByteArray("first e;"), QByteArray("second;")}) {
+        const QByteArray pasv = c.ReadReply();
+        const QRegularExpressionMatch m = port.match(QString::fromLatin1(pasv));
+        QVERIFY2(pasv.startsWith("227") && m.hasMatch(), pasv.constData());
+        QTcpSocket data;
+        data.connectToHost(QHostAddress::LocalHost, quint16(m.captured(1).toUInt() * 256 + m.captured(2).toUInt()));
+        QVERIFY(data.waitForConnected(5000));
+        const QByteArray ok = c.ReadReply();
+        QVERIFY2(ok.startsWith("150"), ok.constData());
+        data.write(body);
+        QVERIFY(data.waitForBytesWritten(5000));
+        data.disconnectFromHost();
+        if (data.state() != QAbstractSocket::UnconnectedState)
+            QVERIFY(data.waitForDisconnected(5000));
+        const QByteArray done = c.ReadReply();
+        QVERIFY2(done.startsWith("226"), done.constData());
+    }
+    // The session ends, and holds nothing of its connection after it.
+    bool closed = true;
+    if (quit) {
+        QVERIFY(c.Command("QUIT").startsWith("221"));
+        closed = c.WaitClosed(5000);
+    }
+    QCOMPARE(ReadAll(m_root + QStringLiteral("/e.txt")), second == "e.txt" ? QByteArray("second;") : QByteArray("first e;"));
+    if (second != "e.txt")
+        QCOMPARE(ReadAll(m_root + QLatin1Char('/') + QString::fromLatin1(second)), QByteArray("second;"));
+    // A later session writes both names again.
+    RawFtp later;
+    QVERIFY(later.Connect(m_port).startsWith("220"));
+    QVERIFY(later.Login("Kelv", "9617"));
+    for (const QByteArray& name : {QByteArray("e.txt"), second}) {
+        const QByteArray r = later.Store(name, "later " + name);
+        QVERIFY2(r.startsWith("226"), r.constData());
+        QCOMPARE(ReadAll(m_root + QLatin1Char('/') + QString::fromLatin1(name)), "later " + name);
+    }
+    QVERIFY(later.Command("QUIT").startsWith("221"));
+    if (!quit)
+        QVERIFY(c.Command("NOOP").startsWith("200"));
+    QVERIFY(closed);
+    QVERIFY(UploadTemporaries(m_root).isEmpty());
+}
+
+// REST before STOR: the upload goes on where the file ends, in place,
+// as an append does; any other marker is refused before data is taken.
+void TestKvFtpServer::restartedUpload_data()
+{
+    QTest::addColumn<QByteArray>("before"); // null: no file
+    QTest::addColumn<QByteArray>("rest");   // the REST line
+    QTest::addColumn<QByteArray>("restReply");
+    QTest::addColumn<QByteArray>("storReply");
+    QTest::addColumn<QByteArray>("after");  // null: no file
+    const QByteArray half("first half;");
+    QTest::newRow("at the file's end") << half << QByteArray("REST 11") << QByteArray("350") << QByteArray("226")
+                                       << half + "second half";
+    QTest::newRow("at 0: the whole file") << half << QByteArray("REST 0") << QByteArray("350") << QByteArray("226")
+                                          << QByteArray("second half");
+    QTest::newRow("at 0, no file") << QByteArray() << QByteArray("REST 0") << QByteArray("350") << QByteArray("226")
+                                   << QByteArray("second half");
+    QTest::newRow("short of the end") << half << QByteArray("REST 5") << QByteArray("350") << QByteArray("554") << half;
+    QTest::newRow("beyond the end") << half << QByteArray("REST 12") << QByteArray("350") << QByteArray("554") << half;
+    QTest::newRow("no file") << QByteArray() << QByteArray("REST 11") << QByteArray("350") << QByteArray("554")
+                             << QByteArray();
+    QTest::newRow("not a number") << half << QByteArray("REST 1x") << QByteArray("501") << QByteArray("226")
+                                  << QByteArray("second half");
+    QTest::newRow("negative") << half << QByteArray("REST -1") << QByteArray("501") << QByteArray("226")
+                              << QByteArray("second half");
+    QTest::newRow("huge") << half << QByteArray("REST 99999999999999999999") << QByteArray("501")
+                          << QByteArray("226") << QByteArray("second half");
+}
+
+void TestKvFtpServer::restartedUpload()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, rest);
+    QFETCH(QByteArray, restReply);
+    QFETCH(QByteArray, storReply);
+    QFETCH(QByteArray, after);
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    const QString path = m_root + QStringLiteral("/photo.jpg");
+    if (!before.isNull()) {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(before) == before.size());
+    }
+    struct stat was;
+    const bool existed = ::stat(QFile::encodeName(path).constData(), &was) == 0;
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    QVERIFY(c.Command("FEAT").contains(" REST STREAM\r\n"));
+    QVERIFY(c.Command("TYPE I").startsWith("200"));
+    // The marker waits through the commands that open the data connection.
+    const QByteArray r = c.Command(rest);
+    QVERIFY2(r.startsWith(restReply), r.constData());
+    const QByteArray stored = c.Upload("STOR", "photo.jpg", "second half");
+    QVERIFY2(stored.startsWith(storReply), stored.constData());
+    QVERIFY(c.Command("NOOP").startsWith("200"));
+    if (after.isNull())
+        QVERIFY(!QFileInfo::exists(path));
+    else
+        QCOMPARE(ReadAll(path), after);
+    if (existed && rest == "REST 11") {
+        // In place: the same file.
+        struct stat now;
+        QVERIFY(::stat(QFile::encodeName(path).constData(), &now) == 0);
+        QCOMPARE(now.st_ino, was.st_ino);
+    }
+    // A marker is for the next transfer only.
+    QVERIFY(c.Store("photo.jpg", "whole").startsWith("226"));
+    QVERIFY(c.Command("NOOP").startsWith("200"));
+    QCOMPARE(ReadAll(path), QByteArray("whole"));
+    QVERIFY(UploadTemporaries(m_root).isEmpty());
+}
+
+// A restarted upload that does not end whole leaves the file as it was,
+// as a failed append does: cut, aborted, or answered to a client that has
+// gone without reading the reply.
+void TestKvFtpServer::restartedUploadThatFailsIsCutBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("data connection reset") << "reset";
+    QTest::newRow("ABOR") << "abor";
+    QTest::newRow("client killed, reply unread") << "unread";
+}
+
+void TestKvFtpServer::restartedUploadThatFailsIsCutBack()
+{
+    QFETCH(QString, how);
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    const QString path = m_root + QStringLiteral("/photo.jpg");
+    const QByteArray half(70000, 'h');
+    {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(half) == half.size());
+    }
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    QVERIFY(c.OpenData());
+    QVERIFY(c.Command("REST 70000").startsWith("350"));
+    QVERIFY(c.Command("STOR photo.jpg").startsWith("150"));
+    c.data->write(QByteArray(50000, 'r'));
+    QVERIFY(c.data->waitForBytesWritten(5000));
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(120000), 5000);
+    if (how == QLatin1String("reset")) {
+        const struct linger hard = {1, 0};
+        QVERIFY(::setsockopt(int(c.data->socketDescriptor()), SOL_SOCKET, SO_LINGER, &hard, sizeof hard) == 0);
+        c.data->abort();
+        const QByteArray r = c.ReadReply();
+        QVERIFY2(r.startsWith("426") || r.startsWith("451"), r.constData());
+        QVERIFY(c.Command("NOOP").startsWith("200"));
+    } else if (how == QLatin1String("abor")) {
+        const QByteArray r = c.Command("ABOR");
+        QVERIFY2(r.startsWith("426") || r.startsWith("226"), r.constData());
+        if (r.startsWith("426"))
+            QVERIFY(c.ReadReply().startsWith("226"));
+        QVERIFY(c.Command("NOOP").startsWith("200"));
+    } else {
+        c.data->disconnectFromHost();
+        if (c.data->state() != QAbstractSocket::UnconnectedState)
+            QVERIFY(c.data->waitForDisconnected(5000));
+        pollfd p = {int(c.control.socketDescriptor()), POLLIN, 0};
+        QCOMPARE(::poll(&p, 1, 10000), 1);
+        c.control.abort();
+        RawFtp other;
+        QVERIFY(other.Connect(m_port).startsWith("220"));
+        QVERIFY(other.Command("NOOP").startsWith("200"));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(ReadAll(path), half, 5000);
+    QVERIFY(UploadTemporaries(m_root).isEmpty());
+}
+
+// lftp resumes an upload with REST and STOR ("put -c"): the file is whole.
+void TestKvFtpServer::restartWithLftp()
+{
+    const QString lftp = QStandardPaths::findExecutable(QStringLiteral("lftp"));
+    if (lftp.isEmpty())
+        QSKIP("lftp is not installed");
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    QVERIFY(WriteFile(m_src + QStringLiteral("/big.jpg"), 3 * 1024 * 1024 + 17, 5));
+    const QByteArray whole = ReadAll(m_src + QStringLiteral("/big.jpg"));
+    {
+        QFile f(m_root + QStringLiteral("/big.jpg"));
+        QVERIFY(f.open(QIODevice::WriteOnly) && f.write(whole.left(1234567)) == 1234567);
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(lftp, {QStringLiteral("-d"), QStringLiteral("-u"), QStringLiteral("Kelv,9617"), QStringLiteral("-p"),
+                   QString::number(m_port), QStringLiteral("-e"),
+                   QStringLiteral("set net:max-retries 1; set ftp:ssl-allow no; put -c %1; bye")
+                       .arg(m_src + QStringLiteral("/big.jpg")),
+                   QStringLiteral("127.0.0.1")});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray log = p.readAll();
+    QVERIFY2(p.exitCode() == 0, log.constData());
+    QVERIFY2(log.contains("REST 1234567") && log.contains("<--- 350") && log.contains("STOR big.jpg"),
+             log.constData());
+    QCOMPARE(ReadAll(m_root + QStringLiteral("/big.jpg")), whole);
+}
+
+// The incoming folder's own folders ("xml", where order files arrive, and
+// the station's other names) are not the clients' to rename, remove or
+// write over; what is in them is.
+void TestKvFtpServer::stationFoldersStay_data()
+{
+    QTest::addColumn<QByteArrayList>("commands");
+    QTest::addColumn<QByteArray>("reply"); // of the last command
+    QTest::newRow("rename xml") << QByteArrayList{"RNFR xml"} << QByteArray("550");
+    QTest::newRow("rename xml by another path") << QByteArrayList{"CWD order", "RNFR ../xml"} << QByteArray("550");
+    QTest::newRow("rename onto xml") << QByteArrayList{"RMD xml", "RNFR order", "RNTO xml"} << QByteArray("550");
+    QTest::newRow("rename onto XML") << QByteArrayList{"RNFR order", "RNTO XML"} << QByteArray("550");
+    QTest::newRow("rename onto Restore") << QByteArrayList{"RNFR order", "RNTO Restore"} << QByteArray("550");
+    QTest::newRow("remove xml") << QByteArrayList{"RMD xml"} << QByteArray("550");
+    QTest::newRow("remove /xml/") << QByteArrayList{"RMD /order/../xml/"} << QByteArray("550");
+    QTest::newRow("delete xml") << QByteArrayList{"DELE xml"} << QByteArray("550");
+    QTest::newRow("store xml") << QByteArrayList{"RMD xml", "STOR xml"} << QByteArray("550");
+    QTest::newRow("store over clientdata") << QByteArrayList{"STOR clientdata"} << QByteArray("550");
+    QTest::newRow("store Queue2") << QByteArrayList{"STOR Queue2"} << QByteArray("550");
+    QTest::newRow("append to DiskSpace.xml") << QByteArrayList{"APPE DiskSpace.xml"} << QByteArray("550");
+}
+
+void TestKvFtpServer::stationFoldersStay()
+{
+    QFETCH(QByteArrayList, commands);
+    QFETCH(QByteArray, reply);
+    QVERIFY(QDir().mkpath(m_root + QStringLiteral("/xml")));
+    QVERIFY(QDir().mkpath(m_root + QStringLiteral("/order")));
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    QByteArray r;
+    for (const QByteArray& command : commands) {
+        if (command.startsWith("STOR") || command.startsWith("APPE"))
+            QVERIFY(c.OpenData());
+        r = c.Command(command);
+        if (command.startsWith("RMD xml") || command.startsWith("RNFR xml") || command.startsWith("RNFR ../xml"))
+            QVERIFY2(r.startsWith("550"), r.constData());
+    }
+    QVERIFY2(r.startsWith(reply), r.constData());
+    QVERIFY2(r.contains("station's own"), r.constData());
+    QVERIFY(QFileInfo(m_root + QStringLiteral("/xml")).isDir());
+    QCOMPARE(Entries(m_root), (QStringList{"order", "xml"}));
+    // The folders may still be made, and what arrives in them is the clients'.
+    QVERIFY(c.Command("CWD /").startsWith("250"));
+    QVERIFY(c.Command("MKD png").startsWith("257"));
+    QVERIFY(c.Store("xml/order.xml", "<Kelv/>").startsWith("226"));
+    QVERIFY(c.Command("RNFR xml/order.xml").startsWith("350"));
+    QVERIFY(c.Command("RNTO xml/renamed.xml").startsWith("250"));
+    QVERIFY(c.Command("RNFR xml/renamed.xml").startsWith("350"));
+    QVERIFY(c.Command("RNTO order/xml").startsWith("250"));
+    QVERIFY(c.Command("DELE order/xml").startsWith("250"));
+    QVERIFY(c.Command("MKD order/Restore").startsWith("257"));
+    QVERIFY(c.Command("RMD order/Restore").startsWith("250"));
+    QVERIFY(c.Command("RMD png").startsWith("550"));
+    QCOMPARE(Entries(m_root), (QStringList{"order", "png", "xml"}));
 }
 
 QTEST_GUILESS_MAIN(TestKvFtpServer)

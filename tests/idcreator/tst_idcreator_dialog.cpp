@@ -1379,7 +1379,7 @@ void TestIdCreatorDialog::previewLetterPixels()
                 const QRect box(ph.x + W / 2 - 25, bTall ? ph.y + W / 2 - 30 : ph.y + W / 2 - 10, 51, bTall ? 53 : 21);
                 QVERIFY(QRect(ph.x + 1, ph.y + 1, W - 1, W - 1).contains(box));
                 painter.fillRect(box, QColor(0, 0, 0));
-                painter.setFont(QFont("Tahoma", ph.iFontSize, QFont::Bold, false));
+                painter.setFont(QFont("Tahoma", ph.iFontSize, QFont::Bold, false).resolve(w.font()));
                 painter.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, QString(QLatin1Char(ph.cLetter)));
             }
             painter.end();
@@ -1405,10 +1405,12 @@ void TestIdCreatorDialog::previewLetterPixels()
 
 // The whole preview, pixel for pixel, against each photo drawn plainly as
 // the widget is told to draw it (grey frame, outline, black inside, cut
-// marks, the letter as text) at the places the paint reports: photos that
-// touch, frames and marks that reach into the neighbours, letter boxes wider
-// than their photos, both sizes. The letters may be one level off (text
-// drawn through a kept image); anything else is exact.
+// marks, the letter as text on a clear box) at the places the paint
+// reports: photos that touch, frames and marks that reach into the
+// neighbours, letter boxes wider than their photos, both sizes. The letters
+// are drawn with the widget's font through a clear box as the widget draws
+// them, so the fonts a machine has installed change both alike; they may be
+// one level off, anything else is exact.
 void TestIdCreatorDialog::previewPlainDrawing_data()
 {
     QTest::addColumn<int>("size");
@@ -1484,9 +1486,21 @@ void TestIdCreatorDialog::previewPlainDrawing()
             }
             const bool bTall = W > 65 && H > 65;
             const QRect box(x + W / 2 - 25, bTall ? y + H / 2 - 30 : y + H / 2 - 10, 51, bTall ? 53 : 21);
-            painter.setPen(QColor(255, 255, 255));
-            painter.setFont(QFont("Tahoma", ph.iFontSize, QFont::Bold, false));
-            painter.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter, QString(QLatin1Char(ph.cLetter)));
+            // The letter as the widget's own font draws it on a clear box
+            // laid over the photo: which font the name resolves to, and
+            // how its edges blend, are the machine's, the same for both.
+            QImage letter(box.size(), QImage::Format_ARGB32_Premultiplied);
+            letter.setDotsPerMeterX(qRound(w.logicalDpiX() / 0.0254));
+            letter.setDotsPerMeterY(qRound(w.logicalDpiY() / 0.0254));
+            letter.fill(Qt::transparent);
+            {
+                QPainter letterPainter(&letter);
+                letterPainter.setPen(QColor(255, 255, 255));
+                letterPainter.setFont(QFont("Tahoma", ph.iFontSize, QFont::Bold, false).resolve(w.font()));
+                letterPainter.drawText(QRect(QPoint(0, 0), box.size()), Qt::AlignHCenter | Qt::AlignVCenter,
+                                       QString(QLatin1Char(ph.cLetter)));
+            }
+            painter.drawImage(box.topLeft(), letter);
         }
         painter.end();
         int iWorst = 0;

@@ -443,7 +443,8 @@ void TestIdCreatorFiles::failedWritesKeepEverything()
     CreateDlgProbe p(d.get());
     Type(d.get(), {"ID1Width=35", "ID1Height=45"});
     QVERIFY(!p.Save());
-    QCOMPARE(m_boxes->texts, QStringList{"The ID layout file could not be saved!"});
+    QCOMPARE(m_boxes->texts, QStringList{"The ID layout file could not be saved!\nThe folder " + m_dir->path() +
+                                         "/plain/sub cannot be there: " + m_dir->path() + "/plain is a file."});
     QCOMPARE(p.m_iAcceptTimer(), 0);
     QVERIFY(p.ui().SaveBttn->isEnabled());
     QVERIFY(m_record.strFileName.isEmpty());
@@ -468,7 +469,8 @@ void TestIdCreatorFiles::failedWritesKeepEverything()
     p2.ui().IDInterval->setText("2");
     m_boxes->texts.clear();
     QVERIFY(!p2.Save());
-    QCOMPARE(m_boxes->texts, QStringList{"The ID layout file could not be saved!"});
+    QCOMPARE(m_boxes->texts, QStringList{"The ID layout file could not be saved!\nA folder stands where the file "
+                                         "is written: " + idlayout::TemporaryLayoutFile(strFile) + "."});
     QCOMPARE(FileBytes(strFile), before);
 }
 

@@ -1,6 +1,6 @@
 // The ID-creator host program as scripts and screenshots drive it: it ends
 // on its own whatever boxes the creator, the framework or the scene show,
-// answers them, and lists them in "boxes".
+// answers them, and lists them in "boxes" (a failed save with its reason).
 
 #include "TestSupport.h"
 
@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +113,26 @@ void TestIdCreatorHost::endsAndListsEveryBox_data()
     QTest::newRow("a layout file with a split that is no number")
         << QStringList{"--record", "bOpenMode=1", "--record", "strIDFile=" + nan.fileName(), "--click", "ExitBttn"}
         << QStringList{"MonScene: File format error!", "Initial info error!"};
+    // A save that fails says why.
+    const QString strSaveFailed = "The ID layout file could not be saved!\n";
+    const QStringList save{"--set", "ID1Width=35", "--set", "ID1Height=45", "--click", "SaveBttn", "--click",
+                           "ExitBttn"};
+    const QString strMissing = m_dir.filePath("missing/layouts");
+    QTest::newRow("saved into a folder that does not exist")
+        << (QStringList{"--record", "strFolder=" + strMissing} + save)
+        << QStringList{strSaveFailed + "The folder " + strMissing + " does not exist."};
+    QTest::newRow("saved into a file's place") << (QStringList{"--record", "strFolder=" + strWhole} + save)
+                                               << QStringList{strSaveFailed + strWhole + " is not a folder."};
+    // Without the right to write (a user's, not the superuser's, who has
+    // every right).
+    if (geteuid() != 0) {
+        const QString strLocked = m_dir.filePath("locked");
+        QVERIFY(QDir().mkpath(strLocked));
+        QVERIFY(QFile::setPermissions(strLocked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        QTest::newRow("saved into a folder without the right to write")
+            << (QStringList{"--record", "strFolder=" + strLocked} + save)
+            << QStringList{strSaveFailed + "There is no right to write in the folder " + strLocked + "."};
+    }
 }
 
 void TestIdCreatorHost::endsAndListsEveryBox()

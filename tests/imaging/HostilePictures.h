@@ -305,6 +305,89 @@ inline QByteArray DamagedPng(const QByteArray& png, PngDamage damage)
     return out;
 }
 
+// A JPEG with one more segment of the given marker and length field (a
+// length below 2 cannot hold the field itself), placed after the start
+// marker or, with boBeforeEnd, before the end marker.
+inline QByteArray JpegWithSegment(const QByteArray& jpeg, uchar marker, quint16 uiLength, bool boBeforeEnd = false)
+{
+    QByteArray segment("\xff", 1);
+    segment += char(marker);
+    segment += char(uiLength >> 8);
+    segment += char(uiLength & 0xff);
+    if (uiLength > 2)
+        segment += QByteArray(uiLength - 2, '\x11');
+    const int iAt = boBeforeEnd ? int(jpeg.lastIndexOf(QByteArray("\xff\xd9", 2))) : 2;
+    if (iAt < 2)
+        return QByteArray();
+    QByteArray out = jpeg;
+    out.insert(iAt, segment);
+    return out;
+}
+
+// A grey BMP of 8 (or, with boFourBits, 4) bits a pixel whose rows are run-
+// length coded: each row a few pixels as they are, then runs, then its
+// end-of-line code; the end-of-bitmap code last. With boSize its header
+// gives the size of the coded pixels, else 0 as some writers leave it.
+inline QByteArray RunLengthBmp(int iWidth, int iHeight, bool boSize, bool boFourBits = false)
+{
+    const int iColours = boFourBits ? 16 : 256;
+    QByteArray runs;
+    for (int y = 0; y < iHeight; ++y) {
+        const uchar c = uchar(boFourBits ? ((y % 16) * 0x11) : (y * 7) & 0xff);
+        // Three pixels as they are (a 16-bit padded group).
+        runs += QByteArray("\x00\x03", 2);
+        if (boFourBits)
+            runs += QByteArray("\x12\x30", 2);
+        else
+            runs += QByteArray("\x10\x20\x30\x00", 4);
+        for (int x = 3; x < iWidth;) {
+            const int n = std::min(255, iWidth - x);
+            runs += char(n);
+            runs += char(c);
+            x += n;
+        }
+        runs += QByteArray("\x00\x00", 2);
+    }
+    runs += QByteArray("\x00\x01", 2);
+    const int iOffset = 54 + 4 * iColours;
+    QByteArray bytes(iOffset, '\0');
+    char* p = bytes.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(iOffset + runs.size()), p + 2);
+    qToLittleEndian<quint32>(quint32(iOffset), p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<quint32>(quint32(iWidth), p + 18);
+    qToLittleEndian<quint32>(quint32(iHeight), p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(boFourBits ? 4 : 8, p + 28);
+    qToLittleEndian<quint32>(boFourBits ? 2 : 1, p + 30);
+    qToLittleEndian<quint32>(boSize ? quint32(runs.size()) : 0, p + 34);
+    qToLittleEndian<quint32>(quint32(iColours), p + 46);
+    for (int i = 0; i < iColours; ++i) {
+        const char v = char(boFourBits ? i * 0x11 : i);
+        p[54 + 4 * i] = v;
+        p[55 + 4 * i] = v;
+        p[56 + 4 * i] = v;
+    }
+    return bytes + runs;
+}
+
+// A PNG of RGB samples of iDepth bits whose header claims
+// uiWidth x uiHeight pixels, with a little picture data.
+inline QByteArray PngClaiming(quint32 uiWidth, quint32 uiHeight, int iDepth)
+{
+    QByteArray header(13, '\0');
+    qToBigEndian<quint32>(uiWidth, header.data());
+    qToBigEndian<quint32>(uiHeight, header.data() + 4);
+    header[8] = char(iDepth);
+    header[9] = 2;
+    // A stored deflate block of a few zero bytes.
+    const QByteArray data("\x78\x01\x01\x08\x00\xf7\xff\x00\x00\x00\x00\x00\x00\x00\x00\x00\x08\x00\x01", 19);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) + PngChunk("IDAT", data) +
+           PngChunk("IEND", QByteArray());
+}
+
 } // namespace picturetest
 
 #endif

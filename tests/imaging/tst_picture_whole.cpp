@@ -89,6 +89,7 @@ private slots:
     void pictures();
     void hostileSizesStayWithinTheBound_data();
     void hostileSizesStayWithinTheBound();
+    void tooLargeTellsItsSize_data();
     void tooLargeTellsItsSize();
     void missingAndFolders();
     void largePhotos_data();
@@ -278,6 +279,51 @@ void TestPictureWhole::pictures_data()
         }
     }
     QTest::newRow("TIFF named .jpg") << "scan.jpg" << EncodeTiff(scan, QImage::Format_RGB888, true) << whole << whole;
+
+    // (k) The check and the copy's check say what the decoder does. A
+    // segment the decoder passes over unread, whose length field is 0 or 1,
+    // is skipped as far as that field: the picture after it is whole.
+    // Segments the decoder reads (tables) with such a length are damage.
+    for (const auto& [kindName, jpeg] : photos) {
+        const QByteArray k(kindName);
+        QTest::newRow(k + " with an APP1 segment of length 0") << "IMG_0001.jpg" << JpegWithSegment(jpeg, 0xe1, 0)
+                                                               << whole << whole;
+        QTest::newRow(k + " with an APP0 segment of length 1") << "IMG_0001.jpg" << JpegWithSegment(jpeg, 0xe0, 1)
+                                                               << whole << whole;
+        QTest::newRow(k + " with an APP15 segment of length 0") << "IMG_0001.jpg" << JpegWithSegment(jpeg, 0xef, 0)
+                                                                << whole << whole;
+        QTest::newRow(k + " with a comment of length 1") << "IMG_0001.jpg" << JpegWithSegment(jpeg, 0xfe, 1) << whole
+                                                         << whole;
+        QTest::newRow(k + " with a DNL segment of length 0 before its end")
+            << "IMG_0001.jpg" << JpegWithSegment(jpeg, 0xdc, 0, true) << whole << whole;
+        QTest::newRow(k + " with a DNL segment of length 1 at its start")
+            << "IMG_0001.jpg" << JpegWithSegment(jpeg, 0xdc, 1) << whole << whole;
+        QTest::newRow(k + " with an APP1 segment of length 0, cut at half")
+            << "IMG_0001.jpg" << CutShort(JpegWithSegment(jpeg, 0xe1, 0), 50) << notWhole << notWhole;
+        QTest::newRow(k + " with a table segment of length 0") << "IMG_0001.jpg" << JpegWithSegment(jpeg, 0xdb, 0)
+                                                               << notWhole << notWhole;
+    }
+    // A BMP of run-length coded pixels ends at its end-of-bitmap code, its
+    // header giving the size of its pixel data or not.
+    QTest::newRow("BMP RLE8") << "scan.bmp" << RunLengthBmp(300, 200, true) << whole << whole;
+    QTest::newRow("BMP RLE8 without its pixel data's size") << "scan.bmp" << RunLengthBmp(300, 200, false) << whole
+                                                            << whole;
+    QTest::newRow("BMP RLE4 without its pixel data's size") << "scan.bmp" << RunLengthBmp(300, 200, false, true)
+                                                            << whole << whole;
+    QTest::newRow("BMP RLE8 without its pixel data's size, cut at 60%")
+        << "scan.bmp" << CutShort(RunLengthBmp(300, 200, false), 60) << notWhole << notWhole;
+    QTest::newRow("BMP RLE8 without its pixel data's size, its end code cut off")
+        << "scan.bmp" << RunLengthBmp(300, 200, false).chopped(3) << notWhole << notWhole;
+    QTest::newRow("BMP RLE8 with its pixel data's size, cut at 60%")
+        << "scan.bmp" << CutShort(RunLengthBmp(300, 200, true), 60) << notWhole << notWhole;
+    // A PNG header's sides are checked before they are multiplied: the
+    // picture's bytes at 8 a pixel are more than 64 bits count.
+    QTest::newRow("16-bit PNG claiming 2147437309 x 1073764994") << "photo.png" << PngClaiming(2147437309u, 1073764994u, 16)
+                                                                 << tooLarge << tooLarge;
+    QTest::newRow("16-bit PNG claiming 2147483647 x 2147483647") << "photo.png" << PngClaiming(0x7fffffffu, 0x7fffffffu, 16)
+                                                                 << tooLarge << tooLarge;
+    QTest::newRow("8-bit PNG claiming 2147437309 x 1073764994") << "photo.png" << PngClaiming(2147437309u, 1073764994u, 8)
+                                                                << tooLarge << tooLarge;
 }
 
 void TestPictureWhole::pictures()
@@ -346,16 +392,32 @@ void TestPictureWhole::hostileSizesStayWithinTheBound()
     QVERIFY(!boWhole);
 }
 
+void TestPictureWhole::tooLargeTellsItsSize_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("progressive JPEG") << "big.jpg"
+                                      << JpegClaiming(EncodeJpegKind(MakePicture(16, 16, Qt::red), 3, true), 20000, 20000)
+                                      << "20000 x 20000 pixels, larger than the station takes";
+    QTest::newRow("16-bit PNG beyond 64 bits") << "big.png" << PngClaiming(2147437309u, 1073764994u, 16)
+                                               << "2147437309 x 1073764994 pixels, larger than the station takes";
+}
+
 void TestPictureWhole::tooLargeTellsItsSize()
 {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reason);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    const QString strPath = dir.filePath(QStringLiteral("big.jpg"));
-    QVERIFY(WriteBytes(strPath, JpegClaiming(EncodeJpegKind(MakePicture(16, 16, Qt::red), 3, true), 20000, 20000)));
-    const kvimaging::PictureJudgement judged = kvimaging::JudgePictureFile(strPath);
-    QCOMPARE(VerdictName(judged.verdict), VerdictName(PictureVerdict::TooLarge));
-    QVERIFY2(judged.strReason.startsWith(QLatin1String("20000 x 20000 pixels, larger than the station takes")),
-             qPrintable(judged.strReason));
+    const QString strPath = dir.filePath(name);
+    QVERIFY(WriteBytes(strPath, bytes));
+    for (const PictureCheck check : {PictureCheck::Decode, PictureCheck::Markers}) {
+        const kvimaging::PictureJudgement judged = kvimaging::JudgePictureFile(strPath, check);
+        QCOMPARE(VerdictName(judged.verdict), VerdictName(PictureVerdict::TooLarge));
+        QVERIFY2(judged.strReason.startsWith(reason), qPrintable(judged.strReason));
+    }
 }
 
 void TestPictureWhole::missingAndFolders()

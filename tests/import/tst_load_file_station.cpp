@@ -233,6 +233,66 @@ private slots:
         QCOMPARE(station.ConsoleInfo().boAutoSelectPrinter, 1);
     }
 
+    void chosenPhotoGoneAtOk_data()
+    {
+        QTest::addColumn<QStringList>("gone");    // of the picked a.jpg, b.jpg (cut short), c.jpg
+        QTest::addColumn<QStringList>("work");    // the open work's pictures after the warning's OK
+        QTest::newRow("one of three") << QStringList{"c.jpg"} << QStringList{"a.jpg"};
+        QTest::newRow("two whole ones") << QStringList{"a.jpg", "c.jpg"} << QStringList();
+        QTest::newRow("every one") << QStringList{"a.jpg", "b.jpg", "c.jpg"} << QStringList();
+    }
+
+    // Photos picked in the dialog and deleted (a card's photo removed on the
+    // camera, a file moved) before Ok is pressed: the warning names each as
+    // gone, beside the damaged one, in the order picked; OK loads the rest.
+    void chosenPhotoGoneAtOk()
+    {
+        QFETCH(QStringList, gone);
+        QFETCH(QStringList, work);
+        static int iCard = 0;
+        const QString strCard = m_dir.filePath(QStringLiteral("gone%1/DCIM").arg(++iCard));
+        QVERIFY(QDir().mkpath(strCard));
+        const QByteArray photo = tessel::test::EncodeJpeg(tessel::test::MakePicture(120, 80, Qt::darkGreen));
+        QVERIFY(tessel::test::WriteBytes(strCard + QStringLiteral("/a.jpg"), photo));
+        QVERIFY(tessel::test::WriteBytes(strCard + QStringLiteral("/b.jpg"), photo.left(photo.size() / 2)));
+        QVERIFY(tessel::test::WriteBytes(strCard + QStringLiteral("/c.jpg"), photo));
+        QString strExpected;
+        for (const QString& strName : {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")})
+            strExpected += strCard + QLatin1Char('/') + strName +
+                           (gone.contains(strName) ? QStringLiteral(" - it is gone") : QString()) + QLatin1Char('\n');
+        strExpected.remove(strCard + QStringLiteral("/a.jpg\n"));
+        strExpected.remove(strCard + QStringLiteral("/c.jpg\n"));
+
+        StationProbe station;
+        station.pausePrinter(kSerial, 0, 1, 0);
+        CMainCtrlDialog* pConsole = station.MainCtrlDialog();
+        QVERIFY(pConsole);
+        const int iWorks = station.EditWorks().size();
+        QStringList lstWarnings;
+        tessel::ScopedPromptScript script([&](QDialog* pDialog) {
+            if (auto* pLoad = qobject_cast<CLoadFileDialog*>(pDialog)) {
+                pLoad->directoryPath(strCard);
+                ShowView(pLoad->GetFileDialog(), QStringLiteral("thumbnails"));
+                PickOnThePage(pLoad->GetFileDialog(),
+                              {QStringLiteral("a.jpg"), QStringLiteral("b.jpg"), QStringLiteral("c.jpg")});
+                for (const QString& strName : gone)
+                    QFile::remove(strCard + QLatin1Char('/') + strName);
+                pLoad->findChild<QPushButton*>(QStringLiteral("OkButton"))->click();
+            } else if (auto* pWarning = qobject_cast<CWarningDialog*>(pDialog)) {
+                lstWarnings << pWarning->Form()->FileNametextEdit->toPlainText();
+                pWarning->Form()->buttonBox->button(QDialogButtonBox::Ok)->click();
+            }
+        });
+        pConsole->OpenFileButton->click();
+        QCOMPARE(lstWarnings, QStringList{strExpected});
+        if (work.isEmpty()) {
+            QCOMPARE(station.EditWorks().size(), iWorks);
+        } else {
+            QCOMPARE(station.EditWorks().size(), iWorks + 1);
+            QCOMPARE(ItemNames(station.EditWorks().last()), work);
+        }
+    }
+
     void folderAndViewOutlastACrash_data()
     {
         QTest::addColumn<QString>("strView");

@@ -17,6 +17,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDomDocument>
 #include <QFile>
@@ -191,6 +192,8 @@ private slots:
     void printerClickMovesSize();
     void deletion_data();
     void deletion();
+    void deletionRemovesTheUploadWhateverItsName_data();
+    void deletionRemovesTheUploadWhateverItsName();
     void refillKeepsEachOrdersTick();
     void ordersChangedOutside();
     void dialogsAgainOverTheSameOrders();
@@ -771,6 +774,71 @@ void TestLoadKiosk::deletion()
     QCOMPARE(QFile::exists(m_printJob + QStringLiteral("/b/p.txt")), !bFolders);
     // A folder holding a sub-folder stays.
     QVERIFY(QFile::exists(m_printJob + QStringLiteral("/b/sub")));
+}
+
+// An order whose order file is not named after its data folder ("E.xml"
+// naming "S221_0004"), or whose copy took in another name of it: Delete
+// removes the upload its copy was made of (the name the copy gives as its
+// upload, else its own) and the other names, while each still names the
+// order's data folder; another order's file of the old form stays.
+void TestLoadKiosk::deletionRemovesTheUploadWhateverItsName_data()
+{
+    QTest::addColumn<QString>("form"); // how the upload is named
+    QTest::newRow("its own name") << "own";
+    QTest::newRow("named in its copy") << "named";
+    QTest::newRow("a second name taken in") << "second";
+}
+
+void TestLoadKiosk::deletionRemovesTheUploadWhateverItsName()
+{
+    auto read = [](const QString& strPath) {
+        QFile file(strPath);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    auto write = [](const QString& strPath, const QByteArray& bytes) {
+        QFile file(strPath);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    };
+    QFETCH(QString, form);
+    const QString strData = QStringLiteral("S221_0004");
+    const QString strSent = tessel::test::MakeKioskUpload(m_income, strData, {Line(1, 1)});
+    const QByteArray bytes = read(strSent);
+    QVERIFY(QFile::remove(strSent));
+    const QString strUpload = m_income + QStringLiteral("/xml/E.xml");
+    QVERIFY(write(strUpload, bytes));
+    QDir().mkpath(m_printJob + QStringLiteral("/xml"));
+    QDir().mkpath(m_printJob + QLatin1Char('/') + strData);
+    const QString strCopy = m_printJob + (form == QLatin1String("own") ? QStringLiteral("/xml/E.xml") : QStringLiteral("/xml/E_2.xml"));
+    QVERIFY(write(strCopy, bytes));
+    QString strSecond;
+    if (form == QLatin1String("named"))
+        QVERIFY(CKVTool5().WriteProfile(QStringLiteral("MinilabKiosk"), QStringLiteral("UploadFile"), QStringLiteral("E.xml"), strCopy));
+    if (form == QLatin1String("second")) {
+        strSecond = m_income + QStringLiteral("/xml/F.xml");
+        QVERIFY(write(strSecond, bytes));
+        QVERIFY(CKVTool5().WriteProfiles({{QStringLiteral("MinilabKiosk"), QStringLiteral("UploadFile"), QStringLiteral("E.xml")},
+                                          {QStringLiteral("MinilabKiosk"), QStringLiteral("OtherUploads"),
+                                           QStringLiteral("F.xml:") +
+                                               QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha1).toHex())}},
+                                         strCopy));
+    }
+    // Another order's file under the data folder's name stays.
+    const QString strOther = m_income + QStringLiteral("/xml/") + strData + QStringLiteral(".xml");
+    QVERIFY(write(strOther, QByteArray(bytes).replace("S221_0004", "S221_0005")));
+    m_lstOrders << strCopy;
+    m_lstIncome << strUpload;
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    Boxes boxes;
+    boxes.strAnswer = QStringLiteral("Ok");
+    Cell(&dialog, 0)->m_btnDelete.click();
+    QVERIFY(!QFile::exists(strCopy));
+    QVERIFY(!QFile::exists(m_income + QLatin1Char('/') + strData));
+    QVERIFY2(!QFile::exists(strUpload), "the upload its copy was made of stays in the incoming folder");
+    if (!strSecond.isEmpty())
+        QVERIFY2(!QFile::exists(strSecond), "the order's second name stays in the incoming folder");
+    QVERIFY(QFile::exists(strOther));
+    QVERIFY(m_lstOrders.isEmpty());
 }
 
 void TestLoadKiosk::refillKeepsEachOrdersTick()

@@ -24,6 +24,7 @@
 #include "OrderItemWriteBack.h"
 #include "PhotoFiles.h"
 #include "PromptLayer.h"
+#include "ProfileSnapshot.h"
 #include "TestSupport.h"
 #include "UploadRemoval.h"
 #include "WorkPrintCounts.h"
@@ -336,6 +337,15 @@ private slots:
     void loadTurnsTheEventLoop_data();
     void loadTurnsTheEventLoop();
     void quotaRemovalsLeaveTheGuiThread();
+    void manyOrdersUnderOneOrderFileName();
+    void renamedOrderFile_data();
+    void renamedOrderFile();
+    void oneDataFolderUnderTwoNames_data();
+    void oneDataFolderUnderTwoNames();
+    void unnamedDataFolderIsToldOnce();
+    void orderFilesComparedAsTheReaderReadsThem_data();
+    void orderFilesComparedAsTheReaderReadsThem();
+    void rowsOncePerUploadState();
 };
 
 void TestIntakeKiosk::init()
@@ -1706,14 +1716,23 @@ void TestIntakeKiosk::kioskValuesOfStationKeysAreNotCopied()
     const QString upload = MakeKioskUpload(station.Incoming(), "ord", {PhotoJob(1, {1})});
     QVERIFY(CKVTool5().WriteProfiles({{"MinilabKiosk", "MoveTo", station.Process() + "/BackupJobPrinted"},
                                       {"MinilabKiosk", "MoveId", "kiosk"},
-                                      {"BackupKiosk", "DelJob", "1"}},
+                                      {"MinilabKiosk", "LackRibbonType", "127"},
+                                      {"MinilabKiosk", "KioskOwnKey", "x"},
+                                      {"BackupKiosk", "DelJob", "1"},
+                                      {"BackupKiosk", "JobAttributeType", "3"}},
                                      upload));
     const QString copy = station.Jobs() + "/xml/ord.xml";
     QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{copy}, 10000);
     QCOMPARE(Profile(copy, "MinilabKiosk", "MoveTo"), QString());
     QCOMPARE(Profile(copy, "MinilabKiosk", "MoveId"), QString());
     QCOMPARE(Profile(copy, "BackupKiosk", "DelJob"), QString());
+    QCOMPARE(Profile(copy, "MinilabKiosk", "LackRibbonType"), QString());
+    QCOMPARE(Profile(copy, "MinilabKiosk", "KioskOwnKey"), QString());
     QCOMPARE(Profile(copy, "JobInfo", "Data_Folder"), QString("ord"));
+    // Its pictures print: no paper is skipped for the kiosk's value.
+    station.Load(copy);
+    QCOMPARE(station.Works().size(), 1);
+    QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 1);
 }
 
 // Kiosk B sends an order under the order-file name of kiosk A's listed
@@ -2004,7 +2023,12 @@ void TestIntakeKiosk::orderThatCannotComplete()
     QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy},
                               qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
     const QString notes = DiagnosisNotes(station.Records()).join("\n");
-    QVERIFY2(notes.contains("ord.xml waits for its upload") && notes.contains("copied as it stands"), qPrintable(notes));
+    // A file whose content is no picture is named at once and not waited for.
+    if (bad == "text")
+        QVERIFY2(notes.contains(name + " is not a picture") && !notes.contains("ord.xml waits for its upload"),
+                 qPrintable(notes));
+    else
+        QVERIFY2(notes.contains("ord.xml waits for its upload") && notes.contains("copied as it stands"), qPrintable(notes));
     station.Load(copy);
     QCOMPARE(station.Works().size(), 1);
     MINILAB_WORK_INFO* pWork = station.Works().first();
@@ -2116,7 +2140,8 @@ void TestIntakeKiosk::changingUploadKeepsWaiting()
     // The kiosk's session goes on writing into the data folder, a little
     // every 250 ms, for four quiet times.
     int iWrites = 0;
-    QByteArray growing;
+    // A JPEG's opening, and more of its data at every write.
+    QByteArray growing = EncodeJpeg(MakePicture(48, 32, Qt::darkBlue)).left(20);
     QTimer timer;
     connect(&timer, &QTimer::timeout, this, [&] {
         growing += QByteArray(1000, 'x');
@@ -2208,6 +2233,8 @@ void TestIntakeKiosk::hostilePictureInAnOrder_data()
     // (c) a picture judged by its content, not its name
     QTest::newRow("cut JPEG named .tif") << "hostile.tif" << CutShort(progressive, 90) << "damaged" << QString();
     QTest::newRow("JPEG named .tif") << "twin.tif" << baseline << "whole" << QString();
+    QTest::newRow("text named .jpg") << "hostile.jpg" << QByteArray("a text file named as a picture, and no picture")
+                                     << "too large" << "not a picture";
     // (d) a GIF read by its blocks
     QTest::newRow("GIF of 44 bytes claiming 16383 x 16383")
         << "hostile.gif" << GifClaiming(16383, 16383) << "too large" << "16383 x 16383 pixels";
@@ -2386,6 +2413,372 @@ void TestIntakeKiosk::quotaRemovalsLeaveTheGuiThread()
     QVERIFY(!QFileInfo::exists(backup + "/xml/old.xml"));
     QCOMPARE(FilesBelow(backup + "/ord").size(), 2);
     QCOMPARE(Profile(backup + "/DiskSpace.xml", "1", "KioskFolderName"), QString("ord"));
+}
+
+
+namespace {
+
+// The test thread, and every thread started from it, on one core.
+struct OneCore
+{
+    cpu_set_t cores;
+    bool bSet = false;
+    OneCore()
+    {
+        if (::sched_getaffinity(0, sizeof cores, &cores) != 0)
+            return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &cores)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        bSet = ::sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneCore()
+    {
+        if (bSet)
+            ::sched_setaffinity(0, sizeof cores, &cores);
+    }
+};
+
+// The quiet time of the copy threads made while it lives.
+struct QuietTime
+{
+    explicit QuietTime(qint64 llMs) { CCopyThread::SetDefaultQuietTime(llMs); }
+    ~QuietTime() { CCopyThread::SetDefaultQuietTime(CCopyThread::kQuietMs); }
+};
+
+QStringList DataFoldersOf(const QStringList& lstCopies)
+{
+    QStringList lst;
+    for (const QString& strCopy : lstCopies)
+        lst << Profile(strCopy, "JobInfo", "Data_Folder");
+    lst.sort();
+    return lst;
+}
+
+} // namespace
+
+// A kiosk sends 100 orders, each with a data folder of its own, all under
+// the order-file name "O.xml" through the station's FTP server, each right
+// after the one before is listed, the station on one core: every data
+// folder is listed once, none replaces another's copy, and every data folder
+// copied into the print-job folder is named by a listed copy.
+void TestIntakeKiosk::manyOrdersUnderOneOrderFileName()
+{
+    const OneCore core;
+    QVERIFY(core.bSet);
+    QCOMPARE(QThread::idealThreadCount(), 1);
+    constexpr int kOrders = 100;
+    QTemporaryDir kiosk;
+    QStringList sent, expected;
+    // Every order's pictures are named as the kiosk names them all: 1.jpg.
+    KioskJob job;
+    job.pictures << KioskPicture{QStringLiteral("1.jpg"), 1};
+    for (int i = 1; i <= kOrders; ++i) {
+        expected << QStringLiteral("D%1").arg(i);
+        sent << MakeKioskUpload(kiosk.path(), expected.last(), {job});
+    }
+    expected.sort();
+    KioskStation station(true);
+    KioskFtpServer server;
+    QVERIFY(server.Start(station.Incoming()));
+    ftptest::RawFtp session;
+    QVERIFY(session.Connect(server.Port()).startsWith("220") && session.Login("Kelv", "9617"));
+    auto rows = [&] { return DiagnosisNotes(station.Records()); };
+    const QString xml = station.Incoming() + "/xml/O.xml";
+    for (int i = 0; i < kOrders; ++i) {
+        // The order file before is reported once more (as after a restart of
+        // the monitor) just as the next order comes.
+        if (i > 0)
+            station.fileArrived(xml, xml);
+        QVERIFY(SendThroughFtp(session, kiosk.path(), QStringLiteral("D%1").arg(i + 1), sent.at(i), "O.xml"));
+        QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders().size() == i + 1,
+                                  qPrintable(QStringLiteral("order %1: %2 listed\n").arg(i + 1).arg(station.CopiedOrders().size()) +
+                                             rows().join("\n")),
+                                  20000);
+    }
+    QCOMPARE(DataFoldersOf(station.CopiedOrders()), expected);
+    QStringList copied = QDir(station.Jobs()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    copied.removeIf([](const QString& strName) { return IsStationFolderName(strName); });
+    copied.sort();
+    QCOMPARE(copied, expected);
+    QCOMPARE(rows().filter("replaces its copy").size(), 0);
+}
+
+// A kiosk renames its order file R1.xml to R1b.xml (RNFR/RNTO through the
+// station's FTP server) after the copy, or sends it renamed after the load
+// or after the print: the order is listed once and made a work once, its
+// load removes the renamed upload, an order file whose data folder has left
+// with its order is not listed (one row), and after a restart nothing more
+// is listed or told.
+void TestIntakeKiosk::renamedOrderFile_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::newRow("after the copy") << "copy";
+    QTest::newRow("after the load") << "load";
+    QTest::newRow("after the print") << "print";
+}
+
+void TestIntakeKiosk::renamedOrderFile()
+{
+    QFETCH(QString, when);
+    const QuietTime quiet(1000);
+    QTemporaryDir kiosk;
+    const QString sent = MakeKioskUpload(kiosk.path(), "D1", {PhotoJob(1, {2})});
+    QString incoming, jobs, records;
+    int iRows = 0;
+    {
+        KioskStation station(true);
+        incoming = station.Incoming();
+        jobs = station.Jobs();
+        records = station.Records();
+        KioskFtpServer server;
+        QVERIFY(server.Start(incoming));
+        ftptest::RawFtp session;
+        QVERIFY(session.Connect(server.Port()).startsWith("220") && session.Login("Kelv", "9617"));
+        auto rows = [&] { return DiagnosisNotes(records).join("\n"); };
+        QVERIFY(SendThroughFtp(session, kiosk.path(), "D1", sent, "R1.xml"));
+        const QString copy = jobs + "/xml/R1.xml";
+        QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{copy}, 10000);
+        if (when == "copy") {
+            QVERIFY(session.Command("RNFR xml/R1.xml").startsWith("350"));
+            QVERIFY(session.Command("RNTO xml/R1b.xml").startsWith("250"));
+            QTRY_VERIFY2_WITH_TIMEOUT(Profile(copy, "MinilabKiosk", "UploadFile") == "R1b.xml", qPrintable(rows()), 10000);
+            QCOMPARE(station.CopiedOrders(), QStringList{copy});
+            station.Load(copy);
+            QCOMPARE(station.Works().size(), 1);
+            QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 1);
+            QVERIFY2(!QFileInfo::exists(incoming + "/xml/R1b.xml") && !QFileInfo::exists(incoming + "/D1"),
+                     qPrintable(FilesBelow(incoming).join(",") + "\n" + rows()));
+        } else {
+            station.Load(copy);
+            station.TakeWaitingKioskOrder(copy);
+            QCOMPARE(station.Works().size(), 1);
+            QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 1);
+            QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(incoming + "/xml/R1.xml"), 10000);
+            if (when == "print") {
+                // Printed: the order goes into its backup, as the move does.
+                QVERIFY(QFile::remove(copy) && QDir(jobs + "/D1").removeRecursively());
+                station.CloseWorkInDialog(0);
+            }
+            // The kiosk's rename finds no file; it sends its file renamed.
+            QVERIFY(!session.Command("RNFR xml/R1.xml").startsWith("350"));
+            QVERIFY(session.Store("xml/R1b.xml", Read(sent)).startsWith("226"));
+            QTRY_VERIFY2_WITH_TIMEOUT(DiagnosisNotes(records).filter("R1b.xml is not listed").size() == 1,
+                                      qPrintable(rows()), 10000);
+            QVERIFY(station.CopiedOrders().isEmpty());
+            QVERIFY(!QFileInfo::exists(jobs + "/xml/R1b.xml"));
+        }
+        iRows = int(DiagnosisNotes(records).size());
+    }
+    KioskStation station(true);
+    if (when != "copy")
+        QTRY_VERIFY_WITH_TIMEOUT(station.Copy()->WaitingJobs() == 1 && station.QueuedCopies() == 0, 10000);
+    QCOMPARE(QDir(jobs + "/xml").entryList(QDir::Files), when == "print" ? QStringList() : QStringList{"R1.xml"});
+    QVERIFY(!station.CopiedOrders().contains(jobs + "/xml/R1b.xml"));
+    QCOMPARE(int(DiagnosisNotes(records).size()), iRows);
+}
+
+// One data folder under two order-file names (S2.xml sent after S1.xml's
+// copy, or both before the copy): one order. The second is the same order
+// when it does not differ, and a re-send that replaces the listed copy when
+// it does; its load makes one work of the order's pictures and removes both
+// order files; after a restart nothing is listed.
+void TestIntakeKiosk::oneDataFolderUnderTwoNames_data()
+{
+    QTest::addColumn<bool>("bBeforeCopy");
+    QTest::addColumn<bool>("bDiffers");
+    QTest::newRow("S2 after S1's copy, the same") << false << false;
+    QTest::newRow("S2 after S1's copy, copies changed") << false << true;
+    QTest::newRow("both before the copy, the same") << true << false;
+    QTest::newRow("both before the copy, copies changed") << true << true;
+}
+
+void TestIntakeKiosk::oneDataFolderUnderTwoNames()
+{
+    QFETCH(bool, bBeforeCopy);
+    QFETCH(bool, bDiffers);
+    QTemporaryDir kiosk;
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {PhotoJob(1, {2})});
+    const QByteArray first = Read(sent);
+    QByteArray second = first;
+    if (bDiffers)
+        second.replace("<Key data=\"2\">Order_Copy1</Key>", "<Key data=\"7\">Order_Copy1</Key>");
+    QString jobs;
+    {
+        KioskStation station(!bBeforeCopy);
+        jobs = station.Jobs();
+        const QString s1 = station.Incoming() + "/xml/S1.xml", s2 = station.Incoming() + "/xml/S2.xml";
+        const QString copy = jobs + "/xml/S1.xml";
+        auto rows = [&] { return DiagnosisNotes(station.Records()).join("\n"); };
+        QVERIFY(!SendDataFolder(kiosk.path(), station.Incoming()).isEmpty());
+        QVERIFY(Write(s1, first));
+        if (bBeforeCopy) {
+            QVERIFY(Write(s2, second));
+            station.fileArrived(s1, s1);
+            station.fileArrived(s2, s2);
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{copy}, 10000);
+            QVERIFY(Write(s2, second));
+        }
+        // S2 taken in by S1's copy: as its upload (a re-send), or as another
+        // name of it.
+        QTRY_VERIFY2_WITH_TIMEOUT(
+            (bDiffers ? Profile(copy, "MinilabKiosk", "UploadFile") == "S2.xml"
+                      : Profile(copy, "MinilabKiosk", "OtherUploads").startsWith("S2.xml:")) &&
+                station.QueuedCopies() == 0 && station.CopiedOrders() == QStringList{copy},
+            qPrintable(station.CopiedOrders().join(",") + "\n" + rows()), 10000);
+        QCOMPARE(QDir(jobs + "/xml").entryList(QDir::Files), QStringList{"S1.xml"});
+        QCOMPARE(Profile(copy, "Job0", "Order_Copy1"), QString(bDiffers ? "7" : "2"));
+        station.Load(copy);
+        QCOMPARE(station.Works().size(), 1);
+        QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 1);
+        QCOMPARE(WorkItemRecord(station.Works().first(), 0)->iPrintCount[0], bDiffers ? 7 : 2);
+        QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(s1) && !QFileInfo::exists(s2) &&
+                                      !QFileInfo::exists(station.Incoming() + "/ord"),
+                                  qPrintable(FilesBelow(station.Incoming()).join(",") + "\n" + rows()), 10000);
+        station.CloseWorkInDialog(0);
+    }
+    KioskStation station(true);
+    QCOMPARE(QDir(station.Incoming() + "/xml").entryList(QDir::Files), QStringList());
+    QCOMPARE(QDir(jobs + "/xml").entryList(QDir::Files), QStringList{"S1.xml"});
+}
+
+// Kiosk B's order file is written over kiosk A's before A's copy: B is
+// copied; A's data folder, which no order file names any more, gets one row
+// naming it and its files once it has been quiet, and no other row at the
+// next start. Kiosk C's order, copied before under that name, is no such
+// folder: its copy names it.
+void TestIntakeKiosk::unnamedDataFolderIsToldOnce()
+{
+    const QuietTime quiet(1000);
+    QTemporaryDir kiosks;
+    KioskJob jobA = PhotoJob(1, {1, 1});
+    const QString sentA = MakeKioskUpload(kiosks.path(), "A", {jobA});
+    const QString sentB = MakeKioskUpload(kiosks.path(), "B", {PhotoJob(1, {3})});
+    QString records, incoming, copy;
+    auto told = [&] { return DiagnosisNotes(records).filter("which no order file names"); };
+    {
+        KioskStation station;
+        records = station.Records();
+        incoming = station.Incoming();
+        copy = station.Jobs() + "/xml/O.xml";
+        const QString xml = incoming + "/xml/O.xml";
+        // Kiosk C's order under the same name came first and is listed: its
+        // data folder is named by its copy.
+        const QString sentC = MakeKioskUpload(kiosks.path(), "C", {PhotoJob(1, {1})});
+        for (const QString& strName : QDir(kiosks.path() + "/C").entryList(QDir::Files))
+            QVERIFY(Write(incoming + "/C/" + strName, Read(kiosks.path() + "/C/" + strName)));
+        QVERIFY(Write(xml, Read(sentC)));
+        station.fileArrived(xml, xml);
+        QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{copy}, 10000);
+        const QString copyB = station.Jobs() + "/xml/O_2.xml";
+        for (const QString& strData : {QStringLiteral("A"), QStringLiteral("B")}) {
+            for (const QString& strName : QDir(kiosks.path() + "/" + strData).entryList(QDir::Files))
+                QVERIFY(Write(incoming + "/" + strData + "/" + strName, Read(kiosks.path() + "/" + strData + "/" + strName)));
+            QVERIFY(Write(xml, Read(strData == "A" ? sentA : sentB)));
+        }
+        station.fileArrived(xml, xml);
+        QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == (QStringList{copy, copyB}) && told().size() == 1,
+                                  qPrintable(DiagnosisNotes(records).join("\n")), 10000);
+        QCOMPARE(Profile(copyB, "JobInfo", "Data_Folder"), QString("B"));
+        const QString row = told().first();
+        QVERIFY2(row.contains(incoming + "/A") && row.contains(jobA.pictures[0].strImage) &&
+                     row.contains(jobA.pictures[1].strImage),
+                 qPrintable(row));
+        QVERIFY(!QFileInfo::exists(station.Jobs() + "/A"));
+    }
+    KioskStation station(true);
+    QTRY_VERIFY_WITH_TIMEOUT(station.CopiedOrders().contains(copy.chopped(4) + "_2.xml") && !station.Copy()->isRunning(),
+                             10000);
+    QCOMPARE(told().size(), 1);
+}
+
+// Two order files are compared as the reader reads them: one key per text
+// of a Key element, so a key name split by a comment or a CDATA section is
+// two names, and only the first Key of a name counts.
+void TestIntakeKiosk::orderFilesComparedAsTheReaderReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("keys"); // the second file's keys of Job0
+    QTest::addColumn<bool>("bSame");
+    QTest::newRow("written alike") << QByteArray("<Key data=\"5\">Order_Copy1X</Key><Key data=\"1\">Order_Copy1</Key>")
+                                   << true;
+    QTest::newRow("split by a comment")
+        << QByteArray("<Key data=\"5\">Order_Copy1<!---->X</Key><Key data=\"1\">Order_Copy1</Key>") << false;
+    QTest::newRow("split by CDATA")
+        << QByteArray("<Key data=\"5\">Order_Copy1<![CDATA[X]]></Key><Key data=\"1\">Order_Copy1</Key>") << false;
+}
+
+void TestIntakeKiosk::orderFilesComparedAsTheReaderReadsThem()
+{
+    QFETCH(QByteArray, keys);
+    QFETCH(bool, bSame);
+    QTemporaryDir dir;
+    auto order = [](const QByteArray& job) {
+        return "<?xml version=\"1.0\"?><Kelv><Section Name=\"JobInfo\"><Key data=\"ord\">Data_Folder</Key></Section>"
+               "<Section Name=\"Job0\">" + job + "</Section></Kelv>";
+    };
+    QVERIFY(Write(dir.filePath("a.xml"), order("<Key data=\"5\">Order_Copy1X</Key><Key data=\"1\">Order_Copy1</Key>")));
+    QVERIFY(Write(dir.filePath("b.xml"), order(keys)));
+    QString why;
+    QCOMPARE(SameOrderFile(dir.filePath("a.xml"), dir.filePath("b.xml"), &why), bSame);
+    QCOMPARE(ProfileSnapshot(dir.filePath("a.xml")).Read("Job0", "Order_Copy1") ==
+                 ProfileSnapshot(dir.filePath("b.xml")).Read("Job0", "Order_Copy1"),
+             bSame);
+    if (!bSame)
+        QVERIFY2(why.contains("Job0/Order_Copy1"), qPrintable(why));
+}
+
+// Rows are told once per state of an upload, also across starts: a picture
+// the station cannot take, and a text file named ".jpg" (named "not a
+// picture" at once, the order copied without waiting). A re-send's row
+// names every difference.
+void TestIntakeKiosk::rowsOncePerUploadState()
+{
+    using namespace picturetest;
+    QTemporaryDir kiosk;
+    KioskJob job = PhotoJob(1, {1, 2, 1});
+    job.pictures[1].strImage = "huge.jpg";
+    job.pictures[2].strImage = "text.jpg";
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job});
+    QVERIFY(Write(kiosk.path() + "/ord/huge.jpg",
+                  JpegClaiming(EncodeJpegKind(MakePicture(16, 16, Qt::darkRed), 3, true), 20000, 20000)));
+    QVERIFY(Write(kiosk.path() + "/ord/text.jpg", "this is a text file, and no picture at all"));
+    QString records, copy, incoming;
+    auto cannot = [&](const QString& strName) {
+        return DiagnosisNotes(records).filter("the station cannot take it").filter(strName).size();
+    };
+    {
+        KioskStation station(true);
+        records = station.Records();
+        incoming = station.Incoming();
+        copy = station.Jobs() + "/xml/ord.xml";
+        QVERIFY(!SendDataFolder(kiosk.path(), incoming).isEmpty());
+        QVERIFY(Write(incoming + "/xml/ord.xml", Read(sent)));
+        QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy},
+                                  qPrintable(DiagnosisNotes(records).join("\n")), 20000);
+        QCOMPARE(cannot("huge.jpg"), 1);
+        QCOMPARE(cannot("text.jpg is not a picture"), 1);
+        QCOMPARE(DiagnosisNotes(records).filter("waits for its upload").size(), 0);
+    }
+    {
+        KioskStation station(true);
+        QTRY_VERIFY_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy} && !station.Copy()->isRunning(), 20000);
+        QCOMPARE(cannot("huge.jpg"), 1);
+        QCOMPARE(cannot("text.jpg"), 1);
+        // Sent again: its copies changed and its first picture another.
+        QByteArray corrected = Read(sent);
+        corrected.replace("<Key data=\"2\">Order_Copy2</Key>", "<Key data=\"4\">Order_Copy2</Key>");
+        QVERIFY(Write(incoming + "/ord/" + job.pictures[0].strImage, EncodeJpeg(MakePicture(48, 32, Qt::darkGreen))));
+        QVERIFY(Write(incoming + "/xml/ord.xml", corrected));
+        QTRY_VERIFY2_WITH_TIMEOUT(DiagnosisNotes(records).filter("replaces its copy").size() == 1,
+                                  qPrintable(DiagnosisNotes(records).join("\n")), 20000);
+        const QString row = DiagnosisNotes(records).filter("replaces its copy").first();
+        QVERIFY2(row.contains("Job0/Order_Copy2") && row.contains(job.pictures[0].strImage), qPrintable(row));
+    }
 }
 
 QTEST_MAIN(TestIntakeKiosk)

@@ -11,6 +11,7 @@
 #include "CMonitorThread.h"
 #include "HostilePictures.h"
 #include "IntakeTestSupport.h"
+#include "KioskOrder.h"
 #include "KioskOrders.h"
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
@@ -151,8 +152,13 @@ void TestIntakePhotos::photoInAnOrder()
                               20000);
     QVERIFY2(Read(station.Jobs() + "/ord/" + name) == bytes, "the copy is not the photo as it was sent");
     const QString rows = notes();
+    // A file whose opening is no picture's is named so at once, not waited for.
+    const bool bNoPicture = tessel::intake::ContentIsNoPicture(station.Jobs() + "/ord/" + name);
     if (whole)
         QVERIFY2(!rows.contains("ord.xml"), qPrintable(rows));
+    else if (bNoPicture)
+        QVERIFY2(rows.contains(name + " is not a picture") && !rows.contains("ord.xml waits for its upload"),
+                 qPrintable(rows));
     else
         QVERIFY2(rows.contains("ord.xml waits for its upload") && rows.contains("copied as it stands"),
                  qPrintable(rows));
@@ -168,7 +174,7 @@ void TestIntakePhotos::photoInAnOrder()
     }
     QCOMPARE(pWork->pItemList->GetItemCnt(), 2);
     QCOMPARE(missing.size(), 1);
-    QVERIFY2(missing.first().contains(QStringLiteral("Job0/%1 (not arrived whole)").arg(name)),
+    QVERIFY2(missing.first().contains((bNoPicture ? QStringLiteral("Job0/%1 (not a picture)") : QStringLiteral("Job0/%1 (not arrived whole)")).arg(name)),
              qPrintable(missing.first()));
 }
 

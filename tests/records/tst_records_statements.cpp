@@ -671,6 +671,42 @@ private slots:
         QVERIFY(QFileInfo::exists(journal));
     }
 
+    // A database handed over: what its writers left beside it (an emptied
+    // journal, a write-ahead log of a writer that ended without closing)
+    // goes, and what the log held is in the file.
+    void closedDatabaseLeavesNoSideFiles()
+    {
+        const QString db = FreshRecord("closed.sqlite");
+        {
+            ScopedConnection conn(QString(), db, ConnectionSettings::None);
+            QVERIFY(KeepRollbackJournal(conn.db()));
+            QSqlQuery q(conn.db());
+            QVERIFY(q.exec("INSERT INTO DBVersion (Version) VALUES (5)"));
+        }
+        QVERIFY(QFileInfo::exists(db + "-journal"));
+        QVERIFY(CloseDatabaseFiles(db));
+        QVERIFY(!QFileInfo::exists(db + "-journal"));
+        // The files of a writer in WAL mode, copied while it is open (as a
+        // writer that was killed leaves them).
+        const QString copy = QFileInfo(db).path() + "/closed_wal.sqlite";
+        {
+            ScopedConnection conn(QString(), db, ConnectionSettings::None);
+            QSqlQuery q(conn.db());
+            QVERIFY(q.exec("PRAGMA journal_mode=WAL") && q.next());
+            QCOMPARE(q.value(0).toString(), QString("wal"));
+            QVERIFY(q.exec("PRAGMA wal_autocheckpoint=0"));
+            QVERIFY(q.exec("INSERT INTO DBVersion (Version) VALUES (6)"));
+            for (const char* pszSide : {"", "-wal", "-shm"})
+                QVERIFY(QFile::copy(db + pszSide, copy + pszSide));
+            QVERIFY(q.exec("PRAGMA journal_mode=DELETE"));
+        }
+        QVERIFY(QFileInfo(copy + "-wal").size() > 0);
+        QVERIFY(CloseDatabaseFiles(copy));
+        for (const char* pszSide : {"-journal", "-wal", "-shm"})
+            QVERIFY2(!QFileInfo::exists(copy + pszSide), pszSide);
+        QCOMPARE(fixture::Value(copy, "SELECT count(*) FROM DBVersion WHERE Version IN (5, 6)").toInt(), 2);
+    }
+
     void passwordIsASetting()
     {
         tessel::test::TemporaryPlaces places;

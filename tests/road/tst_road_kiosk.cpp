@@ -8,9 +8,14 @@
 
 #include "C837MiniLab.h"
 #include "CCopyThread.h"
+#include "CKvListItem5.h"
 #include "CKvMonScene5.h"
+#include "ItemPreview.h"
 #include "KVTool5.h"
 #include "KioskOrders.h"
+#include "KvsItemScene.h"
+#include "MinilabWork.h"
+#include "OrderItemRecord.h"
 #include "RoadProgram.h"
 #include "TestSupport.h"
 
@@ -18,6 +23,7 @@
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -124,6 +130,7 @@ private slots:
     void missingPicturesOrderPrintsTheRest();
     void printedOrderIsNotListedAgain_data();
     void printedOrderIsNotListedAgain();
+    void placedPicturesPrintAlikeWhateverTheTiming();
 };
 
 void RoadKioskTest::parsesKiosk()
@@ -632,6 +639,90 @@ void RoadKioskTest::printedOrderIsNotListedAgain()
              qPrintable(second.toJson() + " " + FilesBelow(p.strIncoming).join(",")));
     QCOMPARE(first.iPages, 3);
     QCOMPARE(FilesBelow(p.strIncoming), QStringList());
+}
+
+// Eight alike pictures of a photo order, each naming the kiosk's scene file
+// of its page (left empty, as some kiosks leave it) and its placement: most
+// of the picture's left half. Printed three times before the reading thread
+// made one thumbnail (it is stopped), and once with the first cell drawn
+// beforehand: every unit is the placed half, the same in every run.
+void RoadKioskTest::placedPicturesPrintAlikeWhateverTheTiming()
+{
+    QImage picture(600, 400, QImage::Format_RGB32);
+    picture.fill(QColor(30, 40, 210));
+    {
+        QPainter painter(&picture);
+        painter.fillRect(0, 0, 300, 400, QColor(210, 40, 30));
+    }
+    // Most of the picture's left half, in the 6000 x 4000 pixels of the
+    // kiosk's frame (a drawn cell's frame takes them to 110 x 73.3 pixels:
+    // the same page, 3688 pixels of picture to its width, within the last
+    // bit of a double).
+    const QString strPlacement = QStringLiteral("1;3000;2000;6000;4000;0;300;500;3000;2000;6000;4000");
+    QImage pages[4][8];
+    for (int run = 0; run < 4; ++run) {
+        KioskRoadPlaces p;
+        QVERIFY(p.Prepare());
+        KioskJob job;
+        job.iPaperId = 1;
+        for (int n = 1; n <= 8; ++n) {
+            job.pictures << KioskPicture{QStringLiteral("p%1.jpg").arg(n), 1, QStringLiteral("p%1.kvs").arg(n), false};
+            job.extra << qMakePair(QStringLiteral("SaveKVS%1").arg(n), strPlacement);
+        }
+        MakeKioskUpload(p.strIncoming, "orderP", {job});
+        CKVTool5 tool;
+        for (int n = 1; n <= 8; ++n) {
+            QVERIFY(picture.save(p.strIncoming + QStringLiteral("/orderP/p%1.jpg").arg(n), "JPEG", 95));
+            auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
+            QVERIFY(pScene);
+            pScene->InitialMont(300.0f, 0, 1800, 1200, 0, 0);
+            QCOMPARE(pScene->SaveFile(p.strIncoming + QStringLiteral("/orderP/p%1.kvs").arg(n), true, 1, true, true, 160), 1);
+            tool.ReleaseRZ7Class(&pScene);
+        }
+        RoadOptions options = p.Options({{"SN-1", {"4x6"}}});
+        bool bStopped = false;
+        options.workLoaded = [&](C837MiniLab&, MINILAB_WORK_INFO* pWork) {
+            // Every item as the loader left it, before the reading thread
+            // came to it: the loader's record, no thumbnail.
+            CKvListItem5* pList = pWork->pItemList;
+            pList->StopReadThumb();
+            bStopped = pList->GetItemCnt() == 8;
+            for (int i = 0; bStopped && i < 8; ++i) {
+                AttachOrderItemRecord(pWork, pList, i, 1, 1, QStringLiteral("Job0"),
+                                      QStringLiteral("Order_Copy%1").arg(i + 1), strPlacement, false);
+                pList->SetItemUserData(i, ITEM_UDATA_PLACEMENT_SET, false);
+                pList->SetItemUserData(i, ITEM_UDATA_SCENE_READ, false);
+                pList->ReleaseItemThumb(i);
+                bStopped = pList->GetItemThumbImage(i).isNull();
+            }
+            if (run == 3 && bStopped) {
+                // The first cell as the work dialog draws it.
+                pList->LoadItemThumb(0);
+                auto* pCell = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
+                bStopped = pCell && !RenderItemPreview(pCell, 220, 220, pWork, 0, false, nullptr, -1, QImage()).isNull();
+                tool.ReleaseRZ7Class(&pCell);
+            }
+        };
+        RoadSummary summary;
+        QVERIFY2(RunRoad(options, &summary) == 0, qPrintable(summary.toJson() + " " + summary.lstMessages.join("; ")));
+        QVERIFY2(bStopped, "the items could not be put back as the loader left them");
+        const QStringList folders = Names(p.strJobs + "/clientdata/orderdata", QDir::Dirs);
+        QCOMPARE(folders.size(), 1);
+        for (int i = 0; i < 8; ++i) {
+            auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + "/CKvMonScene5"));
+            QVERIFY(pScene);
+            QCOMPARE(pScene->LoadFile(p.strJobs + "/clientdata/orderdata/" + folders.first() + QStringLiteral("/%1.kvs").arg(i), 0), 1);
+            pages[run][i] = pScene->GetMonImage().convertToFormat(QImage::Format_RGB32);
+            tool.ReleaseRZ7Class(&pScene);
+            const QColor got = MeanColour(pages[run][i]);
+            QVERIFY2(!pages[run][i].isNull() && got.red() > 170 && got.green() < 80 && got.blue() < 80,
+                     qPrintable(QStringLiteral("run %1, picture %2: %3 x %4, mean colour %5, not the placed half")
+                                    .arg(run).arg(i + 1).arg(pages[run][i].width()).arg(pages[run][i].height())
+                                    .arg(got.name())));
+            QVERIFY2(pages[run][i] == pages[0][0],
+                     qPrintable(QStringLiteral("run %1, picture %2 differs from the first").arg(run).arg(i + 1)));
+        }
+    }
 }
 
 QTEST_MAIN(RoadKioskTest)

@@ -277,8 +277,9 @@ void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped_data()
 // The picture's file is shortened between the unit's look at its size and
 // the reading of its bytes, or emptied before the unit: the unit makes no
 // page (and shows no box), its prints are counted so that the job can end,
-// and a row names the picture as one that cannot be read (the work can be
-// sent again once the file is back).
+// and a row names the picture as one that cannot be read, as does the note
+// the operator is told at the job's end (the work can be sent again once the
+// file is back).
 void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped()
 {
     QFETCH(int, iKeepPercent);
@@ -311,6 +312,9 @@ void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped()
     QCOMPARE(unit.iResult, 0);
     QVERIFY(unit.cursor.imgUnit.isNull());
     QCOMPARE(unit.job.iPrinted, 1);
+    // What the operator is told when the job ends.
+    QCOMPARE(unit.job.iNotMade, 1);
+    QCOMPARE(unit.job.lstNotMade, QStringList{strPicture + QStringLiteral(" (4x6, 1 print) cannot be read")});
     QVERIFY(!QFileInfo::exists(QString("%1/clientdata/orderdata/%2/0.kvs").arg(m_pStation->Jobs(), kOrderSN)));
     QCOMPARE(int(QueryRows(m_pStation->RecordDb(), strSql).count(strNote)), iNamed + 1);
 }

@@ -19,6 +19,7 @@
 
 #include <QDeadlineTimer>
 #include <QDialog>
+#include <QMessageBox>
 #include <QDir>
 #include <QPointer>
 #include <QScopeGuard>
@@ -64,8 +65,14 @@ struct ThreadFixture
 {
     QTemporaryDir dir;
     std::unique_ptr<ThreadStation> pStation;
+    // What the station's boxes told ("title: text"), in order.
+    QStringList lstTold;
     // Every question is answered as an operator going on would.
-    tessel::ScopedPromptScript script{[](QDialog* pDialog) { pDialog->accept(); }};
+    tessel::ScopedPromptScript script{[this](QDialog* pDialog) {
+        if (auto* pBox = qobject_cast<QMessageBox*>(pDialog))
+            lstTold << pBox->windowTitle() + QStringLiteral(": ") + pBox->text().trimmed();
+        pDialog->accept();
+    }};
 
     ThreadFixture()
     {
@@ -117,6 +124,8 @@ class ProductionThreadTest : public QObject
 private slots:
     void threadStartsWithItsSlotAndHolds();
     void jobWhoseLastPhotoIsGoneStillFinishes();
+    void printsNotMadeAreTold_data();
+    void printsNotMadeAreTold();
     void cancelledJobEndsWithoutFolder();
     void reloadCarriesQueuedJobsOver();
     void templateWorkSavesItsPages();
@@ -168,6 +177,83 @@ void ProductionThreadTest::jobWhoseLastPhotoIsGoneStillFinishes()
                       .arg(kSystemCodePrintsSkipped));
     QCOMPARE(notes.size(), 1);
     QVERIFY2(notes.first().contains(QStringLiteral("c.jpg")), qPrintable(notes.first()));
+}
+
+void ProductionThreadTest::printsNotMadeAreTold_data()
+{
+    // The photos by what happens to each after the load ("" whole, "cut"
+    // no longer a picture, "deleted"); the prints not made.
+    QTest::addColumn<QStringList>("fates");
+    QTest::newRow("last photo cut") << QStringList{"", "", "cut"};
+    QTest::newRow("last photo deleted") << QStringList{"", "", "deleted"};
+    QTest::newRow("middle photo deleted") << QStringList{"", "deleted", ""};
+    QTest::newRow("two of three") << QStringList{"cut", "", "deleted"};
+    QTest::newRow("every photo") << QStringList{"deleted", "cut"};
+    QTest::newRow("every print made") << QStringList{"", ""};
+}
+
+// A job whose photos can no longer be read at their print: the job ends (its
+// prints counted, its marker written) with its order folder handed over as
+// the database alone, and the operator is told once, as the job ends, in the
+// station's box: the order, each photo with its size and prints, and why.
+void ProductionThreadTest::printsNotMadeAreTold()
+{
+    QFETCH(QStringList, fates);
+    ThreadFixture f;
+    QStringList lstPhotos;
+    for (int i = 0; i < fates.size(); ++i)
+        lstPhotos << f.Photo(QStringLiteral("p%1.jpg").arg(i));
+    MINILAB_WORK_INFO* pWork = f.Load(lstPhotos);
+    QVERIFY(pWork);
+    QStringList lstExpected; // the photos' lines
+    QStringList lstSaved;    // the order folder's files
+    int iNotMade = 0;
+    for (int i = 0; i < fates.size(); ++i) {
+        if (fates.at(i) == QLatin1String("cut")) {
+            QVERIFY(tessel::test::WriteBytes(lstPhotos.at(i), QByteArray("gone")));
+            lstExpected << lstPhotos.at(i) + QStringLiteral(" (4x6, 1 print) cannot be read");
+        } else if (fates.at(i) == QLatin1String("deleted")) {
+            QVERIFY(QFile::remove(lstPhotos.at(i)));
+            lstExpected << lstPhotos.at(i) + QStringLiteral(" (4x6, 1 print) is gone");
+        } else {
+            lstSaved << QStringLiteral("%1.kvs").arg(i);
+            continue;
+        }
+        ++iNotMade;
+    }
+    // What the station told at its start (a small screen) is not the job's.
+    QCoreApplication::processEvents();
+    f.lstTold.clear();
+    f.pStation->priorityPrint(false, pWork);
+    QTRY_VERIFY_WITH_TIMEOUT(f.Ended(), 60000);
+    const QStringList folders = f.OrderFolders();
+    QCOMPARE(folders.size(), 1);
+    const QString strSN = folders.first();
+    QVERIFY(f.Finished(strSN));
+    QCOMPARE(QueryRows(f.Database(strSN), QStringLiteral("SELECT Quantity, RealQuantity FROM ServiceTable")),
+             QStringList{QStringLiteral("%1|%2").arg(fates.size()).arg(fates.size() - iNotMade)});
+    // The database and the pages, nothing of the writers beside them.
+    QCOMPARE(QDir(QFileInfo(f.Database(strSN)).path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             QStringList(lstSaved) << QStringLiteral("ClientRecord.sqlite"));
+    // The diagnosis rows stay as they were: one for each photo.
+    QCOMPARE(QueryRows(f.pStation->DataFolder() + QStringLiteral("/Record.sqlite"),
+                       QStringLiteral("SELECT COUNT(*) FROM System_Diagnosis_Table WHERE SystemCodeId = %1")
+                           .arg(kSystemCodePrintsSkipped)),
+             QStringList{QString::number(iNotMade)});
+    if (iNotMade == 0) {
+        QCoreApplication::processEvents();
+        QVERIFY2(f.lstTold.isEmpty(), qPrintable(f.lstTold.join(QLatin1String(" | "))));
+        return;
+    }
+    const QString strHead = iNotMade == 1
+                                ? QStringLiteral("Warning: 1 print of order %1 was not made:").arg(strSN)
+                                : QStringLiteral("Warning: %1 prints of order %2 were not made:").arg(iNotMade).arg(strSN);
+    const QString strTold = strHead + QLatin1Char('\n') + lstExpected.join(QLatin1Char('\n')) +
+                            (iNotMade == 1 ? QStringLiteral("\nPrint it again once its photo can be read.")
+                                           : QStringLiteral("\nPrint them again once their photos can be read."));
+    QTRY_VERIFY_WITH_TIMEOUT(!f.lstTold.isEmpty(), 10000);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.lstTold.join(QLatin1String(" | ")), strTold);
 }
 
 void ProductionThreadTest::cancelledJobEndsWithoutFolder()

@@ -564,7 +564,9 @@ void PrintRoadShellTest::imageChecks_data()
     QTest::newRow("folder with sub-folders")
         << QStringList{"top/"} << true << 2
         << QStringList{"top/my.photo.jpg", "top/photo.JPG", "top/photo.jpg", "top/sub/deep.jpg"};
-    QTest::newRow("missing path") << QStringList{"top/none.jpg", "top/a.jpg"} << false << 1 << QStringList{};
+    // A chosen photo deleted since it was chosen is named so.
+    QTest::newRow("missing path") << QStringList{"top/none.jpg", "top/a.jpg"} << false << 1
+                                  << QStringList{"top/none.jpg - it is gone"};
 }
 
 void PrintRoadShellTest::imageChecks()

@@ -126,6 +126,27 @@ inline QString WriteSceneFile(const QString& strPath, QSize page, const QImage& 
     return r == 1 ? strPath : QString();
 }
 
+// The frame pictures of a frame template beside its scene file, as the
+// template folders hold them: "print/<name>.png" of the page's size and
+// "small/<name>.png" a quarter of it, a coloured border around a clear
+// window. False when one could not be written.
+inline bool WriteFramePictures(const QString& strTemplate, QSize page, QColor border = QColor(200, 30, 90))
+{
+    const QFileInfo info(strTemplate);
+    QImage frame(page, QImage::Format_ARGB32);
+    frame.fill(border);
+    {
+        QPainter painter(&frame);
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        const int b = std::min(page.width(), page.height()) / 9;
+        painter.fillRect(QRect(b, b, page.width() - 2 * b, page.height() - 2 * b), Qt::transparent);
+    }
+    const QString strName = info.completeBaseName() + QStringLiteral(".png");
+    return QDir().mkpath(info.path() + QStringLiteral("/print")) && QDir().mkpath(info.path() + QStringLiteral("/small")) &&
+           frame.save(info.path() + QStringLiteral("/print/") + strName) &&
+           frame.scaled(page / 4).save(info.path() + QStringLiteral("/small/") + strName);
+}
+
 template <class T = QWidget>
 T* W(QObject* pDialog, const char* name)
 {

@@ -100,13 +100,15 @@ void Invoke(CKVWorkImageDlg5* d, const char* slot)
 }
 
 // An own record with a frame of class 0 stored for the 220 box and a
-// stored position, so that moves change nothing but the frame.
+// stored position, so that moves change nothing but the frame. The
+// position fills the box (the photo is shown zoomed so far), so that the
+// box's edges are the photo's.
 MINILAB_IMAGE_INFO* FramedRecord(Station& s, int i, QRectF frame, int iBox = 220)
 {
     MINILAB_IMAGE_INFO* p = s.MakeRecord(i);
     CropRect(*p, 0) = frame;
     p->szDownScale = QSize(iBox, iBox);
-    p->stImageRegion[0] = {iBox / 2.0, iBox / 2.0, double(iBox), iBox * 0.75, 0.0f};
+    p->stImageRegion[0] = {iBox / 2.0, iBox / 2.0, iBox * 4.0 / 3.0, double(iBox), 0.0f};
     return p;
 }
 
@@ -203,6 +205,8 @@ private slots:
     void dragOnThePool();
     void dragRefusals_data();
     void dragRefusals();
+    void framesStayOnThePhoto_data();
+    void framesStayOnThePhoto();
     void quarterTurns_data();
     void quarterTurns();
     void rotateFirstRecordAndShrink();
@@ -487,6 +491,112 @@ void TestWorkDialogActions::dragRefusals()
     QCOMPARE(d->MoveItem(), -1);
     Move(d, pos + QPointF(5, 5));
     QCOMPARE(p->rc4x6, QRectF(10, 20, 100, 80));
+}
+
+// ---- The frame on the photo -----------------------------------------------------
+
+void TestWorkDialogActions::framesStayOnThePhoto_data()
+{
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<int>("sizeClass");
+    const QList<QPair<const char*, QSize>> shapes = {{"3:2", {600, 400}},  {"2:3", {400, 600}},
+                                                     {"4:3", {600, 450}},  {"16:9", {640, 360}},
+                                                     {"3:1", {900, 300}},  {"square", {500, 500}}};
+    const QList<QPair<const char*, int>> sizes = {{"4x6", 0}, {"6x8", 2}, {"6x9", 3}};
+    for (const auto& shape : shapes)
+        for (const auto& size : sizes)
+            QTest::newRow(qPrintable(QStringLiteral("%1 at %2").arg(QLatin1String(shape.first), QLatin1String(size.first))))
+                << shape.second << size.second;
+}
+
+// A cell's frame dragged far to each edge and corner, moved with the move
+// buttons to each end, zoomed in and out and turned: its printed part (the
+// frame's width at its page's proportions) never leaves the photo, and a
+// drag or a run of moves stops at the photo's edge, not before.
+void TestWorkDialogActions::framesStayOnThePhoto()
+{
+    QFETCH(QSize, photo);
+    QFETCH(int, sizeClass);
+    const QSize page = sizeClass == 0 ? QSize(1844, 1240) : sizeClass == 2 ? QSize(2434, 1844) : QSize(2740, 1844);
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({photo}, 1, 0x0d, 1);
+    pWork->pItemList->LoadItemThumb(0);
+    CKVWorkImageDlg5* d = s.Open();
+    d->SizeGroups().at(0)->button(sizeClass)->setChecked(true);
+    Select(pWork, {0});
+    auto printed = [&](const QRectF& f) {
+        const double h = f.width() > f.height() ? f.width() * page.height() / page.width()
+                                                : f.width() * page.width() / page.height();
+        return QRectF(f.topLeft(), QSizeF(f.width(), h));
+    };
+    auto photoArea = [&](const MINILAB_IMAGE_REGION& r) {
+        const bool bSide = std::fmod(std::abs(double(r.fAngle)), 180.0) == 90.0;
+        const double w = bSide ? r.dHeight : r.dWidth;
+        const double h = bSide ? r.dWidth : r.dHeight;
+        return QRectF(r.dCenterX - w / 2, r.dCenterY - h / 2, w, h).intersected(QRectF(0, 0, 220, 220));
+    };
+    // A drag stops on the edge; a run of moves within half a unit of the
+    // right or bottom edge, where the button's rounded test turns it off.
+    // (An edge of the photo inside the box is kept a two-thousandth of the
+    // box away.)
+    auto check = [&](const QString& strWhat, QPointF way, double dFar = 0.11 + 1e-6) {
+        const MINILAB_IMAGE_INFO* p = RecordOf(pWork, 0);
+        QVERIFY2(p, qPrintable(strWhat));
+        const QRectF part = printed(CropRect(*p, sizeClass));
+        const QRectF area = photoArea(p->stImageRegion[sizeClass]);
+        const QString strPlace = QStringLiteral("%1: frame %2 %3 %4 x %5, photo %6 %7 %8 x %9")
+                                     .arg(strWhat).arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())
+                                     .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height());
+        QVERIFY2(!area.isEmpty() && area.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(part), qPrintable(strPlace));
+        // At the edge it was taken to.
+        if (way.x() < 0)
+            QVERIFY2(part.left() - area.left() < 0.11 + 1e-6, qPrintable(strPlace));
+        if (way.x() > 0)
+            QVERIFY2(area.right() - part.right() < dFar, qPrintable(strPlace));
+        if (way.y() < 0)
+            QVERIFY2(part.top() - area.top() < 0.11 + 1e-6, qPrintable(strPlace));
+        if (way.y() > 0)
+            QVERIFY2(area.bottom() - part.bottom() < dFar, qPrintable(strPlace));
+    };
+    const QPointF ways[8] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (int turn = 0; turn < 2; ++turn) {
+        const QString strTurn = turn ? QStringLiteral("turned, ") : QString();
+        // Smaller first, so that the frame can move every way.
+        for (int n = 0; n < 20; ++n)
+            Invoke(d, "OnZoomInBtnClick");
+        for (const QPointF& way : ways) {
+            const MINILAB_IMAGE_INFO* p = RecordOf(pWork, 0);
+            const QPointF centre = p ? CropRect(*p, sizeClass).center() : QPointF(110, 110);
+            Press(d, 0, centre);
+            QCOMPARE(d->MoveItem(), 0);
+            for (int n = 1; n <= 3; ++n)
+                Move(d, centre + way * (200.0 * n));
+            check(strTurn + QStringLiteral("dragged %1, %2").arg(way.x()).arg(way.y()), way);
+            // And back past the other side with the move buttons.
+            EnableMoveButtons(d);
+            const char* moves[4] = {"OnMoveRightBtn", "OnMoveLeftBtn", "OnMoveDownBtn", "OnMoveUpBtn"};
+            QPointF back;
+            if (way.x() != 0) {
+                for (int n = 0; n < 200; ++n)
+                    Invoke(d, moves[way.x() < 0 ? 0 : 1]);
+                back.setX(-way.x());
+            }
+            if (way.y() != 0) {
+                for (int n = 0; n < 200; ++n)
+                    Invoke(d, moves[way.y() < 0 ? 2 : 3]);
+                back.setY(-way.y());
+            }
+            check(strTurn + QStringLiteral("moved back %1, %2").arg(back.x()).arg(back.y()), back, 0.61 + 1e-6);
+        }
+        // Zoom Out as far as it goes.
+        for (int n = 0; n < 60; ++n) {
+            EnableMoveButtons(d);
+            Invoke(d, "OnZoomOutBtClick");
+        }
+        check(strTurn + QStringLiteral("zoomed out"), QPointF());
+        Invoke(d, "OnRotateRightBtnClick");
+        check(QStringLiteral("turned"), QPointF());
+    }
 }
 
 // ---- Turns and zoom ------------------------------------------------------------------

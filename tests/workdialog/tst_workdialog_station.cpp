@@ -511,8 +511,10 @@ void TestWorkDialogStation::kioskCellsOfALoadedOrder()
         const int top = int(std::floor(drawn.top() + 0.5));
         const int left = int(std::floor(drawn.left() + 0.5));
         const int bottom = int(std::floor(drawn.bottom() - 0.5));
-        QVERIFY2(RowHasColour(cell, top, left + 6, left + 24, e.frame),
-                 qPrintable(strWhere + ": top"));
+        // (Along the middle of the top: a picture too small for its print
+        // has the poor-resolution mark in the cell's top left corner.)
+        const int middle = int(drawn.center().x());
+        QVERIFY2(RowHasColour(cell, top, middle - 9, middle + 9, e.frame), qPrintable(strWhere + ": top"));
         QVERIFY2(RowHasColour(cell, bottom, left + 6, left + 24, e.frame),
                  qPrintable(strWhere + ": bottom"));
         // No veil: between the preview's edge and the frame the preview
@@ -725,6 +727,7 @@ void TestWorkDialogStation::addPictureWithAnotherTemplate()
         strFirst = WriteSceneFile(strFolder + "first.kvs", QSize(1800, 1200), paper, 90);
         paper.fill(Qt::cyan);
         strSecond = WriteSceneFile(strFolder + "second.kvs", QSize(1200, 1800), paper, 90);
+        QVERIFY(WriteFramePictures(strFirst, QSize(1800, 1200)) && WriteFramePictures(strSecond, QSize(1200, 1800)));
         const QString strDb = strData + "/Setting.sqlite";
         QFile::copy(tessel::ProgramFolder() + "/Setting_Default.sqlite", strDb);
         QFile(strDb).setPermissions(QFile::ReadOwner | QFile::WriteOwner);

@@ -15,7 +15,8 @@
 //          --check Object=0|1  --click Object  --focus-out Object
 //          --answer Yes|No|Ok|Hold   (answers for the next boxes, in order)
 //
-// Without steps the dialog runs for a person.
+// Without steps the dialog runs for a person, who answers its boxes; they
+// are listed all the same.
 
 #include "CKVIDCtr5.h"
 #include "CKvMonScene5.h"
@@ -486,6 +487,27 @@ int main(int argc, char* argv[])
                 QObject::connect(pDialog, &QDialog::finished, &loop, &QEventLoop::quit);
                 loop.exec();
             }
+        });
+    } else {
+        // A person answers every box; each is still listed, as it is shown.
+        tessel::SetMessageRecorder([&](tessel::MessageKind kind, const QString& strTitle, const QString& strText) {
+            addBox(strText);
+            // Shown once the sink's lock is let go, in the GUI thread.
+            QMetaObject::invokeMethod(
+                qApp,
+                [kind, strTitle, strText] {
+                    QMessageBox box(kind == tessel::MessageKind::Critical  ? QMessageBox::Critical
+                                    : kind == tessel::MessageKind::Warning ? QMessageBox::Warning
+                                                                           : QMessageBox::Information,
+                                    strTitle, strText, QMessageBox::Ok);
+                    box.exec();
+                },
+                Qt::QueuedConnection);
+        });
+        tessel::SetPromptScript([&](QDialog* pDialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(pDialog))
+                addBox(box->text());
+            pDialog->exec();
         });
     }
 

@@ -2,6 +2,8 @@
 // program folder at build time:
 //   logo.png, logo_large.png                        the start screen's logo
 //   Template/Frame/P4x6/Season/seasons_4603.kvs     the default fun (frame) template
+//   Template/Frame/P4x6/Season/print/seasons_4603.png  its frame as printed over the photo
+//   Template/Frame/P4x6/Season/small/seasons_4603.png  the same frame for the cells and the edit view
 //   Template/ID/P4x6/US/35x53mm/35x53_1x4.kvs       the default ID-photo sheet
 // The templates are scene files made with the station's own scene plug-in.
 //
@@ -23,6 +25,7 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -61,44 +64,70 @@ QImage DrawLogo(int w, int h)
 }
 
 // The frame template's picture: a 4x6 page with a border of autumn leaves
-// (ellipses) around an empty middle.
+// (ellipses) around a clear window, in which the photo shows. The border
+// is a ninth of the page's height wide on every side.
 QImage DrawSeasonFrame(int w, int h)
 {
-    QImage image(w, h, QImage::Format_RGB32);
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
     image.fill(QColor(252, 246, 232));
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const int iBorder = h / 9;
     const QColor leaves[] = {QColor(196, 86, 28), QColor(230, 150, 40), QColor(150, 50, 30), QColor(120, 140, 40)};
     int n = 0;
-    for (int x = 0; x < w; x += iBorder / 2) {
-        for (int y : {iBorder / 2, h - iBorder / 2}) {
-            p.save();
-            p.translate(x + iBorder / 4, y);
-            p.rotate((n * 37) % 180);
-            p.setBrush(leaves[n % 4]);
-            p.setPen(Qt::NoPen);
-            p.drawEllipse(QPointF(0, 0), iBorder * 0.45, iBorder * 0.22);
-            p.restore();
-            ++n;
-        }
-    }
-    for (int y = iBorder; y < h - iBorder; y += iBorder / 2) {
-        for (int x : {iBorder / 2, w - iBorder / 2}) {
-            p.save();
-            p.translate(x, y + iBorder / 4);
-            p.rotate((n * 53) % 180);
-            p.setBrush(leaves[n % 4]);
-            p.setPen(Qt::NoPen);
-            p.drawEllipse(QPointF(0, 0), iBorder * 0.45, iBorder * 0.22);
-            p.restore();
-            ++n;
-        }
-    }
-    p.setPen(QPen(QColor(150, 80, 30), 4));
-    p.setBrush(Qt::white);
-    p.drawRect(QRect(iBorder, iBorder, w - 2 * iBorder, h - 2 * iBorder));
+    auto leaf = [&](double x, double y, int iTurn) {
+        p.save();
+        p.translate(x, y);
+        p.rotate((n * iTurn) % 180);
+        p.setBrush(leaves[n % 4]);
+        p.setPen(Qt::NoPen);
+        p.drawEllipse(QPointF(0, 0), iBorder * 0.45, iBorder * 0.22);
+        p.restore();
+        ++n;
+    };
+    for (int x = 0; x < w; x += iBorder / 2)
+        for (int y : {iBorder / 2, h - iBorder / 2})
+            leaf(x + iBorder / 4, y, 37);
+    for (int y = iBorder; y < h - iBorder; y += iBorder / 2)
+        for (int x : {iBorder / 2, w - iBorder / 2})
+            leaf(x, y + iBorder / 4, 53);
+    // The window: cleared, then outlined inside the border.
+    const QRect window(iBorder, iBorder, w - 2 * iBorder, h - 2 * iBorder);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.fillRect(window, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    const int iLine = std::max(2, h / 300);
+    p.setPen(QPen(QColor(150, 80, 30), iLine));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(window.adjusted(-iLine / 2, -iLine / 2, iLine / 2, iLine / 2));
+    p.end();
     return image;
+}
+
+// The template's own page (what the template chooser previews): the frame
+// on white paper.
+QImage OnPaper(const QImage& frame)
+{
+    QImage page(frame.size(), QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter p(&page);
+    p.drawImage(0, 0, frame);
+    return page;
+}
+
+// A frame template's pictures beside its scene file: "print/<name>.png",
+// the frame at the size of its print, and "small/<name>.png", the same at a
+// quarter for the screens.
+bool SaveFramePictures(const QString& strTemplate, const QImage& frame)
+{
+    const QFileInfo info(strTemplate);
+    const QString strFolder = info.absolutePath();
+    const QString strName = info.completeBaseName() + QStringLiteral(".png");
+    const QImage small = frame.scaled(frame.width() / 4, frame.height() / 4, Qt::IgnoreAspectRatio,
+                                      Qt::SmoothTransformation);
+    return QDir().mkpath(strFolder + QStringLiteral("/print")) && QDir().mkpath(strFolder + QStringLiteral("/small")) &&
+           frame.save(strFolder + QStringLiteral("/print/") + strName) &&
+           small.save(strFolder + QStringLiteral("/small/") + strName);
 }
 
 // The default ID sheet: a real ID layout, made by the ID layout creator's
@@ -142,7 +171,9 @@ bool SaveScene(const QString& strPluginFolder, const QString& strFile, const QIm
     QImage copy = picture;
     pScene->CreateImageFromQImage(nullptr, &copy, 4, 0, 0, 0, 0x3F, QStringLiteral("Template"), 0);
     QDir().mkpath(QFileInfo(strFile).absolutePath());
-    const int r = pScene->SaveFile(strFile, true, 0, true, false, 160);
+    // The thumbnail is the rendered page (what the template chooser and the
+    // photo picker preview), not the map of photo windows.
+    const int r = pScene->SaveFile(strFile, true, 1, true, false, 160);
     tool.ReleaseRZ7Class(&pScene);
     return r == 1;
 }
@@ -176,9 +207,11 @@ int main(int argc, char** argv)
     const QString strFolder = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
     bool bOk = DrawLogo(364, 50).save(strFolder + QStringLiteral("/logo.png"));
     bOk = DrawLogo(540, 74).save(strFolder + QStringLiteral("/logo_large.png")) && bOk;
-    bOk = SaveScene(strFolder, strFolder + QStringLiteral("/Template/Frame/P4x6/Season/seasons_4603.kvs"),
-                    DrawSeasonFrame(1800, 1200)) &&
-          bOk;
+    // The fun template's page is 1800 x 1200; its frame is printed over a
+    // 4x6 photo page (1844 x 1240) and shown over the cells' pictures.
+    const QString strSeason = strFolder + QStringLiteral("/Template/Frame/P4x6/Season/seasons_4603.kvs");
+    bOk = SaveScene(strFolder, strSeason, OnPaper(DrawSeasonFrame(1800, 1200))) && bOk;
+    bOk = SaveFramePictures(strSeason, DrawSeasonFrame(1844, 1240)) && bOk;
     bOk = SaveIDSheet(strFolder, strFolder + QStringLiteral("/Template/ID/P4x6/US/35x53mm/35x53_1x4.kvs")) && bOk;
     bOk = bOk && !bBoxShown;
     if (!bOk)

@@ -34,3 +34,7 @@ convert -size 480x480 xc:none -fill none -stroke '#d01818c0' -strokewidth 14 \
   -draw 'line 300,240 330,240' -draw 'line 330,240 330,275' -draw 'line 330,275 300,275' \
   -draw 'line 385,205 355,205' -draw 'line 355,205 355,240' -draw 'line 355,240 385,240' \
   -draw 'line 385,240 385,275' -draw 'line 385,275 355,275' "$out/pass.PNG"
+# The low-resolution warning shown over the view, the pool's poor-resolution
+# mark at a larger size: a red triangle with a white exclamation mark.
+convert -size 40x36 xc:none -fill '#e62828' -stroke none -draw 'polygon 20,1 39,35 1,35' \
+  -fill white -draw 'roundrectangle 18,11 22,25 2,2' -draw 'circle 20,30 20,28' "$out/lowres.png"

@@ -142,7 +142,7 @@ bool CreateDlg::SaveIDScene()
     if (result != idlayout::BuildResult::Written) {
         // A missing scene library has shown the framework's own box.
         if (result != idlayout::BuildResult::SceneMissing)
-            ShowWarning(m_strMsgSaveFailed);
+            ShowWarning(m_strMsgSaveFailed + QLatin1Char('\n') + idlayout::WriteFailureReason(result, strPath));
         return false;
     }
 

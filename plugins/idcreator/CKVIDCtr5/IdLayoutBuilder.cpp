@@ -4,6 +4,7 @@
 #include "IdLayoutRules.h"
 #include "KVTool5.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -96,6 +97,46 @@ bool DescribePaper(unsigned char bPrinterType, unsigned char bPaperSize, bool bo
         pLayout->iID1AreaHeight = pLayout->iID2AreaHeight = paper.iHeight;
     }
     return true;
+}
+
+QString WriteFailureReason(BuildResult result, const QString& strFile)
+{
+    switch (result) {
+    case BuildResult::Written:
+    case BuildResult::SceneMissing:
+        return {};
+    case BuildResult::PlacementFailed:
+        return QStringLiteral("Not every photo of the layout fits on the paper.");
+    case BuildResult::WriteFailed:
+        break;
+    }
+    const QFileInfo file(strFile);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.exists()) {
+        // The nearest part of the path that exists tells whether a file
+        // stands where a folder is named.
+        QFileInfo part(folder.absolutePath());
+        while (!part.exists() && !part.isRoot() && part.absoluteFilePath() != part.absolutePath())
+            part = QFileInfo(part.absolutePath());
+        if (part.exists() && !part.isDir())
+            return QStringLiteral("The folder %1 cannot be there: %2 is a file.")
+                .arg(QDir::toNativeSeparators(folder.filePath()), QDir::toNativeSeparators(part.filePath()));
+        return QStringLiteral("The folder %1 does not exist.").arg(QDir::toNativeSeparators(folder.filePath()));
+    }
+    if (!folder.isDir())
+        return QStringLiteral("%1 is not a folder.").arg(QDir::toNativeSeparators(folder.filePath()));
+    if (!folder.isWritable())
+        return QStringLiteral("There is no right to write in the folder %1.")
+            .arg(QDir::toNativeSeparators(folder.filePath()));
+    for (const QFileInfo& target : {file, QFileInfo(TemporaryLayoutFile(strFile))})
+        if (target.isDir())
+            return QStringLiteral("A folder stands where the file is written: %1.")
+                .arg(QDir::toNativeSeparators(target.filePath()));
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("The file %1 cannot be replaced: there is no right to write it.")
+            .arg(QDir::toNativeSeparators(file.filePath()));
+    return QStringLiteral("The file %1 could not be written whole (is the disk full?).")
+        .arg(QDir::toNativeSeparators(file.filePath()));
 }
 
 BuildResult WriteLayoutFile(const LayoutDescription& layout, const QString& strFile)

@@ -53,6 +53,12 @@ enum class BuildResult { Written, SceneMissing, PlacementFailed, WriteFailed };
 // behind on failure; an existing file stays as it was.
 BuildResult WriteLayoutFile(const LayoutDescription& layout, const QString& strFile);
 
+// Why a write of strFile failed with result, in the operator's words:
+// the photos that do not fit, a folder that does not exist, one without the
+// right to write, a file that cannot be replaced, or a write that did not
+// complete (a full disk). Empty for Written and SceneMissing.
+QString WriteFailureReason(BuildResult result, const QString& strFile);
+
 // The temporary file a write of strFile goes through.
 QString TemporaryLayoutFile(const QString& strFile);
 

@@ -1,5 +1,6 @@
 #include "FtpServer.h"
 #include "KVFtpServer.h"
+#include "StationFolderNames.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -175,6 +176,9 @@ FtpServer::~FtpServer()
         s->Abort();
         delete s;
     }
+    // Sessions that ended and wait for their deletion go now, while the
+    // claims they let go of are still here.
+    qDeleteAll(findChildren<FtpSession*>(Qt::FindDirectChildrenOnly));
     if (m_pServer)
         m_pServer->close();
 }
@@ -229,7 +233,28 @@ bool FtpServer::ClaimWriter(const QString& strReal, FtpSession* pSession)
     return true;
 }
 
-void FtpServer::ReleaseWriter(const QString& strReal) { m_writers.remove(strReal); }
+void FtpServer::ReleaseWriter(const QString& strReal, const FtpSession* pSession)
+{
+    // Only the session's own claim: one that another session has taken over
+    // since is that session's.
+    const auto it = m_writers.find(strReal);
+    if (it != m_writers.end() && it.value() == pSession)
+        m_writers.erase(it);
+}
+
+int FtpServer::ReleaseWritersOf(const FtpSession* pSession)
+{
+    int n = 0;
+    for (auto it = m_writers.begin(); it != m_writers.end();) {
+        if (it.value() == pSession) {
+            it = m_writers.erase(it);
+            ++n;
+        } else {
+            ++it;
+        }
+    }
+    return n;
+}
 
 bool FtpServer::MayLogIn(const FtpSession* pSession) const
 {
@@ -384,6 +409,10 @@ FtpSession::~FtpSession()
     DropData();
     CloseFd(m_pipe[0]);
     CloseFd(m_pipe[1]);
+    // Every claim has been let go by now; one left over would name a
+    // session that no longer exists.
+    if (m_pServer->ReleaseWritersOf(this) > 0)
+        qWarning("KVFtpServer: a session ended with a file still claimed");
 }
 
 void FtpSession::Abort()
@@ -550,6 +579,15 @@ void FtpSession::Execute(const QByteArray& cmd, const QString& arg)
 {
     if (cmd != "RNTO" && cmd != "RNFR")
         m_bRenamePending = false;
+    // A restart marker belongs to the next transfer command (the commands
+    // that open its data connection may come in between); a new log-in
+    // drops it.
+    qint64 iRestartAt = -1;
+    if (cmd == "STOR" || cmd == "APPE" || cmd == "RETR" || cmd == "LIST" || cmd == "NLST" || cmd == "USER" ||
+        cmd == "PASS" || cmd == "REIN") {
+        iRestartAt = m_iRestartAt;
+        m_iRestartAt = -1;
+    }
 
     if (cmd == "USER")
         return CmdUser(arg);
@@ -569,6 +607,7 @@ void FtpSession::Execute(const QByteArray& cmd, const QString& arg)
         Reply(" EPSV");
         Reply(" MDTM");
         Reply(" PASV");
+        Reply(" REST STREAM");
         Reply(" SIZE");
         Reply(" UTF8");
         Reply("211 End");
@@ -608,10 +647,12 @@ void FtpSession::Execute(const QByteArray& cmd, const QString& arg)
         return CmdPasv(true, arg);
     if (cmd == "PORT" || cmd == "EPRT")
         return Reply(502, QStringLiteral("Active mode is not supported; use PASV or EPSV."));
+    if (cmd == "REST")
+        return CmdRest(arg);
     if (cmd == "STOR")
-        return CmdStore(arg, false);
+        return CmdStore(arg, false, iRestartAt);
     if (cmd == "APPE")
-        return CmdStore(arg, true);
+        return CmdStore(arg, true, -1); // appends at the end whatever a marker says
     if (cmd == "LIST")
         return CmdList(arg, false);
     if (cmd == "NLST")
@@ -708,6 +749,8 @@ void FtpSession::CmdRmd(const QString& arg)
     if (!m_config.mayWrite)
         return Reply(550, QStringLiteral("Permission denied."));
     QString v, real;
+    if (!arg.isEmpty() && Resolve(arg, &v, &real) && IsStationEntry(real))
+        return RefuseStationEntry(real);
     if (arg.isEmpty() || !Resolve(arg, &v, &real) || v == QLatin1String("/") || !ExistingInside(real) ||
         QFileInfo(real).isSymLink() || !QFileInfo(real).isDir() || !QDir().rmdir(real))
         return Reply(550, QStringLiteral("Remove directory operation failed."));
@@ -741,7 +784,21 @@ void FtpSession::CmdPasv(bool bExtended, const QString& arg)
     OpenPassive(bExtended);
 }
 
-void FtpSession::CmdStore(const QString& arg, bool bAppend)
+void FtpSession::CmdRest(const QString& arg)
+{
+    // Stream mode: the marker is the number of bytes of the file that the
+    // transfer leaves as they are.
+    const QString a = arg.trimmed();
+    bool ok = !a.isEmpty() && a.size() <= 18;
+    for (const QChar c : a)
+        ok = ok && c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    if (!ok)
+        return Reply(501, QStringLiteral("REST takes a byte count."));
+    m_iRestartAt = a.toLongLong();
+    Reply(350, QStringLiteral("Restarting at %1. Send STOR to go on from there.").arg(m_iRestartAt));
+}
+
+void FtpSession::CmdStore(const QString& arg, bool bAppend, qint64 iRestartAt)
 {
     if (!m_config.mayWrite)
         return Reply(550, QStringLiteral("Permission denied."));
@@ -755,17 +812,26 @@ void FtpSession::CmdStore(const QString& arg, bool bAppend)
     const QString name = real.mid(real.lastIndexOf(QLatin1Char('/')) + 1);
     if (FtpServer::IsUploadTemporary(name))
         return Reply(553, QStringLiteral("Could not create file."));
+    if (IsStationEntry(real))
+        return RefuseStationEntry(real);
     // One writer per file: a second one would lose an append or replace a
     // file while it is being appended to.
     QString writer, folder;
     bool exists = false;
     if (!StoreTarget(real, &writer, &folder, &exists))
         return Reply(553, QStringLiteral("Could not create file."));
+    // A restarted upload goes on at the end of what the file holds: the
+    // marker must be its size (what SIZE answers), and it is written in
+    // place like an append, which a failed transfer leaves as it was. A
+    // marker of 0 is a whole upload.
+    const bool bResume = iRestartAt > 0;
+    if (bResume && !exists)
+        return Reply(554, QStringLiteral("Restart at %1: there is no file to go on with.").arg(iRestartAt));
     if (!m_pServer->ClaimWriter(writer, this))
         return Reply(450, QStringLiteral("The file is being written by another session; try again later."));
     m_strWriter = writer;
 
-    if (bAppend && exists) {
+    if ((bAppend || bResume) && exists) {
         // In place, at the end of the file: nothing is copied. Its folder is
         // held too, so that an append answered and then taken back finds
         // the file by its name once the file itself is closed.
@@ -779,6 +845,13 @@ void FtpSession::CmdStore(const QString& arg, bool bAppend)
         if (m_iFileFd < 0 || ::fstat(m_iFileFd, &st) != 0 || !S_ISREG(st.st_mode)) {
             DiscardUpload();
             return Reply(553, QStringLiteral("Could not open the file."));
+        }
+        if (bResume && st.st_size != iRestartAt) {
+            const qint64 size = st.st_size;
+            DiscardUpload();
+            return Reply(554, QStringLiteral("Restart at %1 does not fit the file, which holds %2 bytes.")
+                                  .arg(iRestartAt)
+                                  .arg(size));
         }
         m_bAppendInPlace = true;
         m_iAppendFrom = st.st_size;
@@ -862,6 +935,8 @@ void FtpSession::CmdDele(const QString& arg)
     if (!m_config.mayWrite)
         return Reply(550, QStringLiteral("Permission denied."));
     QString v, real;
+    if (!arg.isEmpty() && Resolve(arg, &v, &real) && IsStationEntry(real))
+        return RefuseStationEntry(real);
     if (arg.isEmpty() || !Resolve(arg, &v, &real) || !ExistingInside(real) || QFileInfo(real).isDir() ||
         FtpServer::IsUploadTemporary(QFileInfo(real).fileName()) || !QFile::remove(real))
         return Reply(550, QStringLiteral("Delete operation failed."));
@@ -873,6 +948,8 @@ void FtpSession::CmdRnfr(const QString& arg)
     if (!m_config.mayWrite)
         return Reply(550, QStringLiteral("Permission denied."));
     QString v, real;
+    if (!arg.isEmpty() && Resolve(arg, &v, &real) && IsStationEntry(real))
+        return RefuseStationEntry(real);
     if (arg.isEmpty() || !Resolve(arg, &v, &real) || v == QLatin1String("/") || !ExistingInside(real) ||
         FtpServer::IsUploadTemporary(QFileInfo(real).fileName()))
         return Reply(550, QStringLiteral("RNFR command failed."));
@@ -889,6 +966,8 @@ void FtpSession::CmdRnto(const QString& arg)
     QString v, real;
     if (arg.isEmpty() || !Resolve(arg, &v, &real) || v == QLatin1String("/"))
         return Reply(553, QStringLiteral("Rename failed."));
+    if (IsStationEntry(real))
+        return RefuseStationEntry(real);
     const QFileInfo to(real);
     const bool exists = to.exists() || to.isSymLink();
     // An existing file may be replaced by a file; nothing else is overwritten.
@@ -942,6 +1021,26 @@ bool FtpSession::Resolve(const QString& strArg, QString* pVirtual, QString* pRea
     else
         *pReal = (root.endsWith(QLatin1Char('/')) ? root : root + QLatin1Char('/')) + stack.join(QLatin1Char('/'));
     return QFile::encodeName(*pReal).size() <= kPathMax;
+}
+
+bool FtpSession::IsStationEntry(const QString& strReal) const
+{
+    // An entry directly in the root (its folder found through any links)
+    // under one of the station's names.
+    const int slash = strReal.lastIndexOf(QLatin1Char('/'));
+    if (slash < 0)
+        return false;
+    const QString name = strReal.mid(slash + 1);
+    if (!tessel::IsStationFolderName(name))
+        return false;
+    const QString folder = slash > 0 ? strReal.left(slash) : QStringLiteral("/");
+    return QFileInfo(folder).canonicalFilePath() == m_pServer->CanonicalRoot();
+}
+
+void FtpSession::RefuseStationEntry(const QString& strReal)
+{
+    const QString name = strReal.mid(strReal.lastIndexOf(QLatin1Char('/')) + 1);
+    Reply(550, QStringLiteral("\"%1\" is the station's own: it is not renamed, removed or written over.").arg(name));
 }
 
 bool FtpSession::Within(const QString& strCanonical) const
@@ -1403,6 +1502,11 @@ bool FtpSession::CommitUpload()
     m_strWriter.clear(); // the claim stays until the upload is settled
     s.iControlFd = ::fcntl(int(m_pControl->socketDescriptor()), F_DUPFD_CLOEXEC, 0);
     s.bPending = true;
+    // An earlier upload not settled yet (a client that sent this one
+    // without waiting for that one's reply) is kept: the client was there
+    // to send a whole file after it. It is settled before it is replaced,
+    // so that its claim and its folder are let go once.
+    SettleStored(true);
     m_stored = s;
     return true;
 }
@@ -1459,7 +1563,7 @@ void FtpSession::SettleStored(bool bKeep)
     }
     CloseFd(s.iControlFd);
     if (!s.strWriter.isEmpty())
-        m_pServer->ReleaseWriter(s.strWriter);
+        m_pServer->ReleaseWriter(s.strWriter, this);
     s = Stored();
 }
 
@@ -1492,7 +1596,7 @@ void FtpSession::DiscardUpload()
     m_bAppendInPlace = false;
     m_iAppendFrom = 0;
     if (!m_strWriter.isEmpty()) {
-        m_pServer->ReleaseWriter(m_strWriter);
+        m_pServer->ReleaseWriter(m_strWriter, this);
         m_strWriter.clear();
     }
 }

@@ -80,7 +80,10 @@ public:
 
     // One writer per file: false when another session writes it now.
     bool ClaimWriter(const QString& strReal, FtpSession* pSession);
-    void ReleaseWriter(const QString& strReal);
+    // Lets go of the session's claim on the file (not another session's).
+    void ReleaseWriter(const QString& strReal, const FtpSession* pSession);
+    // Lets go of every claim of the session; how many there were.
+    int ReleaseWritersOf(const FtpSession* pSession);
 
     // A session logs in: false when the logged-in sessions are at the limit.
     bool MayLogIn(const FtpSession* pSession) const;
@@ -165,7 +168,9 @@ private:
     void CmdRmd(const QString& arg);
     void CmdType(const QString& arg);
     void CmdPasv(bool bExtended, const QString& arg);
-    void CmdStore(const QString& arg, bool bAppend);
+    void CmdRest(const QString& arg);
+    // iRestartAt: the marker of a REST before it, -1 without one.
+    void CmdStore(const QString& arg, bool bAppend, qint64 iRestartAt);
     void CmdList(const QString& arg, bool bNamesOnly);
     void CmdSize(const QString& arg);
     void CmdMdtm(const QString& arg);
@@ -182,6 +187,12 @@ private:
     // False as well for a name the file system cannot hold.
     bool Resolve(const QString& strArg, QString* pVirtual, QString* pReal) const;
     bool Within(const QString& strCanonical) const;
+    // The station's own entries of the root (the incoming folder): its
+    // "xml" folder, where order files arrive, and the other names it gives
+    // its folders. A client may make them but not rename, remove or write
+    // over them; the refusal is a 550 naming the entry.
+    bool IsStationEntry(const QString& strReal) const;
+    void RefuseStationEntry(const QString& strReal);
     // The path exists and is (after every symbolic link) inside the root.
     bool ExistingInside(const QString& strReal) const;
     // The path does not exist (not even as a dangling link) and its folder
@@ -242,6 +253,7 @@ private:
     QString m_strRenameFrom; // real path
     bool m_bRenamePending = false;
     bool m_bBinary = true;
+    qint64 m_iRestartAt = -1; // REST's marker for the next transfer
 
     QElapsedTimer m_activity; // since the last activity (idle timeout)
 
