@@ -53,6 +53,7 @@ private:
     std::unique_ptr<QProcess> m_station;
     QImage m_console;
     QTemporaryDir m_stage;
+    bool m_bResendLoaded = false; // the re-send was copied before the load took it
 
     bool StationRunning() const { return m_station && m_station->state() == QProcess::Running; }
     QString MainWindow() const { return m_driver->FirstWindow(kMainTitle, m_station->processId()); }
@@ -101,11 +102,15 @@ private:
     void CountAgainst(const QString& strFolder, int* piLost, int* piOther) const
     {
         *piLost = *piOther = 0;
+        // In the incoming folder, or in the copy the load took.
         for (const QString& strName : QDir(strFolder + QStringLiteral("/big")).entryList(QDir::Files)) {
+            const QByteArray sent = ReadFile(strFolder + QStringLiteral("/big/") + strName);
             const QByteArray bytes = ReadFile(m_driver->IncomingFolder() + QStringLiteral("/big/") + strName);
+            if (bytes == sent || ReadFile(m_driver->PrintJobFolder() + QStringLiteral("/big/") + strName) == sent)
+                continue;
             if (bytes.isEmpty())
                 ++*piLost;
-            else if (bytes != ReadFile(strFolder + QStringLiteral("/big/") + strName))
+            else
                 ++*piOther;
         }
     }
@@ -229,8 +234,14 @@ void TestJourneyResend::reSentWhileLoaded()
     qInfo("after the load: %d of %d pictures of the re-send lost, %d not as re-sent", iLost, kPictures, iOld);
     QCOMPARE(iLost, 0);
     QCOMPARE(iOld, 0);
-    QCOMPARE(ReadFile(strIncoming + QStringLiteral("/xml/big.xml")), ReadFile(strSecond + QStringLiteral("/xml/big.xml")));
-    JOURNEY_WAIT(!DiagnosisNotes().filter(QStringLiteral("big.xml was sent again while")).isEmpty(), 60000);
+    // Either it came before the load's look (its copy replaced the first,
+    // the load took it and removed it) or the upload stayed, as a re-send.
+    m_bResendLoaded = !QFileInfo::exists(strIncoming + QStringLiteral("/xml/big.xml"));
+    qInfo("the re-send %s", m_bResendLoaded ? "replaced the copy before the load" : "stayed in the incoming folder");
+    if (!m_bResendLoaded) {
+        QCOMPARE(ReadFile(strIncoming + QStringLiteral("/xml/big.xml")), ReadFile(strSecond + QStringLiteral("/xml/big.xml")));
+        JOURNEY_WAIT(!DiagnosisNotes().filter(QStringLiteral("big.xml was sent again while")).isEmpty(), 60000);
+    }
     for (const QString& strNote : DiagnosisNotes().filter(QStringLiteral("big.xml")))
         qInfo("row: %s", qPrintable(strNote.left(300)));
 }
@@ -242,6 +253,16 @@ void TestJourneyResend::printedAgainThenSentAThirdTime()
 {
     const QString strJobs = m_driver->PrintJobFolder();
     SendShownWork();
+    if (m_bResendLoaded) {
+        // The re-send was printed: the kiosk corrects the order once more.
+        JOURNEY_WAIT(!QFileInfo::exists(strJobs + QStringLiteral("/xml/big.xml")), 300000);
+        const QString strAgain = m_stage.filePath(QStringLiteral("send2b"));
+        Stage(strAgain, 3);
+        QProcess lftp;
+        lftp.start(QStringLiteral("lftp"), {QStringLiteral("-c"), LftpCommand(strAgain)});
+        QVERIFY(lftp.waitForFinished(300000));
+        QVERIFY2(lftp.exitCode() == 0, lftp.readAllStandardError().constData());
+    }
     // The re-send listed once the first print went into its backup.
     JOURNEY_WAIT(KioskButtonBlinks(), 300000);
     m_driver->Shot(QStringLiteral("resend-listed-after-print"));
