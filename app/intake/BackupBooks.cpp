@@ -238,6 +238,59 @@ BackupCount CountBackupOrder(const QString& strXmlFile, const QString& strBackup
     return BackupCount::Counted;
 }
 
+EarlierBackup RemoveEarlierBackup(const QString& strXmlFile, const QString& strBackup, const QString& strProcess,
+                                  const std::atomic_bool* pboStop)
+{
+    const ProfileSnapshot order(strXmlFile);
+    const QString strDataFolder = order.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
+    const QString strName = QFileInfo(strXmlFile).fileName();
+    if (!IsOrderName(strDataFolder) || !IsPlainPathComponent(strName))
+        return EarlierBackup::None;
+    const QString strEarlierXml = strBackup + QStringLiteral("/xml/") + strName;
+    if (!QFileInfo(strEarlierXml).isFile())
+        return EarlierBackup::None;
+    const ProfileSnapshot earlier(strEarlierXml);
+    const QString strEarlierId = earlier.Read(kKiosk, kMoveId);
+    if (earlier.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) != strDataFolder)
+        return EarlierBackup::None;
+    // The copy of the order file that this request's own move left beside
+    // the files it moved (a move cut short) is this backup, not an earlier
+    // one.
+    if (strEarlierId == order.Read(kKiosk, kMoveId))
+        return EarlierBackup::None;
+    const QString strEarlierFolder = ResolveInside(strBackup, strDataFolder);
+    if (strEarlierFolder.isEmpty())
+        return EarlierBackup::None;
+    if (!RemoveBackedUpOrder(strEarlierFolder, strEarlierXml, pboStop))
+        return EarlierBackup::Stopped;
+    // Its books: its entry by the id of the request that backed it up, else
+    // the newest entry of its name. A crash before they are written leaves
+    // an entry of an order that is gone, which the next start takes out.
+    const Ring ring(strBackup);
+    if (!QFileInfo::exists(ring.strFile))
+        return EarlierBackup::Replaced;
+    const RingEntry* pEntry = nullptr;
+    for (const RingEntry& e : ring.lstLive)
+        if (!strEarlierId.isEmpty() && e.strMoveId == strEarlierId)
+            pEntry = &e;
+    for (int i = int(ring.lstLive.size()) - 1; !pEntry && i >= 0; --i)
+        if (ring.lstLive.at(i).strName == strDataFolder)
+            pEntry = &ring.lstLive.at(i);
+    if (!pEntry)
+        return EarlierBackup::Replaced;
+    QList<QStringList> lstRing;
+    ClearEntry(&lstRing, pEntry->n);
+    CKVTool5 tool;
+    if (!tool.WriteProfiles(lstRing, ring.strFile))
+        return EarlierBackup::Replaced;
+    const QString strTotal = strProcess + QStringLiteral("/DiskSpace.xml");
+    if (QFileInfo::exists(strTotal)) {
+        const int64_t llSum = BookSize(ProfileSnapshot(strTotal).Read(kInfo, kSum, QStringLiteral("0")));
+        tool.WriteProfiles({{kInfo, kSum, QString::number(std::max<int64_t>(0, llSum - pEntry->llSize))}}, strTotal);
+    }
+    return EarlierBackup::Replaced;
+}
+
 QStringList BackupMarkKeys()
 {
     return {QStringLiteral("MoveTo"), QStringLiteral("MoveThumbs"), kMoveId, kCounted};

@@ -60,6 +60,19 @@ BackupCount CountBackupOrder(const QString& strXmlFile, const QString& strBackup
 bool UncountReturnedOrder(const QString& strBackup, const QString& strNewXml, const QString& strProcess,
                           const QString& strAttribute, QString* pstrWhy = nullptr);
 
+// An earlier backup of the order strXmlFile in strBackup: the order file
+// of its name there, naming its data folder, from another request than
+// this order's (a print of the order before it was sent again and printed
+// anew). The order's backup replaces it as a whole: its files, its folder
+// and its order file are removed, and it leaves its ring and the total
+// (the new backup is then counted as any other). None: there is no such
+// backup (also the backup that this request's own move began); Stopped: a
+// stop came while it was removed (what is left stays, and the move waits
+// for the next start, whose move of the order finds it again).
+enum class EarlierBackup { None, Replaced, Stopped };
+EarlierBackup RemoveEarlierBackup(const QString& strXmlFile, const QString& strBackup, const QString& strProcess,
+                                  const std::atomic_bool* pboStop = nullptr);
+
 // The keys of section "MinilabKiosk" that mark an order on its way into a
 // backup and counted there: the backup it goes to ("MoveTo"), whether with
 // thumbnails ("MoveThumbs"), the request's id ("MoveId") and its count mark

@@ -17,6 +17,7 @@
 #include "OrderItemRecord.h"
 #include "ProfileSnapshot.h"
 #include "SystemDiagnosis.h"
+#include "UploadRemoval.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -76,6 +77,19 @@ QString Detached(const QString& str) { return QString(str.constData(), str.size(
 
 } // namespace
 
+// An upload the load removes once its works are made: the copy it was
+// compared with, its data folder and order file (empty when none), and its
+// state when it was compared (it is removed only as it was then).
+struct KioskUploadRemoval
+{
+    QString strCopyXml;
+    QString strFolder;
+    QString strUploadXml;
+    QByteArray state;
+    UploadRemoval result = UploadRemoval::Changed;
+    QString strWhy;
+};
+
 // What the worker thread found out about an order before it is loaded in the
 // GUI thread: the order read from its file, and whether its upload has a
 // whole copy in the print-job folder.
@@ -90,10 +104,11 @@ struct KioskOrderPrepared
     QString strUploadXml;    // its order file, empty when it has none
     bool boCopied = false;   // its copy equals it
     QString strDiffers;      // else how it differs
-    // The uploads the load removes once its works are made (folder, order
-    // file), off the GUI thread, in the order of their orders; an upload
-    // listed there counts as gone for the orders after it.
-    QList<QPair<QString, QString>>* plstRemovals = nullptr;
+    QByteArray uploadState;  // the upload as it was compared (UploadState)
+    // The uploads the load removes once its works are made, off the GUI
+    // thread, in the order of their orders; an upload listed there counts
+    // as gone for the orders after it.
+    QList<KioskUploadRemoval>* plstRemovals = nullptr;
 };
 
 namespace {
@@ -115,9 +130,13 @@ void PrepareKioskOrders(QList<KioskOrderPrepared>* plstOrders, FileWorkProgress&
             if (!strUpload.isEmpty() && (QFileInfo::exists(strUpload) || !strUploadXml.isEmpty())) {
                 prepared.strUpload = strUpload;
                 prepared.strUploadXml = strUploadXml;
+                // Its state before the comparison: a change during it or
+                // after it keeps the upload.
+                prepared.uploadState = UploadState(strUploadXml, strUpload);
                 prepared.boCopied = UploadIsCopied(strUploadXml, strUpload, prepared.strXmlFile,
                                                    prepared.order.strOrderFolder.chopped(1), &prepared.strDiffers,
                                                    progress, iStep);
+                UploadRemovalStepReached(UploadRemovalStep::Compared, strUpload);
             }
         }
         ++iStep;
@@ -128,22 +147,46 @@ void PrepareKioskOrders(QList<KioskOrderPrepared>* plstOrders, FileWorkProgress&
 
 // The uploads of loaded orders whose copies were verified, removed off the
 // GUI thread (a large upload's files take long to delete), one after the
-// other; the load ends when they are gone.
-void C837MiniLab::RunKioskUploadRemovals(const QList<QPair<QString, QString>>& lstRemovals)
+// other; the load ends when they are gone. Each is removed under its copy's
+// lock and only as it was compared: one sent again meanwhile stays, with a
+// row, and the copy thread looks at it as a re-send.
+void C837MiniLab::RunKioskUploadRemovals(const QList<KioskUploadRemoval>& lstRemovals)
 {
     if (lstRemovals.isEmpty())
         return;
+    QList<KioskUploadRemoval> lstDone = lstRemovals;
     QStringList lstSteps;
-    for (const auto& removal : lstRemovals)
-        lstSteps << QStringLiteral("Loading kiosk order %1\t") + QFileInfo(removal.second).completeBaseName();
-    RunKioskFileWork(lstSteps, [&lstRemovals](FileWorkProgress& progress) {
+    for (const KioskUploadRemoval& removal : qAsConst(lstDone))
+        lstSteps << QStringLiteral("Loading kiosk order %1\t") + OrderShownName(removal.strCopyXml);
+    RunKioskFileWork(lstSteps, [&lstDone](FileWorkProgress& progress) {
         int iStep = 0;
-        for (const auto& removal : lstRemovals) {
+        for (KioskUploadRemoval& removal : lstDone) {
             progress.BeginStep(iStep++, 1);
-            RemoveFolderTree(removal.first, removal.second);
+            const OrderCopyLock lock(removal.strCopyXml, &removal);
+            removal.result = RemoveUploadAsCompared(removal.strUploadXml, removal.strFolder, removal.state,
+                                                    &removal.strWhy);
             progress.Advance();
         }
     });
+    for (const KioskUploadRemoval& removal : qAsConst(lstDone))
+        KeepChangedUpload(removal);
+}
+
+void C837MiniLab::KeepChangedUpload(const KioskUploadRemoval& removal)
+{
+    if (removal.result == UploadRemoval::Removed)
+        return;
+    const QString strUpload =
+        removal.strUploadXml.isEmpty() ? removal.strFolder : removal.strUploadXml + QStringLiteral(", ") + removal.strFolder;
+    InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
+                          QStringLiteral("Kiosk order %1: its upload %2 stays in the incoming folder (%3): it is "
+                                         "looked at as the order sent again.")
+                              .arg(removal.strCopyXml, strUpload, removal.strWhy));
+    if (m_pCopyThread && !removal.strUploadXml.isEmpty() && QFileInfo::exists(removal.strUploadXml)) {
+        m_pCopyThread->AddArrival(removal.strUploadXml, m_setting.m_strIncomeImgFolder,
+                                  m_setting.m_strPrintJobTempFolder);
+        m_pCopyThread->StartIfIdle();
+    }
 }
 
 void C837MiniLab::RunKioskFileWork(const QStringList& lstSteps, const std::function<void(FileWorkProgress&)>& work)
@@ -285,7 +328,7 @@ void C837MiniLab::LoadKioskOrders(QHash<QString, QList<MINILAB_SELECT_PRINTER_IN
         RunKioskFileWork(lstSteps, [&lstPrepared, strJobs, strIncoming](FileWorkProgress& progress) {
             PrepareKioskOrders(&lstPrepared, progress, 0, strJobs, strIncoming);
         });
-    QList<QPair<QString, QString>> lstRemovals;
+    QList<KioskUploadRemoval> lstRemovals;
     int i = 0;
     for (auto it = lstFolder.cbegin(); it != lstFolder.cend(); ++it, ++i) {
         lstPrepared[i].lstPrinters = it.value();
@@ -314,7 +357,7 @@ void C837MiniLab::LoadKioskOrder(QString strXmlFile, QList<MINILAB_SELECT_PRINTE
                      [&lstPrepared, strJobs, strIncoming](FileWorkProgress& progress) {
                          PrepareKioskOrders(&lstPrepared, progress, 0, strJobs, strIncoming);
                      });
-    QList<QPair<QString, QString>> lstRemovals;
+    QList<KioskUploadRemoval> lstRemovals;
     lstPrepared[0].lstPrinters = lstPrinters;
     lstPrepared[0].plstRemovals = &lstRemovals;
     BuildKioskWork(lstPrepared[0]);
@@ -437,8 +480,8 @@ void C837MiniLab::BuildKioskWork(const KioskOrderPrepared& prepared)
     const QString strUpload = ResolveInside(m_setting.m_strIncomeImgFolder, order.strDataFolder);
     auto removing = [&] {
         if (prepared.plstRemovals)
-            for (const auto& removal : qAsConst(*prepared.plstRemovals))
-                if (removal.first == strUpload)
+            for (const KioskUploadRemoval& removal : qAsConst(*prepared.plstRemovals))
+                if (removal.strFolder == strUpload)
                     return true;
         return false;
     };
@@ -450,25 +493,29 @@ void C837MiniLab::BuildKioskWork(const KioskOrderPrepared& prepared)
         // The comparison the worker made, unless the upload it compared is
         // not this one.
         QString strDiffers = prepared.strDiffers;
+        const QByteArray state = bSameUpload || iItemIndex == 0 ? prepared.uploadState : UploadState(strUploadXml, strUpload);
         const bool bCopied =
             iItemIndex > 0 &&
             (bSameUpload ? prepared.boCopied
                          : UploadIsCopied(strUploadXml, strUpload, strXmlFile, order.strOrderFolder.chopped(1), &strDiffers));
+        KioskUploadRemoval removal{Detached(strXmlFile), Detached(strUpload), Detached(strUploadXml), state,
+                                   UploadRemoval::Changed, QString()};
         // The other order files its copy took in as this order (a second
         // name, a renamed file, an earlier upload a re-send replaced) go with
-        // it while they are as the copy took them in.
-        const QStringList lstOthers = bCopied ? OtherUploadsOf(strXmlFile, m_setting.m_strIncomeImgFolder) : QStringList();
+        // it while they are as the copy took them in, each only as it is now.
+        QList<KioskUploadRemoval> lstRemovals{removal};
+        if (bCopied)
+            for (const QString& strOther : OtherUploadsOf(strXmlFile, m_setting.m_strIncomeImgFolder))
+                lstRemovals.append({Detached(strXmlFile), QString(), Detached(strOther), UploadState(strOther, QString()),
+                                    UploadRemoval::Changed, QString()});
         if (bCopied && prepared.plstRemovals) {
-            prepared.plstRemovals->append({Detached(strUpload), Detached(strUploadXml)});
-            for (const QString& strOther : lstOthers)
-                prepared.plstRemovals->append({QString(), Detached(strOther)});
+            prepared.plstRemovals->append(lstRemovals);
         } else if (bCopied) {
-            RemoveFolderTree(strUpload, strUploadXml);
-            for (const QString& strOther : lstOthers)
-                RemoveFolderTree(QString(), strOther);
-        }
-        else
-            InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
+            for (KioskUploadRemoval& one : lstRemovals) {
+                one.result = RemoveUploadAsCompared(one.strUploadXml, one.strFolder, one.state, &one.strWhy);
+                KeepChangedUpload(one);
+            }
+        } else            InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
                                   QStringLiteral("Kiosk order %1: its upload %2 stays in the incoming folder (%3).")
                                       .arg(strXmlFile, strUploadXml.isEmpty() ? strUpload : strUploadXml + QStringLiteral(", ") + strUpload,
                                            iItemIndex > 0 ? QStringLiteral("its copy differs from the upload: ") + strDiffers

@@ -1,5 +1,6 @@
 #include "CCopyThread.h"
 
+#include "CopyPlacement.h"
 #include "FileBusyProbe.h"
 #include "KVTool5.h"
 #include "KioskOrder.h"
@@ -460,7 +461,10 @@ void CCopyThread::RequeueFailedLocked()
 int CCopyThread::WaitingJobs()
 {
     QMutexLocker locker(&m_queueMutex);
-    return m_lstWaiting.size();
+    int n = 0;
+    for (const WaitingOrder& waiting : qAsConst(m_lstWaiting))
+        n += waiting.bCopiedAsItStood ? 0 : 1;
+    return n;
 }
 
 bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
@@ -495,7 +499,9 @@ bool CCopyThread::RequeueChangedUploads(bool bAll, bool bPoll)
             LookAtUpload(waiting.job.strXmlFile, waiting.job.strSource,
                          waiting.strCopy.isEmpty() ? CopyPathOf(waiting.job.strXmlFile, waiting.job.strTarget)
                                                    : waiting.strCopy);
-        const QByteArray state = look.State();
+        // An order copied as it stood is looked at again when its upload
+        // changes; its copy is the station's.
+        const QByteArray state = waiting.bCopiedAsItStood ? look.uploadState : look.State();
         bool bStillAbsent = false;
         if (!waiting.lstAbsent.isEmpty() && look.xmlStamp == waiting.xmlStamp)
             for (const QString& strName : waiting.lstAbsent)
@@ -1085,6 +1091,9 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         if (choice.bOtherName && !TakeInOtherName(strCopy, strXmlFile, xmlBytes, strDataFolder))
             return Result::Deferred;
         pOutcome->bUnchanged = true;
+        // A copy made as it stood still waits for what did not arrive.
+        if (!ProfileSnapshot(strCopy).Read(kKioskSection, QStringLiteral("NotArrived")).isEmpty())
+            pOutcome->stoodState = look.uploadState;
         return Result::Copied;
     }
     // An order file that came before its pictures (or a picture still being
@@ -1270,21 +1279,19 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
                 it->bLoaded = false;
             }
         }
-        for (int i = 0; i < lstStaged.size(); ++i) {
-            const QString& strFile = lstStaged.at(i);
-            // A new copy's order file never replaces one that came meanwhile.
-            const bool bPut = strFile == strCopy && !bExists
-                                  ? RenameFileNoReplace(StagedPathOf(strFile), strFile)
-                                  : ::rename(QFile::encodeName(StagedPathOf(strFile)).constData(),
-                                             QFile::encodeName(strFile).constData()) == 0;
-            if (!bPut) {
-                lstStaged = lstStaged.mid(i);
-                removeStaged();
-                strWhy = QStringLiteral("%1 could not be put in place").arg(strFile);
-                return Result::NotWritten;
-            }
-        }
+        // Whole or not at all, the order file last; a new copy's order file
+        // never replaces one that came meanwhile.
+        QList<StagedPlacement> lstPlacements;
+        for (const QString& strFile : qAsConst(lstStaged))
+            lstPlacements.append({StagedPathOf(strFile), strFile, strFile == strCopy && !bExists});
+        QString strFailed;
+        const bool bPlaced = PlaceStagedFiles(lstPlacements, &strFailed);
         lstStaged.clear();
+        if (!bPlaced) {
+            removeStaged();
+            strWhy = QStringLiteral("%1 could not be put in place").arg(strFailed);
+            return Result::NotWritten;
+        }
         // Replaced whole: what the earlier copy held beyond this upload (the
         // untouched scenes of its load, files only the earlier upload held)
         // belongs to no order any more.
@@ -1300,6 +1307,10 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
             CKVTool5().WriteProfile(kKioskSection, QStringLiteral("NotArrived"),
                                     pOutcome->lstNotArrived.join(QLatin1Char('/')), strCopy);
     }
+    // What did not arrive may come later: the upload is watched, from the
+    // state it was copied in.
+    if (!pOutcome->lstNotArrived.isEmpty())
+        pOutcome->stoodState = look.uploadState;
     Step(CopyStep::Placed, strXmlFile);
     return Result::Copied;
 }
@@ -1458,6 +1469,16 @@ void CCopyThread::run()
                                                    outcome.lstNotArrived.size() == 1 ? QStringLiteral("has")
                                                                                      : QStringLiteral("have")));
                 emit copyFinish(outcome.strCopy, strXml);
+                if (!outcome.stoodState.isEmpty()) {
+                    WaitingOrder watched;
+                    watched.job = job;
+                    watched.job.quietState.clear();
+                    watched.state = outcome.stoodState;
+                    watched.llSince = QDateTime::currentMSecsSinceEpoch();
+                    watched.strCopy = outcome.strCopy;
+                    watched.bCopiedAsItStood = true;
+                    lstWaiting << watched;
+                }
             } else if (result == Result::RefusedBefore || result == Result::Unusable || result == Result::InWork) {
             } else if (result == Result::Refused) {
                 if (!strRecordFolder.isEmpty())

@@ -28,7 +28,10 @@
 // again whenever its upload changes, for as long as it changes. An order
 // whose upload has not changed for the quiet time (kQuietMs) is copied as it
 // stands: its copy's order file names what had not arrived whole
-// ("MinilabKiosk"/"NotArrived"), which its load leaves out and names.
+// ("MinilabKiosk"/"NotArrived"), which its load leaves out and names. Its
+// upload is still looked at whenever it changes: a picture that arrives
+// after the quiet time makes it the order sent again (it replaces the copy
+// before its load, and waits as any re-send after it).
 //
 // A picture whose header tells a picture larger than the station takes
 // (kvimaging::PictureVerdict::TooLarge) is not waited for: it will never
@@ -210,6 +213,9 @@ private:
         bool bUnreadable = false;   // refused: the order file is no readable order
         bool bNoPictures = false;   // refused: quiet, and not one picture it names is there
         QByteArray signature;       // the upload as it was looked at (order file and plain files)
+        // Copied as it stood (or its copy so holds it): the upload as it was
+        // copied, watched for what arrives later; empty when not.
+        QByteArray stoodState;
     };
 
     Result CopyJob(Job& job, Outcome* pOutcome);
@@ -276,6 +282,10 @@ private:
         QStringList lstAbsent;
         QByteArray xmlStamp;
         QString strCopy;          // the copy it goes to
+        // Copied as it stood: not waiting, but looked at again when its
+        // upload (not its copy) changes, as a re-send (a picture that
+        // arrives after the quiet time).
+        bool bCopiedAsItStood = false;
     };
 
     // What the station knows of a copy in the print-job folder, by the path

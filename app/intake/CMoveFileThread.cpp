@@ -259,6 +259,12 @@ void CMoveFileThread::BackupMove(const QString& strXmlFile, const MOVE_TARGET_IN
         refuse(QStringLiteral("its order file names no data folder"));
         return;
     }
+    // A print of the order before it was sent again and printed anew: its
+    // backup is replaced as a whole (and leaves the books) before this one
+    // is counted and moved.
+    if (RemoveEarlierBackup(strXmlFile, target.strMoveToFolder, strProcessFolder, &m_boStop) ==
+        EarlierBackup::Stopped)
+        return;
     QString strWhy;
     switch (CountBackupOrder(strXmlFile, target.strMoveToFolder, strProcessFolder, llQuota, &m_boStop, &strWhy)) {
     case BackupCount::Stopped:

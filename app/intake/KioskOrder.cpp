@@ -156,11 +156,12 @@ bool UploadEqualsCopy(const ProfileSnapshot* pUploadXml, const QString& strUploa
         return result();
     }
     QStringList lstChanged, lstNoCopy, lstOnlyCopy;
+    // A file named as not arrived that the upload holds is compared all the
+    // same: one that arrived (or changed) since the copy was made is not in
+    // the copy.
     for (const QString& strName : lstUpload) {
         if (pfnFile)
             pfnFile();
-        if (lstLeftOut.contains(strName))
-            continue;
         if (!FilesEqual(strUploadFolder + QLatin1Char('/') + strName, strCopyFolder + QLatin1Char('/') + strName))
             (lstCopy.contains(strName) ? lstChanged : lstNoCopy) << strName;
     }

@@ -180,8 +180,9 @@ bool SameOrderFile(const QString& strA, const QString& strB, QString* pstrWhy = 
 bool SameOrderFile(const ProfileSnapshot& a, const ProfileSnapshot& b, QString* pstrWhy = nullptr);
 
 // How an upload is compared with its copy. Whole: every file. ButNotArrived:
-// the files the copy's order file names as not arrived whole when it was
-// copied as it stood ("MinilabKiosk"/"NotArrived") are left out.
+// a file the copy's order file names as not arrived whole when it was
+// copied as it stood ("MinilabKiosk"/"NotArrived") is left out only where
+// the upload does not hold it; one that arrived since differs.
 enum class UploadComparison { Whole, ButNotArrived };
 
 // Whether an upload (its order file, empty for none, and its data folder)

@@ -55,6 +55,7 @@ struct MINILAB_PRINT_CURSOR;
 class CKvMonScene5;
 struct MINILAB_FRAME_FILL_REQUEST;
 struct KioskOrderPrepared;
+struct KioskUploadRemoval;
 struct ServiceCheckRun;
 namespace tessel::intake {
 class FileWorkProgress;
@@ -371,7 +372,8 @@ protected:
     void BuildKioskWork(const KioskOrderPrepared& prepared);
     void RunKioskFileWork(const QStringList& lstSteps,
                           const std::function<void(tessel::intake::FileWorkProgress&)>& work);
-    void RunKioskUploadRemovals(const QList<QPair<QString, QString>>& lstRemovals);
+    void RunKioskUploadRemovals(const QList<KioskUploadRemoval>& lstRemovals);
+    void KeepChangedUpload(const KioskUploadRemoval& removal);
     // The job end of a producer's WM_JOB_FINISHED: true when the job was
     // complete or cancelled and has been taken out of its work and queue.
     bool OnJobFinished(uint32_t uiJobId, int iPrinterIndex);

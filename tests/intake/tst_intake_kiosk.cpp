@@ -9,6 +9,7 @@
 #include "KVFtpServer.h"
 #include "CCopyThread.h"
 #include "CMonitorThread.h"
+#include "CopyPlacement.h"
 #include "CKvListItem5.h"
 #include "HostilePictures.h"
 #include "IntakeTestSupport.h"
@@ -22,8 +23,10 @@
 #include "MinilabWork.h"
 #include "OrderItemWriteBack.h"
 #include "PhotoFiles.h"
+#include "PromptLayer.h"
 #include "ProfileSnapshot.h"
 #include "TestSupport.h"
+#include "UploadRemoval.h"
 #include "WorkPrintCounts.h"
 
 #include <QDir>
@@ -284,6 +287,10 @@ private slots:
     void uploadRemovedOnlyWhenCopied();
     void uploadRemovedOnlyWhenItEqualsItsCopy_data();
     void uploadRemovedOnlyWhenItEqualsItsCopy();
+    void reSendDuringTheLoadStays_data();
+    void reSendDuringTheLoadStays();
+    void reSendPutInPlaceWholeOrNotAtAll_data();
+    void reSendPutInPlaceWholeOrNotAtAll();
     void filesEqualByteForByte_data();
     void filesEqualByteForByte();
     void copyVerifiedAgainstItsSource();
@@ -307,6 +314,8 @@ private slots:
     void refusalTriedAgainWhenItsUploadChanges();
     void reSentOrder_data();
     void reSentOrder();
+    void printedAgainReachesItsBackup_data();
+    void printedAgainReachesItsBackup();
     void reSentWhileTheStationWasOff();
     void kioskValuesOfStationKeysAreNotCopied();
     void twoKiosksUnderOneOrderFileName_data();
@@ -319,6 +328,8 @@ private slots:
     void orderThatCannotComplete_data();
     void orderThatCannotComplete();
     void changingUploadKeepsWaiting();
+    void pictureAfterTheQuietTime_data();
+    void pictureAfterTheQuietTime();
     void fileJudgedOncePerChange();
     void goneUploadLeavesTheWaitList();
     void hostilePictureInAnOrder_data();
@@ -637,8 +648,9 @@ void TestIntakeKiosk::uploadRemovedOnlyWhenCopied()
 // The load removes the upload it loaded (its order file, whatever its name,
 // and its data folder) only when the upload equals its copy whole: the
 // order file too, the keys the station writes into its copies left out; a
-// copy made as it stood equals its upload but for the pictures that had not
-// arrived. Otherwise the upload stays, with a row.
+// copy made as it stood equals its upload while the pictures that had not
+// arrived are still not there (one that arrived since is not in the copy).
+// Otherwise the upload stays, with a row.
 void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy_data()
 {
     QTest::addColumn<QString>("change");
@@ -646,7 +658,8 @@ void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy_data()
     QTest::newRow("equal") << "" << true;
     QTest::newRow("equal but for the station's keys") << "station keys" << true;
     QTest::newRow("order file not named after its data folder") << "named otherwise" << true;
-    QTest::newRow("copied as it stood, its missing picture came later") << "came later" << true;
+    QTest::newRow("copied as it stood, its missing picture never came") << "never came" << true;
+    QTest::newRow("copied as it stood, its missing picture came later") << "came later" << false;
     QTest::newRow("its order file corrected") << "order file" << false;
     QTest::newRow("a file more in the upload") << "file more" << false;
 }
@@ -657,7 +670,7 @@ void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy()
     QFETCH(bool, bRemoved);
     KioskStation station;
     KioskJob job = PhotoJob(1, {2, 1});
-    if (change == "came later")
+    if (change == "came later" || change == "never came")
         job.pictures[1].bMakeFile = false;
     QString copy = station.Arrive("ord", {job});
     QString upload = station.Incoming() + "/xml/ord.xml";
@@ -673,8 +686,9 @@ void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy()
                                           {"BackupKiosk", "SelectJob", "1"},
                                           {"MinilabKiosk", "LackRibbonType", "4"}},
                                          copy));
-    if (change == "came later") {
+    if (change == "came later" || change == "never came")
         QVERIFY(CKVTool5().WriteProfile("MinilabKiosk", "NotArrived", job.pictures[1].strImage, copy));
+    if (change == "came later") {
         QVERIFY(Write(data + "/" + job.pictures[1].strImage, EncodeJpeg(MakePicture(40, 30, Qt::darkGreen))));
     }
     if (change == "order file") {
@@ -697,6 +711,157 @@ void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy()
         QCOMPARE(rows.size(), 1);
         QVERIFY2(rows.first().contains("differs"), qPrintable(rows.first()));
     }
+}
+
+// The kiosk sends the order again while the station loads it: between the
+// load's comparison of upload and copy and the work, between the work and
+// the upload's removal, or while the upload is being removed; all of it or
+// only a changed picture with its order file. The re-send stays in the
+// incoming folder whole, as sent (with the pictures it did not send again),
+// with a row, and the copy thread takes it as the order sent again after
+// its load.
+void TestIntakeKiosk::reSendDuringTheLoadStays_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<bool>("bWhole"); // every file sent again, else one picture and the order file
+    const struct
+    {
+        const char* pszName;
+        UploadRemovalStep step;
+    } points[] = {{"after the comparison", UploadRemovalStep::Compared},
+                  {"before the removal", UploadRemovalStep::Removing},
+                  {"after the first file was taken away", UploadRemovalStep::SetAside}};
+    for (const auto& point : points)
+        for (bool bWhole : {true, false})
+            QTest::newRow(qPrintable(QStringLiteral("%1 sent again %2").arg(bWhole ? "all" : "one picture", point.pszName)))
+                << int(point.step) << bWhole;
+}
+
+void TestIntakeKiosk::reSendDuringTheLoadStays()
+{
+    QFETCH(int, step);
+    QFETCH(bool, bWhole);
+    KioskStation station;
+    const KioskJob job = PhotoJob(1, {2, 1, 1});
+    const QString copy = station.Arrive("ord", {job});
+    const QString upload = station.Incoming() + "/xml/ord.xml";
+    const QString data = station.Incoming() + "/ord/";
+    QMap<QString, QByteArray> sent; // what the upload holds once the kiosk is done
+    for (const QString& name : QDir(data).entryList(QDir::Files))
+        sent.insert(data + name, Read(data + name));
+    QMap<QString, QByteArray> resend;
+    for (int i = 0; i < job.pictures.size(); ++i)
+        if (bWhole || i == 1)
+            resend.insert(data + job.pictures[i].strImage, EncodeJpeg(MakePicture(50 + i, 40, Qt::red)));
+    QByteArray xml = Read(upload);
+    QVERIFY(xml.contains("<Key data=\"2\">Order_Copy1</Key>"));
+    xml.replace("<Key data=\"2\">Order_Copy1</Key>", "<Key data=\"7\">Order_Copy1</Key>");
+    resend.insert(upload, xml);
+    for (auto it = resend.cbegin(); it != resend.cend(); ++it)
+        sent.insert(it.key(), it.value());
+    // The hook runs in the load's worker thread: it holds copies.
+    const auto pLanded = std::make_shared<std::atomic_bool>(false);
+    SetUploadRemovalHook([=](UploadRemovalStep at, const QString&) {
+        if (int(at) != step || pLanded->exchange(true))
+            return;
+        for (auto it = resend.cbegin(); it != resend.cend(); ++it)
+            Write(it.key(), it.value());
+    });
+    const auto unhook = qScopeGuard([] { SetUploadRemovalHook({}); });
+    station.Load(copy);
+    QVERIFY(*pLanded);
+    QCOMPARE(station.Works().size(), 1);
+    QStringList names;
+    for (auto it = sent.cbegin(); it != sent.cend(); ++it)
+        if (it.key() != upload)
+            names << QFileInfo(it.key()).fileName();
+    names.sort();
+    QCOMPARE(FilesBelow(data), names);
+    for (auto it = sent.cbegin(); it != sent.cend(); ++it)
+        QVERIFY2(Read(it.key()) == it.value(), qPrintable(it.key()));
+    const QStringList rows = DiagnosisNotes(station.Records()).filter("stays in the incoming folder");
+    QCOMPARE(rows.size(), 1);
+    // Taken as the order sent again after its load: it waits for the work.
+    QTRY_VERIFY2_WITH_TIMEOUT(!DiagnosisNotes(station.Records()).filter("ord.xml was sent again while").isEmpty(),
+                              qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
+    QVERIFY(station.CopiedOrders().isEmpty());
+}
+
+// A re-send of a listed order whose put-in-place fails at one of its
+// renames: its copy stays the earlier order whole (order file and
+// pictures, nothing left beside them); tried again, the re-send is put in
+// place whole. A row without a failure (more renames than the placement
+// makes) puts it in place at once.
+void TestIntakeKiosk::reSendPutInPlaceWholeOrNotAtAll_data()
+{
+    QTest::addColumn<int>("iFailing"); // the rename that fails, from 1
+    for (int i = 1; i <= 7; ++i)
+        QTest::newRow(qPrintable(QStringLiteral("rename %1 fails").arg(i))) << i;
+}
+
+void TestIntakeKiosk::reSendPutInPlaceWholeOrNotAtAll()
+{
+    QFETCH(int, iFailing);
+    QTemporaryDir kiosk;
+    const KioskJob job = PhotoJob(1, {2, 1, 1});
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job});
+    KioskStation station(true);
+    const QString xml = station.Incoming() + "/xml/ord.xml";
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    QVERIFY(!SendDataFolder(kiosk.path(), station.Incoming()).isEmpty());
+    QVERIFY(Write(xml, Read(sent)));
+    QTRY_VERIFY_WITH_TIMEOUT(station.CopiedOrders().contains(copy) && station.Copy()->WaitingJobs() == 0 &&
+                                 station.Copy()->QueuedJobs() == 0,
+                             10000);
+    // The copy as it is: every file of its data folder and its "xml".
+    auto state = [&] {
+        QMap<QString, QByteArray> files;
+        for (const QString& name : FilesBelow(station.Jobs() + "/ord"))
+            files.insert("ord/" + name, Read(station.Jobs() + "/ord/" + name));
+        for (const QString& name : FilesBelow(station.Jobs() + "/xml"))
+            files.insert("xml/" + name, ProfileValue(station.Jobs() + "/xml/" + name, "Job0", "Order_Copy1").toUtf8());
+        return files;
+    };
+    const QMap<QString, QByteArray> before = state();
+    // The renames from now on go through the test; the iFailing-th fails,
+    // and so does every later one until the test lets them be.
+    const auto pCalls = std::make_shared<std::atomic_int>(0);
+    SetPlacementRenameHook([=](const QString& strFrom, const QString& strTo, bool bNoReplace) {
+        if (++*pCalls >= iFailing)
+            return false;
+        return ::renameat2(AT_FDCWD, QFile::encodeName(strFrom).constData(), AT_FDCWD,
+                           QFile::encodeName(strTo).constData(), bNoReplace ? RENAME_NOREPLACE : 0) == 0;
+    });
+    const auto unhook = qScopeGuard([] { SetPlacementRenameHook({}); });
+    // The failed copy's warning is answered by closing it.
+    tessel::ScopedPromptScript boxes([](QDialog*) {});
+    // Sent again: two pictures changed, the third as it was, other copies.
+    QMap<QString, QByteArray> after = before;
+    for (int i : {0, 1}) {
+        const QByteArray bytes = EncodeJpeg(MakePicture(60 + i, 40, Qt::red));
+        QVERIFY(Write(station.Incoming() + "/ord/" + job.pictures[i].strImage, bytes));
+        after.insert("ord/" + job.pictures[i].strImage, bytes);
+    }
+    QByteArray resent = Read(sent);
+    QVERIFY(resent.contains("<Key data=\"2\">Order_Copy1</Key>"));
+    resent.replace("<Key data=\"2\">Order_Copy1</Key>", "<Key data=\"5\">Order_Copy1</Key>");
+    after.insert("xml/ord.xml", "5");
+    QVERIFY(Write(xml, resent));
+    QTRY_VERIFY2_WITH_TIMEOUT(station.Copy()->FailedJobs() == 1 || state() == after,
+                              qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
+    if (station.Copy()->FailedJobs() == 1) {
+        QVERIFY2(*pCalls >= iFailing, "a put-in-place failed without a failing rename");
+        const QMap<QString, QByteArray> now = state();
+        QCOMPARE(now.keys(), before.keys());
+        QVERIFY2(now == before, "the copy is a mix of the earlier order and its re-send");
+        // Tried again with the next arrival (the order file written again).
+        SetPlacementRenameHook({});
+        QVERIFY(Write(xml, resent));
+        QTRY_VERIFY2_WITH_TIMEOUT(state() == after, qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
+    } else {
+        QVERIFY(*pCalls < iFailing);
+    }
+    QCOMPARE(station.CopiedOrders(), QStringList{copy});
 }
 
 void TestIntakeKiosk::filesEqualByteForByte_data()
@@ -1416,6 +1581,88 @@ void TestIntakeKiosk::reSentOrder()
     QCOMPARE(WorkItemRecord(station.Works().last(), 0)->iPrintCount[0], 7);
 }
 
+// An order printed, sent again corrected (a picture and its copies), printed
+// again, and sent a third time. The second print's backup replaces the
+// first's as a whole (with the quota on, the books count the second only),
+// the print-job folder is left empty of it, and the third send is listed.
+void TestIntakeKiosk::printedAgainReachesItsBackup_data()
+{
+    QTest::addColumn<bool>("bQuota");
+    QTest::newRow("quota off") << false;
+    QTest::newRow("quota on") << true;
+}
+
+void TestIntakeKiosk::printedAgainReachesItsBackup()
+{
+    QFETCH(bool, bQuota);
+    QTemporaryDir kiosk;
+    const KioskJob job = PhotoJob(1, {2, 1});
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job});
+    const QStringList pictures = QDir(kiosk.path() + "/ord").entryList(QDir::Files, QDir::Name);
+    KioskStation station(true);
+    if (bQuota)
+        station.SetQuota(int64_t(1) << 30);
+    const QString xml = station.Incoming() + "/xml/ord.xml";
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    const QString backup = station.Process() + "/BackupJobPrinted";
+    auto notes = [&] { return DiagnosisNotes(station.Records()).join("\n"); };
+    // One send: the kiosk's pictures (the first one as given, when given)
+    // and its order file with the first picture's copies.
+    auto send = [&](const QByteArray& first, int iCopies) {
+        for (const QString& name : pictures)
+            QVERIFY(Write(station.Incoming() + "/ord/" + name,
+                          name == job.pictures[0].strImage && !first.isEmpty() ? first
+                                                                               : Read(kiosk.path() + "/ord/" + name)));
+        QByteArray order = Read(sent);
+        order.replace("<Key data=\"2\">Order_Copy1</Key>",
+                      QStringLiteral("<Key data=\"%1\">Order_Copy1</Key>").arg(iCopies).toUtf8());
+        QVERIFY(Write(xml, order));
+    };
+    auto listedWith = [&](int iCopies) {
+        return station.CopiedOrders() == QStringList{copy} &&
+               Profile(copy, "Job0", "Order_Copy1") == QString::number(iCopies);
+    };
+    // Loaded and printed: the console asks for its move into the printed
+    // backup, and the work leaves.
+    auto loadAndPrint = [&] {
+        station.Load(copy);
+        station.TakeWaitingKioskOrder(copy);
+        QCOMPARE(station.Works().size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(xml), 10000);
+        station.moveXmlToFolder(copy, backup, false);
+        station.CloseWorkInDialog(0);
+        QTRY_VERIFY2_WITH_TIMEOUT(!QFileInfo::exists(copy) && !QFileInfo::exists(station.Jobs() + "/ord"),
+                                  qPrintable(FilesBelow(station.Jobs()).join(",") + "\n" + notes()), 10000);
+    };
+    send(QByteArray(), 2);
+    QTRY_VERIFY2_WITH_TIMEOUT(listedWith(2), qPrintable(notes()), 10000);
+    loadAndPrint();
+    const QByteArray corrected = EncodeJpeg(MakePicture(70, 50, Qt::red));
+    send(corrected, 7);
+    QTRY_VERIFY2_WITH_TIMEOUT(listedWith(7), qPrintable(notes()), 10000);
+    loadAndPrint();
+    // The backup is the second print's, whole.
+    QCOMPARE(FilesBelow(backup + "/ord"), pictures);
+    QCOMPARE(Read(backup + "/ord/" + job.pictures[0].strImage), corrected);
+    QCOMPARE(Profile(backup + "/xml/ord.xml", "Job0", "Order_Copy1"), QString("7"));
+    if (bQuota) {
+        const QString ring = backup + "/DiskSpace.xml";
+        const int iQueue = Profile(ring, "Info", "JobQueueIndex").toInt();
+        QStringList live;
+        qint64 llSizes = 0;
+        for (int n = Profile(ring, "Info", "JobReplaceIndex").toInt(); n < iQueue; ++n)
+            if (!Profile(ring, QString::number(n), "KioskFolderName").isEmpty()) {
+                live << Profile(ring, QString::number(n), "KioskFolderName");
+                llSizes += Profile(ring, QString::number(n), "FolderSize").toLongLong();
+            }
+        QCOMPARE(live, QStringList{"ord"});
+        QCOMPARE(Profile(station.Process() + "/DiskSpace.xml", "Info", "DiskSpaceSum").toLongLong(), llSizes);
+    }
+    // Sent a third time: listed.
+    send(EncodeJpeg(MakePicture(80, 50, Qt::blue)), 9);
+    QTRY_VERIFY2_WITH_TIMEOUT(listedWith(9), qPrintable(notes()), 10000);
+}
+
 // An order is copied; the station stops; the kiosk sends it again
 // corrected (its first picture another, that picture's 2 copies now 9);
 // the station starts again on the same folders. The re-send replaces the
@@ -1791,6 +2038,93 @@ void TestIntakeKiosk::orderThatCannotComplete()
     const QStringList missing = DiagnosisNotes(station.Records()).filter("not found or not taken");
     QCOMPARE(missing.size(), 1);
     QVERIFY2(missing.first().contains("Job0/" + name), qPrintable(missing.first()));
+}
+
+// An order copied as it stood after the quiet time, its third picture not
+// arrived; then the picture arrives whole, in the same run. Seen before the
+// load, it replaces the copy whole (the load prints it and removes the
+// upload). Loaded first, the load keeps the upload, with a row (it differs
+// from its copy), and the upload waits as an order sent again after its
+// load, listed as an order of its own with the picture once the first copy
+// is printed.
+void TestIntakeKiosk::pictureAfterTheQuietTime_data()
+{
+    QTest::addColumn<bool>("bLoadFirst");
+    QTest::newRow("seen before the load") << false;
+    QTest::newRow("the load comes first") << true;
+}
+
+void TestIntakeKiosk::pictureAfterTheQuietTime()
+{
+    QFETCH(bool, bLoadFirst);
+    QTemporaryDir kiosk;
+    const KioskJob job = PhotoJob(1, {1, 1, 3});
+    const QString late = job.pictures[2].strImage;
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job});
+    const QByteArray lateBytes = Read(kiosk.path() + "/ord/" + late);
+    QVERIFY(QFile::remove(kiosk.path() + "/ord/" + late));
+    KioskStation station(true);
+    station.Copy()->SetQuietTime(1000);
+    const QString xml = station.Incoming() + "/xml/ord.xml";
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    auto notes = [&] { return DiagnosisNotes(station.Records()).join("\n"); };
+    QVERIFY(!SendDataFolder(kiosk.path(), station.Incoming()).isEmpty());
+    QVERIFY(Write(xml, Read(sent)));
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy} && notes().contains("copied as it stands"),
+                              qPrintable(notes()), 10000);
+    QCOMPARE(Profile(copy, "MinilabKiosk", "NotArrived"), late);
+    // With the load first, the copy thread's next look at the order waits
+    // for the load's end (the hook holds copies: it runs in the copy thread).
+    struct Gate
+    {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool bOpen = false;
+    };
+    const auto pGate = std::make_shared<Gate>();
+    if (bLoadFirst)
+        station.Copy()->SetStepHook([=](CCopyThread::CopyStep at, const QString& strXml) {
+            if (at != CCopyThread::CopyStep::Begun || strXml != xml)
+                return;
+            std::unique_lock<std::mutex> lock(pGate->mutex);
+            pGate->opened.wait_for(lock, std::chrono::seconds(10), [&] { return pGate->bOpen; });
+        });
+    auto open = [pGate] {
+        std::lock_guard<std::mutex> lock(pGate->mutex);
+        pGate->bOpen = true;
+        pGate->opened.notify_all();
+    };
+    const auto opened = qScopeGuard(open);
+    QVERIFY(Write(station.Incoming() + "/ord/" + late, lateBytes));
+    if (!bLoadFirst) {
+        QTRY_VERIFY2_WITH_TIMEOUT(Read(station.Jobs() + "/ord/" + late) == lateBytes &&
+                                      Profile(copy, "MinilabKiosk", "NotArrived").isEmpty() &&
+                                      station.Copy()->QueuedJobs() == 0,
+                                  qPrintable(FilesBelow(station.Jobs()).join(",") + "\n" + notes()), 10000);
+        station.Load(copy);
+        QCOMPARE(station.Works().size(), 1);
+        QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 3);
+        QCOMPARE(WorkItemRecord(station.Works().first(), 2)->iPrintCount[0], 3);
+        QVERIFY2(!QFileInfo::exists(xml) && !QFileInfo::exists(station.Incoming() + "/ord"), qPrintable(notes()));
+        return;
+    }
+    station.Load(copy);
+    station.TakeWaitingKioskOrder(copy);
+    open();
+    QCOMPARE(station.Works().size(), 1);
+    QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 2);
+    QVERIFY2(notes().contains("ord.xml: its upload") && notes().contains("stays in the incoming folder"), qPrintable(notes()));
+    QCOMPARE(Read(station.Incoming() + "/ord/" + late), lateBytes);
+    QTRY_VERIFY2_WITH_TIMEOUT(notes().contains("ord.xml was sent again while"), qPrintable(notes()), 10000);
+    // Printed: the first copy goes into its backup, and the upload with the
+    // picture is listed as an order of its own.
+    station.moveXmlToFolder(copy, station.Process() + "/BackupJobPrinted", false);
+    station.CloseWorkInDialog(0);
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy} && Read(station.Jobs() + "/ord/" + late) == lateBytes,
+                              qPrintable(FilesBelow(station.Jobs()).join(",") + "\n" + notes()), 10000);
+    station.Load(copy);
+    QCOMPARE(station.Works().size(), 1);
+    QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 3);
 }
 
 // An upload that is still changing is not copied as it stands: it waits for

@@ -573,9 +573,10 @@ void RoadKioskTest::missingPicturesOrderPrintsTheRest()
 
 // A kiosk order printed and moved into its backup, then the station started
 // again on the same home and incoming folder: nothing is listed the second
-// time, also for an order file not named after its data folder and for an
-// order copied as it stood whose missing picture came after its copy. The
-// load removed the upload it loaded.
+// time, also for an order file not named after its data folder. The load
+// removed the upload it loaded. An order copied as it stood whose missing
+// picture came after its copy (before its load) is the order sent again: it
+// replaces the copy, and all three pictures print.
 void RoadKioskTest::printedOrderIsNotListedAgain_data()
 {
     QTest::addColumn<QString>("kind");
@@ -604,10 +605,14 @@ void RoadKioskTest::printedOrderIsNotListedAgain()
     RoadSummary first;
     const int iFirst = RunRoad(p.Options({{"SN-1", {"4x6"}}}), &first, [&](C837MiniLab& station) {
         bCopied = QTest::qWaitFor([&] { return station.CopiedKioskOrders().contains(copy); }, 20000);
-        // The picture that never came in time arrives after the copy.
+        // The picture that never came in time arrives after the copy, and
+        // replaces it before the load.
         if (!late.isEmpty()) {
-            QFile file(p.strIncoming + "/orderN/n2.jpg");
-            bCopied = bCopied && file.open(QIODevice::WriteOnly) && file.write(late) == late.size();
+            {
+                QFile file(p.strIncoming + "/orderN/n2.jpg");
+                bCopied = bCopied && file.open(QIODevice::WriteOnly) && file.write(late) == late.size();
+            }
+            bCopied = bCopied && QTest::qWaitFor([&] { return ReadAll(p.strJobs + "/orderN/n2.jpg") == late; }, 20000);
         }
     });
     QVERIFY(bCopied);
@@ -632,6 +637,7 @@ void RoadKioskTest::printedOrderIsNotListedAgain()
     QVERIFY(bSettled);
     QVERIFY2(iSecond == 0 && second.iKioskOrders == 0 && second.iOffered == 0 && second.iPages == 0,
              qPrintable(second.toJson() + " " + FilesBelow(p.strIncoming).join(",")));
+    QCOMPARE(first.iPages, 3);
     QCOMPARE(FilesBelow(p.strIncoming), QStringList());
 }
 
