@@ -112,6 +112,30 @@ void SnapToPageGrid(MINILAB_IMAGE_REGION& region)
     snap(region.dHeight);
 }
 
+// A photo edge that lies on the page's right or bottom edge is drawn one
+// page pixel past it. The frame is kept on the photo, so such an edge is the
+// photo's own, but the scene lays a layer on whole pixels from its left or
+// top side: a layer starting at a fraction of a pixel and ending on the
+// page's last column or row would leave that line blended with the paper.
+// The left and top sides stay where they are.
+void BleedToPageEdges(MINILAB_IMAGE_REGION& region, double dPageWidth, double dPageHeight)
+{
+    const double dTurn = std::fmod(std::fabs(double(region.fAngle)), 180.0);
+    const bool bQuarter = std::fabs(dTurn - 90.0) < 1e-6;
+    if (!(dTurn < 1e-6 || dTurn > 180.0 - 1e-6 || bQuarter))
+        return;
+    // Within half a page pixel of the page's edge: on it.
+    auto bleed = [](double& dCentre, double& dSide, double dPage) {
+        const double dHigh = dCentre + dSide / 2;
+        if (std::fabs(dHigh - dPage) <= 0.5) {
+            dCentre += 0.5;
+            dSide += 1.0;
+        }
+    };
+    bleed(region.dCenterX, bQuarter ? region.dHeight : region.dWidth, dPageWidth);
+    bleed(region.dCenterY, bQuarter ? region.dWidth : region.dHeight, dPageHeight);
+}
+
 // The capture date of a local photo, at the page's bottom right.
 void StampCaptureDate(CKvImgRW5* pReader, const QString& strPath, const QString& strFormat, QImage* pImage)
 {
@@ -242,6 +266,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
     if (slot.iLastThumbItem != iIndex) {
         // The last photo's page goes before this one's pixels come.
         c.imgUnit = QImage();
+        c.szUnitFramed = QSize();
         const PrintSizeRow* pRow = FindPrintSize(pJob->iSizeCode);
         if (!pRow) {
             nextImage();
@@ -300,6 +325,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             auto convert = [&](const QRectF& rc) {
                 const double n = rc.width() > rc.height() ? W : H;
                 ScaleRegion(region, rc, n / rc.width());
+                BleedToPageEdges(region, n, rc.width() > rc.height() ? H : W);
             };
             if (crop.width() > 0 && crop.height() > 0) {
                 convert(crop);
@@ -493,6 +519,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         if (!bTemplate && slot.pMonScene)
             slot.pMonScene->DeleteAllLayer();
         c.imgUnit = image;
+        c.szUnitFramed = framed;
         c.dCropX = crop.x();
         c.dCropY = crop.y();
         c.dCropWidth = crop.width();
@@ -557,6 +584,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         fill.iPaperCode = pJob->iSizeCode;
         fill.rcRegion = crop;
         fill.pImage = &c.imgUnit;
+        fill.szFramed = c.szUnitFramed;
         fill.pWork = pWork;
         fill.pItem = pRecord;
         int iPosition = 0;

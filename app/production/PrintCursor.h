@@ -31,6 +31,7 @@ struct MINILAB_PRINT_CURSOR
     int iPageHeight = 0;
     int iTemplatePosition = 0;    // template positions filled over the whole job
     QImage imgUnit;               // the prepared photo, or the page
+    QSize szUnitFramed;           // the photo's own size as framed, which imgUnit may be read below
     double dCropX = 0.0;          // crop used for the prepared photo
     double dCropY = 0.0;
     double dCropWidth = 0.0;

@@ -1,5 +1,7 @@
 #include "TemplateFill.h"
 
+#include <cmath>
+
 #include "MinilabImageInfo.h"
 #include "MinilabPrinterSlot.h"
 #include "MinilabWork.h"
@@ -57,6 +59,11 @@ int RotateImage(MINILAB_FRAME_FILL_REQUEST* pRequest, int iFrame, MINILAB_PRINTE
     MINILAB_IMAGE_REGION* pGroup = iSlotOfSize >= 0 ? &pRequest->pItem->stImageRegion[iSlotOfSize] : nullptr;
     PlacementGuard guard(pGroup);
 
+    // How much larger the picture is than the one read, for the red-eye
+    // circles: the same on both sides, so it holds after a turn below.
+    const double dRead = !pRequest->szFramed.isEmpty() && pImage->width() > 0
+                             ? double(pRequest->szFramed.width()) / pImage->width()
+                             : 1.0;
     const QRectF rc = pRequest->rcRegion;
     const double dPrintTurn = double(pWork->iPrintWidth - pWork->iPrintHeight);
     if (rc.width() == 0 || rc.height() == 0) {
@@ -95,7 +102,8 @@ int RotateImage(MINILAB_FRAME_FILL_REQUEST* pRequest, int iFrame, MINILAB_PRINTE
     pSub->CreateImageFromQImage(nullptr, pImage, 3, lLargest, 1, 0.0f, 0x3f, QString(), 0);
     QRectF target(-1, 0, 0, pRequest->iPaperCode);
     // The window is rendered with the whole page later; no page of its own.
-    ComposeItemImage(pSub, pRequest->pItem, pImage->width(), pImage->height(), QString(), &target, pWork,
+    ComposeItemImage(pSub, pRequest->pItem, int(std::lround(pImage->width() * dRead)),
+                     int(std::lround(pImage->height() * dRead)), QString(), &target, pWork,
                      pRequest->iItemIndex, nullptr, -1);
     if (pSlot->iLastThumbItem != pRequest->iItemIndex) {
         pSlot->iLastThumbItem = pRequest->iItemIndex;

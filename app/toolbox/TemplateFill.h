@@ -29,6 +29,10 @@ struct MINILAB_FRAME_FILL_REQUEST
     // the placement; a width or height of 0: the whole page.
     QRectF rcRegion;
     QImage* pImage = nullptr; // the item's picture; may be turned in place
+    // The picture's own size as its item frames it, when pImage was read
+    // smaller (what the item's red-eye circles are recorded against); an
+    // empty size: pImage's own.
+    QSize szFramed;
     MINILAB_WORK_INFO* pWork = nullptr;
     MINILAB_IMAGE_INFO* pItem = nullptr;
 };

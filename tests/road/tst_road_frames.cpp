@@ -306,7 +306,6 @@ void RoadFramesTest::unitsShowPhotoOnly()
         folders.insert(iLong == 1844 ? 0 : iLong == 2434 ? 1 : iLong == 2740 ? 2 : -1, strParent + strSN);
     }
     QStringList lstWrong;
-    QStringList lstLastLines;
     for (int paper = 0; paper < 3; ++paper) {
         QVERIFY2(folders.contains(paper), qPrintable(QStringLiteral("no order folder of %1").arg(QLatin1String(kPaperNames[paper]))));
         for (int i = 0; i < options.lstFiles.size(); ++i) {
@@ -320,19 +319,14 @@ void RoadFramesTest::unitsShowPhotoOnly()
             if (!strShots.isEmpty())
                 page.save(strShots + QStringLiteral("/%1_%2.png").arg(QLatin1String(kPaperNames[paper])).arg(i, 3, 10, QLatin1Char('0')));
             const double dPaper = PaperShare(page);
-            // An outer line of paper: on the top or left it is the frame's;
-            // on the right or bottom it is also the last column or row the
-            // unit's composition leaves blended with the paper when the
-            // photo ends exactly on the page's edge there (the frame flush
-            // with the box's right or bottom edge), told apart below.
+            // An outer line of paper on any side: a unit whose photo ends
+            // on the page's edge there (the frame flush with the photo's
+            // edge) must still print that last column or row as picture.
             const QString strEdge = PaperEdge(page);
-            const QString strLine = QStringLiteral("%1 at %2: the %3 line of the %4 x %5 page is paper")
-                                        .arg(lstNames[i], QLatin1String(kPaperNames[paper]), strEdge)
-                                        .arg(page.width()).arg(page.height());
-            if (strEdge.contains(QLatin1String("top")) || strEdge.contains(QLatin1String("left")))
-                lstWrong << strLine;
-            else if (!strEdge.isEmpty())
-                lstLastLines << strLine;
+            if (!strEdge.isEmpty())
+                lstWrong << QStringLiteral("%1 at %2: the %3 line of the %4 x %5 page is paper")
+                                .arg(lstNames[i], QLatin1String(kPaperNames[paper]), strEdge)
+                                .arg(page.width()).arg(page.height());
             if (dPaper > 0.003)
                 lstWrong << QStringLiteral("%1 at %2: %3 % of the %4 x %5 page is paper")
                                 .arg(lstNames[i], QLatin1String(kPaperNames[paper]))
@@ -341,12 +335,6 @@ void RoadFramesTest::unitsShowPhotoOnly()
     }
     for (const QString& strWrong : lstWrong)
         qWarning("%s", qPrintable(strWrong));
-    for (const QString& strLine : lstLastLines)
-        qInfo("%s", qPrintable(strLine));
-    QEXPECT_FAIL("", "a unit's last column or row, where its photo ends on the page's right or bottom edge, "
-                     "blends with the paper",
-                 Continue);
-    QVERIFY2(lstLastLines.isEmpty(), qPrintable(QStringLiteral("%1 units end in a line of paper").arg(lstLastLines.size())));
     QVERIFY2(lstWrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 units show paper (each named above)")
                                                 .arg(lstWrong.size()).arg(3 * options.lstFiles.size())));
 }
