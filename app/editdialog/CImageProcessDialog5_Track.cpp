@@ -32,16 +32,6 @@ QColor FrameColour(int id)
 }
 
 
-// The size slot whose page proportions a print of checked size c takes
-// from the frame's width; -1 (the frame itself) under a template.
-int PrintedSlot(const MINILAB_WORK_INFO* pWork, int c)
-{
-    if (!pWork || c < 1 || c > MINILAB_SIZE_SLOTS)
-        return -1;
-    if (pWork->strKioskName.isEmpty() && (!pWork->strIDTemplate.isEmpty() || !pWork->lstFunTemplates.isEmpty()))
-        return -1;
-    return c - 1;
-}
 
 } // namespace
 

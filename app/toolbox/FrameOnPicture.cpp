@@ -2,6 +2,7 @@
 
 #include "CropGeometry.h"
 #include "MinilabImageInfo.h"
+#include "MinilabWork.h"
 #include "PageComposition.h"
 
 #include <QVector>
@@ -430,6 +431,15 @@ bool PictureCoversFrame(const MINILAB_IMAGE_REGION& place, const QRectF& frame)
 QRectF PrintedPart(const QRectF& frame, int iSlot)
 {
     return iSlot >= 0 ? KioskPrintedPart(frame, iSlot) : frame;
+}
+
+int PrintedSlot(const MINILAB_WORK_INFO* pWork, int c)
+{
+    if (!pWork || c < 1 || c > MINILAB_SIZE_SLOTS)
+        return -1;
+    if (pWork->strKioskName.isEmpty() && (!pWork->strIDTemplate.isEmpty() || !pWork->lstFunTemplates.isEmpty()))
+        return -1;
+    return c - 1;
 }
 
 QRectF FrameOfPart(const QRectF& frame, const QRectF& oldPart, const QRectF& newPart)

@@ -13,6 +13,7 @@
 #include <QSizeF>
 
 struct MINILAB_IMAGE_REGION;
+struct MINILAB_WORK_INFO;
 
 // The placement of a picture of proportions pictureW : pictureH fitted
 // whole into the box and centred, unturned: how a picture without a stored
@@ -68,6 +69,10 @@ QRectF LargestFrameOnPicture(double a, double b, const MINILAB_IMAGE_REGION& pla
 // as the print units take it; the frame itself for slot 6 (6xN) or a
 // negative slot (a template's window).
 QRectF PrintedPart(const QRectF& frame, int iSlot);
+// The size slot whose page proportions a print of checked size c (1 to the
+// number of size slots) takes from the frame's width; -1 (the frame
+// itself) under a template, or for a size out of range.
+int PrintedSlot(const MINILAB_WORK_INFO* pWork, int c);
 // The frame whose printed part is newPart, where frame's was oldPart: moved
 // with it and scaled alike.
 QRectF FrameOfPart(const QRectF& frame, const QRectF& oldPart, const QRectF& newPart);

@@ -43,6 +43,9 @@ inline jpeg_error_mgr* UseJpegErrors(JpegErrors* pErrors)
 // picture of more than one scan, held whole at the picture's full size
 // whatever the output's scale, and its rows of blocks and tables.
 quint64 JpegDecoderBytes(j_decompress_ptr pInfo);
+// The part of that from the picture's components alone (its coefficients
+// and rows of blocks, with the decoder's tables), before any output rows.
+quint64 JpegComponentBytes(j_decompress_ptr pInfo);
 
 // Whether a decoder may start within the station's one memory bound for
 // pictures (kPictureCheckBytes) with llOutputBytes of output besides; when

@@ -301,7 +301,7 @@ void SetResolution(const JpegRows& rows, QImage* pImage)
 
 } // namespace
 
-quint64 JpegDecoderBytes(j_decompress_ptr pInfo)
+quint64 JpegComponentBytes(j_decompress_ptr pInfo)
 {
     // The decoder's tables and row buffers besides what is counted here.
     quint64 ullBytes = quint64(4) << 20;
@@ -314,6 +314,12 @@ quint64 JpegDecoderBytes(j_decompress_ptr pInfo)
                         sizeof(JCOEF);
         ullBytes += ullWide * quint64(comp.v_samp_factor) * DCTSIZE2 * 4;
     }
+    return ullBytes;
+}
+
+quint64 JpegDecoderBytes(j_decompress_ptr pInfo)
+{
+    quint64 ullBytes = JpegComponentBytes(pInfo);
     // Rows of the output at its scale.
     ullBytes += quint64(pInfo->output_width) * 4 * 16 * quint64(qMax(1, pInfo->num_components));
     return ullBytes;

@@ -385,21 +385,9 @@ enum class JpegOutcome { Whole, NoPicture, Damaged, Unreadable };
 // coefficients of a picture of more than one scan (held whole), and the
 // rows of blocks each component is decoded in, with what the decoder's
 // tables and buffers take besides.
-constexpr quint64 kJpegDecoderBytes = quint64(4) << 20;
-
 quint64 JpegNeed(const jpeg_decompress_struct* pInfo)
 {
-    quint64 ullBytes = kJpegDecoderBytes;
-    const bool boCoefficients = jpeg_has_multiple_scans(const_cast<jpeg_decompress_struct*>(pInfo));
-    for (int c = 0; c < pInfo->num_components; ++c) {
-        const jpeg_component_info& comp = pInfo->comp_info[c];
-        const quint64 ullWide = quint64(comp.width_in_blocks) + quint64(comp.h_samp_factor);
-        if (boCoefficients)
-            ullBytes += ullWide * (quint64(comp.height_in_blocks) + quint64(comp.v_samp_factor)) * DCTSIZE2 *
-                        sizeof(JCOEF);
-        ullBytes += ullWide * quint64(comp.v_samp_factor) * DCTSIZE2 * 4;
-    }
-    return ullBytes;
+    return JpegComponentBytes(const_cast<jpeg_decompress_struct*>(pInfo));
 }
 
 JpegOutcome Failed(const JpegFileSource* pSource)
