@@ -82,6 +82,10 @@ QImage UprightAsViewersShow(const QImage& stored, int iOrientation);
 // null when the tool cannot be run or fails (*pstrError says why).
 QImage UprightByStandardTool(const QString& strPath, QString* pstrError = nullptr);
 
+// The mean difference of one channel between two pictures of one size
+// (1000 when the sizes differ).
+double MeanDifference(const QImage& a, const QImage& b);
+
 } // namespace tessel::test
 
 #endif

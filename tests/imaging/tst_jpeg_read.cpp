@@ -12,6 +12,7 @@
 // header claims a size beyond the memory bound is refused before the
 // decoder takes any buffer of that size.
 
+#include "PhotoFiles.h"
 #include "ImagingTestPictures.h"
 #include "KvJpegRead.h"
 #include "KvSmoothScale.h"
@@ -132,24 +133,6 @@ bool WriteJpeg(const QImage& picture, const QString& strPath, const JpegOptions&
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
     return std::fclose(f) == 0;
-}
-
-// The mean difference of one channel between two pictures of one size
-// (1000 when the sizes differ).
-double MeanDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1000;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    double dSum = 0;
-    for (int r = 0; r < x.height(); ++r) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
-        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
-        for (int c = 0; c < x.width(); ++c)
-            dSum += qAbs(qRed(p[c]) - qRed(q[c])) + qAbs(qGreen(p[c]) - qGreen(q[c])) + qAbs(qBlue(p[c]) - qBlue(q[c]));
-    }
-    return dSum / (3.0 * x.width() * x.height());
 }
 
 // A smooth picture with a few hard edges.
@@ -472,7 +455,7 @@ void TestJpegRead::printReadAtTheSizeAsked()
     const QImage expected = kvimaging::SmoothScaledToLimit(reader.read().convertToFormat(QImage::Format_RGB32),
                                                            longSide > 0 ? longSide : 1 << 30);
     QCOMPARE(got.image.size(), expected.size());
-    const double dMean = MeanDifference(got.image, expected);
+    const double dMean = tessel::test::MeanDifference(got.image, expected);
     QVERIFY2(dMean < 2.0, qPrintable(QString("mean difference %1").arg(dMean)));
 }
 

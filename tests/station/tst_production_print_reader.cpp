@@ -53,22 +53,6 @@ QImage BandedPicture(int w, int h)
     return image;
 }
 
-double MeanDifference(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1000;
-    const QImage x = a.convertToFormat(QImage::Format_RGB32);
-    const QImage y = b.convertToFormat(QImage::Format_RGB32);
-    double dSum = 0;
-    for (int r = 0; r < x.height(); ++r) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(r));
-        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(r));
-        for (int c = 0; c < x.width(); ++c)
-            dSum += qAbs(qRed(p[c]) - qRed(q[c])) + qAbs(qGreen(p[c]) - qGreen(q[c])) + qAbs(qBlue(p[c]) - qBlue(q[c]));
-    }
-    return dSum / (3.0 * x.width() * x.height());
-}
-
 bool WritePicture(const QImage& picture, const QString& strPath, const char* pszFormat)
 {
     QImageWriter writer(strPath, pszFormat);
