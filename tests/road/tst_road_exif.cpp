@@ -12,6 +12,7 @@
 // The test program is also its own road child: with TESSEL_EXIF_CHILD set
 // it runs one road (possibly killing itself) and prints the summary line.
 
+#include "RoadUnits.h"
 #include "RoadDriver.h"
 #include "WorkDialogStation.h"
 
@@ -99,19 +100,6 @@ double Difference(const QImage& a, const QImage& b)
     return MeanChannelDifference(
         a.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
         b.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-}
-
-QImage RenderUnit(const QString& strFile)
-{
-    CKVTool5 tool;
-    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + QStringLiteral("/CKvMonScene5")));
-    if (!pScene)
-        return QImage();
-    QImage page;
-    if (pScene->LoadFile(strFile, 0) == 1)
-        page = pScene->GetMonImage();
-    tool.ReleaseRZ7Class(&pScene);
-    return page;
 }
 
 // The finished order folder of a road (one job of one size).

@@ -5,6 +5,7 @@
 // both dialogs) and zoomed; every unit in the order folders is rendered and
 // must show photo only: no white band where the frame left the photo.
 
+#include "RoadUnits.h"
 #include "RoadDriver.h"
 
 #include "C837MiniLab.h"
@@ -79,19 +80,6 @@ QImage Photo(QSize size)
         for (int x = 0; x < size.width(); ++x)
             image.setPixel(x, y, qRgb(40 + 150 * x / size.width(), 40 + 150 * y / size.height(), 90));
     return image;
-}
-
-QImage RenderUnit(const QString& strFile)
-{
-    CKVTool5 tool;
-    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + QStringLiteral("/CKvMonScene5")));
-    if (!pScene)
-        return QImage();
-    QImage page;
-    if (pScene->LoadFile(strFile, 0) == 1)
-        page = pScene->GetMonImage();
-    tool.ReleaseRZ7Class(&pScene);
-    return page;
 }
 
 // The share of the page that is paper: pixels near white.

@@ -8,6 +8,7 @@
 // a large difference. A work of two sizes also checks the ImageTable rows
 // of each order folder against their pages.
 
+#include "RoadUnits.h"
 #include "SqlRows.h"
 #include "RoadDriver.h"
 
@@ -82,19 +83,6 @@ double Difference(const QImage& a, const QImage& b)
     return MeanChannelDifference(
         a.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
         b.convertToFormat(QImage::Format_RGB32).scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-}
-
-QImage RenderUnit(const QString& strFile)
-{
-    CKVTool5 tool;
-    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(BuiltProgramFolder() + QStringLiteral("/CKvMonScene5")));
-    if (!pScene)
-        return QImage();
-    QImage page;
-    if (pScene->LoadFile(strFile, 0) == 1)
-        page = pScene->GetMonImage();
-    tool.ReleaseRZ7Class(&pScene);
-    return page;
 }
 
 // The landscape page of a size slot.
