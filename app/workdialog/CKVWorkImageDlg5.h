@@ -453,6 +453,10 @@ public:
     // by a quarter turn, zoomed by one hundredth (1 in, -1 out).
     void MoveCropRect(int iStep, int iDirection);
     void RotateSelectedItem(bool bRight);
+    // After the picture of size class iClass took a new turn: the picture
+    // fitted into the box and its frame brought onto it.
+    void TakeFrameOntoTurnedPicture(ItemStep* pStep, int iClass);
+    void TurnAsHeld(ItemStep* pStep, const float* pfTurnsBefore, const MINILAB_IMAGE_INFO* pHeld);
     void ZoomCropRect(int iDirection);
     // The adjustment action iCode on the single selected item.
     void AdjustSelectedItem(int iCode);

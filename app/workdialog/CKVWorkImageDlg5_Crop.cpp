@@ -311,27 +311,44 @@ void CKVWorkImageDlg5::RotateSelectedItem(bool bRight)
         // The position just stored from the scene carries the old turn.
         if (bNew || bUnset)
             step.pRecord->stImageRegion[k].fAngle = fAngle;
-        FitPlacementIntoPage(step.pWork, step.iItem, m_iThumbWidth, m_iThumbHeight, 1 << k);
-        // The turned picture takes the frame along: a frame still on it is
-        // kept (moved on where the turn left it beside the picture), any
-        // other becomes the frame a picture of that shape gets when it is
-        // placed, so that the print never shows paper beside the picture.
-        const MINILAB_IMAGE_REGION place = StepPlacement(&step);
-        const QSizeF box(m_iThumbWidth, m_iThumbHeight);
-        QRectF& frame = CropRect(*step.pRecord, k);
-        const QRectF part = PrintedPartOf(&step, frame);
-        const QSize print = PrintSizeOfClass(step.pWork, step.iItem, k);
-        const QRectF kept = KeepFrameOnPicture(part, place, box);
-        if (kept.size() == part.size())
-            frame = QRectF(kept.topLeft(), frame.size());
-        else if (!step.bKiosk)
-            frame = LargestFrameOnPicture(print.width(), print.height(), place, box);
-        else
-            frame = QRectF(kept.topLeft(), frame.size() * (part.width() > 0 ? kept.width() / part.width() : 1.0));
+        TakeFrameOntoTurnedPicture(&step, k);
     } else {
         PrepareItemStep(&step, true);
     }
     SaveCropStep(&step);
+}
+
+void CKVWorkImageDlg5::TakeFrameOntoTurnedPicture(ItemStep* pStep, int iClass)
+{
+    if (!pStep || !pStep->pWork || iClass < 0 || iClass >= 6)
+        return;
+    // The steps' helpers read the class of the step: this one for now.
+    const int iChecked = pStep->iClass;
+    pStep->iClass = iClass;
+    const int k = iClass;
+    FitPlacementIntoPage(pStep->pRecord->stImageRegion[k], m_iThumbWidth, m_iThumbHeight);
+    // The turned picture takes the frame along: a frame still on it is
+    // kept (moved on where the turn left it beside the picture), any
+    // other becomes the frame a picture of that shape gets when it is
+    // placed, so that the print never shows paper beside the picture.
+    const MINILAB_IMAGE_REGION place = StepPlacement(pStep);
+    const QSizeF box(m_iThumbWidth, m_iThumbHeight);
+    QRectF& frame = CropRect(*pStep->pRecord, k);
+    if (frame.isEmpty()) {
+        // No frame yet: the size gets its frame when it is shown.
+        pStep->iClass = iChecked;
+        return;
+    }
+    const QRectF part = PrintedPartOf(pStep, frame);
+    const QSize print = PrintSizeOfClass(pStep->pWork, pStep->iItem, k);
+    const QRectF kept = KeepFrameOnPicture(part, place, box);
+    if (kept.size() == part.size())
+        frame = QRectF(kept.topLeft(), frame.size());
+    else if (!pStep->bKiosk)
+        frame = LargestFrameOnPicture(print.width(), print.height(), place, box);
+    else
+        frame = QRectF(kept.topLeft(), frame.size() * (part.width() > 0 ? kept.width() / part.width() : 1.0));
+    pStep->iClass = iChecked;
 }
 
 void CKVWorkImageDlg5::OnZoomInBtnClick()

@@ -6,6 +6,7 @@
 #include "CKVBIP5.h"
 #include "CKVMultiEffect5.h"
 #include "CKvListItem5.h"
+#include "CropGeometry.h"
 #include "KvEffectIds.h"
 #include "KvsItemScene.h"
 #include "MinilabWork.h"
@@ -123,6 +124,10 @@ void CKVWorkImageDlg5::OnApplySetBtn()
         ItemStep step;
         if (!BeginItemStep(i, &step))
             continue;
+        float fTurns[MINILAB_SIZE_SLOTS];
+        for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k)
+            fTurns[k] = step.pRecord->stImageRegion[k].fAngle;
+        bool bTurns = true;
         if (!step.bKiosk) {
             if (!step.bOwn) {
                 // The new record takes the held adjustments, the work's
@@ -138,7 +143,10 @@ void CKVWorkImageDlg5::OnApplySetBtn()
         } else {
             step.pRecord->bPass = pHeld->bPass;
             bPassOnly = true;
+            bTurns = false;
         }
+        if (bTurns)
+            TurnAsHeld(&step, fTurns, pHeld);
         FinishItemStep(&step);
         WriteOrderItemCopies(pWork, i);
     }
@@ -155,6 +163,26 @@ void CKVWorkImageDlg5::OnApplySetBtn()
     // 4
     if (!lstSelected.isEmpty())
         OnItemClick(lstSelected.first(), 0);
+}
+
+// A held turn turns the picture in each size as the turn buttons do: the
+// position of the checked size, just taken from the scene, gets the held
+// turn too, and every size whose turn changed has its picture fitted into
+// the box and its frame brought onto the turned picture.
+void CKVWorkImageDlg5::TurnAsHeld(ItemStep* pStep, const float* pfTurnsBefore, const MINILAB_IMAGE_INFO* pHeld)
+{
+    if (!pStep || !pStep->bOwn || !pHeld)
+        return;
+    RescaleImageRecord(pStep->pRecord, m_iThumbWidth, m_iThumbHeight, 0);
+    for (int k = 0; k < 6; ++k) {
+        MINILAB_IMAGE_REGION& place = pStep->pRecord->stImageRegion[k];
+        const float fHeld = pHeld->stImageRegion[k].fAngle;
+        if (fHeld == pfTurnsBefore[k] && place.fAngle == fHeld)
+            continue;
+        place.fAngle = fHeld;
+        if (place.dWidth > 0 && place.dHeight > 0)
+            TakeFrameOntoTurnedPicture(pStep, k);
+    }
 }
 
 // Paper finish.

@@ -23,6 +23,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QGraphicsSceneMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -60,13 +61,15 @@ enum Step
     DragDownLeft,
     DragDownRight,
     TurnThenDrag,     // the work dialog's Rotate 90, then a drag down and right
+    ApplyHeldTurn,    // dragged down, then Apply setting with the turned photo's setting held
     RangeArrows,      // the edit dialog's Print Range: Reduce twice, up and left to the end, Enlarge
     RotateAndZoom,    // the edit dialog's Rotate 90, Zoom in, then the arrows down to the end
     kSteps
 };
 const char* const kStepNames[kSteps] = {"drag left",        "drag right",     "drag up",       "drag down",
                                         "drag up-left",     "drag up-right",  "drag down-left", "drag down-right",
-                                        "turn, then drag",  "range arrows",   "rotate 90, zoom in"};
+                                        "turn, then drag",  "held turn applied", "range arrows",
+                                        "rotate 90, zoom in"};
 // The work dialog's size classes of the three papers and the edit dialog's radios.
 const int kClasses[3] = {0, 2, 3};
 const char* const kPaperNames[3] = {"4x6", "6x8", "6x9"};
@@ -177,7 +180,7 @@ void EditInWorkDialog(MINILAB_WORK_INFO* pWork)
     const QPointF ways[8] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     for (int i = 0; i < pList->GetItemCnt(); ++i) {
         const int step = i % kSteps;
-        if (step > TurnThenDrag)
+        if (step == RangeArrows || step == RotateAndZoom)
             continue;
         const int cell = i % std::max(1, d->CellCount());
         for (int k : kClasses) {
@@ -187,9 +190,24 @@ void EditInWorkDialog(MINILAB_WORK_INFO* pWork)
                 SelectOnly(pList, i);
                 QMetaObject::invokeMethod(d.get(), "OnRotateRightBtnClick");
                 DragFrame(d.get(), pWork, i, k, QPointF(1, 1));
+            } else if (step == ApplyHeldTurn) {
+                DragFrame(d.get(), pWork, i, k, QPointF(0, 1));
             } else {
                 DragFrame(d.get(), pWork, i, k, ways[step]);
             }
+        }
+        if (step == ApplyHeldTurn) {
+            // The photo before this one was turned in every size: its
+            // setting held and applied to this one.
+            auto* pHold = d->findChild<QCheckBox*>(QStringLiteral("HoldSettingCheck"));
+            QVERIFY(pHold);
+            SelectOnly(pList, i - 1);
+            pHold->setChecked(true);
+            QMetaObject::invokeMethod(d.get(), "OnHoldSetCheck");
+            SelectOnly(pList, i);
+            QMetaObject::invokeMethod(d.get(), "OnApplySetBtn");
+            pHold->setChecked(false);
+            QMetaObject::invokeMethod(d.get(), "OnHoldSetCheck");
         }
     }
     SelectOnly(pList, -1);

@@ -112,6 +112,31 @@ MINILAB_IMAGE_INFO* FramedRecord(Station& s, int i, QRectF frame, int iBox = 220
     return p;
 }
 
+// The page of a size class (4x6, 5x7, 6x8, 6x9) in printer pixels.
+QSize PageOfClass(int iClass)
+{
+    static const QSize pages[4] = {{1844, 1240}, {2140, 1548}, {2434, 1844}, {2740, 1844}};
+    return iClass >= 0 && iClass < 4 ? pages[iClass] : QSize();
+}
+
+// The part of a cell's frame that prints: its width at the page's
+// proportions, turned as the frame is.
+QRectF PrintedOnPage(const QRectF& f, QSize page)
+{
+    const double h = f.width() > f.height() ? f.width() * page.height() / page.width()
+                                            : f.width() * page.width() / page.height();
+    return QRectF(f.topLeft(), QSizeF(f.width(), h));
+}
+
+// The photo's part of the 220 box: its placement, turned and clipped.
+QRectF PhotoAreaOf(const MINILAB_IMAGE_REGION& r)
+{
+    const bool bSide = std::fmod(std::abs(double(r.fAngle)), 180.0) == 90.0;
+    const double w = bSide ? r.dHeight : r.dWidth;
+    const double h = bSide ? r.dWidth : r.dHeight;
+    return QRectF(r.dCenterX - w / 2, r.dCenterY - h / 2, w, h).intersected(QRectF(0, 0, 220, 220));
+}
+
 // The scene file of a frame template with a stored thumbnail.
 QString MakeTemplate(const QString& strFolder, const QString& strName, QSize thumb)
 {
@@ -224,6 +249,8 @@ private slots:
     void pagePrintPreparesRecords();
     void applyWithoutHeldSetting();
     void applyHeldSetting();
+    void applyHeldTurnKeepsFramesOnThePhoto_data();
+    void applyHeldTurnKeepsFramesOnThePhoto();
     void paperFinish();
     void autoColor();
     void itemMenu();
@@ -524,17 +551,8 @@ void TestWorkDialogActions::framesStayOnThePhoto()
     CKVWorkImageDlg5* d = s.Open();
     d->SizeGroups().at(0)->button(sizeClass)->setChecked(true);
     Select(pWork, {0});
-    auto printed = [&](const QRectF& f) {
-        const double h = f.width() > f.height() ? f.width() * page.height() / page.width()
-                                                : f.width() * page.width() / page.height();
-        return QRectF(f.topLeft(), QSizeF(f.width(), h));
-    };
-    auto photoArea = [&](const MINILAB_IMAGE_REGION& r) {
-        const bool bSide = std::fmod(std::abs(double(r.fAngle)), 180.0) == 90.0;
-        const double w = bSide ? r.dHeight : r.dWidth;
-        const double h = bSide ? r.dWidth : r.dHeight;
-        return QRectF(r.dCenterX - w / 2, r.dCenterY - h / 2, w, h).intersected(QRectF(0, 0, 220, 220));
-    };
+    auto printed = [&](const QRectF& f) { return PrintedOnPage(f, page); };
+    auto photoArea = [&](const MINILAB_IMAGE_REGION& r) { return PhotoAreaOf(r); };
     // A drag stops on the edge; a run of moves within half a unit of the
     // right or bottom edge, where the button's rounded test turns it off.
     // (An edge of the photo inside the box is kept a two-thousandth of the
@@ -1091,6 +1109,79 @@ void TestWorkDialogActions::applyHeldSetting()
     Invoke(d, "OnApplySetBtn");
     QVERIFY(p1->bPass && p2->bPass);
     QVERIFY(!pAuto->isEnabled());
+}
+
+void TestWorkDialogActions::applyHeldTurnKeepsFramesOnThePhoto_data()
+{
+    QTest::addColumn<QSize>("photo");
+    QTest::addColumn<float>("angle");
+    QTest::addColumn<int>("state");
+    const QList<QPair<const char*, QSize>> shapes = {
+        {"3:2", {600, 400}}, {"2:3", {400, 600}}, {"16:9", {640, 360}}, {"3:1", {900, 300}}, {"square", {500, 500}}};
+    const char* states[3] = {"no record", "dragged down", "zoomed, dragged to a corner"};
+    for (const auto& shape : shapes)
+        for (const float angle : {90.0f, 270.0f})
+            for (int state = 0; state < 3; ++state)
+                QTest::newRow(qPrintable(QStringLiteral("%1, held %2, %3")
+                                             .arg(QLatin1String(shape.first))
+                                             .arg(double(angle))
+                                             .arg(QLatin1String(states[state]))))
+                    << shape.second << angle << state;
+}
+
+// A held setting with a quarter turn applied to a photo: the photo turns
+// in every size as the turn buttons turn it, and the frame of each size
+// that has one comes along onto the turned photo, so that no print shows
+// paper the cell did not show as picture.
+void TestWorkDialogActions::applyHeldTurnKeepsFramesOnThePhoto()
+{
+    QFETCH(QSize, photo);
+    QFETCH(float, angle);
+    QFETCH(int, state);
+    Station s;
+    // 4x6 and 6x9.
+    MINILAB_WORK_INFO* pWork = s.AddWork({photo}, 1, 0x09, 1);
+    pWork->pItemList->LoadItemThumb(0);
+    auto* pHeld = new MINILAB_IMAGE_INFO;
+    InitImageProcessParam(pHeld);
+    for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k)
+        pHeld->stImageRegion[k].fAngle = angle;
+    pWork->pHoldParam = pHeld;
+    CKVWorkImageDlg5* d = s.Open();
+    Select(pWork, {0});
+    if (state > 0) {
+        // The frames of both sizes taken to the photo's edge first.
+        for (const int k : {3, 0}) {
+            d->SizeGroups().at(0)->button(k)->setChecked(true);
+            if (state == 2)
+                for (int n = 0; n < 3; ++n)
+                    Invoke(d, "OnZoomInBtnClick");
+            const MINILAB_IMAGE_INFO* p = RecordOf(pWork, 0);
+            const QPointF centre = p && !CropRect(*p, k).isEmpty() ? CropRect(*p, k).center() : QPointF(110, 110);
+            const QPointF way = state == 1 ? QPointF(0, 1) : QPointF(1, 1);
+            Press(d, 0, centre);
+            for (int n = 1; n <= 3; ++n)
+                Move(d, centre + way * (200.0 * n));
+        }
+    }
+    Invoke(d, "OnApplySetBtn");
+    const MINILAB_IMAGE_INFO* p = RecordOf(pWork, 0);
+    QVERIFY(p);
+    for (const int k : {0, 3}) {
+        const MINILAB_IMAGE_REGION& place = p->stImageRegion[k];
+        if (CropRect(*p, k).isEmpty() || !(place.dWidth > 0) || !(place.dHeight > 0)) {
+            // A size never shown keeps no frame: it gets one when it is.
+            QVERIFY2(k != 0 && state == 0, qPrintable(QStringLiteral("size %1 has no frame or position").arg(k)));
+            continue;
+        }
+        QCOMPARE(place.fAngle, angle);
+        const QRectF part = PrintedOnPage(CropRect(*p, k), PageOfClass(k));
+        const QRectF area = PhotoAreaOf(place);
+        QVERIFY2(!area.isEmpty() && area.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(part),
+                 qPrintable(QStringLiteral("size %1: frame %2 %3 %4 x %5, photo %6 %7 %8 x %9")
+                                .arg(k).arg(part.x()).arg(part.y()).arg(part.width()).arg(part.height())
+                                .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+    }
 }
 
 void TestWorkDialogActions::paperFinish()
