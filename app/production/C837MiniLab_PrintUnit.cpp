@@ -468,6 +468,11 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                 MINILAB_IMAGE_REGION& region = pRecord->stImageRegion[k];
                 ScaleRegion(region, crop, dScale);
                 SnapToPageGrid(region);
+                // A picture read smaller than its layer (a panorama at a
+                // large page, within the reader's memory bound) is laid
+                // scaled up, and its edge on the page's right or bottom edge
+                // would fall short of the last column or row.
+                BleedToPageEdges(region, W, H);
                 CropRect(*pRecord, k) = QRectF(0, 0, W, H);
                 pScene->ChangeMontWidthHeight(W, H, 0, 0, true, 0);
                 pScene->CreateImageFromQImage(nullptr, &image, 3, kv::Saturated<uint32_t>(std::max(region.dWidth, region.dHeight)), 1,

@@ -21,7 +21,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QGraphicsSceneMouseEvent>
 #include <QPainter>
+#include <QtTest>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -177,6 +179,32 @@ inline bool Near(QColor a, QColor b, int tolerance = 12)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
            std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// A press or move as the pool reports it: item and scene positions equal
+// (the tests place the item at the scene's origin).
+struct MouseEvent
+{
+    QGraphicsSceneMouseEvent e;
+    MouseEvent(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons) : e(type)
+    {
+        e.setPos(pos);
+        e.setScenePos(pos);
+        e.setButton(button);
+        e.setButtons(buttons);
+    }
+};
+
+inline void Press(CKVWorkImageDlg5* d, int item, QPointF pos, Qt::MouseButton button = Qt::LeftButton)
+{
+    MouseEvent m(QEvent::GraphicsSceneMousePress, pos, button, button);
+    QVERIFY(QMetaObject::invokeMethod(d, "OnItemPress", Q_ARG(QGraphicsSceneMouseEvent*, &m.e), Q_ARG(int, item)));
+}
+
+inline void Move(CKVWorkImageDlg5* d, QPointF pos, Qt::MouseButtons buttons = Qt::LeftButton)
+{
+    MouseEvent m(QEvent::GraphicsSceneMouseMove, pos, Qt::NoButton, buttons);
+    QVERIFY(QMetaObject::invokeMethod(d, "OnItemMouseMove", Q_ARG(QGraphicsSceneMouseEvent*, &m.e), Q_ARG(int, -1)));
 }
 
 // A program folder holding the built plug-ins and resources but one.

@@ -68,32 +68,6 @@ void EnableMoveButtons(CKVWorkImageDlg5* d)
         W<QPushButton>(d, name)->setEnabled(true);
 }
 
-// A press or move as the pool reports it: item and scene positions equal
-// (the tests place the item at the scene's origin).
-struct MouseEvent
-{
-    QGraphicsSceneMouseEvent e;
-    MouseEvent(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons) : e(type)
-    {
-        e.setPos(pos);
-        e.setScenePos(pos);
-        e.setButton(button);
-        e.setButtons(buttons);
-    }
-};
-
-void Press(CKVWorkImageDlg5* d, int item, QPointF pos, Qt::MouseButton button = Qt::LeftButton)
-{
-    MouseEvent m(QEvent::GraphicsSceneMousePress, pos, button, button);
-    QVERIFY(QMetaObject::invokeMethod(d, "OnItemPress", Q_ARG(QGraphicsSceneMouseEvent*, &m.e), Q_ARG(int, item)));
-}
-
-void Move(CKVWorkImageDlg5* d, QPointF pos, Qt::MouseButtons buttons = Qt::LeftButton)
-{
-    MouseEvent m(QEvent::GraphicsSceneMouseMove, pos, Qt::NoButton, buttons);
-    QVERIFY(QMetaObject::invokeMethod(d, "OnItemMouseMove", Q_ARG(QGraphicsSceneMouseEvent*, &m.e), Q_ARG(int, -1)));
-}
-
 void Invoke(CKVWorkImageDlg5* d, const char* slot)
 {
     QVERIFY(QMetaObject::invokeMethod(d, slot));

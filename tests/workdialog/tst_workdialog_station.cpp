@@ -279,6 +279,8 @@ private slots:
     void kioskCellsOfALoadedOrder();
     void kioskCellsShowWhatPrints_data();
     void kioskCellsShowWhatPrints();
+    void kioskFramesAtThePhotoEdgePrintNoPaper_data();
+    void kioskFramesAtThePhotoEdgePrintNoPaper();
     void addPictureWithAnotherTemplate();
     void mixedWorkToEachSizesFolder();
     void turnedPhotosPrintAsTheirCells();
@@ -708,6 +710,131 @@ void TestWorkDialogStation::kioskCellsShowWhatPrints()
                             .arg(e);
     }
     QVERIFY2(lstWrong.isEmpty(), qPrintable(QString("at %1: ").arg(width) + lstWrong.join("; ")));
+}
+
+void TestWorkDialogStation::kioskFramesAtThePhotoEdgePrintNoPaper_data()
+{
+    QTest::addColumn<int>("paperId");
+    QTest::addColumn<QPointF>("way");
+    const QList<QPair<const char*, int>> papers = {{"4x6", 1}, {"6x8", 3}, {"6x9", 4}};
+    const QList<QPair<const char*, QPointF>> ways = {{"right", {1, 0}}, {"down", {0, 1}}, {"right and down", {1, 1}},
+                                                    {"left and up", {-1, -1}}};
+    for (const auto& paper : papers)
+        for (const auto& way : ways)
+            QTest::newRow(qPrintable(QString("%1, dragged %2").arg(paper.first, way.first))) << paper.second << way.second;
+}
+
+// A kiosk order of camera-sized pictures of six shapes, each with the
+// kiosk's scene file of its page and a placement cropping it off the
+// centre: every cell's frame dragged far to an edge or corner, then the
+// order printed. A frame stops on the photo, so no unit has a line of paper
+// along its sides.
+void TestWorkDialogStation::kioskFramesAtThePhotoEdgePrintNoPaper()
+{
+    QFETCH(int, paperId);
+    QFETCH(QPointF, way);
+    RoadStation s({}, {"4x6", "6x8", "6x9"});
+    using tessel::test::KioskJob;
+    using tessel::test::KioskPicture;
+    const QList<QSize> shapes = {{6000, 4000}, {4000, 6000}, {6000, 4500}, {7680, 4320}, {12000, 4000}, {5000, 5000}};
+    // The page's long side to its short one.
+    const double dPage = paperId == 3 ? 2434.0 / 1844 : 1.5;
+    KioskJob job;
+    job.iPaperId = paperId;
+    for (int i = 0; i < shapes.size(); ++i) {
+        const QSize shape = shapes.at(i);
+        const QString strName = QString("p%1_%2x%3").arg(i + 1).arg(shape.width()).arg(shape.height());
+        job.pictures << KioskPicture{strName + ".jpg", 1, strName + ".kvs", false};
+        // 70 % of the largest page-shaped part, its long side along the
+        // picture's, a little up and left of the centre.
+        const bool bPortrait = shape.height() > shape.width();
+        const double dLong = std::max(shape.width(), shape.height());
+        const double dShort = std::min(shape.width(), shape.height());
+        const double dPartLong = 0.7 * std::min(dLong, dShort * dPage);
+        const double dPartShort = dPartLong / dPage;
+        const QSizeF part = bPortrait ? QSizeF(dPartShort, dPartLong) : QSizeF(dPartLong, dPartShort);
+        const QRectF rc((shape.width() - part.width()) * 0.3, (shape.height() - part.height()) * 0.6, part.width(),
+                        part.height());
+        job.extra << qMakePair(QString("SaveKVS%1").arg(i + 1),
+                               QString("1;%1;%2;%3;%4;0;%5;%6;%7;%8;%3;%4")
+                                   .arg(shape.width() / 2.0).arg(shape.height() / 2.0)
+                                   .arg(shape.width()).arg(shape.height())
+                                   .arg(rc.x()).arg(rc.y()).arg(rc.width()).arg(rc.height()));
+    }
+    const QString strXml = tessel::test::MakeKioskUpload(s.Jobs(), "k1", {job});
+    const QString strData = s.Jobs() + "/k1/";
+    for (int i = 0; i < shapes.size(); ++i) {
+        const QString strName = QString("p%1_%2x%3").arg(i + 1).arg(shapes.at(i).width()).arg(shapes.at(i).height());
+        tessel::test::WriteBytes(strData + strName + ".jpg",
+                                 tessel::test::EncodeJpeg(tessel::test::GradientPicture(shapes.at(i).width(),
+                                                                                        shapes.at(i).height()),
+                                                          85));
+        // The kiosk's scene of the page, the placement beside it.
+        CKvMonScene5* pScene = Create<CKvMonScene5>(BuiltProgramFolder(), "CKvMonScene5");
+        QVERIFY(pScene);
+        pScene->InitialMont(300.0f, 0, 1800, 1200, 0, 0);
+        QCOMPARE(pScene->SaveFile(strData + strName + ".kvs", true, 1, true, true, 160), 1);
+        CKVTool5().ReleaseRZ7Class(&pScene);
+    }
+    s.LoadKioskOrder(strXml, 1 << (paperId - 1));
+    QCOMPARE(s.station->OpenWorks().size(), 1);
+    MINILAB_WORK_INFO* pWork = s.station->OpenWorks().first();
+    QCOMPARE(pWork->pItemList->GetItemCnt(), shapes.size());
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled(), 5000);
+    emit s.station->WorkDialog()->CloseWorkImageDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled() && s.station->findChildren<CKVWorkImageDlg5*>().isEmpty(), 5000);
+    for (int i = 0; i < shapes.size(); ++i)
+        QVERIFY(!pWork->pItemList->LoadItemThumb(i).isNull());
+    {
+        OwnWorkDialog own(s, 1280);
+        CKVWorkImageDlg5* d = own.d.get();
+        const int k = paperId == 1 ? 0 : paperId == 3 ? 2 : 3;
+        for (int i = 0; i < shapes.size(); ++i) {
+            // Painted first, as the pool shows a cell before it is dragged.
+            PaintCell(d, i, d->ThumbWidth() + d->MontMarginW(), d->ThumbWidth() + d->MontMarginH(), 0, 0);
+            const MINILAB_IMAGE_INFO* p = RecordOf(pWork, i);
+            QVERIFY(p);
+            const QPointF centre = CropRect(*p, k).center();
+            QVERIFY2(!CropRect(*p, k).isEmpty(), qPrintable(QString("picture %1: no frame").arg(i + 1)));
+            Press(d, i, centre);
+            QCOMPARE(d->MoveItem(), i);
+            for (int n = 1; n <= 3; ++n)
+                Move(d, centre + way * (200.0 * n));
+        }
+    }
+    s.station->priorityPrint(false, pWork);
+    QTRY_VERIFY_WITH_TIMEOUT(s.station->QueuedJobCount() == 0 && s.station->PrintWorks().isEmpty(), 240000);
+    const QStringList folders =
+        QDir(s.Jobs() + "/clientdata/orderdata").entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(folders.size(), 1);
+    auto* pScene = Create<CKvMonScene5>(tessel::ProgramFolder(), "CKvMonScene5");
+    QVERIFY(pScene);
+    const auto release = qScopeGuard([&] { CKVTool5().ReleaseRZ7Class(&pScene); });
+    // Paper on an outer line: a pixel of the line far from the pictures'
+    // blue (90 everywhere).
+    auto paper = [](const QImage& unit, bool bColumn, int n) {
+        int iPaper = 0;
+        const int iCount = bColumn ? unit.height() : unit.width();
+        for (int j = 0; j < iCount; ++j)
+            iPaper += qBlue(bColumn ? unit.pixel(n, j) : unit.pixel(j, n)) > 160;
+        return iPaper;
+    };
+    QStringList lstWrong;
+    for (int i = 0; i < shapes.size(); ++i) {
+        QCOMPARE(pScene->LoadFile(s.Jobs() + "/clientdata/orderdata/" + folders.first() + QString("/%1.kvs").arg(i), 0),
+                 1);
+        const QImage unit = pScene->GetMonImage().convertToFormat(QImage::Format_RGB32);
+        QVERIFY(!unit.isNull());
+        const int lines[4] = {paper(unit, true, 0), paper(unit, true, unit.width() - 1), paper(unit, false, 0),
+                              paper(unit, false, unit.height() - 1)};
+        const char* const sides[4] = {"left", "right", "top", "bottom"};
+        for (int e = 0; e < 4; ++e)
+            if (lines[e] > 0)
+                lstWrong << QString("%1 x %2: %3 of %4 pixels of the unit's %5 line are paper")
+                                .arg(shapes.at(i).width()).arg(shapes.at(i).height()).arg(lines[e])
+                                .arg(e < 2 ? unit.height() : unit.width()).arg(sides[e]);
+    }
+    QVERIFY2(lstWrong.isEmpty(), qPrintable(lstWrong.join("; ")));
 }
 
 // Add Picture on a work with a frame template: Browse chooses another
