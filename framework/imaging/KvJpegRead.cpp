@@ -337,18 +337,21 @@ bool LimitJpegDecoder(j_decompress_ptr pInfo, quint64 ullOutputBytes)
 namespace {
 
 // The picture a started decoder reads, scaled to its limit; `device` holds
-// the same bytes for QImageReader's say on turning.
-QImage DecodeScaledToLimit(JpegRows& rows, QIODevice* pDevice, qint64 iLimit, QSize* pFullSize)
+// the same bytes for QImageReader's say on turning. With boReaderLimit,
+// a picture the reader would refuse or nearly refuse to hold is left to it
+// too; without, the decoder's start has already kept the read within the
+// one bound for pictures.
+QImage DecodeScaledToLimit(JpegRows& rows, QIODevice* pDevice, qint64 iLimit, QSize* pFullSize,
+                           bool boReaderLimit = true)
 {
     const QSize full = rows.Size();
     {
-        // What the reader would turn, and what it would refuse or nearly
-        // refuse to hold, it reads itself.
+        // What the reader would turn it reads itself.
         QImageReader reader(pDevice);
         if (reader.autoTransform() && reader.transformation() != QImageIOHandler::TransformationNone)
             return QImage();
         const qint64 iAllowed = qint64(QImageReader::allocationLimit()) << 20;
-        if (iAllowed > 0 && qint64(full.width()) * full.height() * 4 * 2 > iAllowed)
+        if (boReaderLimit && iAllowed > 0 && qint64(full.width()) * full.height() * 4 * 2 > iAllowed)
             return QImage();
     }
     const QSize target = SizeScaledToLimit(full, iLimit);
@@ -445,7 +448,9 @@ QImage ReadJpegData(const QByteArray& bytes, bool* pboTooLarge)
     }
     QBuffer buffer;
     buffer.setData(bytes);
-    return DecodeScaledToLimit(rows, &buffer, std::numeric_limits<qint64>::max(), nullptr);
+    // A camera's picture embedded in a scene is read whole however far it
+    // passes the reader's default limit, as long as the bound allows.
+    return DecodeScaledToLimit(rows, &buffer, std::numeric_limits<qint64>::max(), nullptr, false);
 }
 
 namespace {

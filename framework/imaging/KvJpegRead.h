@@ -48,7 +48,8 @@ QImage ReadJpegScaledToLimit(const QString& strPath, qint64 iLimit, QSize* pFull
 void SetJpegFileReadHook(std::function<void(const QString&)> hook);
 
 // QImage::fromData's picture of JPEG bytes, made in its own pixel order
-// straight from the decoder; a null image where the same cases are left
+// straight from the decoder, also where QImage::fromData would refuse it
+// for its allocation limit; a null image where the same cases are left
 // to QImage::fromData, and where the picture's decode would pass the one
 // memory bound for pictures (then *pboTooLarge is set, and no decoder
 // was started).

@@ -465,6 +465,28 @@ private slots:
         QCOMPARE(messages.texts(), QStringList{QStringLiteral("CKvBmpDoc5: Can't Read Image!")});
     }
 
+    // A record whose embedded picture is a camera-sized JPEG, larger than a
+    // general-purpose reader's default limit but within the station's one
+    // bound for pictures: it loads whole, with no box.
+    void embeddedCameraPictureLoads()
+    {
+        tessel::test::MessageRecorderScope messages;
+        CKvBmpDoc5 doc(&g_dll);
+        // 36 megapixels, beyond a default limit of 128 MB at four bytes a pixel.
+        QImage camera(9000, 4000, QImage::Format_RGB32);
+        QVERIFY(!camera.isNull());
+        camera.fill(QColor(90, 140, 60));
+        QCOMPARE(doc.CreateBmapFromQImage(&camera, 0, 0), 1);
+        camera = QImage();
+        const QByteArray bytes = SavedRecord(&doc, true);
+        QVERIFY(!bytes.isEmpty());
+        CKvBmpDoc5 target(&g_dll);
+        QCOMPARE(LoadRecord(&target, bytes, 0), 1);
+        QCOMPARE(target.GetImageWidth(), 9000);
+        QCOMPARE(target.GetImageHeight(), 4000);
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
     void throughFramework()
     {
         tessel::test::MessageRecorderScope messages;
