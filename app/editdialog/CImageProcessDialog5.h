@@ -224,6 +224,14 @@ private:
     // Where the picture lies in the 480 box for the checked size: the
     // record's placement, else the picture's layer as the scene shows it.
     MINILAB_IMAGE_REGION ShownPlacement(const MINILAB_IMAGE_INFO* pRecord);
+    // The placement one "Zoom out" makes of P: two preview pixels narrower,
+    // the picture's proportions kept; one that covered range is moved the
+    // shortest way under it again.
+    MINILAB_IMAGE_REGION ZoomedOutPlacement(const MINILAB_IMAGE_REGION& P, const QRectF& range);
+    // Whether "Zoom out" can make the picture at P smaller: its box is at
+    // least 100 pixels each way and, where it covers range, the smaller
+    // picture still covers it.
+    bool CanZoomPictureOut(const MINILAB_IMAGE_REGION& P, const QRectF& range);
     // The integer adjusters (0 sharpness, 1 saturation, 2 brightness, 3
     // contrast): set by text, by slider, by button.
     void SetAdjuster(int iAdjuster, const QString& strText);

@@ -22,6 +22,14 @@ namespace {
 
 constexpr double kBox = 480.0;
 
+// Whether a picture covers its print range, give or take the part of a
+// preview pixel by which a range of whole pixels at its page's proportions
+// can stand over the picture's edge.
+bool HeldByRange(const MINILAB_IMAGE_REGION& P, const QRectF& range)
+{
+    return range.width() > 2 && range.height() > 2 && PictureCoversFrame(P, range.adjusted(1, 1, -1, -1));
+}
+
 QColor StepFrameColour(int id)
 {
     switch (id) {
@@ -214,34 +222,64 @@ void CImageProcessDialog5::ZoomCropOrImage(int iStep, bool boImage)
     }
     if (P->dWidth == 0)
         ReadPlacement(m_pMonScene, P);
-    // The thumbnail's proportions; without a thumbnail the placement's own.
-    const QPixmap thumb = m_pListItem->GetItemThumb(m_iItemIndex);
-    const MINILAB_IMAGE_REGION old = *P;
-    const double dOldWidth = P->dWidth;
-    P->dWidth = P->dWidth - 2 * iStep;
-    if (thumb.width() > 0)
-        P->dHeight = P->dWidth * thumb.height() / thumb.width();
-    else if (dOldWidth != 0)
-        P->dHeight = P->dHeight * P->dWidth / dOldWidth;
-    // A smaller picture keeps covering the print range: moved under it
-    // where it can, else it is not made smaller.
-    const QRectF range = PrintedPart(CropRect(*pRecord, c - 1), PrintedSlot(pWork, c));
-    if (iStep > 0 && range.width() > 0 && range.height() > 0 && PictureCoversFrame(old, range) &&
-        !PictureCoversFrame(*P, range)) {
-        const QPointF centre = KeepPictureUnderFrame(*P, range);
-        P->dCenterX = centre.x();
-        P->dCenterY = centre.y();
-        if (!PictureCoversFrame(*P, range)) {
-            *P = old;
+    // The range the picture has to keep covering; a record that has none
+    // yet takes the default one the preview shows.
+    if (crop.width() <= 0 || crop.height() <= 0)
+        crop = DefaultCropOfSize(c);
+    const QRectF range = PrintedPart(crop, PrintedSlot(pWork, c));
+    if (iStep > 0) {
+        // A picture covering the print range keeps covering it: moved under
+        // it where it can, else it is not made smaller.
+        if (!CanZoomPictureOut(*P, range)) {
             pRecord->szDownScale = QSize(480, 480);
             ImageZoomOutButton->setEnabled(false);
             return;
         }
+        *P = ZoomedOutPlacement(*P, range);
+    } else {
+        // The thumbnail's proportions; without a thumbnail the placement's own.
+        const QPixmap thumb = m_pListItem->GetItemThumb(m_iItemIndex);
+        const double dOldWidth = P->dWidth;
+        P->dWidth = P->dWidth - 2 * iStep;
+        if (thumb.width() > 0)
+            P->dHeight = P->dWidth * thumb.height() / thumb.width();
+        else if (dOldWidth != 0)
+            P->dHeight = P->dHeight * P->dWidth / dOldWidth;
     }
     pRecord->szDownScale = QSize(480, 480);
     const QRectF B = RotateRect(P->dCenterX, P->dCenterY, P->dWidth, P->dHeight, P->fAngle);
     ImageZoomInButton->setEnabled(B.left() > 0 && B.top() > 0 && B.right() <= kBox && B.bottom() <= kBox);
-    ImageZoomOutButton->setEnabled(B.width() >= 100 && B.height() >= 100);
+    ImageZoomOutButton->setEnabled(CanZoomPictureOut(*P, range));
+}
+
+MINILAB_IMAGE_REGION CImageProcessDialog5::ZoomedOutPlacement(const MINILAB_IMAGE_REGION& P, const QRectF& range)
+{
+    MINILAB_IMAGE_REGION Q = P;
+    // The thumbnail's proportions; without a thumbnail the placement's own.
+    const QPixmap thumb = m_pListItem ? m_pListItem->GetItemThumb(m_iItemIndex) : QPixmap();
+    Q.dWidth = P.dWidth - 2;
+    if (thumb.width() > 0)
+        Q.dHeight = Q.dWidth * thumb.height() / thumb.width();
+    else if (P.dWidth != 0)
+        Q.dHeight = P.dHeight * Q.dWidth / P.dWidth;
+    if (HeldByRange(P, range) && !PictureCoversFrame(Q, range)) {
+        const QPointF centre = KeepPictureUnderFrame(Q, range);
+        Q.dCenterX = centre.x();
+        Q.dCenterY = centre.y();
+    }
+    return Q;
+}
+
+bool CImageProcessDialog5::CanZoomPictureOut(const MINILAB_IMAGE_REGION& P, const QRectF& range)
+{
+    const QRectF B = RotateRect(P.dCenterX, P.dCenterY, P.dWidth, P.dHeight, P.fAngle);
+    if (!(B.width() >= 100 && B.height() >= 100))
+        return false;
+    // A picture that does not cover its range (a record made elsewhere)
+    // is not held by it.
+    if (!HeldByRange(P, range))
+        return true;
+    return PictureCoversFrame(ZoomedOutPlacement(P, range), range);
 }
 
 void CImageProcessDialog5::slotRotate()

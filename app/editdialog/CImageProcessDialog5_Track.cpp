@@ -300,6 +300,26 @@ void CImageProcessDialog5::UpdateMoveButtons()
         moveTopButton->setEnabled(boTop && boRoom[2]);
         moveBottomButton->setEnabled(boBottom && boRoom[3]);
         ImageZoomInButton->setEnabled(boZoom || !boCovers);
+        // Zoom out is on only where a smaller picture still covers the range
+        // (the default range where the picture has no record yet), so that
+        // it never takes a click without a step.
+        if (c >= 1 && c <= MINILAB_SIZE_SLOTS) {
+            QRectF range;
+            MINILAB_IMAGE_REGION place{};
+            if (pData) {
+                const auto* pRecord = static_cast<const MINILAB_IMAGE_INFO*>(pData);
+                place = pRecord->stImageRegion[c - 1];
+                range = CropRect(*pRecord, c - 1);
+            } else if (pLayer) {
+                m_pMonScene->GetLayerPosInfo(pLayer, &place.dCenterX, &place.dCenterY, &place.dWidth,
+                                             &place.dHeight, &place.fAngle);
+            }
+            if (range.width() <= 0 || range.height() <= 0)
+                range = DefaultCropOfSize(c);
+            range = PrintedPart(range, PrintedSlot(pWork, c));
+            if (place.dWidth > 0 && place.dHeight > 0)
+                ImageZoomOutButton->setEnabled(CanZoomPictureOut(place, range));
+        }
     } else {
         return;
     }

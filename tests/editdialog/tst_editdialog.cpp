@@ -477,6 +477,8 @@ private slots:
     void rangeStepsStayOnThePhoto();
     void turnedPhotoFillsTheRange_data();
     void turnedPhotoFillsTheRange();
+    void pictureZoomKeepsTheRangeFilled_data();
+    void pictureZoomKeepsTheRangeFilled();
     void effectsReachPreview();
     void navigationAndFileNames_data();
     void navigationAndFileNames();
@@ -1456,6 +1458,64 @@ void TestEditDialog::turnedPhotoFillsTheRange()
                                 .arg(QLatin1String(pszButton)).arg(range.width()).arg(range.height())
                                 .arg(area.width()).arg(area.height())));
     }
+}
+
+void TestEditDialog::pictureZoomKeepsTheRangeFilled_data()
+{
+    AddShapesBySizes();
+}
+
+// Image Rescale's Zoom out, unturned and after Rotate 90, also after Zoom
+// in: the photo never becomes smaller than the range (no paper inside it),
+// and an enabled Zoom out makes it smaller at each click (it is off where
+// it cannot).
+void TestEditDialog::pictureZoomKeepsTheRangeFilled()
+{
+    QFETCH(QSize, photo);
+    QFETCH(int, slot);
+    Station s;
+    SolidPhotoWork(s, photo);
+    CImageProcessDialog5* d = s.OpenLoaded();
+    W<QRadioButton>(d, kSizeRadios[slot])->click();
+    W<QTabWidget>(d, "FunctionTab")->setCurrentIndex(1);
+    const QColor colour = QColor::fromHsv(0, 200, 220);
+    auto check = [&](const QString& strWhat) {
+        const MINILAB_IMAGE_INFO* p = s.Record(0);
+        QVERIFY2(p, qPrintable(strWhat));
+        const MINILAB_IMAGE_REGION& place = p->stImageRegion[slot];
+        const QRectF range = Printed(CropRect(*p, slot), slot);
+        const QRectF area = PhotoInBox(d, place);
+        // Within a preview pixel: what a default range itself can be off by
+        // (its width is whole pixels, its height follows the page).
+        QVERIFY2(area.adjusted(-0.75, -0.75, 0.75, 0.75).contains(range),
+                 qPrintable(QStringLiteral("%1: range %2 %3 %4 x %5 beside the photo %6 %7 %8 x %9")
+                                .arg(strWhat).arg(range.x()).arg(range.y()).arg(range.width()).arg(range.height())
+                                .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
+        const int iOff = OffPhotoPixels(d, CropRect(*p, slot), colour);
+        QVERIFY2(iOff == 0, qPrintable(QStringLiteral("%1: %2 pixels of paper in the range").arg(strWhat).arg(iOff)));
+    };
+    auto zoomOut = [&](const QString& strWhat) {
+        auto* pOut = W<QPushButton>(d, "ImageZoomOutButton");
+        for (int i = 0; i < 40 && pOut->isEnabled(); ++i) {
+            const MINILAB_IMAGE_INFO* p = s.Record(0);
+            const double dBefore = p ? p->stImageRegion[slot].dWidth : 0.0;
+            pOut->click();
+            check(QStringLiteral("%1, Zoom out %2").arg(strWhat).arg(i + 1));
+            if (QTest::currentTestFailed())
+                return;
+            const double dAfter = s.Record(0)->stImageRegion[slot].dWidth;
+            QVERIFY2(dBefore == 0.0 || dAfter < dBefore,
+                     qPrintable(QStringLiteral("%1, Zoom out %2 enabled, the photo stays %3 wide")
+                                    .arg(strWhat).arg(i + 1).arg(dAfter)));
+        }
+    };
+    zoomOut(QStringLiteral("unturned"));
+    for (int i = 0; i < 6; ++i)
+        W<QPushButton>(d, "ImageZoomInButton")->click();
+    zoomOut(QStringLiteral("zoomed in"));
+    W<QPushButton>(d, "RotateRight90Button")->click();
+    check(QStringLiteral("turned"));
+    zoomOut(QStringLiteral("turned"));
 }
 
 void TestEditDialog::effectsReachPreview()
