@@ -115,6 +115,10 @@ void CKVWorkImageDlg5::OnAddPictureBtn()
     m_pDlgInfo->boScanSubFolder = request.bScanSubFolder;
     emit AddPic(request.lstFiles, request.bScanSubFolder, *m_pDlgInfo->piCurrentWork,
                 request.iHasTemplate == 1 ? request.strTemplatePath : QString());
+    // The totals are counted when the dialog is drawn: drawn again now that
+    // the new pictures are in the work (it may have been drawn while they
+    // were read).
+    update();
     UpdatePageButtons();
     if (m_pCurPageLabel && m_pImgPool)
         m_pCurPageLabel->setText(QString::number(m_pImgPool->GetCurrentPageNo()) + QLatin1Char('/') +

@@ -236,6 +236,7 @@ private slots:
     void pickerLayout();
     void pickerWithoutScenePlugin();
     void addPicture();
+    void addPictureCountsTheNewPrints();
 };
 
 void TestWorkDialogActions::initTestCase()
@@ -1554,6 +1555,43 @@ void TestWorkDialogActions::addPicture()
     QCOMPARE(emitted[0][3].toString(), strFrame);
     QVERIFY(s.info.boScanSubFolder);
     QCOMPARE(QDir(s.info.strOpenFilePath), QDir(s.dir.path()));
+}
+
+// The pictures Add Picture adds are counted in the dialog's totals once
+// they are in the work, also where the dialog was drawn while they were
+// being read (the intake keeps the screen alive while it checks them).
+void TestWorkDialogActions::addPictureCountsTheNewPrints()
+{
+    Station s;
+    MINILAB_WORK_INFO* pWork = s.AddWork({QSize(200, 150)}, 1, 1, 1);
+    s.info.strOpenFilePath = s.dir.path();
+    s.iCurrentWork = 0;
+    const QString strPicked = s.dir.path() + "/w0_picture_0.jpg";
+    CKVWorkImageDlg5* d = s.Open();
+    d->show();
+    QVERIFY(QTest::qWaitForWindowExposed(d));
+    auto* pTotal = W<QLabel>(d, "TotalPrintLabel");
+    QTRY_COMPARE(pTotal->text(), QString("Total print: 1"));
+    connect(d, &CKVWorkImageDlg5::AddPic, this, [&](QStringList files, bool, int, QString) {
+        // What is pending on the screen is drawn before the pictures are in.
+        QCoreApplication::processEvents();
+        d->repaint();
+        for (const QString& strFile : files)
+            pWork->pItemList->AddFile(strFile);
+    });
+    {
+        tessel::ScopedPromptScript script([&](QDialog* p) {
+            auto* pPicker = qobject_cast<MyDialog*>(p);
+            QVERIFY(pPicker);
+            pPicker->GetFileDialog()->selectFile(strPicked);
+            pPicker->OkButton()->setEnabled(true);
+            pPicker->OkButton()->click();
+        });
+        Invoke(d, "OnAddPictureBtn");
+        QCOMPARE(script.prompts(), 1);
+    }
+    QCOMPARE(pWork->pItemList->GetItemCnt(), 2);
+    QTRY_COMPARE(pTotal->text(), QString("Total print: 2"));
 }
 
 QTEST_MAIN(TestWorkDialogActions)
