@@ -69,7 +69,7 @@ struct DecodeAsked
     // buffers while the decoder lives.
     qint64 llHeldLongSide = 0;
     // With boEveryLayout: the comments and colour profile are kept for the
-    // caller to attach (see AttachReaderMetadata).
+    // caller to attach (see TakeReaderMetadata).
     bool boKeepMetadata = false;
 };
 
@@ -308,9 +308,25 @@ void SetResolution(const JpegRows& rows, QImage* pImage)
 
 // The comments and colour profile QImageReader attaches to a picture it
 // reads: each comment a text ("key: value", or "Description"), the profile's
-// pieces joined in their order into the picture's colour space.
-void AttachReaderMetadata(const JpegRows& rows, QImage* pImage)
+// pieces joined in their order into the picture's colour space. Taken from
+// the markers kept at the header's read (the decoder's end frees them).
+struct ReaderMetadata
 {
+    QList<QPair<QString, QString>> texts;
+    QColorSpace space;
+
+    void AttachTo(QImage* pImage) const
+    {
+        for (const auto& text : texts)
+            pImage->setText(text.first, text.second);
+        if (space.isValid())
+            pImage->setColorSpace(space);
+    }
+};
+
+ReaderMetadata TakeReaderMetadata(const JpegRows& rows)
+{
+    ReaderMetadata metadata;
     QByteArray profile;
     for (jpeg_saved_marker_ptr p = rows.SavedMarkers(); p; p = p->next) {
         const QByteArray data(reinterpret_cast<const char*>(p->data), int(p->data_length));
@@ -318,18 +334,16 @@ void AttachReaderMetadata(const JpegRows& rows, QImage* pImage)
             const QString s = QString::fromUtf8(data);
             const qsizetype iColon = s.indexOf(QLatin1String(": "));
             if (iColon == -1 || s.indexOf(QLatin1Char(' ')) < iColon)
-                pImage->setText(QStringLiteral("Description"), s);
+                metadata.texts.append({QStringLiteral("Description"), s});
             else
-                pImage->setText(s.left(iColon), s.mid(iColon + 2));
+                metadata.texts.append({s.left(iColon), s.mid(iColon + 2)});
         } else if (p->marker == JPEG_APP0 + 2 && data.size() > 14 && data.startsWith(QByteArrayLiteral("ICC_PROFILE"))) {
             profile += data.mid(14);
         }
     }
-    if (!profile.isEmpty()) {
-        const QColorSpace space = QColorSpace::fromIccProfile(profile);
-        if (space.isValid())
-            pImage->setColorSpace(space);
-    }
+    if (!profile.isEmpty())
+        metadata.space = QColorSpace::fromIccProfile(profile);
+    return metadata;
 }
 
 } // namespace
@@ -508,9 +522,10 @@ QImage ReadJpegData(const QByteArray& bytes, bool* pboTooLarge)
             *pboTooLarge = rows.TooLarge();
         return QImage();
     }
+    const ReaderMetadata metadata = TakeReaderMetadata(rows);
     QImage image = DecodeScaledToLimit(rows, &buffer, std::numeric_limits<qint64>::max(), nullptr, false);
     if (!image.isNull())
-        AttachReaderMetadata(rows, &image);
+        metadata.AttachTo(&image);
     return image;
 }
 

@@ -523,6 +523,10 @@ private slots:
         QCOMPARE(LoadRecord(&target, bytes, 0), 1);
         QCOMPARE(target.GetImageWidth(), 9000);
         QCOMPARE(target.GetImageHeight(), 4000);
+        // What the general reader attaches comes with it.
+        QVERIFY(target.GetOriginalImage());
+        QCOMPARE(target.GetOriginalImage()->text(QStringLiteral("Description")), strComment);
+        QCOMPARE(target.GetOriginalImage()->colorSpace().isValid(), boProfile);
         QCOMPARE(messages.texts(), QStringList());
     }
 
