@@ -7,6 +7,7 @@
 #include "KvSmoothScale.h"
 
 #include <QBuffer>
+#include <QColorSpace>
 #include <QFile>
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -67,6 +68,9 @@ struct DecodeAsked
     // output's own size): it is held in the one bound with the decoder's
     // buffers while the decoder lives.
     qint64 llHeldLongSide = 0;
+    // With boEveryLayout: the comments and colour profile are kept for the
+    // caller to attach (see TakeReaderMetadata).
+    bool boKeepMetadata = false;
 };
 
 class JpegRows : public RowSource
@@ -127,6 +131,9 @@ public:
     int DensityUnit() const { return m_info.density_unit; }
     int DensityX() const { return m_info.X_density; }
     int DensityY() const { return m_info.Y_density; }
+    // The markers kept at the header's read.
+    jpeg_saved_marker_ptr SavedMarkers() const { return m_info.marker_list; }
+    int Components() const { return m_info.num_components; }
 
     const uchar* NextRow() override
     {
@@ -207,7 +214,7 @@ private:
             m_info.src = &pSource->pub;
         else
             jpeg_mem_src(&m_info, const_cast<uchar*>(pData), static_cast<unsigned long>(size));
-        if (!asked.boEveryLayout) {
+        if (!asked.boEveryLayout || asked.boKeepMetadata) {
             jpeg_save_markers(&m_info, JPEG_COM, 0xffff);
             jpeg_save_markers(&m_info, JPEG_APP0 + 2, 0xffff);
         }
@@ -297,6 +304,46 @@ void SetResolution(const JpegRows& rows, QImage* pImage)
         pImage->setDotsPerMeterX(int(100. * rows.DensityX()));
         pImage->setDotsPerMeterY(int(100. * rows.DensityY()));
     }
+}
+
+// The comments and colour profile QImageReader attaches to a picture it
+// reads: each comment a text ("key: value", or "Description"), the profile's
+// pieces joined in their order into the picture's colour space. Taken from
+// the markers kept at the header's read (the decoder's end frees them).
+struct ReaderMetadata
+{
+    QList<QPair<QString, QString>> texts;
+    QColorSpace space;
+
+    void AttachTo(QImage* pImage) const
+    {
+        for (const auto& text : texts)
+            pImage->setText(text.first, text.second);
+        if (space.isValid())
+            pImage->setColorSpace(space);
+    }
+};
+
+ReaderMetadata TakeReaderMetadata(const JpegRows& rows)
+{
+    ReaderMetadata metadata;
+    QByteArray profile;
+    for (jpeg_saved_marker_ptr p = rows.SavedMarkers(); p; p = p->next) {
+        const QByteArray data(reinterpret_cast<const char*>(p->data), int(p->data_length));
+        if (p->marker == JPEG_COM) {
+            const QString s = QString::fromUtf8(data);
+            const qsizetype iColon = s.indexOf(QLatin1String(": "));
+            if (iColon == -1 || s.indexOf(QLatin1Char(' ')) < iColon)
+                metadata.texts.append({QStringLiteral("Description"), s});
+            else
+                metadata.texts.append({s.left(iColon), s.mid(iColon + 2)});
+        } else if (p->marker == JPEG_APP0 + 2 && data.size() > 14 && data.startsWith(QByteArrayLiteral("ICC_PROFILE"))) {
+            profile += data.mid(14);
+        }
+    }
+    if (!profile.isEmpty())
+        metadata.space = QColorSpace::fromIccProfile(profile);
+    return metadata;
 }
 
 } // namespace
@@ -440,17 +487,46 @@ QImage ReadJpegData(const QByteArray& bytes, bool* pboTooLarge)
     const auto* pData = reinterpret_cast<const uchar*>(bytes.constData());
     if (bytes.size() < 4 || pData[0] != 0xff || pData[1] != 0xd8)
         return QImage();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QSize full;
+    int iComponents = 0;
+    {
+        JpegRows rows;
+        if (rows.Start(pData, size_t(bytes.size())))
+            // A camera's picture embedded in a scene is read whole however far
+            // it passes the reader's default limit, as long as the bound allows.
+            return DecodeScaledToLimit(rows, &buffer, std::numeric_limits<qint64>::max(), nullptr, false);
+        if (rows.TooLarge()) {
+            if (pboTooLarge)
+                *pboTooLarge = true;
+            return QImage();
+        }
+        full = rows.FullSize();
+        iComponents = rows.Components();
+    }
+    // Another layout, a comment or a colour profile (as cameras write them)
+    // is left to QImage::fromData, unless its allocation limit would refuse
+    // the picture: then it is decoded here too, within the bound, with the
+    // comments and colour profile the reader would attach.
+    const qint64 iAllowed = qint64(QImageReader::allocationLimit()) << 20;
+    const qint64 iReaderBytes = qint64(full.width()) * full.height() * (iComponents == 1 ? 1 : 4);
+    if (full.isEmpty() || iAllowed <= 0 || iReaderBytes <= iAllowed)
+        return QImage();
     JpegRows rows;
-    if (!rows.Start(pData, size_t(bytes.size()))) {
+    DecodeAsked asked;
+    asked.boEveryLayout = true;
+    asked.boKeepMetadata = true;
+    if (!rows.Start(pData, size_t(bytes.size()), asked)) {
         if (pboTooLarge)
             *pboTooLarge = rows.TooLarge();
         return QImage();
     }
-    QBuffer buffer;
-    buffer.setData(bytes);
-    // A camera's picture embedded in a scene is read whole however far it
-    // passes the reader's default limit, as long as the bound allows.
-    return DecodeScaledToLimit(rows, &buffer, std::numeric_limits<qint64>::max(), nullptr, false);
+    const ReaderMetadata metadata = TakeReaderMetadata(rows);
+    QImage image = DecodeScaledToLimit(rows, &buffer, std::numeric_limits<qint64>::max(), nullptr, false);
+    if (!image.isNull())
+        metadata.AttachTo(&image);
+    return image;
 }
 
 namespace {

@@ -49,10 +49,12 @@ void SetJpegFileReadHook(std::function<void(const QString&)> hook);
 
 // QImage::fromData's picture of JPEG bytes, made in its own pixel order
 // straight from the decoder, also where QImage::fromData would refuse it
-// for its allocation limit; a null image where the same cases are left
-// to QImage::fromData, and where the picture's decode would pass the one
-// memory bound for pictures (then *pboTooLarge is set, and no decoder
-// was started).
+// for its allocation limit (another layout, a comment or a colour profile
+// included: the comments and profile are attached as the reader attaches
+// them); a null image where the same cases are left to QImage::fromData
+// and it would not refuse them, and where the picture's decode would pass
+// the one memory bound for pictures (then *pboTooLarge is set, and no
+// decoder was started).
 QImage ReadJpegData(const QByteArray& bytes, bool* pboTooLarge = nullptr);
 
 // How the print's reading of a picture went.

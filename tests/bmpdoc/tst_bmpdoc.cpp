@@ -9,11 +9,13 @@
 #include "TestSupport.h"
 
 #include <QColor>
+#include <QColorSpace>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QColorSpace>
 #include <QtTest>
 
 #include <cstring>
@@ -484,6 +486,47 @@ private slots:
         QCOMPARE(LoadRecord(&target, bytes, 0), 1);
         QCOMPARE(target.GetImageWidth(), 9000);
         QCOMPARE(target.GetImageHeight(), 4000);
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
+    // The same picture as a camera or an editor writes it, with a comment or
+    // a colour profile: the general reader would attach those but refuses
+    // the size, so it is read here too, with no box.
+    void embeddedCameraPictureWithMetadataLoads_data()
+    {
+        QTest::addColumn<QString>("strComment");
+        QTest::addColumn<bool>("boProfile");
+        QTest::addColumn<QByteArray>("marker");
+        QTest::newRow("comment") << QStringLiteral("Kiosk 3 print") << false << QByteArray("Kiosk 3 print");
+        QTest::newRow("colour profile") << QString() << true << QByteArray("ICC_PROFILE");
+        QTest::newRow("both") << QStringLiteral("Kiosk 3 print") << true << QByteArray("ICC_PROFILE");
+    }
+    void embeddedCameraPictureWithMetadataLoads()
+    {
+        QFETCH(QString, strComment);
+        QFETCH(bool, boProfile);
+        QFETCH(QByteArray, marker);
+        tessel::test::MessageRecorderScope messages;
+        CKvBmpDoc5 doc(&g_dll);
+        QImage camera(9000, 4000, QImage::Format_RGB32);
+        QVERIFY(!camera.isNull());
+        camera.fill(QColor(90, 140, 60));
+        if (!strComment.isEmpty())
+            camera.setText(QStringLiteral("Description"), strComment);
+        if (boProfile)
+            camera.setColorSpace(QColorSpace(QColorSpace::DisplayP3));
+        QCOMPARE(doc.CreateBmapFromQImage(&camera, 0, 0), 1);
+        camera = QImage();
+        const QByteArray bytes = SavedRecord(&doc, true);
+        QVERIFY(bytes.contains(marker));
+        CKvBmpDoc5 target(&g_dll);
+        QCOMPARE(LoadRecord(&target, bytes, 0), 1);
+        QCOMPARE(target.GetImageWidth(), 9000);
+        QCOMPARE(target.GetImageHeight(), 4000);
+        // What the general reader attaches comes with it.
+        QVERIFY(target.GetOriginalImage());
+        QCOMPARE(target.GetOriginalImage()->text(QStringLiteral("Description")), strComment);
+        QCOMPARE(target.GetOriginalImage()->colorSpace().isValid(), boProfile);
         QCOMPARE(messages.texts(), QStringList());
     }
 
