@@ -19,6 +19,7 @@
 #include "MinilabWork.h"
 #include "PhotoFiles.h"
 #include "TestSupport.h"
+#include "WorkDialogStation.h"
 
 #include <QButtonGroup>
 #include <QDir>
@@ -128,17 +129,7 @@ QString PaperEdge(const QImage& page)
     return edges.join(QLatin1Char(' '));
 }
 
-struct MouseEvent
-{
-    QGraphicsSceneMouseEvent e;
-    MouseEvent(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons) : e(type)
-    {
-        e.setPos(pos);
-        e.setScenePos(pos);
-        e.setButton(button);
-        e.setButtons(buttons);
-    }
-};
+using tessel::test::workdialog::MouseEvent;
 
 void SelectOnly(CKvListItem5* pList, int iItem)
 {
