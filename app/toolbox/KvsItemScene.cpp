@@ -149,6 +149,30 @@ void LoadKvsIntoItemRecord(const QString& strKvsFile, bool boCopyParams, MINILAB
         *pdMontHeight = h;
 }
 
+namespace {
+
+// A kiosk's settings string of an item (placement, frame and reference
+// size) applied to the first size that has copies.
+void ApplySceneSettings(const QString& strSettings, MINILAB_IMAGE_INFO* pRecord)
+{
+    const QStringList fields = strSettings.split(QLatin1Char(';'), Qt::KeepEmptyParts);
+    for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k) {
+        if (pRecord->iPrintCount[k] == 0 && pRecord->iMattePrintCount[k] == 0)
+            continue;
+        CropRect(*pRecord, k) = QRectF(Field(fields, 6), Field(fields, 7), Field(fields, 8), Field(fields, 9));
+        MINILAB_IMAGE_REGION& r = pRecord->stImageRegion[k];
+        r.dCenterX = Field(fields, 1);
+        r.dCenterY = Field(fields, 2);
+        r.dWidth = Field(fields, 3);
+        r.dHeight = Field(fields, 4);
+        r.fAngle = float(Field(fields, 5));
+        break;
+    }
+    pRecord->szDownScale = QSize(CutToInt(Field(fields, 10)), CutToInt(Field(fields, 11)));
+}
+
+} // namespace
+
 void KvsItemThumbCallback(QString* pstrPath, tagLIST_ITEM* pItem, CKvListItem5* pList, void* pContext,
                           int iItemIndex)
 {
@@ -186,24 +210,33 @@ void KvsItemThumbCallback(QString* pstrPath, tagLIST_ITEM* pItem, CKvListItem5* 
             QFile::copy(strPath, strCopy);
     }
     pList->SetItemUserData(pItem, ITEM_UDATA_SCENE_SIZE, QSize(CutToInt(w), CutToInt(h)));
-    pList->SetItemUserData(pItem, ITEM_UDATA_SCENE_READ, true);
-
     QVariant settings;
-    if (!pList->GetItemUserData(pItem, ITEM_UDATA_KVS_SETTINGS, &settings) || settings.toString().isEmpty())
-        return;
-    pList->SetItemUserData(pItem, ITEM_UDATA_PLACEMENT_SET, true);
-    const QStringList fields = settings.toString().split(QLatin1Char(';'), Qt::KeepEmptyParts);
-    for (int k = 0; k < MINILAB_SIZE_SLOTS; ++k) {
-        if (pRecord->iPrintCount[k] == 0 && pRecord->iMattePrintCount[k] == 0)
-            continue;
-        CropRect(*pRecord, k) = QRectF(Field(fields, 6), Field(fields, 7), Field(fields, 8), Field(fields, 9));
-        MINILAB_IMAGE_REGION& r = pRecord->stImageRegion[k];
-        r.dCenterX = Field(fields, 1);
-        r.dCenterY = Field(fields, 2);
-        r.dWidth = Field(fields, 3);
-        r.dHeight = Field(fields, 4);
-        r.fAngle = float(Field(fields, 5));
-        break;
+    if (pList->GetItemUserData(pItem, ITEM_UDATA_KVS_SETTINGS, &settings) && !settings.toString().isEmpty()) {
+        ApplySceneSettings(settings.toString(), pRecord);
+        pList->SetItemUserData(pItem, ITEM_UDATA_PLACEMENT_SET, true);
     }
-    pRecord->szDownScale = QSize(CutToInt(Field(fields, 10)), CutToInt(Field(fields, 11)));
+    // Set last, under the list's lock: whoever finds it set finds the
+    // record filled (see SceneReadPending).
+    pList->SetItemUserData(pItem, ITEM_UDATA_SCENE_READ, true);
 }
+
+bool SceneReadPending(CKvListItem5* pList, int iItemIndex)
+{
+    if (!pList)
+        return false;
+    QVariant v;
+    if (pList->GetItemUserData(iItemIndex, ITEM_UDATA_SCENE_READ, &v) && v.toBool())
+        return false;
+    if (pList->GetItemUserData(iItemIndex, ITEM_UDATA_PLACEMENT_SET, &v) && v.toBool())
+        return false;
+    void* pData = nullptr;
+    if (!pList->GetItemData(iItemIndex, &pData) || !pData)
+        return false;
+    QString strPath;
+    if (pList->GetItemUserData(iItemIndex, ITEM_UDATA_ORDER_FILE, &v))
+        strPath = v.toString();
+    else if (pList->GetItemAttribute(iItemIndex, ITEM_ATTRI_PATH, &v))
+        strPath = v.toString();
+    return IsKvsScenePath(strPath);
+}
+

@@ -67,4 +67,11 @@ void LoadKvsIntoItemRecord(const QString& strKvsFile, bool boCopyParams, MINILAB
 void KvsItemThumbCallback(QString* pstrPath, tagLIST_ITEM* pItem, CKvListItem5* pList, void* pContext,
                           int iItemIndex);
 
+// Whether the callback above may still be filling the item's record from
+// its scene file (on the reading thread): the item names a scene file and
+// has a record, and neither its placement nor its scene file is in the
+// record yet. Until then the record's frames and placements are the
+// callback's; the callback marks the item only once the record is filled.
+bool SceneReadPending(CKvListItem5* pList, int iItemIndex);
+
 #endif

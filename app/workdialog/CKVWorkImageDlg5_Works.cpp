@@ -255,8 +255,12 @@ int CKVWorkImageDlg5::CountWorkTotal(MINILAB_WORK_INFO* pWork, int* pCounts)
                 MINILAB_IMAGE_INFO* pRecord = &local;
                 GetItemImageInfo(&pRecord, pWork, i, EditCopiesOf(pWork));
                 if (!pRecord->bPass) {
+                    // A record the reading thread is still filling from its
+                    // scene file keeps its sizes (the order's): its frames
+                    // are not read until it is filled.
+                    const bool bPending = pRecord != &local && SceneReadPending(pWork->pItemList, i);
                     for (int k = 0; k < 7; ++k) {
-                        const QRectF& frame = CropRect(*pRecord, k);
+                        const QRectF frame = bPending ? QRectF(0, 0, 1, 1) : CropRect(*pRecord, k);
                         if (frame.width() > 0 && frame.height() > 0)
                             counts[k] += pRecord->iPrintCount[k] + pRecord->iMattePrintCount[k];
                     }
