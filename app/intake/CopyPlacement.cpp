@@ -1,5 +1,7 @@
 #include "CopyPlacement.h"
 
+#include "KioskPaths.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -27,8 +29,9 @@ std::shared_ptr<const PlacementRename>& Hook()
 
 bool RenameOnDisk(const QString& strFrom, const QString& strTo, bool bNoReplace)
 {
-    return ::renameat2(AT_FDCWD, QFile::encodeName(strFrom).constData(), AT_FDCWD, QFile::encodeName(strTo).constData(),
-                       bNoReplace ? RENAME_NOREPLACE : 0) == 0;
+    if (bNoReplace)
+        return RenameNoReplace(strFrom, strTo);
+    return ::rename(QFile::encodeName(strFrom).constData(), QFile::encodeName(strTo).constData()) == 0;
 }
 
 } // namespace

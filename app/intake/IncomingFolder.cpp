@@ -1,5 +1,7 @@
 #include "IncomingFolder.h"
 
+#include "KioskPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -25,8 +27,7 @@ FolderRepair MakeOrderFileFolder(const QString& strFolder, QString* pstrAside, Q
         bool bMoved = false;
         for (int i = 1; i <= 100 && !bMoved; ++i) {
             strAside = strFolder + (i == 1 ? QStringLiteral(".not-a-folder") : QStringLiteral(".not-a-folder-%1").arg(i));
-            bMoved = ::renameat2(AT_FDCWD, path.constData(), AT_FDCWD, QFile::encodeName(strAside).constData(),
-                                 RENAME_NOREPLACE) == 0;
+            bMoved = RenameNoReplace(strFolder, strAside);
             if (!bMoved && errno != EEXIST)
                 break;
         }

@@ -208,11 +208,13 @@ bool RenameFileNoReplace(const QString& strSource, const QString& strTarget)
     const QFileInfo source(strSource);
     if (!source.isFile() || source.isSymLink())
         return false;
-    const QByteArray from = QFile::encodeName(strSource);
-    const QByteArray to = QFile::encodeName(strTarget);
-    // The kernel refuses the rename when the target exists: a file that
-    // arrived there meanwhile is never replaced.
-    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0;
+    return RenameNoReplace(strSource, strTarget);
+}
+
+bool RenameNoReplace(const QString& strSource, const QString& strTarget)
+{
+    return ::renameat2(AT_FDCWD, QFile::encodeName(strSource).constData(), AT_FDCWD,
+                       QFile::encodeName(strTarget).constData(), RENAME_NOREPLACE) == 0;
 }
 
 namespace {

@@ -69,6 +69,12 @@ bool CopyFileVerified(const QString& strSource, const QString& strTarget, bool b
 // source is then as it was and a copy must do.
 bool RenameFileNoReplace(const QString& strSource, const QString& strTarget);
 
+// Renames any entry (a file, a folder, a link) to strTarget unless
+// something already has that name: the kernel refuses the rename then, so
+// an entry that arrived there meanwhile is never replaced. False (errno
+// as the rename left it) when it was not renamed.
+bool RenameNoReplace(const QString& strSource, const QString& strTarget);
+
 // Whether two files hold the same bytes.
 bool FilesEqual(const QString& strA, const QString& strB);
 

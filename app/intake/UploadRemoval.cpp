@@ -91,12 +91,6 @@ Look LookAt(const QString& strUploadXml, const QString& strFolder)
     return look;
 }
 
-bool MoveNoReplace(const QString& strFrom, const QString& strTo)
-{
-    return ::renameat2(AT_FDCWD, QFile::encodeName(strFrom).constData(), AT_FDCWD,
-                       QFile::encodeName(strTo).constData(), RENAME_NOREPLACE) == 0;
-}
-
 std::mutex& HookLock()
 {
     static std::mutex mutex;
@@ -178,10 +172,10 @@ UploadRemoval RemoveUploadAsCompared(const QString& strUploadXml, const QString&
             QDir().mkdir(strFolder);
         for (const QString& strName : qAsConst(lstAside)) {
             const QString strFrom = strAsideFiles + QLatin1Char('/') + strName;
-            if (!MoveNoReplace(strFrom, strFolder + QLatin1Char('/') + strName))
+            if (!RenameNoReplace(strFrom, strFolder + QLatin1Char('/') + strName))
                 QFile::remove(strFrom);
         }
-        if (bXmlAside && !MoveNoReplace(strAsideXml, strUploadXml))
+        if (bXmlAside && !RenameNoReplace(strAsideXml, strUploadXml))
             QFile::remove(strAsideXml);
         QDir(strAside).removeRecursively();
         return stays(UploadRemoval::Changed, strWhy);
@@ -194,7 +188,7 @@ UploadRemoval RemoveUploadAsCompared(const QString& strUploadXml, const QString&
             continue;
         }
         const QString strTo = strAsideFiles + QLatin1Char('/') + entry.first;
-        if (!MoveNoReplace(strFolder + QLatin1Char('/') + entry.first, strTo))
+        if (!RenameNoReplace(strFolder + QLatin1Char('/') + entry.first, strTo))
             return putBack(QStringLiteral("%1 could not be taken away").arg(entry.first));
         lstAside << entry.first;
         UploadRemovalStepReached(UploadRemovalStep::SetAside, strTo);
@@ -214,7 +208,7 @@ UploadRemoval RemoveUploadAsCompared(const QString& strUploadXml, const QString&
         }
     }
     if (look.xml.bThere) {
-        if (!MoveNoReplace(strUploadXml, strAsideXml))
+        if (!RenameNoReplace(strUploadXml, strAsideXml))
             return putBack(QStringLiteral("its order file could not be taken away"));
         bXmlAside = true;
         UploadRemovalStepReached(UploadRemovalStep::SetAside, strAsideXml);
