@@ -47,13 +47,28 @@ quint64 JpegDecoderBytes(j_decompress_ptr pInfo);
 // and rows of blocks, with the decoder's tables), before any output rows.
 quint64 JpegComponentBytes(j_decompress_ptr pInfo);
 
+// What a read of the picture holds, the one count of the picture check and
+// the print's reader: the decoder's memory from its components (above)
+// with its rows of output at a width of ullOutputWidth pixels, and
+// ullPictureBytes of pictures made of the output.
+quint64 JpegReadNeed(j_decompress_ptr pInfo, quint64 ullOutputWidth, quint64 ullPictureBytes);
+
+// What the print's reader holds at most in pictures for a picture of
+// uiWidth x uiHeight: the picture it hands on, at most a quarter of
+// kPictureCheckBytes (a print unit asks for no more), and where the
+// streaming scaler declines the sides, the decoded picture beside it (up to
+// half as large again along each side): three such pictures, never more
+// than the picture at its full size, four bytes a pixel, three times.
+quint64 JpegPrintPicturesBytes(quint32 uiWidth, quint32 uiHeight);
+
 // Whether a decoder may start within the station's one memory bound for
-// pictures (kPictureCheckBytes) with llOutputBytes of output besides; when
-// it may, libjpeg's own limit (max_memory_to_use) is set to what it needs,
-// so that no larger buffer is taken whatever the file claims. To be called
-// after jpeg_read_header and before jpeg_start_decompress, from a frame
-// that holds the decoder's jump target.
-bool LimitJpegDecoder(j_decompress_ptr pInfo, quint64 ullOutputBytes);
+// pictures (kPictureCheckBytes, or ullBound where it is not 0) with
+// llOutputBytes of output besides; when it may, libjpeg's own limit
+// (max_memory_to_use) is set to what it needs, so that no larger buffer is
+// taken whatever the file claims. To be called after jpeg_read_header and
+// before jpeg_start_decompress, from a frame that holds the decoder's jump
+// target.
+bool LimitJpegDecoder(j_decompress_ptr pInfo, quint64 ullOutputBytes, quint64 ullBound = 0);
 
 // Whether a warning of the decoder (its msg_code) tells damaged picture
 // data: data that end early, a marker or undecodable data where picture

@@ -2,6 +2,7 @@
 
 #include "KvJpegErrors.h"
 #include "KvJpegFileSource.h"
+#include "KvJpegMarkers.h"
 #include "KvPictureBudget.h"
 #include "KvPictureWhole.h"
 #include "KvSmoothScale.h"
@@ -71,6 +72,18 @@ struct DecodeAsked
     // With boEveryLayout: the comments and colour profile are kept for the
     // caller to attach (see TakeReaderMetadata).
     bool boKeepMetadata = false;
+    // The print's reading: held within the most one read may hold on this
+    // machine (PictureBudgetMost, a large read alone), and where the
+    // streaming scaler declines the sides, with the decoded picture whole
+    // beside the one made of it.
+    bool boPrint = false;
+    // With boEveryLayout: a grey picture is made a grey one (one byte a
+    // pixel, as QImageReader makes it), not RGB32.
+    bool boGreyAsGrey = false;
+    // Its markers told scans beyond the bounds (JpegScansFault): the
+    // decoder is not started once its size is judged (too large is told
+    // first, as the check tells it).
+    bool boScansFault = false;
 };
 
 class JpegRows : public RowSource
@@ -109,6 +122,9 @@ public:
     // Whether the header was read and the picture refused as too large for
     // the memory bound (before the decoder started).
     bool TooLarge() const { return m_boTooLarge; }
+    // Whether the decoder was not started for the scans its markers told
+    // (DecodeAsked::boScansFault).
+    bool ScansFault() const { return m_boScansFault; }
     // The picture's own size, once its header is read.
     QSize FullSize() const { return QSize(int(m_info.image_width), int(m_info.image_height)); }
     // A warning that tells damaged picture data came on the way.
@@ -117,7 +133,7 @@ public:
 private:
     bool PrepareRows()
     {
-        m_rowBytes = size_t(m_info.output_width) * 4;
+        m_rowBytes = size_t(m_info.output_width) * size_t(m_info.output_components);
         const int n = std::max(1, m_info.rec_outbuf_height);
         m_buffer.resize(m_rowBytes * size_t(n));
         m_rows.resize(size_t(n));
@@ -134,6 +150,8 @@ public:
     // The markers kept at the header's read.
     jpeg_saved_marker_ptr SavedMarkers() const { return m_info.marker_list; }
     int Components() const { return m_info.num_components; }
+    // The format of the pictures made of the rows (ReadInto).
+    QImage::Format OutputFormat() const { return m_boGrey ? QImage::Format_Grayscale8 : QImage::Format_RGB32; }
 
     const uchar* NextRow() override
     {
@@ -240,7 +258,8 @@ private:
                 return false;
         }
         m_boCmyk = boCmyk;
-        m_info.out_color_space = boCmyk ? JCS_CMYK : JCS_EXT_BGRA;
+        m_boGrey = boGrey && asked.boEveryLayout && asked.boGreyAsGrey;
+        m_info.out_color_space = boCmyk ? JCS_CMYK : m_boGrey ? JCS_GRAYSCALE : JCS_EXT_BGRA;
         if (asked.llLongSide > 0) {
             // The fewest eighths that keep the long side asked for.
             const quint64 ullLong = qMax(m_info.image_width, m_info.image_height);
@@ -254,15 +273,22 @@ private:
         // The size is checked, and the decoder's own limit set, before it
         // takes any buffer of the picture's size.
         const QSize held = asked.llHeldLongSide > 0 ? SizeScaledToLimit(Size(), asked.llHeldLongSide) : Size();
-        const quint64 ullOutput = quint64(qMax(0, held.width())) * quint64(qMax(0, held.height())) * 4;
-        if (!LimitJpegDecoder(&m_info, ullOutput)) {
+        quint64 ullOutput = quint64(qMax(0, held.width())) * quint64(qMax(0, held.height())) * (m_boGrey ? 1 : 4);
+        if (asked.boPrint && held != Size() &&
+            !SmoothScaledRowsTakes(Size().width(), Size().height(), held.width(), held.height()))
+            ullOutput += quint64(m_info.output_width) * quint64(m_info.output_height) * 4;
+        if (!LimitJpegDecoder(&m_info, ullOutput, asked.boPrint ? quint64(PictureBudgetMost()) : 0)) {
             m_boTooLarge = true;
+            return false;
+        }
+        if (asked.boScansFault) {
+            m_boScansFault = true;
             return false;
         }
         m_hold.emplace(qint64(JpegDecoderBytes(&m_info) + ullOutput));
         if (!jpeg_start_decompress(&m_info))
             return false;
-        return m_info.output_components == 4 && m_info.output_width > 0 && m_info.output_height > 0;
+        return m_info.output_components == (m_boGrey ? 1 : 4) && m_info.output_width > 0 && m_info.output_height > 0;
     }
 
     int ReadRows(JSAMPROW* pRows, int n)
@@ -285,7 +311,9 @@ private:
     RowErrors m_error;
     bool m_boCreated = false;
     bool m_boCmyk = false;
+    bool m_boGrey = false;
     bool m_boTooLarge = false;
+    bool m_boScansFault = false;
     std::optional<PictureBudgetHold> m_hold;
     size_t m_rowBytes = 0;
     std::vector<uchar> m_buffer;
@@ -364,18 +392,26 @@ quint64 JpegComponentBytes(j_decompress_ptr pInfo)
     return ullBytes;
 }
 
-quint64 JpegDecoderBytes(j_decompress_ptr pInfo)
+quint64 JpegReadNeed(j_decompress_ptr pInfo, quint64 ullOutputWidth, quint64 ullPictureBytes)
 {
-    quint64 ullBytes = JpegComponentBytes(pInfo);
     // Rows of the output at its scale.
-    ullBytes += quint64(pInfo->output_width) * 4 * 16 * quint64(qMax(1, pInfo->num_components));
-    return ullBytes;
+    return JpegComponentBytes(pInfo) + ullOutputWidth * 4 * 16 * quint64(qMax(1, pInfo->num_components)) +
+           ullPictureBytes;
 }
 
-bool LimitJpegDecoder(j_decompress_ptr pInfo, quint64 ullOutputBytes)
+quint64 JpegPrintPicturesBytes(quint32 uiWidth, quint32 uiHeight)
 {
+    const quint64 ullWhole = quint64(uiWidth) * quint64(uiHeight) * 4;
+    return 3 * qMin(ullWhole, quint64(kPictureCheckBytes / 4));
+}
+
+quint64 JpegDecoderBytes(j_decompress_ptr pInfo) { return JpegReadNeed(pInfo, pInfo->output_width, 0); }
+
+bool LimitJpegDecoder(j_decompress_ptr pInfo, quint64 ullOutputBytes, quint64 ullBound)
+{
+    const quint64 ullMost = ullBound > 0 ? ullBound : quint64(kPictureCheckBytes);
     const quint64 ullDecoder = JpegDecoderBytes(pInfo);
-    if (ullDecoder > quint64(kPictureCheckBytes) || ullOutputBytes > quint64(kPictureCheckBytes) - ullDecoder)
+    if (ullDecoder > ullMost || ullOutputBytes > ullMost - ullDecoder)
         return false;
     pInfo->mem->max_memory_to_use = long(ullDecoder);
     return true;
@@ -406,9 +442,11 @@ QImage DecodeScaledToLimit(JpegRows& rows, QIODevice* pDevice, qint64 iLimit, QS
         return QImage();
     QImage image;
     if (target == full) {
-        image = QImage(full, QImage::Format_RGB32);
+        image = QImage(full, rows.OutputFormat());
         if (image.isNull() || !rows.ReadInto(&image))
             return QImage();
+    } else if (rows.OutputFormat() != QImage::Format_RGB32) {
+        return QImage();
     } else {
         image = SmoothScaledRows(rows, full.width(), full.height(), target.width(), target.height());
         if (image.isNull())
@@ -508,15 +546,19 @@ QImage ReadJpegData(const QByteArray& bytes, bool* pboTooLarge)
     // Another layout, a comment or a colour profile (as cameras write them)
     // is left to QImage::fromData, unless its allocation limit would refuse
     // the picture: then it is decoded here too, within the bound, with the
-    // comments and colour profile the reader would attach.
+    // comments and colour profile the reader would attach, a grey one into
+    // the grey picture the reader makes of it. The reader's limit counts
+    // every picture at four bytes a pixel, a grey one too (which the bound
+    // holds at one): a grey picture of 32 MP passes a limit of 128 MB.
     const qint64 iAllowed = qint64(QImageReader::allocationLimit()) << 20;
-    const qint64 iReaderBytes = qint64(full.width()) * full.height() * (iComponents == 1 ? 1 : 4);
+    const qint64 iReaderBytes = qint64(full.width()) * full.height() * 4;
     if (full.isEmpty() || iAllowed <= 0 || iReaderBytes <= iAllowed)
         return QImage();
     JpegRows rows;
     DecodeAsked asked;
     asked.boEveryLayout = true;
     asked.boKeepMetadata = true;
+    asked.boGreyAsGrey = true;
     if (!rows.Start(pData, size_t(bytes.size()), asked)) {
         if (pboTooLarge)
             *pboTooLarge = rows.TooLarge();
@@ -566,6 +608,12 @@ QSize LongSideAtMost(const QSize& full, qint64 llLongSide)
 
 PrintPicture ReadJpegForPrint(PictureFile* pFile, qint64 llLongSide)
 {
+    // Its scans judged from its markers first, by the check's rule: a file
+    // of more scans than any encoder writes is damaged before one is
+    // decoded (once its size is judged, as the check judges it).
+    const JpegMarkers markers = WalkJpegMarkers(pFile);
+    if (markers.boUnreadable || !pFile->Rewind())
+        return PrintRead(PrintPictureRead::CannotBeRead);
     JpegFileSource source(pFile);
     if (!source.Prime())
         return PrintRead(PrintPictureRead::CannotBeRead);
@@ -578,6 +626,8 @@ PrintPicture ReadJpegForPrint(PictureFile* pFile, qint64 llLongSide)
         asked.boEveryLayout = true;
         asked.llLongSide = llLongSide;
         asked.llHeldLongSide = llLongSide;
+        asked.boPrint = true;
+        asked.boScansFault = !JpegScansFault(markers).isEmpty();
         // What is decoded is held in the one bound while the decoder lives:
         // its buffers and the picture handed back, from its header (the
         // scaler's rows come from the decoder's row buffers).
@@ -588,6 +638,8 @@ PrintPicture ReadJpegForPrint(PictureFile* pFile, qint64 llLongSide)
                 return PrintRead(PrintPictureRead::CannotBeRead, full);
             if (rows.TooLarge())
                 return PrintRead(PrintPictureRead::TooLarge, full);
+            if (rows.ScansFault())
+                return PrintRead(PrintPictureRead::Damaged, full);
             return PrintRead(full.isValid() && !full.isEmpty() ? PrintPictureRead::Damaged
                                                                : PrintPictureRead::NotPicture,
                              full);
@@ -601,8 +653,15 @@ PrintPicture ReadJpegForPrint(PictureFile* pFile, qint64 llLongSide)
             image = QImage(decoded, QImage::Format_RGB32);
             if (image.isNull() || !rows.ReadInto(&image))
                 image = QImage();
-        } else {
+        } else if (SmoothScaledRowsTakes(decoded.width(), decoded.height(), target.width(), target.height())) {
             image = SmoothScaledRows(rows, decoded.width(), decoded.height(), target.width(), target.height());
+        } else {
+            // Sides the streaming scaler declines (a side that stays as
+            // decoded, a side beyond its reach): the decoded picture whole
+            // (held with the decoder, see StartDecoder), then scaled.
+            QImage whole(decoded, QImage::Format_RGB32);
+            if (!whole.isNull() && rows.ReadInto(&whole))
+                image = SmoothScaled(whole, target.width(), target.height());
         }
         const bool boEnded = !image.isNull() && rows.ReadToEnd();
         if (source.boUnreadable)

@@ -88,10 +88,14 @@ QSize PictureFileSize(const QString& strPath);
 // layout and any sides is decoded by the fewest eighths that keep that
 // long side and scaled on as its rows come, so that neither its full size
 // nor Qt's allocation limit bound it; other kinds are read whole and then
-// scaled. What is decoded is held in the one memory bound for pictures
-// (kPictureCheckBytes, shared with the checks): a picture that would pass
-// it is too large. The file is read with plain reads, never mapped. RGB32
-// for a JPEG; the reader's format for other kinds.
+// scaled (a JPEG's target that the streaming scaler declines is read at
+// its decoded size and scaled then). A JPEG's markers are walked first: one
+// of more scans than the check allows is damaged, before a scan is decoded.
+// What is decoded is held in the one memory bound for pictures
+// (kPictureCheckBytes, shared with the checks; a large progressive JPEG up
+// to PictureBudgetMost(), alone): a picture that would pass it is too
+// large. The file is read with plain reads, never mapped. RGB32 for a JPEG;
+// the reader's format for other kinds.
 PrintPicture ReadPrintPicture(const QString& strPath, qint64 llLongSide);
 
 } // namespace kvimaging

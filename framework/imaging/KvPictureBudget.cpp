@@ -9,11 +9,27 @@
 #include <condition_variable>
 #include <mutex>
 
+#include <unistd.h>
+
 namespace kvimaging {
 
 namespace {
 
 std::atomic<PictureReadHook> g_readHook{nullptr};
+std::atomic<qint64> g_llMachineBytes{0};
+
+qint64 MachineBytes()
+{
+    const qint64 llSet = g_llMachineBytes.load();
+    if (llSet > 0)
+        return llSet;
+    static const qint64 llOwn = [] {
+        const long lPages = sysconf(_SC_PHYS_PAGES);
+        const long lPageSize = sysconf(_SC_PAGESIZE);
+        return lPages > 0 && lPageSize > 0 ? qint64(lPages) * qint64(lPageSize) : qint64(0);
+    }();
+    return llOwn;
+}
 
 struct Budget
 {
@@ -151,13 +167,23 @@ bool ReadPictureWhole(QImageReader& reader, QImage* pImage)
     return true;
 }
 
-PictureBudgetHold::PictureBudgetHold(qint64 llBytes) : m_llBytes(qBound<qint64>(0, llBytes, kPictureCheckBytes))
+qint64 PictureBudgetMost()
+{
+    return qBound(kPictureCheckBytes, MachineBytes() / kLargeReadMachineShare, kPictureLargeReadBytes);
+}
+
+void SetPictureBudgetMachineBytes(qint64 llBytes) { g_llMachineBytes.store(qMax<qint64>(0, llBytes)); }
+
+PictureBudgetHold::PictureBudgetHold(qint64 llBytes) : m_llBytes(qBound<qint64>(0, llBytes, PictureBudgetMost()))
 {
     Budget& budget = TheBudget();
     std::unique_lock<std::mutex> lock(budget.mutex);
     const quint64 ullTicket = budget.ullNextTicket++;
+    // A hold within the shared bound fits beside others; a larger one only
+    // alone.
+    const qint64 llRoom = qMax(kPictureCheckBytes, m_llBytes);
     budget.room.wait(lock, [&] {
-        return budget.ullServing == ullTicket && budget.llHeld + m_llBytes <= kPictureCheckBytes;
+        return budget.ullServing == ullTicket && budget.llHeld + m_llBytes <= llRoom;
     });
     ++budget.ullServing;
     budget.llHeld += m_llBytes;

@@ -78,10 +78,29 @@ quint64 PictureBytes(const QSize& size, QImage::Format format);
 // the reader's default allocation limit. False when it cannot be read.
 bool ReadPictureWhole(QImageReader& reader, QImage* pImage);
 
-// One bound for the memory of every check at once (kPictureCheckBytes).
-// A check holds what it needs before it takes it; one that would pass the
-// bound waits until the others have given back enough (in the order they
-// asked), so a check that needs the whole bound is judged alone.
+// One bound for the memory of every check and print read at once
+// (kPictureCheckBytes). A read holds what it needs before it takes it; one
+// that would pass the bound waits until the others have given back enough
+// (in the order they asked), so a read that needs the whole bound is made
+// alone. A larger read (a progressive JPEG of up to about 200 MP holds its
+// coefficients whole) is served alone too, on a machine with the memory
+// for it: it waits until nothing else is held, and every read that asks
+// after it waits until it is done. The most one read may hold is
+// PictureBudgetMost(); a hold that asks for more is cut to it (its reader
+// refuses such a picture as too large before it holds anything).
+//
+// A large read holds at most kPictureLargeReadBytes, and only where the
+// machine's memory is at least kLargeReadMachineShare times what it holds.
+constexpr qint64 kPictureLargeReadBytes = qint64(896) << 20;
+constexpr qint64 kLargeReadMachineShare = 4;
+
+// The most one read may hold on this machine: between kPictureCheckBytes
+// (every machine) and kPictureLargeReadBytes.
+qint64 PictureBudgetMost();
+// For tests and benchmarks: the machine's memory as the budget takes it
+// (0: the machine's own).
+void SetPictureBudgetMachineBytes(qint64 llBytes);
+
 class PictureBudgetHold
 {
 public:

@@ -2,6 +2,7 @@
 
 #include "KvJpegErrors.h"
 #include "KvJpegFileSource.h"
+#include "KvJpegMarkers.h"
 #include "KvPictureBudget.h"
 
 #include <jerror.h>
@@ -175,17 +176,6 @@ void NoteWarning(j_common_ptr pInfo, int iLevel)
     std::longjmp(pErrors->errors.jump, 1);
 }
 
-// What the markers of a JPEG tell, read from its start to its end marker
-// (the picture data skipped): whether it reaches its end marker, and
-// whether it has more scans than an encoder writes.
-struct JpegMarkers
-{
-    bool boUnreadable = false;
-    bool boEnds = false;         // its end marker is reached
-    bool boTooManyScans = false; // more than kMostJpegScans
-    bool boTooMuchScanning = false; // more than kMostJpegBlockPasses
-};
-
 constexpr int kJpegSoi = 0xd8; // the start of the image
 constexpr int kJpegSos = 0xda; // the start of a scan
 constexpr int kJpegDnl = 0xdc; // the number of lines
@@ -278,6 +268,8 @@ private:
     int m_iAt = 0;
     int m_iHeld = 0;
 };
+
+} // namespace
 
 JpegMarkers WalkJpegMarkers(PictureFile* pFile)
 {
@@ -379,6 +371,19 @@ JpegMarkers WalkJpegMarkers(PictureFile* pFile)
     return markers;
 }
 
+QString JpegScansFault(const JpegMarkers& markers)
+{
+    if (markers.boTooManyScans)
+        return QStringLiteral("damaged: more than %1 scans, more than any camera or program writes")
+            .arg(kMostJpegScans);
+    if (markers.boTooMuchScanning)
+        return QStringLiteral("damaged: its scans go over its picture more often than any camera or "
+                              "program writes them");
+    return QString();
+}
+
+namespace {
+
 enum class JpegOutcome { Whole, NoPicture, Damaged, Unreadable };
 
 // The decoder's memory for a picture at an eighth of its size: the
@@ -457,9 +462,15 @@ PictureJudgement JpegJudged(PictureFile* pFile, PictureCheck check)
     // Too large to be read is told first; then scans that no encoder
     // writes, before one is read.
     const bool boScans = markers.boTooManyScans || markers.boTooMuchScanning;
+    quint64 ullReadNeed = 0;
     if (outcome == JpegOutcome::Whole) {
         ullNeed = JpegNeed(&info);
-        boTooLarge = ullNeed > quint64(kPictureCheckBytes);
+        // Taken only when the print can read it too: its need counted as
+        // the print's reader counts it, with its rows at the full width and
+        // the most it holds in pictures, within the most one read may hold
+        // on this machine (a large progressive photo alone).
+        ullReadNeed = JpegReadNeed(&info, info.image_width, JpegPrintPicturesBytes(uiWidth, uiHeight));
+        boTooLarge = ullReadNeed > quint64(PictureBudgetMost());
         if (!boTooLarge && !boScans && check == PictureCheck::Decode) {
             const PictureBudgetHold hold{qint64(ullNeed)};
             outcome = DecodeJpegScans(&info, pSource.get(), &errors, hold.Bytes(), &row);
@@ -471,15 +482,12 @@ PictureJudgement JpegJudged(PictureFile* pFile, PictureCheck check)
     const bool boNoStore = outcome == JpegOutcome::Damaged && !errors.pDamage &&
                            errors.errors.mgr.msg_code == JERR_NO_BACKING_STORE;
     jpeg_destroy_decompress(&info);
-    if (boTooLarge || boNoStore)
-        return TooLarge(uiWidth, uiHeight, boNoStore ? qMax<quint64>(ullNeed, quint64(kPictureCheckBytes) + 1) : ullNeed,
-                        quint64(kPictureCheckBytes));
-    if (outcome == JpegOutcome::Whole && markers.boTooManyScans)
-        return NotWhole(QStringLiteral("damaged: more than %1 scans, more than any camera or program writes")
-                            .arg(kMostJpegScans));
-    if (outcome == JpegOutcome::Whole && markers.boTooMuchScanning)
-        return NotWhole(QStringLiteral("damaged: its scans go over its picture more often than any camera or "
-                                       "program writes them"));
+    if (boTooLarge || boNoStore) {
+        const quint64 ullMost = quint64(PictureBudgetMost());
+        return TooLarge(uiWidth, uiHeight, boNoStore ? qMax<quint64>(ullReadNeed, ullMost + 1) : ullReadNeed, ullMost);
+    }
+    if (outcome == JpegOutcome::Whole && boScans)
+        return NotWhole(JpegScansFault(markers));
     if (outcome == JpegOutcome::Whole && check == PictureCheck::Markers && !markers.boEnds)
         return NotWhole(QStringLiteral("cut short"));
     switch (outcome) {

@@ -30,7 +30,10 @@ namespace kvimaging {
 // (TIFF) the picture at its full size, their files read as the reader asks.
 // The image reader's default allocation limit plays no part: the picture is
 // read into one held at the size counted here. A picture that needs more is
-// too large.
+// too large, except a JPEG whose coefficients pass it: on a machine with the
+// memory its check and its print are served alone, up to
+// kPictureLargeReadBytes (PictureBudgetMost, KvPictureBudget.h), its need
+// counted as the print's reader counts it.
 constexpr qint64 kPictureCheckBytes = qint64(256) << 20;
 
 // The most scans a JPEG may have, and the most blocks its scans may pass

@@ -1079,6 +1079,14 @@ bool SmoothScaledOnto(const QImage& image, int dw, int dh, QImage* pTarget, cons
     return ScaleDownBoth(job);
 }
 
+bool SmoothScaledRowsTakes(int sw, int sh, int dw, int dh)
+{
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || sw > 0x7fff || sh > 0x7fff || dw >= sw || dh >= sh)
+        return false;
+    Axis ax, ay;
+    return MakeAxis(sw, dw, &ax) && MakeAxis(sh, dh, &ay);
+}
+
 QImage SmoothScaledRows(RowSource& source, int sw, int sh, int dw, int dh, ScaleKernel kernel)
 {
     if (dw >= sw || dh >= sh)

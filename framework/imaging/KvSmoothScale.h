@@ -52,6 +52,10 @@ public:
 // is not reduced, the sizes are out of this code's reach or the source
 // gives out early. The picture's metadata is the caller's to set.
 QImage SmoothScaledRows(RowSource& source, int sw, int sh, int dw, int dh, ScaleKernel kernel = ScaleKernel::Best);
+// Whether SmoothScaledRows scales a picture of sw x sh to dw x dh (both
+// sides reduced, within this code's reach); where it does not, the caller
+// scales the picture otherwise (SmoothScaled of the picture whole).
+bool SmoothScaledRowsTakes(int sw, int sh, int dw, int dh);
 
 // SmoothScaled(image, dw, dh) of an RGB32 picture painted onto the RGB32
 // picture *pTarget with its top left corner at `at`, as a painter copies an

@@ -489,6 +489,43 @@ private slots:
         QCOMPARE(messages.texts(), QStringList());
     }
 
+    void embeddedGreyPictureLoads_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("36 MP") << QSize(6000, 6000);
+        QTest::newRow("120 MP") << QSize(12000, 10000);
+    }
+    // A record whose embedded picture is a grey JPEG of a scanner's or a
+    // black-and-white camera's size (beyond a general-purpose reader's
+    // default limit at four bytes a pixel, within the station's bound at
+    // one): its layer loads whole, grey, with no box.
+    void embeddedGreyPictureLoads()
+    {
+        QFETCH(QSize, size);
+        tessel::test::MessageRecorderScope messages;
+        QByteArray bytes;
+        {
+            CKvBmpDoc5 doc(&g_dll);
+            QImage grey(size, QImage::Format_Grayscale8);
+            QVERIFY(!grey.isNull());
+            grey.fill(QColor(120, 120, 120));
+            QCOMPARE(doc.CreateBmapFromQImage(&grey, 0, 0), 1);
+            grey = QImage();
+            bytes = SavedRecord(&doc, true);
+        }
+        // The record holds a JPEG of one component.
+        const int iFrame = bytes.indexOf("\xff\xc0", bytes.indexOf("\xff\xd8\xff"));
+        QVERIFY(iFrame > 0 && iFrame + 9 < bytes.size());
+        QCOMPARE(int(uchar(bytes.at(iFrame + 9))), 1);
+        CKvBmpDoc5 target(&g_dll);
+        QCOMPARE(LoadRecord(&target, bytes, 0), 1);
+        QCOMPARE(target.GetImageWidth(), size.width());
+        QCOMPARE(target.GetImageHeight(), size.height());
+        QVERIFY(target.GetOriginalImage());
+        QCOMPARE(qGray(target.GetOriginalImage()->pixel(size.width() / 2, size.height() / 2)), 120);
+        QCOMPARE(messages.texts(), QStringList());
+    }
+
     // The same picture as a camera or an editor writes it, with a comment or
     // a colour profile: the general reader would attach those but refuses
     // the size, so it is read here too, with no box.

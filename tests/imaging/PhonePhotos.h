@@ -183,6 +183,10 @@ struct JpegKind
     int iRestartRows = 0; // a restart marker every that many rows of blocks
     int iQuality = 90;
     int iComponents = 3;
+    // The first colour component's sampling (2 x 2: 4:2:0 colour, as
+    // phones write it; 1 x 1: full-resolution colour, 4:4:4).
+    int iLumaH = 2;
+    int iLumaV = 2;
 };
 
 // The rows of a picture of iWidth x iHeight written one by one (a picture
@@ -205,6 +209,10 @@ QByteArray EncodeJpegRows(int iWidth, int iHeight, const JpegKind& kind, Fill fi
     jpeg_set_quality(&info, kind.iQuality, TRUE);
     info.arith_code = kind.boArithmetic ? TRUE : FALSE;
     info.restart_in_rows = kind.iRestartRows;
+    if (kind.iComponents == 3) {
+        info.comp_info[0].h_samp_factor = kind.iLumaH;
+        info.comp_info[0].v_samp_factor = kind.iLumaV;
+    }
     if (kind.boProgressive)
         jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);

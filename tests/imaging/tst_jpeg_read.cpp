@@ -15,15 +15,22 @@
 #include "PhotoFiles.h"
 #include "ImagingTestPictures.h"
 #include "KvJpegRead.h"
+#include "KvPictureBudget.h"
+#include "KvPictureWhole.h"
 #include "KvSmoothScale.h"
+#include "PhonePhotos.h"
 
+#include <QBuffer>
 #include <QColorSpace>
+#include <QSet>
 #include <QScopeGuard>
 #include <QImageReader>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -187,6 +194,77 @@ QByteArray ClaimingJpeg(const QString& strPath, int w, int h)
     return bytes;
 }
 
+// A sound grey progressive JPEG of w x h whose scans refine every
+// coefficient on its own, in two steps: 2 DC scans and 126 AC scans, each
+// one whole (no warning of the decoder), more scans than any encoder writes.
+QByteArray ManyValidScansJpeg(int w, int h)
+{
+    jpeg_compress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_compress(&info);
+    unsigned char* pOut = nullptr;
+    unsigned long ulOut = 0;
+    jpeg_mem_dest(&info, &pOut, &ulOut);
+    info.image_width = JDIMENSION(w);
+    info.image_height = JDIMENSION(h);
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    std::vector<jpeg_scan_info> scans;
+    auto scan = [&](int ss, int se, int ah, int al) {
+        jpeg_scan_info s{};
+        s.comps_in_scan = 1;
+        s.component_index[0] = 0;
+        s.Ss = ss;
+        s.Se = se;
+        s.Ah = ah;
+        s.Al = al;
+        scans.push_back(s);
+    };
+    scan(0, 0, 0, 1);
+    for (int k = 1; k < 64; ++k)
+        scan(k, k, 0, 1);
+    scan(0, 0, 1, 0);
+    for (int k = 1; k < 64; ++k)
+        scan(k, k, 1, 0);
+    info.scan_info = scans.data();
+    info.num_scans = int(scans.size());
+    jpeg_start_compress(&info, TRUE);
+    std::vector<JSAMPLE> row(static_cast<size_t>(w));
+    while (info.next_scanline < info.image_height) {
+        for (int x = 0; x < w; ++x)
+            row[size_t(x)] = JSAMPLE((x * 7 + int(info.next_scanline) * 3) & 0xff);
+        JSAMPROW p = row.data();
+        jpeg_write_scanlines(&info, &p, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray bytes(reinterpret_cast<const char*>(pOut), int(ulOut));
+    std::free(pOut);
+    return bytes;
+}
+
+bool WriteFile(const QString& strPath, const QByteArray& bytes)
+{
+    QFile out(strPath);
+    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size();
+}
+
+// The long side a print unit reads a photo of `own` at for a layer of
+// long side dLayer, within a quarter of the one bound (as the production
+// asks it).
+int PrintLongSide(const QSize& own, double dLayer)
+{
+    const double dLong = std::max(own.width(), own.height());
+    double d = std::ceil(dLayer);
+    const double dArea = double(own.width()) * own.height() / (dLong * dLong) * d * d * 4;
+    const double dMost = double(kvimaging::kPictureCheckBytes) / 4;
+    if (dArea > dMost)
+        d = std::floor(d * std::sqrt(dMost / dArea));
+    return int(std::min(d, dLong));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(JpegOptions)
@@ -208,6 +286,15 @@ private slots:
     void printReadJudgesAsTheCheck();
     void hugeClaimRefusedBeforeDecoding_data();
     void hugeClaimRefusedBeforeDecoding();
+    void printReadKeepsTheSizeAsked_data();
+    void printReadKeepsTheSizeAsked();
+    void printReadBoundsScansAsTheCheck_data();
+    void printReadBoundsScansAsTheCheck();
+    void largeProgressivePhotosPrint_data();
+    void largeProgressivePhotosPrint();
+    void largeReadsTakeTheirTurn();
+    void greyDataReadWithinTheBudget_data();
+    void greyDataReadWithinTheBudget();
 
 private:
     QTemporaryDir m_dir;
@@ -552,6 +639,258 @@ void TestJpegRead::hugeClaimRefusedBeforeDecoding()
     QCOMPARE(got.read, kvimaging::PrintPictureRead::TooLarge);
     QCOMPARE(got.size, claim);
     QVERIFY(PeakResident() - llBefore < (qint64(64) << 20));
+}
+
+void TestJpegRead::printReadKeepsTheSizeAsked_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("longSide");
+    QSet<QString> seen;
+    auto add = [&](const QSize& size, int iLong, const QString& strWhat) {
+        if (size.width() < 8 || size.height() < 8 || size.width() > 65500 || size.height() > 65500 || iLong < 1)
+            return;
+        const QString strTag = QStringLiteral("%1: %2 x %3 at %4").arg(strWhat).arg(size.width()).arg(size.height()).arg(iLong);
+        if (seen.contains(strTag))
+            return;
+        seen.insert(strTag);
+        QTest::newRow(qPrintable(strTag)) << size << iLong;
+    };
+    // Every paper the station prints (its long side in pixels; the layer a
+    // photo is read for is half as long again), with and without a crop of
+    // four fifths of the photo's long side: photos whose long side is a
+    // pixel or two either side of the side read, at the aspects a camera,
+    // a phone's panorama or the paper itself gives (on the panorama papers,
+    // of 6x18 and longer, one 8:1 panorama each).
+    const int papers[] = {1540, 1844, 2140, 2434, 2740, 3036, 3636, 3648, 5456, 7260, 7864, 8464, 9068, 10872};
+    const double aspects[] = {1.0, 1.5, 2.0, 3.0, 4.0, 5.0, 6.0, 7.0, 8.0};
+    for (const int iPaper : papers) {
+        const bool boPanoramaPaper = iPaper > 3648;
+        for (const bool boCrop : {false, true}) {
+            for (const double dAspect : aspects) {
+                for (const int d : {-1, 1, 2}) {
+                    const double dLayer = 1.5 * iPaper * (boCrop ? 1.25 : 1.0);
+                    const int w = int(std::ceil(dLayer)) + d;
+                    const QSize size(w, int(std::lround(w / dAspect)));
+                    if (boPanoramaPaper ? (boCrop || dAspect != 8.0 || d != 1)
+                                        : qint64(size.width()) * size.height() > 6'000'000)
+                        continue;
+                    add(size, PrintLongSide(size, dLayer), QStringLiteral("paper %1%2").arg(iPaper).arg(boCrop ? " cropped" : ""));
+                    if (dAspect == 3.0)
+                        add(size.transposed(), PrintLongSide(size.transposed(), dLayer),
+                            QStringLiteral("paper %1%2 portrait").arg(iPaper).arg(boCrop ? " cropped" : ""));
+                }
+            }
+        }
+    }
+    // Every eighth the decoder scales by: widths on each side of the width
+    // whose eighths land on the side read, at aspects 1:1 to 8:1.
+    for (const int iLong : {401}) {
+        for (int k = 1; k <= 8; ++k) {
+            for (const double dAspect : aspects) {
+                for (const int d : {-1, 0, 1, 2}) {
+                    const int w = int(std::floor(double(iLong + d) * 8 / k));
+                    const QSize size(w, int(std::lround(w / dAspect)));
+                    add(size, iLong, QStringLiteral("eighths %1").arg(k));
+                }
+            }
+        }
+    }
+    // Decoded sides beyond the streaming scaler's reach.
+    add(QSize(40000, 120), 34990, QStringLiteral("beyond reach"));
+    add(QSize(60000, 100), 40000, QStringLiteral("beyond reach"));
+    add(QSize(120, 40000), 34990, QStringLiteral("beyond reach"));
+    add(QSize(65000, 200), 32700, QStringLiteral("beyond reach"));
+}
+
+// Every read of a sound JPEG gives a picture of the size asked (its long
+// side the side asked, never beyond its own; its short side as the
+// picture's aspect gives it), with the pixels of the reader's picture
+// scaled: a side the decoded picture keeps, or one beyond the streaming
+// scaler's reach, is scaled otherwise, never refused.
+void TestJpegRead::printReadKeepsTheSizeAsked()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, longSide);
+    const QString strPath = m_dir.filePath(QStringLiteral("kept.jpg"));
+    // Pictures whose pixels are compared are smooth ones with a few hard
+    // edges; larger ones are written row by row.
+    const bool boCompared = qint64(size.width()) * size.height() <= 4'000'000;
+    if (boCompared) {
+        QVERIFY(WriteJpeg(ShadedPicture(size.width(), size.height()), strPath, JpegOptions()));
+    } else {
+        phonephotos::JpegKind kind;
+        kind.iQuality = 75;
+        QVERIFY(WriteFile(strPath, phonephotos::EncodePhotoJpeg(size.width(), size.height(), kind)));
+    }
+    const kvimaging::PrintPicture got = kvimaging::ReadPrintPicture(strPath, longSide);
+    QCOMPARE(got.strReason, QString());
+    QCOMPARE(got.read, kvimaging::PrintPictureRead::Read);
+    QCOMPARE(got.size, size);
+    const int iOwnLong = std::max(size.width(), size.height());
+    const int iOwnShort = std::min(size.width(), size.height());
+    const int iLong = std::min(longSide, iOwnLong);
+    const QSize gotSize = got.image.size();
+    QCOMPARE(std::max(gotSize.width(), gotSize.height()), iLong);
+    QCOMPARE(gotSize.width() >= gotSize.height(), size.width() >= size.height());
+    // (The decoder rounds a side it scales by eighths up, by less than a
+    // pixel, before it is scaled on.)
+    const double dShort = double(iOwnShort) * iLong / iOwnLong;
+    QVERIFY2(std::abs(std::min(gotSize.width(), gotSize.height()) - dShort) < 1.5,
+             qPrintable(QStringLiteral("%1 x %2").arg(gotSize.width()).arg(gotSize.height())));
+    if (boCompared) {
+        QImageReader reader(strPath);
+        const QImage expected =
+            reader.read().convertToFormat(QImage::Format_RGB32).scaled(gotSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        // (An eighth's decode averages whole blocks, the reader's picture
+        // scaled averages boxes across them: near hard edges of a picture
+        // decoded at an eighth they part by a few levels.)
+        const double dMean = tessel::test::MeanDifference(got.image, expected);
+        QVERIFY2(dMean < 4.0, qPrintable(QString("mean difference %1").arg(dMean)));
+    }
+}
+
+void TestJpegRead::printReadBoundsScansAsTheCheck_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("read"); // kvimaging::PrintPictureRead
+    QTest::newRow("128 sound scans") << ManyValidScansJpeg(64, 48) << int(kvimaging::PrintPictureRead::Damaged);
+    QTest::newRow("3000 empty scans") << phonephotos::ManyScansJpeg(false, 3000, 64, 48)
+                                      << int(kvimaging::PrintPictureRead::Damaged);
+    QTest::newRow("3000 empty scans, arithmetic coded") << phonephotos::ManyScansJpeg(true, 3000, 64, 48)
+                                                        << int(kvimaging::PrintPictureRead::Damaged);
+    phonephotos::JpegKind progressive;
+    progressive.boProgressive = true;
+    QTest::newRow("an encoder's progression") << phonephotos::EncodePhotoJpeg(640, 480, progressive)
+                                              << int(kvimaging::PrintPictureRead::Read);
+}
+
+// The print's reader bounds a JPEG's scans by the check's rule, from its
+// markers before a scan is decoded: a file of more scans than any encoder
+// writes is damaged at print as at its check (sound as its scans are), and
+// an encoder's own progression prints.
+void TestJpegRead::printReadBoundsScansAsTheCheck()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, read);
+    const QString strPath = m_dir.filePath(QStringLiteral("scans.jpg"));
+    QVERIFY(WriteFile(strPath, bytes));
+    const kvimaging::PictureJudgement judged = kvimaging::JudgePictureFile(strPath);
+    QCOMPARE(judged.verdict == kvimaging::PictureVerdict::Whole, read == int(kvimaging::PrintPictureRead::Read));
+    const kvimaging::PrintPicture got = kvimaging::ReadPrintPicture(strPath, 500);
+    QCOMPARE(int(got.read), read);
+    QCOMPARE(got.image.isNull(), read != int(kvimaging::PrintPictureRead::Read));
+}
+
+void TestJpegRead::largeProgressivePhotosPrint_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("lumaSampling"); // 2: 4:2:0 colour, 1: 4:4:4
+    QTest::newRow("12000 x 9000, 4:2:0") << QSize(12000, 9000) << 2;
+    QTest::newRow("7952 x 5304, 4:4:4") << QSize(7952, 5304) << 1;
+}
+
+// Progressive photos of a phone's or a camera's largest sizes: the check
+// takes them and the print reads them at 4x6 and 6x9 on a machine with the
+// memory for their coefficients (held alone, beyond the shared bound); on
+// a machine without it both judge them too large, with the same need.
+void TestJpegRead::largeProgressivePhotosPrint()
+{
+    QFETCH(QSize, size);
+    QFETCH(int, lumaSampling);
+    const QString strPath = m_dir.filePath(QStringLiteral("large-progressive.jpg"));
+    phonephotos::JpegKind kind;
+    kind.boProgressive = true;
+    kind.iQuality = 80;
+    kind.iLumaH = lumaSampling;
+    kind.iLumaV = lumaSampling;
+    QVERIFY(WriteFile(strPath, phonephotos::EncodePhotoJpeg(size.width(), size.height(), kind)));
+    const auto machine = qScopeGuard([] { kvimaging::SetPictureBudgetMachineBytes(0); });
+    kvimaging::SetPictureBudgetMachineBytes(qint64(16) << 30);
+    const kvimaging::PictureJudgement judged = kvimaging::JudgePictureFile(strPath);
+    QVERIFY2(judged.verdict == kvimaging::PictureVerdict::Whole, qPrintable(judged.strReason));
+    for (const int iLayer : {2766, 4110}) { // 4x6, 6x9
+        kvimaging::ResetPictureBudgetPeak();
+        const kvimaging::PrintPicture got = kvimaging::ReadPrintPicture(strPath, PrintLongSide(size, iLayer));
+        QVERIFY2(got.read == kvimaging::PrintPictureRead::Read, qPrintable(got.strReason));
+        QCOMPARE(std::max(got.image.width(), got.image.height()), iLayer);
+        QVERIFY(kvimaging::PictureBudgetPeak() > kvimaging::kPictureCheckBytes);
+        QVERIFY(kvimaging::PictureBudgetPeak() <= kvimaging::PictureBudgetMost());
+    }
+    QCOMPARE(kvimaging::PictureBudgetHeld(), qint64(0));
+    // A machine of 1 GB: the shared bound only.
+    kvimaging::SetPictureBudgetMachineBytes(qint64(1) << 30);
+    const kvimaging::PictureJudgement small = kvimaging::JudgePictureFile(strPath);
+    QCOMPARE(int(small.verdict), int(kvimaging::PictureVerdict::TooLarge));
+    QVERIFY2(small.strReason.endsWith(QStringLiteral("at most 256 MB)")), qPrintable(small.strReason));
+    QCOMPARE(kvimaging::ReadPrintPicture(strPath, 2766).read, kvimaging::PrintPictureRead::TooLarge);
+}
+
+// Large reads at once (two printers' units and a check of the same large
+// progressive photo) take their turn: never two beside each other, and
+// every one made.
+void TestJpegRead::largeReadsTakeTheirTurn()
+{
+    const QString strPath = m_dir.filePath(QStringLiteral("turns.jpg"));
+    phonephotos::JpegKind kind;
+    kind.boProgressive = true;
+    kind.iQuality = 75;
+    kind.iLumaH = 1;
+    kind.iLumaV = 1;
+    QVERIFY(WriteFile(strPath, phonephotos::EncodePhotoJpeg(7952, 5304, kind)));
+    const auto machine = qScopeGuard([] { kvimaging::SetPictureBudgetMachineBytes(0); });
+    kvimaging::SetPictureBudgetMachineBytes(qint64(16) << 30);
+    kvimaging::ResetPictureBudgetPeak();
+    std::vector<kvimaging::PrintPictureRead> reads(2, kvimaging::PrintPictureRead::NotPicture);
+    kvimaging::PictureVerdict verdict = kvimaging::PictureVerdict::NotWhole;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 2; ++i)
+        threads.emplace_back([&, i] { reads[size_t(i)] = kvimaging::ReadPrintPicture(strPath, 2766 + 1344 * i).read; });
+    threads.emplace_back([&] { verdict = kvimaging::JudgePictureFile(strPath).verdict; });
+    for (std::thread& thread : threads)
+        thread.join();
+    QCOMPARE(reads, (std::vector<kvimaging::PrintPictureRead>(2, kvimaging::PrintPictureRead::Read)));
+    QCOMPARE(int(verdict), int(kvimaging::PictureVerdict::Whole));
+    const qint64 llPeak = kvimaging::PictureBudgetPeak();
+    QVERIFY2(llPeak > kvimaging::kPictureCheckBytes && llPeak <= kvimaging::PictureBudgetMost(),
+             qPrintable(QString::number(llPeak >> 20)));
+    QCOMPARE(kvimaging::PictureBudgetHeld(), qint64(0));
+}
+
+void TestJpegRead::greyDataReadWithinTheBudget_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("36 MP") << QSize(6000, 6000);
+    QTest::newRow("120 MP") << QSize(12000, 10000);
+}
+
+// A grey JPEG's bytes (a scene's embedded picture) beyond the reader's
+// default allocation limit (which counts four bytes a pixel) are read into
+// the grey picture the reader makes of them, with the pixels it gives
+// without that limit, and counted in the one budget while they are decoded.
+void TestJpegRead::greyDataReadWithinTheBudget()
+{
+    QFETCH(QSize, size);
+    phonephotos::JpegKind kind;
+    kind.iComponents = 1;
+    kind.iQuality = 75;
+    const QByteArray bytes = phonephotos::EncodePhotoJpeg(size.width(), size.height(), kind);
+    kvimaging::ResetPictureBudgetPeak();
+    bool boTooLarge = true;
+    const QImage got = kvimaging::ReadJpegData(bytes, &boTooLarge);
+    QVERIFY(!boTooLarge);
+    QCOMPARE(got.size(), size);
+    QCOMPARE(got.format(), QImage::Format_Grayscale8);
+    QVERIFY(kvimaging::PictureBudgetPeak() >= qint64(size.width()) * size.height());
+    QCOMPARE(kvimaging::PictureBudgetHeld(), qint64(0));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    const int iLimit = QImageReader::allocationLimit();
+    const auto restore = qScopeGuard([iLimit] { QImageReader::setAllocationLimit(iLimit); });
+    QImageReader::setAllocationLimit(0);
+    const QImage expected = reader.read();
+    QCOMPARE(expected.format(), got.format());
+    QCOMPARE(LargestDifference(got, expected), 0);
 }
 
 QTEST_GUILESS_MAIN(TestJpegRead)

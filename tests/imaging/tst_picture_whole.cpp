@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -177,8 +178,10 @@ void TestPictureWhole::pictures_data()
                                                         << tooLarge << tooLarge;
     QTest::newRow("progressive claiming 20000 x 20000") << "photo.jpg" << JpegClaiming(tinyProgressive, 20000, 20000)
                                                         << tooLarge << tooLarge;
-    QTest::newRow("progressive claiming 8192 x 8192, full colour")
-        << "photo.jpg" << JpegClaiming(tinyProgressive, 8192, 8192, true) << tooLarge << tooLarge;
+    // Full-resolution colour counts three whole components: 12000 x 12000
+    // passes even the most one read may hold (with 4:2:0 colour it would not).
+    QTest::newRow("progressive claiming 12000 x 12000, full colour")
+        << "photo.jpg" << JpegClaiming(tinyProgressive, 12000, 12000, true) << tooLarge << tooLarge;
     QTest::newRow("progressive 16 x 16") << "photo.jpg" << tinyProgressive << whole << whole;
 
     // (c) A picture is judged by its content, whatever its name.
@@ -450,9 +453,14 @@ void TestPictureWhole::largePhotos_data()
                                                        << "cut short";
     QTest::newRow("12000 x 9000 baseline cut at 90% of its picture data")
         << PictureDataCut(large, 90) << PictureVerdict::NotWhole << "cut short";
+    // A progressive picture's coefficients of 12000 x 9000 are held alone,
+    // beyond the shared bound, on a machine with the memory (this one's
+    // taken as 16 GB): its few bytes are judged by their decode.
     QTest::newRow("progressive claiming 12000 x 9000")
-        << JpegClaiming(tinyProgressive, 12000, 9000) << PictureVerdict::TooLarge
-        << "12000 x 9000 pixels, larger than the station takes";
+        << JpegClaiming(tinyProgressive, 12000, 9000) << PictureVerdict::NotWhole << "damaged";
+    QTest::newRow("progressive claiming 20000 x 15000")
+        << JpegClaiming(tinyProgressive, 20000, 15000) << PictureVerdict::TooLarge
+        << "20000 x 15000 pixels, larger than the station takes";
     QByteArray png = picturetest::Encoded(MakePicture(90, 90, Qt::red), "PNG");
     png.replace(16, 8, QByteArray("\0\0\x23\x28\0\0\x23\x28", 8));
     QByteArray crc(4, '\0');
@@ -471,6 +479,8 @@ void TestPictureWhole::largePhotos()
     QVERIFY(dir.isValid());
     const QString strPath = dir.filePath(QStringLiteral("large.jpg"));
     QVERIFY(WriteBytes(strPath, bytes));
+    const auto machine = qScopeGuard([] { kvimaging::SetPictureBudgetMachineBytes(0); });
+    kvimaging::SetPictureBudgetMachineBytes(qint64(16) << 30);
     const kvimaging::PictureJudgement judged = kvimaging::JudgePictureFile(strPath);
     QCOMPARE(VerdictName(judged.verdict), VerdictName(verdict));
     QVERIFY2(judged.strReason.startsWith(reason), qPrintable(judged.strReason));

@@ -425,9 +425,11 @@ private slots:
         QTest::newRow("12000 x 9000 baseline") << "large.jpg" << large << false << prints;
         QTest::newRow("12000 x 9000 baseline cut at 90% of its picture data")
             << "large.jpg" << PictureDataCut(large, 90) << false << QString();
-        QTest::newRow("progressive claiming 12000 x 9000")
-            << "large.jpg" << picturetest::JpegClaiming(EncodePhotoJpeg(16, 16, progressiveKind), 12000, 9000) << false
-            << "too large: 12000 x 9000 pixels, larger than the station takes";
+        // (A progressive 12000 x 9000 is read alone where the machine has
+        // the memory; 20000 x 15000 passes even that.)
+        QTest::newRow("progressive claiming 20000 x 15000")
+            << "large.jpg" << picturetest::JpegClaiming(EncodePhotoJpeg(16, 16, progressiveKind), 20000, 15000) << false
+            << "too large: 20000 x 15000 pixels, larger than the station takes";
         const QImage scan = tessel::test::MakePicture(300, 200, Qt::darkCyan);
         const QByteArray lzw = EncodeTiff(scan, QImage::Format_RGB888, true);
         QTest::newRow("LZW TIFF") << "scan.tif" << lzw << false << prints;

@@ -5,6 +5,8 @@
 #include "SqlRows.h"
 #include "RoadDriver.h"
 #include "FileSizeLimit.h"
+#include "KvPictureBudget.h"
+#include "PhonePhotos.h"
 
 #include "C837MiniLab.h"
 #include "CKvMonScene5.h"
@@ -15,6 +17,7 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -84,6 +87,8 @@ private slots:
     void relativePathsAreTheCallers();
     void fullDiskLeavesTheOrderUnfinished_data();
     void fullDiskLeavesTheOrderUnfinished();
+    void panoramasAndLargeProgressivePhotosPrint_data();
+    void panoramasAndLargeProgressivePhotosPrint();
 };
 
 void RoadTest::parsesArguments_data()
@@ -358,6 +363,68 @@ void RoadTest::fullDiskLeavesTheOrderUnfinished()
                                                                      "WHERE SystemCodeId = 1023"));
     QCOMPARE(notes.size(), 1);
     QVERIFY2(notes.first().contains(folders.first()) && notes.first().contains(reason), qPrintable(notes.first()));
+}
+
+void RoadTest::panoramasAndLargeProgressivePhotosPrint_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("paper");
+    QTest::addColumn<int>("sampling"); // 0: baseline; progressive: 2 (4:2:0 colour) or 1 (4:4:4)
+    // Photos whose long side, decoded by the fewest eighths that keep the
+    // side the unit reads, lands a pixel or two above it (the short side
+    // stays as decoded), beside ones that never did.
+    const struct
+    {
+        int w, h;
+        const char* pszPaper;
+    } panoramas[] = {{2767, 1000, "4x6"}, {5534, 2000, "4x6"}, {7377, 3600, "4x6"}, {11068, 3000, "4x6"},
+                     {7379, 1845, "4x6"}, {3652, 1200, "6x8"}, {7303, 2400, "6x8"}, {4111, 1500, "6x9"},
+                     {8221, 2600, "6x9"}, {4000, 3000, "4x6"}, {6000, 2000, "4x6"}};
+    for (const auto& p : panoramas)
+        QTest::addRow("%d x %d at %s", p.w, p.h, p.pszPaper) << QSize(p.w, p.h) << QString::fromLatin1(p.pszPaper) << 0;
+    for (const char* pszPaper : {"4x6", "6x9"}) {
+        QTest::addRow("progressive 12000 x 9000 4:2:0 at %s", pszPaper) << QSize(12000, 9000) << pszPaper << 2;
+        QTest::addRow("progressive 7952 x 5304 4:4:4 at %s", pszPaper) << QSize(7952, 5304) << pszPaper << 1;
+    }
+}
+
+// Through the files road, each such photo makes its unit at its paper (on
+// a machine with the memory for a large progressive photo's read: one of
+// 16 GB), and nothing is told as not made.
+void RoadTest::panoramasAndLargeProgressivePhotosPrint()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, paper);
+    QFETCH(int, sampling);
+    const auto machine = qScopeGuard([] { kvimaging::SetPictureBudgetMachineBytes(0); });
+    kvimaging::SetPictureBudgetMachineBytes(qint64(16) << 30);
+    RoadFixture f;
+    f.options.printers.append({QStringLiteral("SN-PANO"), {paper}});
+    f.options.strSize = paper;
+    f.options.iTimeoutSeconds = 240;
+    phonephotos::JpegKind kind;
+    kind.iQuality = 75;
+    kind.boProgressive = sampling != 0;
+    kind.iLumaH = kind.iLumaV = sampling == 0 ? 2 : sampling;
+    const QString strPath = f.dir.filePath(QStringLiteral("photos/photo.jpg"));
+    tessel::test::WriteBytes(strPath, phonephotos::EncodePhotoJpeg(size.width(), size.height(), kind));
+    f.options.lstFiles = {strPath};
+    RoadSummary summary;
+    QCOMPARE(RunRoad(f.options, &summary), 0);
+    QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
+    QCOMPARE(summary.lstWarnings, QStringList());
+    QCOMPARE(summary.iSkipped, 0);
+    QCOMPARE(summary.iPages, 1);
+    QCOMPARE(summary.iFinished, 1);
+    for (const QString& strMessage : summary.lstMessages)
+        QVERIFY2(!strMessage.contains(QStringLiteral("not made")) && !strMessage.contains(QStringLiteral("cannot be read")),
+                 qPrintable(strMessage));
+    const QStringList folders = OrderFolders(summary.strPrintJobFolder);
+    QCOMPARE(folders.size(), 1);
+    const QString strDb = summary.strPrintJobFolder + QStringLiteral("/clientdata/orderdata/") + folders.first() +
+                          QStringLiteral("/ClientRecord.sqlite");
+    QCOMPARE(tessel::test::QueryRows(strDb, QStringLiteral("SELECT ImagePath, Copy FROM ImageTable")),
+             QStringList{QStringLiteral("0.kvs|1")});
 }
 
 QTEST_MAIN(RoadTest)
