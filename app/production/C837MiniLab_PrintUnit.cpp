@@ -251,13 +251,20 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         return 0;
     }
     // A photo prints as its cell shows it, whether or not the cell was
-    // shown: a cell that was never shown gets its thumbnail now, which
-    // settles the item's angle (its EXIF turn and the landscape turn) and,
-    // for a kiosk item, fills its record from its order's scene file and
-    // placement, as the reading thread does when it comes to the item
-    // first (the record is filled once, whichever thread reads first).
-    if (pList->GetItemThumbImage(iIndex).isNull())
-        pList->LoadItemThumb(iIndex);
+    // shown. A chosen photo's cell that was never shown gets its thumbnail
+    // now, which settles the item's angle (its EXIF turn and the landscape
+    // turn). A kiosk item's angle is the order's and its list turns
+    // nothing, so of a thumbnail read only the callback matters, which
+    // fills the item's record from its order's scene file and placement as
+    // the reading thread does when it comes to the item first (the record
+    // is filled once, whichever thread comes first): it runs without the
+    // picture being decoded for a thumbnail nobody looks at.
+    if (pList->GetItemThumbImage(iIndex).isNull()) {
+        if (pWork->strKioskName.isEmpty())
+            pList->LoadItemThumb(iIndex);
+        else
+            pList->RunItemThumbCallback(iIndex);
+    }
     const bool bTemplate = !pWork->strIDTemplate.isEmpty();
     const bool bTwoUp = pJob->iPrintsPerSheet == 2;
     int iSaveCount = 0;

@@ -10,6 +10,17 @@
 // reset when the road starts). The same order
 // with the kiosk's composed scene file of every picture (the pages are the
 // scenes' renderings): "road/kiosk/printers:2/scenes".
+// The plain road also runs through the road driver program itself
+// ("road/kiosk/printers:2/program": its start to its exit, with peak_MB
+// its own resident high-water mark). With TESSEL_BENCH_BASELINE=DIR, the
+// build folder of another tree (DIR/bin/tessel_road and its plug-ins), the
+// same road through that build's program is its peer
+// ("road/kiosk/printers:2/program/peer:baseline"), the repetitions of the
+// two interleaved, each over orders uploaded afresh by this program:
+//
+//     TESSEL_BENCH_BASELINE=/path/to/other/build build/bench/bench_road_kiosk \
+//         --benchmark_filter=program --benchmark_enable_random_interleaving=true
+//
 // TESSEL_BENCH_PICTURES changes the number of pictures. With
 // TESSEL_BENCH_UPLOAD=DIR the program only uploads the plain road's orders
 // into DIR (TESSEL_BENCH_SCENES=1: with their scene files) and prints the
@@ -31,12 +42,23 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 using namespace tessel::road;
 
@@ -123,6 +145,98 @@ double PeakMemoryMB()
     return 0.0;
 }
 
+// The road driver's command line for a prepared road.
+QStringList RoadArguments(const RoadOptions& options)
+{
+    QStringList args{QStringLiteral("--home"), options.strHome, QStringLiteral("--print-job-folder"),
+                     options.strPrintJobFolder, QStringLiteral("--incoming"), options.strIncoming};
+    for (const RoadPrinter& printer : options.printers)
+        args << QStringLiteral("--printer") << printer.strSerial + QLatin1Char(':') + printer.lstSizes.join(QLatin1Char(','));
+    args << QStringLiteral("--kiosk") << QStringLiteral("--timeout") << QString::number(options.iTimeoutSeconds);
+    return args;
+}
+
+struct ProgramRoad
+{
+    double dSeconds = -1.0; // start to exit; negative when it failed
+    double dPeakMB = 0.0;   // the child's own resident high-water mark
+    QString strError;
+};
+
+// One road through the road driver program of a program folder (its
+// plug-ins beside it), from the program's start to its exit. Its answer
+// goes to a file beside the road, which must tell every unit made.
+ProgramRoad RunRoadProgram(const QString& strProgramFolder, const RoadOptions& options, int iUnits)
+{
+    ProgramRoad road;
+    const QString strProgram = strProgramFolder + QStringLiteral("/tessel_road");
+    const QString strAnswer = options.strHome + QStringLiteral(".answer.json");
+    std::vector<std::string> args{strProgram.toStdString()};
+    for (const QString& arg : RoadArguments(options))
+        args.push_back(arg.toStdString());
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env;
+    for (char** p = environ; *p; ++p)
+        if (std::string(*p).rfind("TESSEL_PROGRAM_DIR=", 0) != 0)
+            env.emplace_back(*p);
+    env.push_back("TESSEL_PROGRAM_DIR=" + strProgramFolder.toStdString());
+    std::vector<char*> envp;
+    for (std::string& one : env)
+        envp.push_back(one.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string strOut = strAnswer.toStdString();
+    posix_spawn_file_actions_addopen(&actions, 1, strOut.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    const auto start = std::chrono::steady_clock::now();
+    const int iSpawn = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (iSpawn != 0) {
+        road.strError = QStringLiteral("%1 does not start").arg(strProgram);
+        return road;
+    }
+    int iStatus = 0;
+    rusage usage{};
+    if (wait4(pid, &iStatus, 0, &usage) != pid || !WIFEXITED(iStatus) || WEXITSTATUS(iStatus) != 0) {
+        road.strError = QStringLiteral("%1 failed").arg(strProgram);
+        return road;
+    }
+    const double dSeconds = tessel::bench::SecondsSince(start);
+    QFile answer(strAnswer);
+    const QJsonObject summary =
+        answer.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(answer.readAll()).object() : QJsonObject();
+    if (summary.value(QStringLiteral("pages")).toInt() != iUnits ||
+        summary.value(QStringLiteral("finished_folders")).toInt() != 2) {
+        road.strError = QStringLiteral("%1 did not print every unit").arg(strProgram);
+        return road;
+    }
+    road.dSeconds = dSeconds;
+    road.dPeakMB = double(usage.ru_maxrss) / 1024.0;
+    return road;
+}
+
+// The plain road through a program folder's road driver program.
+void BM_KioskRoadProgram(benchmark::State& state, QString strProgramFolder)
+{
+    double dPeakMB = 0.0;
+    for (auto _ : state) {
+        const RoadOptions options = PrepareKioskRoad(g_iPictures, g_strRoot);
+        const ProgramRoad road = RunRoadProgram(strProgramFolder, options, g_iPictures);
+        if (road.dSeconds < 0) {
+            state.SkipWithError(qPrintable(road.strError));
+            break;
+        }
+        state.SetIterationTime(road.dSeconds);
+        dPeakMB = std::max(dPeakMB, road.dPeakMB);
+    }
+    state.counters["peak_MB"] = dPeakMB;
+}
+
 void BM_KioskRoad(benchmark::State& state, bool bScenes)
 {
     RoadSummary summary;
@@ -153,6 +267,19 @@ BENCHMARK_CAPTURE(BM_KioskRoad, plain, false)->Name("road/kiosk/printers:2")->Un
 BENCHMARK_CAPTURE(BM_KioskRoad, scenes, true)->Name("road/kiosk/printers:2/scenes")->Unit(benchmark::kMillisecond)
     ->UseRealTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
 
+void RegisterProgramRoads()
+{
+    auto configure = [](benchmark::internal::Benchmark* p) {
+        p->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true);
+    };
+    configure(benchmark::RegisterBenchmark("road/kiosk/printers:2/program", BM_KioskRoadProgram,
+                                           tessel::bench::ProgramFolder()));
+    const QString strBaseline = qEnvironmentVariable("TESSEL_BENCH_BASELINE");
+    if (!strBaseline.isEmpty())
+        configure(benchmark::RegisterBenchmark("road/kiosk/printers:2/program/peer:baseline", BM_KioskRoadProgram,
+                                               QDir(strBaseline).absoluteFilePath(QStringLiteral("bin"))));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -165,15 +292,11 @@ int main(int argc, char** argv)
     const QString strUpload = qEnvironmentVariable("TESSEL_BENCH_UPLOAD");
     if (!strUpload.isEmpty()) {
         const RoadOptions options = PrepareKioskRoad(g_iPictures, strUpload, qEnvironmentVariableIntValue("TESSEL_BENCH_SCENES") == 1);
-        QStringList args{QStringLiteral("--home"), options.strHome, QStringLiteral("--print-job-folder"),
-                         options.strPrintJobFolder, QStringLiteral("--incoming"), options.strIncoming};
-        for (const RoadPrinter& printer : options.printers)
-            args << QStringLiteral("--printer") << printer.strSerial + QLatin1Char(':') + printer.lstSizes.join(QLatin1Char(','));
-        args << QStringLiteral("--kiosk") << QStringLiteral("--timeout") << QString::number(options.iTimeoutSeconds);
-        std::printf("%s\n", qPrintable(args.join(QLatin1Char(' '))));
+        std::printf("%s\n", qPrintable(RoadArguments(options).join(QLatin1Char(' '))));
         return 0;
     }
     QTemporaryDir dir;
     g_strRoot = dir.path();
+    RegisterProgramRoads();
     return tessel::bench::RunBenchmarks(argc, argv);
 }

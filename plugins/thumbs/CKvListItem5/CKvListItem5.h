@@ -270,6 +270,12 @@ public:
     // pfnRead must be short and must not call into the list's thumbnail or
     // image making. False (and no call) for an index outside the list.
     virtual bool ReadItemData(int iIndex, void (*pfnRead)(const void* pData, void* pContext), void* pContext);
+    // Runs the thumbnail callback for the item as a read of its thumbnail
+    // would (the callback lock held, the item's path and no picture), without
+    // reading the picture: for a caller that needs only what the callback
+    // settles in the item's record, not the thumbnail. False (and no call)
+    // for an index outside the list or a list without a callback.
+    virtual bool RunItemThumbCallback(int iIndex);
 
 signals:
     void sendReadImageIndex(int iThumbIndex);

@@ -420,6 +420,31 @@ QImage CKvListItem5::ReplacePlaceholder(int iIndex, tagLIST_ITEM* pItem, const Q
     return result;
 }
 
+bool CKvListItem5::RunItemThumbCallback(int iIndex)
+{
+    tagLIST_ITEM* pItem = nullptr;
+    QString strPath;
+    ThumbCallback pfnCallback = nullptr;
+    {
+        ListLocker locker(&m_lock);
+        if (!IndexValidLocked(iIndex))
+            return false;
+        pItem = ItemAtLocked(iIndex);
+        if (!pItem)
+            return false;
+        strPath = pItem->strPath;
+        pfnCallback = m_pfnThumbCallback;
+    }
+    if (!pfnCallback)
+        return false;
+    // The callback lock first, as where a thumbnail read runs it; the item
+    // may have left the list in between, which the callback's own look-ups
+    // of the item tell it.
+    std::lock_guard<std::mutex> callback(m_callbackLock);
+    pfnCallback(&strPath, pItem, this, nullptr, iIndex);
+    return true;
+}
+
 QPixmap CKvListItem5::LoadItemThumb(int iIndex)
 {
     bool boMade = false;
