@@ -324,6 +324,10 @@ void C837MiniLab::showImageDlg()
             quitAP();
         DeleteDialog(m_pWorkDialog);
         DeleteDialog(m_pImageDialog);
+        // The dialogs had the keys: the console takes them back, so that its
+        // shortcuts act without a click first.
+        if (m_pMainCtrlDialog)
+            m_pMainCtrlDialog->TakeKeyFocus();
         // Works closed in the work dialog hold their kiosk copies no more.
         UpdateHeldKioskCopies();
     } else if (iPending == 1) {
