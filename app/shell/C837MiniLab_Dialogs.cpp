@@ -237,6 +237,7 @@ void C837MiniLab::CreateWorkImageDialog()
     }
     // 5
     std::copy(std::begin(m_mainCtrlInfo.lKeyMap), std::end(m_mainCtrlInfo.lKeyMap), std::begin(info.lKeyMap));
+    info.plstRecentFunTemplate = &m_mainCtrlInfo.lstRecentFunTemplate;
     // 6: one work dialog at a time; one that exists is shown again.
     if (m_pWorkDialog) {
         m_pWorkDialog->show();

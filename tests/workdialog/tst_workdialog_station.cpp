@@ -44,6 +44,7 @@
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
 #include <QMessageBox>
 #include <QPointer>
@@ -1022,8 +1023,13 @@ void TestWorkDialogStation::addPictureWithAnotherTemplate()
         const QString strStation = strData + "/837MiniLab.xml";
         tool.WriteProfile("Setting", "UseTemplate", "2", strStation);
         tool.WriteProfile("Setting", "FunTemplate", strFirst, strStation);
+        // The first is the one recently used template of the settings.
+        tool.WriteProfile("FunTemplate", "RecentlySum", "1", strStation);
+        tool.WriteProfile("FunTemplate", "Recently1", strFirst, strStation);
     });
     QVERIFY(!strFirst.isEmpty() && !strSecond.isEmpty());
+    QCOMPARE(s.station->ConsoleInfo().lstRecentFunTemplate, QStringList{strFirst});
+    QStringList lstRecentShown;
     QStringList lstPhotos;
     for (int i = 0; i < 5; ++i)
         lstPhotos << s.Photo(QString("p%1.jpg").arg(i), QColor(40 * i, 90, 120));
@@ -1041,6 +1047,11 @@ void TestWorkDialogStation::addPictureWithAnotherTemplate()
     s.answer = [&](QDialog* p) {
         if (auto* pChooser = qobject_cast<CSelectTemplateDialog*>(p)) {
             lstSeen << "chooser";
+            // "Recently used" shows the settings' recent templates.
+            auto* pRecent = pChooser->findChild<QListWidget*>("RecentlyListWidget");
+            QVERIFY(pRecent);
+            for (int i = 0; i < pRecent->count(); ++i)
+                lstRecentShown << pRecent->item(i)->data(Qt::UserRole).toString();
             auto* pTable = pChooser->findChild<QTableWidget*>("TemplateTableWidget");
             QVERIFY(pTable);
             QTableWidgetItem* pItem = nullptr;
@@ -1069,6 +1080,9 @@ void TestWorkDialogStation::addPictureWithAnotherTemplate()
     };
     QTest::mouseClick(W<QPushButton>(d, "AddPicButton"), Qt::LeftButton);
     QCOMPARE(lstSeen, (QStringList{"picker", "chooser"}));
+    QCOMPARE(lstRecentShown, QStringList{strFirst});
+    // The chosen template is recently used now, after the first.
+    QCOMPARE(s.station->ConsoleInfo().lstRecentFunTemplate, (QStringList{strFirst, strSecond}));
     QVERIFY2(s.lstPrompts.isEmpty(), qPrintable(s.lstPrompts.join(" | ")));
     // The main window appended the files to this work, with the chosen
     // template from the first new picture on and its print size.
