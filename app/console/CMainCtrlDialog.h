@@ -150,6 +150,10 @@ public:
     void SelectAllPrintersItem();
     void StartFileServer();
     void StopFileServer();
+    // The console has the keys again once a dialog over it went (its import
+    // key acts at once): its window is made active and the console takes
+    // the focus unless one of its own widgets has it. Nothing while hidden.
+    void TakeKeyFocus();
     void FillCopiesComboBox(QComboBox* pCombo, int iCurrent);
     void FillPaperSizeComboBox(QComboBox* pCombo, int iValue);
     void FillPrintModeComboBox(QComboBox* pCombo, int iValue);

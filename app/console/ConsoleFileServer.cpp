@@ -1,12 +1,21 @@
 // The kiosk file server control: the console creates and starts the FTP
 // upload server of the kiosk file server plug-in when kiosk connection is
-// switched on, and stops and releases it when it goes.
+// switched on, and stops and releases it when it goes. A server that does
+// not come up (its port in use, a port below 1024 without the right, its
+// folder missing) is told: a box on the console and a diagnosis row, each
+// time a start fails; the plug-in is released then, so that the next start
+// tries again.
 
 #include "CKvFileServer5.h"
 #include "CMainCtrlDialog.h"
 #include "KVTool5.h"
 #include "MessageSink.h"
+#include "SystemDiagnosis.h"
 #include "TesselPlaces.h"
+
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpServer>
 
 namespace {
 
@@ -32,6 +41,27 @@ int DecimalOrZero(const QString& strText)
     bool bOk = false;
     const int iValue = strText.trimmed().toInt(&bOk, 10);
     return bOk ? iValue : 0;
+}
+
+// Why a server that did not start could not listen on its port, as far as
+// a try of the same port tells: in use, not allowed, or neither (its folder
+// missing, or the server library failing).
+QString WhyNotListening(int iPort, const QString& strRoot)
+{
+    if (strRoot.isEmpty() || !QFileInfo(strRoot).isDir())
+        return QStringLiteral("its folder %1 does not exist").arg(strRoot);
+    if (iPort > 0 && iPort <= 65535) {
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::Any, quint16(iPort))) {
+            if (probe.serverError() == QAbstractSocket::AddressInUseError)
+                return QStringLiteral("the port is in use by another program");
+            if (probe.serverError() == QAbstractSocket::SocketAccessError)
+                return iPort < 1024 ? QStringLiteral("ports below 1024 need a right the station does not have")
+                                    : QStringLiteral("the port may not be opened");
+            return probe.errorString();
+        }
+    }
+    return QStringLiteral("the file server library did not start it");
 }
 
 } // namespace
@@ -78,6 +108,21 @@ void CMainCtrlDialog::StartFileServer()
     // 7, 8: the record goes when this returns; the plug-in keeps a copy.
     // No window handle: the server reports nothing through one here.
     m_pFileServer->StartFtpThread(nullptr, &setting);
+    if (m_pFileServer->GetFtpStatue())
+        return;
+    // Kiosks cannot send orders: the operator is told, and the records say
+    // when and why.
+    const QString strNote =
+        QStringLiteral("The kiosk file server cannot start on port %1 (%2): kiosks cannot send orders until it "
+                       "does. Free the port or choose another one in the kiosk settings, then start the "
+                       "station again.")
+            .arg(setting.ftpPort)
+            .arg(WhyNotListening(setting.ftpPort, setting.rootFolder));
+    qWarning("%s", qPrintable(strNote));
+    if (!m_pConsoleData->strDataFolder.isEmpty())
+        InsertSystemDiagnosis(m_pConsoleData->strDataFolder, kSystemCodeFileServerNotStarted, strNote);
+    StopFileServer();
+    tessel::ShowMessage(tessel::MessageKind::Warning, QStringLiteral("Error"), strNote, this);
 }
 
 void CMainCtrlDialog::StopFileServer()

@@ -7,6 +7,7 @@
 #include "SkinFiles.h"
 #include "TranslateLookups.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QPixmap>
@@ -80,6 +81,16 @@ void CMainCtrlDialog::resizeEvent(QResizeEvent* e)
     m_iWidth = e->size().width();
     LoadSkin();
     LayoutLogo();
+}
+
+void CMainCtrlDialog::TakeKeyFocus()
+{
+    if (!isVisible())
+        return;
+    activateWindow();
+    QWidget* pFocus = QApplication::focusWidget();
+    if (pFocus != this && !isAncestorOf(pFocus))
+        setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void CMainCtrlDialog::showEvent(QShowEvent*)

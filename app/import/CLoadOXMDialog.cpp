@@ -144,10 +144,11 @@ CLoadOXMDialog::CLoadOXMDialog(MINILAB_OXM_LOAD_INFO* pLoadInfo, QWidget* parent
     if (auto* pConsole = qobject_cast<CMainCtrlDialog*>(parent))
         connect(pConsole, &CMainCtrlDialog::changePrinterStatus, this, &CLoadOXMDialog::changePrinterStatus);
 
-    // 9. The bound printers in slot order, each of any paper.
+    // 9. The bound printers in slot order, each of any paper, each with its
+    // serial number (printers of one model share a name).
     for (const QString& strKey : BoundPrinterKeys(info.phashPrinters))
         AddImportPrinterEntry(m_pPrinterListWidget, strKey, info.phashPrinters, kEntrySize, kPictureSize, 0,
-                              info.strAppFolder, info.bLanguage);
+                              info.strAppFolder, info.bLanguage, true);
 
     // 10. The size selector, one row of boxes per size.
     m_pPaperSizeWidget = new CPaperSizeWidget(nullptr, info.phashPrinters, m_pPrinterListWidget, this,

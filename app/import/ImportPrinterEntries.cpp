@@ -23,11 +23,12 @@ QStringList BoundPrinterKeys(const QHash<QString, MINILAB_PRINTER_INFO>* pPrinte
 
 void PaintImportPrinterEntry(QListWidgetItem* pItem, const QString& strKey, const MINILAB_PRINTER_INFO& printer,
                              QSize entrySize, QSize pictureSize, const QString& strProgramFolder,
-                             unsigned char bLanguage, bool bFrame)
+                             unsigned char bLanguage, bool bFrame, bool bSerial)
 {
     if (!pItem)
         return;
-    PaintPrinterStatus(pItem, &printer, entrySize, pictureSize, strProgramFolder, bLanguage, bFrame);
+    PaintPrinterStatus(pItem, &printer, entrySize, pictureSize, strProgramFolder, bLanguage, bFrame,
+                       bSerial ? strKey : QString());
     // The entry always carries the table's own key.
     pItem->setData(Qt::UserRole + 1, strKey);
     pItem->setData(Qt::UserRole + 2, PrinterRibbonGroup(printer));
@@ -37,7 +38,7 @@ void PaintImportPrinterEntry(QListWidgetItem* pItem, const QString& strKey, cons
 QListWidgetItem* AddImportPrinterEntry(QListWidget* pList, const QString& strKey,
                                        QHash<QString, MINILAB_PRINTER_INFO>* pPrinters, QSize entrySize,
                                        QSize pictureSize, int iPaperGroup, const QString& strProgramFolder,
-                                       unsigned char bLanguage)
+                                       unsigned char bLanguage, bool bSerial)
 {
     if (!pList || !pPrinters || !pPrinters->contains(strKey))
         return nullptr;
@@ -47,6 +48,7 @@ QListWidgetItem* AddImportPrinterEntry(QListWidget* pList, const QString& strKey
     if (!InsertPrinterItem(pList, printer.iPrinterIndex, entrySize, pPrinters, iPaperGroup))
         return nullptr;
     QListWidgetItem* pItem = pList->item(pList->count() - 1);
-    PaintImportPrinterEntry(pItem, strKey, printer, entrySize, pictureSize, strProgramFolder, bLanguage, false);
+    PaintImportPrinterEntry(pItem, strKey, printer, entrySize, pictureSize, strProgramFolder, bLanguage, false,
+                            bSerial);
     return pItem;
 }

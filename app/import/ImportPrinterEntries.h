@@ -24,16 +24,17 @@ QStringList BoundPrinterKeys(const QHash<QString, MINILAB_PRINTER_INFO>* pPrinte
 
 // Appends the entry of the printer of that key when its paper suits
 // iPaperGroup (0: any) and draws it without the frame; the entry, or null
-// when nothing was added.
+// when nothing was added. With bSerial the entry also shows the key, the
+// printer's serial number.
 QListWidgetItem* AddImportPrinterEntry(QListWidget* pList, const QString& strKey,
                                        QHash<QString, MINILAB_PRINTER_INFO>* pPrinters, QSize entrySize,
                                        QSize pictureSize, int iPaperGroup, const QString& strProgramFolder,
-                                       unsigned char bLanguage);
+                                       unsigned char bLanguage, bool bSerial = false);
 
 // Draws an entry from a printer record (with or without the frame) and
 // gives it the key, the ribbon's paper group and the offered sizes.
 void PaintImportPrinterEntry(QListWidgetItem* pItem, const QString& strKey, const MINILAB_PRINTER_INFO& printer,
                              QSize entrySize, QSize pictureSize, const QString& strProgramFolder,
-                             unsigned char bLanguage, bool bFrame);
+                             unsigned char bLanguage, bool bFrame, bool bSerial = false);
 
 #endif

@@ -24,6 +24,9 @@ enum SystemDiagnosisCode
     // The folder where kiosk order files arrive was made again (it went, or
     // something else had its name), or cannot be: the note says which.
     kSystemCodeIncomingFolderRepaired = 1026,
+    // The kiosk file server did not start (its port in use, a port that
+    // needs a right, its folder missing): the note names the port and why.
+    kSystemCodeFileServerNotStarted = 1027,
     // Prints of a job that no photo could give any more (passed over or
     // unreadable since the job was made): the note names the order, the
     // size and how many of the job's prints were skipped.

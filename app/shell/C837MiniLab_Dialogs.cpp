@@ -237,6 +237,7 @@ void C837MiniLab::CreateWorkImageDialog()
     }
     // 5
     std::copy(std::begin(m_mainCtrlInfo.lKeyMap), std::end(m_mainCtrlInfo.lKeyMap), std::begin(info.lKeyMap));
+    info.plstRecentFunTemplate = &m_mainCtrlInfo.lstRecentFunTemplate;
     // 6: one work dialog at a time; one that exists is shown again.
     if (m_pWorkDialog) {
         m_pWorkDialog->show();
@@ -324,6 +325,10 @@ void C837MiniLab::showImageDlg()
             quitAP();
         DeleteDialog(m_pWorkDialog);
         DeleteDialog(m_pImageDialog);
+        // The dialogs had the keys: the console takes them back, so that its
+        // shortcuts act without a click first.
+        if (m_pMainCtrlDialog)
+            m_pMainCtrlDialog->TakeKeyFocus();
         // Works closed in the work dialog hold their kiosk copies no more.
         UpdateHeldKioskCopies();
     } else if (iPending == 1) {

@@ -86,6 +86,9 @@ struct MINILAB_WORKDLG_INFO
     MINILAB_FUNCTION_BUTTON_INFO functionButton[MINILAB_FUNCTION_BUTTONS];
     int iQuickAdjustUnit = 0;
     CSavePicAgent* pSavePicAgent = nullptr;
+    // The recently used frame templates of the settings, oldest first: the
+    // template chooser of Add Picture shows them and adds the one chosen.
+    QStringList* plstRecentFunTemplate = nullptr;
 };
 
 struct MINILAB_IMAGEDLG_INFO

@@ -277,7 +277,8 @@ QString SerialText(const MINILAB_PRINTER_INFO& printer)
 } // namespace
 
 void PaintPrinterStatus(QListWidgetItem* pItem, const MINILAB_PRINTER_INFO* pPrinter, QSize entrySize,
-                        QSize iconArea, const QString& strProgramFolder, unsigned char bLanguage, bool bHighlight)
+                        QSize iconArea, const QString& strProgramFolder, unsigned char bLanguage, bool bHighlight,
+                        const QString& strSerial)
 {
     if (!pItem || !pPrinter)
         return;
@@ -340,6 +341,12 @@ void PaintPrinterStatus(QListWidgetItem* pItem, const MINILAB_PRINTER_INFO* pPri
     const bool bRibbonShortened = strRibbonLine != strRibbonText;
     painter.drawText(iTextX, 50, strRibbonLine);
     lstLines << strRibbonLine;
+    if (!strSerial.isEmpty()) {
+        const QString strSerialLine =
+            metrics.elidedText(QStringLiteral("S/N ") + strSerial, Qt::ElideMiddle, iTextWidth);
+        painter.drawText(iTextX, 70, strSerialLine);
+        lstLines << strSerialLine;
+    }
     // A count the print service never reported is not told as 0 prints.
     if (printer.ulRibbonCount > 0) {
         const QString strCount =
@@ -391,6 +398,8 @@ void PaintPrinterStatus(QListWidgetItem* pItem, const MINILAB_PRINTER_INFO* pPri
     entryIcon.addPixmap(picture, QIcon::Selected, QIcon::Off);
 
     QString strToolTip = QStringLiteral("%1: %2").arg(strPrinter, printer.strName);
+    if (!strSerial.isEmpty())
+        strToolTip += QStringLiteral("\nS/N %1").arg(strSerial);
     if (bRibbonShortened)
         strToolTip += QStringLiteral("\n\n%1").arg(strNoRibbon);
     if (printer.ulPrinterStatus != 0 && printer.ulPrinterStatus != kStatusOffline) {

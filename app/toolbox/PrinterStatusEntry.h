@@ -54,7 +54,11 @@ constexpr int kPrinterEntrySizesRole = Qt::UserRole + 5;
 // prints; the lines as drawn are the entry's accessible text (one per
 // line). The entry carries the ribbon's paper group (Qt::UserRole + 2) and
 // the offered sizes (kPrinterEntrySizesRole).
+// A serial number given (strSerial not empty) is drawn below the ribbon as
+// "S/N " and the number, and is a line of the accessible text and of the
+// tool tip, so that printers of one name are told apart.
 void PaintPrinterStatus(QListWidgetItem* pItem, const MINILAB_PRINTER_INFO* pPrinter, QSize entrySize,
-                        QSize iconArea, const QString& strProgramFolder, unsigned char bLanguage, bool bHighlight);
+                        QSize iconArea, const QString& strProgramFolder, unsigned char bLanguage, bool bHighlight,
+                        const QString& strSerial = QString());
 
 #endif

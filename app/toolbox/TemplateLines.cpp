@@ -99,6 +99,17 @@ bool IsLowResolution(double dFactor, CKvMonScene5* pScene, QRectF rcCrop, const 
         if (pScene->GetLayerPosInfo(pLayer, &cx, &cy, &lw, &lh, &fAngle) != 1)
             lw = lh = 0;
     }
+    return IsLowResolutionOnLayer(dFactor, QSizeF(lw, lh), rcCrop, pWork, iItemIndex, iPaperCode, bMatte);
+}
+
+bool IsLowResolutionOnLayer(double dFactor, QSizeF layer, QRectF rcCrop, const MINILAB_WORK_INFO* pWork,
+                            int iItemIndex, int iPaperCode, bool bMatte)
+{
+    if (!pWork || !pWork->pItemList)
+        return false;
+    double lw = layer.width(), lh = layer.height();
+    if (!(lw > 0) || !(lh > 0))
+        lw = lh = 0;
     int iw = 0, ih = 0;
     if (!pWork->pItemList->GetItemImageSize(iItemIndex, &iw, &ih, false))
         iw = ih = 0;
@@ -149,18 +160,21 @@ QSize WorkMinimumResolution(const MINILAB_WORK_INFO* pWork, double dFactor)
                 lstNeeds << print;
         }
     }
-    QSize least(0, 0);
-    qint64 llLeast = 0;
+    // The least long side and the least short side over the needs: a
+    // picture below either is too small for every one of them, and a
+    // picture that fits any one window is never below them (windows of
+    // other shapes each bound one side only).
+    int iLong = 0;
+    int iShort = 0;
     for (const QSize& need : qAsConst(lstNeeds)) {
-        const qint64 llArea = qint64(need.width()) * need.height();
-        if (least.isEmpty() || llArea < llLeast) {
-            least = need;
-            llLeast = llArea;
-        }
+        const int l = std::max(need.width(), need.height());
+        const int s = std::min(need.width(), need.height());
+        if (iLong == 0 || l < iLong)
+            iLong = l;
+        if (iShort == 0 || s < iShort)
+            iShort = s;
     }
-    if (least.isEmpty())
+    if (iLong <= 0 || iShort <= 0)
         return QSize(0, 0);
-    const int iLong = std::max(least.width(), least.height());
-    const int iShort = std::min(least.width(), least.height());
     return QSize(int(std::ceil(iLong * dFactor)), int(std::ceil(iShort * dFactor)));
 }

@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QSize>
+#include <QSizeF>
 
 class CKvMonScene5;
 class QPainter;
@@ -46,12 +47,18 @@ void DrawTemplateLines(QPainter* pPainter, const QColor& colour, QPointF ptOrigi
 // nothing is needed (an unknown paper code, no window).
 bool IsLowResolution(double dFactor, CKvMonScene5* pScene, QRectF rcCrop, const MINILAB_WORK_INFO* pWork,
                      int iItemIndex, int iPaperCode, bool bMatte);
+// The same test against a picture layer of the given size (the crop in the
+// layer's pixels, the layer showing the whole picture): for a cell whose
+// preview is the picture itself, without a scene.
+bool IsLowResolutionOnLayer(double dFactor, QSizeF layer, QRectF rcCrop, const MINILAB_WORK_INFO* pWork,
+                            int iItemIndex, int iPaperCode, bool bMatte);
 
 // The least picture size (long side, short side) that the prints of a work
-// need at dFactor, rounded up: the smallest of its photo windows with an
-// ID-photo template, else the smallest of the standard prints (4x6 to
-// 8x12) it makes. A picture below it is too small for every print of the
-// work: the item list's minimum resolution. (0, 0) when nothing is known.
+// need at dFactor, rounded up: the least long side and the least short side
+// over its photo windows with an ID-photo template, else over the standard
+// prints (4x6 to 8x12) it makes. A picture below it is too small for every
+// print of the work: the item list's minimum resolution. (0, 0) when
+// nothing is known.
 QSize WorkMinimumResolution(const MINILAB_WORK_INFO* pWork, double dFactor);
 
 #endif

@@ -95,6 +95,8 @@ void CKVWorkImageDlg5::OnAddPictureBtn()
     request.strWorkingFolder = m_strAppPath;
     request.bLanguage = Language();
     request.strDataFolder = tessel::UserDataFolder();
+    if (m_pDlgInfo->plstRecentFunTemplate)
+        request.lstRecently = *m_pDlgInfo->plstRecentFunTemplate;
     static const int paperBits[4] = {1, 2, 4, 8};
     for (int k = 0; k < 4; ++k)
         if (pWork->boSize[k])
@@ -113,6 +115,9 @@ void CKVWorkImageDlg5::OnAddPictureBtn()
     // 3
     m_pDlgInfo->strOpenFilePath = request.strFolder;
     m_pDlgInfo->boScanSubFolder = request.bScanSubFolder;
+    // A template chosen through Browse is recently used from now on.
+    if (m_pDlgInfo->plstRecentFunTemplate && request.iHasTemplate == 1)
+        *m_pDlgInfo->plstRecentFunTemplate = request.lstRecently;
     emit AddPic(request.lstFiles, request.bScanSubFolder, *m_pDlgInfo->piCurrentWork,
                 request.iHasTemplate == 1 ? request.strTemplatePath : QString());
     // The totals are counted when the dialog is drawn: drawn again now that

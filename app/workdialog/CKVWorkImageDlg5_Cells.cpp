@@ -691,6 +691,14 @@ void CKVWorkImageDlg5::DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
             picture = QPixmap::fromImage(preview);
     }
     const bool bPreview = !picture.isNull();
+    // A preview composed from the order's scene file has the picture placed
+    // as a layer of the scene; without one the preview is the picture
+    // itself, and the frame lies on it.
+    QVariant orderFile;
+    const bool bScenePreview = bPreview &&
+                               pList->GetItemUserData(item, ITEM_UDATA_ORDER_FILE, &orderFile) &&
+                               IsKvsScenePath(orderFile.toString());
+    const QSize previewSize = picture.size();
     if (picture.isNull() && !m_pixDefault.isNull())
         picture = m_pixDefault;
     // The rest of the cell shows a copy of the item's record as the preview
@@ -728,7 +736,16 @@ void CKVWorkImageDlg5::DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
             k = j;
     }
     bool bNoCopies = false;
+    bool bLowResolution = false;
     if (k >= 0) {
+        // The cell's own print: the part of the picture its size prints,
+        // measured as the file cells and the edit dialog measure it.
+        const double dFactor = m_pDlgInfo ? m_pDlgInfo->dResolutionFactor : 0.5;
+        const QRectF printed = KioskPrintedPart(CropRect(*pRecord, k), k);
+        if (bScenePreview)
+            bLowResolution = IsLowResolution(dFactor, m_pMonScene, printed, pWork, item, 1 << k, bMatte);
+        else if (bPreview)
+            bLowResolution = IsLowResolutionOnLayer(dFactor, QSizeF(previewSize), printed, pWork, item, 1 << k, bMatte);
         if (k == 0)
             pen.setColor(QColor(45, 177, 249));
         const int iCopies = bMatte ? pRecord->iMattePrintCount[k] : pRecord->iPrintCount[k];
@@ -771,7 +788,7 @@ void CKVWorkImageDlg5::DrawKioskItem(P_CUSTOM_ITEM_DRAW_INFO pInfo)
     if (pRecord->bPass && !m_pixPass.isNull())
         painter->drawPixmap((pInfo->iWidth - m_iMontMarginW - m_pixPass.width()) / 2,
                             (pInfo->iHeight - m_iMontMarginH - m_pixPass.height()) / 2, m_pixPass);
-    DrawPoorMark(painter, item, false);
+    DrawPoorMark(painter, item, bLowResolution);
     // 19
     ClearImageRecord(&shown.record);
     ClearImageRecord(&defaultRecord);

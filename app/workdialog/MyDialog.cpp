@@ -67,6 +67,7 @@ MyDialog::MyDialog(MINILAB_PHOTO_PICK_INFO* pInfo, QWidget* parent, Qt::WindowFl
         connect(m_pTemplateCheck, &QCheckBox::clicked, this, &MyDialog::OnSelectEFrameCheck);
         connect(m_pBrowseBtn, &QPushButton::clicked, this, &MyDialog::OnSelectEFrameBtnClick);
         m_strTemplatePath = info.strTemplatePath;
+        m_lstRecently = info.lstRecently;
         m_pTemplateCheck->setChecked(true);
         m_pTemplateCheck->hide();
     }
@@ -153,6 +154,7 @@ void MyDialog::OnOkBtn()
             m_pInfo->bScanSubFolder = m_pFileDialog->IsMemberButtonChecked();
         }
         m_pInfo->strTemplatePath = m_strTemplatePath;
+        m_pInfo->lstRecently = m_lstRecently;
     }
     done(1);
 }
@@ -187,7 +189,9 @@ void MyDialog::OnSelectEFrameBtnClick()
     request.strDbFile = m_pInfo->strDataFolder + QStringLiteral("/Setting.sqlite");
     request.strUserFolder = m_pInfo->strDataFolder;
     request.strTemplatePath = m_strTemplatePath;
-    request.lstRecently.clear();
+    // The chooser shows the recently used templates of the settings and
+    // adds the one chosen.
+    request.lstRecently = m_lstRecently;
     if (RunSelectTemplateDialog(&request, this, Qt::WindowFlags()) == 1) {
         // A template without its frame pictures would print the photos
         // without their frame: it is refused, the last one stays.
@@ -202,6 +206,7 @@ void MyDialog::OnSelectEFrameBtnClick()
             return;
         }
         m_strTemplatePath = request.strTemplatePath;
+        m_lstRecently = request.lstRecently;
         ReadTemplateThumbnail();
         ShowTemplateThumbnail();
     }

@@ -32,6 +32,7 @@ struct MINILAB_PHOTO_PICK_INFO
     unsigned char bLanguage = 1;
     QString strDataFolder;      // in: per-user data folder holding "Setting.sqlite"
     int iPaperMask = 0;         // in: bit 0 4x6, bit 1 5x7, bit 2 6x8, bit 3 6x9
+    QStringList lstRecently;    // in/out: the recently used frame templates, oldest first, as Browse leaves them
 };
 
 class MyDialog : public CKvShellFileDialog
@@ -74,6 +75,7 @@ private:
     QTimer m_Timer;
     QPushButton* m_pOkBtn = nullptr;
     QString m_strTemplatePath;
+    QStringList m_lstRecently; // the recently used templates as the chooser left them
     CKVTool5 m_Tool;
     QCheckBox* m_pTemplateCheck = nullptr;
     QLabel* m_pTemplateLabel = nullptr;

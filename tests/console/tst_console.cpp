@@ -22,6 +22,9 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -71,6 +74,7 @@ private slots:
     void kioskServerSwitch_data();
     void kioskServerSwitch();
     void kioskServerPluginMissing();
+    void kioskServerThatCannotStartIsTold();
     void kioskAnnouncementRecord_data();
     void kioskAnnouncementRecord();
 
@@ -795,6 +799,59 @@ void TestConsole::kioskServerPluginMissing()
     QVERIFY(!c->FileServer());
     QVERIFY(m_messages->texts().contains(QStringLiteral("Create CKvFileServer5() class failed")));
     c->UpdateButtonStates();
+}
+
+// A kiosk file server whose port is taken cannot start: the console tells
+// the operator and writes a diagnosis row naming the port, each time it
+// tries; once the port is free the server starts and nothing more is told.
+void TestConsole::kioskServerThatCannotStartIsTold()
+{
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::Any, 0));
+    const quint16 port = holder.serverPort();
+    WriteKioskSettings({{"ConnectToZelvio", "1"}, {"FtpPortNum", QString::number(port)}});
+    ConsoleFixture f(Root());
+    QDir().mkpath(f.info.strIncomeFolder);
+    f.info.strDataFolder = Root() + QStringLiteral("/data");
+    const QString strRecords = f.info.strDataFolder + QStringLiteral("/Record.sqlite");
+    QDir().mkpath(f.info.strDataFolder);
+    QVERIFY(QFile::copy(tessel::ProgramFolder() + QStringLiteral("/Record_Default.sqlite"), strRecords));
+    QFile::setPermissions(strRecords, QFile::ReadOwner | QFile::WriteOwner);
+    auto notes = [&] {
+        QStringList lstNotes;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("tst_console_notes"));
+            db.setDatabaseName(strRecords);
+            if (db.open()) {
+                QSqlQuery query(db);
+                query.exec(QStringLiteral("SELECT SystemCodeId, Note FROM System_Diagnosis_Table"));
+                while (query.next())
+                    lstNotes << query.value(0).toString() + QLatin1Char('|') + query.value(1).toString();
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("tst_console_notes"));
+        return lstNotes;
+    };
+    CMainCtrlDialog* c = f.Make();
+    QVERIFY(!c->FileServer() || !c->FileServer()->GetFtpStatue());
+    const QString strPort = QStringLiteral("port %1").arg(port);
+    QCOMPARE(m_messages->texts().filter(strPort).size(), 1);
+    QVERIFY2(m_messages->texts().filter(strPort).first().contains(QStringLiteral("in use")),
+             qPrintable(m_messages->texts().join('\n')));
+    QStringList lstNotes = notes();
+    QCOMPARE(lstNotes.filter(strPort).size(), 1);
+    // Tried again while the port is still taken: told again.
+    c->StartFileServer();
+    QCOMPARE(m_messages->texts().filter(strPort).size(), 2);
+    QCOMPARE(notes().filter(strPort).size(), 2);
+    // The port free: the server starts, nothing more is told.
+    holder.close();
+    c->StartFileServer();
+    QVERIFY(c->FileServer());
+    QTRY_VERIFY_WITH_TIMEOUT(c->FileServer()->GetFtpStatue(), 10000);
+    QCOMPARE(m_messages->texts().filter(strPort).size(), 2);
+    QCOMPARE(notes().filter(strPort).size(), 2);
 }
 
 using KioskSettings = QMap<QString, QString>;

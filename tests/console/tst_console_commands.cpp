@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QListWidget>
 #include <QLockFile>
 #include <QMenu>
 #include <QMessageBox>
@@ -211,6 +212,7 @@ private slots:
     void kioskPruning();
     void kioskHandOver_data();
     void kioskHandOver();
+    void kioskPaperStatusNamesEachPrinter();
     void kioskButton_data();
     void kioskButton();
     void importKey_data();
@@ -498,6 +500,46 @@ void TestConsoleCommands::kioskHandOver()
         QVERIFY(f.lstKioskOrders.isEmpty() && f.lstKioskFolders.isEmpty());
     }
     QCOMPARE(bSavePNG, savePNG);
+}
+
+// Two printers of one name (two stand-ins of one model) in the load-kiosk
+// dialog's paper status: each entry shows its printer's serial number, so
+// that the operator can tell them apart.
+void TestConsoleCommands::kioskPaperStatusNamesEachPrinter()
+{
+    ConsoleFixture f(Root());
+    f.printers.insert(QStringLiteral("SN-1111"), Printer(QStringLiteral("Stand-in"), 0, 1));
+    f.printers.insert(QStringLiteral("SN-2222"), Printer(QStringLiteral("Stand-in"), 1, 1));
+    tessel::test::KioskJob job;
+    const QString strOrder = tessel::test::MakeKioskUpload(f.info.strIncomeFolder, QStringLiteral("o1"), {job});
+    f.lstKioskOrders << strOrder;
+    f.lstKioskFolders << strOrder;
+    CMainCtrlDialog* pConsole = f.Make();
+    Prompts prompts;
+    QStringList lstTexts;
+    QStringList lstTips;
+    QList<QImage> lstPictures;
+    prompts.onKiosk = [&](CLoadOXMDialog* pDialog) {
+        auto* pList = pDialog->findChild<QListWidget*>(QStringLiteral("PrinterListWidget"));
+        QVERIFY(pList);
+        for (int i = 0; i < pList->count(); ++i) {
+            QListWidgetItem* pItem = pList->item(i);
+            lstTexts << pItem->data(Qt::AccessibleTextRole).toString();
+            lstTips << pItem->toolTip();
+            lstPictures << pItem->icon().pixmap(pList->iconSize()).toImage();
+        }
+        pDialog->reject();
+    };
+    pConsole->OXMButton->click();
+    QCOMPARE(prompts.Kinds(), QStringList{"kiosk"});
+    QCOMPARE(lstTexts.size(), 2);
+    const QStringList serials{QStringLiteral("SN-1111"), QStringLiteral("SN-2222")};
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY2(lstTexts.at(i).split('\n').contains("S/N " + serials.at(i)), qPrintable(lstTexts.at(i)));
+        QVERIFY2(lstTips.at(i).contains(serials.at(i)), qPrintable(lstTips.at(i)));
+    }
+    // Drawn apart, not only told apart.
+    QVERIFY(lstPictures.at(0) != lstPictures.at(1));
 }
 
 void TestConsoleCommands::kioskButton_data()

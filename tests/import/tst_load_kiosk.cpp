@@ -1014,8 +1014,9 @@ void TestLoadKiosk::standInPrintersAsTheyAre()
     QCOMPARE(lstTold, (QStringList{QStringLiteral("STANDIN-1: ribbon 6x8, sizes 4x6 6x8"),
                                    QStringLiteral("STANDIN-2: ribbon 6x9, sizes 6x8 6x9")}));
     // The lines each entry draws, as an operator reads them: the whole name,
-    // the ribbon and the sizes of its row, no count nobody reported, and no
-    // line wider than the entry's text column.
+    // the ribbon and the sizes of its row, the serial number that tells the
+    // two stand-ins apart, no count nobody reported, and no line wider than
+    // the entry's text column.
     for (int r = 0; r < pList->count(); ++r) {
         const QListWidgetItem* pItem = pList->item(r);
         const QStringList lstLines = pItem->data(Qt::AccessibleTextRole).toString().split(QLatin1Char('\n'));
@@ -1023,7 +1024,8 @@ void TestLoadKiosk::standInPrintersAsTheyAre()
         const bool bFirst = r == 0;
         const QStringList lstWanted{QStringLiteral("Stand-in printer"),
                                     bFirst ? QStringLiteral("4x6 6x8") : QStringLiteral("6x8 6x9"),
-                                    bFirst ? QStringLiteral("6x8") : QStringLiteral("6x9")};
+                                    bFirst ? QStringLiteral("6x8") : QStringLiteral("6x9"),
+                                    bFirst ? QStringLiteral("S/N STANDIN-1") : QStringLiteral("S/N STANDIN-2")};
         QCOMPARE(lstLines, lstWanted);
         QCOMPARE(lstLines.mid(0, 2).join(QLatin1Char(' ')), printer.strName);
         const QFontMetrics metrics(QFont(QStringLiteral("Arial"), 8));

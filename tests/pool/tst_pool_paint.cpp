@@ -1,6 +1,7 @@
 // The pool's skin file, its cell painter and the list's index print pages.
 
 #include "CItemPainter.h"
+#include "PhotoFiles.h"
 #include "PoolFixture.h"
 #include "PoolSkin.h"
 #include "ThumbNames.h"
@@ -348,6 +349,48 @@ private slots:
     }
 
     // ---- Index print pages -------------------------------------------------------
+    void unreadablePictureIsReadAgain_data()
+    {
+        QTest::addColumn<QString>("before"); // the file when it is first read
+        QTest::newRow("cut short") << "cut";
+        QTest::newRow("gone") << "gone";
+        QTest::newRow("no picture") << "text";
+    }
+
+    // A cell whose file cannot be read gets the blank thumbnail; read again
+    // while the file is as it was, it keeps that blank without a decode;
+    // once the file can be read, the next read gives its picture.
+    void unreadablePictureIsReadAgain()
+    {
+        QFETCH(QString, before);
+        const QByteArray whole = tessel::test::EncodeJpeg(tessel::test::MakePicture(64, 48, kPicture));
+        const QString strFile = m_dir.filePath(QStringLiteral("again_%1.jpg").arg(before));
+        QVERIFY(tessel::test::WriteBytes(strFile, before == "cut" ? whole.left(100)
+                                                  : before == "text" ? QByteArray("this is no picture")
+                                                                     : whole));
+        CKvListItem5* p = NewList(80);
+        QVERIFY(p);
+        p->AddFile(strFile);
+        if (before == "gone")
+            QVERIFY(QFile::remove(strFile));
+        QVERIFY(!p->LoadItemThumb(0).isNull());
+        int w = -1, h = -1;
+        p->GetItemImageSize(0, &w, &h, true);
+        QCOMPARE(QSize(w, h), QSize(0, 0));
+        const qint64 llBlank = p->GetItemThumbImage(0).cacheKey();
+        p->LoadItemThumb(0);
+        QCOMPARE(p->GetItemThumbImage(0).cacheKey(), llBlank);
+        // The file whole now.
+        QVERIFY(tessel::test::WriteBytes(strFile, whole));
+        const QImage thumb = p->LoadItemThumb(0).toImage();
+        p->GetItemImageSize(0, &w, &h, true);
+        QCOMPARE(QSize(w, h), QSize(64, 48));
+        QCOMPARE(thumb.size(), QSize(80, 60));
+        QVERIFY(IsColour(thumb, 40, 30, kPicture));
+        QCOMPARE(Attr(p, 0, ITEM_ATTRI_FILESIZE).toLongLong(), qint64(whole.size()));
+        Release(p);
+    }
+
     void indexNumbering()
     {
         CKvListItem5* pList = NewList();

@@ -385,6 +385,18 @@ bool WaitFor(const std::function<bool()>& condition, QDeadlineTimer deadline)
     }
 }
 
+// The station tells some things once the call that caused them has
+// returned (it queues its boxes for the event loop: a size no printer has
+// paper for, the prints that were not made when a job ends). They are let
+// show, and so recorded, before the road looks at what was told or ends.
+void LetToldShow()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 int CountFiles(const QString& strFolder, const QStringList& lstFilters = {})
 {
     return int(QDir(strFolder).entryList(lstFilters, QDir::Files).size());
@@ -633,6 +645,7 @@ int RunKioskRoad(C837MiniLab& station, const RoadOptions& options, RoadSummary& 
         if (options.workLoaded)
             options.workLoaded(station, pWork);
         station.priorityPrint(false, pWork);
+        LetToldShow();
         if (station.EditWorks().contains(pWork)) {
             s.strError = QStringLiteral("the work of %1 was refused").arg(strName);
             if (!s.lstMessages.isEmpty())
@@ -843,6 +856,7 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
             g_killCheck = KillCheck(station, options.strKillAt, iQueuedWorks);
             const auto noKill = qScopeGuard([] { g_killCheck = {}; });
             station.priorityPrint(false, pWork);
+            LetToldShow();
             if (station.EditWorks().contains(pWork)) {
                 s.strError = QStringLiteral("the work was refused");
                 if (!s.lstMessages.isEmpty())
@@ -864,6 +878,8 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
                     s.strError = QStringLiteral("time-out: jobs still queued");
             }
         }
+        // What the end of the last jobs told, before the station goes.
+        LetToldShow();
         s.iPages = station.PagesCompleted();
     }
     tessel::SetMessageRecorder(tessel::MessageRecorder());

@@ -21,6 +21,9 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <QtTest>
@@ -82,6 +85,8 @@ private slots:
     void oneOrderFromLoadToFinish();
     void twoPrintersStartingTogetherGetTwoFolders();
     void workWithoutReadyPrinterIsRefused();
+    void whatIsToldLaterIsReported_data();
+    void whatIsToldLaterIsReported();
     void templateWorkSavesItsPages();
     void indexPrintAddsItsSheets();
     void relativePathsAreTheCallers();
@@ -221,6 +226,43 @@ void RoadTest::workWithoutReadyPrinterIsRefused()
              qPrintable(summary.lstMessages.join(QStringLiteral(" | "))));
     QCOMPARE(summary.iWorks, 0);
     QCOMPARE(OrderFolders(summary.strPrintJobFolder).size(), 0);
+}
+
+void RoadTest::whatIsToldLaterIsReported_data()
+{
+    QTest::addColumn<QString>("size");
+    QTest::addColumn<bool>("photoGone");
+    QTest::addColumn<QStringList>("told"); // parts of one message
+    QTest::newRow("no printer has the paper") << "5x7" << false << QStringList{"No printer has 5x7 paper"};
+    QTest::newRow("a photo gone before its print") << "4x6" << true << QStringList{"not made", "b.jpg"};
+}
+
+// The boxes the station shows once the call that caused them has returned
+// (a size no printer has paper for, the prints that were not made) are in
+// the summary's messages, as they are in the program's JSON line.
+void RoadTest::whatIsToldLaterIsReported()
+{
+    QFETCH(QString, size);
+    QFETCH(bool, photoGone);
+    QFETCH(QStringList, told);
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-TOLD"));
+    f.options.strSize = size;
+    f.options.lstFiles = {f.Photo(QStringLiteral("a.jpg"), 300, 200, Qt::green),
+                          f.Photo(QStringLiteral("b.jpg"), 300, 200, Qt::blue)};
+    auto hook = [&](C837MiniLab&) {
+        if (photoGone)
+            QVERIFY(QFile::remove(f.options.lstFiles.last()));
+    };
+    RoadSummary summary;
+    RunRoad(f.options, &summary, hook);
+    QStringList lstFound = summary.lstMessages;
+    for (const QString& strPart : told)
+        lstFound = lstFound.filter(strPart);
+    QVERIFY2(lstFound.size() == 1, qPrintable(summary.toJson()));
+    const QJsonArray messages =
+        QJsonDocument::fromJson(summary.toJson().toUtf8()).object().value(QStringLiteral("messages")).toArray();
+    QCOMPARE(messages.size(), summary.lstMessages.size());
 }
 
 void RoadTest::templateWorkSavesItsPages()

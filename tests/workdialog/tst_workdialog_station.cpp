@@ -44,6 +44,7 @@
 #include <QGraphicsScene>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMap>
 #include <QMessageBox>
 #include <QPointer>
@@ -275,12 +276,15 @@ class TestWorkDialogStation : public QObject
 private slots:
     void operatorsRoadToTheOrderFolder();
     void consoleAndBackMakesTheDialogAnew();
+    void consoleTakesTheKeysBack_data();
+    void consoleTakesTheKeysBack();
     void kioskCellsOfALoadedOrder_data();
     void kioskCellsOfALoadedOrder();
     void kioskCellsShowWhatPrints_data();
     void kioskCellsShowWhatPrints();
     void kioskFramesAtThePhotoEdgePrintNoPaper_data();
     void kioskFramesAtThePhotoEdgePrintNoPaper();
+    void kioskCellsMarkTheirOwnPrints();
     void addPictureWithAnotherTemplate();
     void mixedWorkToEachSizesFolder();
     void turnedPhotosPrintAsTheirCells();
@@ -409,6 +413,48 @@ void TestWorkDialogStation::consoleAndBackMakesTheDialogAnew()
     QCOMPARE(d->ImagePool()->GetListItem(), pWork->pItemList);
     QCOMPARE(s.station->findChildren<CKVWorkImageDlg5*>().size(), 1);
     QVERIFY(!s.station->MainCtrlDialog()->isVisible());
+}
+
+void TestWorkDialogStation::consoleTakesTheKeysBack_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::newRow("Close, then OK") << "close";
+    QTest::newRow("Ctrl+D, then OK") << "ctrl+d";
+    QTest::newRow("Main Menu") << "main menu";
+}
+
+// However the work dialog goes, the console has the keys again: its
+// import key (F1) opens the load-file dialog without a click first.
+void TestWorkDialogStation::consoleTakesTheKeysBack()
+{
+    QFETCH(QString, way);
+    RoadStation s;
+    s.station->activateWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(s.station->isActiveWindow(), 5000);
+    MINILAB_WORK_INFO* pWork = s.LoadFiles({s.Photo("a.jpg", Qt::darkGreen)});
+    QVERIFY(pWork);
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled() && s.station->WorkDialog(), 5000);
+    QPointer<CKVWorkImageDlg5> d = s.station->WorkDialog();
+    d->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY_WITH_TIMEOUT(d->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == d, 5000);
+    if (way == "close")
+        QTest::mouseClick(W<QPushButton>(d, "CloseCurWorkBtn"), Qt::LeftButton);
+    else if (way == "ctrl+d")
+        QTest::keyClick(QApplication::focusWindow(), Qt::Key_D, Qt::ControlModifier);
+    else
+        QTest::mouseClick(W<QPushButton>(d, "MainMenuButton"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(d.isNull() && s.Settled() && s.station->MainCtrlDialog()->isVisible(), 5000);
+    CMainCtrlDialog* pConsole = s.station->MainCtrlDialog();
+    QTRY_VERIFY2_WITH_TIMEOUT(QApplication::focusWidget() == pConsole || pConsole->isAncestorOf(QApplication::focusWidget()),
+                              qPrintable(QString("focus on %1").arg(QApplication::focusWidget()
+                                                                        ? QApplication::focusWidget()->objectName()
+                                                                        : QString("nothing"))),
+                              5000);
+    // F1 as the keyboard gives it: to the window that has the focus.
+    const int iBefore = s.lstPrompts.size();
+    QVERIFY(QApplication::focusWindow());
+    QTest::keyClick(QApplication::focusWindow(), Qt::Key_F1);
+    QVERIFY2(s.lstPrompts.mid(iBefore).contains("CLoadFileDialog"), qPrintable(s.lstPrompts.join(" | ")));
 }
 
 void TestWorkDialogStation::kioskCellsOfALoadedOrder_data()
@@ -712,6 +758,108 @@ void TestWorkDialogStation::kioskCellsShowWhatPrints()
     QVERIFY2(lstWrong.isEmpty(), qPrintable(QString("at %1: ").arg(width) + lstWrong.join("; ")));
 }
 
+// The share of the poor-resolution mark's opaque pixels that a cell shows
+// at the mark's place (0 to 1).
+double PoorMarkShown(const QImage& cell)
+{
+    const QImage mark =
+        QImage(tessel::ProgramFolder() + "/Skins/CKVWorkImageDlg/ImgPool5/PoorMark.png").convertToFormat(QImage::Format_ARGB32);
+    int n = 0, iSame = 0;
+    for (int y = 0; y < mark.height(); ++y)
+        for (int x = 0; x < mark.width(); ++x) {
+            const QColor m = mark.pixelColor(x, y);
+            if (m.alpha() < 255)
+                continue;
+            ++n;
+            if (Near(cell.pixelColor(QPoint(6, 6) + QPoint(x, y)), m, 8))
+                ++iSame;
+        }
+    return n ? double(iSame) / n : 0.0;
+}
+
+// One kiosk order of 4x6 and 8x10 prints: every cell is marked by its own
+// print and crop, as a file cell is, whatever the least print of the whole
+// order needs. The same 1280 x 1024 picture suits a 4x6 print and is too
+// small for an 8x10 one; a large picture printed whole suits 8x10, and its
+// small crop, placed by the kiosk's scene file, does not.
+void TestWorkDialogStation::kioskCellsMarkTheirOwnPrints()
+{
+    RoadStation s({}, {"4x6", "8x10"});
+    using tessel::test::KioskJob;
+    using tessel::test::KioskPicture;
+    struct Cell
+    {
+        const char* pszName;
+        int iPaperId;
+        QSize picture;
+        double dCrop; // the share of the picture's width the kiosk's crop takes; 0: whole, no scene file
+        bool bMarked;
+    };
+    const Cell cells[] = {
+        {"small_4x6", 1, {1280, 1024}, 0, false},
+        {"small_8x10", 5, {1280, 1024}, 0, true},
+        {"large_8x10", 5, {3600, 2880}, 0, false},
+        {"large_8x10_crop", 5, {3600, 2880}, 0.35, true},
+        {"large_8x10_placed", 5, {3600, 2880}, 0.95, false},
+    };
+    QList<KioskJob> jobs;
+    for (const Cell& c : cells) {
+        KioskJob job;
+        job.iPaperId = c.iPaperId;
+        KioskPicture picture{QString("%1.jpg").arg(c.pszName), 1, QString(), false};
+        if (c.dCrop > 0) {
+            // The kiosk's scene of the picture, cropped at the print's
+            // proportions about the picture's centre.
+            picture.strName = QString("%1.kvs").arg(c.pszName);
+            const QSize print = SizeSlotPixelSize(c.iPaperId == 5 ? 4 : 0);
+            const double w = c.picture.width() * c.dCrop;
+            const double h = w * print.height() / print.width();
+            const QRectF rc((c.picture.width() - w) / 2, (c.picture.height() - h) / 2, w, h);
+            job.extra << qMakePair(QString("SaveKVS1"),
+                                   QString("1;%1;%2;%3;%4;0;%5;%6;%7;%8;%3;%4")
+                                       .arg(c.picture.width() / 2.0).arg(c.picture.height() / 2.0)
+                                       .arg(c.picture.width()).arg(c.picture.height())
+                                       .arg(rc.x()).arg(rc.y()).arg(rc.width()).arg(rc.height()));
+        }
+        job.pictures << picture;
+        jobs << job;
+    }
+    const QString strXml = tessel::test::MakeKioskUpload(s.Jobs(), "k1", jobs);
+    const QString strData = s.Jobs() + "/k1/";
+    for (const Cell& c : cells) {
+        const QImage picture = tessel::test::GradientPicture(c.picture.width(), c.picture.height());
+        tessel::test::WriteBytes(strData + c.pszName + ".jpg", tessel::test::EncodeJpeg(picture, 90));
+        if (c.dCrop > 0) {
+            CKvMonScene5* pScene = Create<CKvMonScene5>(BuiltProgramFolder(), "CKvMonScene5");
+            QVERIFY(pScene);
+            QImage stored = picture;
+            pScene->InitialMont(300.0f, 0, stored.width(), stored.height(), 0, 0);
+            pScene->CreateImageFromQImage(nullptr, &stored, 5, 0, 1, 0.0f, 0x3f, QString(), 0);
+            QCOMPARE(pScene->SaveFile(strData + c.pszName + ".kvs", true, 1, true, true, 160), 1);
+            CKVTool5().ReleaseRZ7Class(&pScene);
+        }
+    }
+    s.LoadKioskOrder(strXml, 1 | 16);
+    QCOMPARE(s.station->OpenWorks().size(), 1);
+    MINILAB_WORK_INFO* pWork = s.station->OpenWorks().first();
+    QCOMPARE(pWork->pItemList->GetItemCnt(), int(std::size(cells)));
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled(), 5000);
+    emit s.station->WorkDialog()->CloseWorkImageDialog();
+    QTRY_VERIFY_WITH_TIMEOUT(s.Settled() && s.station->findChildren<CKVWorkImageDlg5*>().isEmpty(), 5000);
+    for (int i = 0; i < pWork->pItemList->GetItemCnt(); ++i)
+        QVERIFY(!pWork->pItemList->LoadItemThumb(i).isNull());
+    OwnWorkDialog own(s, 1280);
+    const int cw = own.d->ThumbWidth() + own.d->MontMarginW();
+    const int ch = own.d->ThumbWidth() + own.d->MontMarginH();
+    QStringList lstWrong;
+    for (int i = 0; i < int(std::size(cells)); ++i) {
+        const double dShown = PoorMarkShown(PaintCell(own.d.get(), i, cw, ch, 0, 0));
+        if ((dShown > 0.9) != cells[i].bMarked)
+            lstWrong << QString("%1: mark %2 shown").arg(cells[i].pszName).arg(dShown);
+    }
+    QVERIFY2(lstWrong.isEmpty(), qPrintable(lstWrong.join("; ")));
+}
+
 void TestWorkDialogStation::kioskFramesAtThePhotoEdgePrintNoPaper_data()
 {
     QTest::addColumn<int>("paperId");
@@ -875,8 +1023,13 @@ void TestWorkDialogStation::addPictureWithAnotherTemplate()
         const QString strStation = strData + "/837MiniLab.xml";
         tool.WriteProfile("Setting", "UseTemplate", "2", strStation);
         tool.WriteProfile("Setting", "FunTemplate", strFirst, strStation);
+        // The first is the one recently used template of the settings.
+        tool.WriteProfile("FunTemplate", "RecentlySum", "1", strStation);
+        tool.WriteProfile("FunTemplate", "Recently1", strFirst, strStation);
     });
     QVERIFY(!strFirst.isEmpty() && !strSecond.isEmpty());
+    QCOMPARE(s.station->ConsoleInfo().lstRecentFunTemplate, QStringList{strFirst});
+    QStringList lstRecentShown;
     QStringList lstPhotos;
     for (int i = 0; i < 5; ++i)
         lstPhotos << s.Photo(QString("p%1.jpg").arg(i), QColor(40 * i, 90, 120));
@@ -894,6 +1047,11 @@ void TestWorkDialogStation::addPictureWithAnotherTemplate()
     s.answer = [&](QDialog* p) {
         if (auto* pChooser = qobject_cast<CSelectTemplateDialog*>(p)) {
             lstSeen << "chooser";
+            // "Recently used" shows the settings' recent templates.
+            auto* pRecent = pChooser->findChild<QListWidget*>("RecentlyListWidget");
+            QVERIFY(pRecent);
+            for (int i = 0; i < pRecent->count(); ++i)
+                lstRecentShown << pRecent->item(i)->data(Qt::UserRole).toString();
             auto* pTable = pChooser->findChild<QTableWidget*>("TemplateTableWidget");
             QVERIFY(pTable);
             QTableWidgetItem* pItem = nullptr;
@@ -922,6 +1080,9 @@ void TestWorkDialogStation::addPictureWithAnotherTemplate()
     };
     QTest::mouseClick(W<QPushButton>(d, "AddPicButton"), Qt::LeftButton);
     QCOMPARE(lstSeen, (QStringList{"picker", "chooser"}));
+    QCOMPARE(lstRecentShown, QStringList{strFirst});
+    // The chosen template is recently used now, after the first.
+    QCOMPARE(s.station->ConsoleInfo().lstRecentFunTemplate, (QStringList{strFirst, strSecond}));
     QVERIFY2(s.lstPrompts.isEmpty(), qPrintable(s.lstPrompts.join(" | ")));
     // The main window appended the files to this work, with the chosen
     // template from the first new picture on and its print size.

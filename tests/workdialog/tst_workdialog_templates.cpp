@@ -25,6 +25,7 @@
 #include "PaperCodes.h"
 #include "PromptLayer.h"
 #include "RoadDriver.h"
+#include "TemplateLines.h"
 #include "TesselPlaces.h"
 #include "TestSupport.h"
 #include "WorkDialogStation.h"
@@ -205,6 +206,8 @@ private slots:
     void pickerRefusesATemplateWithoutItsPictures();
     void photoTooSmallForItsPrintIsMarked_data();
     void photoTooSmallForItsPrintIsMarked();
+    void leastNeedOverTheWindows_data();
+    void leastNeedOverTheWindows();
 };
 
 // The console's default fun template: the cell shows the frame around the
@@ -440,6 +443,44 @@ void TestWorkDialogTemplates::photoTooSmallForItsPrintIsMarked()
         QCOMPARE(pIcon->geometry().topLeft(), pView->geometry().topLeft() + QPoint(6, 6));
         QVERIFY(!pIcon->pixmap().isNull());
     }
+}
+
+using WindowSizes = QList<QSize>;
+
+void TestWorkDialogTemplates::leastNeedOverTheWindows_data()
+{
+    QTest::addColumn<WindowSizes>("windows"); // the template's photo windows; none: the work's prints
+    QTest::addColumn<int>("sizes");            // the work's print classes (bits) without a template
+    QTest::addColumn<QSize>("least");          // long side, short side at the factor 0.5
+    QTest::newRow("one window") << WindowSizes{{600, 900}} << 0 << QSize(450, 300);
+    QTest::newRow("two of one shape") << WindowSizes{{600, 900}, {400, 300}} << 0 << QSize(200, 150);
+    // The smallest window is long and thin; a square photo fits the other.
+    QTest::newRow("thin and square") << WindowSizes{{1000, 300}, {600, 600}} << 0 << QSize(300, 150);
+    QTest::newRow("square and thin, turned") << WindowSizes{{600, 600}, {300, 1000}} << 0 << QSize(300, 150);
+    QTest::newRow("wide and tall") << WindowSizes{{1200, 400}, {500, 700}} << 0 << QSize(350, 200);
+    QTest::newRow("a window without sides") << WindowSizes{{0, 0}, {800, 600}} << 0 << QSize(400, 300);
+    QTest::newRow("4x6 and 8x10 prints") << WindowSizes{} << (1 | 16) << QSize(922, 620);
+    QTest::newRow("nothing") << WindowSizes{} << 0 << QSize(0, 0);
+}
+
+// The list's least need over a template's windows of several shapes: the
+// least long side and the least short side, so that a picture that fits
+// any one window is not called too small for every print.
+void TestWorkDialogTemplates::leastNeedOverTheWindows()
+{
+    QFETCH(WindowSizes, windows);
+    QFETCH(int, sizes);
+    QFETCH(QSize, least);
+    MINILAB_WORK_INFO work;
+    for (const QSize& window : windows) {
+        auto* pSet = new MINILAB_IDPHOTO_INFO;
+        pSet->iWindowWidth = window.width();
+        pSet->iWindowHeight = window.height();
+        work.lstIDPhotos << pSet;
+    }
+    for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
+        work.boSize[k] = (sizes & (1 << k)) != 0;
+    QCOMPARE(WorkMinimumResolution(&work, 0.5), least);
 }
 
 QTEST_MAIN(TestWorkDialogTemplates)

@@ -50,6 +50,7 @@ void tagLIST_ITEM::Reset()
     imgThumb = QImage();
     imgImage = QImage();
     boBlankThumb = false;
+    blankStamp.clear();
 }
 
 CMyFolder::CMyFolder(const QString& strPath)
@@ -495,6 +496,7 @@ tagLIST_ITEM* CKvListItem5::CopyItem(const tagLIST_ITEM* pSource)
     pCopy->imgThumb = pSource->imgThumb.copy();
     pCopy->imgImage = pSource->imgImage.copy();
     pCopy->boBlankThumb = pSource->boBlankThumb;
+    pCopy->blankStamp = pSource->blankStamp;
     pCopy->strPath = pSource->strPath;
     pCopy->strShowName = pSource->strShowName;
     pCopy->dtFile = pSource->dtFile;

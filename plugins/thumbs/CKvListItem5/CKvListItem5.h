@@ -22,6 +22,7 @@
 
 #include "KvDllBase5.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QImage>
 #include <QList>
@@ -116,6 +117,10 @@ struct tagLIST_ITEM
     qint64 llThumbKey;  // cache key of the image pixThumb was made from
     qint64 llImageKey;  // the same for pixImage
     bool boBlankThumb;  // the thumbnail is the blank one of an unreadable file
+    // The file as it was when it was found unreadable (whether it existed,
+    // its size, its write and state-change times): a read finds it so and
+    // keeps the blank, a read that finds it changed reads it again.
+    QByteArray blankStamp;
     // The angle the item had before its thumbnail was read, and the angle
     // that reading gave it (its EXIF turn or that earlier angle, then the
     // landscape or print-size turn): a read again after the file grew

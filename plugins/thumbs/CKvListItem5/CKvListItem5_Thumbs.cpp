@@ -49,6 +49,19 @@ QString ProgramPlugin(const QString& strPath)
     return tessel::ProgramFolder() + QLatin1Char('/') + name;
 }
 
+// The file as it is on disk, for telling whether an unreadable file has
+// changed since: whether it exists, its size, and the times of its last
+// write and of its last change of state (a change of its rights included).
+QByteArray FileStamp(const QString& strPath)
+{
+    const QFileInfo info(strPath);
+    if (!info.exists())
+        return QByteArrayLiteral("-");
+    return QByteArray::number(info.size()) + ' ' + QByteArray::number(info.lastModified().toMSecsSinceEpoch()) +
+           ' ' + QByteArray::number(info.metadataChangeTime().toMSecsSinceEpoch()) +
+           (info.isReadable() ? QByteArrayLiteral(" r") : QByteArrayLiteral(" -"));
+}
+
 } // namespace
 
 // ---- Set-up -----------------------------------------------------------------------
@@ -254,6 +267,11 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
     bool boReplace = false;
     qint64 llPlaceholder = 0;
     double dSeenRotate = 0;
+    // An unreadable file's blank: kept while the file is as it was then,
+    // read again once it changed.
+    bool boBlankAgain = false;
+    QByteArray blankStamp;
+    QImage blank;
     {
         ListLocker locker(&m_lock);
         pItem = ItemAtLocked(iIndex);
@@ -266,7 +284,11 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
         strPath = pItem->strPath;
         dRotate = pItem->dRotate;
         boOwnPixels = m_boFullImageThumb && !IsScenePath(strPath) && !IsOnGuiThread();
-        if (!pItem->imgThumb.isNull()) {
+        if (!pItem->imgThumb.isNull() && pItem->boBlankThumb) {
+            boBlankAgain = true;
+            blankStamp = pItem->blankStamp;
+            blank = pItem->imgThumb;
+        } else if (!pItem->imgThumb.isNull()) {
             if (!(boOwnPixels && pItem->boTempThumb))
                 return pItem->imgThumb;
             // The placeholder is read again from the pixels as its first
@@ -289,6 +311,11 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
     if (boReplace)
         return ReplacePlaceholder(iIndex, pItem, strPath, dRotate, dSeenRotate, llPlaceholder, boUseExif,
                                   boAutoRotate, iBoxW, iBoxH, printSize);
+    // The file as it is before it is read: a blank made of this read keeps
+    // it, so that a change made while it was read is read again.
+    const QByteArray stamp = FileStamp(strPath);
+    if (boBlankAgain && stamp == blankStamp)
+        return blank;
 
     // Decoding runs without the lock.
     const ThumbRead read = ReadThumb(strPath, dRotate, boUseExif, boAutoRotate, iBoxW, iBoxH, printSize, pItem,
@@ -325,17 +352,35 @@ QImage CKvListItem5::LoadItemThumbImage(int iIndex, bool* pboMade)
         if (!m_setLive.contains(pItem))
             return QImage();
         boHadThumb = !pItem->imgThumb.isNull();
+        // The blank this read began from, still in place, is replaced.
+        const bool boAgain = boBlankAgain && boHadThumb && pItem->boBlankThumb &&
+                             pItem->imgThumb.cacheKey() == blank.cacheKey();
+        if (boAgain && boBlank) {
+            // Still unreadable: the blank stays, as the file now is.
+            pItem->blankStamp = stamp;
+            return pItem->imgThumb;
+        }
+        if (boAgain)
+            boHadThumb = false;
         if (!boHadThumb) {
+            const tessel::FileAttr attr = tessel::fileAttributes(strPath);
             if (boBlank) {
                 pItem->iWidth = 0;
                 pItem->iHeight = 0;
-                const tessel::FileAttr attr = tessel::fileAttributes(strPath);
                 if (!attr.valid) {
                     pItem->dtFile = QDate();
                     pItem->llFileSize = 0;
                 }
                 pItem->boBlankThumb = true;
+                pItem->blankStamp = stamp;
             } else {
+                if (boAgain && attr.valid) {
+                    // The file that could not be read has its date and size
+                    // as it is now.
+                    pItem->dtFile = attr.lastWriteUtc.date();
+                    pItem->llFileSize = qint64(attr.size);
+                }
+                pItem->blankStamp.clear();
                 if (iOrientation >= 0)
                     pItem->iOrientation = iOrientation;
                 if (size.isValid())
