@@ -23,6 +23,7 @@
 #include <QScopeGuard>
 #include <QSet>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -48,6 +49,21 @@ qint64 SizeOf(const QString& strXml, const QString& strFolder)
     for (const QFileInfo& file : QDir(strFolder).entryInfoList(QDir::Files))
         ll += file.size();
     return ll;
+}
+
+// The size the books count for an order whose order file holds its
+// request's id: the order file with the count's mark (the id) written into
+// it, and the plain files of strFolder.
+qint64 CountedSize(const QString& strXml, const QString& strFolder)
+{
+    QTemporaryDir marked;
+    const QString strCopy = marked.filePath("order.xml");
+    CKVTool5 tool;
+    QString strId;
+    tool.ReadProfile("MinilabKiosk", "MoveId", strId, QString(), strXml);
+    if (!QFile::copy(strXml, strCopy) || !tool.WriteProfile("MinilabKiosk", "Counted", strId, strCopy))
+        return -1;
+    return SizeOf(strCopy, strFolder);
 }
 
 class QueueStation : public C837MiniLab
@@ -707,11 +723,11 @@ void TestIntakeBackupQueue::stopLeavesQueuedWorkForTheNextStart()
         for (const QString& strXml : lstXml)
             QVERIFY2(QFileInfo::exists(strXml), qPrintable(strXml));
     }
-    // The orders as the next start measures them (their order files name
-    // their backup now): all three fit.
+    // The orders as the next start counts them (their order files name
+    // their backup now, and take the count's mark): all three fit.
     llOrders = 0;
     for (const char* pszName : {"ord1", "ord2", "ord3"})
-        llOrders += SizeOf(strJobs + "/xml/" + pszName + ".xml", strJobs + "/" + pszName);
+        llOrders += CountedSize(strJobs + "/xml/" + pszName + ".xml", strJobs + "/" + pszName);
     QueueStation station;
     station.SetQuota(llOrders);
     QTRY_COMPARE_WITH_TIMEOUT(BooksDisagree(strJobs, strProcess), QString(), 15000);
