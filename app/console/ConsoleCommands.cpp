@@ -252,6 +252,7 @@ void CMainCtrlDialog::openOXM()
     info.strPrintJobTempFolder = pData->strPrintJobFolder;
     info.plstOrderFiles = pData->pKioskOrderList;
     info.plstIncomeFiles = pData->pKioskFolderList;
+    info.pfnUploadKept = pData->pfnUploadKept;
     info.phashPrinters = pData->pPrinterTable;
     // 3. Only orders whose incoming copy lies inside the incoming folder
     // (a path test, not a text prefix) are offered.

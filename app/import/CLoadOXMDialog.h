@@ -18,6 +18,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class COXMListWidget;
 class CPaperSizeWidget;
 class QAbstractButton;
@@ -44,6 +46,10 @@ struct MINILAB_OXM_LOAD_INFO
     QStringList* plstIncomeFiles = nullptr; // in/out: their incoming copies, same positions
     QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> hashOrderPrinters; // out
     QHash<QString, MINILAB_PRINTER_INFO>* phashPrinters = nullptr;        // in: read only
+    // in: an upload's order file that a deletion kept (it is not what the
+    // deleted copy was made of) goes to the intake, to be listed as the
+    // order sent again
+    std::function<void(const QString& strUploadXml)> pfnUploadKept;
 };
 
 // One printer picked for one job line of an order.

@@ -4,6 +4,7 @@
 
 #include "CJobStatus.h"
 #include "CLoadOXMDialog.h"
+#include "BackgroundFileWork.h"
 #include "COXMListWidget.h"
 #include "CPaperSizeWidget.h"
 #include "FolderRemoval.h"
@@ -14,6 +15,9 @@
 #include "SkinnedMessageBox.h"
 #include "SystemDiagnosis.h"
 #include "TesselPlaces.h"
+#include "UploadRemoval.h"
+
+#include <QFileInfo>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -255,6 +259,96 @@ void CLoadOXMDialog::checkboxClicked(int iCheckIndex)
     ShowOrderPrinters(iCheckIndex);
 }
 
+namespace {
+
+// The files of a deleted order, removed off the GUI thread under the copy's
+// lock: what the deletion was given, and what it found.
+struct OrderDeletion
+{
+    QString strXmlFile;  // the copy's order file
+    QString strIncoming; // the incoming folder
+    QString strJobs;     // the print-job folder
+    QString strKeptUploadXml; // out: the upload's order file kept, to be looked at as the order sent again
+    QStringList lstNotes;     // out: the diagnosis rows
+};
+
+// Marks the order deleted and removes its files. The upload its copy was
+// made of goes only as the copy was made of it, as a load removes it: its
+// state is taken, it is compared whole with the copy (leaving out the
+// pictures the copy names as not arrived), and it is removed only while it
+// is still in that state. An upload that differs (a picture sent again), or
+// one written to meanwhile (an upload in progress), stays whole, with a row.
+void DeleteOrderFiles(OrderDeletion* pDeletion, const void* pOwner)
+{
+    using namespace tessel::intake;
+    const QString& strXmlFile = pDeletion->strXmlFile;
+    // A re-send's copy is put in place before or after the deletion, never
+    // between its mark and its removals.
+    const OrderCopyLock lock(strXmlFile, pOwner);
+    // The mark first, so that an order that resists removal is never
+    // listed again.
+    CKVTool5 tool;
+    tool.WriteProfile(kBackupKiosk, QStringLiteral("DelJob"), QStringLiteral("1"), strXmlFile);
+    const QString strName = ProfileSnapshot(strXmlFile).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
+    // The order's name comes from the kiosk: only folders directly inside
+    // the station's folders, and never one of the station's own (its "xml"
+    // folders hold every other order's file), are removed. A name refused
+    // in either folder removes nothing by that name.
+    QString strWhy;
+    QString strIncomeFolder, strJobFolder;
+    if (!strName.isEmpty()) {
+        strIncomeFolder = ResolveInside(pDeletion->strIncoming, strName, &strWhy);
+        strJobFolder = strIncomeFolder.isEmpty() ? QString() : ResolveInside(pDeletion->strJobs, strName, &strWhy);
+        if (strJobFolder.isEmpty()) {
+            strIncomeFolder.clear();
+            pDeletion->lstNotes << QStringLiteral("Kiosk order %1 was deleted from the waiting orders without its "
+                                                  "folders: its Data_Folder %2.")
+                                       .arg(strXmlFile, strWhy);
+        }
+    }
+    // The upload the copy was made of, whatever its name (the order file the
+    // copy names as its upload, else the one of its own name, while it names
+    // this order's data folder), and the other order files the copy took in
+    // as the same order, each while it is as the copy took it in.
+    if (!strIncomeFolder.isEmpty()) {
+        QString strUploadXml = UploadOrderFileOf(strXmlFile, pDeletion->strIncoming);
+        if (!strUploadXml.isEmpty() &&
+            (!QFileInfo(strUploadXml).isFile() ||
+             ProfileSnapshot(strUploadXml).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) != strName))
+            strUploadXml.clear();
+        if (QFileInfo::exists(strIncomeFolder) || !strUploadXml.isEmpty()) {
+            const QStringList lstOthers = OtherUploadsOf(strXmlFile, pDeletion->strIncoming);
+            // Its state before the comparison: a change during it or after
+            // it keeps the upload.
+            const QByteArray state = UploadState(strUploadXml, strIncomeFolder);
+            QString strDiffers;
+            const bool bCopied = UploadEqualsCopy(strUploadXml, strIncomeFolder, strXmlFile, strJobFolder,
+                                                  UploadComparison::ButNotArrived, &strDiffers);
+            UploadRemoval result = UploadRemoval::Changed;
+            if (bCopied)
+                result = RemoveUploadAsCompared(strUploadXml, strIncomeFolder, state, &strDiffers);
+            if (result != UploadRemoval::Removed) {
+                const QString strUpload =
+                    strUploadXml.isEmpty() ? strIncomeFolder : strUploadXml + QStringLiteral(", ") + strIncomeFolder;
+                pDeletion->lstNotes
+                    << QStringLiteral("Kiosk order %1 was deleted; its upload %2 stays in the incoming folder (%3): "
+                                      "it is looked at as the order sent again.")
+                           .arg(strXmlFile, strUpload,
+                                bCopied ? strDiffers : QStringLiteral("it differs from the copy deleted: ") + strDiffers);
+                pDeletion->strKeptUploadXml = strUploadXml;
+            } else {
+                for (const QString& strOther : lstOthers)
+                    RemoveUploadAsCompared(strOther, QString(), UploadState(strOther, QString()));
+            }
+        }
+    }
+    // The copy: its folder in the print-job folder and its order file.
+    const QString strOrderFile = PathIsInside(pDeletion->strJobs, strXmlFile) ? strXmlFile : QString();
+    RemoveFolderTree(strJobFolder, strOrderFile);
+}
+
+} // namespace
+
 void CLoadOXMDialog::delBtnClicked(int, QString strXmlFile)
 {
     MINILAB_OXM_LOAD_INFO& info = *m_pLoadInfo;
@@ -263,46 +357,25 @@ void CLoadOXMDialog::delBtnClicked(int, QString strXmlFile)
                TranslateText(info.bLanguage, info.strAppFolder, QStringLiteral("Are you sure to delete this job?")),
                QStringLiteral("Cancel"), QMessageBox::Question) != 1)
         return;
-    // 2, 3. The mark first, so that an order that resists removal is never
-    // listed again.
-    CKVTool5 tool;
-    tool.WriteProfile(kBackupKiosk, QStringLiteral("DelJob"), QStringLiteral("1"), strXmlFile);
-    const QString strName =
-        tessel::intake::ProfileSnapshot(strXmlFile).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
-    // 4. The order's name comes from the kiosk: only folders directly
-    // inside the station's folders, and never one of the station's own
-    // (its "xml" folders hold every other order's file), are removed. A
-    // name refused in either folder removes nothing by that name.
-    QString strWhy;
-    QString strIncomeFolder, strJobFolder;
-    if (!strName.isEmpty()) {
-        strIncomeFolder = tessel::intake::ResolveInside(info.strIncomeImgFolder, strName, &strWhy);
-        strJobFolder = strIncomeFolder.isEmpty()
-                           ? QString()
-                           : tessel::intake::ResolveInside(info.strPrintJobTempFolder, strName, &strWhy);
-        if (strJobFolder.isEmpty()) {
-            strIncomeFolder.clear();
-            InsertSystemDiagnosis(tessel::UserDataFolder(), kSystemCodeKioskOrderRefused,
-                                  QStringLiteral("Kiosk order %1 was deleted from the waiting orders without its "
-                                                 "folders: its Data_Folder %2.")
-                                      .arg(strXmlFile, strWhy));
-        }
-    }
-    // The upload the copy was made of goes with it, whatever its name (the
-    // order file the copy names as its upload, else the one of its own name,
-    // while it names this order's data folder), and the other order files
-    // the copy took in as the same order.
-    if (!strIncomeFolder.isEmpty()) {
-        QString strUploadXml = tessel::intake::UploadOrderFileOf(strXmlFile, info.strIncomeImgFolder);
-        if (!strUploadXml.isEmpty() &&
-            tessel::intake::ProfileSnapshot(strUploadXml).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) !=
-                strName)
-            strUploadXml.clear();
-        const QStringList lstOthers = tessel::intake::OtherUploadsOf(strXmlFile, info.strIncomeImgFolder);
-        RemoveFolderTree(strIncomeFolder, strUploadXml);
-        for (const QString& strOther : lstOthers)
-            RemoveFolderTree(QString(), strOther);
-    }
+    // 2 to 4, 6: the mark and the removals, off the GUI thread (a large
+    // order's files take long to compare and delete).
+    OrderDeletion deletion;
+    deletion.strXmlFile = QString(strXmlFile.constData(), strXmlFile.size());
+    deletion.strIncoming = QString(info.strIncomeImgFolder.constData(), info.strIncomeImgFolder.size());
+    deletion.strJobs = QString(info.strPrintJobTempFolder.constData(), info.strPrintJobTempFolder.size());
+    const void* pOwner = this;
+    tessel::intake::RunFileWork(QStringLiteral("Load Kiosk"),
+                                {QStringLiteral("Deleting kiosk order %1").arg(QFileInfo(strXmlFile).completeBaseName())},
+                                [&deletion, pOwner](tessel::intake::FileWorkProgress& progress) {
+                                    progress.BeginStep(0, 0);
+                                    DeleteOrderFiles(&deletion, pOwner);
+                                });
+    for (const QString& strNote : qAsConst(deletion.lstNotes))
+        InsertSystemDiagnosis(tessel::UserDataFolder(), kSystemCodeKioskOrderRefused, strNote);
+    // An upload kept is handed to the intake, which lists it as the order
+    // sent again.
+    if (!deletion.strKeptUploadXml.isEmpty() && info.pfnUploadKept)
+        info.pfnUploadKept(deletion.strKeptUploadXml);
     // 5. The pair leaves both lists together, so they stay in step.
     if (info.plstOrderFiles) {
         const int iPos = info.plstOrderFiles->indexOf(strXmlFile);
@@ -312,10 +385,6 @@ void CLoadOXMDialog::delBtnClicked(int, QString strXmlFile)
                 info.plstIncomeFiles->removeAt(iPos);
         }
     }
-    // 6
-    const QString strOrderFile =
-        tessel::intake::PathIsInside(info.strPrintJobTempFolder, strXmlFile) ? strXmlFile : QString();
-    RemoveFolderTree(strJobFolder, strOrderFile);
     // 7
     currentIndexChanged(m_pJobAttributeComboBox->currentIndex());
 }

@@ -2,6 +2,7 @@
 
 #include "BackupSteps.h"
 #include "KVTool5.h"
+#include "KioskOrder.h"
 #include "KioskPaths.h"
 #include "ProfileSnapshot.h"
 
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QUuid>
 
 #include <algorithm>
@@ -30,6 +32,8 @@ const QString kName = QStringLiteral("KioskFolderName");
 const QString kMoveId = QStringLiteral("MoveId");
 const QString kKiosk = QStringLiteral("MinilabKiosk");
 const QString kCounted = QStringLiteral("Counted");
+const QString kMoveName = QStringLiteral("MoveName");
+const QString kMoveFolder = QStringLiteral("MoveFolder");
 
 // Sizes in the books are hand-editable: a size that is no number or
 // negative counts 0, and sums stop at the largest 64-bit size.
@@ -134,6 +138,23 @@ bool RemoveEntryOrder(const QString& strBackup, const RingEntry& entry, const st
 
 QString NewMoveId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
+// The size of the order file once lstMarks are written into it: the marks
+// go into a copy of it, which is measured, so that the books count the
+// order file as it goes into the backup. The file's own size when no copy
+// can be made.
+int64_t MarkedOrderFileBytes(const QString& strXmlFile, const QList<QStringList>& lstMarks)
+{
+    const QFileInfo xml(strXmlFile);
+    if (!xml.isFile())
+        return 0;
+    QTemporaryDir dir;
+    const QString strCopy = dir.filePath(QStringLiteral("order.xml"));
+    CKVTool5 tool;
+    if (!dir.isValid() || !QFile::copy(strXmlFile, strCopy) || !tool.WriteProfiles(lstMarks, strCopy))
+        return xml.size();
+    return QFileInfo(strCopy).size();
+}
+
 } // namespace
 
 int64_t OrderBytes(const QString& strXmlFile, const QString& strFolder)
@@ -172,6 +193,8 @@ BackupCount CountBackupOrder(const QString& strXmlFile, const QString& strBackup
     // moved.
     if (!strDataFolder.isEmpty() && !IsOrderName(strDataFolder))
         return refuse(QStringLiteral("its data folder is not a plain name"));
+    // The ring names the folder the order takes in the backup.
+    const QString strBackupFolder = BackupPlaceOf(order, strBackup).strDataFolder;
     QString strMoveId = order.Read(kKiosk, kMoveId);
     const QString strMark = order.Read(kKiosk, kCounted);
     const Ring ring(strBackup);
@@ -192,7 +215,9 @@ BackupCount CountBackupOrder(const QString& strXmlFile, const QString& strBackup
     const QString strPictures = strDataFolder.isEmpty() ? strBase : strBase + QLatin1Char('/') + strDataFolder;
     const QString strTotal = strProcess + QStringLiteral("/DiskSpace.xml");
     int64_t llSum = BookSize(ProfileSnapshot(strTotal).Read(kInfo, kSum, QStringLiteral("0")));
-    const int64_t llJob = OrderBytes(strXmlFile, strPictures);
+    // The order file is counted with the marks the count writes into it.
+    const QList<QStringList> lstMarks{{kKiosk, kMoveId, strMoveId}, {kKiosk, kCounted, strMoveId}};
+    const int64_t llJob = Add(MarkedOrderFileBytes(strXmlFile, lstMarks), OrderBytes(QString(), strPictures));
     // A ring of 4999 orders makes room for one more before it takes it, so
     // that its next entry never meets its oldest.
     const bool bFull = ring.lstLive.size() >= kBackupRingEntries - 1;
@@ -224,7 +249,7 @@ BackupCount CountBackupOrder(const QString& strXmlFile, const QString& strBackup
     }
     const QString strEntry = QString::number(ring.iQueue);
     lstRing << QStringList{kInfo, kQueueIndex, QString::number((ring.iQueue + 1) % kBackupRingEntries)}
-            << QStringList{strEntry, kName, strDataFolder} << QStringList{strEntry, kSize, QString::number(llJob)}
+            << QStringList{strEntry, kName, strBackupFolder} << QStringList{strEntry, kSize, QString::number(llJob)}
             << QStringList{strEntry, kMoveId, strMoveId};
     if (!tool.WriteProfiles(lstRing, ring.strFile))
         return refuse(QStringLiteral("the ring %1 cannot be written").arg(ring.strFile));
@@ -233,9 +258,17 @@ BackupCount CountBackupOrder(const QString& strXmlFile, const QString& strBackup
     // next start; the order is in its ring and moves.
     tool.WriteProfiles({{kInfo, kSum, QString::number(Add(llSum, llJob))}}, strTotal);
     BackupStepReached(BackupStep::TotalWritten, strXmlFile);
-    tool.WriteProfiles({{kKiosk, kMoveId, strMoveId}, {kKiosk, kCounted, strMoveId}}, strXmlFile);
+    tool.WriteProfiles(lstMarks, strXmlFile);
     BackupStepReached(BackupStep::MarkWritten, strXmlFile);
     return BackupCount::Counted;
+}
+
+bool SameKioskOrder(const ProfileSnapshot& a, const ProfileSnapshot& b)
+{
+    for (const char* pszKey : {"KioskName", "Barcode", "Year", "Month", "Day", "Hour", "Minute"})
+        if (a.Read(QStringLiteral("JobInfo"), QLatin1String(pszKey)) != b.Read(QStringLiteral("JobInfo"), QLatin1String(pszKey)))
+            return false;
+    return true;
 }
 
 EarlierBackup RemoveEarlierBackup(const QString& strXmlFile, const QString& strBackup, const QString& strProcess,
@@ -257,6 +290,10 @@ EarlierBackup RemoveEarlierBackup(const QString& strXmlFile, const QString& strB
     // the files it moved (a move cut short) is this backup, not an earlier
     // one.
     if (strEarlierId == order.Read(kKiosk, kMoveId))
+        return EarlierBackup::None;
+    // Another order under the same names (another kiosk's, or one whose
+    // kiosk began its counting again) is kept beside it.
+    if (!SameKioskOrder(order, earlier))
         return EarlierBackup::None;
     const QString strEarlierFolder = ResolveInside(strBackup, strDataFolder);
     if (strEarlierFolder.isEmpty())
@@ -293,7 +330,78 @@ EarlierBackup RemoveEarlierBackup(const QString& strXmlFile, const QString& strB
 
 QStringList BackupMarkKeys()
 {
-    return {QStringLiteral("MoveTo"), QStringLiteral("MoveThumbs"), kMoveId, kCounted};
+    return {QStringLiteral("MoveTo"), QStringLiteral("MoveThumbs"), kMoveId, kCounted, kMoveName, kMoveFolder};
+}
+
+BackupPlace BackupPlaceOf(const ProfileSnapshot& order, const QString& strBackup)
+{
+    BackupPlace place;
+    place.strDataFolder = order.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
+    const QString strName = order.Read(kKiosk, kMoveName);
+    const QString strFolder = order.Read(kKiosk, kMoveFolder);
+    if (order.Read(kKiosk, QStringLiteral("MoveTo")) != strBackup || !IsPlainPathComponent(strName) ||
+        !strName.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive) || !IsOrderName(strFolder))
+        return place;
+    place.strXmlName = strName;
+    place.strDataFolder = strFolder;
+    return place;
+}
+
+namespace {
+
+// Whether the backed-up order file strBackedUpXml is the order (as read) or
+// a copy of it that its own request's move left there: the same request,
+// or the same order file but for the station's marks.
+bool BackedUpAsThisOrder(const ProfileSnapshot& order, const QString& strOrderXml, const QString& strBackedUpXml)
+{
+    const ProfileSnapshot backedUp(strBackedUpXml);
+    const QString strId = order.Read(kKiosk, kMoveId);
+    if (!strId.isEmpty() && backedUp.Read(kKiosk, kMoveId) == strId)
+        return true;
+    return SameOrderFile(strOrderXml, strBackedUpXml);
+}
+
+} // namespace
+
+BackupPlace ChooseBackupPlace(const QString& strXmlFile, const QString& strBackup, bool* pbChosenNow)
+{
+    const ProfileSnapshot order(strXmlFile);
+    BackupPlace place = BackupPlaceOf(order, strBackup);
+    if (pbChosenNow)
+        *pbChosenNow = place.strXmlName.isEmpty();
+    if (!place.strXmlName.isEmpty())
+        return place;
+    const QString strName = QFileInfo(strXmlFile).fileName();
+    const QString strDataFolder = place.strDataFolder;
+    const QString strXmlFolder = strBackup + QStringLiteral("/xml/");
+    // The order file's name: its own, unless another order's file has it
+    // there; then the first of "<name>_2.xml", "<name>_3.xml", ... that is
+    // free (or holds this order).
+    const QString strBase = QFileInfo(strName).completeBaseName();
+    const QString strSuffix = strName.mid(strBase.size());
+    place.strXmlName = strName;
+    for (int n = 2; QFileInfo::exists(strXmlFolder + place.strXmlName) &&
+                    !BackedUpAsThisOrder(order, strXmlFile, strXmlFolder + place.strXmlName);
+         ++n)
+        place.strXmlName = strBase + QStringLiteral("_%1").arg(n) + strSuffix;
+    // Its data folder: its own, unless a backed-up order of another request
+    // names that folder; then the first of "<folder>_2", ... that is free.
+    auto foreignFolder = [&](const QString& strFolder) {
+        if (!QFileInfo::exists(strBackup + QLatin1Char('/') + strFolder))
+            return false;
+        const QDir xml(strXmlFolder);
+        for (const QString& strFile : xml.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::NoSort)) {
+            const ProfileSnapshot other(xml.filePath(strFile));
+            if (other.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) == strFolder &&
+                !BackedUpAsThisOrder(order, strXmlFile, xml.filePath(strFile)))
+                return true;
+        }
+        return false;
+    };
+    if (IsOrderName(strDataFolder))
+        for (int n = 2; foreignFolder(place.strDataFolder); ++n)
+            place.strDataFolder = strDataFolder + QStringLiteral("_%1").arg(n);
+    return place;
 }
 
 bool UncountReturnedOrder(const QString& strBackup, const QString& strNewXml, const QString& strProcess,

@@ -18,6 +18,8 @@
 // file first (its marks gone), then the ring, then the total. These run on
 // the backup folders' one queue (CMoveFileThread) only.
 
+#include "ProfileSnapshot.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -75,9 +77,32 @@ EarlierBackup RemoveEarlierBackup(const QString& strXmlFile, const QString& strB
 
 // The keys of section "MinilabKiosk" that mark an order on its way into a
 // backup and counted there: the backup it goes to ("MoveTo"), whether with
-// thumbnails ("MoveThumbs"), the request's id ("MoveId") and its count mark
-// ("Counted").
+// thumbnails ("MoveThumbs"), the request's id ("MoveId"), its count mark
+// ("Counted") and the names it takes there ("MoveName", "MoveFolder").
 QStringList BackupMarkKeys();
+
+// Whether two order files are one kiosk order (its own, sent again): the
+// same kiosk, barcode, and order date and time.
+bool SameKioskOrder(const ProfileSnapshot& a, const ProfileSnapshot& b);
+
+// Where an order goes in a backup: its order file's name in the backup's
+// "xml" and its data folder there. An order keeps its names, unless an
+// order of another request has them (another order under the same order
+// file name or data folder, kept beside it); it then takes the first free
+// "<name>_2.xml", ... and "<folder>_2", ... The order file, once in the
+// backup, names that folder as its Data_Folder.
+struct BackupPlace
+{
+    QString strXmlName;    // empty: its own
+    QString strDataFolder; // the folder in the backup
+};
+// The place the order's marks name for strBackup ("MoveName",
+// "MoveFolder"), else its own names (strXmlName empty).
+BackupPlace BackupPlaceOf(const ProfileSnapshot& order, const QString& strBackup);
+// The place its marks name, else the one chosen now (*pbChosenNow); a
+// place other than its own names the caller writes into its marks before
+// anything is moved, so that a move taken up again goes to the same place.
+BackupPlace ChooseBackupPlace(const QString& strXmlFile, const QString& strBackup, bool* pbChosenNow);
 
 // The backup folders under the processing folder that the books keep.
 QStringList BackupFolders(const QString& strProcess);

@@ -49,13 +49,6 @@ bool UploadIsCopied(const QString& strUploadXml, const QString& strUpload, const
                             [&progress] { progress.Advance(); });
 }
 
-bool UploadIsCopied(const QString& strUploadXml, const QString& strUpload, const QString& strCopyXml,
-                    const QString& strCopy, QString* pstrWhy)
-{
-    FileWorkProgress unshown;
-    return UploadIsCopied(strUploadXml, strUpload, strCopyXml, strCopy, pstrWhy, unshown, 0);
-}
-
 // The order file of an order's upload in the incoming folder: the one its
 // copy was made of, when it still names the order's data folder (another
 // order's file under that name is not this upload's); else empty.
@@ -182,9 +175,13 @@ void C837MiniLab::KeepChangedUpload(const KioskUploadRemoval& removal)
                           QStringLiteral("Kiosk order %1: its upload %2 stays in the incoming folder (%3): it is "
                                          "looked at as the order sent again.")
                               .arg(removal.strCopyXml, strUpload, removal.strWhy));
-    if (m_pCopyThread && !removal.strUploadXml.isEmpty() && QFileInfo::exists(removal.strUploadXml)) {
-        m_pCopyThread->AddArrival(removal.strUploadXml, m_setting.m_strIncomeImgFolder,
-                                  m_setting.m_strPrintJobTempFolder);
+    HandKeptUploadToIntake(removal.strUploadXml);
+}
+
+void C837MiniLab::HandKeptUploadToIntake(const QString& strUploadXml)
+{
+    if (m_pCopyThread && !strUploadXml.isEmpty() && QFileInfo::exists(strUploadXml)) {
+        m_pCopyThread->AddArrival(strUploadXml, m_setting.m_strIncomeImgFolder, m_setting.m_strPrintJobTempFolder);
         m_pCopyThread->StartIfIdle();
     }
 }
@@ -491,13 +488,28 @@ void C837MiniLab::BuildKioskWork(const KioskOrderPrepared& prepared)
                                                                order.strDataFolder);
     if (!strUpload.isEmpty() && (QFileInfo::exists(strUpload) || !strUploadXml.isEmpty()) && !removing()) {
         // The comparison the worker made, unless the upload it compared is
-        // not this one.
+        // not this one (it came after the worker looked): that one is
+        // compared now, off the GUI thread as well, its state taken first.
         QString strDiffers = prepared.strDiffers;
-        const QByteArray state = bSameUpload || iItemIndex == 0 ? prepared.uploadState : UploadState(strUploadXml, strUpload);
-        const bool bCopied =
-            iItemIndex > 0 &&
-            (bSameUpload ? prepared.boCopied
-                         : UploadIsCopied(strUploadXml, strUpload, strXmlFile, order.strOrderFolder.chopped(1), &strDiffers));
+        QByteArray state = prepared.uploadState;
+        bool bCopied = iItemIndex > 0 && bSameUpload && prepared.boCopied;
+        if (!bSameUpload && iItemIndex > 0) {
+            const QString strAgainXml = Detached(strUploadXml), strAgain = Detached(strUpload);
+            const QString strCopyXml = Detached(strXmlFile), strCopy = Detached(order.strOrderFolder.chopped(1));
+            QString strAgainDiffers;
+            QByteArray stateAgain;
+            bool bAgainCopied = false;
+            RunKioskFileWork({QStringLiteral("Loading kiosk order %1\t") + OrderShownName(strXmlFile)},
+                             [&](FileWorkProgress& progress) {
+                                 stateAgain = UploadState(strAgainXml, strAgain);
+                                 bAgainCopied = UploadIsCopied(strAgainXml, strAgain, strCopyXml, strCopy,
+                                                               &strAgainDiffers, progress, 0);
+                                 UploadRemovalStepReached(UploadRemovalStep::Compared, strAgain);
+                             });
+            state = stateAgain;
+            bCopied = bAgainCopied;
+            strDiffers = strAgainDiffers;
+        }
         KioskUploadRemoval removal{Detached(strXmlFile), Detached(strUpload), Detached(strUploadXml), state,
                                    UploadRemoval::Changed, QString()};
         // The other order files its copy took in as this order (a second
@@ -511,11 +523,10 @@ void C837MiniLab::BuildKioskWork(const KioskOrderPrepared& prepared)
         if (bCopied && prepared.plstRemovals) {
             prepared.plstRemovals->append(lstRemovals);
         } else if (bCopied) {
-            for (KioskUploadRemoval& one : lstRemovals) {
-                one.result = RemoveUploadAsCompared(one.strUploadXml, one.strFolder, one.state, &one.strWhy);
-                KeepChangedUpload(one);
-            }
-        } else            InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
+            // Removed off the GUI thread as well, one after the other.
+            RunKioskUploadRemovals(lstRemovals);
+        } else
+            InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
                                   QStringLiteral("Kiosk order %1: its upload %2 stays in the incoming folder (%3).")
                                       .arg(strXmlFile, strUploadXml.isEmpty() ? strUpload : strUploadXml + QStringLiteral(", ") + strUpload,
                                            iItemIndex > 0 ? QStringLiteral("its copy differs from the upload: ") + strDiffers

@@ -248,7 +248,9 @@ void CMoveFileThread::BackupMove(const QString& strXmlFile, const MOVE_TARGET_IN
     auto refuse = [&](const QString& strWhy) {
         // The order stays where it is and no longer names the backup.
         tool.WriteProfiles({{QStringLiteral("MinilabKiosk"), QStringLiteral("MoveTo"), QString()},
-                            {QStringLiteral("MinilabKiosk"), QStringLiteral("MoveThumbs"), QString()}},
+                            {QStringLiteral("MinilabKiosk"), QStringLiteral("MoveThumbs"), QString()},
+                            {QStringLiteral("MinilabKiosk"), QStringLiteral("MoveName"), QString()},
+                            {QStringLiteral("MinilabKiosk"), QStringLiteral("MoveFolder"), QString()}},
                            strXmlFile);
         Diagnose(QStringLiteral("Kiosk order %1 stays where it is, not moved to %2: %3.")
                      .arg(strXmlFile, target.strMoveToFolder, strWhy));
@@ -265,6 +267,22 @@ void CMoveFileThread::BackupMove(const QString& strXmlFile, const MOVE_TARGET_IN
     if (RemoveEarlierBackup(strXmlFile, target.strMoveToFolder, strProcessFolder, &m_boStop) ==
         EarlierBackup::Stopped)
         return;
+    // Its place in the backup, chosen once and kept in its marks (another
+    // order under its names is kept beside it, under names of its own).
+    bool bChosenNow = false;
+    const BackupPlace place = ChooseBackupPlace(strXmlFile, target.strMoveToFolder, &bChosenNow);
+    if (bChosenNow && (place.strXmlName != QFileInfo(strXmlFile).fileName() || place.strDataFolder != strDataFolder)) {
+        if (!tool.WriteProfiles({{QStringLiteral("MinilabKiosk"), QStringLiteral("MoveName"), place.strXmlName},
+                                 {QStringLiteral("MinilabKiosk"), QStringLiteral("MoveFolder"), place.strDataFolder}},
+                                strXmlFile)) {
+            refuse(QStringLiteral("its order file cannot be written"));
+            return;
+        }
+        Diagnose(QStringLiteral("Kiosk order %1 goes into %2 as %3 with its pictures in %4: another order has its "
+                                "names there and is kept.")
+                     .arg(strXmlFile, target.strMoveToFolder, QStringLiteral("xml/") + place.strXmlName,
+                          place.strDataFolder));
+    }
     QString strWhy;
     switch (CountBackupOrder(strXmlFile, target.strMoveToFolder, strProcessFolder, llQuota, &m_boStop, &strWhy)) {
     case BackupCount::Stopped:
@@ -285,8 +303,10 @@ void CMoveFileThread::Move(const QString& strXmlFile, const MOVE_TARGET_INFO& ta
         return;
     QString strNewXml, strWhy;
     QStringList lstNotWritten, lstNotRendered;
+    const BackupPlace place = BackupPlaceOf(ProfileSnapshot(strXmlFile), target.strMoveToFolder);
     const bool bMoved = MoveKioskOrder(strXmlFile, target.strMoveToFolder, &strNewXml, target.bSavePNG, &strWhy,
-                                       &lstNotWritten, &lstNotRendered, &m_boStop);
+                                       &lstNotWritten, &lstNotRendered, &m_boStop, place.strXmlName,
+                                       place.strXmlName.isEmpty() ? QString() : place.strDataFolder);
     if (!lstNotRendered.isEmpty())
         Diagnose(QStringLiteral("Kiosk order %1: printed scenes that cannot be rendered were moved into %2 without "
                                 "thumbnails: %3.")
@@ -428,7 +448,7 @@ bool WritePngWhole(const QImage& image, const QString& strPath, QString* pstrWhy
 
 bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, QString* pstrNewXml, bool bSavePNG,
                     QString* pstrWhy, QStringList* plstThumbsNotWritten, QStringList* plstScenesNotRendered,
-                    const std::atomic_bool* pboStop)
+                    const std::atomic_bool* pboStop, const QString& strAsName, const QString& strAsFolder)
 {
     auto refuse = [&](const QString& strWhy) {
         if (pstrWhy)
@@ -455,15 +475,21 @@ bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, Q
                           .arg(strBarcode));
     if (!tessel::intake::IsPlainPathComponent(strName))
         return refuse(QStringLiteral("its order file name is not a plain name"));
+    const QString strNewName = strAsName.isEmpty() ? strName : strAsName;
+    const QString strNewFolder = strAsFolder.isEmpty() ? strDataFolder : strAsFolder;
+    if (!tessel::intake::IsPlainPathComponent(strNewName))
+        return refuse(QStringLiteral("its order file name in the destination is not a plain name"));
+    if (strNewFolder != strDataFolder && tessel::intake::ResolveInside(strMoveToFolder, strNewFolder, &strWhy).isEmpty())
+        return refuse(QStringLiteral("its data folder in the destination: %1").arg(strWhy));
 
     const QString strInfoFile =
         strMoveToFolder.left(strMoveToFolder.lastIndexOf(QLatin1Char('/'))) + QStringLiteral("/PrintedInfo/") + strName;
     const QString strPngFolder =
         strMoveToFolder + QStringLiteral("/png") + (strBarcode.isEmpty() ? QString() : QLatin1Char('/') + strBarcode);
-    const QString strNewXml = strMoveToFolder + QStringLiteral("/xml/") + strName;
+    const QString strNewXml = strMoveToFolder + QStringLiteral("/xml/") + strNewName;
     if (pstrNewXml)
         *pstrNewXml = strNewXml;
-    const QString strTarget = strMoveToFolder + QLatin1Char('/') + strDataFolder + QLatin1Char('/');
+    const QString strTarget = strMoveToFolder + QLatin1Char('/') + strNewFolder + QLatin1Char('/');
     tessel::intake::BackupStepReached(tessel::intake::BackupStep::MoveBegin, strXmlFile);
     QDir().mkpath(strTarget);
     QDir().mkpath(strMoveToFolder + QStringLiteral("/xml"));
@@ -532,10 +558,22 @@ bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, Q
     // The order file goes only with all of its pictures; else a copy of it
     // goes into the backup and it stays.
     const bool bAllGone = iMoved + lstCopied.size() == lstFiles.size() && lstLinks.isEmpty();
+    // In a folder of another name the order file names that folder: written
+    // into it before it leaves (its files are all gone then), or into its
+    // copy.
+    const bool bRenamed = strNewFolder != strDataFolder;
+    const QString strFolderKey = QStringLiteral("Data_Folder");
+    if (bRenamed && bAllGone && !tool.WriteProfile(QStringLiteral("JobInfo"), strFolderKey, strNewFolder, strXmlFile))
+        return refuse(QStringLiteral("its order file cannot be written"));
     const bool bXmlMoved = bAllGone && tessel::intake::RenameFileNoReplace(strXmlFile, strNewXml);
-    const bool bXmlCopied = bXmlMoved || (QFileInfo::exists(strNewXml)
-                                              ? SameOrderFile(strXmlFile, strNewXml)
-                                              : tessel::intake::CopyFileVerified(strXmlFile, strNewXml, false));
+    bool bXmlCopied = bXmlMoved;
+    if (!bXmlCopied && QFileInfo::exists(strNewXml)) {
+        bXmlCopied = SameOrderFile(strXmlFile, strNewXml);
+    } else if (!bXmlCopied) {
+        bXmlCopied = tessel::intake::CopyFileVerified(strXmlFile, strNewXml, false);
+        if (bXmlCopied && bRenamed && !bAllGone)
+            tool.WriteProfile(QStringLiteral("JobInfo"), strFolderKey, strNewFolder, strNewXml);
+    }
     for (const QString& strFrom : qAsConst(lstCopied))
         QFile::remove(strFrom);
     // Only an emptied folder goes; files that were not copied keep it.

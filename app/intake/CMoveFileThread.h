@@ -136,9 +136,13 @@ private:
 // that cannot be rendered is moved without one and named in
 // *plstScenesNotRendered when given (else in *plstThumbsNotWritten). A stop
 // (*pboStop) ends the move between files: what is left stays with the order
-// file, a copy of which goes into the backup.
+// file, a copy of which goes into the backup. strAsName and strAsFolder,
+// when given, are the order file's name and the data folder it takes in
+// strMoveToFolder (another order has its own names there); the order file
+// that arrives there names that folder as its Data_Folder.
 bool MoveKioskOrder(const QString& strXmlFile, const QString& strMoveToFolder, QString* pstrNewXml, bool bSavePNG,
                     QString* pstrWhy = nullptr, QStringList* plstThumbsNotWritten = nullptr,
-                    QStringList* plstScenesNotRendered = nullptr, const std::atomic_bool* pboStop = nullptr);
+                    QStringList* plstScenesNotRendered = nullptr, const std::atomic_bool* pboStop = nullptr,
+                    const QString& strAsName = QString(), const QString& strAsFolder = QString());
 
 #endif

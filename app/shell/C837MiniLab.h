@@ -374,6 +374,9 @@ protected:
                           const std::function<void(tessel::intake::FileWorkProgress&)>& work);
     void RunKioskUploadRemovals(const QList<KioskUploadRemoval>& lstRemovals);
     void KeepChangedUpload(const KioskUploadRemoval& removal);
+    // An upload's order file kept in the incoming folder (a load or a
+    // deletion found it changed) handed to the copy thread as an arrival.
+    void HandKeptUploadToIntake(const QString& strUploadXml);
     // The job end of a producer's WM_JOB_FINISHED: true when the job was
     // complete or cancelled and has been taken out of its work and queue.
     bool OnJobFinished(uint32_t uiJobId, int iPrinterIndex);

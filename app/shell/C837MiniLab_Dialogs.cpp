@@ -138,6 +138,7 @@ void C837MiniLab::CreateMainCtrlDialog()
     info.pPrinterTable = &m_setting.m_hashPrinters;
     info.pKioskOrderList = &m_lstWaitOrderXml;
     info.pKioskFolderList = &m_lstWaitOrderFolder;
+    info.pfnUploadKept = [this](const QString& strUploadXml) { HandKeptUploadToIntake(strUploadXml); };
     info.pFunctionButtons = m_setting.m_functionButton;
     info.iRunMode = m_iRunMode;
     info.strEditFolder.clear();

@@ -19,6 +19,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 class CKvPrintAgent5;
 class CSavePicAgent;
@@ -60,6 +61,9 @@ struct MINILAB_CONSOLE_INFO
     QHash<QString, MINILAB_PRINTER_INFO>* pPrinterTable = nullptr;
     QStringList* pKioskOrderList = nullptr;  // kiosk order files that arrived and wait
     QStringList* pKioskFolderList = nullptr; // their receiving folders
+    // An upload a kiosk order's deletion kept (not what its copy was made of)
+    // handed to the intake, to be listed as the order sent again.
+    std::function<void(const QString& strUploadXml)> pfnUploadKept;
     MINILAB_FUNCTION_BUTTON_INFO* pFunctionButtons = nullptr; // nine
     CKvPrintAgent5* pPrintAgent = nullptr;
     QHash<uint, uint>* pConnections = nullptr;

@@ -7,6 +7,7 @@
 #include "CLoadOXMDialog.h"
 #include "KVTool5.h"
 #include "KioskOrders.h"
+#include "KioskPaths.h"
 #include "PaperSizeButtons.h"
 #include "PrinterTable.h"
 #include "PrinterTables.h"
@@ -14,6 +15,7 @@
 #include "SqlRows.h"
 #include "TesselPlaces.h"
 #include "TestSupport.h"
+#include "UploadRemoval.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +27,11 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QMutex>
+#include <QScopeGuard>
+#include <QSet>
+#include <QThread>
+#include <QTimer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
@@ -71,10 +78,14 @@ struct Boxes
     QStringList lstTitles;
     QList<QStringList> lstButtons;
     QString strAnswer = QStringLiteral("Ok");
+    // Run while the box is up, before it is answered.
+    std::function<void()> whileAsked;
     tessel::ScopedPromptScript script{[this](QDialog* pDialog) {
         auto* pBox = qobject_cast<QMessageBox*>(pDialog);
         if (!pBox)
             return;
+        if (whileAsked)
+            whileAsked();
         QString strText = pBox->text();
         if (strText.endsWith(QLatin1Char('\n')))
             strText.chop(1);
@@ -149,6 +160,9 @@ private:
         const QString strIncomeXml = tessel::test::MakeKioskUpload(m_income, strName, jobs, extra);
         QDir().mkpath(m_printJob + QStringLiteral("/xml"));
         QDir().mkpath(m_printJob + QLatin1Char('/') + strName);
+        for (const QString& strFile : QDir(m_income + QLatin1Char('/') + strName).entryList(QDir::Files))
+            QFile::copy(m_income + QLatin1Char('/') + strName + QLatin1Char('/') + strFile,
+                        m_printJob + QLatin1Char('/') + strName + QLatin1Char('/') + strFile);
         const QString strXml = m_printJob + QStringLiteral("/xml/") + strName + QStringLiteral(".xml");
         QFile::copy(strIncomeXml, strXml);
         m_lstOrders << strXml;
@@ -194,6 +208,9 @@ private slots:
     void deletion();
     void deletionRemovesTheUploadWhateverItsName_data();
     void deletionRemovesTheUploadWhateverItsName();
+    void deletionRemovesTheUploadOnlyAsCopied_data();
+    void deletionRemovesTheUploadOnlyAsCopied();
+    void deletionWaitsForTheCopysLock();
     void refillKeepsEachOrdersTick();
     void ordersChangedOutside();
     void dialogsAgainOverTheSameOrders();
@@ -721,6 +738,7 @@ void TestLoadKiosk::deletion()
     const QString strBIncome = m_lstIncome.at(1);
     QDir().mkpath(m_printJob + QStringLiteral("/b/sub"));
     QVERIFY(WriteProfileFile(m_printJob + QStringLiteral("/b/p.txt"), {}));
+    QVERIFY(WriteProfileFile(m_income + QStringLiteral("/b/p.txt"), {}));
     QDir().mkpath(m_dir->filePath(QStringLiteral("victim")));
     const QString strCanary = m_dir->filePath(QStringLiteral("victim/canary"));
     QVERIFY(WriteProfileFile(strCanary, {}));
@@ -808,6 +826,9 @@ void TestLoadKiosk::deletionRemovesTheUploadWhateverItsName()
     QVERIFY(write(strUpload, bytes));
     QDir().mkpath(m_printJob + QStringLiteral("/xml"));
     QDir().mkpath(m_printJob + QLatin1Char('/') + strData);
+    for (const QString& strFile : QDir(m_income + QLatin1Char('/') + strData).entryList(QDir::Files))
+        QVERIFY(QFile::copy(m_income + QLatin1Char('/') + strData + QLatin1Char('/') + strFile,
+                            m_printJob + QLatin1Char('/') + strData + QLatin1Char('/') + strFile));
     const QString strCopy = m_printJob + (form == QLatin1String("own") ? QStringLiteral("/xml/E.xml") : QStringLiteral("/xml/E_2.xml"));
     QVERIFY(write(strCopy, bytes));
     QString strSecond;
@@ -838,6 +859,122 @@ void TestLoadKiosk::deletionRemovesTheUploadWhateverItsName()
     if (!strSecond.isEmpty())
         QVERIFY2(!QFile::exists(strSecond), "the order's second name stays in the incoming folder");
     QVERIFY(QFile::exists(strOther));
+    QVERIFY(m_lstOrders.isEmpty());
+}
+
+// Delete removes the upload only as the copy was made of it: a picture of
+// the upload sent again after the copy (before the dialog opened, while it
+// is open, or an upload in progress while the operator confirms) keeps the
+// upload whole, with a row, and hands its order file to the intake as the
+// order sent again; the copy goes all the same. The upload's files are
+// compared and removed off the GUI thread.
+void TestLoadKiosk::deletionRemovesTheUploadOnlyAsCopied_data()
+{
+    QTest::addColumn<QString>("when"); // when the kiosk sends a picture again
+    QTest::newRow("never") << "never";
+    QTest::newRow("before the dialog opened") << "before";
+    QTest::newRow("while the dialog is open") << "open";
+    QTest::newRow("an upload in progress while the box asks") << "asking";
+}
+
+void TestLoadKiosk::deletionRemovesTheUploadOnlyAsCopied()
+{
+    QFETCH(QString, when);
+    KioskJob job = Line(1, 2);
+    job.pictures = {tessel::test::KioskPicture{QStringLiteral("p1.jpg"), 1, QString()},
+                    tessel::test::KioskPicture{QStringLiteral("p2.jpg"), 1, QString()}};
+    const QString strXml = AddOrder(QStringLiteral("a"), {job});
+    const QString strUploadXml = m_lstIncome.first();
+    const QString strUpload = m_income + QStringLiteral("/a");
+    const QString strPicture = strUpload + QStringLiteral("/p2.jpg");
+    const QByteArray resent("the picture sent again");
+    auto resend = [&] {
+        QFile file(strPicture);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(resent), qint64(resent.size()));
+    };
+    if (when == QLatin1String("before"))
+        resend();
+    MINILAB_OXM_LOAD_INFO info = Request();
+    QStringList lstKept;
+    info.pfnUploadKept = [&lstKept](const QString& strKept) { lstKept << strKept; };
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    if (when == QLatin1String("open"))
+        resend();
+    // The threads that set the upload's files aside.
+    QSet<QThread*> setThreads;
+    QMutex mutex;
+    tessel::intake::SetUploadRemovalHook([&](tessel::intake::UploadRemovalStep step, const QString&) {
+        if (step != tessel::intake::UploadRemovalStep::SetAside)
+            return;
+        QMutexLocker lock(&mutex);
+        setThreads.insert(QThread::currentThread());
+    });
+    const auto unhook = qScopeGuard([] { tessel::intake::SetUploadRemovalHook({}); });
+    Boxes boxes;
+    const QString strInFlight = strUpload + QStringLiteral("/.p3.jpg.part");
+    if (when == QLatin1String("asking"))
+        boxes.whileAsked = [&] { QVERIFY(WriteProfileFile(strInFlight, {})); };
+    Cell(&dialog, 0)->m_btnDelete.click();
+    QCOMPARE(boxes.lstTexts, QStringList{QStringLiteral("Are you sure to delete this job?")});
+    // The copy goes, and the order leaves the waiting lists.
+    QVERIFY(!QFile::exists(strXml));
+    QVERIFY(!QFile::exists(m_printJob + QStringLiteral("/a")));
+    QVERIFY(m_lstOrders.isEmpty());
+    QVERIFY(m_lstIncome.isEmpty());
+    const QStringList lstRows = DiagnosisNotes().filter(QStringLiteral("stays in the incoming folder"));
+    if (when == QLatin1String("never")) {
+        QVERIFY(!QFile::exists(strUploadXml));
+        QVERIFY(!QFile::exists(strUpload));
+        QVERIFY2(lstRows.isEmpty(), qPrintable(lstRows.join(QLatin1Char('\n'))));
+        QVERIFY(lstKept.isEmpty());
+        QVERIFY(!setThreads.isEmpty());
+        QVERIFY2(!setThreads.contains(QThread::currentThread()), "the upload was removed on the GUI thread");
+        return;
+    }
+    QVERIFY2(QFile::exists(strUploadXml), "the upload's order file was deleted");
+    QStringList lstFiles{QStringLiteral("p1.jpg"), QStringLiteral("p2.jpg")};
+    if (when == QLatin1String("asking"))
+        lstFiles.prepend(QStringLiteral(".p3.jpg.part"));
+    QCOMPARE(QDir(strUpload).entryList(QDir::Files | QDir::Hidden, QDir::Name), lstFiles);
+    if (when != QLatin1String("asking")) {
+        QFile file(strPicture);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), resent);
+    }
+    QCOMPARE(lstRows.size(), 1);
+    QVERIFY2(lstRows.first().contains(QStringLiteral("a.xml")) &&
+                 lstRows.first().contains(QStringLiteral("looked at as the order sent again")),
+             qPrintable(lstRows.first()));
+    QCOMPARE(lstKept, QStringList{strUploadXml});
+}
+
+// Delete marks and removes the order under its copy's lock: while another
+// owner holds it (the copy thread putting a re-send in place), nothing is
+// marked or removed, and the dialog's window keeps turning.
+void TestLoadKiosk::deletionWaitsForTheCopysLock()
+{
+    const QString strXml = AddOrder(QStringLiteral("a"), {Line(1, 1)});
+    const QString strUploadXml = m_lstIncome.first();
+    MINILAB_OXM_LOAD_INFO info = Request();
+    CLoadOXMDialog dialog(&info, nullptr, Qt::WindowCloseButtonHint);
+    int iOwner = 0;
+    tessel::intake::OrderCopyLock lock(strXml, &iOwner);
+    QVERIFY(lock.IsHeld());
+    bool bTurned = false;
+    bool bUntouched = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        bTurned = true;
+        bUntouched = ReadKey(strXml, "BackupKiosk", "DelJob").isEmpty() && QFile::exists(strUploadXml) &&
+                     QFile::exists(m_printJob + QStringLiteral("/a"));
+        lock.Unlock();
+    });
+    Boxes boxes;
+    Cell(&dialog, 0)->m_btnDelete.click();
+    QVERIFY2(bTurned, "the deletion did not wait for the copy's lock");
+    QVERIFY2(bUntouched, "the order was marked or removed while another owner held its copy's lock");
+    QVERIFY(!QFile::exists(strXml));
+    QVERIFY(!QFile::exists(strUploadXml));
     QVERIFY(m_lstOrders.isEmpty());
 }
 

@@ -19,10 +19,12 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QImage>
+#include <QMap>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QSet>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -48,6 +50,21 @@ qint64 SizeOf(const QString& strXml, const QString& strFolder)
     for (const QFileInfo& file : QDir(strFolder).entryInfoList(QDir::Files))
         ll += file.size();
     return ll;
+}
+
+// The size the books count for an order whose order file holds its
+// request's id: the order file with the count's mark (the id) written into
+// it, and the plain files of strFolder.
+qint64 CountedSize(const QString& strXml, const QString& strFolder)
+{
+    QTemporaryDir marked;
+    const QString strCopy = marked.filePath("order.xml");
+    CKVTool5 tool;
+    QString strId;
+    tool.ReadProfile("MinilabKiosk", "MoveId", strId, QString(), strXml);
+    if (!QFile::copy(strXml, strCopy) || !tool.WriteProfile("MinilabKiosk", "Counted", strId, strCopy))
+        return -1;
+    return SizeOf(strCopy, strFolder);
 }
 
 class QueueStation : public C837MiniLab
@@ -283,7 +300,8 @@ int RunCrashChild()
     std::atomic<int> iSeen{0};
     SetBackupStepHook([step, iAt, &iSeen](BackupStep s, const QString& strWhat, int) {
         const bool bOurs = s == BackupStep::QuotaRemoval || s == BackupStep::QuotaRemoved ||
-                           strWhat.endsWith("/xml/ord.xml") || strWhat.contains("/ord/");
+                           strWhat.endsWith("/xml/ord.xml") || strWhat.contains("/ord/") ||
+                           strWhat.contains("/ord_2/");
         if (s == step && bOurs && ++iSeen == iAt)
             ::kill(::getpid(), SIGKILL);
     });
@@ -296,7 +314,9 @@ int RunCrashChild()
     const QString backup = station.Process() + "/BackupJobClose";
     station.moveXmlToFolder(xml, backup, false);
     QDeadlineTimer deadline(30000);
-    while (!deadline.hasExpired() && (QFileInfo::exists(xml) || !QFileInfo::exists(backup + "/xml/ord.xml")))
+    // The order file's name in the backup (another order may have its own).
+    const QString backedUp = backup + "/xml/" + qEnvironmentVariable("TESSEL_CRASH_BACKUP_NAME", "ord.xml");
+    while (!deadline.hasExpired() && (QFileInfo::exists(xml) || !QFileInfo::exists(backedUp)))
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return QFileInfo::exists(xml) ? 2 : 0;
 }
@@ -314,6 +334,8 @@ private slots:
     void returnIsNotCutByTheQuotaRemovals();
     void countedOnceAcrossACrash_data();
     void countedOnceAcrossACrash();
+    void keptBesideAcrossACrash_data();
+    void keptBesideAcrossACrash();
     void returnedOrderLeavesTheBooks();
     void returnedOrderStaysBack_data();
     void returnedOrderStaysBack();
@@ -464,6 +486,88 @@ void TestIntakeBackupQueue::countedOnceAcrossACrash()
 }
 
 // An order brought back from a backup leaves its ring and the total.
+// Another kiosk's order under the names of a backed-up order (order file
+// ord.xml, data folder ord), its station killed at each step of its move
+// into the backup beside it, then started again: the move is taken up at
+// the place it began (ord_2.xml with its pictures in ord_2), the earlier
+// order is untouched, and the books agree with the backup.
+void TestIntakeBackupQueue::keptBesideAcrossACrash_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::newRow("counting begins") << int(BackupStep::CountBegin);
+    QTest::newRow("ring written") << int(BackupStep::RingWritten);
+    QTest::newRow("mark written") << int(BackupStep::MarkWritten);
+    QTest::newRow("move begins") << int(BackupStep::MoveBegin);
+    QTest::newRow("first file moved") << int(BackupStep::MoveFileMoved);
+    QTest::newRow("move ended") << int(BackupStep::MoveEnded);
+}
+
+void TestIntakeBackupQueue::keptBesideAcrossACrash()
+{
+    QFETCH(int, step);
+    QString strJobs, strProcess;
+    QStringList pictures;
+    {
+        QueueStation station;
+        strJobs = station.Jobs();
+        strProcess = station.Process();
+        const QString strXml = station.Arrive("ord");
+        QVERIFY(CKVTool5().WriteProfile("JobInfo", "KioskName", "Kiosk2", strXml));
+        pictures = QDir(strJobs + "/ord").entryList(QDir::Files, QDir::Name);
+    }
+    const QString backup = strProcess + "/BackupJobClose";
+    QList<qint64> sizes;
+    QVERIFY(BackedUpWithBooks(strProcess, backup, {"ord"}, &sizes));
+    QMap<QString, QByteArray> earlier;
+    for (const QString& strFile : {backup + "/xml/ord.xml", backup + "/ord/ord_1.jpg"}) {
+        QFile file(strFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        earlier.insert(strFile, file.readAll());
+    }
+    QMap<QString, QByteArray> sent;
+    for (const QString& strName : pictures) {
+        QFile file(strJobs + "/ord/" + strName);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        sent.insert(strName, file.readAll());
+    }
+    const qint64 llQuota = int64_t(1) << 30;
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("TESSEL_CRASH_CHILD", "1");
+    env.insert("TESSEL_CRASH_STEP", QString::number(step));
+    env.insert("TESSEL_CRASH_AT", "1");
+    env.insert("TESSEL_CRASH_QUOTA", QString::number(llQuota));
+    env.insert("TESSEL_CRASH_BACKUP_NAME", "ord_2.xml");
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    QVERIFY(child.waitForStarted(10000));
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    {
+        QueueStation station;
+        station.SetQuota(llQuota);
+        QTRY_COMPARE_WITH_TIMEOUT(BooksDisagree(strJobs, strProcess), QString(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(station.BackupWorkDone(), 15000);
+        QCOMPARE(RingNames(backup), (QStringList{"ord", "ord_2"}));
+    }
+    QVERIFY(!QFileInfo::exists(strJobs + "/xml/ord.xml"));
+    QVERIFY(!QFileInfo::exists(strJobs + "/ord"));
+    QCOMPARE(ProfileValue(backup + "/xml/ord_2.xml", "JobInfo", "Data_Folder"), QString("ord_2"));
+    QCOMPARE(QDir(backup + "/ord_2").entryList(QDir::Files, QDir::Name), pictures);
+    for (auto it = sent.cbegin(); it != sent.cend(); ++it) {
+        QFile file(backup + "/ord_2/" + it.key());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll() == it.value(), qPrintable(it.key()));
+    }
+    QCOMPARE(QDir(backup + "/ord").entryList(QDir::Files, QDir::Name), QStringList{"ord_1.jpg"});
+    for (auto it = earlier.cbegin(); it != earlier.cend(); ++it) {
+        QFile file(it.key());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll() == it.value(), qPrintable(it.key()));
+    }
+}
+
 void TestIntakeBackupQueue::returnedOrderLeavesTheBooks()
 {
     QueueStation station;
@@ -707,11 +811,11 @@ void TestIntakeBackupQueue::stopLeavesQueuedWorkForTheNextStart()
         for (const QString& strXml : lstXml)
             QVERIFY2(QFileInfo::exists(strXml), qPrintable(strXml));
     }
-    // The orders as the next start measures them (their order files name
-    // their backup now): all three fit.
+    // The orders as the next start counts them (their order files name
+    // their backup now, and take the count's mark): all three fit.
     llOrders = 0;
     for (const char* pszName : {"ord1", "ord2", "ord3"})
-        llOrders += SizeOf(strJobs + "/xml/" + pszName + ".xml", strJobs + "/" + pszName);
+        llOrders += CountedSize(strJobs + "/xml/" + pszName + ".xml", strJobs + "/" + pszName);
     QueueStation station;
     station.SetQuota(llOrders);
     QTRY_COMPARE_WITH_TIMEOUT(BooksDisagree(strJobs, strProcess), QString(), 15000);

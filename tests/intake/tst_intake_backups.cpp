@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -60,6 +61,23 @@ struct OrderFixture
     }
     QString Data() const { return strJobs + "/ord"; }
 };
+
+// The size the books count for an order whose order file holds its
+// request's id: its order file with the count's mark (the id) written into
+// it, and the plain files of strFolder; -1 when it cannot be measured.
+qint64 CountedSize(const QString& strXml, const QString& strFolder)
+{
+    QTemporaryDir marked;
+    const QString strCopy = marked.filePath("order.xml");
+    CKVTool5 tool;
+    if (!QFile::copy(strXml, strCopy) ||
+        !tool.WriteProfile("MinilabKiosk", "Counted", ProfileValue(strXml, "MinilabKiosk", "MoveId"), strCopy))
+        return -1;
+    qint64 ll = QFileInfo(strCopy).size();
+    for (const QFileInfo& file : QDir(strFolder).entryInfoList(QDir::Files))
+        ll += file.size();
+    return ll;
+}
 
 // Scene files 1.kvs, 2.kvs and 3.kvs in the order's data folder, 1 and 3
 // marked printed; the printed-information record's path.
@@ -111,6 +129,8 @@ private slots:
     void orderWithoutDataFolderStays();
     void existingFilesInDestination();
     void orderBackedUpAgain();
+    void anotherOrderUnderTheBackedUpNames_data();
+    void anotherOrderUnderTheBackedUpNames();
     void subFoldersAndHiddenFilesStay();
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
@@ -209,6 +229,123 @@ void TestIntakeBackups::orderBackedUpAgain()
     QVERIFY(MoveKioskOrder(g.strXml, g.strClosed, &strNew, false));
     QVERIFY(QFileInfo::exists(g.strXml));
     QCOMPARE(ProfileValue(g.strClosed + "/xml/ord.xml", "JobInfo", "Barcode"), QString("other"));
+}
+
+// A printed order's backup, when the backup holds an order under the same
+// order file name (and perhaps the same data folder) from an earlier
+// request. Only the same kiosk order printed again (the same kiosk,
+// barcode, order date and time) replaces it; any other is kept beside it,
+// the new one whole under names of its own (its order file naming its
+// folder there), counted under that folder, nothing of it left in the
+// print-job folder, and it comes back from there whole.
+void TestIntakeBackups::anotherOrderUnderTheBackedUpNames_data()
+{
+    QTest::addColumn<QString>("earlierFolder");
+    QTest::addColumn<QString>("differs"); // the JobInfo key of the new order that differs, empty: none
+    QTest::addColumn<QString>("xmlName");    // expected: the new order file's name in the backup
+    QTest::addColumn<QString>("dataFolder"); // expected: its data folder there
+    QTest::newRow("another kiosk's order, another data folder") << "X13_k1" << "KioskName" << "O13_2.xml" << "X13_k2";
+    QTest::newRow("another kiosk's order, the same data folder") << "X13_k2" << "KioskName" << "O13_2.xml" << "X13_k2_2";
+    QTest::newRow("a counter begun again: another date") << "X13_k2" << "Day" << "O13_2.xml" << "X13_k2_2";
+    QTest::newRow("a counter begun again: another barcode") << "X13_k2" << "Barcode" << "O13_2.xml" << "X13_k2_2";
+    QTest::newRow("a counter begun again: another time") << "X13_k2" << "Minute" << "O13_2.xml" << "X13_k2_2";
+    QTest::newRow("the same order printed again") << "X13_k2" << "" << "O13.xml" << "X13_k2";
+}
+
+void TestIntakeBackups::anotherOrderUnderTheBackedUpNames()
+{
+    QFETCH(QString, earlierFolder);
+    QFETCH(QString, differs);
+    QFETCH(QString, xmlName);
+    QFETCH(QString, dataFolder);
+    QTemporaryDir dir;
+    const QString jobs = dir.filePath("jobs");
+    const QString process = dir.filePath("process");
+    const QString printed = process + "/BackupJobPrinted";
+    const QString records = dir.filePath("records");
+    QVERIFY(MakeRecordsDatabase(records));
+    CKVTool5 tool;
+    // An order file "O13.xml" below strRoot naming strFolder, with one
+    // picture; its JobInfo as a kiosk wrote it, strChanged changed.
+    auto order = [&](const QString& strRoot, const QString& strFolder, const QString& strPicture,
+                     const QString& strChanged) {
+        KioskJob job;
+        job.pictures = {KioskPicture{strPicture, 1, QString()}};
+        const QString strMade = MakeKioskUpload(strRoot, strFolder, {job});
+        const QString strXml = strRoot + "/xml/O13.xml";
+        QList<QStringList> info{{"JobInfo", "KioskName", "Kiosk1"}, {"JobInfo", "Barcode", "0013"},
+                                {"JobInfo", "Year", "2026"},       {"JobInfo", "Month", "12"},
+                                {"JobInfo", "Day", "29"},          {"JobInfo", "Hour", "10"},
+                                {"JobInfo", "Minute", "13"}};
+        for (QStringList& entry : info)
+            if (entry.at(1) == strChanged)
+                entry[2] = entry.at(2) + "9";
+        if (!QFile::rename(strMade, strXml) || !tool.WriteProfiles(info, strXml))
+            return QString();
+        return strXml;
+    };
+    const QString earlierXml = order(printed, earlierFolder, "first.jpg", QString());
+    QVERIFY(!earlierXml.isEmpty());
+    QVERIFY(tool.WriteProfiles({{"MinilabKiosk", "MoveId", "earlier"}, {"MinilabKiosk", "Counted", "earlier"}}, earlierXml));
+    const QByteArray earlierBytes = Read(earlierXml);
+    const QByteArray earlierPicture = Read(printed + "/" + earlierFolder + "/first.jpg");
+    QVERIFY(!earlierPicture.isEmpty());
+    const qint64 earlierSize = QFileInfo(earlierXml).size() + earlierPicture.size();
+    QVERIFY(WriteProfileFile(printed + "/DiskSpace.xml",
+                             {{"Info", {{"JobQueueIndex", "1"}, {"JobReplaceIndex", "0"}}},
+                              {"0", {{"FolderSize", QString::number(earlierSize)}, {"KioskFolderName", earlierFolder},
+                                     {"MoveId", "earlier"}}}}));
+    QVERIFY(WriteProfileFile(process + "/DiskSpace.xml", {{"Info", {{"DiskSpaceSum", QString::number(earlierSize)}}}}));
+    // The new order, as the main window asks for its move.
+    const QString xml = order(jobs, "X13_k2", "second.jpg", differs);
+    QVERIFY(!xml.isEmpty());
+    QVERIFY(tool.WriteProfiles({{"MinilabKiosk", "MoveTo", printed}, {"MinilabKiosk", "MoveThumbs", "0"},
+                                {"MinilabKiosk", "MoveId", "second"}},
+                               xml));
+    const QByteArray secondPicture = Read(jobs + "/X13_k2/second.jpg");
+    CMoveFileThread thread;
+    thread.SetRecordFolder(records);
+    StringSignalRelay relay(&thread, &CMoveFileThread::finish);
+    QSignalSpy spy(&relay, &StringSignalRelay::relayed1);
+    thread.start();
+    const auto stop = qScopeGuard([&thread] { thread.StopAndWait(5000); });
+    thread.AddBackupJob(xml, MOVE_TARGET_INFO{printed, false}, process, int64_t(1) << 30);
+    QVERIFY(spy.wait(10000));
+    QCOMPARE(spy.at(0).at(0).toString(), xml);
+    // Nothing of it stays in the print-job folder.
+    QCOMPARE(FilesBelow(jobs), QStringList());
+    // Its backup is whole: its order file beside its folder, naming it.
+    const QString newXml = printed + "/xml/" + xmlName;
+    QCOMPARE(ProfileValue(newXml, "JobInfo", "Data_Folder"), dataFolder);
+    QCOMPARE(ProfileValue(newXml, "MinilabKiosk", "MoveId"), QString("second"));
+    QCOMPARE(Read(printed + "/" + dataFolder + "/second.jpg"), secondPicture);
+    const bool bReplaced = differs.isEmpty();
+    QStringList expected{dataFolder + "/second.jpg", "DiskSpace.xml", "xml/" + xmlName};
+    if (!bReplaced)
+        expected << earlierFolder + "/first.jpg" << "xml/O13.xml";
+    expected.sort();
+    QCOMPARE(FilesBelow(printed), expected);
+    // The earlier order kept beside it is untouched.
+    if (!bReplaced) {
+        QCOMPARE(Read(earlierXml), earlierBytes);
+        QCOMPARE(Read(printed + "/" + earlierFolder + "/first.jpg"), earlierPicture);
+    }
+    // The books count it under its folder there (the earlier order leaves
+    // them only when replaced), and tell the names it took.
+    const QString ring = printed + "/DiskSpace.xml";
+    QCOMPARE(ProfileValue(ring, "1", "KioskFolderName"), dataFolder);
+    QCOMPARE(ProfileValue(ring, "0", "KioskFolderName"), bReplaced ? QString() : earlierFolder);
+    const QStringList rows = DiagnosisNotes(records);
+    QCOMPARE(rows.filter("another order has its names there").size(), bReplaced ? 0 : 1);
+    // It comes back from its backup whole, its folder named in its order
+    // file, and leaves no mark of its place there.
+    QString strBack, strWhy;
+    QVERIFY2(thread.ReturnOrder(newXml, jobs, "1", &strBack, &strWhy), qPrintable(strWhy));
+    QCOMPARE(strBack, jobs + "/xml/" + xmlName);
+    QCOMPARE(Read(jobs + "/" + dataFolder + "/second.jpg"), secondPicture);
+    QVERIFY(QStringList({"", "<none>"}).contains(ProfileValue(strBack, "MinilabKiosk", "MoveFolder")));
+    if (!bReplaced)
+        QCOMPARE(Read(earlierXml), earlierBytes);
 }
 
 void TestIntakeBackups::subFoldersAndHiddenFilesStay()
@@ -400,11 +537,18 @@ void TestIntakeBackups::diskSpace()
         QVERIFY(WriteProfileFile(f.strXml, {{"JobInfo", {{"Barcode", "x"}}}}));
         QVERIFY(Write(f.strJobs + "/loose.jpg", "loose"));
     }
+    // The request's id, as the main window writes it when it asks for the
+    // move.
+    QVERIFY(CKVTool5().WriteProfile("MinilabKiosk", "MoveId", "request-1", f.strXml));
     CFreeDiskSpace space;
     const qint64 llOrder = dataFolder.isEmpty() ? space.GetFolderSize(f.strXml, f.strJobs)
                                                 : space.GetFolderSize(f.strXml, f.Data());
     QVERIFY(llOrder > QFileInfo(f.strXml).size());
-    int64_t llQuota = quota == -2 ? llOrder : quota;
+    // The order as it goes into the backup: its order file with the count's
+    // mark in it.
+    const qint64 llMarked = CountedSize(f.strXml, dataFolder.isEmpty() ? f.strJobs : f.Data());
+    QVERIFY(llMarked > llOrder);
+    int64_t llQuota = quota == -2 ? llMarked : quota;
     space.m_pMaxDiskSpace = &llQuota;
     if (sumBefore > 0)
         QVERIFY(WriteProfileFile(f.strProcess + "/DiskSpace.xml", {{"Info", {{"DiskSpaceSum", QString::number(sumBefore)}}}}));
@@ -414,19 +558,28 @@ void TestIntakeBackups::diskSpace()
     if (!written)
         return;
     QCOMPARE(ProfileValue(ring, "Info", "JobQueueIndex"), QString("1"));
-    QCOMPARE(ProfileValue(ring, "0", "FolderSize"), QString::number(llOrder));
+    // The order is counted as it goes into the backup: its order file with
+    // the marks of the count in it.
+    const qint64 llCounted = dataFolder.isEmpty() ? space.GetFolderSize(f.strXml, f.strJobs)
+                                                  : space.GetFolderSize(f.strXml, f.Data());
+    QCOMPARE(llCounted, llMarked);
+    QCOMPARE(ProfileValue(ring, "0", "FolderSize"), QString::number(llCounted));
     // An order without a data folder takes an entry that names none (the
     // entry is written whole, so that no name of its earlier use is left).
     QCOMPARE(ProfileValue(ring, "0", "KioskFolderName"), dataFolder);
     QCOMPARE(ProfileValue(ring, "Info", "JobReplaceIndex"), QString("<none>"));
-    QCOMPARE(ProfileValue(f.strProcess + "/DiskSpace.xml", "Info", "DiskSpaceSum"), QString::number(llOrder));
+    QCOMPARE(ProfileValue(f.strProcess + "/DiskSpace.xml", "Info", "DiskSpaceSum"), QString::number(llCounted));
 }
 
 void TestIntakeBackups::diskSpaceReplacementWrapsAndRefuses()
 {
     OrderFixture f;
     CFreeDiskSpace space;
-    const qint64 llOrder = space.GetFolderSize(f.strXml, f.Data());
+    // The request's id, as the main window writes it; the order is counted
+    // with its count's mark.
+    QVERIFY(CKVTool5().WriteProfile("MinilabKiosk", "MoveId", "request-1", f.strXml));
+    const qint64 llOrder = CountedSize(f.strXml, f.Data());
+    QVERIFY(llOrder > space.GetFolderSize(f.strXml, f.Data()));
     // A ring whose replacement starts at 4998: entries 4998, 4999, 0 and 1
     // hold backed-up orders of 100 bytes; entry 0 names no folder, entry 1
     // a name that would lead out of the backup folder.

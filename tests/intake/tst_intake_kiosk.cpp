@@ -289,6 +289,7 @@ private slots:
     void uploadRemovedOnlyWhenItEqualsItsCopy();
     void reSendDuringTheLoadStays_data();
     void reSendDuringTheLoadStays();
+    void uploadFoundAfterTheLoadLookedIsComparedOffTheGuiThread();
     void reSendPutInPlaceWholeOrNotAtAll_data();
     void reSendPutInPlaceWholeOrNotAtAll();
     void filesEqualByteForByte_data();
@@ -785,6 +786,59 @@ void TestIntakeKiosk::reSendDuringTheLoadStays()
     QTRY_VERIFY2_WITH_TIMEOUT(!DiagnosisNotes(station.Records()).filter("ord.xml was sent again while").isEmpty(),
                               qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
     QVERIFY(station.CopiedOrders().isEmpty());
+}
+
+// Two orders loaded together; the upload of the one the load's worker looks
+// at first is not there then, and arrives (as it was copied) while the
+// worker compares the other. It is compared with its copy when its work is
+// made, off the GUI thread as well, and removed as it equals its copy.
+void TestIntakeKiosk::uploadFoundAfterTheLoadLookedIsComparedOffTheGuiThread()
+{
+    KioskStation station;
+    const QString copyA = station.Arrive("orda", {PhotoJob(1, {1, 2})});
+    const QString copyB = station.Arrive("ordb", {PhotoJob(1, {1})});
+    const QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> orders{{copyA, {}}, {copyB, {}}};
+    // The load looks at the orders in the hash's order.
+    const QString late = QFileInfo(orders.cbegin().key()).completeBaseName();
+    const QString other = QFileInfo(std::next(orders.cbegin()).key()).completeBaseName();
+    const QString lateXml = station.Incoming() + "/xml/" + late + ".xml";
+    const QString lateData = station.Incoming() + "/" + late;
+    QMap<QString, QByteArray> upload;
+    upload.insert(lateXml, Read(lateXml));
+    for (const QString& name : QDir(lateData).entryList(QDir::Files))
+        upload.insert(lateData + "/" + name, Read(lateData + "/" + name));
+    QVERIFY(QDir(lateData).removeRecursively());
+    QVERIFY(QFile::remove(lateXml));
+    struct Compared
+    {
+        QString strWhat;
+        bool bGuiThread;
+    };
+    std::mutex mutex;
+    QList<Compared> compared;
+    QThread* pGui = QThread::currentThread();
+    SetUploadRemovalHook([&](UploadRemovalStep step, const QString& strWhat) {
+        if (step != UploadRemovalStep::Compared)
+            return;
+        if (strWhat.endsWith("/" + other)) {
+            QDir().mkpath(lateData);
+            for (auto it = upload.cbegin(); it != upload.cend(); ++it)
+                Write(it.key(), it.value());
+        }
+        std::lock_guard<std::mutex> lock(mutex);
+        compared.append({QFileInfo(strWhat).fileName(), QThread::currentThread() == pGui});
+    });
+    const auto unhook = qScopeGuard([] { SetUploadRemovalHook({}); });
+    station.loadOXM(orders, 0);
+    QCOMPARE(station.Works().size(), 2);
+    QStringList seen;
+    for (const Compared& c : compared)
+        seen << c.strWhat + (c.bGuiThread ? " on the GUI thread" : "");
+    QCOMPARE(seen, (QStringList{other, late}));
+    // Equal to its copy: removed, as the other upload.
+    QVERIFY2(!QFileInfo::exists(lateXml) && !QFileInfo::exists(lateData),
+             qPrintable(FilesBelow(station.Incoming()).join(",") + "\n" + DiagnosisNotes(station.Records()).join("\n")));
+    QVERIFY(!QFileInfo::exists(station.Incoming() + "/" + other));
 }
 
 // A re-send of a listed order whose put-in-place fails at one of its
