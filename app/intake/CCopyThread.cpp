@@ -240,9 +240,13 @@ bool WriteWhole(const QString& strPath, const QByteArray& bytes)
 // key holds a value.
 bool BlankStationKeys(const QString& strPath)
 {
+    // Read as every reader of the order file reads it: a section whose
+    // name a carriage return splits in the bytes is the station's section
+    // to the load, and is blanked here as such.
     QFile file(strPath);
     QDomDocument doc;
-    if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file))
+    if (!file.open(QIODevice::ReadOnly) ||
+        !doc.setContent(tessel::intake::ProfileSnapshot::TextOf(file.readAll())))
         return true; // no readable order: nothing of it is read
     file.close();
     bool bChanged = false;
@@ -911,7 +915,8 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         pOutcome->state = LookAtUpload(strXmlFile, QString(), QString()).State();
         return QFileInfo(strXmlFile).isFile() ? Result::Deferred : Result::Gone;
     }
-    const ProfileSnapshot file = ProfileSnapshot::FromText(xmlBytes);
+    // Its keys and values as the load and the listing read them.
+    const ProfileSnapshot file = ProfileSnapshot::FromFileBytes(xmlBytes);
     const QString strUploadName = QFileInfo(strXmlFile).fileName();
     QString strDataFolder = file.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
     // An arrival: the data folder is the one the order file names.
@@ -1227,7 +1232,7 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         if (!strEarlierUpload.isEmpty() && QFileInfo(strEarlierUpload).fileName() != strUploadName) {
             QByteArray earlierBytes, earlierStamp;
             if (ReadOrderFileOnce(strEarlierUpload, &earlierBytes, &earlierStamp) &&
-                ProfileSnapshot::FromText(earlierBytes).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) ==
+                ProfileSnapshot::FromFileBytes(earlierBytes).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) ==
                     strDataFolder)
                 lstOthers << OtherUploadEntry(QFileInfo(strEarlierUpload).fileName(), earlierBytes);
         }

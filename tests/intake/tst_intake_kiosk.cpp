@@ -318,6 +318,8 @@ private slots:
     void printedAgainReachesItsBackup();
     void reSentWhileTheStationWasOff();
     void kioskValuesOfStationKeysAreNotCopied();
+    void orderFileReadOneWay_data();
+    void orderFileReadOneWay();
     void twoKiosksUnderOneOrderFileName_data();
     void twoKiosksUnderOneOrderFileName();
     void secondKioskOrderAfterTheFirstLeft();
@@ -1733,6 +1735,78 @@ void TestIntakeKiosk::kioskValuesOfStationKeysAreNotCopied()
     station.Load(copy);
     QCOMPARE(station.Works().size(), 1);
     QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 1);
+}
+
+// Carriage returns in an order file's bytes (a kiosk that writes them
+// anywhere, not only at line ends): the copy thread judges, blanks and
+// copies the order as its load reads it, so the keys and values that decide
+// the copy are those the load finds. A station section whose name a CR
+// splits is blanked as the station's; a picture key split by a CR is waited
+// for; a data folder split by one is the folder the load takes. The papers
+// a kiosk marks as lacking in the station's own section skip nothing at the
+// copy either: the copy waits for every picture its load loads.
+void TestIntakeKiosk::orderFileReadOneWay_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("bWaits"); // the copy waits for the late picture first
+    QTest::newRow("line ends of CR and LF") << "crlf" << false;
+    QTest::newRow("the kiosk's own value of the papers lacking") << "lacking" << true;
+    QTest::newRow("a CR in the name of the station's section") << "section" << false;
+    QTest::newRow("a CR in a picture's key") << "key" << true;
+    QTest::newRow("a CR in the data folder's name") << "value" << false;
+}
+
+void TestIntakeKiosk::orderFileReadOneWay()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, bWaits);
+    KioskStation station(true);
+    QVERIFY(station.Copy());
+    // Built aside, then put in place at once: the copy thread sees it whole.
+    QTemporaryDir kiosk;
+    KioskJob job = PhotoJob(1, {1, 1});
+    job.pictures[1].strImage = "late.jpg";
+    job.pictures[1].bMakeFile = !bWaits;
+    const QString made = MakeKioskUpload(kiosk.path(), "ord", {job});
+    // The station's own key, which a copy blanks: not the kiosk's to set,
+    // at the copy as at the load.
+    if (what == "crlf" || what == "section" || what == "lacking")
+        QVERIFY(CKVTool5().WriteProfile("MinilabKiosk", "LackRibbonType", "127", made));
+    QByteArray bytes = Read(made);
+    auto edit = [&bytes](const QByteArray& from, const QByteArray& to) {
+        const bool bFound = bytes.contains(from);
+        bytes.replace(from, to);
+        return bFound;
+    };
+    if (what == "crlf")
+        QVERIFY(edit("\n", "\r\n") && edit("Name=\"MinilabKiosk\"", "Name=\"MinilabKiosk\""));
+    else if (what == "section")
+        QVERIFY(edit("Name=\"MinilabKiosk\"", "Name=\"Minilab\rKiosk\""));
+    else if (what == "key")
+        QVERIFY(edit(">Order_Image2<", ">Order_Ima\rge2<"));
+    else if (what == "value")
+        QVERIFY(edit("data=\"ord\"", "data=\"o\rrd\""));
+    for (const QString& name : QDir(kiosk.path() + "/ord").entryList(QDir::Files))
+        QVERIFY(Write(station.Incoming() + "/ord/" + name, Read(kiosk.path() + "/ord/" + name)));
+    const QString upload = station.Incoming() + "/xml/ord.xml";
+    QVERIFY(Write(upload + ".tmp", bytes) && QFile::rename(upload + ".tmp", upload));
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    if (bWaits) {
+        QTRY_VERIFY2_WITH_TIMEOUT(station.Copy()->WaitingJobs() == 1 || !station.CopiedOrders().isEmpty(),
+                                  qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
+        QVERIFY2(station.CopiedOrders().isEmpty(), "copied before the picture its load reads arrived");
+        QVERIFY(Write(station.Incoming() + "/ord/late.jpg", EncodeJpeg(MakePicture(48, 32, Qt::blue))));
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy},
+                              qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
+    // Every reader takes the copy alike: no paper skipped for the kiosk's
+    // value, both pictures there and loaded.
+    QVERIFY2(Profile(copy, "MinilabKiosk", "LackRibbonType") != "127", qPrintable(QString(Read(copy))));
+    QCOMPARE(ProfileSnapshot(copy).Read("MinilabKiosk", "LackRibbonType"), QString());
+    QCOMPARE(Read(station.Jobs() + "/ord/late.jpg"), Read(station.Incoming() + "/ord/late.jpg"));
+    station.Load(copy);
+    QCOMPARE(station.Works().size(), 1);
+    QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 2);
 }
 
 // Kiosk B sends an order under the order-file name of kiosk A's listed
