@@ -319,6 +319,8 @@ private slots:
     void reSentWhileTheStationWasOff();
     void kioskValuesOfStationKeysAreNotCopied();
     void orderFileReadOneWay_data();
+    void orderWithoutAPicture_data();
+    void orderWithoutAPicture();
     void orderFileReadOneWay();
     void twoKiosksUnderOneOrderFileName_data();
     void twoKiosksUnderOneOrderFileName();
@@ -1807,6 +1809,53 @@ void TestIntakeKiosk::orderFileReadOneWay()
     station.Load(copy);
     QCOMPARE(station.Works().size(), 1);
     QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 2);
+}
+
+// An order whose files are no pictures (text under picture names): a load
+// of it would make a work of nothing to print. Not listed, one row naming
+// its files, none per file; one real picture among them lists the order,
+// the others left out by name.
+void TestIntakeKiosk::orderWithoutAPicture_data()
+{
+    QTest::addColumn<bool>("bOnePicture");
+    QTest::newRow("every file is text") << false;
+    QTest::newRow("one picture among text files") << true;
+}
+
+void TestIntakeKiosk::orderWithoutAPicture()
+{
+    QFETCH(bool, bOnePicture);
+    constexpr int kFiles = 40;
+    QTemporaryDir kiosk;
+    const KioskJob job = PhotoJob(1, QList<int>(kFiles, 1));
+    const QString made = MakeKioskUpload(kiosk.path(), "ord", {job});
+    for (int i = 0; i < kFiles; ++i)
+        if (!bOnePicture || i != 7)
+            QVERIFY(Write(kiosk.path() + "/ord/" + job.pictures[i].strImage,
+                          QByteArray("this is a text, written under a picture's name\n").repeated(3)));
+    KioskStation station(true);
+    QVERIFY(!SendDataFolder(kiosk.path(), station.Incoming()).isEmpty());
+    const QString upload = station.Incoming() + "/xml/ord.xml";
+    QVERIFY(Write(upload + ".tmp", Read(made)) && QFile::rename(upload + ".tmp", upload));
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    auto notes = [&] { return DiagnosisNotes(station.Records()); };
+    if (bOnePicture) {
+        QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy}, qPrintable(notes().join("\n")), 10000);
+        station.Load(copy);
+        QCOMPARE(station.Works().size(), 1);
+        QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 1);
+        return;
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(!notes().filter("is not listed").isEmpty() || !station.CopiedOrders().isEmpty(),
+                              qPrintable(notes().join("\n")), 10000);
+    QVERIFY2(station.CopiedOrders().isEmpty(), qPrintable(notes().join("\n")));
+    QVERIFY(!QFileInfo::exists(copy));
+    const QStringList rows = notes().filter("ord.xml");
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(rows.first().contains("not one file it names is a picture the station takes") &&
+                 rows.first().contains(job.pictures[0].strImage),
+             qPrintable(rows.first()));
+    QVERIFY(QFileInfo::exists(upload)); // the upload stays for the kiosk to send again
 }
 
 // Kiosk B sends an order under the order-file name of kiosk A's listed
