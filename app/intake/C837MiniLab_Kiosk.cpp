@@ -515,11 +515,23 @@ void C837MiniLab::BuildKioskWork(const KioskOrderPrepared& prepared)
                 one.result = RemoveUploadAsCompared(one.strUploadXml, one.strFolder, one.state, &one.strWhy);
                 KeepChangedUpload(one);
             }
-        } else            InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
+        } else {
+            InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
                                   QStringLiteral("Kiosk order %1: its upload %2 stays in the incoming folder (%3).")
                                       .arg(strXmlFile, strUploadXml.isEmpty() ? strUpload : strUploadXml + QStringLiteral(", ") + strUpload,
                                            iItemIndex > 0 ? QStringLiteral("its copy differs from the upload: ") + strDiffers
                                                           : QStringLiteral("no picture of the order was found")));
+            // An upload that differs from the copy the work was made of (a
+            // picture sent again without its order file, which no arrival
+            // reports) is the order sent again: the copy thread holds it
+            // until the work is done with, then lists it, as it does with a
+            // re-send that came with its order file.
+            if (iItemIndex > 0 && m_pCopyThread && !strUploadXml.isEmpty() && QFileInfo::exists(strUploadXml)) {
+                m_pCopyThread->AddArrival(strUploadXml, m_setting.m_strIncomeImgFolder,
+                                          m_setting.m_strPrintJobTempFolder);
+                m_pCopyThread->StartIfIdle();
+            }
+        }
     }
     pList->SetThumbCallback(KvsItemThumbCallback);
 }

@@ -666,6 +666,7 @@ void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy_data()
     QTest::newRow("copied as it stood, its missing picture came later") << "came later" << false;
     QTest::newRow("its order file corrected") << "order file" << false;
     QTest::newRow("a file more in the upload") << "file more" << false;
+    QTest::newRow("a picture sent again without its order file") << "picture again" << false;
 }
 
 void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy()
@@ -703,6 +704,8 @@ void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy()
     }
     if (change == "file more")
         QVERIFY(Write(data + "/extra.jpg", EncodeJpeg(MakePicture(40, 30, Qt::darkGreen))));
+    if (change == "picture again")
+        QVERIFY(Write(data + "/" + job.pictures[0].strImage, EncodeJpeg(MakePicture(44, 30, Qt::red))));
     station.Load(copy);
     QCOMPARE(station.Works().size(), 1);
     const QStringList rows = DiagnosisNotes(station.Records()).filter("stays in the incoming folder");
@@ -714,6 +717,12 @@ void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy()
         QVERIFY2(QFileInfo::exists(upload) && QFileInfo::exists(data), qPrintable(FilesBelow(station.Incoming()).join(",")));
         QCOMPARE(rows.size(), 1);
         QVERIFY2(rows.first().contains("differs"), qPrintable(rows.first()));
+        // The order sent again: the copy thread holds it while the work
+        // holds the earlier copy, whether its order file came again or not.
+        QTRY_VERIFY2_WITH_TIMEOUT(!DiagnosisNotes(station.Records()).filter(QFileInfo(upload).fileName() +
+                                                                           " was sent again while").isEmpty(),
+                                  qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
+        QVERIFY(station.CopiedOrders().isEmpty());
     }
 }
 
