@@ -41,6 +41,20 @@ public:
     const QStringList& CopiedOrders() const { return m_lstWaitOrderXml; }
     CCopyThread* Copy() const { return m_pCopyThread; }
     CMonitorThread* Monitor() const { return m_pMonitorThread; }
+    // The operator loads these copies (no printer chosen).
+    void Load(const QStringList& lstCopies)
+    {
+        QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> orders;
+        for (const QString& strCopy : lstCopies)
+            orders.insert(strCopy, {});
+        loadOXM(orders, 0);
+    }
+    int Works() const { return int(m_lstEditWorks.size()); }
+    ~FtpStation() override
+    {
+        qDeleteAll(m_lstEditWorks);
+        m_lstEditWorks.clear();
+    }
     // The station's restart of its monitor (its back-end settings loaded again).
     void RestartWatch()
     {
@@ -410,6 +424,16 @@ void TestIntakeFtp::everyOrderFileStoredIsListedOnce()
                  Read(kiosk.path() + "/" + data + "/" + QDir(kiosk.path() + "/" + data).entryList(QDir::Files).first()));
     // Nothing of the server's own is left in the folder where order files arrive.
     QTRY_COMPARE_WITH_TIMEOUT(ftptest::UploadTemporaries(station.Incoming() + "/xml"), QStringList(), 10000);
+    // Loaded, every order takes its upload with it, whatever name the
+    // server gave its order file.
+    station.Load(station.CopiedOrders());
+    QCOMPARE(station.Works(), kOrders);
+    QTRY_VERIFY2_WITH_TIMEOUT(QDir(station.Incoming() + "/xml").entryList(QDir::Files | QDir::Hidden).isEmpty(),
+                              qPrintable(QDir(station.Incoming() + "/xml").entryList(QDir::Files | QDir::Hidden).join(",") +
+                                         "\n" + DiagnosisNotes(station.Records()).filter("stays").join("\n")),
+                              20000);
+    for (const QString& data : folders)
+        QVERIFY2(!QFileInfo::exists(station.Incoming() + "/" + data), qPrintable(data));
 }
 
 QTEST_MAIN(TestIntakeFtp)
