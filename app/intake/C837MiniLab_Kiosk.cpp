@@ -525,12 +525,20 @@ void C837MiniLab::BuildKioskWork(const KioskOrderPrepared& prepared)
         } else if (bCopied) {
             // Removed off the GUI thread as well, one after the other.
             RunKioskUploadRemovals(lstRemovals);
-        } else
+        } else {
             InsertSystemDiagnosis(m_strDataFolder, kSystemCodeKioskOrderRefused,
                                   QStringLiteral("Kiosk order %1: its upload %2 stays in the incoming folder (%3).")
                                       .arg(strXmlFile, strUploadXml.isEmpty() ? strUpload : strUploadXml + QStringLiteral(", ") + strUpload,
                                            iItemIndex > 0 ? QStringLiteral("its copy differs from the upload: ") + strDiffers
                                                           : QStringLiteral("no picture of the order was found")));
+            // An upload that differs from the copy the work was made of (a
+            // picture sent again without its order file, which no arrival
+            // reports) is the order sent again: the copy thread holds it
+            // until the work is done with, then lists it, as it does with a
+            // re-send that came with its order file.
+            if (iItemIndex > 0)
+                HandKeptUploadToIntake(strUploadXml);
+        }
     }
     pList->SetThumbCallback(KvsItemThumbCallback);
 }

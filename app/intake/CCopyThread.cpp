@@ -240,9 +240,13 @@ bool WriteWhole(const QString& strPath, const QByteArray& bytes)
 // key holds a value.
 bool BlankStationKeys(const QString& strPath)
 {
+    // Read as every reader of the order file reads it: a section whose
+    // name a carriage return splits in the bytes is the station's section
+    // to the load, and is blanked here as such.
     QFile file(strPath);
     QDomDocument doc;
-    if (!file.open(QIODevice::ReadOnly) || !doc.setContent(&file))
+    if (!file.open(QIODevice::ReadOnly) ||
+        !doc.setContent(tessel::intake::ProfileSnapshot::TextOf(file.readAll())))
         return true; // no readable order: nothing of it is read
     file.close();
     bool bChanged = false;
@@ -911,7 +915,8 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         pOutcome->state = LookAtUpload(strXmlFile, QString(), QString()).State();
         return QFileInfo(strXmlFile).isFile() ? Result::Deferred : Result::Gone;
     }
-    const ProfileSnapshot file = ProfileSnapshot::FromText(xmlBytes);
+    // Its keys and values as the load and the listing read them.
+    const ProfileSnapshot file = ProfileSnapshot::FromFileBytes(xmlBytes);
     const QString strUploadName = QFileInfo(strXmlFile).fileName();
     QString strDataFolder = file.Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
     // An arrival: the data folder is the one the order file names.
@@ -1111,23 +1116,40 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
             return Result::Waiting;
         }
         pOutcome->lstNotArrived = order.lstNotArrived;
-        // Nothing is listed of an order none of whose pictures is there: its
-        // data folder has gone (printed or deleted with its order) or never
-        // came. It is told once and looked at again when its upload changes.
-        qsizetype iWhole = 0;
-        for (const KIOSK_ORDER_JOB& orderJob : qAsConst(order.lstJobs))
-            iWhole += orderJob.lstPictures.size();
-        if (iWhole == 0) {
-            strWhy = source.isDir()
-                         ? QStringLiteral("not one picture it names has arrived whole (%1)")
-                               .arg(DiagnosisNameList(order.lstNotArrived))
-                         : QStringLiteral("its data folder %1 is not in the incoming folder (its pictures were "
-                                          "printed or deleted with their order, or never sent)")
-                               .arg(strDataFolder);
-            pOutcome->bNoPictures = true;
-            RecordRefusal(strRecords, strXmlFile, signature);
-            return Result::Refused;
-        }
+    }
+    // Nothing is listed of an order none of whose pictures is there or is a
+    // picture the station takes: its data folder has gone (printed or
+    // deleted with its order) or never came, or what came is no picture (a
+    // text file under a picture's name) or none the station can take. Its
+    // load would give a work of nothing to print. It is told once, in one
+    // row naming the files, and looked at again when its upload changes.
+    qsizetype iWhole = 0;
+    for (const KIOSK_ORDER_JOB& orderJob : qAsConst(order.lstJobs))
+        iWhole += orderJob.lstPictures.size();
+    if (iWhole == 0 && (!order.lstNotArrived.isEmpty() || !order.lstCannotTake.isEmpty())) {
+        QStringList lstNames;
+        for (const KIOSK_ORDER::CannotTake& c : qAsConst(order.lstCannotTake))
+            lstNames << QStringLiteral("%1 (%2)").arg(c.strName, c.strReason);
+        if (!source.isDir())
+            strWhy = QStringLiteral("its data folder %1 is not in the incoming folder (its pictures were printed or "
+                                    "deleted with their order, or never sent)")
+                         .arg(strDataFolder);
+        else if (lstNames.isEmpty())
+            strWhy = QStringLiteral("not one picture it names has arrived whole (%1)")
+                         .arg(DiagnosisNameList(order.lstNotArrived));
+        else if (order.lstNotArrived.isEmpty())
+            strWhy = QStringLiteral("not one file it names is a picture the station takes (%1)")
+                         .arg(DiagnosisNameList(lstNames));
+        else
+            strWhy = QStringLiteral("not one picture it names has arrived whole and is one the station takes (%1; "
+                                    "not arrived whole: %2)")
+                         .arg(DiagnosisNameList(lstNames), DiagnosisNameList(order.lstNotArrived));
+        // Told in this one row, not picture by picture.
+        pOutcome->lstCannotTake.clear();
+        pOutcome->lstNotArrived.clear();
+        pOutcome->bNoPictures = true;
+        RecordRefusal(strRecords, strXmlFile, signature);
+        return Result::Refused;
     }
     // Sent again: a copy a work holds stays as it is, and so does one on its
     // way into a backup (its order file names the backup until the move is
@@ -1227,7 +1249,7 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         if (!strEarlierUpload.isEmpty() && QFileInfo(strEarlierUpload).fileName() != strUploadName) {
             QByteArray earlierBytes, earlierStamp;
             if (ReadOrderFileOnce(strEarlierUpload, &earlierBytes, &earlierStamp) &&
-                ProfileSnapshot::FromText(earlierBytes).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) ==
+                ProfileSnapshot::FromFileBytes(earlierBytes).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder")) ==
                     strDataFolder)
                 lstOthers << OtherUploadEntry(QFileInfo(strEarlierUpload).fileName(), earlierBytes);
         }

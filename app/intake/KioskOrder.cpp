@@ -359,7 +359,12 @@ KioskOrderRead ReadKioskOrder(const ProfileSnapshot& file, const QString& strXml
         *d.piValue = int(v);
     }
 
-    const QString strLack = file.Read(QStringLiteral("MinilabKiosk"), QStringLiteral("LackRibbonType"));
+    // The papers no printer takes are the station's to name (its kiosk-order
+    // dialog writes them into its copy); an upload's own value is blanked in
+    // its copy, so the arrival judges every job the copy's load loads.
+    const QString strLack = check == KioskOrderCheck::Load
+                                ? file.Read(QStringLiteral("MinilabKiosk"), QStringLiteral("LackRibbonType"))
+                                : QString();
     // A copy made as it stands names what had not arrived whole: its load
     // leaves those files out and names them (the copy thread writes the key
     // into every copy it makes, so the kiosk's own value never counts).

@@ -11,10 +11,21 @@ ProfileSnapshot::ProfileSnapshot(const QString& strFile)
     if (strFile.isEmpty())
         return;
     QFile file(strFile);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly))
         return;
-    *this = FromText(file.readAll());
+    *this = FromFileBytes(file.readAll());
 }
+
+QByteArray ProfileSnapshot::TextOf(const QByteArray& fileBytes)
+{
+    if (!fileBytes.contains('\r'))
+        return fileBytes;
+    QByteArray text = fileBytes;
+    text.removeIf([](char c) { return c == '\r'; });
+    return text;
+}
+
+ProfileSnapshot ProfileSnapshot::FromFileBytes(const QByteArray& fileBytes) { return FromText(TextOf(fileBytes)); }
 
 ProfileSnapshot::ProfileSnapshot(const QDomDocument& doc) { Load(doc); }
 

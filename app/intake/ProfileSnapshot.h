@@ -30,6 +30,14 @@ public:
     // blank text in a key, an error) is parsed as a document instead.
     // *pbParsedWhole tells which way it went.
     static ProfileSnapshot FromText(const QByteArray& bytes, bool* pbParsedWhole = nullptr);
+    // The text every reader of a profile file reads of its bytes: the
+    // framework's reader opens profiles in text mode, which drops every
+    // carriage return, wherever it stands (a tag, a name, a value). A reader
+    // that holds a file's bytes reads them through this, so that it finds
+    // the sections, keys and values the framework's reader finds.
+    static QByteArray TextOf(const QByteArray& fileBytes);
+    // The lookups over a file's bytes as read (FromText of TextOf).
+    static ProfileSnapshot FromFileBytes(const QByteArray& fileBytes);
     // The file opened and parsed, and its root element is "Kelv".
     bool IsProfile() const { return m_bProfile; }
     bool Has(const QString& strSection, const QString& strKey) const;

@@ -156,7 +156,12 @@ QString NotMadeLine(const QString& strPhoto, const char* pszSize, int iPrints)
     const QString strSize = QString::fromLatin1(pszSize ? pszSize : "?");
     if (strPhoto.isEmpty())
         return QStringLiteral("%1 of photos that gave no print (%2)").arg(PrintsText(iPrints), strSize);
-    const QString strWhy = QFileInfo::exists(strPhoto) ? QStringLiteral("cannot be read") : QStringLiteral("is gone");
+    // A photo emptied since its load (a card pulled out, a file cut to nothing)
+    // is named so: nothing of it is there to read.
+    const QFileInfo photo(strPhoto);
+    const QString strWhy = !photo.exists()      ? QStringLiteral("is gone")
+                           : photo.size() == 0 ? QStringLiteral("is empty")
+                                               : QStringLiteral("cannot be read");
     return QStringLiteral("%1 (%2, %3) %4").arg(strPhoto, strSize, PrintsText(iPrints), strWhy);
 }
 

@@ -136,6 +136,8 @@ private slots:
     void stationFoldersStay_data();
     void stationFoldersStay();
     void pipelinedUploadsReleaseTheirClaims();
+    void replacedOrderFile_data();
+    void replacedOrderFile();
 
 private:
     int Start(ServerSetup s);
@@ -1291,6 +1293,79 @@ void TestKvFtpServer::stationFoldersStay()
     QVERIFY(c.Command("RMD order/Restore").startsWith("250"));
     QVERIFY(c.Command("RMD png").startsWith("550"));
     QCOMPARE(Entries(m_root), (QStringList{"order", "png", "xml"}));
+}
+
+// An order file replaced by an upload of the same name. One that names
+// another data folder is another kiosk order: it is handed on under a name
+// of its own beside it at once, as it was stored. One that names the same
+// data folder (a correction), or that is no order, is kept hidden for a
+// take-back while the session is silent, and goes once the session speaks,
+// or once the upload that replaced it has been taken away (the station
+// loaded the order and removed its upload) while the session stays silent.
+// Files replaced outside the order-file folder are never handed on.
+void TestKvFtpServer::replacedOrderFile_data()
+{
+    QTest::addColumn<QString>("folder");  // where the file is stored
+    QTest::addColumn<QString>("first");   // the data folder the first file names; empty: no order
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("end");     // how the silent session's kept file is let go
+    QTest::addColumn<bool>("bHandedOn");
+    QTest::newRow("another data folder") << "xml" << "K1" << "K2" << "speaks" << true;
+    QTest::newRow("another data folder, the second no order") << "xml" << "K1" << "" << "speaks" << true;
+    QTest::newRow("the same data folder, the session speaks") << "xml" << "K1" << "K1" << "speaks" << false;
+    QTest::newRow("the same data folder, its upload taken away") << "xml" << "K1" << "K1" << "removed" << false;
+    QTest::newRow("no order file replaced, its upload taken away") << "xml" << "" << "K1" << "removed" << false;
+    QTest::newRow("outside the order-file folder") << "K0" << "K1" << "K2" << "removed" << false;
+}
+
+void TestKvFtpServer::replacedOrderFile()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, end);
+    QFETCH(bool, bHandedOn);
+    QCOMPARE(Start(ServerSetup()), int(KV_FTP_OK));
+    QVERIFY(QDir().mkpath(m_root + "/" + folder));
+    auto order = [](const QString& data, int iPages) {
+        if (data.isEmpty())
+            return QByteArray("not an order file\n");
+        return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<Kelv>\r\n <Section Name=\"JobInfo\">\r\n"
+                              "  <Key data=\"%1\">Data_Folder</Key>\r\n  <Key data=\"%2\">Total_Pages</Key>\r\n"
+                              " </Section>\r\n</Kelv>\r\n")
+            .arg(data)
+            .arg(iPages)
+            .toUtf8();
+    };
+    const QByteArray one = order(first, 1), two = order(second, 2);
+    RawFtp c;
+    QVERIFY(c.Connect(m_port).startsWith("220"));
+    QVERIFY(c.Login("Kelv", "9617"));
+    const QByteArray path = (folder + "/O.xml").toUtf8();
+    QVERIFY(c.Store(path, one).startsWith("226"));
+    QVERIFY(c.Store(path, two).startsWith("226"));
+    const QString stored = m_root + "/" + folder + "/O.xml";
+    const QString handed = m_root + "/" + folder + "/O_2.xml";
+    QCOMPARE(ReadAll(stored), two);
+    // The session is silent now: its last upload is not settled.
+    if (bHandedOn) {
+        QCOMPARE(ReadAll(handed), one);
+        QCOMPARE(UploadTemporaries(m_root), QStringList());
+        QVERIFY(c.Command("NOOP").startsWith("200"));
+        QCOMPARE(ReadAll(handed), one);
+        QCOMPARE(ReadAll(stored), two);
+        return;
+    }
+    QVERIFY(!QFileInfo::exists(handed));
+    QCOMPARE(UploadTemporaries(m_root).size(), 1);
+    if (end == "speaks")
+        QVERIFY(c.Command("NOOP").startsWith("200"));
+    else
+        QVERIFY(QFile::remove(stored));
+    QTRY_COMPARE_WITH_TIMEOUT(UploadTemporaries(m_root), QStringList(), 5000);
+    QVERIFY(!QFileInfo::exists(handed));
+    QCOMPARE(Entries(m_root + "/" + folder), end == "speaks" ? QStringList{"O.xml"} : QStringList());
+    QVERIFY(c.Command("NOOP").startsWith("200"));
 }
 
 QTEST_GUILESS_MAIN(TestKvFtpServer)

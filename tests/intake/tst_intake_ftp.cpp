@@ -10,6 +10,7 @@
 #include "FtpTestSupport.h"
 #include "IntakeTestSupport.h"
 #include "KioskOrders.h"
+#include "ProfileSnapshot.h"
 #include "TestSupport.h"
 
 #include <QDir>
@@ -20,7 +21,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <sched.h>
+#include <thread>
+#include <vector>
+
 using namespace tessel::test;
+using tessel::intake::ProfileSnapshot;
 
 namespace {
 
@@ -34,6 +41,20 @@ public:
     const QStringList& CopiedOrders() const { return m_lstWaitOrderXml; }
     CCopyThread* Copy() const { return m_pCopyThread; }
     CMonitorThread* Monitor() const { return m_pMonitorThread; }
+    // The operator loads these copies (no printer chosen).
+    void Load(const QStringList& lstCopies)
+    {
+        QHash<QString, QList<MINILAB_SELECT_PRINTER_INFO>> orders;
+        for (const QString& strCopy : lstCopies)
+            orders.insert(strCopy, {});
+        loadOXM(orders, 0);
+    }
+    int Works() const { return int(m_lstEditWorks.size()); }
+    ~FtpStation() override
+    {
+        qDeleteAll(m_lstEditWorks);
+        m_lstEditWorks.clear();
+    }
     // The station's restart of its monitor (its back-end settings loaded again).
     void RestartWatch()
     {
@@ -117,6 +138,8 @@ private slots:
     void orderFileFolderStays();
     void resumedPictureIsCopiedWhole_data();
     void resumedPictureIsCopiedWhole();
+    void everyOrderFileStoredIsListedOnce_data();
+    void everyOrderFileStoredIsListedOnce();
 };
 
 void TestIntakeFtp::init()
@@ -285,6 +308,132 @@ void TestIntakeFtp::resumedPictureIsCopiedWhole()
     QCOMPARE(Read(station.Jobs() + "/ord/first.jpg"), first);
     QCOMPARE(Read(station.Jobs() + "/ord/last.jpg"), last);
     QCOMPARE(Read(station.Incoming() + "/ord/last.jpg"), last);
+}
+
+
+// Kiosks that send every order under one order-file name without waiting
+// for the station, each order with a data folder of its own: back to back
+// from one client, or from four sessions at once, with the station on one
+// core or on four. Every order file the server answered with 226 is listed
+// once (one copy per data folder), however soon the next one replaced it.
+void TestIntakeFtp::everyOrderFileStoredIsListedOnce_data()
+{
+    QTest::addColumn<int>("iSessions");
+    QTest::addColumn<int>("iCores");
+    for (int iCores : {1, 4}) {
+        QTest::newRow(qPrintable(QStringLiteral("one client back to back, %1 core(s)").arg(iCores))) << 1 << iCores;
+        QTest::newRow(qPrintable(QStringLiteral("four sessions at once, %1 core(s)").arg(iCores))) << 4 << iCores;
+    }
+}
+
+void TestIntakeFtp::everyOrderFileStoredIsListedOnce()
+{
+    QFETCH(int, iSessions);
+    QFETCH(int, iCores);
+    constexpr int kOrders = 24;
+    // The station's threads are made below: they take this affinity.
+    cpu_set_t before;
+    QCOMPARE(sched_getaffinity(0, sizeof before, &before), 0);
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    int iTaken = 0;
+    for (int c = 0; c < CPU_SETSIZE && iTaken < iCores; ++c)
+        if (CPU_ISSET(c, &before)) {
+            CPU_SET(c, &cores);
+            ++iTaken;
+        }
+    QCOMPARE(sched_setaffinity(0, sizeof cores, &cores), 0);
+    const auto restore = qScopeGuard([&before] { sched_setaffinity(0, sizeof before, &before); });
+
+    CCopyThread::SetDefaultQuietTime(CCopyThread::kQuietMs);
+    QTemporaryDir kiosk;
+    QVERIFY(kiosk.isValid());
+    QStringList folders, orders;
+    for (int i = 0; i < kOrders; ++i) {
+        folders << QStringLiteral("K%1").arg(i, 3, 10, QLatin1Char('0'));
+        orders << MakeOrder(kiosk.path(), folders.last(), {QStringLiteral("p%1.jpg").arg(i)});
+    }
+    FtpStation station;
+    QVERIFY(station.Copy() && station.Monitor());
+    ftptest::LibraryServer ftp;
+    QString why;
+    QVERIFY2(ftp.Start(station.Incoming(), "Kelv", "9617", &why), qPrintable(why));
+    QTRY_VERIFY_WITH_TIMEOUT(station.Monitor()->IsWatching(), 10000);
+
+    // Every session sends its share of the orders, each picture and then
+    // the order file as "xml/O.xml", without waiting between orders.
+    std::atomic_int iAnswered{0}, iEnded{0}, iRefused{0};
+    auto send = [&](int iFirst) {
+        ftptest::RawFtp c;
+        if (!c.Connect(ftp.Port()).startsWith("220") || !c.Login("Kelv", "9617")) {
+            ++iRefused;
+        } else {
+            for (int i = iFirst; i < kOrders; i += iSessions) {
+                const QString data = folders.at(i);
+                bool bOk = c.Command("MKD " + data.toUtf8()).startsWith("257");
+                for (const QString& name : QDir(kiosk.path() + "/" + data).entryList(QDir::Files))
+                    bOk = bOk && c.Store((data + "/" + name).toUtf8(), Read(kiosk.path() + "/" + data + "/" + name))
+                                     .startsWith("226");
+                // Another session writing the order file now is told with
+                // a 450: the kiosk sends again at once, as kiosks do.
+                QByteArray reply;
+                for (int iTry = 0; bOk && iTry < 10000; ++iTry) {
+                    reply = c.Store("xml/O.xml", Read(orders.at(i)));
+                    if (!reply.startsWith("450"))
+                        break;
+                }
+                if (bOk && reply.startsWith("226"))
+                    ++iAnswered;
+                else
+                    ++iRefused;
+            }
+            c.Command("QUIT");
+        }
+        ++iEnded;
+    };
+    std::vector<std::thread> sessions;
+    // Every session ends (each of its replies has a time limit) before the
+    // test does, whatever it found.
+    const auto join = qScopeGuard([&sessions] {
+        for (std::thread& t : sessions)
+            if (t.joinable())
+                t.join();
+    });
+    for (int s = 0; s < iSessions; ++s)
+        sessions.emplace_back(send, s);
+    QTRY_VERIFY_WITH_TIMEOUT(iEnded == iSessions, 60000);
+    QCOMPARE(iRefused.load(), 0);
+    QCOMPARE(iAnswered.load(), kOrders);
+
+    auto listed = [&] {
+        QStringList lst;
+        for (const QString& copy : station.CopiedOrders())
+            lst << ProfileSnapshot(copy).Read("JobInfo", "Data_Folder");
+        lst.sort();
+        return lst;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(listed().size() >= kOrders && station.Copy()->QueuedJobs() == 0,
+                              qPrintable(QStringLiteral("listed %1 of %2: %3\n%4")
+                                             .arg(listed().size())
+                                             .arg(kOrders)
+                                             .arg(listed().join(","), DiagnosisNotes(station.Records()).join("\n"))),
+                              60000);
+    QCOMPARE(listed(), folders);
+    for (const QString& data : folders)
+        QCOMPARE(Read(station.Jobs() + "/" + data + "/" + QDir(kiosk.path() + "/" + data).entryList(QDir::Files).first()),
+                 Read(kiosk.path() + "/" + data + "/" + QDir(kiosk.path() + "/" + data).entryList(QDir::Files).first()));
+    // Nothing of the server's own is left in the folder where order files arrive.
+    QTRY_COMPARE_WITH_TIMEOUT(ftptest::UploadTemporaries(station.Incoming() + "/xml"), QStringList(), 10000);
+    // Loaded, every order takes its upload with it, whatever name the
+    // server gave its order file.
+    station.Load(station.CopiedOrders());
+    QCOMPARE(station.Works(), kOrders);
+    QTRY_VERIFY2_WITH_TIMEOUT(QDir(station.Incoming() + "/xml").entryList(QDir::Files | QDir::Hidden).isEmpty(),
+                              qPrintable(QDir(station.Incoming() + "/xml").entryList(QDir::Files | QDir::Hidden).join(",") +
+                                         "\n" + DiagnosisNotes(station.Records()).filter("stays").join("\n")),
+                              20000);
+    for (const QString& data : folders)
+        QVERIFY2(!QFileInfo::exists(station.Incoming() + "/" + data), qPrintable(data));
 }
 
 QTEST_MAIN(TestIntakeFtp)

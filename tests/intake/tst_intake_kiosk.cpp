@@ -319,6 +319,10 @@ private slots:
     void printedAgainReachesItsBackup();
     void reSentWhileTheStationWasOff();
     void kioskValuesOfStationKeysAreNotCopied();
+    void orderFileReadOneWay_data();
+    void orderWithoutAPicture_data();
+    void orderWithoutAPicture();
+    void orderFileReadOneWay();
     void twoKiosksUnderOneOrderFileName_data();
     void twoKiosksUnderOneOrderFileName();
     void secondKioskOrderAfterTheFirstLeft();
@@ -663,6 +667,7 @@ void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy_data()
     QTest::newRow("copied as it stood, its missing picture came later") << "came later" << false;
     QTest::newRow("its order file corrected") << "order file" << false;
     QTest::newRow("a file more in the upload") << "file more" << false;
+    QTest::newRow("a picture sent again without its order file") << "picture again" << false;
 }
 
 void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy()
@@ -700,6 +705,8 @@ void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy()
     }
     if (change == "file more")
         QVERIFY(Write(data + "/extra.jpg", EncodeJpeg(MakePicture(40, 30, Qt::darkGreen))));
+    if (change == "picture again")
+        QVERIFY(Write(data + "/" + job.pictures[0].strImage, EncodeJpeg(MakePicture(44, 30, Qt::red))));
     station.Load(copy);
     QCOMPARE(station.Works().size(), 1);
     const QStringList rows = DiagnosisNotes(station.Records()).filter("stays in the incoming folder");
@@ -711,6 +718,12 @@ void TestIntakeKiosk::uploadRemovedOnlyWhenItEqualsItsCopy()
         QVERIFY2(QFileInfo::exists(upload) && QFileInfo::exists(data), qPrintable(FilesBelow(station.Incoming()).join(",")));
         QCOMPARE(rows.size(), 1);
         QVERIFY2(rows.first().contains("differs"), qPrintable(rows.first()));
+        // The order sent again: the copy thread holds it while the work
+        // holds the earlier copy, whether its order file came again or not.
+        QTRY_VERIFY2_WITH_TIMEOUT(!DiagnosisNotes(station.Records()).filter(QFileInfo(upload).fileName() +
+                                                                           " was sent again while").isEmpty(),
+                                  qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
+        QVERIFY(station.CopiedOrders().isEmpty());
     }
 }
 
@@ -1787,6 +1800,125 @@ void TestIntakeKiosk::kioskValuesOfStationKeysAreNotCopied()
     station.Load(copy);
     QCOMPARE(station.Works().size(), 1);
     QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 1);
+}
+
+// Carriage returns in an order file's bytes (a kiosk that writes them
+// anywhere, not only at line ends): the copy thread judges, blanks and
+// copies the order as its load reads it, so the keys and values that decide
+// the copy are those the load finds. A station section whose name a CR
+// splits is blanked as the station's; a picture key split by a CR is waited
+// for; a data folder split by one is the folder the load takes. The papers
+// a kiosk marks as lacking in the station's own section skip nothing at the
+// copy either: the copy waits for every picture its load loads.
+void TestIntakeKiosk::orderFileReadOneWay_data()
+{
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<bool>("bWaits"); // the copy waits for the late picture first
+    QTest::newRow("line ends of CR and LF") << "crlf" << false;
+    QTest::newRow("the kiosk's own value of the papers lacking") << "lacking" << true;
+    QTest::newRow("a CR in the name of the station's section") << "section" << false;
+    QTest::newRow("a CR in a picture's key") << "key" << true;
+    QTest::newRow("a CR in the data folder's name") << "value" << false;
+}
+
+void TestIntakeKiosk::orderFileReadOneWay()
+{
+    QFETCH(QString, what);
+    QFETCH(bool, bWaits);
+    KioskStation station(true);
+    QVERIFY(station.Copy());
+    // Built aside, then put in place at once: the copy thread sees it whole.
+    QTemporaryDir kiosk;
+    KioskJob job = PhotoJob(1, {1, 1});
+    job.pictures[1].strImage = "late.jpg";
+    job.pictures[1].bMakeFile = !bWaits;
+    const QString made = MakeKioskUpload(kiosk.path(), "ord", {job});
+    // The station's own key, which a copy blanks: not the kiosk's to set,
+    // at the copy as at the load.
+    if (what == "crlf" || what == "section" || what == "lacking")
+        QVERIFY(CKVTool5().WriteProfile("MinilabKiosk", "LackRibbonType", "127", made));
+    QByteArray bytes = Read(made);
+    auto edit = [&bytes](const QByteArray& from, const QByteArray& to) {
+        const bool bFound = bytes.contains(from);
+        bytes.replace(from, to);
+        return bFound;
+    };
+    if (what == "crlf")
+        QVERIFY(edit("\n", "\r\n") && edit("Name=\"MinilabKiosk\"", "Name=\"MinilabKiosk\""));
+    else if (what == "section")
+        QVERIFY(edit("Name=\"MinilabKiosk\"", "Name=\"Minilab\rKiosk\""));
+    else if (what == "key")
+        QVERIFY(edit(">Order_Image2<", ">Order_Ima\rge2<"));
+    else if (what == "value")
+        QVERIFY(edit("data=\"ord\"", "data=\"o\rrd\""));
+    for (const QString& name : QDir(kiosk.path() + "/ord").entryList(QDir::Files))
+        QVERIFY(Write(station.Incoming() + "/ord/" + name, Read(kiosk.path() + "/ord/" + name)));
+    const QString upload = station.Incoming() + "/xml/ord.xml";
+    QVERIFY(Write(upload + ".tmp", bytes) && QFile::rename(upload + ".tmp", upload));
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    if (bWaits) {
+        QTRY_VERIFY2_WITH_TIMEOUT(station.Copy()->WaitingJobs() == 1 || !station.CopiedOrders().isEmpty(),
+                                  qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
+        QVERIFY2(station.CopiedOrders().isEmpty(), "copied before the picture its load reads arrived");
+        QVERIFY(Write(station.Incoming() + "/ord/late.jpg", EncodeJpeg(MakePicture(48, 32, Qt::blue))));
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy},
+                              qPrintable(DiagnosisNotes(station.Records()).join("\n")), 10000);
+    // Every reader takes the copy alike: no paper skipped for the kiosk's
+    // value, both pictures there and loaded.
+    QVERIFY2(Profile(copy, "MinilabKiosk", "LackRibbonType") != "127", qPrintable(QString(Read(copy))));
+    QCOMPARE(ProfileSnapshot(copy).Read("MinilabKiosk", "LackRibbonType"), QString());
+    QCOMPARE(Read(station.Jobs() + "/ord/late.jpg"), Read(station.Incoming() + "/ord/late.jpg"));
+    station.Load(copy);
+    QCOMPARE(station.Works().size(), 1);
+    QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 2);
+}
+
+// An order whose files are no pictures (text under picture names): a load
+// of it would make a work of nothing to print. Not listed, one row naming
+// its files, none per file; one real picture among them lists the order,
+// the others left out by name.
+void TestIntakeKiosk::orderWithoutAPicture_data()
+{
+    QTest::addColumn<bool>("bOnePicture");
+    QTest::newRow("every file is text") << false;
+    QTest::newRow("one picture among text files") << true;
+}
+
+void TestIntakeKiosk::orderWithoutAPicture()
+{
+    QFETCH(bool, bOnePicture);
+    constexpr int kFiles = 40;
+    QTemporaryDir kiosk;
+    const KioskJob job = PhotoJob(1, QList<int>(kFiles, 1));
+    const QString made = MakeKioskUpload(kiosk.path(), "ord", {job});
+    for (int i = 0; i < kFiles; ++i)
+        if (!bOnePicture || i != 7)
+            QVERIFY(Write(kiosk.path() + "/ord/" + job.pictures[i].strImage,
+                          QByteArray("this is a text, written under a picture's name\n").repeated(3)));
+    KioskStation station(true);
+    QVERIFY(!SendDataFolder(kiosk.path(), station.Incoming()).isEmpty());
+    const QString upload = station.Incoming() + "/xml/ord.xml";
+    QVERIFY(Write(upload + ".tmp", Read(made)) && QFile::rename(upload + ".tmp", upload));
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    auto notes = [&] { return DiagnosisNotes(station.Records()); };
+    if (bOnePicture) {
+        QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy}, qPrintable(notes().join("\n")), 10000);
+        station.Load(copy);
+        QCOMPARE(station.Works().size(), 1);
+        QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 1);
+        return;
+    }
+    QTRY_VERIFY2_WITH_TIMEOUT(!notes().filter("is not listed").isEmpty() || !station.CopiedOrders().isEmpty(),
+                              qPrintable(notes().join("\n")), 10000);
+    QVERIFY2(station.CopiedOrders().isEmpty(), qPrintable(notes().join("\n")));
+    QVERIFY(!QFileInfo::exists(copy));
+    const QStringList rows = notes().filter("ord.xml");
+    QCOMPARE(rows.size(), 1);
+    QVERIFY2(rows.first().contains("not one file it names is a picture the station takes") &&
+                 rows.first().contains(job.pictures[0].strImage),
+             qPrintable(rows.first()));
+    QVERIFY(QFileInfo::exists(upload)); // the upload stays for the kiosk to send again
 }
 
 // Kiosk B sends an order under the order-file name of kiosk A's listed

@@ -280,9 +280,9 @@ void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped_data()
 // The picture's file is shortened between the unit's look at its size and
 // the reading of its bytes, or emptied before the unit: the unit makes no
 // page (and shows no box), its prints are counted so that the job can end,
-// and a row names the picture as one that cannot be read, as does the note
-// the operator is told at the job's end (the work can be sent again once the
-// file is back).
+// and a row names the picture as one that cannot be read; the note the
+// operator is told at the job's end names it so, or as empty when nothing
+// of it is left (the work can be sent again once the file is back).
 void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped()
 {
     QFETCH(int, iKeepPercent);
@@ -317,7 +317,8 @@ void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped()
     QCOMPARE(unit.job.iPrinted, 1);
     // What the operator is told when the job ends.
     QCOMPARE(unit.job.iNotMade, 1);
-    QCOMPARE(unit.job.lstNotMade, QStringList{strPicture + QStringLiteral(" (4x6, 1 print) cannot be read")});
+    QCOMPARE(unit.job.lstNotMade, QStringList{strPicture + (iKeepPercent == 0 ? QStringLiteral(" (4x6, 1 print) is empty")
+                                                                              : QStringLiteral(" (4x6, 1 print) cannot be read"))});
     QVERIFY(!QFileInfo::exists(QString("%1/clientdata/orderdata/%2/0.kvs").arg(m_pStation->Jobs(), kOrderSN)));
     QCOMPARE(int(QueryRows(m_pStation->RecordDb(), strSql).count(strNote)), iNamed + 1);
 }

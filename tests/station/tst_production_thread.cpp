@@ -182,10 +182,12 @@ void ProductionThreadTest::jobWhoseLastPhotoIsGoneStillFinishes()
 void ProductionThreadTest::printsNotMadeAreTold_data()
 {
     // The photos by what happens to each after the load ("" whole, "cut"
-    // no longer a picture, "deleted"); the prints not made.
+    // no longer a picture, "emptied" cut to nothing, "deleted"); the prints
+    // not made.
     QTest::addColumn<QStringList>("fates");
     QTest::newRow("last photo cut") << QStringList{"", "", "cut"};
     QTest::newRow("last photo deleted") << QStringList{"", "", "deleted"};
+    QTest::newRow("last photo emptied") << QStringList{"", "", "emptied"};
     QTest::newRow("middle photo deleted") << QStringList{"", "deleted", ""};
     QTest::newRow("two of three") << QStringList{"cut", "", "deleted"};
     QTest::newRow("every photo") << QStringList{"deleted", "cut"};
@@ -212,6 +214,9 @@ void ProductionThreadTest::printsNotMadeAreTold()
         if (fates.at(i) == QLatin1String("cut")) {
             QVERIFY(tessel::test::WriteBytes(lstPhotos.at(i), QByteArray("gone")));
             lstExpected << lstPhotos.at(i) + QStringLiteral(" (4x6, 1 print) cannot be read");
+        } else if (fates.at(i) == QLatin1String("emptied")) {
+            QVERIFY(tessel::test::WriteBytes(lstPhotos.at(i), QByteArray()));
+            lstExpected << lstPhotos.at(i) + QStringLiteral(" (4x6, 1 print) is empty");
         } else if (fates.at(i) == QLatin1String("deleted")) {
             QVERIFY(QFile::remove(lstPhotos.at(i)));
             lstExpected << lstPhotos.at(i) + QStringLiteral(" (4x6, 1 print) is gone");

@@ -1,5 +1,6 @@
 #include "FtpServer.h"
 #include "KVFtpServer.h"
+#include "ProfileSnapshot.h"
 #include "StationFolderNames.h"
 
 #include <QDateTime>
@@ -41,6 +42,9 @@ constexpr qint64 kForgetFailuresMs = 24LL * 3600 * 1000;
 constexpr int kMaxAddressesKept = 4096;
 constexpr int kMaxWaitingFloor = 16;  // connections not logged in, at least
 constexpr qint64 kControlBuffer = 256 * 1024;
+// How often a stored upload that keeps the file it replaced is looked for
+// while its client is silent.
+constexpr int kStoredWatchMs = 250;
 // Bytes an upload moves from the connection to the file at a time: small
 // enough that they are still in the processor's cache when they are
 // written (a megabyte at a time made large files markedly slower).
@@ -126,6 +130,65 @@ QByteArray HiddenName(const QString& strName)
     return QFile::encodeName(QStringLiteral(".%1.%2.part")
                                  .arg(stem)
                                  .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+}
+
+// An order file of the folder dirFd read as the station reads it: the data
+// folder it names, empty when it names none, is not a plain file or is
+// larger than any kiosk's order file.
+constexpr qint64 kMaxOrderFileBytes = qint64(8) << 20;
+
+QString DataFolderNamedBy(int dirFd, const QByteArray& name)
+{
+    const int fd = ::openat(dirFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return QString();
+    QByteArray bytes;
+    struct stat st;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= kMaxOrderFileBytes) {
+        bytes.resize(qsizetype(st.st_size));
+        qint64 got = 0;
+        while (got < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += n;
+        }
+        bytes.truncate(qsizetype(got));
+    }
+    ::close(fd);
+    return tessel::intake::ProfileSnapshot::FromFileBytes(bytes).Read(QStringLiteral("JobInfo"),
+                                                                      QStringLiteral("Data_Folder"));
+}
+
+// An order file that an upload replaced, kept under the hidden name kept
+// in the folder dirFd, that names another data folder than the upload that
+// replaced it (newName) is another order: a kiosk that sends its orders
+// under one name without waiting for the station. It is handed to the
+// station under a name of its own beside it ("<name>_2.xml", the first of
+// "_2", "_3", ... that is free), where the station finds it as any order
+// file that arrives. False when it stays as it is (a correction of the same
+// order, no order, or no free name).
+bool HandOverReplacedOrder(int dirFd, const QByteArray& kept, const QByteArray& newName)
+{
+    const QString strKeptFolder = DataFolderNamedBy(dirFd, kept);
+    if (strKeptFolder.isEmpty() || strKeptFolder == DataFolderNamedBy(dirFd, newName))
+        return false;
+    const QString strName = QFile::decodeName(newName);
+    const int dot = strName.lastIndexOf(QLatin1Char('.'));
+    const QString strBase = dot > 0 ? strName.left(dot) : strName;
+    const QString strSuffix = dot > 0 ? strName.mid(dot) : QString();
+    for (int n = 2; n < 10000; ++n) {
+        const QByteArray given = QFile::encodeName(QStringLiteral("%1_%2%3").arg(strBase, QString::number(n), strSuffix));
+        if (::linkat(dirFd, kept.constData(), dirFd, given.constData(), 0) == 0) {
+            ::unlinkat(dirFd, kept.constData(), 0);
+            return true;
+        }
+        if (errno != EEXIST)
+            return false;
+    }
+    return false;
 }
 
 // Takes an answered append back: the file name in the folder dirFd is
@@ -377,6 +440,7 @@ FtpSession::FtpSession(FtpServer* pServer, QTcpSocket* pControl)
     , m_pIdle(new QTimer(this))
     , m_pLogin(new QTimer(this))
     , m_pDataWait(new QTimer(this))
+    , m_pStoredWatch(new QTimer(this))
 {
     pControl->setParent(this);
     // Replies go out at once: the client waits for each of them, and a
@@ -395,6 +459,8 @@ FtpSession::FtpSession(FtpServer* pServer, QTcpSocket* pControl)
             CloseWith(421, QStringLiteral("Login time exceeded, closing the connection."));
     });
     connect(m_pDataWait, &QTimer::timeout, this, &FtpSession::OnDataWaitTimeout);
+    m_pStoredWatch->setInterval(kStoredWatchMs);
+    connect(m_pStoredWatch, &QTimer::timeout, this, &FtpSession::SettleWhenStoredGone);
     connect(m_pControl, &QTcpSocket::readyRead, this, &FtpSession::OnControlReadyRead);
     connect(m_pControl, &QTcpSocket::disconnected, this, &FtpSession::OnControlDisconnected);
     Reply(220, m_config.greeting.isEmpty() ? QStringLiteral("Ready.") : m_config.greeting);
@@ -865,6 +931,9 @@ void FtpSession::CmdStore(const QString& arg, bool bAppend, qint64 iRestartAt)
             return Reply(553, QStringLiteral("Could not create file."));
         }
         m_finalName = QFile::encodeName(name);
+        // writer is the target's path with every link resolved.
+        m_bOrderFolder = writer.left(writer.lastIndexOf(QLatin1Char('/'))) ==
+                         m_pServer->CanonicalRoot() + QStringLiteral("/xml");
         for (int attempt = 0; attempt < 8 && m_iFileFd < 0; ++attempt) {
             m_tmpName = HiddenName(name);
             m_iFileFd = ::openat(m_iDirFd, m_tmpName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -1493,6 +1562,10 @@ bool FtpSession::CommitUpload()
             return false;
         }
         m_tmpName.clear();
+        // An order file it replaced that is another order is handed on now:
+        // the kiosk was told that it was stored, and the station lists it.
+        if (!s.keptName.isEmpty() && m_bOrderFolder && HandOverReplacedOrder(m_iDirFd, s.keptName, m_finalName))
+            s.keptName.clear();
         s.iDirFd = m_iDirFd;
         m_iDirFd = -1;
         s.name = m_finalName;
@@ -1508,6 +1581,11 @@ bool FtpSession::CommitUpload()
     // so that its claim and its folder are let go once.
     SettleStored(true);
     m_stored = s;
+    // The file it replaced is kept for a take-back only while the upload is
+    // where it was stored: once the station has taken the upload away (an
+    // order loaded, its upload removed) the kept file goes too.
+    if (!m_stored.keptName.isEmpty())
+        m_pStoredWatch->start();
     return true;
 }
 
@@ -1534,8 +1612,23 @@ void FtpSession::SettleStoredByWord()
     }
 }
 
+void FtpSession::SettleWhenStoredGone()
+{
+    const Stored& s = m_stored;
+    if (!s.bPending || s.keptName.isEmpty() || s.iDirFd < 0) {
+        m_pStoredWatch->stop();
+        return;
+    }
+    struct stat st;
+    if (::fstatat(s.iDirFd, s.name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == s.dev &&
+        st.st_ino == s.ino)
+        return; // still there: a take-back may still put the kept file back
+    SettleStored(true);
+}
+
 void FtpSession::SettleStored(bool bKeep)
 {
+    m_pStoredWatch->stop();
     Stored& s = m_stored;
     if (!s.bPending)
         return;

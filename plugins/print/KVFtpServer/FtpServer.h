@@ -232,6 +232,10 @@ private:
     // it turns out to have gone without reading it (a killed client).
     void SettleStored(bool bKeep);
     void SettleStoredByWord();
+    // A stored upload that keeps the file it replaced and is no longer
+    // where it was stored (the station took it away) is settled: nothing
+    // is left to take back.
+    void SettleWhenStoredGone();
 
     FtpServer* m_pServer;
     const FtpConfig& m_config;
@@ -245,6 +249,7 @@ private:
     QTimer* m_pIdle;
     QTimer* m_pLogin;
     QTimer* m_pDataWait;
+    QTimer* m_pStoredWatch; // while m_stored keeps a replaced file
 
     QString m_strUser;
     bool m_bUserGiven = false;
@@ -279,6 +284,7 @@ private:
     QByteArray m_tmpName;   // in m_iDirFd
     QByteArray m_finalName; // in m_iDirFd
     QString m_strWriter;    // the claim on the file
+    bool m_bOrderFolder = false; // the upload goes into the root's "xml" folder (an order file)
 
     // The upload stored last, while it is not settled (SettleStored). The
     // file itself is closed: a transfer answered with 226 is complete, and
