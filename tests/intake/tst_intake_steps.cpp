@@ -10,7 +10,9 @@
 #include "BackupBooks.h"
 #include "BackupSteps.h"
 #include "C837MiniLab.h"
+#include "CCopyThread.h"
 #include "CMonitorThread.h"
+#include "FileSizeLimit.h"
 #include "CopyPlacement.h"
 #include "IntakeTestSupport.h"
 #include "KVTool5.h"
@@ -19,16 +21,20 @@
 #include "KioskOrders.h"
 #include "KioskPaths.h"
 #include "TestSupport.h"
+#include "PromptLayer.h"
 #include "UploadRemoval.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
+#include <mutex>
 #include <memory>
 
 #include <csignal>
@@ -45,11 +51,15 @@ namespace {
 class StepStation : public C837MiniLab
 {
 public:
-    StepStation() : C837MiniLab(0, 0, QString())
+    // Without bWatch the monitor is stopped, so that the files a test writes
+    // into the incoming folder are not copied behind its back.
+    explicit StepStation(bool bWatch = false) : C837MiniLab(0, 0, QString())
     {
-        if (m_pMonitorThread)
+        if (!bWatch && m_pMonitorThread)
             m_pMonitorThread->Stop();
     }
+    CCopyThread* Copy() const { return m_pCopyThread; }
+    const QStringList& CopiedOrders() const { return m_lstWaitOrderXml; }
     QString Incoming() const { return m_setting.m_strIncomeImgFolder; }
     QString Jobs() const { return m_setting.m_strPrintJobTempFolder; }
     QString Process() const { return m_setting.m_strProcessImgFolder; }
@@ -185,6 +195,7 @@ private slots:
     void placementThatCannotPutBackIsToldAndUndoneLater();
     void removalThatCannotPutBackKeepsTheFiles();
     void otherUploadRewrittenAtItsStateStays();
+    void pictureAfterTheQuietTimeWithItsListUnwritten();
 };
 
 void TestIntakeSteps::init()
@@ -407,6 +418,86 @@ void TestIntakeSteps::otherUploadRewrittenAtItsStateStays()
     QVERIFY(*pDone);
     QVERIFY2(QFileInfo::exists(strOther), "the rewritten order file was removed unread");
     QCOMPARE(Read(strOther), rewritten);
+}
+
+// An order copied as it stood (its last picture not arrived), then the
+// picture arrives: the picture and the kept order file's list of what did
+// not arrive go into the copy together. When that list cannot be written (a
+// full disk), the copy stays as it was, whole, and the failure is told;
+// never the picture in the copy with the list still leaving it out.
+void TestIntakeSteps::pictureAfterTheQuietTimeWithItsListUnwritten()
+{
+    QTemporaryDir kiosk;
+    KioskJob job;
+    job.pictures = {KioskPicture{"a.jpg"}, KioskPicture{"b.jpg"}, KioskPicture{"late.jpg", 3}};
+    // An order file of some 4 KB; a file may grow to 2 KB (a journal, a
+    // staged picture) under the limit below.
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job}, {{"Note", QString(4000, QLatin1Char('n'))}});
+    const QByteArray lateBytes = Read(kiosk.path() + "/ord/late.jpg");
+    QVERIFY(lateBytes.size() < 2000);
+    StepStation station(true);
+    station.Copy()->SetQuietTime(1000);
+    // The warnings shown, answered by closing them.
+    const auto pShown = std::make_shared<QStringList>();
+    tessel::ScopedPromptScript boxes([pShown](QDialog* pBox) {
+        for (const QLabel* pLabel : pBox->findChildren<QLabel*>())
+            *pShown << pLabel->text();
+    });
+    const QString xml = station.Incoming() + "/xml/ord.xml";
+    const QString copy = station.Jobs() + "/xml/ord.xml";
+    auto notes = [&] { return DiagnosisNotes(station.Records()).join("\n"); };
+    for (const QString& strName : {QStringLiteral("a.jpg"), QStringLiteral("b.jpg")})
+        QVERIFY(Write(station.Incoming() + "/ord/" + strName, Read(kiosk.path() + "/ord/" + strName)));
+    QVERIFY(Write(xml, Read(sent)));
+    QTRY_VERIFY2_WITH_TIMEOUT(station.CopiedOrders() == QStringList{copy} && notes().contains("copied as it stands"),
+                              qPrintable(notes()), 10000);
+    QCOMPARE(ProfileValue(copy, "MinilabKiosk", "NotArrived"), QString("late.jpg"));
+    const int iFailedBefore = station.Copy()->FailedJobs();
+    // From the copy's last look on, no file grows past 2000 bytes, until its
+    // files were put in place or its copy failed.
+    struct Limit
+    {
+        std::mutex mutex;
+        std::unique_ptr<FileSizeLimit> pLimit;
+        bool bSet = false;
+    };
+    const auto pLimit = std::make_shared<Limit>();
+    auto lift = [pLimit] {
+        std::lock_guard<std::mutex> lock(pLimit->mutex);
+        pLimit->pLimit.reset();
+    };
+    station.Copy()->SetStepHook([=](CCopyThread::CopyStep at, const QString& strXml) {
+        if (strXml != xml)
+            return;
+        std::lock_guard<std::mutex> lock(pLimit->mutex);
+        if (at == CCopyThread::CopyStep::Copied && !pLimit->bSet) {
+            pLimit->bSet = true;
+            pLimit->pLimit = std::make_unique<FileSizeLimit>(2000);
+        } else if (at == CCopyThread::CopyStep::Placed) {
+            pLimit->pLimit.reset();
+        }
+    });
+    const auto unhook = qScopeGuard([&] {
+        station.Copy()->SetStepHook({});
+        lift();
+    });
+    QVERIFY(Write(station.Incoming() + "/ord/late.jpg", lateBytes));
+    QTRY_VERIFY_WITH_TIMEOUT(pLimit->bSet && (station.Copy()->FailedJobs() > iFailedBefore ||
+                                               ProfileValue(copy, "MinilabKiosk", "NotArrived") != "late.jpg" ||
+                                               QFileInfo::exists(station.Jobs() + "/ord/late.jpg")),
+                             10000);
+    QTRY_VERIFY_WITH_TIMEOUT(station.Copy()->QueuedJobs() == 0, 10000);
+    lift();
+    const bool bPlaced = Read(station.Jobs() + "/ord/late.jpg") == lateBytes;
+    const QString strList = ProfileValue(copy, "MinilabKiosk", "NotArrived");
+    QVERIFY2(bPlaced == strList.isEmpty(),
+             qPrintable(QStringLiteral("the copy holds late.jpg: %1, its list of what did not arrive: \"%2\"")
+                            .arg(bPlaced)
+                            .arg(strList)));
+    QVERIFY2(!bPlaced, "the list was written under the limit");
+    QCOMPARE(station.Copy()->FailedJobs(), iFailedBefore + 1);
+    QTRY_VERIFY2_WITH_TIMEOUT(!pShown->filter("could not be written").isEmpty(), qPrintable(pShown->join("\n")), 10000);
+    QCOMPARE(Entries(station.Jobs() + "/ord").keys(), (QStringList{"a.jpg", "b.jpg"}));
 }
 
 int main(int argc, char** argv)
