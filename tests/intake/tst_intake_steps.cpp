@@ -22,6 +22,7 @@
 #include "KioskPaths.h"
 #include "TestSupport.h"
 #include "PromptLayer.h"
+#include "StepJournal.h"
 #include "UploadRemoval.h"
 
 #include <QDir>
@@ -196,6 +197,8 @@ private slots:
     void removalThatCannotPutBackKeepsTheFiles();
     void otherUploadRewrittenAtItsStateStays();
     void pictureAfterTheQuietTimeWithItsListUnwritten();
+    void journalOutsideTheStationIsLeftAlone_data();
+    void journalOutsideTheStationIsLeftAlone();
 };
 
 void TestIntakeSteps::init()
@@ -498,6 +501,64 @@ void TestIntakeSteps::pictureAfterTheQuietTimeWithItsListUnwritten()
     QCOMPARE(station.Copy()->FailedJobs(), iFailedBefore + 1);
     QTRY_VERIFY2_WITH_TIMEOUT(!pShown->filter("could not be written").isEmpty(), qPrintable(pShown->join("\n")), 10000);
     QCOMPARE(Entries(station.Jobs() + "/ord").keys(), (QStringList{"a.jpg", "b.jpg"}));
+}
+
+// A journal is acted on only when it is whole and names nothing but the
+// station's folders: one naming another folder (written by someone else, or
+// left from other settings) renames and deletes nothing there and stays,
+// with a row; one cut short while it was written goes unread.
+void TestIntakeSteps::journalOutsideTheStationIsLeftAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("bCutShort");
+    QTest::newRow("placement outside") << QString(kPlacementJournal) << false;
+    QTest::newRow("removal outside") << QString(kUploadRemovalJournal) << false;
+    QTest::newRow("backup removal outside") << QString(kBackupRemovalJournal) << false;
+    QTest::newRow("cut short") << QString(kPlacementJournal) << true;
+}
+
+void TestIntakeSteps::journalOutsideTheStationIsLeftAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, bCutShort);
+    QTemporaryDir outside;
+    const QString o = outside.path();
+    QVERIFY(Write(o + "/ord/a.jpg", "a"));
+    QVERIFY(Write(o + "/.ord.tessel-removing/files/b.jpg", "b"));
+    QVERIFY(Write(o + "/.ord.tessel-replacing/order.xml", "x"));
+    QVERIFY(Write(o + "/ord/.a.jpg.tessel-old", "old a"));
+    const QMap<QString, QByteArray> before = Entries(o);
+    const Folders folders = StationFolders();
+    const QString strJournals = folders.strRecords + "/StepJournal";
+    SetStepJournalFolder(strJournals);
+    const auto unset = qScopeGuard([] { SetStepJournalFolder(QString()); });
+    QList<QStringList> lines;
+    if (kind == kPlacementJournal)
+        lines = {{"file", o + "/ord/.a.jpg.tessel-new", o + "/ord/a.jpg", "earlier"}};
+    else if (kind == kUploadRemovalJournal)
+        lines = {{"xml", o + "/xml/ord.xml"}, {"folder", o + "/ord"}, {"aside", o + "/.ord.tessel-removing"}};
+    else
+        lines = {{"folder", o + "/ord"}, {"xml", o + "/ord.xml"}, {"aside", o + "/.ord.tessel-replacing"}};
+    StepJournal journal;
+    QVERIFY(journal.Begin(kind, lines));
+    if (bCutShort) {
+        QByteArray text = Read(journal.Path());
+        QVERIFY(text.endsWith("end\n"));
+        text.chop(4);
+        QVERIFY(Write(journal.Path(), text));
+    }
+    const QList<StepRecovery> done =
+        FinishInterruptedSteps(strJournals, {folders.strIncoming, folders.strJobs, folders.strProcess});
+    QCOMPARE(Entries(o), before);
+    if (bCutShort) {
+        QVERIFY(done.isEmpty());
+        QVERIFY(!QFileInfo::exists(journal.Path()));
+    } else {
+        QCOMPARE(done.size(), 1);
+        QCOMPARE(done.first().outcome, StepRecovery::Refused);
+        QVERIFY2(done.first().strWhy.contains("not in a folder of the station"), qPrintable(done.first().strWhy));
+        QVERIFY(QFileInfo::exists(journal.Path()));
+    }
 }
 
 int main(int argc, char** argv)
