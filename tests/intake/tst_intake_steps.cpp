@@ -462,7 +462,7 @@ void TestIntakeSteps::pictureAfterTheQuietTimeWithItsListUnwritten()
     {
         std::mutex mutex;
         std::unique_ptr<FileSizeLimit> pLimit;
-        bool bSet = false;
+        std::atomic_bool bSet{false}; // read by the test while the copy thread sets it
     };
     const auto pLimit = std::make_shared<Limit>();
     auto lift = [pLimit] {
