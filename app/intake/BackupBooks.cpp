@@ -298,7 +298,7 @@ EarlierBackup RemoveEarlierBackup(const QString& strXmlFile, const QString& strB
     const QString strEarlierFolder = ResolveInside(strBackup, strDataFolder);
     if (strEarlierFolder.isEmpty())
         return EarlierBackup::None;
-    if (!RemoveBackedUpOrder(strEarlierFolder, strEarlierXml, pboStop))
+    if (!RemoveBackupWhole(strEarlierFolder, strEarlierXml, pboStop))
         return EarlierBackup::Stopped;
     // Its books: its entry by the id of the request that backed it up, else
     // the newest entry of its name. A crash before they are written leaves

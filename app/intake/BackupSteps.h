@@ -7,8 +7,11 @@
 // for other work, or to end the process there; without a hook they cost a
 // lock and nothing else.
 
+#include "StepJournal.h"
+
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 namespace tessel::intake {
@@ -25,6 +28,8 @@ enum class BackupStep {
     MoveFileMoved, // one file of the order has been moved (strWhat: the file's new path)
     MoveEnded,     // the move of an order has ended (strWhat: its order file)
     ThumbRetry,    // thumbnails not written are tried again (strWhat: the order file)
+    EarlierSetAside, // a part of an earlier backup being replaced was set aside (strWhat: where it went)
+    EarlierRemoved,  // an earlier backup being replaced has gone whole (strWhat: its folder)
     Stopping,      // the queue was asked to stop (strWhat empty)
 };
 
@@ -34,6 +39,20 @@ using BackupStepHook = std::function<void(BackupStep step, const QString& strWha
 void SetBackupStepHook(BackupStepHook hook);
 // Calls the hook, when one is set, in the calling thread.
 void BackupStepReached(BackupStep step, const QString& strWhat, int iAhead = 0);
+
+// Removes a backed-up order (its data folder strFolder and its order file
+// strXml) whole or not at all: both are set aside into a hidden folder
+// beside the data folder under a journal (StepJournal), the order file last,
+// and deleted from there; a station stopped in between finishes the removal
+// at its next start once the order file was set aside, else puts the folder
+// back. A sub-folder of the data folder (no order holds one) keeps that
+// folder, as it was. False (the backup as it was) on a stop or when a part
+// cannot be set aside; *pstrWhy says why.
+bool RemoveBackupWhole(const QString& strFolder, const QString& strXml, const std::atomic_bool* pboStop,
+                       QString* pstrWhy = nullptr);
+
+// A backup removal's journal read back at a start. *pstrWhat: its folder.
+StepRecovery::Outcome RecoverBackupRemoval(const QList<QStringList>& lstLines, QString* pstrWhat, QString* pstrWhy);
 
 } // namespace tessel::intake
 

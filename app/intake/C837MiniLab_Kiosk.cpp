@@ -517,8 +517,8 @@ void C837MiniLab::BuildKioskWork(const KioskOrderPrepared& prepared)
         // it while they are as the copy took them in, each only as it is now.
         QList<KioskUploadRemoval> lstRemovals{removal};
         if (bCopied)
-            for (const QString& strOther : OtherUploadsOf(strXmlFile, m_setting.m_strIncomeImgFolder))
-                lstRemovals.append({Detached(strXmlFile), QString(), Detached(strOther), UploadState(strOther, QString()),
+            for (const OtherUploadState& other : OtherUploadsAsTakenIn(strXmlFile, m_setting.m_strIncomeImgFolder))
+                lstRemovals.append({Detached(strXmlFile), QString(), Detached(other.strXml), other.state,
                                     UploadRemoval::Changed, QString()});
         if (bCopied && prepared.plstRemovals) {
             prepared.plstRemovals->append(lstRemovals);

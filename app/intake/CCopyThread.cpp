@@ -1301,17 +1301,29 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
                 it->bLoaded = false;
             }
         }
+        // The same order file kept, copied as it stands now: its list of what
+        // did not arrive goes in place with the pictures, whole or not at all.
+        if (!bWriteXml && (bAsItStands || ProfileSnapshot(strCopy).Has(kKioskSection, QStringLiteral("NotArrived")))) {
+            if (!CopyFileVerified(strCopy, StagedPathOf(strCopy), true) ||
+                !CKVTool5().WriteProfile(kKioskSection, QStringLiteral("NotArrived"),
+                                         pOutcome->lstNotArrived.join(QLatin1Char('/')), StagedPathOf(strCopy))) {
+                QFile::remove(StagedPathOf(strCopy));
+                return copyFailed(QStringLiteral("the order file's copy %1 could not be written").arg(strCopy));
+            }
+            lstStaged << strCopy;
+        }
         // Whole or not at all, the order file last; a new copy's order file
         // never replaces one that came meanwhile.
         QList<StagedPlacement> lstPlacements;
         for (const QString& strFile : qAsConst(lstStaged))
             lstPlacements.append({StagedPathOf(strFile), strFile, strFile == strCopy && !bExists});
-        QString strFailed;
-        const bool bPlaced = PlaceStagedFiles(lstPlacements, &strFailed);
+        QString strFailed, strNotPutBack;
+        const bool bPlaced = PlaceStagedFiles(lstPlacements, &strFailed, &strNotPutBack);
         lstStaged.clear();
         if (!bPlaced) {
             removeStaged();
-            strWhy = QStringLiteral("%1 could not be put in place").arg(strFailed);
+            strWhy = QStringLiteral("%1 could not be put in place").arg(strFailed) +
+                     (strNotPutBack.isEmpty() ? QString() : QStringLiteral(", and not every place is as it was: ") + strNotPutBack);
             return Result::NotWritten;
         }
         // Replaced whole: what the earlier copy held beyond this upload (the
@@ -1324,10 +1336,6 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
                 if (!look.hashStamps.contains(entry.fileName()))
                     QFile::remove(entry.filePath());
         }
-        // The same order file kept, copied as it stands now.
-        if (!bWriteXml && (bAsItStands || ProfileSnapshot(strCopy).Has(kKioskSection, QStringLiteral("NotArrived"))))
-            CKVTool5().WriteProfile(kKioskSection, QStringLiteral("NotArrived"),
-                                    pOutcome->lstNotArrived.join(QLatin1Char('/')), strCopy);
     }
     // What did not arrive may come later: the upload is watched, from the
     // state it was copied in.

@@ -10,9 +10,17 @@
 // that were new removed, the staged files removed. The copy is then the
 // earlier order or the new one, never a mix. The earlier files set aside go
 // once every file is in place.
+//
+// The placement's journal (StepJournal) is written before its first rename:
+// a station stopped between two renames finishes the placement at its next
+// start when the order file was put in place (the last rename), else puts
+// every place back as it was.
+
+#include "StepJournal.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -32,9 +40,17 @@ using PlacementRename = std::function<bool(const QString& strFrom, const QString
 void SetPlacementRenameHook(PlacementRename rename);
 
 // Puts the staged files in place, in list order, whole or not at all. False
-// (and *pstrFailed, the place that failed) when a rename failed: every
-// place is as it was then, and the staged files are gone.
-bool PlaceStagedFiles(const QList<StagedPlacement>& lstFiles, QString* pstrFailed = nullptr);
+// (and *pstrFailed, the place that failed) when a rename failed: the staged
+// files are gone then, and every place is as it was, unless an earlier file
+// could not be put back: *pstrNotPutBack names it and where it waits (the
+// journal stays, so that the next placement on it or the next start puts it
+// back first); empty when every place is as it was.
+bool PlaceStagedFiles(const QList<StagedPlacement>& lstFiles, QString* pstrFailed = nullptr,
+                      QString* pstrNotPutBack = nullptr);
+
+// A placement's journal read back at a start: finished (its order file was
+// put in place) or undone. *pstrWhat: the placement's last place.
+StepRecovery::Outcome RecoverPlacement(const QList<QStringList>& lstLines, QString* pstrWhat, QString* pstrWhy);
 
 // Where an earlier file of a place waits while the placement runs.
 QString SetAsidePathOf(const QString& strPlace);

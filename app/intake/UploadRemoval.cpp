@@ -1,12 +1,15 @@
 #include "UploadRemoval.h"
 
+#include "KioskOrder.h"
 #include "KioskPaths.h"
+#include "ProfileSnapshot.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 
+#include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -103,7 +106,31 @@ std::shared_ptr<const UploadRemovalHook>& Hook()
     return hook;
 }
 
+// Puts a file set aside back under its name unless a newer file took the
+// name (the one set aside equals its copy then, and goes); false when it
+// could not be put back otherwise (it stays where it is).
+bool PutBackNoReplace(const QString& strFrom, const QString& strTo)
+{
+    if (RenameNoReplace(strFrom, strTo))
+        return true;
+    if (errno == EEXIST) {
+        QFile::remove(strFrom);
+        return true;
+    }
+    return false;
+}
+
 } // namespace
+
+QString RemovalAsidePathOf(const QString& strUploadXml, const QString& strUploadFolder)
+{
+    const QString strFolder = QDir::cleanPath(strUploadFolder);
+    const QString strParent = strFolder.isEmpty() ? QFileInfo(QFileInfo(strUploadXml).path()).path()
+                                                  : QFileInfo(strFolder).path();
+    const QString strBaseName =
+        strFolder.isEmpty() ? QFileInfo(strUploadXml).completeBaseName() : QFileInfo(strFolder).fileName();
+    return strParent + QStringLiteral("/.") + strBaseName + QStringLiteral(".tessel-removing");
+}
 
 void SetUploadRemovalHook(UploadRemovalHook hook)
 {
@@ -124,6 +151,7 @@ void UploadRemovalStepReached(UploadRemovalStep step, const QString& strWhat)
 
 QByteArray UploadState(const QString& strUploadXml, const QString& strUploadFolder)
 {
+    UploadRemovalStepReached(UploadRemovalStep::Stating, strUploadXml.isEmpty() ? strUploadFolder : strUploadXml);
     return LookAt(strUploadXml, strUploadFolder).Text();
 }
 
@@ -148,37 +176,58 @@ UploadRemoval RemoveUploadAsCompared(const QString& strUploadXml, const QString&
     // folder (one file system: each step is a rename), each file checked to
     // be the one compared.
     const QString strFolder = QDir::cleanPath(strUploadFolder);
-    const QString strParent = strFolder.isEmpty() ? QFileInfo(QFileInfo(strUploadXml).path()).path()
-                                                  : QFileInfo(strFolder).path();
-    const QString strBaseName =
-        strFolder.isEmpty() ? QFileInfo(strUploadXml).completeBaseName() : QFileInfo(strFolder).fileName();
-    const QString strAside = strParent + QStringLiteral("/.") + strBaseName + QStringLiteral(".tessel-removing");
+    const QString strAside = RemovalAsidePathOf(strUploadXml, strUploadFolder);
     const QString strAsideFiles = strAside + QStringLiteral("/files");
     const QString strAsideXml = strAside + QStringLiteral("/order.xml");
-    // What a crash left of an earlier removal (files its copy held) goes.
+    // What a crash left of an earlier removal (files its copy held) goes:
+    // the start put back or finished every removal with a journal.
+    if (!FinishPendingStepsOn(strAside))
+        return stays(UploadRemoval::Changed,
+                     QStringLiteral("an earlier removal left files in %1 that could not be put back").arg(strAside));
     if (QFileInfo::exists(strAside))
         QDir(strAside).removeRecursively();
     if (!QDir().mkpath(strAsideFiles))
         return stays(UploadRemoval::Changed, QStringLiteral("%1 cannot be made").arg(strAside));
+    StepJournal journal;
+    if (!journal.Begin(QString::fromLatin1(kUploadRemovalJournal),
+                       {{QStringLiteral("xml"), look.xml.bThere ? strUploadXml : QString()},
+                        {QStringLiteral("folder"), look.folder.bThere ? strFolder : QString()},
+                        {QStringLiteral("aside"), strAside}})) {
+        QDir(strAside).removeRecursively();
+        return stays(UploadRemoval::Changed, QStringLiteral("the removal's journal cannot be written"));
+    }
 
     QStringList lstAside;   // names set aside, in order
     bool bFolderGone = false;
     bool bXmlAside = false;
     // Puts back what went aside: the data folder's files (a newer file of a
     // name keeps its place), then the order file, so that the order file
-    // is seen again after its files.
+    // is seen again after its files. A file that cannot be put back for
+    // another reason stays aside, told, and the journal stays for the next
+    // removal of the upload and the next start.
     auto putBack = [&](const QString& strWhy) {
-        if (bFolderGone)
-            QDir().mkdir(strFolder);
+        // Marked first: a removal cut short while it is put back is undone
+        // at the next start, whatever was set aside.
+        QFile(strAside + QStringLiteral("/undo")).open(QIODevice::WriteOnly);
+        QStringList lstNotBack;
+        if (bFolderGone && !QDir().mkdir(strFolder) && !QFileInfo(strFolder).isDir())
+            lstNotBack << QStringLiteral("the data folder %1 could not be made again").arg(strFolder);
         for (const QString& strName : qAsConst(lstAside)) {
             const QString strFrom = strAsideFiles + QLatin1Char('/') + strName;
-            if (!RenameNoReplace(strFrom, strFolder + QLatin1Char('/') + strName))
-                QFile::remove(strFrom);
+            if (!PutBackNoReplace(strFrom, strFolder + QLatin1Char('/') + strName))
+                lstNotBack << strName;
         }
-        if (bXmlAside && !RenameNoReplace(strAsideXml, strUploadXml))
-            QFile::remove(strAsideXml);
-        QDir(strAside).removeRecursively();
-        return stays(UploadRemoval::Changed, strWhy);
+        if (bXmlAside && !PutBackNoReplace(strAsideXml, strUploadXml))
+            lstNotBack << QFileInfo(strUploadXml).fileName();
+        if (lstNotBack.isEmpty()) {
+            QDir(strAside).removeRecursively();
+            journal.End();
+            return stays(UploadRemoval::Changed, strWhy);
+        }
+        KeepStepJournalPending(journal.Path());
+        return stays(UploadRemoval::Changed,
+                     strWhy + QStringLiteral("; %1 could not be put back and waits in %2")
+                                  .arg(lstNotBack.join(QStringLiteral(", ")), strAside));
     };
 
     QStringList lstSubFolders;
@@ -198,6 +247,7 @@ UploadRemoval RemoveUploadAsCompared(const QString& strUploadXml, const QString&
     if (look.folder.bThere) {
         if (::rmdir(QFile::encodeName(strFolder).constData()) == 0) {
             bFolderGone = true;
+            UploadRemovalStepReached(UploadRemovalStep::SetAside, strFolder);
         } else {
             // Only the sub-folders that were there keep the data folder.
             const QStringList lstLeft =
@@ -216,7 +266,84 @@ UploadRemoval RemoveUploadAsCompared(const QString& strUploadXml, const QString&
             return putBack(QStringLiteral("its order file changed while the upload was removed"));
     }
     QDir(strAside).removeRecursively();
+    journal.End();
     return UploadRemoval::Removed;
+}
+
+StepRecovery::Outcome RecoverUploadRemoval(const QList<QStringList>& lstLines, QString* pstrWhat, QString* pstrWhy)
+{
+    QString strXml, strFolder, strAside;
+    for (const QStringList& lstLine : lstLines) {
+        if (lstLine.size() != 2) {
+            *pstrWhy = QStringLiteral("its journal is not an upload removal's");
+            return StepRecovery::Refused;
+        }
+        if (lstLine.at(0) == QLatin1String("xml"))
+            strXml = lstLine.at(1);
+        else if (lstLine.at(0) == QLatin1String("folder"))
+            strFolder = lstLine.at(1);
+        else if (lstLine.at(0) == QLatin1String("aside"))
+            strAside = lstLine.at(1);
+    }
+    if (strAside.isEmpty() || (strXml.isEmpty() && strFolder.isEmpty()) ||
+        !QFileInfo(strAside).fileName().endsWith(QStringLiteral(".tessel-removing"))) {
+        *pstrWhy = QStringLiteral("its journal is not an upload removal's");
+        return StepRecovery::Refused;
+    }
+    *pstrWhat = strFolder.isEmpty() ? strXml : strFolder;
+    const QString strAsideFiles = strAside + QStringLiteral("/files");
+    const QString strAsideXml = strAside + QStringLiteral("/order.xml");
+    // The order file went last: once it is aside the upload was taken whole,
+    // unless the removal was being put back.
+    const bool bUndo = QFileInfo::exists(strAside + QStringLiteral("/undo"));
+    const bool bWhole =
+        !bUndo && (strXml.isEmpty() ? !QFileInfo::exists(strFolder) : QFileInfo::exists(strAsideXml));
+    if (bWhole) {
+        QDir(strAside).removeRecursively();
+        return StepRecovery::Finished;
+    }
+    if (!QFileInfo::exists(strAside))
+        return StepRecovery::Undone; // nothing was set aside
+    QStringList lstNotBack;
+    const QStringList lstNames =
+        QDir(strAsideFiles).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    if (!strFolder.isEmpty() && !lstNames.isEmpty() && !QFileInfo(strFolder).isDir() && !QDir().mkdir(strFolder))
+        lstNotBack << strFolder;
+    for (const QString& strName : lstNames)
+        if (!PutBackNoReplace(strAsideFiles + QLatin1Char('/') + strName, strFolder + QLatin1Char('/') + strName))
+            lstNotBack << strName;
+    if (!strXml.isEmpty() && QFileInfo::exists(strAsideXml) && !PutBackNoReplace(strAsideXml, strXml))
+        lstNotBack << QFileInfo(strXml).fileName();
+    if (!lstNotBack.isEmpty()) {
+        *pstrWhy = QStringLiteral("%1 could not be put back from %2").arg(lstNotBack.join(QStringLiteral(", ")), strAside);
+        return StepRecovery::Left;
+    }
+    QDir(strAside).removeRecursively();
+    return StepRecovery::Undone;
+}
+
+QList<OtherUploadState> OtherUploadsAsTakenIn(const QString& strCopyXml, const QString& strIncomingFolder)
+{
+    QList<OtherUploadState> lst;
+    if (strIncomingFolder.isEmpty())
+        return lst;
+    const ProfileSnapshot copy(strCopyXml);
+    for (const QString& strEntry : copy.Read(QStringLiteral("MinilabKiosk"), QString::fromLatin1(kOtherUploadsKey))
+                                       .split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        const QString strName = strEntry.left(strEntry.lastIndexOf(QLatin1Char(':')));
+        if (!IsPlainPathComponent(strName))
+            continue;
+        const QString strPath = strIncomingFolder + QStringLiteral("/xml/") + strName;
+        // Its state before its bytes are read: a rewrite after the read
+        // changes the state, and the removal keeps the file then.
+        const QByteArray state = UploadState(strPath, QString());
+        QFile file(strPath);
+        if (!QFileInfo(strPath).isFile() || !file.open(QIODevice::ReadOnly) || file.size() > (qint64(64) << 20))
+            continue;
+        if (CopyTookInUpload(copy, strName, file.readAll()))
+            lst.append({strPath, state});
+    }
+    return lst;
 }
 
 } // namespace tessel::intake

@@ -19,8 +19,16 @@
 // meanwhile, puts everything set aside back (a newer file of a name keeps
 // its place) and the upload stays. What was set aside is deleted only once
 // all of it was.
+//
+// The removal's journal (StepJournal) is written before its first rename: a
+// station stopped between two renames finishes the removal at its next start
+// when the order file was set aside (the last rename), else puts every file
+// back in the upload.
+
+#include "StepJournal.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -43,12 +51,31 @@ enum class UploadRemoval {
 UploadRemoval RemoveUploadAsCompared(const QString& strUploadXml, const QString& strUploadFolder,
                                      const QByteArray& stateCompared, QString* pstrWhy = nullptr);
 
+// Where the removal of an upload sets its files aside.
+QString RemovalAsidePathOf(const QString& strUploadXml, const QString& strUploadFolder);
+
+// A removal's journal read back at a start: finished (its order file was set
+// aside) or undone (its files put back). *pstrWhat: its data folder.
+StepRecovery::Outcome RecoverUploadRemoval(const QList<QStringList>& lstLines, QString* pstrWhat, QString* pstrWhy);
+
+// The other order files in the incoming folder that a copy took in as its
+// order (its "OtherUploads"), each still as it was taken in, with its state
+// (UploadState) taken before its bytes were compared: the removal removes
+// each only in that state.
+struct OtherUploadState
+{
+    QString strXml;
+    QByteArray state;
+};
+QList<OtherUploadState> OtherUploadsAsTakenIn(const QString& strCopyXml, const QString& strIncomingFolder);
+
 // The points of a load's removal of an upload: its upload compared with its
 // copy (in the load's worker), the removal about to look at it again (after
-// the works were made and the copies' locks let go), one file set aside.
-// A test hook is called there (strWhat: the data folder, or the file set
-// aside), in the thread that runs that step.
-enum class UploadRemovalStep { Compared, Removing, SetAside };
+// the works were made and the copies' locks let go), one file set aside (or
+// the data folder gone), an upload's state about to be taken. A test hook is
+// called there (strWhat: the data folder, the file set aside, or the order
+// file or folder whose state is taken), in the thread that runs that step.
+enum class UploadRemovalStep { Compared, Removing, SetAside, Stating };
 using UploadRemovalHook = std::function<void(UploadRemovalStep step, const QString& strWhat)>;
 void SetUploadRemovalHook(UploadRemovalHook hook);
 void UploadRemovalStepReached(UploadRemovalStep step, const QString& strWhat);

@@ -9,6 +9,7 @@
 #include "MemoryPolicy.h"
 #include "RecordDatabase.h"
 #include "SpecialFolders.h"
+#include "StepJournal.h"
 #include "StationStart.h"
 #include "TesselPlaces.h"
 
@@ -177,6 +178,11 @@ C837MiniLab::C837MiniLab(int iRunMode, int iRunNumber, const QString& strRunText
         if (it->iSlotIndex >= 0 && it->iSlotIndex < MINILAB_PRINTER_SLOTS)
             StartPrinterSlot(it->iSlotIndex, it.key());
     }
+    // What a stop left half-done of a step that renames several files (a
+    // re-send put in place, a loaded upload taken away, a backup replaced) is
+    // finished or undone before the intake's threads look at the folders.
+    tessel::intake::FinishInterruptedStationSteps(
+        m_strDataFolder, {m_setting.m_strIncomeImgFolder, m_setting.m_strPrintJobTempFolder, strProcess});
     // 28, 29: the incoming-folder monitor (started) and the copy thread.
     StartIntakeThreads();
     // 30
