@@ -17,6 +17,7 @@
 #include "KvJpegRead.h"
 #include "KvPictureBudget.h"
 #include "KvPictureWhole.h"
+#include "PhonePhotos.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,39 +35,15 @@
 namespace {
 
 // A progressive JPEG of w x h, photo-like rows, with the first component's
-// sampling (2: 4:2:0 colour, 1: 4:4:4), written row by row.
+// sampling (2: 4:2:0 colour, 1: 4:4:4): the test photos' encoder.
 bool WriteProgressive(const QString& strPath, int w, int h, int iSampling)
 {
-    FILE* f = std::fopen(QFile::encodeName(strPath).constData(), "wb");
-    if (!f)
-        return false;
-    jpeg_compress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_compress(&info);
-    jpeg_stdio_dest(&info, f);
-    info.image_width = JDIMENSION(w);
-    info.image_height = JDIMENSION(h);
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 85, TRUE);
-    info.comp_info[0].h_samp_factor = iSampling;
-    info.comp_info[0].v_samp_factor = iSampling;
-    jpeg_simple_progression(&info);
-    jpeg_start_compress(&info, TRUE);
-    std::vector<JSAMPLE> row(size_t(w) * 3);
-    while (info.next_scanline < info.image_height) {
-        const int y = int(info.next_scanline);
-        for (int x = 0; x < w; ++x)
-            for (int c = 0; c < 3; ++c)
-                row[size_t(x) * 3 + size_t(c)] = JSAMPLE((x * 255 / w + y * (c + 1) * 97 / h + ((x ^ y) & 15) * 3) & 0xff);
-        JSAMPROW p = row.data();
-        jpeg_write_scanlines(&info, &p, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    return std::fclose(f) == 0;
+    phonephotos::JpegKind kind;
+    kind.boProgressive = true;
+    kind.iQuality = 85;
+    kind.iLumaH = kind.iLumaV = iSampling;
+    QFile file(strPath);
+    return file.open(QIODevice::WriteOnly) && file.write(phonephotos::EncodePhotoJpeg(w, h, kind)) > 0;
 }
 
 double ResidentMB(const char* pszKey)
