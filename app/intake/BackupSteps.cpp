@@ -119,19 +119,12 @@ bool RemoveBackupWhole(const QString& strFolder, const QString& strXml, const st
 
 StepRecovery::Outcome RecoverBackupRemoval(const QList<QStringList>& lstLines, QString* pstrWhat, QString* pstrWhy)
 {
-    QString strFolder, strXml, strAside;
-    for (const QStringList& lstLine : lstLines) {
-        if (lstLine.size() != 2) {
-            *pstrWhy = QStringLiteral("its journal is not a backup removal's");
-            return StepRecovery::Refused;
-        }
-        if (lstLine.at(0) == QLatin1String("folder"))
-            strFolder = lstLine.at(1);
-        else if (lstLine.at(0) == QLatin1String("xml"))
-            strXml = lstLine.at(1);
-        else if (lstLine.at(0) == QLatin1String("aside"))
-            strAside = lstLine.at(1);
+    StepJournalPlaces places;
+    if (!ReadStepJournalPlaces(lstLines, &places)) {
+        *pstrWhy = QStringLiteral("its journal is not a backup removal's");
+        return StepRecovery::Refused;
     }
+    const QString strXml = places.strXml, strFolder = places.strFolder, strAside = places.strAside;
     if (strAside.isEmpty() || (strFolder.isEmpty() && strXml.isEmpty()) ||
         (!strFolder.isEmpty() && BackupAsidePathOf(strFolder) != strAside)) {
         *pstrWhy = QStringLiteral("its journal is not a backup removal's");

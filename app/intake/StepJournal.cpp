@@ -330,4 +330,19 @@ bool FinishPendingStepsOn(const QString& strPath)
     return bAllDone;
 }
 
+bool ReadStepJournalPlaces(const QList<QStringList>& lstLines, StepJournalPlaces* pPlaces)
+{
+    for (const QStringList& lstLine : lstLines) {
+        if (lstLine.size() != 2)
+            return false;
+        if (lstLine.at(0) == QLatin1String("xml"))
+            pPlaces->strXml = lstLine.at(1);
+        else if (lstLine.at(0) == QLatin1String("folder"))
+            pPlaces->strFolder = lstLine.at(1);
+        else if (lstLine.at(0) == QLatin1String("aside"))
+            pPlaces->strAside = lstLine.at(1);
+    }
+    return true;
+}
+
 } // namespace tessel::intake

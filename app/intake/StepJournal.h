@@ -64,6 +64,18 @@ struct StepJournalEntry
 // (and listed in *plstUnreadable).
 QList<StepJournalEntry> ReadStepJournals(const QString& strFolder, QStringList* plstUnreadable = nullptr);
 
+// The named fields of a journal whose every line is a name and a value
+// (xml, folder, aside: the order file, its data folder and where the step
+// sets them aside): false when a line is of another form. Names not given
+// are left empty.
+struct StepJournalPlaces
+{
+    QString strXml;
+    QString strFolder;
+    QString strAside;
+};
+bool ReadStepJournalPlaces(const QList<QStringList>& lstLines, StepJournalPlaces* pPlaces);
+
 // What a start did with a journal it found: the step named, finished
 // (forward) or undone, or left (it could not be done; the journal stays).
 struct StepRecovery

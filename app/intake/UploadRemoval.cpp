@@ -272,19 +272,12 @@ UploadRemoval RemoveUploadAsCompared(const QString& strUploadXml, const QString&
 
 StepRecovery::Outcome RecoverUploadRemoval(const QList<QStringList>& lstLines, QString* pstrWhat, QString* pstrWhy)
 {
-    QString strXml, strFolder, strAside;
-    for (const QStringList& lstLine : lstLines) {
-        if (lstLine.size() != 2) {
-            *pstrWhy = QStringLiteral("its journal is not an upload removal's");
-            return StepRecovery::Refused;
-        }
-        if (lstLine.at(0) == QLatin1String("xml"))
-            strXml = lstLine.at(1);
-        else if (lstLine.at(0) == QLatin1String("folder"))
-            strFolder = lstLine.at(1);
-        else if (lstLine.at(0) == QLatin1String("aside"))
-            strAside = lstLine.at(1);
+    StepJournalPlaces places;
+    if (!ReadStepJournalPlaces(lstLines, &places)) {
+        *pstrWhy = QStringLiteral("its journal is not an upload removal's");
+        return StepRecovery::Refused;
     }
+    const QString strXml = places.strXml, strFolder = places.strFolder, strAside = places.strAside;
     if (strAside.isEmpty() || (strXml.isEmpty() && strFolder.isEmpty()) ||
         !QFileInfo(strAside).fileName().endsWith(QStringLiteral(".tessel-removing"))) {
         *pstrWhy = QStringLiteral("its journal is not an upload removal's");
