@@ -144,6 +144,11 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
             slot.boUnitPending = false;
             slot.boReadyForUnit = true;
             slot.iDoneCount = iDoneBefore;
+            // The slot's last page is its current job's: the page an earlier
+            // job left there belongs to a job the main window may have
+            // deleted since, and a job that makes no page (its pictures all
+            // skipped) ends without one.
+            slot.iLastPageIndex = -1;
         }
         {
             QWriteLocker current(&slot.currentJobLock);
@@ -304,6 +309,10 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
                     m += PicturePrints(pWork, k, iSizeSlot) ? 1 : 0;
             slot.iIndexPageCount = (m + 27) / 28;
             slot.iIndexPage = 0;
+        }
+        {
+            QWriteLocker progress(&slot.progressLock);
+            pJob->iIndexSheets = bIndexPrint ? slot.iIndexPageCount : 0;
         }
         slot.boPageAcked = false;
         cursor.iPrinterIndex = iPrinterIndex;

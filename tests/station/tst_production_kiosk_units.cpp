@@ -306,7 +306,7 @@ void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped()
         if (boWhileRead && strRead == strPicture)
             QFile::resize(strPicture, bytes.size() * iKeepPercent / 100);
     });
-    const QString strNote = QString("%1 4x6: %2 cannot be read, 1 prints skipped").arg(kOrderSN, strPicture);
+    const QString strNote = QString("%1 4x6: %2 cannot be read, 1 print skipped").arg(kOrderSN, strPicture);
     const QString strSql = QString("SELECT Note FROM System_Diagnosis_Table WHERE SystemCodeId = %1").arg(kSystemCodePrintsSkipped);
     const int iNamed = int(QueryRows(m_pStation->RecordDb(), strSql).count(strNote));
     SlotUnit unit;
