@@ -558,7 +558,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         if (c.iTwoUpCounter % 2 == 0) {
             prop.shOrientation = 1;
             prop.dwPaperType = 15;
-        } else if (c.iTwoUpCounter != pJob->iPrintCount) {
+        } else if (c.iTwoUpCounter != TwoUpPrintsToMake(slot, pJob)) {
             if (bPhotoDone) {
                 nextImage();
                 c.iCopiesPlaced = 0;

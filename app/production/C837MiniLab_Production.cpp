@@ -388,7 +388,8 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
                         const int iMissing = pJob->iCount - doneCount();
                         if (iMissing > 0) {
                             CountSkippedPrints(slot, pJob, iMissing,
-                                               NotMadeLine(QString(), SizeClassName(iSizeSlot), iMissing));
+                                               NotMadeLine(QString(), SizeClassName(iSizeSlot), iMissing), -1,
+                                               true);
                             InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
                                                   QStringLiteral("%1 %2: %3 of %4")
                                                       .arg(pJob->strOrderSN, SizeClassName(iSizeSlot))

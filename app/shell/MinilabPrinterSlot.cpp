@@ -132,20 +132,41 @@ void CountPrinterAttempt(MINILAB_PRINTER_SLOT& slot, bool bUnitDone)
     }
 }
 
-void CountSkippedPrints(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, int iPrints, const QString& strWhat,
-                        int iItem)
+namespace {
+// The sheets a two-up job still makes once iNotMade of its prints are not.
+int TwoUpSheetsLeft(const MINILAB_JOB_INFO* pJob, int iNotMade)
 {
-    const double dPrice = iPrints > 0 ? PricePerPrint(pJob, iItem) * iPrints : 0.0;
+    const int iLeft = std::max(0, pJob->iPrintCount - iNotMade);
+    return (iLeft + 1) / 2;
+}
+} // namespace
+
+void CountSkippedPrints(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, int iPrints, const QString& strWhat,
+                        int iItem, bool bSheets)
+{
+    const double dPrice = iPrints > 0 && !bSheets ? PricePerPrint(pJob, iItem) * iPrints : 0.0;
+    int iCounted = iPrints;
     {
         QWriteLocker progress(&slot.progressLock);
-        pJob->iPrinted += iPrints;
+        // A two-up job counts sheets: prints not made take away the sheets
+        // they no longer fill (the others pair up among themselves), not a
+        // sheet each.
+        if (!bSheets && pJob->iPrintsPerSheet == 2 && pJob->iPrintCount > 0)
+            iCounted = TwoUpSheetsLeft(pJob, pJob->iNotMade) - TwoUpSheetsLeft(pJob, pJob->iNotMade + iPrints);
+        pJob->iPrinted += iCounted;
         pJob->iNotMade += iPrints;
         pJob->dNotMadePrice += dPrice;
         if (!strWhat.isEmpty())
             pJob->lstNotMade << strWhat;
     }
     QWriteLocker state(&slot.stateLock);
-    slot.iDoneCount += iPrints;
+    slot.iDoneCount += iCounted;
+}
+
+int TwoUpPrintsToMake(MINILAB_PRINTER_SLOT& slot, const MINILAB_JOB_INFO* pJob)
+{
+    QReadLocker progress(&slot.progressLock);
+    return std::max(0, pJob->iPrintCount - pJob->iNotMade);
 }
 
 double PricePerPrint(const MINILAB_JOB_INFO* pJob, int iItem)

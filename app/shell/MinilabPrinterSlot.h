@@ -183,8 +183,14 @@ void CountPrinterAttempt(MINILAB_PRINTER_SLOT& slot, bool bUnitDone);
 // operator is told when the job ends (progressLock). iItem is the work's
 // picture whose prints they are (-1: not known); what the order was priced
 // for them is added to the job's not-made price (progressLock).
+// In a two-up job (two prints to a sheet) iPrints are prints, and what is
+// counted done is the sheets they no longer fill; bSheets: iPrints are
+// sheets already (what a job's count still lacks when its photos ran out).
 void CountSkippedPrints(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, int iPrints,
-                        const QString& strWhat = QString(), int iItem = -1);
+                        const QString& strWhat = QString(), int iItem = -1, bool bSheets = false);
+// The prints a two-up job pairs onto its sheets: its prints less those not
+// made (progressLock); its last sheet goes with one print when they are odd.
+int TwoUpPrintsToMake(MINILAB_PRINTER_SLOT& slot, const MINILAB_JOB_INFO* pJob);
 // What the order's price holds for one print of the job's picture iItem: a
 // kiosk order's section of the picture (the price paid at the kiosk for its
 // quantity), else the job's own price for its quantity; the unit price where

@@ -100,24 +100,32 @@ void RoadJobEndsTest::kioskPictureGoneBeforeSend_data()
     QTest::addColumn<QString>("gone");
     QTest::addColumn<QString>("printers");
     QTest::addColumn<int>("width"); // the pictures' width (two thirds of it high)
+    QTest::addColumn<bool>("twoUp"); // 4x6 prints two to a sheet
     const QString one = "SN-1:4x6,5x7";
     const QString two = "SN-1:4x6,5x7|SN-2:4x6,5x7";
     const QString split = "SN-1:4x6|SN-2:5x7";
-    QTest::newRow("15 pictures, the fifth gone") << Cycle(15) << QList<int>{} << "a5" << one << 300;
-    QTest::newRow("15 large pictures, the fifth gone") << Cycle(15) << QList<int>{} << "a5" << one << 5000;
-    QTest::newRow("15 pictures, the first gone") << Cycle(15) << QList<int>{} << "a1" << one << 300;
-    QTest::newRow("15 pictures, the last gone") << Cycle(15) << QList<int>{} << "a15" << one << 300;
-    QTest::newRow("15 pictures, the fifth gone, two printers") << Cycle(15) << QList<int>{} << "a5" << two << 300;
-    QTest::newRow("15 pictures, the last gone, two printers") << Cycle(15) << QList<int>{} << "a15" << two << 300;
+    QTest::newRow("15 pictures, the fifth gone") << Cycle(15) << QList<int>{} << "a5" << one << 300 << false;
+    QTest::newRow("15 large pictures, the fifth gone") << Cycle(15) << QList<int>{} << "a5" << one << 5000 << false;
+    QTest::newRow("15 pictures, the first gone") << Cycle(15) << QList<int>{} << "a1" << one << 300 << false;
+    QTest::newRow("15 pictures, the last gone") << Cycle(15) << QList<int>{} << "a15" << one << 300 << false;
+    QTest::newRow("15 pictures, the fifth gone, two printers") << Cycle(15) << QList<int>{} << "a5" << two << 300 << false;
+    QTest::newRow("15 pictures, the last gone, two printers") << Cycle(15) << QList<int>{} << "a15" << two << 300 << false;
     // Two sizes on one printer: the skipped picture first, in the middle and
     // last of its size, and alone in its size (a job that makes no page).
-    QTest::newRow("two sizes, first of 5x7 gone") << QList<int>{1, 2, 3} << QList<int>{2, 1} << "b1" << one << 300;
-    QTest::newRow("two sizes, middle of 4x6 gone") << QList<int>{1, 3, 2} << QList<int>{2, 1} << "a2" << one << 300;
-    QTest::newRow("two sizes, last of 5x7 gone") << QList<int>{1, 2, 3} << QList<int>{2, 1} << "b2" << one << 300;
-    QTest::newRow("two sizes, alone in 5x7") << QList<int>{1, 2} << QList<int>{3} << "b1" << one << 300;
-    QTest::newRow("two sizes, alone in 4x6") << QList<int>{2} << QList<int>{1, 3} << "a1" << one << 300;
-    QTest::newRow("two sizes, alone in 5x7, two printers") << QList<int>{1, 2} << QList<int>{3} << "b1" << two << 300;
-    QTest::newRow("two sizes, alone in 5x7, a printer each") << QList<int>{1, 2} << QList<int>{3} << "b1" << split << 300;
+    QTest::newRow("two sizes, first of 5x7 gone") << QList<int>{1, 2, 3} << QList<int>{2, 1} << "b1" << one << 300 << false;
+    QTest::newRow("two sizes, middle of 4x6 gone") << QList<int>{1, 3, 2} << QList<int>{2, 1} << "a2" << one << 300 << false;
+    QTest::newRow("two sizes, last of 5x7 gone") << QList<int>{1, 2, 3} << QList<int>{2, 1} << "b2" << one << 300 << false;
+    QTest::newRow("two sizes, alone in 5x7") << QList<int>{1, 2} << QList<int>{3} << "b1" << one << 300 << false;
+    QTest::newRow("two sizes, alone in 4x6") << QList<int>{2} << QList<int>{1, 3} << "a1" << one << 300 << false;
+    QTest::newRow("two sizes, alone in 5x7, two printers") << QList<int>{1, 2} << QList<int>{3} << "b1" << two << 300 << false;
+    QTest::newRow("two sizes, alone in 5x7, a printer each") << QList<int>{1, 2} << QList<int>{3} << "b1" << split << 300 << false;
+    // Two 4x6 prints to a sheet, as a 4x6 order on a printer with 6x8 paper
+    // is loaded: the job counts sheets.
+    QTest::newRow("two-up, the fifth gone (3 prints)") << Cycle(15) << QList<int>{} << "a5" << one << 300 << true;
+    QTest::newRow("two-up, a 2-copy picture gone") << Cycle(15) << QList<int>{} << "a14" << one << 300 << true;
+    QTest::newRow("two-up, the first gone (1 print)") << Cycle(15) << QList<int>{} << "a1" << one << 300 << true;
+    QTest::newRow("two-up, the last gone, odd rest") << QList<int>{1, 2, 1, 1} << QList<int>{} << "a4" << one << 300
+                                                     << true;
 }
 
 // A kiosk order of one or two sizes whose picture is deleted from the
@@ -129,6 +137,7 @@ void RoadJobEndsTest::kioskPictureGoneBeforeSend()
     QFETCH(QString, gone);
     QFETCH(QString, printers);
     QFETCH(int, width);
+    QFETCH(bool, twoUp);
     QTemporaryDir dir;
     RoadOptions options;
     options.strHome = dir.filePath("home");
@@ -170,13 +179,15 @@ void RoadJobEndsTest::kioskPictureGoneBeforeSend()
         if (!strFolder.endsWith(QLatin1Char('/')))
             strFolder += QLatin1Char('/');
         bDeleted = QFile::remove(strFolder + strGoneName);
+        pWork->boTwoUp = twoUp;
     };
     RoadSummary summary;
     const int iResult = RunRoad(options, &summary);
     QVERIFY2(bDeleted, qPrintable("the copy held no " + strGoneName));
     QVERIFY2(iResult == 0, qPrintable(summary.toJson() + " " + summary.lstMessages.join("; ")));
-    // Every other picture printed, one unit each; nothing was left out.
-    QCOMPARE(summary.iPages, iPictures - 1);
+    // Every other picture printed, one unit each (two prints to a sheet
+    // two-up); nothing was left out.
+    QCOMPARE(summary.iPages, twoUp ? (iTotal - iGoneCopies + 1) / 2 : iPictures - 1);
     const Books books = ReadBooks(summary.strPrintJobFolder);
     QCOMPARE(books.iImageRows, iPictures - 1);
     // The books as they were: the order's quantities (in each job's
