@@ -160,7 +160,7 @@ void RoadJobEndsTest::kioskPictureGoneBeforeSend()
         job.iQuantity = 0;
         for (int n = 1; n <= copies.size(); ++n) {
             const QString strName = QStringLiteral("%1_IMG_%2.jpg").arg(strPrefix).arg(n, 4, 10, QLatin1Char('0'));
-            job.pictures << KioskPicture{strName, copies.at(n - 1)};
+            job.pictures << KioskPicture{strName, copies.at(n - 1), QString(), true};
             iTotal += copies.at(n - 1);
             job.iQuantity += copies.at(n - 1);
             ++iPictures;
@@ -298,7 +298,7 @@ void RoadJobEndsTest::indexSheetsBeforeTheMarker()
         options.bKiosk = true;
         KioskJob job;
         for (int n = 1; n <= pictures; ++n)
-            job.pictures << KioskPicture{QStringLiteral("k%1.jpg").arg(n), 1};
+            job.pictures << KioskPicture{QStringLiteral("k%1.jpg").arg(n), 1, QString(), true};
         MakeKioskUpload(options.strIncoming, "orderI", {job}, {}, 300);
         if (gone >= 0)
             options.workLoaded = [&](C837MiniLab&, MINILAB_WORK_INFO* pWork) {
