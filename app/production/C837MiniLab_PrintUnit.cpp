@@ -391,12 +391,9 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         // job can end; the records say that they were not made, and the
         // operator is told when the job ends.
         auto skipUnreadable = [&] {
-            CountSkippedPrints(slot, pJob, iCopies, NotMadeLine(strPath, SizeClassName(k), iCopies));
+            CountSkippedPrints(slot, pJob, iCopies, NotMadeLine(strPath, SizeClassName(k), iCopies, strNotRead), iIndex);
             InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
-                                  QStringLiteral("%1 %2: %3 %4, %5 prints skipped")
-                                      .arg(pJob->strOrderSN, SizeClassName(k), strPath,
-                                           strNotRead.isEmpty() ? QStringLiteral("cannot be read") : strNotRead)
-                                      .arg(iCopies));
+                                  NotMadeNote(pJob->strOrderSN, SizeClassName(k), strPath, iCopies, strNotRead));
             nextImage();
         };
         auto orientByImage = [&](const QImage& img) { prop.shOrientation = img.width() > img.height() ? 2 : 1; };
@@ -568,7 +565,7 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         if (c.iTwoUpCounter % 2 == 0) {
             prop.shOrientation = 1;
             prop.dwPaperType = 15;
-        } else if (c.iTwoUpCounter != pJob->iPrintCount) {
+        } else if (c.iTwoUpCounter != TwoUpPrintsToMake(slot, pJob)) {
             if (bPhotoDone) {
                 nextImage();
                 c.iCopiesPlaced = 0;

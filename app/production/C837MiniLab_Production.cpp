@@ -144,6 +144,11 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
             slot.boUnitPending = false;
             slot.boReadyForUnit = true;
             slot.iDoneCount = iDoneBefore;
+            // The slot's last page is its current job's: the page an earlier
+            // job left there belongs to a job the main window may have
+            // deleted since, and a job that makes no page (its pictures all
+            // skipped) ends without one.
+            slot.iLastPageIndex = -1;
         }
         {
             QWriteLocker current(&slot.currentJobLock);
@@ -305,6 +310,10 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
             slot.iIndexPageCount = (m + 27) / 28;
             slot.iIndexPage = 0;
         }
+        {
+            QWriteLocker progress(&slot.progressLock);
+            pJob->iIndexSheets = bIndexPrint ? slot.iIndexPageCount : 0;
+        }
         slot.boPageAcked = false;
         cursor.iPrinterIndex = iPrinterIndex;
         cursor.pJob = pJob;
@@ -379,7 +388,8 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
                         const int iMissing = pJob->iCount - doneCount();
                         if (iMissing > 0) {
                             CountSkippedPrints(slot, pJob, iMissing,
-                                               NotMadeLine(QString(), SizeClassName(iSizeSlot), iMissing));
+                                               NotMadeLine(QString(), SizeClassName(iSizeSlot), iMissing), -1,
+                                               true);
                             InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
                                                   QStringLiteral("%1 %2: %3 of %4")
                                                       .arg(pJob->strOrderSN, SizeClassName(iSizeSlot))

@@ -117,6 +117,14 @@ void C837MiniLab::ticketStatusChanged(uint ticketID, uint status, uint info)
                 bValid = true;
             }
         }
+        // Only a page of the slot's current job is looked into: a page
+        // record outlives its job, which the job end deletes.
+        MINILAB_JOB_INFO* pCurrent = nullptr;
+        {
+            QReadLocker locker(&slot.stateLock);
+            pCurrent = slot.pCurrentJob;
+        }
+        bValid = bValid && pCurrent && page.pJob == pCurrent;
         if (bValid && ValidSlot(page.iPrinterIndex) && ValidSlot(m_printerSlot[page.iPrinterIndex].iPrinterIndex) &&
             page.pJob && page.pJob->pWork && page.pJob->boCancelled &&
             m_setting.m_hashPrinters.contains(page.strPrinterSerial) && slot.boPageError) {
@@ -244,17 +252,40 @@ void C837MiniLab::OnPageDone(int iPageIndex)
         if (m_lstPrintWorks.isEmpty())
             ClearPages();
         ++m_iPagesCompleted;
-        if (page.pJob) {
-            // The job's print thread reads its progress under its slot's lock.
-            const int iSlot = page.pJob->pPrinter ? page.pJob->pPrinter->iSlotIndex : -1;
-            if (ValidSlot(iSlot)) {
-                QWriteLocker progress(&m_printerSlot[iSlot].progressLock);
-                ++page.pJob->iPrinted;
-            } else {
-                ++page.pJob->iPrinted;
-            }
-        }
         DeletePageFiles(page);
+        MINILAB_JOB_INFO* pJob = page.pJob;
+        if (!pJob)
+            return;
+        // The job's print thread reads its progress under its slot's lock.
+        const int iSlot = pJob->pPrinter ? pJob->pPrinter->iSlotIndex : -1;
+        int iPrinted = 0;
+        int iSheets = 0;
+        if (ValidSlot(iSlot)) {
+            QWriteLocker progress(&m_printerSlot[iSlot].progressLock);
+            iPrinted = ++pJob->iPrinted;
+            iSheets = pJob->iIndexSheets;
+        } else {
+            iPrinted = ++pJob->iPrinted;
+            iSheets = pJob->iIndexSheets;
+        }
+        // The job's last index sheet: its rows and its page are written, so
+        // the folder is handed over now, its photos' rows counted before.
+        // The order is stamped here too (again, when its last photo page
+        // stamped it): its last photos may have given no page.
+        if (iSheets > 0 && iPrinted >= pJob->iCount + iSheets && !pJob->boCancelled && !pJob->boWriteFailed &&
+            !pJob->strOrderSN.isEmpty() && pJob->pWork) {
+            int iServiceId = pJob->iServiceId;
+            MINILAB_WORK_INFO* pWork = pJob->pWork;
+            if (!pWork->strKioskName.isEmpty() && !pWork->lstOrderPapers.isEmpty() && pWork->lstOrderPapers.first())
+                iServiceId = pWork->lstOrderPapers.first()->iServiceId;
+            if (!m_recordData.WriteRealQuantity_Tessel(OrderDatabasePath(pJob), iServiceId, pJob, 0, true))
+                OrderWriteFailed(pJob, OrderDatabasePath(pJob), QStringLiteral("the order cannot be stamped"));
+            else if (!HandOverOrderFolder(pJob))
+                OrderWriteFailed(pJob,
+                                 JobPrintJobFolder(pJob) + QStringLiteral("/clientdata/order/") + pJob->strOrderSN +
+                                     QStringLiteral(".finish"),
+                                 QStringLiteral("the finish marker cannot be written"));
+        }
         return;
     }
     // 4
@@ -274,8 +305,10 @@ void C837MiniLab::OnPageDone(int iPageIndex)
     // 2.1.1; the print thread counts skipped prints into the job too, under
     // the same lock.
     int iPrinted = 0;
+    int iSheets = 0;
     {
         QWriteLocker locker(&slot.progressLock);
+        iSheets = pJob->iIndexSheets;
         ++slot.iPagesDone;
         if (page.boLastOfUnit) {
             ++slot.iUnitsDone;
@@ -296,6 +329,8 @@ void C837MiniLab::OnPageDone(int iPageIndex)
     }
     DeletePageFiles(page);
     const bool bComplete = pJob->iCount <= iPrinted;
+    // A job with index sheets hands its folder over after its last sheet.
+    const bool bHandOver = bComplete && iSheets == 0;
     // What the page adds to its order's rows: a work made from files counts
     // its job's row in the units the row's quantity has (a two-up sheet is
     // one); a kiosk order counts the prints of each of its papers, so a
@@ -339,7 +374,7 @@ void C837MiniLab::OnPageDone(int iPageIndex)
         }
         // Every page is saved and counted: nothing writes the order's
         // records any more, and the folder is handed over.
-        if (bCounted && bComplete) {
+        if (bCounted && bHandOver) {
             if (!HandOverOrderFolder(pJob))
                 OrderWriteFailed(pJob,
                                  JobPrintJobFolder(pJob) + QStringLiteral("/clientdata/order/") + pJob->strOrderSN +
@@ -406,9 +441,10 @@ bool C837MiniLab::OnJobFinished(uint32_t uiJobId, int iPrinterIndex)
             if (!strData.isEmpty())
                 strOrder += QStringLiteral(" (kiosk order %1)").arg(strData);
         }
-        strNotMade = NotMadeMessage(strOrder, pJob->iNotMade, pJob->lstNotMade);
+        strNotMade = NotMadeMessage(strOrder, pJob->iNotMade, pJob->lstNotMade, pJob->dNotMadePrice);
         pJob->iNotMade = 0;
         pJob->lstNotMade.clear();
+        pJob->dNotMadePrice = 0.0;
     }
     if (!strNotMade.isEmpty())
         TellOperatorLater(strNotMade);

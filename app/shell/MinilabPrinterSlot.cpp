@@ -7,6 +7,7 @@
 #include <QReadLocker>
 #include <QWriteLocker>
 
+#include <algorithm>
 #include <cstring>
 
 MINILAB_PRINTER_SLOT::MINILAB_PRINTER_SLOT()
@@ -131,41 +132,106 @@ void CountPrinterAttempt(MINILAB_PRINTER_SLOT& slot, bool bUnitDone)
     }
 }
 
-void CountSkippedPrints(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, int iPrints, const QString& strWhat)
+namespace {
+// The sheets a two-up job still makes once iNotMade of its prints are not.
+int TwoUpSheetsLeft(const MINILAB_JOB_INFO* pJob, int iNotMade)
 {
+    const int iLeft = std::max(0, pJob->iPrintCount - iNotMade);
+    return (iLeft + 1) / 2;
+}
+} // namespace
+
+void CountSkippedPrints(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, int iPrints, const QString& strWhat,
+                        int iItem, bool bSheets)
+{
+    const double dPrice = iPrints > 0 && !bSheets ? PricePerPrint(pJob, iItem) * iPrints : 0.0;
+    int iCounted = iPrints;
     {
         QWriteLocker progress(&slot.progressLock);
-        pJob->iPrinted += iPrints;
+        // A two-up job counts sheets: prints not made take away the sheets
+        // they no longer fill (the others pair up among themselves), not a
+        // sheet each.
+        if (!bSheets && pJob->iPrintsPerSheet == 2 && pJob->iPrintCount > 0)
+            iCounted = TwoUpSheetsLeft(pJob, pJob->iNotMade) - TwoUpSheetsLeft(pJob, pJob->iNotMade + iPrints);
+        pJob->iPrinted += iCounted;
         pJob->iNotMade += iPrints;
+        pJob->dNotMadePrice += dPrice;
         if (!strWhat.isEmpty())
             pJob->lstNotMade << strWhat;
     }
     QWriteLocker state(&slot.stateLock);
-    slot.iDoneCount += iPrints;
+    slot.iDoneCount += iCounted;
 }
 
-namespace {
+int TwoUpPrintsToMake(MINILAB_PRINTER_SLOT& slot, const MINILAB_JOB_INFO* pJob)
+{
+    QReadLocker progress(&slot.progressLock);
+    return std::max(0, pJob->iPrintCount - pJob->iNotMade);
+}
+
+double PricePerPrint(const MINILAB_JOB_INFO* pJob, int iItem)
+{
+    if (!pJob)
+        return 0.0;
+    auto perPrint = [](double dPrice, int iQuantity, double dUnitPrice) {
+        return iQuantity > 0 ? dPrice / iQuantity : dUnitPrice;
+    };
+    const MINILAB_WORK_INFO* pWork = pJob->pWork;
+    if (pWork && !pWork->strKioskName.isEmpty()) {
+        const MINILAB_ORDER_PAPER_INFO* pPaper = nullptr;
+        if (iItem >= 0)
+            for (const MINILAB_ORDER_PAPER_INFO* p : pWork->lstOrderPapers)
+                if (p && iItem < p->iEndItem) {
+                    pPaper = p;
+                    break;
+                }
+        if (!pPaper)
+            for (const MINILAB_ORDER_PAPER_INFO* p : pWork->lstOrderPapers)
+                if (p && p->iPaperKind >= 1 && p->iPaperKind <= 7 && (1 << (p->iPaperKind - 1)) == pJob->iSizeCode) {
+                    pPaper = p;
+                    break;
+                }
+        if (pPaper)
+            return perPrint(pPaper->fPrice, pPaper->shQuantity, pPaper->fUnitPrice);
+    }
+    return perPrint(pJob->fPrice, pJob->shQuantity, pJob->fUnitPrice);
+}
+
 QString PrintsText(int iPrints)
 {
     return iPrints == 1 ? QStringLiteral("1 print") : QStringLiteral("%1 prints").arg(iPrints);
 }
-} // namespace
 
-QString NotMadeLine(const QString& strPhoto, const char* pszSize, int iPrints)
+QString NotMadeReason(const QString& strPhoto, const QString& strReason)
+{
+    if (!strPhoto.isEmpty() && !QFileInfo::exists(strPhoto))
+        return QStringLiteral("is gone");
+    // A photo emptied since its load (a card pulled out, a file cut to
+    // nothing) is named so: nothing of it is there to read.
+    if (!strPhoto.isEmpty() && QFileInfo(strPhoto).size() == 0)
+        return QStringLiteral("is empty");
+    if (strReason.isEmpty() || strReason == QLatin1String("cannot be read"))
+        return QStringLiteral("cannot be read");
+    return QStringLiteral("is ") + strReason;
+}
+
+QString NotMadeLine(const QString& strPhoto, const char* pszSize, int iPrints, const QString& strReason)
 {
     const QString strSize = QString::fromLatin1(pszSize ? pszSize : "?");
     if (strPhoto.isEmpty())
         return QStringLiteral("%1 of photos that gave no print (%2)").arg(PrintsText(iPrints), strSize);
-    // A photo emptied since its load (a card pulled out, a file cut to nothing)
-    // is named so: nothing of it is there to read.
-    const QFileInfo photo(strPhoto);
-    const QString strWhy = !photo.exists()      ? QStringLiteral("is gone")
-                           : photo.size() == 0 ? QStringLiteral("is empty")
-                                               : QStringLiteral("cannot be read");
-    return QStringLiteral("%1 (%2, %3) %4").arg(strPhoto, strSize, PrintsText(iPrints), strWhy);
+    return QStringLiteral("%1 (%2, %3) %4").arg(strPhoto, strSize, PrintsText(iPrints), NotMadeReason(strPhoto, strReason));
 }
 
-QString NotMadeMessage(const QString& strOrder, int iNotMade, const QStringList& lstLines)
+QString NotMadeNote(const QString& strOrderSN, const char* pszSize, const QString& strPhoto, int iPrints,
+                    const QString& strReason)
+{
+    return QStringLiteral("%1 %2: %3 %4, %5 skipped")
+        .arg(strOrderSN, QString::fromLatin1(pszSize ? pszSize : "?"), strPhoto, NotMadeReason(strPhoto, strReason),
+             PrintsText(iPrints));
+}
+
+QString NotMadeMessage(const QString& strOrder, int iNotMade, const QStringList& lstLines, double dPrice)
 {
     if (iNotMade <= 0)
         return {};
@@ -180,8 +246,16 @@ QString NotMadeMessage(const QString& strOrder, int iNotMade, const QStringList&
     if (lstLines.size() > kNamedLines)
         strText += QStringLiteral("\n... and %1 more photos (the system log names each)")
                        .arg(lstLines.size() - kNamedLines);
-    return strText + (iNotMade == 1 ? QStringLiteral("\nPrint it again once its photo can be read.")
-                                    : QStringLiteral("\nPrint them again once their photos can be read."));
+    // The order's rows bill what was ordered: the prints not made are paid
+    // for (or will be), so their reprint is not charged again.
+    const QString strPrice = QString::number(std::max(dPrice, 0.0), 'f', 2);
+    return strText + (iNotMade == 1
+                          ? QStringLiteral("\nIt is in the order's price (%1): print it again once its photo can be "
+                                           "read, without charging it again.")
+                                .arg(strPrice)
+                          : QStringLiteral("\nThey are in the order's price (%1): print them again once their photos "
+                                           "can be read, without charging them again.")
+                                .arg(strPrice));
 }
 
 void AdvanceJobPosition(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, bool bNextImage)

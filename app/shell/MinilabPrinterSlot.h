@@ -180,16 +180,43 @@ void CountPrinterAttempt(MINILAB_PRINTER_SLOT& slot, bool bUnitDone);
 // cannot be read, pictures passed over) as done, so that the job can end:
 // the job's printed count (progressLock) and the slot's done count
 // (stateLock). strWhat, when given, is the job's line for them in what the
-// operator is told when the job ends (progressLock).
+// operator is told when the job ends (progressLock). iItem is the work's
+// picture whose prints they are (-1: not known); what the order was priced
+// for them is added to the job's not-made price (progressLock).
+// In a two-up job (two prints to a sheet) iPrints are prints, and what is
+// counted done is the sheets they no longer fill; bSheets: iPrints are
+// sheets already (what a job's count still lacks when its photos ran out).
 void CountSkippedPrints(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, int iPrints,
-                        const QString& strWhat = QString());
+                        const QString& strWhat = QString(), int iItem = -1, bool bSheets = false);
+// The prints a two-up job pairs onto its sheets: its prints less those not
+// made (progressLock); its last sheet goes with one print when they are odd.
+int TwoUpPrintsToMake(MINILAB_PRINTER_SLOT& slot, const MINILAB_JOB_INFO* pJob);
+// What the order's price holds for one print of the job's picture iItem: a
+// kiosk order's section of the picture (the price paid at the kiosk for its
+// quantity), else the job's own price for its quantity; the unit price where
+// no quantity was priced. -1 (or an item of no section): the job's first
+// section of its size, else the job's own.
+double PricePerPrint(const MINILAB_JOB_INFO* pJob, int iItem);
+// "1 print", "3 prints".
+QString PrintsText(int iPrints);
+// Why a photo's prints were not made, as the screen and the rows both say
+// it: "is gone" once its file no longer exists, else what the reader said
+// of it ("cannot be read", "is damaged", "is too large", ...; strReason as
+// the reader gives it, empty for "cannot be read").
+QString NotMadeReason(const QString& strPhoto, const QString& strReason = QString());
 // The line for prints not made: of the photo strPhoto ("…/p10.jpg (4x6, 3
-// prints) cannot be read", or "is gone" once its file no longer exists), or,
-// without a photo, of photos that gave no print after the job was made.
-QString NotMadeLine(const QString& strPhoto, const char* pszSize, int iPrints);
+// prints) is damaged"), or, without a photo, of photos that gave no print
+// after the job was made.
+QString NotMadeLine(const QString& strPhoto, const char* pszSize, int iPrints, const QString& strReason = QString());
+// The diagnosis row's note for the same prints: "<order> 4x6: …/p10.jpg is
+// damaged, 3 prints skipped".
+QString NotMadeNote(const QString& strOrderSN, const char* pszSize, const QString& strPhoto, int iPrints,
+                    const QString& strReason = QString());
 // What the operator is told when a job ends with prints not made: the order,
-// each line, and how many prints; empty when every print was made.
-QString NotMadeMessage(const QString& strOrder, int iNotMade, const QStringList& lstLines);
+// each line, how many prints, and what of the order's price they are (the
+// order is billed for them: a reprint is not charged again); empty when
+// every print was made.
+QString NotMadeMessage(const QString& strOrder, int iNotMade, const QStringList& lstLines, double dPrice = 0.0);
 
 // Moves a job's production position (positionLock): bNextImage goes to the
 // next picture's first copy, else to the next copy. A null job does nothing.

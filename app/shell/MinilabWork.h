@@ -222,6 +222,12 @@ struct MINILAB_JOB_INFO
     // the GUI thread, both under the slot's progressLock.
     int iNotMade = 0;
     QStringList lstNotMade;
+    double dNotMadePrice = 0.0; // what the order was priced for them
+    // Index sheets the job prints after its photos (0 without); set by the
+    // print thread as it takes the job, read by the GUI thread, both under
+    // the slot's progressLock. The order folder is handed over once they
+    // are done too.
+    int iIndexSheets = 0;
     int iTableRow = 0;          // row of the console's job table
     MINILAB_WORK_INFO* pWork = nullptr;
     int iServiceId = -1;        // client-record service row

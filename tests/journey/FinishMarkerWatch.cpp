@@ -49,7 +49,10 @@ public:
             if (m_judged.contains(strName))
                 continue;
             m_judged.insert(strName);
-            m_pOwner->Note(strName, FinishMarkerWatch::FolderFaults(m_strJobs, strName, m_strProgramFolder));
+            // The folder as it stands first, before the judgement's reads.
+            const QStringList lstFiles =
+                QDir(m_strJobs + kOrderData + strName).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+            m_pOwner->Note(strName, lstFiles, FinishMarkerWatch::FolderFaults(m_strJobs, strName, m_strProgramFolder));
         }
     }
 
@@ -94,10 +97,17 @@ QStringList FinishMarkerWatch::Faults() const
     return m_lstFaults;
 }
 
-void FinishMarkerWatch::Note(const QString& strOrderSN, const QStringList& lstFaults)
+QStringList FinishMarkerWatch::FilesAtMarker(const QString& strOrderSN) const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_files.value(strOrderSN);
+}
+
+void FinishMarkerWatch::Note(const QString& strOrderSN, const QStringList& lstFiles, const QStringList& lstFaults)
 {
     QMutexLocker locker(&m_mutex);
     m_lstJudged << strOrderSN;
+    m_files.insert(strOrderSN, lstFiles);
     for (const QString& strFault : lstFaults)
         m_lstFaults << strOrderSN + QStringLiteral(": ") + strFault;
 }

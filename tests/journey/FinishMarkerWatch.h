@@ -10,6 +10,7 @@
 #ifndef TESSEL_TESTS_JOURNEY_FINISHMARKERWATCH_H
 #define TESSEL_TESTS_JOURNEY_FINISHMARKERWATCH_H
 
+#include <QHash>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -30,6 +31,9 @@ public:
     // appeared, and what was found wrong ("<order>: <what>").
     QStringList Judged() const;
     QStringList Faults() const;
+    // The files of order folder strOrderSN (hidden ones included) the
+    // moment its marker was seen: what the print-job manager could take.
+    QStringList FilesAtMarker(const QString& strOrderSN) const;
 
     // What is wrong with the order folder strOrderSN now (empty when it is
     // complete), through the records database and the scene plug-in; usable
@@ -39,12 +43,13 @@ public:
 
 private:
     friend class MarkerWatchWorker;
-    void Note(const QString& strOrderSN, const QStringList& lstFaults);
+    void Note(const QString& strOrderSN, const QStringList& lstFiles, const QStringList& lstFaults);
 
     QThread m_thread;
     mutable QMutex m_mutex;
     QStringList m_lstJudged;
     QStringList m_lstFaults;
+    QHash<QString, QStringList> m_files;
 };
 
 #endif

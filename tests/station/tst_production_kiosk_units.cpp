@@ -306,7 +306,9 @@ void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped()
         if (boWhileRead && strRead == strPicture)
             QFile::resize(strPicture, bytes.size() * iKeepPercent / 100);
     });
-    const QString strNote = QString("%1 4x6: %2 cannot be read, 1 prints skipped").arg(kOrderSN, strPicture);
+    // The row names it as the box does.
+    const QString strWhy = iKeepPercent == 0 ? QStringLiteral("is empty") : QStringLiteral("cannot be read");
+    const QString strNote = QString("%1 4x6: %2 %3, 1 print skipped").arg(kOrderSN, strPicture, strWhy);
     const QString strSql = QString("SELECT Note FROM System_Diagnosis_Table WHERE SystemCodeId = %1").arg(kSystemCodePrintsSkipped);
     const int iNamed = int(QueryRows(m_pStation->RecordDb(), strSql).count(strNote));
     SlotUnit unit;
@@ -317,8 +319,7 @@ void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped()
     QCOMPARE(unit.job.iPrinted, 1);
     // What the operator is told when the job ends.
     QCOMPARE(unit.job.iNotMade, 1);
-    QCOMPARE(unit.job.lstNotMade, QStringList{strPicture + (iKeepPercent == 0 ? QStringLiteral(" (4x6, 1 print) is empty")
-                                                                              : QStringLiteral(" (4x6, 1 print) cannot be read"))});
+    QCOMPARE(unit.job.lstNotMade, QStringList{strPicture + QStringLiteral(" (4x6, 1 print) ") + strWhy});
     QVERIFY(!QFileInfo::exists(QString("%1/clientdata/orderdata/%2/0.kvs").arg(m_pStation->Jobs(), kOrderSN)));
     QCOMPARE(int(QueryRows(m_pStation->RecordDb(), strSql).count(strNote)), iNamed + 1);
 }

@@ -210,7 +210,7 @@ void ProductionPrintReaderTest::photoCutAfterItsLoadIsNotPrinted()
     QVERIFY(QFile::resize(strPath, QFileInfo(strPath).size() * 6 / 10));
     const QString strSql =
         QString("SELECT Note FROM System_Diagnosis_Table WHERE SystemCodeId = %1").arg(kSystemCodePrintsSkipped);
-    const QString strNote = QString("%1 4x6: %2 damaged, 1 prints skipped").arg(kOrderSN, strPath);
+    const QString strNote = QString("%1 4x6: %2 is damaged, 1 print skipped").arg(kOrderSN, strPath);
     const int iNamed = int(QueryRows(m_pStation->RecordDb(), strSql).count(strNote));
     SlotUnit unit;
     ComposeSlotUnit(*m_pStation, pWork, 0, 0, false, kOrderSN, &unit);

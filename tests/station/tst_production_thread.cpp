@@ -9,6 +9,8 @@
 #include "CKvMonScene5.h"
 #include "CPrintThread.h"
 #include "KVTool5.h"
+#include "MinilabPrinterSlot.h"
+#include "MinilabWork.h"
 #include "PhotoFiles.h"
 #include "ProductionHooks.h"
 #include "PromptLayer.h"
@@ -126,6 +128,8 @@ private slots:
     void jobWhoseLastPhotoIsGoneStillFinishes();
     void printsNotMadeAreTold_data();
     void printsNotMadeAreTold();
+    void printsNotMadeAreInTheOrdersPrice_data();
+    void printsNotMadeAreInTheOrdersPrice();
     void cancelledJobEndsWithoutFolder();
     void reloadCarriesQueuedJobsOver();
     void templateWorkSavesItsPages();
@@ -182,13 +186,14 @@ void ProductionThreadTest::jobWhoseLastPhotoIsGoneStillFinishes()
 void ProductionThreadTest::printsNotMadeAreTold_data()
 {
     // The photos by what happens to each after the load ("" whole, "cut"
-    // no longer a picture, "emptied" cut to nothing, "deleted"); the prints
-    // not made.
+    // to half its bytes, "replaced" by bytes of no picture, "emptied" cut to
+    // nothing, "deleted"); the prints not made.
     QTest::addColumn<QStringList>("fates");
     QTest::newRow("last photo cut") << QStringList{"", "", "cut"};
     QTest::newRow("last photo deleted") << QStringList{"", "", "deleted"};
     QTest::newRow("last photo emptied") << QStringList{"", "", "emptied"};
     QTest::newRow("middle photo deleted") << QStringList{"", "deleted", ""};
+    QTest::newRow("last photo replaced") << QStringList{"", "", "replaced"};
     QTest::newRow("two of three") << QStringList{"cut", "", "deleted"};
     QTest::newRow("every photo") << QStringList{"deleted", "cut"};
     QTest::newRow("every print made") << QStringList{"", ""};
@@ -209,17 +214,27 @@ void ProductionThreadTest::printsNotMadeAreTold()
     QVERIFY(pWork);
     QStringList lstExpected; // the photos' lines
     QStringList lstSaved;    // the order folder's files
+    QStringList lstNotes;    // the diagnosis rows' ends: the box's words
     int iNotMade = 0;
     for (int i = 0; i < fates.size(); ++i) {
         if (fates.at(i) == QLatin1String("cut")) {
+            QFile cut(lstPhotos.at(i));
+            QVERIFY(cut.open(QIODevice::ReadWrite) && cut.resize(cut.size() / 2));
+            cut.close();
+            lstExpected << lstPhotos.at(i) + QStringLiteral(" (4x6, 1 print) is damaged");
+            lstNotes << lstPhotos.at(i) + QStringLiteral(" is damaged, 1 print skipped");
+        } else if (fates.at(i) == QLatin1String("replaced")) {
             QVERIFY(tessel::test::WriteBytes(lstPhotos.at(i), QByteArray("gone")));
-            lstExpected << lstPhotos.at(i) + QStringLiteral(" (4x6, 1 print) cannot be read");
+            lstExpected << lstPhotos.at(i) + QStringLiteral(" (4x6, 1 print) is not a picture the station reads");
+            lstNotes << lstPhotos.at(i) + QStringLiteral(" is not a picture the station reads, 1 print skipped");
         } else if (fates.at(i) == QLatin1String("emptied")) {
             QVERIFY(tessel::test::WriteBytes(lstPhotos.at(i), QByteArray()));
             lstExpected << lstPhotos.at(i) + QStringLiteral(" (4x6, 1 print) is empty");
+            lstNotes << lstPhotos.at(i) + QStringLiteral(" is empty, 1 print skipped");
         } else if (fates.at(i) == QLatin1String("deleted")) {
             QVERIFY(QFile::remove(lstPhotos.at(i)));
             lstExpected << lstPhotos.at(i) + QStringLiteral(" (4x6, 1 print) is gone");
+            lstNotes << lstPhotos.at(i) + QStringLiteral(" is gone, 1 print skipped");
         } else {
             lstSaved << QStringLiteral("%1.kvs").arg(i);
             continue;
@@ -240,11 +255,14 @@ void ProductionThreadTest::printsNotMadeAreTold()
     // The database and the pages, nothing of the writers beside them.
     QCOMPARE(QDir(QFileInfo(f.Database(strSN)).path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
              QStringList(lstSaved) << QStringLiteral("ClientRecord.sqlite"));
-    // The diagnosis rows stay as they were: one for each photo.
-    QCOMPARE(QueryRows(f.pStation->DataFolder() + QStringLiteral("/Record.sqlite"),
-                       QStringLiteral("SELECT COUNT(*) FROM System_Diagnosis_Table WHERE SystemCodeId = %1")
-                           .arg(kSystemCodePrintsSkipped)),
-             QStringList{QString::number(iNotMade)});
+    // The diagnosis rows: one for each photo, in the box's words.
+    QStringList lstRows = QueryRows(f.pStation->DataFolder() + QStringLiteral("/Record.sqlite"),
+                                    QStringLiteral("SELECT Note FROM System_Diagnosis_Table WHERE SystemCodeId = %1")
+                                        .arg(kSystemCodePrintsSkipped));
+    QCOMPARE(lstRows.size(), iNotMade);
+    for (const QString& strNote : qAsConst(lstNotes))
+        QVERIFY2(lstRows.filter(strSN + QStringLiteral(" 4x6: ") + strNote).size() == 1,
+                 qPrintable(lstRows.join(QLatin1String(" | "))));
     if (iNotMade == 0) {
         QCoreApplication::processEvents();
         QVERIFY2(f.lstTold.isEmpty(), qPrintable(f.lstTold.join(QLatin1String(" | "))));
@@ -253,12 +271,100 @@ void ProductionThreadTest::printsNotMadeAreTold()
     const QString strHead = iNotMade == 1
                                 ? QStringLiteral("Warning: 1 print of order %1 was not made:").arg(strSN)
                                 : QStringLiteral("Warning: %1 prints of order %2 were not made:").arg(iNotMade).arg(strSN);
-    const QString strTold = strHead + QLatin1Char('\n') + lstExpected.join(QLatin1Char('\n')) +
-                            (iNotMade == 1 ? QStringLiteral("\nPrint it again once its photo can be read.")
-                                           : QStringLiteral("\nPrint them again once their photos can be read."));
+    // The prints not made are in the order's price: what its row bills for
+    // them, so that their reprint is not charged again.
+    const QStringList lstPrices =
+        QueryRows(f.Database(strSN), QStringLiteral("SELECT Price, Quantity FROM ServiceTable"));
+    QCOMPARE(lstPrices.size(), 1);
+    const double dPerPrint =
+        lstPrices.first().section(QLatin1Char('|'), 0, 0).toDouble() / lstPrices.first().section(QLatin1Char('|'), 1).toDouble();
+    const QString strPrice = QString::number(dPerPrint * iNotMade, 'f', 2);
+    const QString strTold =
+        strHead + QLatin1Char('\n') + lstExpected.join(QLatin1Char('\n')) +
+        (iNotMade == 1 ? QStringLiteral("\nIt is in the order's price (%1): print it again once its photo can be read, "
+                                        "without charging it again.")
+                       : QStringLiteral("\nThey are in the order's price (%1): print them again once their photos can "
+                                        "be read, without charging them again."))
+            .arg(strPrice);
     QTRY_VERIFY_WITH_TIMEOUT(!f.lstTold.isEmpty(), 10000);
     QCoreApplication::processEvents();
     QCOMPARE(f.lstTold.join(QLatin1String(" | ")), strTold);
+}
+
+void ProductionThreadTest::printsNotMadeAreInTheOrdersPrice_data()
+{
+    // A job of a work made from files (no sections) or of a kiosk order (its
+    // sections: pictures up to, paper, quantity, price, unit price), its own
+    // quantity, price and unit price, the prints skipped (item, prints) and
+    // what the box says of them.
+    QTest::addColumn<QList<QList<double>>>("sections");
+    QTest::addColumn<QList<double>>("job");
+    QTest::addColumn<QList<QList<int>>>("skipped");
+    QTest::addColumn<QString>("told");
+    const QString one = "It is in the order's price (%1): print it again once its photo can be read, without "
+                        "charging it again.";
+    const QString more = "They are in the order's price (%1): print them again once their photos can be read, "
+                         "without charging them again.";
+    QTest::newRow("files, 1 of 6 at 2.00") << QList<QList<double>>{} << QList<double>{6, 12, 2}
+                                           << QList<QList<int>>{{3, 1}} << one.arg("2.00");
+    // A quantity tier: the row bills 10 prints for 15.00, whatever the unit
+    // price says.
+    QTest::newRow("files, tiered") << QList<QList<double>>{} << QList<double>{10, 15, 2}
+                                   << QList<QList<int>>{{0, 2}, {9, 1}} << more.arg("4.50");
+    QTest::newRow("files, no quantity priced") << QList<QList<double>>{} << QList<double>{0, 0, 0.75}
+                                               << QList<QList<int>>{{1, 4}} << more.arg("3.00");
+    // A kiosk order: what was paid at the kiosk for the picture's section.
+    QTest::newRow("kiosk, two sections")
+        << QList<QList<double>>{{3, 1, 5, 4.5, 1}, {5, 1, 2, 3, 1.5}} << QList<double>{0, 0, 0}
+        << QList<QList<int>>{{1, 2}, {4, 1}} << more.arg("3.30");
+    QTest::newRow("kiosk, pictures passed over")
+        << QList<QList<double>>{{2, 1, 4, 8, 2}} << QList<double>{0, 0, 0} << QList<QList<int>>{{-1, 1}}
+        << one.arg("2.00");
+    QTest::newRow("kiosk, free prints") << QList<QList<double>>{{2, 1, 4, 0, 0}} << QList<double>{0, 0, 0}
+                                        << QList<QList<int>>{{0, 3}} << more.arg("0.00");
+}
+
+// The books stay as they are (the rows bill what was ordered); the box that
+// tells prints not made says what of the order's price they are, so that
+// their reprint is not charged again.
+void ProductionThreadTest::printsNotMadeAreInTheOrdersPrice()
+{
+    QFETCH(QList<QList<double>>, sections);
+    QFETCH(QList<double>, job);
+    QFETCH(QList<QList<int>>, skipped);
+    QFETCH(QString, told);
+    MINILAB_WORK_INFO work;
+    std::vector<std::unique_ptr<MINILAB_ORDER_PAPER_INFO>> papers;
+    for (const QList<double>& section : sections) {
+        papers.push_back(std::make_unique<MINILAB_ORDER_PAPER_INFO>());
+        MINILAB_ORDER_PAPER_INFO* pPaper = papers.back().get();
+        pPaper->iEndItem = int(section.at(0));
+        pPaper->iPaperKind = int(section.at(1));
+        pPaper->shQuantity = short(section.at(2));
+        pPaper->fPrice = float(section.at(3));
+        pPaper->fUnitPrice = float(section.at(4));
+        work.lstOrderPapers << pPaper;
+    }
+    if (!sections.isEmpty())
+        work.strKioskName = QStringLiteral("Kiosk");
+    MINILAB_JOB_INFO record;
+    record.pWork = &work;
+    record.iSizeCode = 1;
+    record.shQuantity = short(job.at(0));
+    record.fPrice = float(job.at(1));
+    record.fUnitPrice = float(job.at(2));
+    MINILAB_PRINTER_SLOT slot;
+    int iPrints = 0;
+    for (const QList<int>& skip : skipped) {
+        CountSkippedPrints(slot, &record, skip.at(1), QStringLiteral("p%1.jpg").arg(skip.at(0)), skip.at(0));
+        iPrints += skip.at(1);
+    }
+    QCOMPARE(record.iNotMade, iPrints);
+    QCOMPARE(record.iPrinted.load(), iPrints);
+    const QString strTold = NotMadeMessage(QStringLiteral("20261229120000"), record.iNotMade, record.lstNotMade,
+                                           record.dNotMadePrice);
+    QVERIFY2(strTold.endsWith(QLatin1Char('\n') + told), qPrintable(strTold));
+    work.lstOrderPapers.clear();
 }
 
 void ProductionThreadTest::cancelledJobEndsWithoutFolder()
