@@ -227,18 +227,22 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
 
     MINILAB_IMAGE_INFO local;
     MINILAB_IMAGE_INFO working;
+    MINILAB_IMAGE_INFO composed;
     InitImageProcessParam(&local);
     InitImageProcessParam(&working);
+    InitImageProcessParam(&composed);
     struct Release
     {
         MINILAB_IMAGE_INFO* a;
         MINILAB_IMAGE_INFO* b;
+        MINILAB_IMAGE_INFO* c;
         ~Release()
         {
             ClearImageRecord(a);
             ClearImageRecord(b);
+            ClearImageRecord(c);
         }
-    } release{&local, &working};
+    } release{&local, &working, &composed};
     MINILAB_IMAGE_INFO* pRecord = &local;
     GetItemImageInfo(&pRecord, pWork, iIndex);
 
@@ -258,6 +262,13 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
     // first (the record is filled once, whichever thread reads first).
     if (pList->GetItemThumbImage(iIndex).isNull())
         pList->LoadItemThumb(iIndex);
+    // The unit is composed from a copy of the picture's record (filled
+    // now): the record stays as the cell shows it and as the operator or
+    // the kiosk set it, for the GUI thread that reads it meanwhile and for
+    // every later composition of the same record (the work sent again, a
+    // job taken up after a restart), which must give the same unit.
+    CopyImageRecord(pRecord, &composed);
+    pRecord = &composed;
     const bool bTemplate = !pWork->strIDTemplate.isEmpty();
     const bool bTwoUp = pJob->iPrintsPerSheet == 2;
     int iSaveCount = 0;
@@ -310,6 +321,59 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         }
         if (iCopies <= 0) {
             nextImage();
+            return 0;
+        }
+        // Why the photo is not printed, for its row ("cannot be read" when
+        // empty), and the operator's line for it when that is not told by
+        // its file's state alone.
+        QString strNotRead;
+        QString strNotMadeLine;
+        // The prints of a photo that cannot be made are counted so that the
+        // job can end; the records say that they were not made, and the
+        // operator is told when the job ends.
+        auto skipUnreadable = [&] {
+            CountSkippedPrints(slot, pJob, iCopies,
+                               strNotMadeLine.isEmpty() ? NotMadeLine(strPath, SizeClassName(k), iCopies)
+                                                        : strNotMadeLine);
+            InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
+                                  QStringLiteral("%1 %2: %3 %4, %5 prints skipped")
+                                      .arg(pJob->strOrderSN, SizeClassName(k), strPath,
+                                           strNotRead.isEmpty() ? QStringLiteral("cannot be read") : strNotRead)
+                                      .arg(iCopies));
+            nextImage();
+        };
+        auto skipBecause = [&](const QString& strWhy) {
+            strNotRead = strWhy;
+            strNotMadeLine = NotMadeLine(strPath, SizeClassName(k), iCopies, strWhy);
+            skipUnreadable();
+        };
+        // A photo whose file now holds a picture of other sides than the
+        // one its item was read with has been replaced since it was chosen:
+        // its cell, crop and placement belong to the photo that was there,
+        // and the new one would come out stretched to them. It is told as a
+        // photo that can no longer be read is, and not printed.
+        if (!bKioskScene && !bSceneFile && own.isValid() && !own.isEmpty()) {
+            int iChosenWidth = 0;
+            int iChosenHeight = 0;
+            if (pList->GetItemImageSize(iIndex, &iChosenWidth, &iChosenHeight, true) && iChosenWidth > 0 &&
+                iChosenHeight > 0 && QSize(iChosenWidth, iChosenHeight) != own) {
+                skipBecause(QStringLiteral("has changed since it was chosen (%1 x %2 pixels, chosen at %3 x %4)")
+                                .arg(own.width())
+                                .arg(own.height())
+                                .arg(iChosenWidth)
+                                .arg(iChosenHeight));
+                return 0;
+            }
+        }
+        // A photo of a frame template is printed with the template's frame
+        // picture over it or not at all: without it the print would be a
+        // bare photo billed as a frame print. A frame picture that is gone
+        // or no longer a picture since the template was chosen is judged as
+        // it is when a template is chosen.
+        if (!bTemplate && !strTemplate.isEmpty() && slot.pMonScene && !bKioskScene && !bSceneFile &&
+            !FramePictureReadable(strFrame)) {
+            skipBecause(QStringLiteral("cannot be framed: its frame picture %1 is missing or cannot be read")
+                            .arg(strFrame));
             return 0;
         }
         CKvMonScene5* pScene = slot.pMonScene;
@@ -365,9 +429,8 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             dLayer = std::max(working.stImageRegion[k].dWidth, working.stImageRegion[k].dHeight);
         }
         QImage image;
-        // Why the photo was not read, for its row; empty when it was or
-        // when it is left to a scene (a scene file, the order's scene).
-        QString strNotRead;
+        // Why the photo was not read stays empty when it was or when it is
+        // left to a scene (a scene file, the order's scene).
         if (!bKioskScene && !bSceneFile) {
             const kvimaging::PrintPicture read =
                 kvimaging::ReadPrintPicture(strPath, PrintReadLongSide(own, framed, dLayer));
@@ -380,18 +443,6 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         // (EXIF 2, 4, 5, 7) is mirrored before the item's angle turns it; a
         // kiosk's picture keeps its stored frame.
         kvpictures::FramePicture(image, bMirrored, dAngle);
-        // The prints of a photo that cannot be read are counted so that the
-        // job can end; the records say that they were not made, and the
-        // operator is told when the job ends.
-        auto skipUnreadable = [&] {
-            CountSkippedPrints(slot, pJob, iCopies, NotMadeLine(strPath, SizeClassName(k), iCopies));
-            InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
-                                  QStringLiteral("%1 %2: %3 %4, %5 prints skipped")
-                                      .arg(pJob->strOrderSN, SizeClassName(k), strPath,
-                                           strNotRead.isEmpty() ? QStringLiteral("cannot be read") : strNotRead)
-                                      .arg(iCopies));
-            nextImage();
-        };
         auto orientByImage = [&](const QImage& img) { prop.shOrientation = img.width() > img.height() ? 2 : 1; };
         QRectF target;
         if (!pWork->strKioskName.isEmpty()) {
@@ -464,6 +515,8 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                     prop.shOrientation = 1;
                     std::swap(W, H);
                 }
+                // The kiosk's placement goes into page pixels on the
+                // unit's copy of the record; the crop becomes the page.
                 const double dScale = crop.width() > 0 ? W / crop.width() : 1.0;
                 MINILAB_IMAGE_REGION& region = pRecord->stImageRegion[k];
                 ScaleRegion(region, crop, dScale);

@@ -160,6 +160,12 @@ QString NotMadeLine(const QString& strPhoto, const char* pszSize, int iPrints)
     return QStringLiteral("%1 (%2, %3) %4").arg(strPhoto, strSize, PrintsText(iPrints), strWhy);
 }
 
+QString NotMadeLine(const QString& strPhoto, const char* pszSize, int iPrints, const QString& strWhy)
+{
+    return QStringLiteral("%1 (%2, %3) %4")
+        .arg(strPhoto, QString::fromLatin1(pszSize ? pszSize : "?"), PrintsText(iPrints), strWhy);
+}
+
 QString NotMadeMessage(const QString& strOrder, int iNotMade, const QStringList& lstLines)
 {
     if (iNotMade <= 0)

@@ -187,6 +187,10 @@ void CountSkippedPrints(MINILAB_PRINTER_SLOT& slot, MINILAB_JOB_INFO* pJob, int 
 // prints) cannot be read", or "is gone" once its file no longer exists), or,
 // without a photo, of photos that gave no print after the job was made.
 QString NotMadeLine(const QString& strPhoto, const char* pszSize, int iPrints);
+// The same line for prints not made for a reason of their own (the photo
+// replaced by another, its frame picture gone): "…/p10.jpg (4x6, 3 prints)
+// " followed by strWhy.
+QString NotMadeLine(const QString& strPhoto, const char* pszSize, int iPrints, const QString& strWhy);
 // What the operator is told when a job ends with prints not made: the order,
 // each line, and how many prints; empty when every print was made.
 QString NotMadeMessage(const QString& strOrder, int iNotMade, const QStringList& lstLines);
