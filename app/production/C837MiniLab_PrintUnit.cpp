@@ -429,8 +429,9 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             dLayer = std::max(working.stImageRegion[k].dWidth, working.stImageRegion[k].dHeight);
         }
         QImage image;
-        // Why the photo was not read stays empty when it was or when it is
-        // left to a scene (a scene file, the order's scene).
+        // The reader's reason goes into strNotRead when it refuses the photo
+        // (a photo left to a scene, a scene file or the order's, is not read
+        // here).
         if (!bKioskScene && !bSceneFile) {
             const kvimaging::PrintPicture read =
                 kvimaging::ReadPrintPicture(strPath, PrintReadLongSide(own, framed, dLayer));
