@@ -227,18 +227,22 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
 
     MINILAB_IMAGE_INFO local;
     MINILAB_IMAGE_INFO working;
+    MINILAB_IMAGE_INFO composed;
     InitImageProcessParam(&local);
     InitImageProcessParam(&working);
+    InitImageProcessParam(&composed);
     struct Release
     {
         MINILAB_IMAGE_INFO* a;
         MINILAB_IMAGE_INFO* b;
+        MINILAB_IMAGE_INFO* c;
         ~Release()
         {
             ClearImageRecord(a);
             ClearImageRecord(b);
+            ClearImageRecord(c);
         }
-    } release{&local, &working};
+    } release{&local, &working, &composed};
     MINILAB_IMAGE_INFO* pRecord = &local;
     GetItemImageInfo(&pRecord, pWork, iIndex);
 
@@ -265,6 +269,13 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         else
             pList->RunItemThumbCallback(iIndex);
     }
+    // The unit is composed from a copy of the picture's record (filled
+    // now): the record stays as the cell shows it and as the operator or
+    // the kiosk set it, for the GUI thread that reads it meanwhile and for
+    // every later composition of the same record (the work sent again, a
+    // job taken up after a restart), which must give the same unit.
+    CopyImageRecord(pRecord, &composed);
+    pRecord = &composed;
     const bool bTemplate = !pWork->strIDTemplate.isEmpty();
     const bool bTwoUp = pJob->iPrintsPerSheet == 2;
     int iSaveCount = 0;
@@ -317,6 +328,52 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         }
         if (iCopies <= 0) {
             nextImage();
+            return 0;
+        }
+        // Why the photo is not printed, as the reader or a judge below says
+        // it ("cannot be read" when empty): the operator's line and its row
+        // say the same.
+        QString strNotRead;
+        // The prints of a photo that cannot be made are counted so that the
+        // job can end; the records say that they were not made, and the
+        // operator is told when the job ends.
+        auto skipUnreadable = [&] {
+            CountSkippedPrints(slot, pJob, iCopies, NotMadeLine(strPath, SizeClassName(k), iCopies, strNotRead), iIndex);
+            InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
+                                  NotMadeNote(pJob->strOrderSN, SizeClassName(k), strPath, iCopies, strNotRead));
+            nextImage();
+        };
+        auto skipBecause = [&](const QString& strWhy) {
+            strNotRead = strWhy;
+            skipUnreadable();
+        };
+        // A photo whose file now holds a picture of other sides than the
+        // one its item was read with has been replaced since it was chosen:
+        // its cell, crop and placement belong to the photo that was there,
+        // and the new one would come out stretched to them. It is told as a
+        // photo that can no longer be read is, and not printed.
+        if (!bKioskScene && !bSceneFile && own.isValid() && !own.isEmpty()) {
+            int iChosenWidth = 0;
+            int iChosenHeight = 0;
+            if (pList->GetItemImageSize(iIndex, &iChosenWidth, &iChosenHeight, true) && iChosenWidth > 0 &&
+                iChosenHeight > 0 && QSize(iChosenWidth, iChosenHeight) != own) {
+                skipBecause(QStringLiteral("has changed since it was chosen (%1 x %2 pixels, chosen at %3 x %4)")
+                                .arg(own.width())
+                                .arg(own.height())
+                                .arg(iChosenWidth)
+                                .arg(iChosenHeight));
+                return 0;
+            }
+        }
+        // A photo of a frame template is printed with the template's frame
+        // picture over it or not at all: without it the print would be a
+        // bare photo billed as a frame print. A frame picture that is gone
+        // or no longer a picture since the template was chosen is judged as
+        // it is when a template is chosen.
+        if (!bTemplate && !strTemplate.isEmpty() && slot.pMonScene && !bKioskScene && !bSceneFile &&
+            !FramePictureReadable(strFrame)) {
+            skipBecause(QStringLiteral("cannot be framed: its frame picture %1 is missing or cannot be read")
+                            .arg(strFrame));
             return 0;
         }
         CKvMonScene5* pScene = slot.pMonScene;
@@ -372,9 +429,9 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             dLayer = std::max(working.stImageRegion[k].dWidth, working.stImageRegion[k].dHeight);
         }
         QImage image;
-        // Why the photo was not read, for its row; empty when it was or
-        // when it is left to a scene (a scene file, the order's scene).
-        QString strNotRead;
+        // The reader's reason goes into strNotRead when it refuses the photo
+        // (a photo left to a scene, a scene file or the order's, is not read
+        // here).
         if (!bKioskScene && !bSceneFile) {
             const kvimaging::PrintPicture read =
                 kvimaging::ReadPrintPicture(strPath, PrintReadLongSide(own, framed, dLayer));
@@ -387,15 +444,6 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         // (EXIF 2, 4, 5, 7) is mirrored before the item's angle turns it; a
         // kiosk's picture keeps its stored frame.
         kvpictures::FramePicture(image, bMirrored, dAngle);
-        // The prints of a photo that cannot be read are counted so that the
-        // job can end; the records say that they were not made, and the
-        // operator is told when the job ends.
-        auto skipUnreadable = [&] {
-            CountSkippedPrints(slot, pJob, iCopies, NotMadeLine(strPath, SizeClassName(k), iCopies, strNotRead), iIndex);
-            InsertSystemDiagnosis(m_strDataFolder, kSystemCodePrintsSkipped,
-                                  NotMadeNote(pJob->strOrderSN, SizeClassName(k), strPath, iCopies, strNotRead));
-            nextImage();
-        };
         auto orientByImage = [&](const QImage& img) { prop.shOrientation = img.width() > img.height() ? 2 : 1; };
         QRectF target;
         if (!pWork->strKioskName.isEmpty()) {
@@ -468,6 +516,8 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
                     prop.shOrientation = 1;
                     std::swap(W, H);
                 }
+                // The kiosk's placement goes into page pixels on the
+                // unit's copy of the record; the crop becomes the page.
                 const double dScale = crop.width() > 0 ? W / crop.width() : 1.0;
                 MINILAB_IMAGE_REGION& region = pRecord->stImageRegion[k];
                 ScaleRegion(region, crop, dScale);

@@ -210,8 +210,11 @@ QString NotMadeReason(const QString& strPhoto, const QString& strReason)
     // nothing) is named so: nothing of it is there to read.
     if (!strPhoto.isEmpty() && QFileInfo(strPhoto).size() == 0)
         return QStringLiteral("is empty");
-    if (strReason.isEmpty() || strReason == QLatin1String("cannot be read"))
+    if (strReason.isEmpty())
         return QStringLiteral("cannot be read");
+    for (const char* pszVerb : {"is ", "has ", "cannot "})
+        if (strReason.startsWith(QLatin1String(pszVerb)))
+            return strReason;
     return QStringLiteral("is ") + strReason;
 }
 

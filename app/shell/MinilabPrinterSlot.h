@@ -202,7 +202,9 @@ QString PrintsText(int iPrints);
 // Why a photo's prints were not made, as the screen and the rows both say
 // it: "is gone" once its file no longer exists, else what the reader said
 // of it ("cannot be read", "is damaged", "is too large", ...; strReason as
-// the reader gives it, empty for "cannot be read").
+// the reader gives it, empty for "cannot be read"); a reason that says its
+// own verb ("has changed since it was chosen ...", "cannot be framed: ...")
+// is taken as it is.
 QString NotMadeReason(const QString& strPhoto, const QString& strReason = QString());
 // The line for prints not made: of the photo strPhoto ("…/p10.jpg (4x6, 3
 // prints) is damaged"), or, without a photo, of photos that gave no print

@@ -41,9 +41,16 @@ QStringList MissingFramePictures(const QString& strTemplate)
     QStringList lstMissing;
     for (const char* pszKind : {"p", "s"}) {
         const QString strPicture = SmallPrintPath(strTemplate, QString::fromLatin1(pszKind));
-        QImageReader reader(strPicture);
-        if (!QFileInfo(strPicture).isFile() || !reader.canRead() || reader.size().isEmpty())
+        if (!FramePictureReadable(strPicture))
             lstMissing << strPicture;
     }
     return lstMissing;
+}
+
+bool FramePictureReadable(const QString& strPicture)
+{
+    if (!QFileInfo(strPicture).isFile())
+        return false;
+    QImageReader reader(strPicture);
+    return reader.canRead() && !reader.size().isEmpty();
 }

@@ -24,4 +24,8 @@ QString SmallPrintPath(const QString& imagePath, const QString& kind);
 // without them would print its photos without their frame.
 QStringList MissingFramePictures(const QString& strTemplate);
 
+// Whether the frame picture at strPicture is a file that reads as a picture
+// with sides (the judge of MissingFramePictures, for one picture).
+bool FramePictureReadable(const QString& strPicture);
+
 #endif

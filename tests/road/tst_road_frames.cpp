@@ -3,7 +3,10 @@
 // dialog's cells to each edge and corner and far past it, moved with the
 // edit dialog's Print Range arrows and Enlarge, turned with Rotate 90 (in
 // both dialogs) and zoomed; every unit in the order folders is rendered and
-// must show photo only: no white band where the frame left the photo.
+// must show photo only: no white band where the frame left the photo. A
+// photo replaced on the card by one of other sides after its frame was
+// dragged is not printed stretched: it is left out and named, as one that
+// can no longer be read is.
 
 #include "RoadUnits.h"
 #include "RoadDriver.h"
@@ -18,6 +21,8 @@
 #include "MinilabImageInfo.h"
 #include "MinilabWork.h"
 #include "PhotoFiles.h"
+#include "SqlRows.h"
+#include "SystemDiagnosis.h"
 #include "TestSupport.h"
 #include "WorkDialogStation.h"
 
@@ -266,6 +271,7 @@ class RoadFramesTest : public QObject
 
 private slots:
     void unitsShowPhotoOnly();
+    void photoReplacedAfterItsFrameWasDragged();
 };
 
 void RoadFramesTest::unitsShowPhotoOnly()
@@ -334,6 +340,75 @@ void RoadFramesTest::unitsShowPhotoOnly()
         qWarning("%s", qPrintable(strWrong));
     QVERIFY2(lstWrong.isEmpty(), qPrintable(QStringLiteral("%1 of %2 units show paper (each named above)")
                                                 .arg(lstWrong.size()).arg(3 * options.lstFiles.size())));
+}
+
+void RoadFramesTest::photoReplacedAfterItsFrameWasDragged()
+{
+    QTemporaryDir dir;
+    RoadOptions options;
+    options.strHome = dir.filePath(QStringLiteral("home"));
+    options.strPrintJobFolder = dir.filePath(QStringLiteral("jobs"));
+    options.printers.append({QStringLiteral("SN-SWAP"), {QStringLiteral("4x6")}});
+    // Photo 0 has its frame dragged and is replaced, photo 1 is replaced
+    // with its frame untouched, photo 2 has its frame dragged and stays.
+    for (int i = 0; i < 3; ++i) {
+        const QString strFile = dir.filePath(QStringLiteral("card/%1.jpg").arg(i));
+        QDir().mkpath(QFileInfo(strFile).path());
+        QVERIFY(WriteBytes(strFile, EncodeJpeg(Photo(QSize(2560, 1600)), 90)));
+        options.lstFiles << strFile;
+    }
+    options.workLoaded = [&](C837MiniLab&, MINILAB_WORK_INFO* pWork) {
+        CKvListItem5* pList = pWork->pItemList;
+        for (int i = 0; i < pList->GetItemCnt(); ++i)
+            pList->LoadItemThumb(i);
+        QList<MINILAB_WORK_INFO*> works{pWork};
+        int iCurrent = 0;
+        int iCounter = 0;
+        MINILAB_WORKDLG_INFO info;
+        info.pEditWorkList = &works;
+        info.piCurrentWork = &iCurrent;
+        info.piEditCounter = &iCounter;
+        info.strAppFolder = BuiltProgramFolder();
+        for (auto& b : info.functionButton)
+            b.iIndex = -1;
+        {
+            auto d = std::make_unique<CKVWorkImageDlg5>(&info, 1280, 1024, nullptr, Qt::Widget);
+            for (int i : {0, 2})
+                DragFrame(d.get(), pWork, i, 0, QPointF(1, 0));
+            SelectOnly(pList, -1);
+            d->FlushPendingWrites();
+        }
+        for (int i : {0, 2}) {
+            const MINILAB_IMAGE_INFO* p = WorkItemRecord(pWork, i);
+            QVERIFY2(p && CropRect(*p, 0).width() > 0, "the drag set no crop");
+        }
+        // The card's photos 0 and 1 are replaced by portrait photos.
+        for (int i : {0, 1})
+            QVERIFY(WriteBytes(options.lstFiles.at(i), EncodeJpeg(Photo(QSize(1080, 1920)), 90)));
+    };
+    RoadSummary summary;
+    QCOMPARE(RunRoad(options, &summary), 0);
+    QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
+    const QString strParent = summary.strPrintJobFolder + QStringLiteral("/clientdata/orderdata/");
+    const QStringList lstFolders = QDir(strParent).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QCOMPARE(lstFolders.size(), 1);
+    const QString strFolder = strParent + lstFolders.first();
+    for (int i : {0, 1})
+        QVERIFY2(!QFileInfo::exists(strFolder + QStringLiteral("/%1.kvs").arg(i)),
+                 qPrintable(QStringLiteral("photo %1, replaced by one of other sides, was printed").arg(i)));
+    const QImage page = RenderUnit(strFolder + QStringLiteral("/2.kvs"));
+    QCOMPARE(page.size(), QSize(1844, 1240));
+    QCOMPARE(PaperEdge(page), QString());
+    // Each replaced photo is named in the station's rows.
+    const QStringList lstNotes = tessel::test::QueryRows(
+        options.strHome + QStringLiteral("/Kelv/Tessel/Record.sqlite"),
+        QStringLiteral("SELECT Note FROM System_Diagnosis_Table WHERE SystemCodeId = %1").arg(kSystemCodePrintsSkipped));
+    QCOMPARE(lstNotes.size(), 2);
+    for (int i : {0, 1})
+        QVERIFY2(lstNotes.at(i).contains(options.lstFiles.at(i) +
+                                         QStringLiteral(" has changed since it was chosen (1080 x 1920 pixels, "
+                                                        "chosen at 2560 x 1600)")),
+                 qPrintable(lstNotes.at(i)));
 }
 
 QTEST_MAIN(RoadFramesTest)

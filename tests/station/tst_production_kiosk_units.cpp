@@ -10,7 +10,8 @@
 // is shortened while the unit reads it (its writer, a card pulled out) is
 // told as one that cannot be read: its prints are skipped and named, and
 // the station goes on. A picture above the image reader's default limit
-// prints as a small one does.
+// prints as a small one does. A picture placed by the kiosk gives the same
+// unit every time it is composed, and its record stays as the order left it.
 
 #include "SlotStation.h"
 
@@ -103,6 +104,8 @@ private slots:
     void cleanupTestCase();
     void unitKeepsItsPixels_data();
     void unitKeepsItsPixels();
+    void placedPictureComposedAgainIsTheSame_data();
+    void placedPictureComposedAgainIsTheSame();
     void pictureShortenedWhileReadIsSkipped_data();
     void pictureShortenedWhileReadIsSkipped();
     void largePicturesPrint_data();
@@ -266,6 +269,80 @@ void ProductionKioskUnitsTest::unitKeepsItsPixels()
                                 .arg(iRound).arg(saved.width()).arg(saved.height()).arg(iSaved)));
         QFile::remove(strFile);
     }
+}
+
+void ProductionKioskUnitsTest::placedPictureComposedAgainIsTheSame_data()
+{
+    // The kiosk's placement of the picture: its crop and where its layer
+    // lies, both in the kiosk's pixels. A crop of twice the page's sides
+    // puts the page at half of them.
+    QTest::addColumn<int>("iIndex");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QRectF>("crop");
+    QTest::addColumn<QRectF>("layer"); // centre x, centre y, width, height
+    QTest::addColumn<double>("dAngle");
+    // Its right edge half a page pixel short of the page's, its bottom edge
+    // on the page's: both are drawn to the page's edge.
+    QTest::newRow("4x6, edges on the page's") << 0 << 0 << QRectF(0, 0, 3688, 2480)
+                                              << QRectF(1843.5, 1240, 3687, 2480) << 0.0;
+    QTest::newRow("4x6, inside the photo") << 0 << 0 << QRectF(500, 300, 1500, 1008)
+                                           << QRectF(1500, 1000, 3000, 2000) << 0.0;
+    QTest::newRow("4x6 portrait, bottom edge in") << 1 << 0 << QRectF(0, 0, 2480, 3688)
+                                                  << QRectF(1240, 1843.5, 2480, 3687) << 0.0;
+    QTest::newRow("6x8, turned a quarter") << 2 << 2 << QRectF(0, 0, 4868, 3688)
+                                           << QRectF(2434, 1843.5, 3687, 4868) << 90.0;
+}
+
+// A kiosk picture with a placement of its own, composed twice as a work
+// printed, cancelled and sent again (or taken up after a restart) composes
+// it: the two units are the same to the pixel, and the picture's record,
+// which its cell shows and the GUI thread reads meanwhile, is as it was.
+void ProductionKioskUnitsTest::placedPictureComposedAgainIsTheSame()
+{
+    QFETCH(int, iIndex);
+    QFETCH(int, k);
+    QFETCH(QRectF, crop);
+    QFETCH(QRectF, layer);
+    QFETCH(double, dAngle);
+    MINILAB_WORK_INFO* pWork = m_pStation->Work();
+    QVERIFY(pWork);
+    // The record as the kiosk's scene file fills it, then the placement.
+    pWork->pItemList->LoadItemThumb(iIndex);
+    MINILAB_IMAGE_INFO* pRecord = nullptr;
+    QVERIFY(GetItemImageInfo(&pRecord, pWork, iIndex) && pRecord);
+    MINILAB_IMAGE_INFO saved;
+    InitImageProcessParam(&saved);
+    CopyImageRecord(pRecord, &saved);
+    const auto restore = qScopeGuard([&] {
+        ClearImageRecord(pRecord);
+        InitImageProcessParam(pRecord);
+        CopyImageRecord(&saved, pRecord);
+        ClearImageRecord(&saved);
+    });
+    CropRect(*pRecord, k) = crop;
+    pRecord->stImageRegion[k] = MINILAB_IMAGE_REGION{layer.x(), layer.y(), layer.width(), layer.height(), float(dAngle)};
+    const QByteArray before = ItemCompositionKey(pRecord);
+    QImage units[2];
+    for (QImage& composed : units) {
+        SlotUnit unit;
+        ComposeSlotUnit(*m_pStation, pWork, iIndex, k, false, kOrderSN, &unit);
+        m_pStation->ForgetPages();
+        QFile::remove(QString("%1/clientdata/orderdata/%2/%3.kvs").arg(m_pStation->Jobs(), kOrderSN).arg(iIndex));
+        QCOMPARE(unit.iResult, 1);
+        composed = unit.cursor.imgUnit;
+        QVERIFY(!composed.isNull());
+    }
+    QCOMPARE(units[1].size(), units[0].size());
+    const int iWorst = LargestDifference(units[1], units[0]);
+    QVERIFY2(iWorst == 0, qPrintable(QString("the second unit differs from the first by up to %1").arg(iWorst)));
+    QVERIFY2(ItemCompositionKey(pRecord) == before,
+             qPrintable(QString("the record's placement is now centre %1, %2, size %3 x %4, crop %5 x %6")
+                            .arg(pRecord->stImageRegion[k].dCenterX)
+                            .arg(pRecord->stImageRegion[k].dCenterY)
+                            .arg(pRecord->stImageRegion[k].dWidth)
+                            .arg(pRecord->stImageRegion[k].dHeight)
+                            .arg(CropRect(*pRecord, k).width())
+                            .arg(CropRect(*pRecord, k).height())));
 }
 
 void ProductionKioskUnitsTest::pictureShortenedWhileReadIsSkipped_data()
