@@ -236,7 +236,7 @@ void ProductionUnitInputsTest::replacedPhotoOfOtherSidesIsTold()
                                .arg(replaced.height())
                                .arg(loaded.width())
                                .arg(loaded.height());
-    QCOMPARE(f.SkippedNotes(), QStringList{QStringLiteral("%1 4x6: %2 %3, 1 prints skipped").arg(strSN, strReplaced, strWhy)});
+    QCOMPARE(f.SkippedNotes(), QStringList{QStringLiteral("%1 4x6: %2 %3, 1 print skipped").arg(strSN, strReplaced, strWhy)});
     const QString strBox = f.NotMadeBox();
     QVERIFY2(strBox.contains(QStringLiteral("1 print of order %1 was not made").arg(strSN)), qPrintable(strBox));
     QVERIFY2(strBox.contains(QLatin1Char('\n') + strReplaced + QStringLiteral(" (4x6, 1 print) ") + strWhy + QLatin1Char('\n')),
@@ -300,7 +300,7 @@ void ProductionUnitInputsTest::frameTemplateWhoseFrameGoesIsTold()
     QStringList lstNotes;
     QStringList lstLines;
     for (const QString& strPhoto : lstPhotos) {
-        lstNotes << QStringLiteral("%1 4x6: %2 %3, 1 prints skipped").arg(strSN, strPhoto, strWhy);
+        lstNotes << QStringLiteral("%1 4x6: %2 %3, 1 print skipped").arg(strSN, strPhoto, strWhy);
         lstLines << strPhoto + QStringLiteral(" (4x6, 1 print) ") + strWhy;
     }
     QCOMPARE(f.SkippedNotes(), lstNotes);
