@@ -469,6 +469,7 @@ void TestIntakeBackupQueue::returnedOrderLeavesTheBooks()
     QueueStation station;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    QTRY_VERIFY_WITH_TIMEOUT(station.BackupWorkDone(), 10000);
     const QString backup = station.Process() + "/BackupJobClose";
     QList<qint64> sizes;
     QVERIFY(BackedUpWithBooks(station.Process(), backup, {"back", "keep"}, &sizes));
@@ -679,6 +680,10 @@ void TestIntakeBackupQueue::stopLeavesQueuedWorkForTheNextStart()
         QueueStation station;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        // The start's own backup work (the total summed again, the books
+        // settled) ends before the old orders are made, which it would
+        // otherwise meet half-written.
+        QTRY_VERIFY_WITH_TIMEOUT(station.BackupWorkDone(), 10000);
         strJobs = station.Jobs();
         strProcess = station.Process();
         const QString backup = strProcess + "/BackupJobClose";
