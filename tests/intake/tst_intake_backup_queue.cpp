@@ -515,6 +515,7 @@ void TestIntakeBackupQueue::returnedOrderStaysBack()
         QueueStation station;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(station.BackupWorkDone(), 10000);
         QVERIFY(MakeRecordsDatabase(station.Records()));
         strJobs = station.Jobs();
         strProcess = station.Process();
@@ -603,6 +604,7 @@ void TestIntakeBackupQueue::thumbnailsWrittenLaterInTheRun()
     QueueStation station;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    QTRY_VERIFY_WITH_TIMEOUT(station.BackupWorkDone(), 10000);
     QVERIFY(MakeRecordsDatabase(station.Records()));
     station.ShortenThumbRetry(50);
     const QString backup = station.Process() + "/BackupJobPrinted";
