@@ -47,7 +47,14 @@ const QString kSerial = QStringLiteral("SN-LOAD");
 class StationProbe : public C837MiniLab
 {
 public:
-    StationProbe() : C837MiniLab(0, 0, QString()) {}
+    StationProbe() : C837MiniLab(0, 0, QString())
+    {
+        // The boxes these tests count are the load's own: on a headless
+        // screen smaller than the station asks for (the offscreen platform's
+        // own size, when QT_QPA_PLATFORM names no screen file), the
+        // resolution check would add its warning box to them.
+        m_resolutionTimer.stop();
+    }
     QList<MINILAB_WORK_INFO*>& EditWorks() { return m_lstEditWorks; }
 };
 

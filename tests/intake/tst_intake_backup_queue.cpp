@@ -573,6 +573,7 @@ void TestIntakeBackupQueue::returnedOrderLeavesTheBooks()
     QueueStation station;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    QTRY_VERIFY_WITH_TIMEOUT(station.BackupWorkDone(), 10000);
     const QString backup = station.Process() + "/BackupJobClose";
     QList<qint64> sizes;
     QVERIFY(BackedUpWithBooks(station.Process(), backup, {"back", "keep"}, &sizes));
@@ -618,6 +619,7 @@ void TestIntakeBackupQueue::returnedOrderStaysBack()
         QueueStation station;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        QTRY_VERIFY_WITH_TIMEOUT(station.BackupWorkDone(), 10000);
         QVERIFY(MakeRecordsDatabase(station.Records()));
         strJobs = station.Jobs();
         strProcess = station.Process();
@@ -706,6 +708,7 @@ void TestIntakeBackupQueue::thumbnailsWrittenLaterInTheRun()
     QueueStation station;
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
+    QTRY_VERIFY_WITH_TIMEOUT(station.BackupWorkDone(), 10000);
     QVERIFY(MakeRecordsDatabase(station.Records()));
     station.ShortenThumbRetry(50);
     const QString backup = station.Process() + "/BackupJobPrinted";
@@ -783,6 +786,10 @@ void TestIntakeBackupQueue::stopLeavesQueuedWorkForTheNextStart()
         QueueStation station;
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        // The start's own backup work (the total summed again, the books
+        // settled) ends before the old orders are made, which it would
+        // otherwise meet half-written.
+        QTRY_VERIFY_WITH_TIMEOUT(station.BackupWorkDone(), 10000);
         strJobs = station.Jobs();
         strProcess = station.Process();
         const QString backup = strProcess + "/BackupJobClose";

@@ -54,6 +54,18 @@ struct FlowRig
         }
         return n;
     }
+    // Turns the read-ahead timer as the event loop would between the
+    // animator's ticks, without the animator's own timer moving the scroll
+    // on meanwhile; the turns it took.
+    int ReadAhead(int iMax = 100000)
+    {
+        int n = 0;
+        while (s->m_readAheadTimer.isActive() && n < iMax) {
+            QMetaObject::invokeMethod(&s->m_readAheadTimer, "timeout", Qt::DirectConnection);
+            ++n;
+        }
+        return n;
+    }
     void Track() { QMetaObject::invokeMethod(s, "trackMouse", Qt::DirectConnection); }
     CThumbFlowItem* At(int k) const { return s->Item(s->GetRingPos(k)); }
     QImage Render()
@@ -558,7 +570,7 @@ private slots:
     }
 
     // The big picture of the item a scroll ends on is read ahead while the
-    // scroll runs (the event loop between its ticks); the end of the scroll
+    // scroll runs (its timer's turns between the ticks); the end of the scroll
     // shows exactly the picture a read of the file then gives, also when the
     // scroll's end, the file or the list changes on the way.
     void readAhead_data()
@@ -604,7 +616,8 @@ private slots:
             QVERIFY(r.s->m_pReadAhead);
             QCOMPARE(r.s->m_pReadAhead->Path(), path(3));
         } else if (change != 2) {
-            QTRY_VERIFY(readAheadOver());
+            QVERIFY(r.ReadAhead() > 0);
+            QVERIFY(readAheadOver());
             QCOMPARE(r.s->m_pReadAhead->Path(), path(3));
             QCOMPARE(r.s->m_pReadAhead->GetState(), change == 7 ? State::NotStepped : State::Done);
             QVERIFY(!r.s->m_readAheadTimer.isActive());
@@ -614,7 +627,9 @@ private slots:
             r.Tick();
             r.s->showThumb(6); // the scroll runs on to item 6
             QCOMPARE(r.s->m_iTarget, 6);
-            QTRY_VERIFY(readAheadOver() && r.s->m_pReadAhead->Path() == path(6));
+            QVERIFY(r.ReadAhead() > 0);
+            QVERIFY(readAheadOver());
+            QCOMPARE(r.s->m_pReadAhead->Path(), path(6));
             break;
         case 4:
             QVERIFY(tessel::test::WriteBytes(path(3), tessel::test::EncodeJpeg(

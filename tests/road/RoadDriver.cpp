@@ -10,6 +10,7 @@
 #include "MessageSink.h"
 #include "PrintJobManagerFiles.h"
 #include "PrinterTable.h"
+#include "ProductionHooks.h"
 #include "ProfileSnapshot.h"
 #include "PromptLayer.h"
 #include "TesselPlaces.h"
@@ -29,6 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QMutex>
@@ -38,8 +40,10 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <mutex>
 
 #include <unistd.h>
 
@@ -772,6 +776,63 @@ bool ChooseOnConsole(C837MiniLab& station, const RoadOptions& options, QString* 
     return true;
 }
 
+// Holds every print thread of the station at its idle pass's hold (the
+// queue empty) from Hold() until Release() or the end of the object, so
+// that no queued job is taken meanwhile: what the driver changes after the
+// work is queued (--read-only-restore) is in place before any copy set gets
+// its order folder.
+class PrintThreadsHeld
+{
+public:
+    ~PrintThreadsHeld() { Release(); }
+    // True once the thread of every printer slot that has a printer waits
+    // at its hold; false with the reason when one does not come in time.
+    bool Hold(C837MiniLab& station, QString* pstrError)
+    {
+        QSet<int> setSlots;
+        for (const MINILAB_PRINTER_INFO& printer : station.Setting().m_hashPrinters)
+            if (printer.iSlotIndex >= 0)
+                setSlots.insert(printer.iSlotIndex);
+        tessel::production::SetHoldHook([this](int iPrinterIndex) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_bGo)
+                return;
+            m_setAtHold.insert(iPrinterIndex);
+            m_changed.notify_all();
+            m_changed.wait(lock, [this] { return m_bGo; });
+        });
+        m_bHooked = true;
+        // A pass of each thread, which finds nothing to do and comes to
+        // the hook.
+        for (int i : qAsConst(setSlots))
+            station.PrintThreadControl(i, 4);
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_changed.wait_for(lock, std::chrono::seconds(60), [&] { return m_setAtHold.contains(setSlots); }))
+            return true;
+        *pstrError = QStringLiteral("the print threads did not come to their hold");
+        return false;
+    }
+    void Release()
+    {
+        if (!m_bHooked)
+            return;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_bGo = true;
+        }
+        m_changed.notify_all();
+        tessel::production::SetHoldHook({});
+        m_bHooked = false;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    QSet<int> m_setAtHold;
+    bool m_bGo = false;
+    bool m_bHooked = false;
+};
+
 } // namespace
 
 int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& hook)
@@ -855,15 +916,23 @@ int RunRoad(const RoadOptions& options, RoadSummary* pSummary, const RoadHook& h
             int iQueuedWorks = 0;
             g_killCheck = KillCheck(station, options.strKillAt, iQueuedWorks);
             const auto noKill = qScopeGuard([] { g_killCheck = {}; });
-            station.priorityPrint(false, pWork);
-            LetToldShow();
-            if (station.EditWorks().contains(pWork)) {
+            // The restore files are made read-only while the print threads
+            // are held: a thread woken by the queueing would otherwise take
+            // its first copy set (and record its order folder) first.
+            PrintThreadsHeld held;
+            const bool bHeld = !options.bReadOnlyRestore || held.Hold(station, &s.strError);
+            if (bHeld) {
+                station.priorityPrint(false, pWork);
+                LetToldShow();
+            }
+            if (!bHeld) {
+            } else if (station.EditWorks().contains(pWork)) {
                 s.strError = QStringLiteral("the work was refused");
                 if (!s.lstMessages.isEmpty())
                     s.strError += QStringLiteral(": ") + s.lstMessages.last();
             } else if (options.bReadOnlyRestore && !MakeRestoreFilesReadOnly(strJobs, &s.strError)) {
-                // Before the check timer's first turn: nothing is produced.
             } else {
+                held.Release();
                 ++s.iWorks;
                 for (int k = 0; k < MINILAB_SIZE_CLASSES; ++k)
                     s.iJobs += (pWork->pJobs[k] ? 1 : 0) + (pWork->pMatteJobs[k] ? 1 : 0);

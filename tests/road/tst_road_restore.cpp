@@ -149,6 +149,7 @@ void RoadRestoreTest::unwritableRestoreRecordPrintsNoCopySetTwice()
                                          lstFiles,
                                      &bKilled, &strOutput);
     const bool bFirstKilled = bKilled;
+    const QString strFirstOutput = strOutput + QString::fromUtf8(QJsonDocument(first).toJson(QJsonDocument::Compact));
     if (!bKilled && first.value("error").toString().contains("cannot be made read-only"))
         QSKIP(qPrintable(first.value("error").toString()));
     ClearImmutableBelow(p.strJobs + "/Restore");
@@ -173,7 +174,8 @@ void RoadRestoreTest::unwritableRestoreRecordPrintsNoCopySetTwice()
     // The failed write was told: a diagnosis row, and the operator's message.
     const QStringList notes = QueryRows(p.strHome + "/Kelv/Tessel/Record.sqlite",
                                         "SELECT Note FROM System_Diagnosis_Table");
-    QVERIFY2(!notes.filter("restore record cannot be written").isEmpty(), qPrintable(notes.join('\n')));
+    QVERIFY2(!notes.filter("restore record cannot be written").isEmpty(),
+             qPrintable(notes.join('\n') + "\nfirst run: " + strFirstOutput));
     // Nothing was finished that the restore file does not name.
     QVERIFY(!bFirstKilled);
     QStringList messages;
