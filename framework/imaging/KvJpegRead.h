@@ -76,7 +76,8 @@ struct PrintPicture
 };
 
 // The size a picture file tells in its header (its kind told by its first
-// bytes), without decoding it; an invalid size where it tells none.
+// bytes; a BMP's read from its header by the station, rows stored top first
+// included), without decoding it; an invalid size where it tells none.
 QSize PictureFileSize(const QString& strPath);
 
 // The one reader of a photo for its print unit: the picture of the file,
@@ -87,11 +88,15 @@ QSize PictureFileSize(const QString& strPath);
 // the whole picture), never beyond the picture's own. A JPEG of any colour
 // layout and any sides is decoded by the fewest eighths that keep that
 // long side and scaled on as its rows come, so that neither its full size
-// nor Qt's allocation limit bound it; other kinds are read whole and then
-// scaled. What is decoded is held in the one memory bound for pictures
-// (kPictureCheckBytes, shared with the checks): a picture that would pass
-// it is too large. The file is read with plain reads, never mapped. RGB32
-// for a JPEG; the reader's format for other kinds.
+// nor Qt's allocation limit bound it; other kinds are judged and read by
+// the picture check's own judges (ReadJudgedPicture: a GIF whose codes stop
+// early or a BMP cut short is damaged, as the check calls it), read whole
+// and scaled with their rows converted a strip at a time. A side is never
+// scaled below a pixel. What is decoded is held in the one memory bound for
+// pictures (kPictureCheckBytes, shared with the checks): a picture that
+// would pass it is too large. The file is read with plain reads, never
+// mapped. RGB32 for a JPEG; for other kinds RGB32 (ARGB32 premultiplied
+// with an alpha channel) where scaled, the reader's format where not.
 PrintPicture ReadPrintPicture(const QString& strPath, qint64 llLongSide);
 
 } // namespace kvimaging
