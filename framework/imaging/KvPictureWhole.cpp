@@ -145,12 +145,20 @@ quint64 PrintScaleBytes(const QSize& full, const QSize& target, bool boMayBeTran
 // What the print keeps besides what the check holds, for a picture of
 // uiWidth x uiHeight (0 for the check itself), one that may have pixels
 // that are not opaque or not.
-quint64 KeepBytes(const PrintKeep* pKeep, quint32 uiWidth, quint32 uiHeight, bool boMayBeTranslucent = true)
+// The check counts the picture at iCountedBytes a pixel; the read holds
+// it at dReadBytes (a paletted or grey picture at one byte or less), and
+// the scaling beside it: only what passes the check's count is more.
+quint64 KeepBytes(const PrintKeep* pKeep, quint32 uiWidth, quint32 uiHeight, bool boMayBeTranslucent,
+                  int iCountedBytes, double dReadBytes)
 {
     if (!pKeep || uiWidth == 0 || uiHeight == 0 || uiWidth > 0x7fffffffu || uiHeight > 0x7fffffffu)
         return 0;
     const QSize full{int(uiWidth), int(uiHeight)};
-    return PrintScaleBytes(full, PrintReadSize(full, pKeep->llLongSide), boMayBeTranslucent);
+    const quint64 ullPixels = quint64(uiWidth) * uiHeight;
+    const quint64 ullRead = quint64(double(ullPixels) * dReadBytes) + quint64(uiWidth) * 8;
+    const quint64 ullCounted = ullPixels * quint64(iCountedBytes);
+    const quint64 ullHeld = ullRead + PrintScaleBytes(full, PrintReadSize(full, pKeep->llLongSide), boMayBeTranslucent);
+    return ullHeld > ullCounted ? ullHeld - ullCounted : 0;
 }
 
 // Whether a picture has a pixel that is not opaque.
@@ -715,6 +723,18 @@ bool PngDepthFits(int iColour, int iDepth)
     }
 }
 
+// What the image reader's picture of a PNG takes a pixel: one byte or less
+// for a paletted one or an opaque grey one of up to 8 bits, two for 16-bit
+// grey; else as the check counts it.
+double PngReadBytes(int iColour, int iDepth, bool boMayBeTranslucent)
+{
+    if (iColour == 3)
+        return 1;
+    if (iColour == 0 && !boMayBeTranslucent)
+        return iDepth == 16 ? 2 : 1;
+    return iDepth == 16 ? 8 : 4;
+}
+
 // The chunks from the header to the end chunk, each within the file (and,
 // for Decode, with its checksum); then, for Decode, the picture read.
 PictureJudgement PngJudged(const uchar* pData, qint64 llSize, PictureCheck check, qint64 llHeld, qint64* pllNeed,
@@ -762,7 +782,8 @@ PictureJudgement PngJudged(const uchar* pData, qint64 llSize, PictureCheck check
                 iColour == 4 || iColour == 6 ||
                 QByteArray::fromRawData(reinterpret_cast<const char*>(pData), llSize).contains("tRNS");
             const PictureJudgement size = Room(uiWidth, uiHeight, iBytesPerPixel, llSize, llHeld, pllNeed,
-                                               KeepBytes(pKeep, uiWidth, uiHeight, boMayBeTranslucent));
+                                               KeepBytes(pKeep, uiWidth, uiHeight, boMayBeTranslucent,
+                                                         iBytesPerPixel, PngReadBytes(iColour, iDepth, boMayBeTranslucent)));
             if (size.verdict != PictureVerdict::Whole || (check == PictureCheck::Decode && *pllNeed > llHeld))
                 return size;
             boHeader = true;
@@ -869,7 +890,7 @@ public:
             return Whole();
         const PictureJudgement room = Room(uiWidth, uiHeight, 4, m_llSize, llHeld, pllNeed,
                                            (boRestore ? 4 * ullLargestFrame : 0) +
-                                               KeepBytes(pKeep, uiWidth, uiHeight, boTransparent || iFrames > 1));
+                                               KeepBytes(pKeep, uiWidth, uiHeight, boTransparent || iFrames > 1, 4, 4));
         if (room.verdict != PictureVerdict::Whole || *pllNeed > llHeld)
             return room;
         return ReadsWhole(m_p, m_llSize, QSize(), pKeep);
@@ -1049,38 +1070,78 @@ BmpHeader ReadBmpHeader(const uchar* pData, qint64 llSize)
     return h;
 }
 
-// The picture of a BMP's run-length coded pixels (8 or 4 bits a pixel,
-// rows stored bottom first) from llAt, as their codes give them: runs of
-// one colour, pixels as they are, ends of rows, moves and the end of the
-// picture. What the codes do not give (pixels passed over by a move, the
-// rest of a row ended early, the rows after an early end of the picture or
-// after the file's end) is paper-white; pixels beyond a row's end are left
-// out. RGB32, the colours of the file's colour table (an index beyond it
-// black).
-QImage BmpRunsPicture(const uchar* pData, qint64 llSize, const BmpHeader& h)
+// A run-length coded BMP's colour table: the colours it lists (at most 16
+// or 256), an index beyond them black.
+std::array<QRgb, 256> BmpRunsColours(const uchar* pData, qint64 llSize, const BmpHeader& h, quint32* puiListed)
 {
-    QImage image(int(h.uiWidth), int(h.uiHeight), QImage::Format_RGB32);
-    if (image.isNull())
-        return image;
-    image.fill(Qt::white);
-    const bool boFourBits = h.uiCompression == 2;
     std::array<QRgb, 256> colours;
     colours.fill(qRgb(0, 0, 0));
     const qint64 llTable = 14 + qint64(h.uiHeaderSize);
     const qint64 llTableEnd = qMin<qint64>(llSize, h.uiOffset);
-    const quint32 uiMost = boFourBits ? 16 : 256;
+    const quint32 uiMost = h.uiCompression == 2 ? 16 : 256;
     const quint32 uiListed = h.uiColours == 0 || h.uiColours > uiMost ? uiMost : h.uiColours;
-    for (quint32 i = 0; i < uiListed && llTable + 4 * qint64(i) + 4 <= llTableEnd; ++i) {
+    quint32 i = 0;
+    for (; i < uiListed && llTable + 4 * qint64(i) + 4 <= llTableEnd; ++i) {
         const uchar* p = pData + llTable + 4 * qint64(i);
         colours[i] = qRgb(p[2], p[1], p[0]);
     }
+    *puiListed = i;
+    return colours;
+}
+
+// The index of paper-white in a run-length coded BMP's picture of one byte
+// a pixel: a spare one past the colours of its table (4 bits a pixel, or a
+// table of fewer than 256), or a white one of a full table; -1 where there
+// is none (the picture is then made at four bytes a pixel).
+int BmpRunsWhite(const uchar* pData, qint64 llSize, const BmpHeader& h)
+{
+    quint32 uiListed = 0;
+    const std::array<QRgb, 256> colours = BmpRunsColours(pData, llSize, h, &uiListed);
+    if (h.uiCompression == 2 || uiListed < 256)
+        return 255;
+    for (int i = 0; i < 256; ++i)
+        if (colours[size_t(i)] == qRgb(255, 255, 255))
+            return i;
+    return -1;
+}
+
+// The picture of a BMP's run-length coded pixels (8 or 4 bits a pixel,
+// rows stored bottom first) from its pixel data, as their codes give them:
+// runs of one colour, pixels as they are, ends of rows, moves and the end
+// of the picture. What the codes do not give (pixels passed over by a
+// move, the rest of a row ended early, the rows after an early end of the
+// picture or after the file's end) is paper-white; pixels beyond a row's
+// end are left out. Indexed (its table the file's, padded with black, and
+// white where BmpRunsWhite finds it), else RGB32.
+QImage BmpRunsPicture(const uchar* pData, qint64 llSize, const BmpHeader& h)
+{
+    quint32 uiListed = 0;
+    std::array<QRgb, 256> colours = BmpRunsColours(pData, llSize, h, &uiListed);
+    const int iWhite = BmpRunsWhite(pData, llSize, h);
+    const bool boIndexed = iWhite >= 0;
+    QImage image(int(h.uiWidth), int(h.uiHeight), boIndexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    if (boIndexed) {
+        colours[size_t(iWhite)] = qRgb(255, 255, 255);
+        image.setColorTable(QList<QRgb>(colours.begin(), colours.end()));
+        image.fill(uint(iWhite));
+    } else {
+        image.fill(Qt::white);
+    }
+    const bool boFourBits = h.uiCompression == 2;
     const qint64 w = h.uiWidth;
     qint64 llAt = h.uiOffset;
     qint64 x = 0;
     qint64 row = 0; // from the bottom
     auto put = [&](int iIndex) {
-        if (x < w)
-            reinterpret_cast<QRgb*>(image.scanLine(int(h.uiHeight - 1 - row)))[x] = colours[size_t(iIndex)];
+        if (x < w) {
+            uchar* pLine = image.scanLine(int(h.uiHeight - 1 - row));
+            if (boIndexed)
+                pLine[x] = uchar(iIndex);
+            else
+                reinterpret_cast<QRgb*>(pLine)[x] = colours[size_t(iIndex)];
+        }
         ++x;
     };
     while (row < qint64(h.uiHeight) && llSize - llAt >= 2) {
@@ -1158,7 +1219,8 @@ PictureJudgement BmpJudged(const uchar* pData, qint64 llSize, PictureCheck check
         return NotWhole(QStringLiteral("damaged: its pixel layout is out of range"));
     const PictureJudgement size =
         Room(h.uiWidth, h.uiHeight, 4, llSize, llHeld, pllNeed,
-             KeepBytes(pKeep, h.uiWidth, h.uiHeight, boRows && (uiBits == 16 || uiBits == 32)));
+             KeepBytes(pKeep, h.uiWidth, h.uiHeight, boRows && (uiBits == 16 || uiBits == 32), 4,
+                       boRows ? (uiBits <= 8 ? 1 : 4) : (BmpRunsWhite(pData, llSize, h) >= 0 ? 1 : 4)));
     if (size.verdict != PictureVerdict::Whole || (check == PictureCheck::Decode && *pllNeed > llHeld))
         return size;
     // Within the bound each factor is below 2^27 and the sum below 2^40.
@@ -1214,7 +1276,8 @@ PictureJudgement OtherJudged(PictureFile* pFile, PictureCheck check, qint64 llHe
         Room(quint32(size.width()), quint32(size.height()), iBytesPerPixel, llSize, llHeld, pllNeed,
              ullPicture / 8 + (quint64(1) << 20) + KeepBytes(pKeep, quint32(size.width()), quint32(size.height()),
                        QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha ||
-                           iBits <= 8));
+                           iBits <= 8,
+                       iBytesPerPixel, iBits > 0 ? iBits / 8.0 : double(iBytesPerPixel)));
     if (room.verdict != PictureVerdict::Whole || check == PictureCheck::Markers || *pllNeed > llHeld)
         return room;
     const PictureJudgement judged = ReaderReadsWhole(reader, QSize(), pKeep);

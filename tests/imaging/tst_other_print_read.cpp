@@ -74,9 +74,10 @@ QByteArray Bmp32(const QImage& picture, bool boTopDown)
 }
 
 // A run-length coded BMP of 8 (or 4) bits a pixel of w x h whose colour
-// table is grey (index i grey i, or i * 17) with index 0 black; its codes
-// `runs`, from the bottom row.
-QByteArray RunsBmp(int w, int h, bool boFourBits, const QByteArray& runs)
+// table is grey (index i grey i, or i * 17) with index 0 black (without
+// boWhite, the last entry of a full table light grey: no white in it); its
+// codes `runs`, from the bottom row.
+QByteArray RunsBmp(int w, int h, bool boFourBits, const QByteArray& runs, bool boWhite = true)
 {
     const int iColours = boFourBits ? 16 : 256;
     const int iOffset = 54 + 4 * iColours;
@@ -95,6 +96,8 @@ QByteArray RunsBmp(int w, int h, bool boFourBits, const QByteArray& runs)
     qToLittleEndian<quint32>(quint32(iColours), p + 46);
     for (int i = 0; i < iColours; ++i)
         std::memset(p + 54 + 4 * i, boFourBits ? i * 17 : i, 3);
+    if (!boWhite)
+        std::memset(p + 54 + 4 * (iColours - 1), 250, 3);
     return bytes + runs;
 }
 
@@ -133,6 +136,8 @@ private slots:
     void whatRunsDoNotGiveIsPaperWhite();
     void scaledReadsHoldWhatTheyCount_data();
     void scaledReadsHoldWhatTheyCount();
+    void picturesNearTheBoundPrint_data();
+    void picturesNearTheBoundPrint();
 
 private:
     QString Write(const QString& strName, const QByteArray& bytes)
@@ -243,6 +248,10 @@ void TestOtherPrintRead::whatRunsDoNotGiveIsPaperWhite_data()
         const QByteArray bmp = RunsBmp(40, 532, false, runs);
         QTest::newRow("8 bits, ended after 4 rows of 532") << bmp << picture << 0;
         QTest::newRow("8 bits, ended after 4 rows of 532, scaled") << bmp << picture << 266;
+        // A full colour table without white: the picture is made at four
+        // bytes a pixel.
+        QTest::newRow("8 bits, ended after 4 rows of 532, no white in the table")
+            << RunsBmp(40, 532, false, runs, false) << picture << 0;
     }
     {
         // 16 x 6, 8 bits: a row ended after 5 pixels, a move of 3 right
@@ -344,6 +353,45 @@ void TestOtherPrintRead::scaledReadsHoldWhatTheyCount_data()
     QTest::newRow("RGBA PNG") << Encoded(alpha, "png") << int(QImage::Format_ARGB32);
     QTest::newRow("16-bit RGBA PNG") << Encoded(deep, "png") << int(QImage::Format_RGBA64);
     QTest::newRow("run-length coded BMP") << RunLengthBmp(w, h, false) << int(QImage::Format_Indexed8);
+    QImage deepGrey(3000, 3000, QImage::Format_Grayscale16);
+    for (int y = 0; y < deepGrey.height(); ++y) {
+        auto* p = reinterpret_cast<quint16*>(deepGrey.scanLine(y));
+        for (int x = 0; x < deepGrey.width(); ++x)
+            p[x] = quint16((x * 37 + y * 11) & 0xffff);
+    }
+    QTest::newRow("16-bit grey PNG") << Encoded(deepGrey, "png") << int(QImage::Format_Grayscale16);
+}
+
+void TestOtherPrintRead::picturesNearTheBoundPrint_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("size");
+    QImage paletted(8000, 8000, QImage::Format_Indexed8);
+    paletted.setColorCount(256);
+    for (int i = 0; i < 256; ++i)
+        paletted.setColor(i, qRgb(i, 255 - i, 128));
+    for (int y = 0; y < paletted.height(); ++y)
+        std::memset(paletted.scanLine(y), (y / 500) * 16, size_t(paletted.width()));
+    QTest::newRow("paletted PNG of 8000 x 8000") << Encoded(paletted, "png") << QSize(8000, 8000);
+    QTest::newRow("run-length coded BMP of 8000 x 8000") << RunLengthBmp(8000, 8000, false) << QSize(8000, 8000);
+}
+
+// Pictures the check takes with little room to spare in the bound (counted
+// at four bytes a pixel, read at one): the print reads them too, at a
+// 6x9 unit's long side, their scaling within what the check counted.
+void TestOtherPrintRead::picturesNearTheBoundPrint()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, size);
+    QVERIFY(!bytes.isEmpty());
+    const QString strPath = Write("near.pic", bytes);
+    QVERIFY(!strPath.isEmpty());
+    QCOMPARE(kvimaging::JudgePictureFile(strPath).verdict, kvimaging::PictureVerdict::Whole);
+    const kvimaging::PrintPicture got = kvimaging::ReadPrintPicture(strPath, 4110);
+    QCOMPARE(got.read, kvimaging::PrintPictureRead::Read);
+    QCOMPARE(got.size, size);
+    QCOMPARE(got.image.size(), kvimaging::SizeScaledToLimit(size, 4110));
+    QCOMPARE(kvimaging::PictureBudgetHeld(), qint64(0));
 }
 
 // A picture read whole and scaled to a unit's size: what the process holds
