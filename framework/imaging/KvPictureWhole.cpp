@@ -780,7 +780,7 @@ PictureJudgement PngJudged(const uchar* pData, qint64 llSize, PictureCheck check
             // for in the bytes: one found in other data only counts more).
             const bool boMayBeTranslucent =
                 iColour == 4 || iColour == 6 ||
-                QByteArray::fromRawData(reinterpret_cast<const char*>(pData), llSize).contains("tRNS");
+                (pKeep && QByteArray::fromRawData(reinterpret_cast<const char*>(pData), llSize).contains("tRNS"));
             const PictureJudgement size = Room(uiWidth, uiHeight, iBytesPerPixel, llSize, llHeld, pllNeed,
                                                KeepBytes(pKeep, uiWidth, uiHeight, boMayBeTranslucent,
                                                          iBytesPerPixel, PngReadBytes(iColour, iDepth, boMayBeTranslucent)));
