@@ -15,6 +15,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -213,6 +214,7 @@ void TestJourneyPictures::CheckUnit(const QStringList& lstBefore, const QString&
     CKVTool5 tool;
     auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_driver->ProgramFolder() + QStringLiteral("/CKvMonScene5")));
     QVERIFY(pScene);
+    const auto release = qScopeGuard([&] { tool.ReleaseRZ7Class(&pScene); });
     pScene->SetFileRelativeFolder(strFolder);
     QCOMPARE(pScene->LoadFile(strFolder + QLatin1Char('/') + lstUnits.first(), 0), 1);
     const QImage unit = pScene->GetMonImage().convertToFormat(QImage::Format_RGB32);
