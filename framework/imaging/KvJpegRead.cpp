@@ -16,6 +16,7 @@
 
 #include <jerror.h>
 
+#include <array>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -675,30 +676,46 @@ PrintPicture ReadJpegForPrint(PictureFile* pFile, qint64 llLongSide)
     return picture;
 }
 
-PrintPicture ReadOtherForPrint(PictureFile* pFile, qint64 llLongSide)
+// The size a picture file tells in its header, the file left at its start.
+QSize HeaderSize(PictureFile* pFile)
 {
+    // A BMP's own header (Qt's reader tells no size for rows stored top first).
+    std::array<char, 54> head{};
+    if (!pFile->Rewind())
+        return QSize();
+    const qint64 llHead = pFile->Read(head.data(), qint64(head.size()));
+    if (!pFile->Rewind() || llHead <= 0)
+        return QSize();
+    if (llHead >= 2 && head[0] == 'B' && head[1] == 'M')
+        return BmpHeaderSize(reinterpret_cast<const uchar*>(head.data()), llHead);
     PictureFileDevice device(pFile);
     QImageReader reader(&device);
     reader.setDecideFormatFromContent(true);
-    const QSize full = reader.size();
-    const QImage::Format format = reader.imageFormat();
-    if (!reader.canRead() || !full.isValid() || full.isEmpty())
-        return PrintRead(device.Failed() ? PrintPictureRead::CannotBeRead : PrintPictureRead::NotPicture);
-    // The picture whole at its own depth, and the scaled one beside it.
-    const QSize target = LongSideAtMost(full, llLongSide);
-    const quint64 ullWhole = PictureBytes(full, format == QImage::Format_Invalid ? QImage::Format_ARGB32 : format);
-    const quint64 ullTarget = target == full ? 0 : PictureBytes(target, QImage::Format_ARGB32);
-    if (ullWhole == 0 || ullWhole + ullTarget > quint64(kPictureCheckBytes))
-        return PrintRead(PrintPictureRead::TooLarge, full);
-    const PictureBudgetHold hold(qint64(ullWhole + ullTarget));
+    const QSize size = reader.size();
+    pFile->Rewind();
+    return size;
+}
+
+// A picture of another kind: judged by the picture check's own judges (the
+// same code), which keep its picture at the print's size.
+PrintPicture ReadOtherForPrint(PictureFile* pFile, qint64 llLongSide)
+{
+    const QSize full = HeaderSize(pFile);
     QImage image;
-    const bool boRead = ReadPictureWhole(reader, &image);
-    if (device.Failed())
+    const PictureJudgement judged = ReadJudgedPicture(*pFile, llLongSide, &image);
+    switch (judged.verdict) {
+    case PictureVerdict::Whole:
+        break;
+    case PictureVerdict::Unreadable:
         return PrintRead(PrintPictureRead::CannotBeRead, full);
-    if (!boRead || image.size() != full)
-        return PrintRead(PrintPictureRead::Damaged, full);
-    if (target != full)
-        image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    case PictureVerdict::TooLarge:
+        return PrintRead(PrintPictureRead::TooLarge, full);
+    case PictureVerdict::NotWhole:
+        return PrintRead(judged.strReason == QLatin1String("not a picture the station reads")
+                             ? PrintPictureRead::NotPicture
+                             : PrintPictureRead::Damaged,
+                         full);
+    }
     PrintPicture picture = PrintRead(PrintPictureRead::Read, full);
     picture.image = image;
     return picture;
@@ -711,10 +728,7 @@ QSize PictureFileSize(const QString& strPath)
     PictureFile file;
     if (!file.Open(strPath))
         return QSize();
-    PictureFileDevice device(&file);
-    QImageReader reader(&device);
-    reader.setDecideFormatFromContent(true);
-    return reader.size();
+    return HeaderSize(&file);
 }
 
 PrintPicture ReadPrintPicture(const QString& strPath, qint64 llLongSide)

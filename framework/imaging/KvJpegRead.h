@@ -76,7 +76,8 @@ struct PrintPicture
 };
 
 // The size a picture file tells in its header (its kind told by its first
-// bytes), without decoding it; an invalid size where it tells none.
+// bytes; a BMP's read from its header by the station, rows stored top first
+// included), without decoding it; an invalid size where it tells none.
 QSize PictureFileSize(const QString& strPath);
 
 // The one reader of a photo for its print unit: the picture of the file,
@@ -87,15 +88,19 @@ QSize PictureFileSize(const QString& strPath);
 // the whole picture), never beyond the picture's own. A JPEG of any colour
 // layout and any sides is decoded by the fewest eighths that keep that
 // long side and scaled on as its rows come, so that neither its full size
-// nor Qt's allocation limit bound it; other kinds are read whole and then
-// scaled (a JPEG's target that the streaming scaler declines is read at
-// its decoded size and scaled then). A JPEG's markers are walked first: one
-// of more scans than the check allows is damaged, before a scan is decoded.
-// What is decoded is held in the one memory bound for pictures
+// nor Qt's allocation limit bound it (a target that the streaming scaler
+// declines is read at its decoded size and scaled then); a JPEG's markers
+// are walked first: one of more scans than the check allows is damaged,
+// before a scan is decoded. Other kinds are judged and read by the picture
+// check's own judges (ReadJudgedPicture: a GIF whose codes stop early or a
+// BMP cut short is damaged, as the check calls it), read whole and scaled
+// with their rows converted a strip at a time. A side is never scaled below
+// a pixel. What is decoded is held in the one memory bound for pictures
 // (kPictureCheckBytes, shared with the checks; a large progressive JPEG up
 // to PictureBudgetMost(), alone): a picture that would pass it is too
 // large. The file is read with plain reads, never mapped. RGB32 for a JPEG;
-// the reader's format for other kinds.
+// for other kinds RGB32 (ARGB32 premultiplied with an alpha channel) where
+// scaled, the reader's format where not.
 PrintPicture ReadPrintPicture(const QString& strPath, qint64 llLongSide);
 
 } // namespace kvimaging

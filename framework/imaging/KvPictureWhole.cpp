@@ -4,11 +4,13 @@
 #include "KvJpegFileSource.h"
 #include "KvJpegMarkers.h"
 #include "KvPictureBudget.h"
+#include "KvSmoothScale.h"
 
 #include <jerror.h>
 
 #include <QBuffer>
 #include <QByteArray>
+#include <QColorSpace>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
@@ -45,6 +47,188 @@ PictureJudgement TooLarge(quint64 ullWidth, quint64 ullHeight, quint64 ullNeeded
 // (ReadPictureWhole), so the image reader's default allocation limit does
 // not decide what the station takes.
 qint64 ReaderAllows() { return kPictureCheckBytes; }
+
+} // namespace
+
+QSize PrintReadSize(const QSize& full, qint64 llLongSide)
+{
+    if (llLongSide <= 0 || !full.isValid() || full.isEmpty())
+        return full;
+    // A picture far longer than it is wide keeps a short side of a pixel.
+    const QSize target = SizeScaledToLimit(full, llLongSide);
+    return QSize(qMax(1, target.width()), qMax(1, target.height()));
+}
+
+namespace {
+
+// What the print takes of a picture the judges below read (a kind read
+// whole, or another kind read by the image reader): the long side it is
+// made at, and the picture made.
+struct PrintKeep
+{
+    qint64 llLongSide = 0; // 0: the picture as read
+    QImage image;          // the picture at PrintReadSize(its size, llLongSide)
+};
+
+// The rows of a picture read whole, converted a strip at a time to four
+// bytes a pixel for the smooth scaler: premultiplied colours, or (for the
+// alpha plane) each pixel's alpha as its grey. The picture is never
+// converted whole.
+constexpr qint64 kStripBytes = qint64(1) << 20;
+
+class StripRows : public RowSource
+{
+public:
+    StripRows(const QImage& source, bool boTranslucent, bool boAlphaPlane)
+        : m_source(source), m_boAlphaPlane(boAlphaPlane),
+          m_format(boTranslucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32),
+          m_iStrip(int(qMax<qint64>(1, kStripBytes / (qint64(source.width()) * 4)))),
+          m_plane(boAlphaPlane ? size_t(source.width()) : 0)
+    {
+    }
+
+    const uchar* NextRow() override
+    {
+        if (m_iNext >= m_source.height())
+            return nullptr;
+        if (m_iNext == m_iStripTop + m_strip.height() || m_strip.isNull()) {
+            m_iStripTop = m_iNext;
+            const int n = qMin(m_iStrip, m_source.height() - m_iNext);
+            // A picture over the source's own rows (no copy), then its
+            // strip in the scaler's format.
+            QImage view(m_source.constScanLine(m_iNext), m_source.width(), n, m_source.bytesPerLine(),
+                        m_source.format());
+            if (m_source.colorCount() > 0)
+                view.setColorTable(m_source.colorTable());
+            m_strip = view.convertToFormat(m_format);
+            if (m_strip.isNull())
+                return nullptr;
+        }
+        const uchar* pRow = m_strip.constScanLine(m_iNext - m_iStripTop);
+        ++m_iNext;
+        if (!m_boAlphaPlane)
+            return pRow;
+        const auto* pIn = reinterpret_cast<const QRgb*>(pRow);
+        for (size_t x = 0; x < m_plane.size(); ++x) {
+            const int a = qAlpha(pIn[x]);
+            m_plane[x] = qRgb(a, a, a);
+        }
+        return reinterpret_cast<const uchar*>(m_plane.data());
+    }
+
+private:
+    const QImage& m_source;
+    const bool m_boAlphaPlane;
+    const QImage::Format m_format;
+    const int m_iStrip;
+    std::vector<QRgb> m_plane;
+    QImage m_strip;
+    int m_iStripTop = 0;
+    int m_iNext = 0;
+};
+
+// What PrintScaled holds besides the picture read, for a picture of `full`
+// made at `target`: two scaled pictures (colours and alpha) and a strip of
+// rows, or, where a side is kept, the picture converted whole and one
+// scaled picture.
+// (The alpha plane's picture only for a picture that may have one.)
+quint64 PrintScaleBytes(const QSize& full, const QSize& target, bool boMayBeTranslucent)
+{
+    if (target == full)
+        return 0;
+    const quint64 ullTarget = PictureBytes(target, QImage::Format_ARGB32_Premultiplied);
+    if (target.width() < full.width() && target.height() < full.height())
+        return (boMayBeTranslucent ? 2 : 1) * ullTarget + 2 * quint64(kStripBytes) + quint64(full.width()) * 8 +
+               (quint64(1) << 20);
+    return PictureBytes(full, QImage::Format_ARGB32_Premultiplied) + ullTarget;
+}
+
+// What the print keeps besides what the check holds, for a picture of
+// uiWidth x uiHeight (0 for the check itself), one that may have pixels
+// that are not opaque or not.
+// The check counts the picture at iCountedBytes a pixel; the read holds
+// it at dReadBytes (a paletted or grey picture at one byte or less), and
+// the scaling beside it: only what passes the check's count is more.
+quint64 KeepBytes(const PrintKeep* pKeep, quint32 uiWidth, quint32 uiHeight, bool boMayBeTranslucent,
+                  int iCountedBytes, double dReadBytes)
+{
+    if (!pKeep || uiWidth == 0 || uiHeight == 0 || uiWidth > 0x7fffffffu || uiHeight > 0x7fffffffu)
+        return 0;
+    const QSize full{int(uiWidth), int(uiHeight)};
+    const quint64 ullPixels = quint64(uiWidth) * uiHeight;
+    const quint64 ullRead = quint64(double(ullPixels) * dReadBytes) + quint64(uiWidth) * 8;
+    const quint64 ullCounted = ullPixels * quint64(iCountedBytes);
+    const quint64 ullHeld = ullRead + PrintScaleBytes(full, PrintReadSize(full, pKeep->llLongSide), boMayBeTranslucent);
+    return ullHeld > ullCounted ? ullHeld - ullCounted : 0;
+}
+
+// Whether a picture has a pixel that is not opaque.
+bool Translucent(const QImage& image)
+{
+    if (!image.hasAlphaChannel())
+        return false;
+    if (image.colorCount() > 0) {
+        for (QRgb c : image.colorTable())
+            if (qAlpha(c) != 255)
+                return true;
+        return false;
+    }
+    if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+        return true;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* p = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(p[x]) != 255)
+                return true;
+    }
+    return false;
+}
+
+// A picture read whole made at `target` as QImage's smooth scaling makes it
+// (premultiplied, four bytes a pixel), within what PrintScaleBytes counts:
+// where both sides shrink, its rows are converted in strips and scaled as
+// they come (an alpha channel scaled as a second plane with the same
+// weights); else it is converted whole first. A null image when a picture
+// cannot be made.
+QImage PrintScaled(const QImage& image, const QSize& target)
+{
+    if (target == image.size())
+        return image;
+    QImage scaled;
+    const bool boTranslucent = Translucent(image);
+    if (target.width() < image.width() && target.height() < image.height()) {
+        StripRows colours(image, boTranslucent, false);
+        scaled = SmoothScaledRows(colours, image.width(), image.height(), target.width(), target.height());
+        if (!scaled.isNull() && boTranslucent) {
+            StripRows alpha(image, true, true);
+            const QImage plane =
+                SmoothScaledRows(alpha, image.width(), image.height(), target.width(), target.height());
+            if (plane.isNull())
+                return QImage();
+            scaled.reinterpretAsFormat(QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < scaled.height(); ++y) {
+                auto* pOut = reinterpret_cast<QRgb*>(scaled.scanLine(y));
+                const auto* pAlpha = reinterpret_cast<const QRgb*>(plane.constScanLine(y));
+                for (int x = 0; x < scaled.width(); ++x)
+                    pOut[x] = (QRgb(qBlue(pAlpha[x])) << 24) | (pOut[x] & 0x00ffffffu);
+            }
+        }
+    } else {
+        const QImage whole =
+            image.convertToFormat(boTranslucent ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+        if (whole.isNull())
+            return QImage();
+        scaled = SmoothScaled(whole, target.width(), target.height());
+    }
+    if (scaled.isNull())
+        return QImage();
+    scaled.setDotsPerMeterX(image.dotsPerMeterX());
+    scaled.setDotsPerMeterY(image.dotsPerMeterY());
+    scaled.setColorSpace(image.colorSpace());
+    for (const QString& strKey : image.textKeys())
+        scaled.setText(strKey, image.text(strKey));
+    return scaled;
+}
 
 // What a kind read whole needs: its file's bytes and its picture of
 // uiWidth x uiHeight (each below 2^32) at iBytesPerPixel, held at once; a
@@ -89,7 +273,9 @@ struct ContentReader
 // tells, or, where it tells none (Qt's BMP reader for rows stored top
 // first), to the size of the header already read. The reader takes the
 // kind from the content (there is no name to go by).
-PictureJudgement ReaderReadsWhole(QImageReader& reader, const QSize& header = QSize())
+// With pKeep, the picture read is made at the print's size (in what the
+// caller holds for it, KeepBytes).
+PictureJudgement ReaderReadsWhole(QImageReader& reader, const QSize& header = QSize(), PrintKeep* pKeep = nullptr)
 {
     reader.setAutoTransform(false);
     QSize size = reader.size();
@@ -103,15 +289,18 @@ PictureJudgement ReaderReadsWhole(QImageReader& reader, const QSize& header = QS
         return NotWhole(QStringLiteral("damaged: %1").arg(reader.errorString()));
     if (image.size() != size)
         return NotWhole(QStringLiteral("damaged: read at %1 x %2 pixels").arg(image.width()).arg(image.height()));
+    if (pKeep)
+        pKeep->image = PrintScaled(image, PrintReadSize(size, pKeep->llLongSide));
     return Whole();
 }
 
-PictureJudgement ReadsWhole(const uchar* pData, qint64 llSize, const QSize& header = QSize())
+PictureJudgement ReadsWhole(const uchar* pData, qint64 llSize, const QSize& header = QSize(),
+                            PrintKeep* pKeep = nullptr)
 {
     ContentReader content(pData, llSize);
     if (!content.boOpen)
         return Unreadable();
-    return ReaderReadsWhole(content.reader, header);
+    return ReaderReadsWhole(content.reader, header, pKeep);
 }
 
 // ---------------------------------------------------------------- JPEG
@@ -542,9 +731,22 @@ bool PngDepthFits(int iColour, int iDepth)
     }
 }
 
+// What the image reader's picture of a PNG takes a pixel: one byte or less
+// for a paletted one or an opaque grey one of up to 8 bits, two for 16-bit
+// grey; else as the check counts it.
+double PngReadBytes(int iColour, int iDepth, bool boMayBeTranslucent)
+{
+    if (iColour == 3)
+        return 1;
+    if (iColour == 0 && !boMayBeTranslucent)
+        return iDepth == 16 ? 2 : 1;
+    return iDepth == 16 ? 8 : 4;
+}
+
 // The chunks from the header to the end chunk, each within the file (and,
 // for Decode, with its checksum); then, for Decode, the picture read.
-PictureJudgement PngJudged(const uchar* pData, qint64 llSize, PictureCheck check, qint64 llHeld, qint64* pllNeed)
+PictureJudgement PngJudged(const uchar* pData, qint64 llSize, PictureCheck check, qint64 llHeld, qint64* pllNeed,
+                           PrintKeep* pKeep)
 {
     qint64 llAt = 8;
     bool boHeader = false, boPalette = false, boData = false;
@@ -582,7 +784,14 @@ PictureJudgement PngJudged(const uchar* pData, qint64 llSize, PictureCheck check
             if (quint64(uiWidth) * uiHeight > std::numeric_limits<quint64>::max() / quint64(iBytesPerPixel))
                 return TooLarge(uiWidth, uiHeight, std::numeric_limits<quint64>::max() - (quint64(1) << 20),
                                 quint64(ReaderAllows()));
-            const PictureJudgement size = Room(uiWidth, uiHeight, iBytesPerPixel, llSize, llHeld, pllNeed);
+            // Alpha samples, or a transparent colour (a tRNS chunk, looked
+            // for in the bytes: one found in other data only counts more).
+            const bool boMayBeTranslucent =
+                iColour == 4 || iColour == 6 ||
+                (pKeep && QByteArray::fromRawData(reinterpret_cast<const char*>(pData), llSize).contains("tRNS"));
+            const PictureJudgement size = Room(uiWidth, uiHeight, iBytesPerPixel, llSize, llHeld, pllNeed,
+                                               KeepBytes(pKeep, uiWidth, uiHeight, boMayBeTranslucent,
+                                                         iBytesPerPixel, PngReadBytes(iColour, iDepth, boMayBeTranslucent)));
             if (size.verdict != PictureVerdict::Whole || (check == PictureCheck::Decode && *pllNeed > llHeld))
                 return size;
             boHeader = true;
@@ -599,7 +808,7 @@ PictureJudgement PngJudged(const uchar* pData, qint64 llSize, PictureCheck check
         return NotWhole(QStringLiteral("damaged: no picture data"));
     if (check == PictureCheck::Markers)
         return Whole();
-    return ReadsWhole(pData, llSize);
+    return ReadsWhole(pData, llSize, QSize(), pKeep);
 }
 
 // ---------------------------------------------------------------- GIF
@@ -613,7 +822,7 @@ class GifWalk
 public:
     GifWalk(const uchar* pData, qint64 llSize) : m_p(pData), m_llSize(llSize) {}
 
-    PictureJudgement Judged(PictureCheck check, qint64 llHeld, qint64* pllNeed)
+    PictureJudgement Judged(PictureCheck check, qint64 llHeld, qint64* pllNeed, PrintKeep* pKeep = nullptr)
     {
         if (m_llSize < 13)
             return NotWhole(QStringLiteral("cut short"));
@@ -628,6 +837,7 @@ public:
         // A frame disposed to the previous picture makes the reader keep
         // a copy of what it covers.
         bool boRestore = false;
+        bool boTransparent = false;
         quint64 ullLargestFrame = 0;
         qint64 llNoNeed = 0;
         for (;;) {
@@ -641,6 +851,9 @@ public:
                 if (m_llSize - m_llAt >= 3 && m_p[m_llAt] == 0xf9 && m_p[m_llAt + 1] >= 1 &&
                     ((m_p[m_llAt + 2] >> 2) & 7) == 3)
                     boRestore = true;
+                // Its transparent colour, bit 0.
+                if (m_llSize - m_llAt >= 3 && m_p[m_llAt] == 0xf9 && m_p[m_llAt + 1] >= 1 && (m_p[m_llAt + 2] & 1))
+                    boTransparent = true;
                 if (!Skip(1) || !SkipSubBlocks())
                     return NotWhole(QStringLiteral("cut short"));
                 continue;
@@ -683,11 +896,12 @@ public:
             return NotWhole(QStringLiteral("damaged: no frame"));
         if (check == PictureCheck::Markers)
             return Whole();
-        const PictureJudgement room =
-            Room(uiWidth, uiHeight, 4, m_llSize, llHeld, pllNeed, boRestore ? 4 * ullLargestFrame : 0);
+        const PictureJudgement room = Room(uiWidth, uiHeight, 4, m_llSize, llHeld, pllNeed,
+                                           (boRestore ? 4 * ullLargestFrame : 0) +
+                                               KeepBytes(pKeep, uiWidth, uiHeight, boTransparent || iFrames > 1, 4, 4));
         if (room.verdict != PictureVerdict::Whole || *pllNeed > llHeld)
             return room;
-        return ReadsWhole(m_p, m_llSize);
+        return ReadsWhole(m_p, m_llSize, QSize(), pKeep);
     }
 
 private:
@@ -816,59 +1030,214 @@ qint64 BmpRunsEnd(const uchar* pData, qint64 llSize, qint64 llAt, bool boFourBit
     return llAt;
 }
 
+// What a BMP's header tells (its first 54 bytes, 26 for the oldest header).
+struct BmpHeader
+{
+    QString strDamage; // why the header is not one this reads; empty when it is
+    quint32 uiOffset = 0, uiHeaderSize = 0;
+    quint32 uiWidth = 0, uiHeight = 0, uiBits = 0, uiCompression = 0, uiImageSize = 0, uiColours = 0;
+    bool boTopDown = false;
+};
+
+BmpHeader ReadBmpHeader(const uchar* pData, qint64 llSize)
+{
+    BmpHeader h;
+    if (llSize < 26) {
+        h.strDamage = QStringLiteral("cut short");
+        return h;
+    }
+    auto u32 = [&](int i) { return qFromLittleEndian<quint32>(pData + i); };
+    auto u16 = [&](int i) { return qFromLittleEndian<quint16>(pData + i); };
+    h.uiOffset = u32(10);
+    h.uiHeaderSize = u32(14);
+    if (h.uiHeaderSize == 12) { // the oldest header: sizes of 16 bits
+        h.uiWidth = u16(18);
+        h.uiHeight = u16(20);
+        h.uiBits = u16(24);
+    } else if (h.uiHeaderSize >= 40 && h.uiHeaderSize <= 124) {
+        if (llSize < 54) {
+            h.strDamage = QStringLiteral("cut short");
+            return h;
+        }
+        const qint32 iWidth = qint32(u32(18));
+        const qint32 iHeight = qint32(u32(22));
+        if (iWidth <= 0 || iHeight == 0 || iHeight == std::numeric_limits<qint32>::min()) {
+            h.strDamage = QStringLiteral("damaged: its size is out of range");
+            return h;
+        }
+        h.uiWidth = quint32(iWidth);
+        h.boTopDown = iHeight < 0;
+        h.uiHeight = quint32(h.boTopDown ? -iHeight : iHeight);
+        h.uiBits = u16(28);
+        h.uiCompression = u32(30);
+        h.uiImageSize = u32(34);
+        h.uiColours = u32(46);
+    } else {
+        h.strDamage = QStringLiteral("damaged: an unknown header");
+    }
+    return h;
+}
+
+// A run-length coded BMP's colour table: the colours it lists (at most 16
+// or 256), an index beyond them black.
+std::array<QRgb, 256> BmpRunsColours(const uchar* pData, qint64 llSize, const BmpHeader& h, quint32* puiListed)
+{
+    std::array<QRgb, 256> colours;
+    colours.fill(qRgb(0, 0, 0));
+    const qint64 llTable = 14 + qint64(h.uiHeaderSize);
+    const qint64 llTableEnd = qMin<qint64>(llSize, h.uiOffset);
+    const quint32 uiMost = h.uiCompression == 2 ? 16 : 256;
+    const quint32 uiListed = h.uiColours == 0 || h.uiColours > uiMost ? uiMost : h.uiColours;
+    quint32 i = 0;
+    for (; i < uiListed && llTable + 4 * qint64(i) + 4 <= llTableEnd; ++i) {
+        const uchar* p = pData + llTable + 4 * qint64(i);
+        colours[i] = qRgb(p[2], p[1], p[0]);
+    }
+    *puiListed = i;
+    return colours;
+}
+
+// The index of paper-white in a run-length coded BMP's picture of one byte
+// a pixel: a spare one past the colours of its table (4 bits a pixel, or a
+// table of fewer than 256), or a white one of a full table; -1 where there
+// is none (the picture is then made at four bytes a pixel).
+int BmpRunsWhite(const uchar* pData, qint64 llSize, const BmpHeader& h)
+{
+    quint32 uiListed = 0;
+    const std::array<QRgb, 256> colours = BmpRunsColours(pData, llSize, h, &uiListed);
+    if (h.uiCompression == 2 || uiListed < 256)
+        return 255;
+    for (int i = 0; i < 256; ++i)
+        if (colours[size_t(i)] == qRgb(255, 255, 255))
+            return i;
+    return -1;
+}
+
+// The picture of a BMP's run-length coded pixels (8 or 4 bits a pixel,
+// rows stored bottom first) from its pixel data, as their codes give them:
+// runs of one colour, pixels as they are, ends of rows, moves and the end
+// of the picture. What the codes do not give (pixels passed over by a
+// move, the rest of a row ended early, the rows after an early end of the
+// picture or after the file's end) is paper-white; pixels beyond a row's
+// end are left out. Indexed (its table the file's, padded with black, and
+// white where BmpRunsWhite finds it), else RGB32.
+QImage BmpRunsPicture(const uchar* pData, qint64 llSize, const BmpHeader& h)
+{
+    quint32 uiListed = 0;
+    std::array<QRgb, 256> colours = BmpRunsColours(pData, llSize, h, &uiListed);
+    const int iWhite = BmpRunsWhite(pData, llSize, h);
+    const bool boIndexed = iWhite >= 0;
+    QImage image(int(h.uiWidth), int(h.uiHeight), boIndexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+    if (image.isNull())
+        return image;
+    if (boIndexed) {
+        colours[size_t(iWhite)] = qRgb(255, 255, 255);
+        image.setColorTable(QList<QRgb>(colours.begin(), colours.end()));
+        image.fill(uint(iWhite));
+    } else {
+        image.fill(Qt::white);
+    }
+    const bool boFourBits = h.uiCompression == 2;
+    const qint64 w = h.uiWidth;
+    qint64 llAt = h.uiOffset;
+    qint64 x = 0;
+    qint64 row = 0; // from the bottom
+    auto put = [&](int iIndex) {
+        if (x < w) {
+            uchar* pLine = image.scanLine(int(h.uiHeight - 1 - row));
+            if (boIndexed)
+                pLine[x] = uchar(iIndex);
+            else
+                reinterpret_cast<QRgb*>(pLine)[x] = colours[size_t(iIndex)];
+        }
+        ++x;
+    };
+    while (row < qint64(h.uiHeight) && llSize - llAt >= 2) {
+        const uchar count = pData[llAt];
+        const uchar code = pData[llAt + 1];
+        llAt += 2;
+        if (count != 0) {
+            // A run: one index, or two alternating (four bits a pixel).
+            for (int i = 0; i < count && x < w; ++i)
+                put(boFourBits ? ((i & 1) ? code & 15 : code >> 4) : code);
+            continue;
+        }
+        if (code == 0) {
+            x = 0;
+            ++row;
+        } else if (code == 1) {
+            break;
+        } else if (code == 2) {
+            if (llSize - llAt < 2)
+                break;
+            x += pData[llAt];
+            row += pData[llAt + 1];
+            llAt += 2;
+        } else {
+            const qint64 llBytes = boFourBits ? (qint64(code) + 1) / 2 : qint64(code);
+            const qint64 llPadded = (llBytes + 1) & ~qint64(1);
+            if (llSize - llAt < llBytes)
+                break;
+            for (int i = 0; i < code; ++i) {
+                const uchar b = pData[llAt + (boFourBits ? i / 2 : i)];
+                put(boFourBits ? ((i & 1) ? b & 15 : b >> 4) : b);
+            }
+            llAt += qMin(llPadded, llSize - llAt);
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+QSize BmpHeaderSize(const uchar* pData, qint64 llSize)
+{
+    if (llSize < 2 || pData[0] != 'B' || pData[1] != 'M')
+        return QSize();
+    const BmpHeader h = ReadBmpHeader(pData, llSize);
+    if (!h.strDamage.isEmpty() || h.uiWidth == 0 || h.uiHeight == 0 || h.uiWidth > 0x7fffffffu ||
+        h.uiHeight > 0x7fffffffu)
+        return QSize();
+    return QSize(int(h.uiWidth), int(h.uiHeight));
+}
+
+namespace {
+
 // A BMP file holds its pixel rows whole: the file reaches the end of its
 // pixel data as its header gives it, or, for run-length coded pixels whose
 // header leaves their size out, as their codes end (Qt's reader gives a
-// picture of a cut file all the same); then, for Decode, it is read.
-PictureJudgement BmpJudged(const uchar* pData, qint64 llSize, PictureCheck check, qint64 llHeld, qint64* pllNeed)
+// picture of a cut file all the same); then, for Decode, it is read: its
+// rows by the image reader, its run-length codes here (the image reader
+// leaves what the codes pass over as the memory it was given).
+PictureJudgement BmpJudged(const uchar* pData, qint64 llSize, PictureCheck check, qint64 llHeld, qint64* pllNeed,
+                           PrintKeep* pKeep)
 {
-    if (llSize < 26)
-        return NotWhole(QStringLiteral("cut short"));
-    auto u32 = [&](int i) { return qFromLittleEndian<quint32>(pData + i); };
-    auto u16 = [&](int i) { return qFromLittleEndian<quint16>(pData + i); };
-    const quint32 uiOffset = u32(10);
-    const quint32 uiHeaderSize = u32(14);
-    quint32 uiWidth = 0, uiHeight = 0, uiBits = 0, uiCompression = 0, uiImageSize = 0;
-    bool boTopDown = false;
-    if (uiHeaderSize == 12) { // the oldest header: sizes of 16 bits
-        uiWidth = u16(18);
-        uiHeight = u16(20);
-        uiBits = u16(24);
-    } else if (uiHeaderSize >= 40 && uiHeaderSize <= 124) {
-        if (llSize < 54)
-            return NotWhole(QStringLiteral("cut short"));
-        const qint32 iWidth = qint32(u32(18));
-        const qint32 iHeight = qint32(u32(22));
-        if (iWidth <= 0 || iHeight == 0 || iHeight == std::numeric_limits<qint32>::min())
-            return NotWhole(QStringLiteral("damaged: its size is out of range"));
-        uiWidth = quint32(iWidth);
-        boTopDown = iHeight < 0;
-        uiHeight = quint32(boTopDown ? -iHeight : iHeight);
-        uiBits = u16(28);
-        uiCompression = u32(30);
-        uiImageSize = u32(34);
-    } else {
-        return NotWhole(QStringLiteral("damaged: an unknown header"));
-    }
-    const bool boRows = uiCompression == 0 || uiCompression == 3; // uncompressed rows, or bit fields
-    const bool boBitsFit = uiCompression == 0   ? (uiBits == 1 || uiBits == 4 || uiBits == 8 || uiBits == 16 ||
-                                                 uiBits == 24 || uiBits == 32)
-                           : uiCompression == 1 ? uiBits == 8
-                           : uiCompression == 2 ? uiBits == 4
-                           : uiCompression == 3 ? (uiBits == 16 || uiBits == 32)
-                                                : false;
-    if (!boBitsFit || (boTopDown && !boRows))
+    const BmpHeader h = ReadBmpHeader(pData, llSize);
+    if (!h.strDamage.isEmpty())
+        return NotWhole(h.strDamage);
+    const bool boRows = h.uiCompression == 0 || h.uiCompression == 3; // uncompressed rows, or bit fields
+    const quint32 uiBits = h.uiBits;
+    const bool boBitsFit = h.uiCompression == 0   ? (uiBits == 1 || uiBits == 4 || uiBits == 8 || uiBits == 16 ||
+                                                   uiBits == 24 || uiBits == 32)
+                           : h.uiCompression == 1 ? uiBits == 8
+                           : h.uiCompression == 2 ? uiBits == 4
+                           : h.uiCompression == 3 ? (uiBits == 16 || uiBits == 32)
+                                                  : false;
+    if (!boBitsFit || (h.boTopDown && !boRows))
         return NotWhole(QStringLiteral("damaged: its pixel layout is out of range"));
-    const PictureJudgement size = Room(uiWidth, uiHeight, 4, llSize, llHeld, pllNeed);
+    const PictureJudgement size =
+        Room(h.uiWidth, h.uiHeight, 4, llSize, llHeld, pllNeed,
+             KeepBytes(pKeep, h.uiWidth, h.uiHeight, boRows && (uiBits == 16 || uiBits == 32), 4,
+                       boRows ? (uiBits <= 8 ? 1 : 4) : (BmpRunsWhite(pData, llSize, h) >= 0 ? 1 : 4)));
     if (size.verdict != PictureVerdict::Whole || (check == PictureCheck::Decode && *pllNeed > llHeld))
         return size;
     // Within the bound each factor is below 2^27 and the sum below 2^40.
-    const qint64 llRowBytes = (qint64(uiWidth) * uiBits + 31) / 32 * 4;
-    qint64 llNeeded = qint64(uiOffset) + (boRows ? llRowBytes * qint64(uiHeight) : qint64(uiImageSize));
-    if (uiOffset < 14 + uiHeaderSize)
+    const qint64 llRowBytes = (qint64(h.uiWidth) * uiBits + 31) / 32 * 4;
+    qint64 llNeeded = qint64(h.uiOffset) + (boRows ? llRowBytes * qint64(h.uiHeight) : qint64(h.uiImageSize));
+    if (h.uiOffset < 14 + h.uiHeaderSize)
         return NotWhole(QStringLiteral("damaged: its pixel data are out of place"));
-    if (!boRows && uiImageSize == 0) {
-        llNeeded = BmpRunsEnd(pData, llSize, qint64(uiOffset), uiCompression == 2, uiHeight);
+    if (!boRows && h.uiImageSize == 0) {
+        llNeeded = BmpRunsEnd(pData, llSize, qint64(h.uiOffset), h.uiCompression == 2, h.uiHeight);
         if (llNeeded < 0)
             return NotWhole(QStringLiteral("cut short"));
     }
@@ -876,7 +1245,14 @@ PictureJudgement BmpJudged(const uchar* pData, qint64 llSize, PictureCheck check
         return NotWhole(QStringLiteral("cut short"));
     if (check == PictureCheck::Markers)
         return Whole();
-    return ReadsWhole(pData, llSize, QSize(int(uiWidth), int(uiHeight)));
+    if (boRows)
+        return ReadsWhole(pData, llSize, QSize(int(h.uiWidth), int(h.uiHeight)), pKeep);
+    const QImage image = BmpRunsPicture(pData, llSize, h);
+    if (image.isNull())
+        return NotWhole(QStringLiteral("damaged: its picture cannot be made"));
+    if (pKeep)
+        pKeep->image = PrintScaled(image, PrintReadSize(image.size(), pKeep->llLongSide));
+    return Whole();
 }
 
 // ---------------------------------------------------------------- others
@@ -887,7 +1263,8 @@ PictureJudgement BmpJudged(const uchar* pData, qint64 llSize, PictureCheck check
 // its name.
 // The file is read through a device over it rather than held: a scan's
 // bytes need not be held beside its picture.
-PictureJudgement OtherJudged(PictureFile* pFile, PictureCheck check, qint64 llHeld, qint64* pllNeed)
+PictureJudgement OtherJudged(PictureFile* pFile, PictureCheck check, qint64 llHeld, qint64* pllNeed,
+                             PrintKeep* pKeep)
 {
     PictureFileDevice device(pFile);
     QImageReader reader(&device);
@@ -905,10 +1282,13 @@ PictureJudgement OtherJudged(PictureFile* pFile, PictureCheck check, qint64 llHe
     const quint64 ullPicture = quint64(size.width()) * quint64(size.height()) * quint64(iBytesPerPixel);
     const PictureJudgement room =
         Room(quint32(size.width()), quint32(size.height()), iBytesPerPixel, llSize, llHeld, pllNeed,
-             ullPicture / 8 + (quint64(1) << 20));
+             ullPicture / 8 + (quint64(1) << 20) + KeepBytes(pKeep, quint32(size.width()), quint32(size.height()),
+                       QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha ||
+                           iBits <= 8,
+                       iBytesPerPixel, iBits > 0 ? iBits / 8.0 : double(iBytesPerPixel)));
     if (room.verdict != PictureVerdict::Whole || check == PictureCheck::Markers || *pllNeed > llHeld)
         return room;
-    const PictureJudgement judged = ReaderReadsWhole(reader);
+    const PictureJudgement judged = ReaderReadsWhole(reader, QSize(), pKeep);
     if (device.Failed())
         return Unreadable();
     return judged;
@@ -916,7 +1296,7 @@ PictureJudgement OtherJudged(PictureFile* pFile, PictureCheck check, qint64 llHe
 
 // A kind read by the image reader from its file: the check holds the
 // picture it reads (its size from its header), not the file's bytes.
-PictureJudgement OtherFileJudged(PictureFile* pFile, PictureCheck check)
+PictureJudgement OtherFileJudged(PictureFile* pFile, PictureCheck check, PrintKeep* pKeep)
 {
     qint64 llHold = 0;
     for (int iTry = 0; iTry < 3; ++iTry) {
@@ -924,7 +1304,7 @@ PictureJudgement OtherFileJudged(PictureFile* pFile, PictureCheck check)
         if (!pFile->Rewind())
             return Unreadable();
         qint64 llNeed = 0;
-        const PictureJudgement judged = OtherJudged(pFile, check, hold.Bytes(), &llNeed);
+        const PictureJudgement judged = OtherJudged(pFile, check, hold.Bytes(), &llNeed, pKeep);
         if (check == PictureCheck::Markers || llNeed <= hold.Bytes())
             return judged;
         llHold = llNeed;
@@ -956,7 +1336,8 @@ Kind KindOf(const uchar* p, qint64 n)
 // A kind read whole: the check holds the file's bytes and, to decode it,
 // the picture; a picture found to need more than the check holds is read
 // again once it holds that (it waits for nothing while it holds anything).
-PictureJudgement WholeReadJudged(PictureFile* pFile, Kind kind, PictureCheck check, quint64 ullFirstGuess)
+PictureJudgement WholeReadJudged(PictureFile* pFile, Kind kind, PictureCheck check, quint64 ullFirstGuess,
+                                 PrintKeep* pKeep)
 {
     qint64 llHold = qint64(qMin<quint64>(quint64(pFile->Size()) + ullFirstGuess, quint64(kPictureCheckBytes)));
     for (int iTry = 0; iTry < 3; ++iTry) {
@@ -970,13 +1351,13 @@ PictureJudgement WholeReadJudged(PictureFile* pFile, Kind kind, PictureCheck che
         PictureJudgement judged;
         switch (kind) {
         case Kind::Png:
-            judged = PngJudged(p, n, check, hold.Bytes(), &llNeed);
+            judged = PngJudged(p, n, check, hold.Bytes(), &llNeed, pKeep);
             break;
         case Kind::Gif:
-            judged = GifWalk(p, n).Judged(check, hold.Bytes(), &llNeed);
+            judged = GifWalk(p, n).Judged(check, hold.Bytes(), &llNeed, pKeep);
             break;
         case Kind::Bmp:
-            judged = BmpJudged(p, n, check, hold.Bytes(), &llNeed);
+            judged = BmpJudged(p, n, check, hold.Bytes(), &llNeed, pKeep);
             break;
         default:
             return Unreadable();
@@ -991,18 +1372,11 @@ PictureJudgement WholeReadJudged(PictureFile* pFile, Kind kind, PictureCheck che
 
 } // namespace
 
-PictureJudgement JudgePictureFile(const QString& strPath, PictureCheck check)
+namespace {
+
+// An opened picture file judged (and, with pKeep, its picture kept).
+PictureJudgement JudgeOpened(PictureFile& file, PictureCheck check, PrintKeep* pKeep)
 {
-    const QFileInfo fi(strPath);
-    if (!fi.isFile())
-        return NotWhole(QStringLiteral("missing"));
-    if (fi.size() <= 0)
-        return NotWhole(QStringLiteral("empty"));
-    if (fi.suffix().compare(QLatin1String("kvs"), Qt::CaseInsensitive) == 0)
-        return Whole();
-    PictureFile file;
-    if (!file.Open(strPath))
-        return Unreadable();
     // The first bytes: the kind, and for most kinds the picture's size.
     std::array<uchar, 32> head{};
     const qint64 llHead = file.Read(reinterpret_cast<char*>(head.data()), qint64(head.size()));
@@ -1012,7 +1386,7 @@ PictureJudgement JudgePictureFile(const QString& strPath, PictureCheck check)
     if (kind == Kind::Jpeg)
         return JpegJudged(&file, check);
     if (kind == Kind::Other)
-        return OtherFileJudged(&file, check);
+        return OtherFileJudged(&file, check, pKeep);
     // A first guess of what the picture needs besides its file (the kind's
     // check finds what it needs, and holds more where it must).
     quint64 ullGuess = 0;
@@ -1038,7 +1412,40 @@ PictureJudgement JudgePictureFile(const QString& strPath, PictureCheck check)
         return TooLarge(quint64(size.width()), quint64(size.height()), quint64(file.Size()),
                         quint64(kPictureCheckBytes));
     }
-    return WholeReadJudged(&file, kind, check, qMin<quint64>(ullGuess, quint64(kPictureCheckBytes)));
+    return WholeReadJudged(&file, kind, check, qMin<quint64>(ullGuess, quint64(kPictureCheckBytes)), pKeep);
+}
+
+} // namespace
+
+PictureJudgement JudgePictureFile(const QString& strPath, PictureCheck check)
+{
+    const QFileInfo fi(strPath);
+    if (!fi.isFile())
+        return NotWhole(QStringLiteral("missing"));
+    if (fi.size() <= 0)
+        return NotWhole(QStringLiteral("empty"));
+    if (fi.suffix().compare(QLatin1String("kvs"), Qt::CaseInsensitive) == 0)
+        return Whole();
+    PictureFile file;
+    if (!file.Open(strPath))
+        return Unreadable();
+    return JudgeOpened(file, check, nullptr);
+}
+
+PictureJudgement ReadJudgedPicture(PictureFile& file, qint64 llLongSide, QImage* pImage)
+{
+    *pImage = QImage();
+    if (!file.Rewind())
+        return Unreadable();
+    PrintKeep keep;
+    keep.llLongSide = llLongSide;
+    PictureJudgement judged = JudgeOpened(file, PictureCheck::Decode, &keep);
+    if (judged.verdict == PictureVerdict::Whole && keep.image.isNull())
+        // Judged whole, but its picture at the print's size could not be
+        // made (a JPEG is not this reading's; memory refused).
+        return {PictureVerdict::TooLarge, QStringLiteral("its picture could not be made")};
+    *pImage = std::move(keep.image);
+    return judged;
 }
 
 bool PictureFileIsWhole(const QString& strPath, PictureCheck check)

@@ -15,9 +15,13 @@
 // or an allocation, and the check holds at most kPictureCheckBytes whatever
 // the file claims.
 
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace kvimaging {
+
+class PictureFile;
 
 // The most memory the checks of pictures take, all checks running at once
 // together (the copy thread and the load-file check judge several pictures
@@ -89,6 +93,27 @@ PictureJudgement JudgePictureFile(const QString& strPath, PictureCheck check = P
 
 // JudgePictureFile(...).verdict == PictureVerdict::Whole.
 bool PictureFileIsWhole(const QString& strPath, PictureCheck check = PictureCheck::Decode);
+
+// For the print: an opened file of any kind but JPEG (the print decodes
+// those itself) judged as JudgePictureFile(Decode) judges it, by the same
+// code, so that a picture changed since its check is judged the same; when
+// whole, *pImage is its picture at PrintReadSize(its size, llLongSide),
+// smoothly scaled as QImage scales it (four bytes a pixel where it is
+// scaled; as read where it is not). What the read holds is counted in the
+// one bound: the file's bytes, the picture read, and its scaling (its rows
+// converted a strip at a time, never the whole picture twice where both
+// sides shrink). A whole picture that cannot be made at that size is too
+// large.
+PictureJudgement ReadJudgedPicture(PictureFile& file, qint64 llLongSide, QImage* pImage);
+
+// The size a picture of `full` is read at for a print of long side
+// llLongSide: scaled down to it (never up), each side at least a pixel;
+// `full` itself for 0.
+QSize PrintReadSize(const QSize& full, qint64 llLongSide);
+
+// The picture size in a BMP's header (rows stored top first included) from
+// its first 54 bytes (26 for the oldest header); invalid where it tells none.
+QSize BmpHeaderSize(const uchar* pData, qint64 llSize);
 
 } // namespace kvimaging
 

@@ -4,11 +4,15 @@
 // engine's limit on a process's size tells), a verdict other than whole
 // gives its reason, what the full check calls whole the structure alone
 // does too, and what it calls whole the station's image reader reads (to
-// the size it tells, where it tells one).
+// the size it tells, where it tells one). The print's reader of a kind other
+// than JPEG judges as the check does: it reads only what the check calls
+// whole (and reads that, unless its scaling passes the memory bound), and
+// what it reads has no side of 0 pixels.
 
 #include "FuzzSupport.h"
 
 #include "HostilePictures.h"
+#include "KvJpegRead.h"
 #include "KvPictureWhole.h"
 #include "PhotoFiles.h"
 
@@ -53,6 +57,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Require(!image.isNull() && (!full.isValid() || image.size() == full),
                 "whole, but the image reader does not read it whole");
     }
+    if (size >= 2 && !(data[0] == 0xff && data[1] == 0xd8)) {
+        const kvimaging::PrintPicture print = kvimaging::ReadPrintPicture(strPath, 64);
+        const bool boRead = print.read == kvimaging::PrintPictureRead::Read;
+        Require(!boRead || judged.verdict == PictureVerdict::Whole, "printed, but not whole by the check");
+        Require(judged.verdict != PictureVerdict::Whole || boRead ||
+                    print.read == kvimaging::PrintPictureRead::TooLarge,
+                "whole by the check, but the print does not read it");
+        Require(boRead == (!print.image.isNull() && print.image.width() > 0 && print.image.height() > 0),
+                "read by the print without a picture");
+    }
     return 0;
 }
 
@@ -84,6 +98,9 @@ int FuzzMakeSeeds(const QString& strFolder)
         {QStringLiteral("gif-2x7.gif"), GifClaiming(2, 7)},
         {QStringLiteral("picture.bmp"), bmp},
         {QStringLiteral("bmp-top-down.bmp"), TopDownBmp(bmp)},
+        {QStringLiteral("bmp-run-length.bmp"), RunLengthBmp(24, 16, false)},
+        {QStringLiteral("bmp-run-length-4-bits.bmp"), RunLengthBmp(24, 16, true, true)},
+        {QStringLiteral("bmp-run-length-ended-early.bmp"), RunLengthBmp(24, 16, false).left(1078 + 40) + QByteArray("\x00\x01", 2)},
         {QStringLiteral("bmp-2g-x-2g-65535-bits.bmp"), BmpClaiming(0x7fffffff, 0x7fffffff, 0xffff)},
         {QStringLiteral("bmp-2g-x-minus-2g.bmp"), BmpClaiming(0x7fffffff, -0x7fffffff, 32)},
     };

@@ -5,6 +5,8 @@
 // page shows the photo's crop as the photo holds it. A photo cut short
 // after its load (a card pulled while the work dialog is open) prints
 // nothing: its prints are counted so that the job ends, and a row names it.
+// A BMP with its rows stored top first prints, and so does a run-length
+// coded one whose codes end early: what they do not give is paper-white.
 
 #include "SlotStation.h"
 
@@ -23,9 +25,12 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <QtTest>
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
 using namespace tessel::test;
@@ -62,6 +67,74 @@ bool WritePicture(const QImage& picture, const QString& strPath, const char* psz
                                                                               : QImage::Format_RGB888));
 }
 
+// A BMP of 24 bits a pixel, its rows stored top first (a negative height).
+QByteArray TopDownBmp(const QImage& picture)
+{
+    const int w = picture.width(), h = picture.height();
+    const int iRow = (w * 3 + 3) & ~3;
+    QByteArray bytes(54, '\0');
+    char* p = bytes.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(54 + iRow * h), p + 2);
+    qToLittleEndian<quint32>(54, p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(w, p + 18);
+    qToLittleEndian<qint32>(-h, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(24, p + 28);
+    for (int y = 0; y < h; ++y) {
+        QByteArray row(iRow, '\0');
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = picture.pixel(x, y);
+            row[3 * x] = char(qBlue(c));
+            row[3 * x + 1] = char(qGreen(c));
+            row[3 * x + 2] = char(qRed(c));
+        }
+        bytes += row;
+    }
+    return bytes;
+}
+
+// A run-length coded BMP of 8 bits a pixel (a grey colour table) of w x h
+// whose codes give its bottom `given` rows, a band of grey v each, then end
+// the picture; *pPicture gets what it shows (the rest paper-white).
+QByteArray RunsEndingEarly(int w, int h, int given, QImage* pPicture)
+{
+    const int iOffset = 54 + 4 * 256;
+    QByteArray bytes(iOffset, '\0');
+    char* p = bytes.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(iOffset), p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(w, p + 18);
+    qToLittleEndian<qint32>(h, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(8, p + 28);
+    qToLittleEndian<quint32>(1, p + 30);
+    qToLittleEndian<quint32>(256, p + 46);
+    for (int i = 0; i < 256; ++i)
+        std::memset(p + 54 + 4 * i, i, 3);
+    *pPicture = QImage(w, h, QImage::Format_RGB32);
+    pPicture->fill(Qt::white);
+    for (int row = 0; row < given; ++row) {
+        for (int x = 0; x < w;) {
+            const int n = std::min(255, w - x);
+            const int v = 20 + ((x / 50 + row / 40) & 1) * 100;
+            bytes += char(n);
+            bytes += char(v);
+            for (int i = 0; i < n; ++i)
+                pPicture->setPixel(x + i, h - 1 - row, qRgb(v, v, v));
+            x += n;
+        }
+        bytes += QByteArray("\x00\x00", 2);
+    }
+    bytes += QByteArray("\x00\x01", 2);
+    qToLittleEndian<quint32>(quint32(bytes.size()), bytes.data() + 2);
+    return bytes;
+}
+
 } // namespace
 
 class ProductionPrintReaderTest : public QObject
@@ -75,6 +148,8 @@ private slots:
     void largePhotosPrint();
     void photoCutAfterItsLoadIsNotPrinted_data();
     void photoCutAfterItsLoadIsNotPrinted();
+    void otherKindsPrintAsTheyShow_data();
+    void otherKindsPrintAsTheyShow();
 
 private:
     // A work of one photo; with bOwnRecord the item has a record of its own
@@ -191,6 +266,7 @@ void ProductionPrintReaderTest::photoCutAfterItsLoadIsNotPrinted_data()
     QTest::newRow("JPEG, untouched") << "jpg" << false;
     QTest::newRow("JPEG, crop moved") << "jpg" << true;
     QTest::newRow("PNG, untouched") << "png" << false;
+    QTest::newRow("BMP, untouched") << "bmp" << false;
 }
 
 // The card is pulled while the work dialog is open: the photo's file keeps
@@ -220,6 +296,49 @@ void ProductionPrintReaderTest::photoCutAfterItsLoadIsNotPrinted()
     QCOMPARE(unit.job.iPrinted, 1);
     QVERIFY(!QFileInfo::exists(QString("%1/clientdata/orderdata/%2/0.kvs").arg(m_pStation->Jobs(), kOrderSN)));
     QCOMPARE(int(QueryRows(m_pStation->RecordDb(), strSql).count(strNote)), iNamed + 1);
+}
+
+void ProductionPrintReaderTest::otherKindsPrintAsTheyShow_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QImage>("picture"); // as a viewer shows it
+    const QImage banded = BandedPicture(640, 480);
+    QTest::newRow("BMP of 640 x 480, rows stored top first") << TopDownBmp(banded) << banded;
+    QImage runs;
+    const QByteArray bmp = RunsEndingEarly(600, 400, 150, &runs);
+    QTest::newRow("BMP of 600 x 400, run-length codes ending after 150 rows") << bmp << runs;
+}
+
+// A photo of another kind, untouched, at 4x6: the page is the photo's
+// centre at the page's proportions as the photo shows it.
+void ProductionPrintReaderTest::otherKindsPrintAsTheyShow()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QImage, picture);
+    const QString strPath = m_dir.filePath("card/other.bmp");
+    {
+        QFile file(strPath);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    }
+    const QSize size = picture.size();
+    MINILAB_WORK_INFO* pWork = NewWork(strPath, 0, false, QRectF(), size);
+    QVERIFY(pWork);
+    const std::unique_ptr<MINILAB_WORK_INFO> owner(pWork);
+    SlotUnit unit;
+    ComposeSlotUnit(*m_pStation, pWork, 0, 0, false, kOrderSN, &unit);
+    m_pStation->ForgetPages();
+    QCOMPARE(unit.iResult, 1);
+    const QImage& composed = unit.cursor.imgUnit;
+    const QSize page(1844, 1240);
+    QCOMPARE(composed.size(), page);
+    const QSize fit = page.scaled(size, Qt::KeepAspectRatio);
+    const QRect shown((size.width() - fit.width()) / 2, (size.height() - fit.height()) / 2, fit.width(),
+                      fit.height());
+    const QImage expected = picture.copy(shown).scaled(page, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double dMean = MeanDifference(composed.convertToFormat(QImage::Format_RGB32), expected);
+    QVERIFY2(dMean < 6.0, qPrintable(QString("mean difference %1").arg(dMean)));
+    QFile::remove(QString("%1/clientdata/orderdata/%2/0.kvs").arg(m_pStation->Jobs(), kOrderSN));
 }
 
 QTEST_MAIN(ProductionPrintReaderTest)
