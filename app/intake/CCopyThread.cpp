@@ -221,19 +221,6 @@ bool ReadOrderFileOnce(const QString& strXmlFile, QByteArray* pBytes, QByteArray
     return FileStamp(strXmlFile) == *pStamp;
 }
 
-// Writes bytes as strPath, whole and on the disk.
-bool WriteWhole(const QString& strPath, const QByteArray& bytes)
-{
-    QFile file(strPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush() ||
-        ::fsync(file.handle()) != 0) {
-        file.close();
-        QFile::remove(strPath);
-        return false;
-    }
-    return true;
-}
-
 // Every key of the station's own sections in the order file strPath (in
 // every section of those names) gets an empty value: what a kiosk wrote
 // there is not the station's. The file is written again only when such a
@@ -262,7 +249,7 @@ bool BlankStationKeys(const QString& strPath)
             }
         }
     }
-    return !bChanged || WriteWhole(strPath, doc.toByteArray(2));
+    return !bChanged || tessel::intake::WriteFileSynced(strPath, doc.toByteArray(2));
 }
 
 // The path of the order file's copy: beside the target data folder, in "xml".
@@ -1223,7 +1210,7 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
     const bool bWriteXml = !bCopyExists || !SameOrderFile(file, earlier);
     if (bWriteXml) {
         const QString strStagedXml = StagedPathOf(strCopy);
-        if (!WriteWhole(strStagedXml, xmlBytes))
+        if (!tessel::intake::WriteFileSynced(strStagedXml, xmlBytes))
             return copyFailed(QStringLiteral("the order file could not be copied to %1").arg(strCopy));
         lstStaged << strCopy;
         // The values a kiosk wrote under the station's keys are not the

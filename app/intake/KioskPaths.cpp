@@ -18,6 +18,7 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <stdio.h>
 
 namespace tessel::intake {
@@ -209,6 +210,18 @@ bool RenameFileNoReplace(const QString& strSource, const QString& strTarget)
     if (!source.isFile() || source.isSymLink())
         return false;
     return RenameNoReplace(strSource, strTarget);
+}
+
+bool WriteFileSynced(const QString& strPath, const QByteArray& bytes)
+{
+    QFile file(strPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() || !file.flush() ||
+        ::fsync(file.handle()) != 0) {
+        file.close();
+        QFile::remove(strPath);
+        return false;
+    }
+    return true;
 }
 
 bool RenameNoReplace(const QString& strSource, const QString& strTarget)

@@ -75,6 +75,10 @@ bool RenameFileNoReplace(const QString& strSource, const QString& strTarget);
 // as the rename left it) when it was not renamed.
 bool RenameNoReplace(const QString& strSource, const QString& strTarget);
 
+// Writes bytes as strPath (created or emptied first), whole and synced to
+// the disk; a file that could not be written so is removed again.
+bool WriteFileSynced(const QString& strPath, const QByteArray& bytes);
+
 // Whether two files hold the same bytes.
 bool FilesEqual(const QString& strA, const QString& strB);
 

@@ -184,14 +184,8 @@ bool StepJournal::Begin(const QString& strKind, const QList<QStringList>& lstLin
                             QLatin1Char('-') + QUuid::createUuid().toString(QUuid::WithoutBraces);
     const QString strPath = strFolder + QLatin1Char('/') + strName + kJournalSuffix;
     const QString strTemp = strFolder + QStringLiteral("/.") + strName + QStringLiteral(".writing");
-    QFile file(strTemp);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size() || !file.flush() ||
-        ::fsync(file.handle()) != 0) {
-        file.close();
-        QFile::remove(strTemp);
+    if (!WriteFileSynced(strTemp, text))
         return false;
-    }
-    file.close();
     if (!RenameNoReplace(strTemp, strPath) || !SyncPath(strFolder, true)) {
         QFile::remove(strTemp);
         QFile::remove(strPath);
