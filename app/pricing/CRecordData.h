@@ -24,6 +24,8 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 class C837MiniLab;
 class QDomDocument;
 class QSqlQuery;
@@ -80,6 +82,11 @@ public:
     // work's prices are not changed: tax-inclusive prices are netted on the
     // writer's own copy.
     bool WriteDatabase_Tessel(QString strDbFile, int iMatte, MINILAB_WORK_INFO* pWork);
+    // Runs f with the work lock held: for the GUI thread taking a job out
+    // of its work (its size done) while a print thread of another of the
+    // work's jobs copies the work's jobs for its order rows, or gives them
+    // their service ids after writing them.
+    void WithWorkLocked(const std::function<void()>& f);
     // The kiosk items of the work as service rows of the order that the
     // query's last row names (the query has just selected OrderId).
     bool WriteKioskServices(QSqlQuery* pQuery, MINILAB_WORK_INFO* pWork);

@@ -553,8 +553,22 @@ bool CRecordData::WriteDatabase(bool boSecondRow, MINILAB_WORK_INFO* pWork)
         for (int i = 0; i < c.items.size(); ++i)
             c.items.at(i).pItem->iServiceId = int(ids.at(i));
     } else {
-        for (int i = 0; i < written.size(); ++i)
-            written.at(i)->iServiceId = int(ids.at(i));
+        // A job the GUI thread took out of the work meanwhile (its size
+        // ended on another printer) may be gone: only the work's own jobs
+        // are given their ids.
+        for (int i = 0; i < written.size(); ++i) {
+            bool bInWork = false;
+            for (int k = 0; k < MINILAB_SIZE_CLASSES && !bInWork; ++k)
+                bInWork = pWork->pJobs[k] == written.at(i) || pWork->pMatteJobs[k] == written.at(i);
+            if (bInWork)
+                written.at(i)->iServiceId = int(ids.at(i));
+        }
     }
     return true;
+}
+
+void CRecordData::WithWorkLocked(const std::function<void()>& f)
+{
+    QMutexLocker lock(&m_workLock);
+    f();
 }

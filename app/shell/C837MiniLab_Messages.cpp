@@ -463,17 +463,21 @@ bool C837MiniLab::OnJobFinished(uint32_t uiJobId, int iPrinterIndex)
                              QStringLiteral("the finish marker cannot be written"));
     }
     // 2
+    // Under the work lock: a print thread of another of the work's jobs may
+    // be copying the work's jobs for its order rows right now.
     bool bSizeDone = false;
     const int k = SizeClassOfCode(pJob->iSizeCode);
     if (k >= 0) {
-        if (pWork->pJobs[k] == pJob)
-            pWork->pJobs[k] = nullptr;
-        if (pWork->pMatteJobs[k] == pJob)
-            pWork->pMatteJobs[k] = nullptr;
-        if (!pWork->pJobs[k] && !pWork->pMatteJobs[k]) {
-            pWork->boSize[k] = false;
-            bSizeDone = true;
-        }
+        m_recordData.WithWorkLocked([&] {
+            if (pWork->pJobs[k] == pJob)
+                pWork->pJobs[k] = nullptr;
+            if (pWork->pMatteJobs[k] == pJob)
+                pWork->pMatteJobs[k] = nullptr;
+            if (!pWork->pJobs[k] && !pWork->pMatteJobs[k]) {
+                pWork->boSize[k] = false;
+                bSizeDone = true;
+            }
+        });
     }
     // 3
     for (int e = 0; e < pWork->lstPrinters.size(); ++e) {
