@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTransform>
+#include <QtEndian>
 
 #include <libexif/exif-data.h>
 #include <libexif/exif-utils.h>
@@ -20,6 +21,35 @@
 #include <jpeglib.h>
 
 namespace tessel::test {
+
+QByteArray TopDownBmp(const QImage& picture)
+{
+    const int w = picture.width(), h = picture.height();
+    const int iRow = (w * 3 + 3) & ~3;
+    QByteArray bytes(54, '\0');
+    char* p = bytes.data();
+    p[0] = 'B';
+    p[1] = 'M';
+    qToLittleEndian<quint32>(quint32(54 + iRow * h), p + 2);
+    qToLittleEndian<quint32>(54, p + 10);
+    qToLittleEndian<quint32>(40, p + 14);
+    qToLittleEndian<qint32>(w, p + 18);
+    qToLittleEndian<qint32>(-h, p + 22);
+    qToLittleEndian<quint16>(1, p + 26);
+    qToLittleEndian<quint16>(24, p + 28);
+    for (int y = 0; y < h; ++y) {
+        QByteArray row(iRow, '\0');
+        for (int x = 0; x < w; ++x) {
+            const QRgb c = picture.pixel(x, y);
+            row[3 * x] = char(qBlue(c));
+            row[3 * x + 1] = char(qGreen(c));
+            row[3 * x + 2] = char(qRed(c));
+        }
+        bytes += row;
+    }
+    return bytes;
+}
+
 
 QImage MakePicture(int iWidth, int iHeight, QColor color)
 {

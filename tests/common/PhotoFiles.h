@@ -15,6 +15,10 @@ namespace tessel::test {
 // A picture with some structure, so that JPEG sizes are realistic.
 QImage MakePicture(int iWidth, int iHeight, QColor color);
 
+// The picture as a BMP of 24 bits a pixel, its rows stored top first (a
+// negative height), as some Windows programs write it.
+QByteArray TopDownBmp(const QImage& picture);
+
 QByteArray EncodeJpeg(const QImage& image, int iQuality = 90);
 
 // A picture of noise: its JPEG stays about as large as its pixels (for

@@ -18,7 +18,6 @@
 #include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QtEndian>
 #include <QtTest>
 
 #include <memory>
@@ -43,35 +42,6 @@ QImage BandedPicture(int w, int h)
             p[x] = qRgb(((x / 80 + y / 60) & 1) ? 220 : 30, x * 255 / w, y * 255 / h);
     }
     return image;
-}
-
-// The picture as a BMP of 24 bits a pixel, its rows stored top first.
-QByteArray TopDownBmp(const QImage& picture)
-{
-    const int w = picture.width(), h = picture.height();
-    const int iRow = (w * 3 + 3) & ~3;
-    QByteArray bytes(54, '\0');
-    char* p = bytes.data();
-    p[0] = 'B';
-    p[1] = 'M';
-    qToLittleEndian<quint32>(quint32(54 + iRow * h), p + 2);
-    qToLittleEndian<quint32>(54, p + 10);
-    qToLittleEndian<quint32>(40, p + 14);
-    qToLittleEndian<qint32>(w, p + 18);
-    qToLittleEndian<qint32>(-h, p + 22);
-    qToLittleEndian<quint16>(1, p + 26);
-    qToLittleEndian<quint16>(24, p + 28);
-    for (int y = 0; y < h; ++y) {
-        QByteArray row(iRow, '\0');
-        for (int x = 0; x < w; ++x) {
-            const QRgb c = picture.pixel(x, y);
-            row[3 * x] = char(qBlue(c));
-            row[3 * x + 1] = char(qGreen(c));
-            row[3 * x + 2] = char(qRed(c));
-        }
-        bytes += row;
-    }
-    return bytes;
 }
 
 } // namespace
@@ -239,7 +209,7 @@ void TestJourneyPictures::topDownBmpFromLoadFilePrints()
     QVERIFY(StationRunning());
     const QString strCard = m_driver->Root() + QStringLiteral("/photos");
     QVERIFY(QDir().mkpath(strCard));
-    QVERIFY(tessel::test::WriteBytes(strCard + QStringLiteral("/TOPDOWN.bmp"), TopDownBmp(m_picture)));
+    QVERIFY(tessel::test::WriteBytes(strCard + QStringLiteral("/TOPDOWN.bmp"), tessel::test::TopDownBmp(m_picture)));
     const QStringList lstBefore = OrderFolders();
     QString strWindow;
     JOURNEY_WAIT(!(strWindow = MainWindow()).isEmpty(), 10000);
@@ -276,7 +246,7 @@ void TestJourneyPictures::topDownBmpInAKioskOrderPrints()
     jobs[0].iPaperId = 1;
     jobs[0].pictures << tessel::test::KioskPicture{QStringLiteral("topdown.bmp"), 1, QString(), true};
     tessel::test::MakeKioskUpload(stage.path(), QStringLiteral("bmporder"), jobs, {}, 640);
-    QVERIFY(tessel::test::WriteBytes(stage.path() + QStringLiteral("/bmporder/topdown.bmp"), TopDownBmp(m_picture)));
+    QVERIFY(tessel::test::WriteBytes(stage.path() + QStringLiteral("/bmporder/topdown.bmp"), tessel::test::TopDownBmp(m_picture)));
     const QStringList lstBefore = OrderFolders();
     QString strError;
     QVERIFY2(m_driver->UploadKioskOrder(stage.path(), QStringLiteral("bmporder"), &strError), qPrintable(strError));

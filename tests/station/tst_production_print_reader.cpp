@@ -67,35 +67,6 @@ bool WritePicture(const QImage& picture, const QString& strPath, const char* psz
                                                                               : QImage::Format_RGB888));
 }
 
-// A BMP of 24 bits a pixel, its rows stored top first (a negative height).
-QByteArray TopDownBmp(const QImage& picture)
-{
-    const int w = picture.width(), h = picture.height();
-    const int iRow = (w * 3 + 3) & ~3;
-    QByteArray bytes(54, '\0');
-    char* p = bytes.data();
-    p[0] = 'B';
-    p[1] = 'M';
-    qToLittleEndian<quint32>(quint32(54 + iRow * h), p + 2);
-    qToLittleEndian<quint32>(54, p + 10);
-    qToLittleEndian<quint32>(40, p + 14);
-    qToLittleEndian<qint32>(w, p + 18);
-    qToLittleEndian<qint32>(-h, p + 22);
-    qToLittleEndian<quint16>(1, p + 26);
-    qToLittleEndian<quint16>(24, p + 28);
-    for (int y = 0; y < h; ++y) {
-        QByteArray row(iRow, '\0');
-        for (int x = 0; x < w; ++x) {
-            const QRgb c = picture.pixel(x, y);
-            row[3 * x] = char(qBlue(c));
-            row[3 * x + 1] = char(qGreen(c));
-            row[3 * x + 2] = char(qRed(c));
-        }
-        bytes += row;
-    }
-    return bytes;
-}
-
 // A run-length coded BMP of 8 bits a pixel (a grey colour table) of w x h
 // whose codes give its bottom `given` rows, a band of grey v each, then end
 // the picture; *pPicture gets what it shows (the rest paper-white).
@@ -303,7 +274,7 @@ void ProductionPrintReaderTest::otherKindsPrintAsTheyShow_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QImage>("picture"); // as a viewer shows it
     const QImage banded = BandedPicture(640, 480);
-    QTest::newRow("BMP of 640 x 480, rows stored top first") << TopDownBmp(banded) << banded;
+    QTest::newRow("BMP of 640 x 480, rows stored top first") << tessel::test::TopDownBmp(banded) << banded;
     QImage runs;
     const QByteArray bmp = RunsEndingEarly(600, 400, 150, &runs);
     QTest::newRow("BMP of 600 x 400, run-length codes ending after 150 rows") << bmp << runs;
