@@ -735,41 +735,84 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
             bPhotoDone = true;
         }
     }
-    {
-        QWriteLocker position(&slot.positionLock);
-        pJob->iCopyIndex = iUnitCopies;
-    }
-
     // E. The page record.
-    prop.byApplyMatte = pJob->boMatte ? 1 : 0;
-    int iPageNumber = 0;
-    {
-        auto* pPage = new MINILAB_PAGE_INFO;
-        pPage->iPrinterIndex = iPrinter;
-        pPage->iItemIndex = iIndex;
-        pPage->iCopyCounter = iUnitCopies;
-        pPage->iCopies = iUnitCopies;
-        pPage->boLastOfUnit = bPhotoDone;
-        pPage->byPrintSizeCode = static_cast<unsigned char>(pJob->iSizeCode & 0xff);
-        pPage->pJob = pJob;
-        pPage->pPrinter = pJob->pPrinter;
-        pPage->strImagePath = slot.strQueueFolder + QLatin1Char('/') + strJobName;
-        pPage->strPrinterSerial = pJob->strPrinterSerial;
-        if (bTwoUp)
-            pPage->lstFiles << slot.strQueueFolder + QLatin1Char('/') + c.strFirstName
-                            << slot.strQueueFolder + QLatin1Char('/') + c.strSecondName;
-        pPage->strKioskImageKey = strKioskKey;
+    auto* pPage = new MINILAB_PAGE_INFO;
+    pPage->iItemIndex = iIndex;
+    pPage->iCopies = iUnitCopies;
+    pPage->boLastOfUnit = bPhotoDone;
+    pPage->strImagePath = slot.strQueueFolder + QLatin1Char('/') + strJobName;
+    pPage->strKioskImageKey = strKioskKey;
+    if (bTwoUp) {
+        // The sheet's files and prints: the pair's first, and this one when
+        // it is the pair's second (the last print of an odd count goes
+        // alone).
+        const bool bSecond = c.iTwoUpCounter % 2 == 0;
+        pPage->lstFiles << slot.strQueueFolder + QLatin1Char('/') + c.strFirstName;
+        if (bSecond)
+            pPage->lstFiles << slot.strQueueFolder + QLatin1Char('/') + c.strSecondName;
         if (bPaired) {
-            // The sheet's prints: the pair's first, and this one when it
-            // is the pair's second (the last print of an odd count goes
-            // alone).
             pPage->lstPrintItems << c.iFirstItem;
             pPage->lstPrintKeys << c.strFirstKey;
-            if (c.iTwoUpCounter % 2 == 0) {
+            if (bSecond) {
                 pPage->lstPrintItems << iIndex;
                 pPage->lstPrintKeys << strKioskKey;
             }
         }
+    }
+    return HandOverUnitPage(&c, pPage);
+}
+
+int C837MiniLab::ComposeWaitingTwoUpSheet(MINILAB_PRINT_CURSOR* pCursor)
+{
+    if (!pCursor || !pCursor->pJob || !pCursor->pJobProperty)
+        return 0;
+    MINILAB_PRINT_CURSOR& c = *pCursor;
+    if (c.pJob->iPrintsPerSheet != 2 || c.iTwoUpCounter % 2 == 0 || c.iFirstItem < 0)
+        return 0;
+    MINILAB_PRINTER_SLOT& slot = m_printerSlot[c.iPrinterIndex];
+    // The print placed last waits for a partner that will not come: the
+    // prints after it were not made. It goes alone on its sheet, as the
+    // last print of an odd count does. Its photo has moved the job on when
+    // its last print was placed, so the sheet does not move it again.
+    KELV_JOB_PROPERTY5& prop = *c.pJobProperty;
+    prop.shOrientation = 2;
+    prop.dwPaperType = 0;
+    SetJobName(prop.szJobName, c.strFirstName);
+    SetJobName(prop.szJobName2, QString());
+    auto* pPage = new MINILAB_PAGE_INFO;
+    pPage->iItemIndex = c.iFirstItem;
+    pPage->iCopies = 1;
+    pPage->boLastOfUnit = false;
+    pPage->strImagePath = slot.strQueueFolder + QLatin1Char('/') + c.strFirstName;
+    pPage->strKioskImageKey = c.strFirstKey;
+    pPage->lstFiles << pPage->strImagePath;
+    pPage->lstPrintItems << c.iFirstItem;
+    pPage->lstPrintKeys << c.strFirstKey;
+    // No print waits any more.
+    ++c.iTwoUpCounter;
+    return HandOverUnitPage(&c, pPage);
+}
+
+int C837MiniLab::HandOverUnitPage(MINILAB_PRINT_CURSOR* pCursor, MINILAB_PAGE_INFO* pPage)
+{
+    MINILAB_PRINT_CURSOR& c = *pCursor;
+    MINILAB_JOB_INFO* pJob = c.pJob;
+    KELV_JOB_PROPERTY5& prop = *c.pJobProperty;
+    const int iPrinter = c.iPrinterIndex;
+    MINILAB_PRINTER_SLOT& slot = m_printerSlot[iPrinter];
+    {
+        QWriteLocker position(&slot.positionLock);
+        pJob->iCopyIndex = pPage->iCopies;
+    }
+    prop.byApplyMatte = pJob->boMatte ? 1 : 0;
+    pPage->iPrinterIndex = iPrinter;
+    pPage->iCopyCounter = pPage->iCopies;
+    pPage->byPrintSizeCode = static_cast<unsigned char>(pJob->iSizeCode & 0xff);
+    pPage->pJob = pJob;
+    pPage->pPrinter = pJob->pPrinter;
+    pPage->strPrinterSerial = pJob->strPrinterSerial;
+    int iPageNumber = 0;
+    {
         QWriteLocker pages(&m_pageLock);
         iPageNumber = ++m_iPageCounter;
         prop.dwCustomIndex = quint32(iPageNumber);

@@ -380,7 +380,10 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
                             break;
                         }
                     }
-                    if (!bComposed && pJob->iImageIndex >= iItems) {
+                    if (!bComposed && pJob->iImageIndex >= iItems && ComposeWaitingTwoUpSheet(&cursor) == 1) {
+                        cursor.iProducedCopies += pJob->iCopyIndex;
+                        bComposed = true;
+                    } else if (!bComposed && pJob->iImageIndex >= iItems) {
                         // The photos ran out before the job count was
                         // reached (photos passed over or unreadable since
                         // the job was made): the rest is counted as

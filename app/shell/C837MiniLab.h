@@ -213,6 +213,13 @@ public:
     bool SendJobToQuenda(int iPrinterIndex);
     int ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor);
     int ComposeIndexPage(MINILAB_PRINT_CURSOR* pCursor);
+    // A two-up job whose photos ran out while a print waits for its
+    // partner hands that print over alone on its sheet: 1 when it did, 0
+    // when no print waits.
+    int ComposeWaitingTwoUpSheet(MINILAB_PRINT_CURSOR* pCursor);
+    // Appends a composed unit's page record (its item's fields filled) to
+    // the page list as the slot's next unit, and marks the unit handed over.
+    int HandOverUnitPage(MINILAB_PRINT_CURSOR* pCursor, MINILAB_PAGE_INFO* pPage);
     bool SaveKvsFile(MINILAB_JOB_INFO* pJob, int iItemIndex, int iCopies, QImage* pImage);
     void createOrderFolder(MINILAB_JOB_INFO* pJob);
     // Saves a composed page into the job's order folder under strFileName

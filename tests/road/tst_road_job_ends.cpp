@@ -124,6 +124,13 @@ void RoadJobEndsTest::kioskPictureGoneBeforeSend_data()
     QTest::newRow("two-up, the fifth gone (3 prints)") << Cycle(15) << QList<int>{} << "a5" << one << 300 << true;
     QTest::newRow("two-up, a 2-copy picture gone") << Cycle(15) << QList<int>{} << "a14" << one << 300 << true;
     QTest::newRow("two-up, the first gone (1 print)") << Cycle(15) << QList<int>{} << "a1" << one << 300 << true;
+    // The last picture gone while the print before it waits for its
+    // partner: that print goes alone on its sheet.
+    QTest::newRow("two-up, the last gone, one print waits") << Cycle(15) << QList<int>{} << "a15" << one << 300 << true;
+    QTest::newRow("two-up, the last gone, one print waits, two printers")
+        << Cycle(15) << QList<int>{} << "a15" << two << 300 << true;
+    QTest::newRow("two-up, two sizes, last of 4x6 gone, one print waits")
+        << QList<int>{1, 2, 2} << QList<int>{2, 1} << "a3" << one << 300 << true;
     QTest::newRow("two-up, the last gone, odd rest") << QList<int>{1, 2, 1, 1} << QList<int>{} << "a4" << one << 300
                                                      << true;
 }
@@ -148,6 +155,7 @@ void RoadJobEndsTest::kioskPictureGoneBeforeSend()
     options.printers = Printers(printers);
     QList<KioskJob> jobs;
     int iTotal = 0;
+    int iTotal4x6 = 0;
     int iGoneCopies = 0;
     int iPictures = 0;
     QString strGoneName;
@@ -162,6 +170,8 @@ void RoadJobEndsTest::kioskPictureGoneBeforeSend()
             const QString strName = QStringLiteral("%1_IMG_%2.jpg").arg(strPrefix).arg(n, 4, 10, QLatin1Char('0'));
             job.pictures << KioskPicture{strName, copies.at(n - 1), QString(), true};
             iTotal += copies.at(n - 1);
+            if (iPaper == 1)
+                iTotal4x6 += copies.at(n - 1);
             job.iQuantity += copies.at(n - 1);
             ++iPictures;
             if (gone == strPrefix + QString::number(n)) {
@@ -187,7 +197,10 @@ void RoadJobEndsTest::kioskPictureGoneBeforeSend()
     QVERIFY2(iResult == 0, qPrintable(summary.toJson() + " " + summary.lstMessages.join("; ")));
     // Every other picture printed, one unit each (two prints to a sheet
     // two-up); nothing was left out.
-    QCOMPARE(summary.iPages, twoUp ? (iTotal - iGoneCopies + 1) / 2 : iPictures - 1);
+    const int iMade4x6 = iTotal4x6 - (gone.startsWith('a') ? iGoneCopies : 0);
+    const int iUnits4x6 = copies4x6.size() - (gone.startsWith('a') ? 1 : 0);
+    QCOMPARE(summary.iPages, (twoUp ? (iMade4x6 + 1) / 2 : iUnits4x6) + iPictures - copies4x6.size() -
+                                 (gone.startsWith('b') ? 1 : 0));
     const Books books = ReadBooks(summary.strPrintJobFolder);
     QCOMPARE(books.iImageRows, iPictures - 1);
     // The books as they were: the order's quantities (in each job's
