@@ -80,8 +80,7 @@ bool StationDriver::PreparePlaces(QString* pstrError)
     options.strHome = m_home.path();
     options.strPrintJobFolder = PrintJobFolder();
     options.strIncoming = IncomingFolder();
-    options.printers.append(tessel::road::RoadPrinter{QStringLiteral("JOURNEY0001"), {QStringLiteral("4x6")}});
-    options.printers.append(tessel::road::RoadPrinter{QStringLiteral("JOURNEY0002"), {QStringLiteral("6x8")}});
+    options.printers = m_printers;
     if (!QDir().mkpath(IncomingFolder()) || !tessel::road::PrepareRoadPlaces(options, pstrError))
         return false;
     // The kiosk upload server: on, at a loopback port nobody holds now.
@@ -196,10 +195,10 @@ bool StationDriver::StartPrintService(QString* pstrError)
         m_home.path() + QStringLiteral("/print-service-%1.xml").arg(m_lstServiceRecords.size() + 1);
     m_service = std::make_unique<QProcess>();
     m_service->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_service->start(QStringLiteral(TESSEL_PRINT_SERVICE_PROGRAM),
-                     {QStringLiteral("--record"), strRecord, QStringLiteral("--port"), QString::number(m_uServicePort),
-                      QStringLiteral("--printer"), QStringLiteral("JOURNEY0001"), QStringLiteral("--printer"),
-                      QStringLiteral("JOURNEY0002")});
+    QStringList lstArgs{QStringLiteral("--record"), strRecord, QStringLiteral("--port"), QString::number(m_uServicePort)};
+    for (const tessel::road::RoadPrinter& printer : qAsConst(m_printers))
+        lstArgs << QStringLiteral("--printer") << printer.strSerial;
+    m_service->start(QStringLiteral(TESSEL_PRINT_SERVICE_PROGRAM), lstArgs);
     if (!m_service->waitForStarted(10000)) {
         *pstrError = QStringLiteral("the print service did not start");
         return false;

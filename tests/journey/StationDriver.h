@@ -7,6 +7,8 @@
 #ifndef TESSEL_TESTS_JOURNEY_STATIONDRIVER_H
 #define TESSEL_TESTS_JOURNEY_STATIONDRIVER_H
 
+#include "RoadDriver.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -28,9 +30,13 @@ public:
     static bool ToolsPresent(QString* pstrMissing);
 
     // Fresh places for the station: its data home, a print-job folder, an
-    // incoming folder, two ready printers (4x6 and 6x8 paper) and the kiosk
-    // upload server switched on at a free loopback port.
+    // incoming folder, the ready printers (by default two, JOURNEY0001 with
+    // 4x6 paper and JOURNEY0002 with 6x8) and the kiosk upload server
+    // switched on at a free loopback port.
     bool PreparePlaces(QString* pstrError);
+    // The printers PreparePlaces sets up and the print service knows, when
+    // others than the two: called before PreparePlaces.
+    void SetPrinters(const QList<tessel::road::RoadPrinter>& printers) { m_printers = printers; }
     quint16 KioskPort() const { return m_uKioskPort; }
     QString IncomingFolder() const { return m_home.path() + QStringLiteral("/incoming"); }
 
@@ -104,6 +110,8 @@ private:
     std::unique_ptr<QProcess> m_service;
     quint16 m_uServicePort = 0;
     QStringList m_lstServiceRecords;
+    QList<tessel::road::RoadPrinter> m_printers{{QStringLiteral("JOURNEY0001"), {QStringLiteral("4x6")}},
+                                                {QStringLiteral("JOURNEY0002"), {QStringLiteral("6x8")}}};
 };
 
 #endif

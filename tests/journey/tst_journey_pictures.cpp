@@ -10,7 +10,7 @@
 #include "KVTool5.h"
 #include "KioskOrders.h"
 #include "PhotoFiles.h"
-#include "StationDriver.h"
+#include "StationJourney.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -26,11 +26,7 @@ namespace {
 
 using namespace journey;
 
-const QString kLoadKioskTitle = QStringLiteral("Load Kiosk");
 const QString kWarningTitle = QStringLiteral("Warning");
-const QRect kKioskButton(10, 5, 150, 25);
-const QPoint kSelectAllOrders(10 + 70, 320 + 12);
-const QPoint kLoadKioskOk(620 + 45, 372 + 18);
 
 // A picture whose flip, shift or grey part shows: bands over gradients.
 QImage BandedPicture(int w, int h)
@@ -46,139 +42,31 @@ QImage BandedPicture(int w, int h)
 
 } // namespace
 
-class TestJourneyPictures : public QObject
+class TestJourneyPictures : public QObject, public StationJourney
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
-    void cleanupTestCase();
+    void initTestCase() { StartJourney(); }
+    void cleanupTestCase() { StopJourney(); }
     void topDownBmpFromLoadFilePrints();
     void topDownBmpInAKioskOrderPrints();
 
 private:
-    std::unique_ptr<StationDriver> m_driver;
-    std::unique_ptr<QProcess> m_station;
-    std::unique_ptr<QProcess> m_windowManager;
-    QImage m_console;
     const QImage m_picture = BandedPicture(640, 480);
 
-    bool StationRunning() const { return m_station && m_station->state() == QProcess::Running; }
-    QString MainWindow() const { return m_driver->FirstWindow(kMainTitle, m_station->processId()); }
-    bool Shown(const QString& strTitle) const { return !m_driver->FirstWindow(strTitle).isEmpty(); }
-    QStringList OrderFolders() const
-    {
-        return QDir(m_driver->PrintJobFolder() + QStringLiteral("/clientdata/orderdata"))
-            .entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
-    }
-    bool Finished(const QString& strOrder) const
-    {
-        return QFileInfo::exists(m_driver->PrintJobFolder() + QStringLiteral("/clientdata/order/") + strOrder +
-                                 QStringLiteral(".finish"));
-    }
-    bool KioskButtonBlinks() const
-    {
-        const QRect rcButton = kKioskButton.translated(ClientOrigin(MainWindow()));
-        const QImage first = m_driver->Screen().copy(rcButton);
-        QImage next;
-        const QDeadlineTimer deadline(3000);
-        do
-            next = m_driver->Screen().copy(rcButton);
-        while (next == first && !deadline.hasExpired());
-        return next != first;
-    }
-    void WaitForWorkDialog()
-    {
-        QImage last;
-        JOURNEY_WAIT(m_driver->Painted(&last) && StationDriver::Difference(last, m_console) > 0.2, 60000);
-    }
-    void SendShownWork()
-    {
-        const int W = m_driver->ScreenSize().width();
-        const int y = W < 1680 ? 52 + 22 : 55 + 22;
-        QVERIFY(ClickInClient(MainWindow(), QPoint(W - 270 + 120, y)));
-        JOURNEY_WAIT(Shown(QStringLiteral("Attention")), 10000);
-        QVERIFY(m_driver->Focus(m_driver->FirstWindow(QStringLiteral("Attention"))));
-        QVERIFY(m_driver->Key(QStringLiteral("Return")));
-        JOURNEY_WAIT(!Shown(QStringLiteral("Attention")), 10000);
-    }
-    // A click at pt of a window's own area, from where the X server has it
-    // on the screen (under a window manager's frame, the position xdotool
-    // tells is off by the frame's title bar).
-    QPoint ClientOrigin(const QString& strWindow) const
-    {
-        const QString strInfo = m_driver->Run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), strWindow});
-        int x = -1, y = -1;
-        for (const QString& strLine : strInfo.split(QLatin1Char('\n'))) {
-            if (strLine.contains(QLatin1String("Absolute upper-left X:")))
-                x = strLine.section(QLatin1Char(':'), 1).trimmed().toInt();
-            else if (strLine.contains(QLatin1String("Absolute upper-left Y:")))
-                y = strLine.section(QLatin1Char(':'), 1).trimmed().toInt();
-        }
-        return QPoint(x, y);
-    }
-    bool ClickInClient(const QString& strWindow, const QPoint& pt) const
-    {
-        const QPoint origin = ClientOrigin(strWindow);
-        return origin.x() >= 0 && origin.y() >= 0 && m_driver->Click(origin.x() + pt.x(), origin.y() + pt.y());
-    }
     // The one order folder made since lstBefore, once its marker is written,
     // and its unit's page as its scene file renders it.
     void CheckUnit(const QStringList& lstBefore, const QString& strShot);
 };
 
-void TestJourneyPictures::initTestCase()
-{
-    QString strMissing;
-    if (!StationDriver::ToolsPresent(&strMissing))
-        QSKIP(qPrintable(QStringLiteral("missing tools: ") + strMissing));
-    if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-        QSKIP("missing tools: openbox");
-    const QString strScreen = qEnvironmentVariable("JOURNEY_SCREEN", QStringLiteral("1280x1024"));
-    m_driver = std::make_unique<StationDriver>(strScreen, QStringLiteral(TESSEL_JOURNEY_SHOTS));
-    QString strError;
-    QVERIFY2(m_driver->PreparePlaces(&strError), qPrintable(strError));
-    QVERIFY2(m_driver->StartDisplay(&strError), qPrintable(strError));
-    m_windowManager = std::make_unique<QProcess>();
-    m_windowManager->setProcessEnvironment(m_driver->StationEnvironment());
-    m_windowManager->setStandardOutputFile(QProcess::nullDevice());
-    m_windowManager->setStandardErrorFile(QProcess::nullDevice());
-    m_windowManager->start(QStringLiteral("openbox"), {});
-    QVERIFY(m_windowManager->waitForStarted(10000));
-    QVERIFY2(m_driver->StartPrintService(&strError), qPrintable(strError));
-    m_station = m_driver->StartStation();
-    QVERIFY(StationRunning());
-    JOURNEY_WAIT(!MainWindow().isEmpty(), 30000);
-    JOURNEY_WAIT(m_driver->Painted(&m_console), 30000);
-}
-
-void TestJourneyPictures::cleanupTestCase()
-{
-    if (StationRunning()) {
-        m_station->kill();
-        m_station->waitForFinished(5000);
-    }
-    m_station.reset();
-    if (m_windowManager && m_windowManager->state() == QProcess::Running) {
-        m_windowManager->kill();
-        m_windowManager->waitForFinished(5000);
-    }
-    m_windowManager.reset();
-    m_driver.reset();
-}
-
 void TestJourneyPictures::CheckUnit(const QStringList& lstBefore, const QString& strShot)
 {
-    const auto made = [&] {
-        for (const QString& strFolder : OrderFolders())
-            if (!lstBefore.contains(strFolder))
-                return strFolder;
-        return QString();
-    };
     QString strOrder;
-    JOURNEY_WAIT(!(strOrder = made()).isEmpty() && Finished(strOrder), 120000);
-    QCOMPARE(OrderFolders().size(), lstBefore.size() + 1);
-    const QString strFolder = m_driver->PrintJobFolder() + QStringLiteral("/clientdata/orderdata/") + strOrder;
+    WaitForNewFinishedOrder(lstBefore, &strOrder);
+    if (QTest::currentTestFailed())
+        return;
+    const QString strFolder = OrderFolder(strOrder);
     const QStringList lstUnits = QDir(strFolder).entryList({QStringLiteral("*.kvs")}, QDir::Files);
     QCOMPARE(lstUnits.size(), 1);
     CKVTool5 tool;
@@ -248,16 +136,9 @@ void TestJourneyPictures::topDownBmpInAKioskOrderPrints()
     tessel::test::MakeKioskUpload(stage.path(), QStringLiteral("bmporder"), jobs, {}, 640);
     QVERIFY(tessel::test::WriteBytes(stage.path() + QStringLiteral("/bmporder/topdown.bmp"), tessel::test::TopDownBmp(m_picture)));
     const QStringList lstBefore = OrderFolders();
-    QString strError;
-    QVERIFY2(m_driver->UploadKioskOrder(stage.path(), QStringLiteral("bmporder"), &strError), qPrintable(strError));
-    JOURNEY_WAIT(KioskButtonBlinks(), 60000);
-    QVERIFY(ClickInClient(MainWindow(), kKioskButton.center()));
-    JOURNEY_WAIT(Shown(kLoadKioskTitle), 10000);
-    const QString strDialog = m_driver->FirstWindow(kLoadKioskTitle);
-    QVERIFY(ClickInClient(strDialog, kSelectAllOrders));
-    QVERIFY(ClickInClient(strDialog, kLoadKioskOk));
-    JOURNEY_WAIT(!Shown(kLoadKioskTitle), 10000);
-    WaitForWorkDialog();
+    LoadKioskOrder(stage.path(), QStringLiteral("bmporder"));
+    if (QTest::currentTestFailed())
+        return;
     m_driver->Shot(QStringLiteral("pictures-2-kiosk-work"));
     SendShownWork();
     CheckUnit(lstBefore, QStringLiteral("pictures-2"));
