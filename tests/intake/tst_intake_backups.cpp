@@ -50,7 +50,7 @@ struct OrderFixture
     OrderFixture(const QString& strBarcode = "BC42", const QString& strDataFolder = "ord")
     {
         KioskJob job;
-        job.pictures = {KioskPicture{"a.jpg"}, KioskPicture{"b.jpg"}};
+        job.pictures = {KioskPicture{"a.jpg", 1, QString(), true}, KioskPicture{"b.jpg", 1, QString(), true}};
         ProfileKeys extra;
         if (!strBarcode.isNull())
             extra.append({"Barcode", strBarcode});

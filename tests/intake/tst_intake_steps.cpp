@@ -245,7 +245,7 @@ void TestIntakeSteps::killedStepLeavesTheOrderWhole()
     if (step == "placement") {
         strRoot = folders.strJobs;
         KioskJob job;
-        job.pictures = {KioskPicture{"a.jpg"}, KioskPicture{"b.jpg"}};
+        job.pictures = {KioskPicture{"a.jpg", 1, QString(), true}, KioskPicture{"b.jpg", 1, QString(), true}};
         MakeKioskUpload(folders.strJobs, "ord", {job});
         before = Entries(strRoot);
         QVERIFY(Write(folders.strJobs + "/ord/.a.jpg.tessel-new", "the new a"));
@@ -260,14 +260,14 @@ void TestIntakeSteps::killedStepLeavesTheOrderWhole()
     } else if (step == "removal") {
         strRoot = folders.strIncoming;
         KioskJob job;
-        job.pictures = {KioskPicture{"a.jpg"}, KioskPicture{"b.jpg"}, KioskPicture{"c.jpg"}};
+        job.pictures = {KioskPicture{"a.jpg", 1, QString(), true}, KioskPicture{"b.jpg", 1, QString(), true}, KioskPicture{"c.jpg", 1, QString(), true}};
         after = Entries(strRoot);
         MakeKioskUpload(folders.strIncoming, "ord", {job});
         before = Entries(strRoot);
     } else {
         strRoot = folders.strProcess + "/BackupJobClose";
         KioskJob job;
-        job.pictures = {KioskPicture{"a.jpg"}, KioskPicture{"b.jpg"}};
+        job.pictures = {KioskPicture{"a.jpg", 1, QString(), true}, KioskPicture{"b.jpg", 1, QString(), true}};
         MakeKioskUpload(folders.strJobs, "ord", {job}, {{"Barcode", "B1"}});
         after = Entries(strRoot);
         MakeKioskUpload(strRoot, "ord", {job}, {{"Barcode", "B1"}});
@@ -356,7 +356,7 @@ void TestIntakeSteps::removalThatCannotPutBackKeepsTheFiles()
         strXml = station.Incoming() + "/xml/ord.xml";
         strFolder = station.Incoming() + "/ord";
         KioskJob job;
-        job.pictures = {KioskPicture{"a.jpg"}, KioskPicture{"b.jpg"}, KioskPicture{"c.jpg"}};
+        job.pictures = {KioskPicture{"a.jpg", 1, QString(), true}, KioskPicture{"b.jpg", 1, QString(), true}, KioskPicture{"c.jpg", 1, QString(), true}};
         MakeKioskUpload(station.Incoming(), "ord", {job});
         pictures = Entries(strFolder);
         SetUploadRemovalHook([=](UploadRemovalStep step, const QString& strWhat) {
@@ -396,7 +396,7 @@ void TestIntakeSteps::otherUploadRewrittenAtItsStateStays()
 {
     StepStation station;
     KioskJob job;
-    job.pictures = {KioskPicture{"a.jpg"}, KioskPicture{"b.jpg"}};
+    job.pictures = {KioskPicture{"a.jpg", 1, QString(), true}, KioskPicture{"b.jpg", 1, QString(), true}};
     const QString strUpload = MakeKioskUpload(station.Incoming(), "ord", {job});
     QDir().mkpath(station.Jobs() + "/ord");
     for (const QString& strName : QDir(station.Incoming() + "/ord").entryList(QDir::Files))
@@ -432,7 +432,7 @@ void TestIntakeSteps::pictureAfterTheQuietTimeWithItsListUnwritten()
 {
     QTemporaryDir kiosk;
     KioskJob job;
-    job.pictures = {KioskPicture{"a.jpg"}, KioskPicture{"b.jpg"}, KioskPicture{"late.jpg", 3}};
+    job.pictures = {KioskPicture{"a.jpg", 1, QString(), true}, KioskPicture{"b.jpg", 1, QString(), true}, KioskPicture{"late.jpg", 3, QString(), true}};
     // An order file of some 4 KB; a file may grow to 2 KB (a journal, a
     // staged picture) under the limit below.
     const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job}, {{"Note", QString(4000, QLatin1Char('n'))}});
