@@ -231,22 +231,30 @@ QImage PrintScaled(const QImage& image, const QSize& target)
 }
 
 // What a kind read whole needs: its file's bytes and its picture of
-// uiWidth x uiHeight (each below 2^32) at iBytesPerPixel, held at once; a
-// check holding llHeld. Too large, when the station cannot hold them;
-// else whole, with *pllNeed set past llHeld when the check must hold more
-// before it reads the picture.
+// uiWidth x uiHeight (each below 2^32) at iBytesPerPixel, and ullExtra
+// more to judge it, held at once; a check holding llHeld. Too large, when
+// the station cannot hold them: every check and the print judge that by
+// the one bound. The print keeps ullKeep more (its scaling beside the
+// picture read), which may pass the shared bound: such a read is served
+// alone, on a machine with the memory (PictureBudgetMost), so that a
+// picture the check took is printed wherever it can be; else it is too
+// large. Whole, with *pllNeed set past llHeld when the read must hold
+// more before it reads the picture.
 PictureJudgement Room(quint32 uiWidth, quint32 uiHeight, int iBytesPerPixel, qint64 llFile, qint64 llHeld,
-                      qint64* pllNeed, quint64 ullExtra = 0)
+                      qint64* pllNeed, quint64 ullExtra = 0, quint64 ullKeep = 0)
 {
     if (uiWidth == 0 || uiHeight == 0)
         return NotWhole(QStringLiteral("damaged: the picture has no pixels"));
     // The reader's limit holds for the picture, the check's bound for all.
     const quint64 ullPicture = quint64(uiWidth) * uiHeight * quint64(iBytesPerPixel);
-    const quint64 ullNeeded = ullPicture + ullExtra + quint64(llFile);
+    const quint64 ullJudged = ullPicture + ullExtra + quint64(llFile);
     if (ullPicture > quint64(ReaderAllows()))
         return TooLarge(uiWidth, uiHeight, ullPicture, quint64(ReaderAllows()));
-    if (ullNeeded > quint64(kPictureCheckBytes))
-        return TooLarge(uiWidth, uiHeight, ullNeeded, quint64(kPictureCheckBytes));
+    if (ullJudged > quint64(kPictureCheckBytes))
+        return TooLarge(uiWidth, uiHeight, ullJudged, quint64(kPictureCheckBytes));
+    const quint64 ullNeeded = ullJudged + ullKeep;
+    if (ullNeeded > quint64(PictureBudgetMost()))
+        return TooLarge(uiWidth, uiHeight, ullNeeded, quint64(PictureBudgetMost()));
     if (qint64(ullNeeded) > llHeld)
         *pllNeed = qint64(ullNeeded);
     return Whole();
@@ -789,7 +797,7 @@ PictureJudgement PngJudged(const uchar* pData, qint64 llSize, PictureCheck check
             const bool boMayBeTranslucent =
                 iColour == 4 || iColour == 6 ||
                 (pKeep && QByteArray::fromRawData(reinterpret_cast<const char*>(pData), llSize).contains("tRNS"));
-            const PictureJudgement size = Room(uiWidth, uiHeight, iBytesPerPixel, llSize, llHeld, pllNeed,
+            const PictureJudgement size = Room(uiWidth, uiHeight, iBytesPerPixel, llSize, llHeld, pllNeed, 0,
                                                KeepBytes(pKeep, uiWidth, uiHeight, boMayBeTranslucent,
                                                          iBytesPerPixel, PngReadBytes(iColour, iDepth, boMayBeTranslucent)));
             if (size.verdict != PictureVerdict::Whole || (check == PictureCheck::Decode && *pllNeed > llHeld))
@@ -897,8 +905,8 @@ public:
         if (check == PictureCheck::Markers)
             return Whole();
         const PictureJudgement room = Room(uiWidth, uiHeight, 4, m_llSize, llHeld, pllNeed,
-                                           (boRestore ? 4 * ullLargestFrame : 0) +
-                                               KeepBytes(pKeep, uiWidth, uiHeight, boTransparent || iFrames > 1, 4, 4));
+                                           boRestore ? 4 * ullLargestFrame : 0,
+                                           KeepBytes(pKeep, uiWidth, uiHeight, boTransparent || iFrames > 1, 4, 4));
         if (room.verdict != PictureVerdict::Whole || *pllNeed > llHeld)
             return room;
         return ReadsWhole(m_p, m_llSize, QSize(), pKeep);
@@ -1226,7 +1234,7 @@ PictureJudgement BmpJudged(const uchar* pData, qint64 llSize, PictureCheck check
     if (!boBitsFit || (h.boTopDown && !boRows))
         return NotWhole(QStringLiteral("damaged: its pixel layout is out of range"));
     const PictureJudgement size =
-        Room(h.uiWidth, h.uiHeight, 4, llSize, llHeld, pllNeed,
+        Room(h.uiWidth, h.uiHeight, 4, llSize, llHeld, pllNeed, 0,
              KeepBytes(pKeep, h.uiWidth, h.uiHeight, boRows && (uiBits == 16 || uiBits == 32), 4,
                        boRows ? (uiBits <= 8 ? 1 : 4) : (BmpRunsWhite(pData, llSize, h) >= 0 ? 1 : 4)));
     if (size.verdict != PictureVerdict::Whole || (check == PictureCheck::Decode && *pllNeed > llHeld))
@@ -1282,7 +1290,8 @@ PictureJudgement OtherJudged(PictureFile* pFile, PictureCheck check, qint64 llHe
     const quint64 ullPicture = quint64(size.width()) * quint64(size.height()) * quint64(iBytesPerPixel);
     const PictureJudgement room =
         Room(quint32(size.width()), quint32(size.height()), iBytesPerPixel, llSize, llHeld, pllNeed,
-             ullPicture / 8 + (quint64(1) << 20) + KeepBytes(pKeep, quint32(size.width()), quint32(size.height()),
+             ullPicture / 8 + (quint64(1) << 20),
+             KeepBytes(pKeep, quint32(size.width()), quint32(size.height()),
                        QImage::toPixelFormat(reader.imageFormat()).alphaUsage() == QPixelFormat::UsesAlpha ||
                            iBits <= 8,
                        iBytesPerPixel, iBits > 0 ? iBits / 8.0 : double(iBytesPerPixel)));

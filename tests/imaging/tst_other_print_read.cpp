@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QImageWriter>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -366,31 +367,63 @@ void TestOtherPrintRead::picturesNearTheBoundPrint_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("past"); // the print holds more than the shared bound
     QImage paletted(8000, 8000, QImage::Format_Indexed8);
     paletted.setColorCount(256);
     for (int i = 0; i < 256; ++i)
         paletted.setColor(i, qRgb(i, 255 - i, 128));
     for (int y = 0; y < paletted.height(); ++y)
         std::memset(paletted.scanLine(y), (y / 500) * 16, size_t(paletted.width()));
-    QTest::newRow("paletted PNG of 8000 x 8000") << Encoded(paletted, "png") << QSize(8000, 8000);
-    QTest::newRow("run-length coded BMP of 8000 x 8000") << RunLengthBmp(8000, 8000, false) << QSize(8000, 8000);
+    QTest::newRow("paletted PNG of 8000 x 8000") << Encoded(paletted, "png") << QSize(8000, 8000) << false;
+    QTest::newRow("run-length coded BMP of 8000 x 8000") << RunLengthBmp(8000, 8000, false) << QSize(8000, 8000) << false;
+    // Read at the size the check counts them: the scaled picture beside
+    // the picture read passes the bound the check judged them by.
+    QImage colour(7800, 7800, QImage::Format_RGB888);
+    for (int y = 0; y < colour.height(); ++y)
+        std::memset(colour.scanLine(y), (y / 300) * 9, size_t(colour.bytesPerLine()));
+    QTest::newRow("RGB PNG of 7800 x 7800") << Encoded(colour, "png") << QSize(7800, 7800) << true;
+    QImage translucent = colour.convertToFormat(QImage::Format_ARGB32);
+    colour = QImage();
+    for (int y = 0; y < translucent.height(); y += 7)
+        reinterpret_cast<QRgb*>(translucent.scanLine(y))[y] = qRgba(10, 20, 30, 40);
+    QTest::newRow("RGBA PNG of 7800 x 7800") << Encoded(translucent, "png") << QSize(7800, 7800) << true;
+    translucent = QImage();
+    QImage deep(5500, 5500, QImage::Format_RGBA64);
+    for (int y = 0; y < deep.height(); ++y)
+        std::memset(deep.scanLine(y), (y / 300) * 9, size_t(deep.bytesPerLine()));
+    QTest::newRow("16-bit RGBA PNG of 5500 x 5500") << Encoded(deep, "png") << QSize(5500, 5500) << true;
 }
 
-// Pictures the check takes with little room to spare in the bound (counted
-// at four bytes a pixel, read at one): the print reads them too, at a
-// 6x9 unit's long side, their scaling within what the check counted.
+// Pictures the check takes with little room to spare in the bound: the
+// print reads them too, at a 6x9 unit's long side. A picture read at one
+// byte a pixel (counted at four) is scaled within what the check counted;
+// one read as counted holds its scaling beside it, past the shared bound,
+// as a large read served alone where the machine has the memory for it
+// (here a machine of 8 GB); on a machine without it the print tells it too
+// large, never reads less.
 void TestOtherPrintRead::picturesNearTheBoundPrint()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QSize, size);
+    QFETCH(bool, past);
     QVERIFY(!bytes.isEmpty());
     const QString strPath = Write("near.pic", bytes);
     QVERIFY(!strPath.isEmpty());
+    const auto machine = qScopeGuard([] { kvimaging::SetPictureBudgetMachineBytes(0); });
+    kvimaging::SetPictureBudgetMachineBytes(qint64(8) << 30);
     QCOMPARE(kvimaging::JudgePictureFile(strPath).verdict, kvimaging::PictureVerdict::Whole);
+    kvimaging::ResetPictureBudgetPeak();
     const kvimaging::PrintPicture got = kvimaging::ReadPrintPicture(strPath, 4110);
-    QCOMPARE(got.read, kvimaging::PrintPictureRead::Read);
+    QVERIFY2(got.read == kvimaging::PrintPictureRead::Read, qPrintable(got.strReason));
     QCOMPARE(got.size, size);
     QCOMPARE(got.image.size(), kvimaging::SizeScaledToLimit(size, 4110));
+    QCOMPARE(kvimaging::PictureBudgetHeld(), qint64(0));
+    QCOMPARE(kvimaging::PictureBudgetPeak() > kvimaging::kPictureCheckBytes, past);
+    QVERIFY(kvimaging::PictureBudgetPeak() <= kvimaging::PictureBudgetMost());
+    // A machine of 512 MB serves no read past the shared bound.
+    kvimaging::SetPictureBudgetMachineBytes(qint64(512) << 20);
+    const kvimaging::PrintPicture small = kvimaging::ReadPrintPicture(strPath, 4110);
+    QCOMPARE(int(small.read), int(past ? kvimaging::PrintPictureRead::TooLarge : kvimaging::PrintPictureRead::Read));
     QCOMPARE(kvimaging::PictureBudgetHeld(), qint64(0));
 }
 
