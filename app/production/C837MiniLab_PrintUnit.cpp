@@ -244,7 +244,9 @@ int C837MiniLab::ComposePrintUnit(MINILAB_PRINT_CURSOR* pCursor)
         }
     } release{&local, &working, &composed};
     MINILAB_IMAGE_INFO* pRecord = &local;
-    GetItemImageInfo(&pRecord, pWork, iIndex);
+    // Under the work lock: the work's sizes, which give the copies of a
+    // picture without a record of its own, change as other sizes' jobs end.
+    m_recordData.WithWorkLocked([&] { GetItemImageInfo(&pRecord, pWork, iIndex); });
 
     auto nextImage = [&] {
         AdvanceJobPosition(iPrinter, pJob, true);

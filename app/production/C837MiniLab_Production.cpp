@@ -54,12 +54,15 @@ private:
     const bool m_bEntered;
 };
 
-bool PicturePrints(MINILAB_WORK_INFO* pWork, int k, int iSizeSlot)
+bool PicturePrints(CRecordData& records, MINILAB_WORK_INFO* pWork, int k, int iSizeSlot)
 {
     MINILAB_IMAGE_INFO local;
     InitImageProcessParam(&local);
     MINILAB_IMAGE_INFO* pInfo = &local;
-    GetItemImageInfo(&pInfo, pWork, k);
+    // The work's sizes (a picture without a record of its own prints the
+    // work's copies of them) change as the jobs of other sizes end, under
+    // the work lock.
+    records.WithWorkLocked([&] { GetItemImageInfo(&pInfo, pWork, k); });
     const bool bPrints = !pInfo->bPass && pInfo->iPrintCount[iSizeSlot] > 0;
     ClearImageRecord(&local);
     return bPrints;
@@ -285,7 +288,7 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
         cursor.iLastPhotoIndex = 0;
         if (!pWork->strIDTemplate.isEmpty() && iSizeSlot >= 0) {
             for (int k = n - 1; k >= 0; --k) {
-                if (PicturePrints(pWork, k, iSizeSlot)) {
+                if (PicturePrints(m_recordData, pWork, k, iSizeSlot)) {
                     cursor.iLastPhotoIndex = k;
                     break;
                 }
@@ -306,7 +309,7 @@ bool C837MiniLab::SendJobToQuenda(int iPrinterIndex)
             int m = 0;
             if (iSizeSlot >= 0)
                 for (int k = 0; k < n; ++k)
-                    m += PicturePrints(pWork, k, iSizeSlot) ? 1 : 0;
+                    m += PicturePrints(m_recordData, pWork, k, iSizeSlot) ? 1 : 0;
             slot.iIndexPageCount = (m + 27) / 28;
             slot.iIndexPage = 0;
         }
