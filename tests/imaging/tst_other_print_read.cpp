@@ -10,6 +10,7 @@
 #include "HostilePictures.h"
 #include "ImagingTestPictures.h"
 #include "KvJpegRead.h"
+#include "KvPictureReading.h"
 #include "KvPictureBudget.h"
 #include "KvPictureWhole.h"
 #include "KvSmoothScale.h"
@@ -283,7 +284,8 @@ void TestOtherPrintRead::whatRunsDoNotGiveIsPaperWhite_data()
 
 // A run-length coded BMP whose codes end before its last pixel (or pass
 // pixels over) is whole for the check, and prints the pixels its codes
-// give on paper-white: never the memory its picture was made in.
+// give on paper-white: never the memory its picture was made in. Its cell
+// and the edit view show it so too (what the list and the views read).
 void TestOtherPrintRead::whatRunsDoNotGiveIsPaperWhite()
 {
     QFETCH(QByteArray, bytes);
@@ -313,6 +315,11 @@ void TestOtherPrintRead::whatRunsDoNotGiveIsPaperWhite()
         QCOMPARE(image.size(), reference.size());
         QVERIFY(imagingtest::LargestDifference(image, reference) <= 1);
     }
+    QSize full;
+    const QImage shown =
+        kvpictures::ReadPicture(strPath, longSide == 0 ? QSize() : QSize(longSide / 2, longSide / 2), &full);
+    QCOMPARE(full, picture.size());
+    QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), image);
 }
 
 void TestOtherPrintRead::scaledReadsHoldWhatTheyCount_data()

@@ -4,6 +4,7 @@
 
 #include "CKvImgRW5.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QTransform>
 
@@ -75,8 +76,39 @@ QImage CropToPicture(const QImage& thumb, qint64 D, qint64 E)
     return thumb.copy(0, int((h - h2) / 2), int(w), int(h2));
 }
 
+namespace {
+
+// Whether a file holds a BMP, by its first bytes.
+bool HoldsBmp(const QString& strPath)
+{
+    QFile file(strPath);
+    char head[2] = {0, 0};
+    return file.open(QIODevice::ReadOnly) && file.read(head, 2) == 2 && head[0] == 'B' && head[1] == 'M';
+}
+
+} // namespace
+
 QImage ReadPicture(const QString& strPath, const QSize& box, QSize* pFullSize, bool boKeepAspect)
 {
+    if (HoldsBmp(strPath)) {
+        // A BMP is shown as it prints: read by the station's own reader,
+        // which judges it as the check does, gives what a run-length coded
+        // one's codes do not give paper-white (the image reader leaves
+        // those pixels as its memory held them) and reads one with its rows
+        // stored top first.
+        const QSize header = kvimaging::PictureFileSize(strPath);
+        qint64 llLongSide = 0;
+        if (box.isValid() && header.isValid() && !header.isEmpty()) {
+            const QSize target = header.scaled(boKeepAspect ? box : box * 2, Qt::KeepAspectRatio);
+            llLongSide = qMax(1, qMax(target.width(), target.height()));
+        }
+        const kvimaging::PrintPicture read = kvimaging::ReadPrintPicture(strPath, llLongSide);
+        if (read.read != kvimaging::PrintPictureRead::Read)
+            return QImage();
+        if (pFullSize)
+            *pFullSize = read.size;
+        return read.image;
+    }
     QImageReader reader(strPath);
     reader.setAutoTransform(false);
     const QSize full = reader.size();
