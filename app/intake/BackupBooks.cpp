@@ -100,37 +100,46 @@ void ClearEntry(QList<QStringList>* pWrites, int n)
              << QStringList{strEntry, kMoveId, QString()};
 }
 
-// Removes a backed-up order: the plain files of its folder (hidden and
-// system files too) one by one, then the folder when it is empty, then its
-// order file. False when a stop came first (what is left stays).
-bool RemoveBackedUpOrder(const QString& strFolder, const QString& strXml, const std::atomic_bool* pboStop)
+// The order file of a backed-up order's folder in the backup's "xml": the
+// one that names the folder as its data folder (the order's own name, a
+// "<name>_2.xml" set beside another order's file, a name its kiosk gave
+// it); "<folder>.xml" where no order file names it and that file names no
+// other folder. Empty when there is none.
+QString BackedUpOrderFile(const QString& strBackup, const QString& strFolderName)
 {
-    const QDir dir(strFolder);
-    for (const QString& strName : dir.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort)) {
-        if (pboStop && pboStop->load())
-            return false;
-        QFile::remove(strFolder + QLatin1Char('/') + strName);
+    const QString strXmlFolder = strBackup + QStringLiteral("/xml/");
+    const QString strUsual = strXmlFolder + strFolderName + QStringLiteral(".xml");
+    auto folderOf = [](const QString& strFile) {
+        return ProfileSnapshot(strFile).Read(QStringLiteral("JobInfo"), QStringLiteral("Data_Folder"));
+    };
+    const bool bUsual = QFileInfo(strUsual).isFile();
+    QString strUsualFolder;
+    if (bUsual) {
+        strUsualFolder = folderOf(strUsual);
+        if (strUsualFolder == strFolderName)
+            return strUsual;
     }
-    if (pboStop && pboStop->load())
-        return false;
-    if (dir.exists())
-        QDir().rmdir(strFolder);
-    if (QFileInfo(strXml).isFile())
-        QFile::remove(strXml);
-    return true;
+    const QDir xml(strXmlFolder);
+    for (const QString& strFile : xml.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
+        if (folderOf(xml.filePath(strFile)) == strFolderName)
+            return xml.filePath(strFile);
+    return bUsual && strUsualFolder.isEmpty() ? strUsual : QString();
 }
 
-// Removes the order of a ring entry from its backup folder; only a name
-// that stays inside the backup folder and names an order's folder (not the
-// backup's own "xml" or "png") is removed. False on a stop.
-bool RemoveEntryOrder(const QString& strBackup, const RingEntry& entry, const std::atomic_bool* pboStop)
+// Removes the order of a ring entry from its backup folder, whole (set
+// aside first, then deleted; a crash between is settled at the next start
+// from its journal); only a name that stays inside the backup folder and
+// names an order's folder (not the backup's own "xml" or "png") is removed.
+// False on a stop, or when it could not be set aside (it stays, and the
+// next removal tries it again), with *pstrWhy.
+bool RemoveEntryOrder(const QString& strBackup, const RingEntry& entry, const std::atomic_bool* pboStop,
+                      QString* pstrWhy = nullptr)
 {
     if (entry.strName.isEmpty() || !IsOrderName(entry.strName))
         return true;
     const QString strFolder = strBackup + QLatin1Char('/') + entry.strName;
     BackupStepReached(BackupStep::QuotaRemoval, strFolder);
-    if (!RemoveBackedUpOrder(strFolder, strBackup + QStringLiteral("/xml/") + entry.strName + QStringLiteral(".xml"),
-                             pboStop))
+    if (!RemoveBackupWhole(strFolder, BackedUpOrderFile(strBackup, entry.strName), pboStop, pstrWhy))
         return false;
     BackupStepReached(BackupStep::QuotaRemoved, strFolder);
     return true;
@@ -239,8 +248,13 @@ BackupCount CountBackupOrder(const QString& strXmlFile, const QString& strBackup
                               .arg(llSum)
                               .arg(llFreed));
         for (int i = 0; i < iFreed; ++i) {
-            if (!RemoveEntryOrder(strBackup, ring.lstLive.at(i), pboStop))
-                return BackupCount::Stopped;
+            QString strKept;
+            if (!RemoveEntryOrder(strBackup, ring.lstLive.at(i), pboStop, &strKept)) {
+                if (pboStop && pboStop->load())
+                    return BackupCount::Stopped;
+                // Nothing is written: the order stays where it is.
+                return refuse(QStringLiteral("an older backed-up order cannot be removed to make room: %1").arg(strKept));
+            }
             ClearEntry(&lstRing, ring.lstLive.at(i).n);
             llSum = std::max<int64_t>(0, llSum - ring.lstLive.at(i).llSize);
         }

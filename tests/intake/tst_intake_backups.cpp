@@ -2,6 +2,7 @@
 // thumbnails of its printed scene files), the move thread, and the quota
 // bookkeeping of the backup folders.
 
+#include "BackupBooks.h"
 #include "CFreeDiskSpace.h"
 #include "CKvMonScene5.h"
 #include "CMoveFileThread.h"
@@ -141,6 +142,7 @@ private slots:
     void diskSpace_data();
     void diskSpace();
     void diskSpaceReplacementWrapsAndRefuses();
+    void quotaTakesEachOrderWhole();
 };
 
 void TestIntakeBackups::printedOrderWithThumbnails()
@@ -633,6 +635,41 @@ void TestIntakeBackups::diskSpaceReplacementWrapsAndRefuses()
     QVERIFY(!space.UpdateDiskSpace(f.strXml, f.strPrinted, f.strProcess));
     QCOMPARE(Read(ringFile), ringBefore);
     QCOMPARE(Read(f.strProcess + "/DiskSpace.xml"), totalBefore);
+}
+
+// The quota's removal of the oldest backed-up orders takes each order
+// whole: its data folder and its order file, whatever that file is named in
+// the backup (its kiosk's own name, one set beside another order's file),
+// never another order's file; and an order is set aside before it goes, so
+// that a stop part-way leaves it whole or gone, never part of it.
+void TestIntakeBackups::quotaTakesEachOrderWhole()
+{
+    OrderFixture f;
+    const QString strXmlFolder = f.strPrinted + "/xml/";
+    // Three backed-up orders, oldest first: "old1" whose order file is
+    // "Kiosk7_0042.xml", "old2" under "old2.xml", and "keep" (newest),
+    // whose order file is "old1.xml" (another order's file under the first
+    // order's folder name).
+    const QStringList folders = {"old1", "old2", "keep"};
+    const QStringList files = {"Kiosk7_0042.xml", "old2.xml", "old1.xml"};
+    ProfileSections ring = {{"Info", {{"JobQueueIndex", "3"}, {"JobReplaceIndex", "0"}}}};
+    for (int i = 0; i < 3; ++i) {
+        ring.append({QString::number(i), {{"FolderSize", "100"}, {"KioskFolderName", folders.at(i)}}});
+        QVERIFY(Write(f.strPrinted + "/" + folders.at(i) + "/p.jpg", QByteArray(90, 'x')));
+        QVERIFY(WriteProfileFile(strXmlFolder + files.at(i),
+                                 {{"JobInfo", {{"Data_Folder", folders.at(i)}, {"KioskName", "Kiosk7"}}}}));
+    }
+    QVERIFY(WriteProfileFile(f.strPrinted + "/DiskSpace.xml", ring));
+    // Room for one: the two oldest go.
+    tessel::intake::SettleBackupBooks(f.strProcess, 150);
+    QVERIFY(!QFileInfo::exists(f.strPrinted + "/old1"));
+    QVERIFY(!QFileInfo::exists(strXmlFolder + "Kiosk7_0042.xml"));
+    QVERIFY(!QFileInfo::exists(f.strPrinted + "/old2"));
+    QVERIFY(!QFileInfo::exists(strXmlFolder + "old2.xml"));
+    QVERIFY(QFileInfo::exists(f.strPrinted + "/keep/p.jpg"));
+    QVERIFY(QFileInfo::exists(strXmlFolder + "old1.xml"));
+    QCOMPARE(QDir(f.strPrinted).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList({"DiskSpace.xml", "keep", "xml"}));
 }
 
 QTEST_MAIN(TestIntakeBackups)
