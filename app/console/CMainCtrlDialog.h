@@ -249,6 +249,7 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    void TellServerNoteOnShow();
     void CreateStartScreen();
     void CreateJobTable();
     void CreatePrinterList();
@@ -268,6 +269,9 @@ public:
     int m_iSelectPrinter = -1;
     QString m_strSelectPrinter;
     QString m_strSelf;
+    // The kiosk file server's failure found before the console first
+    // showed, told once it does (TellServerNoteOnShow).
+    QString m_strServerNoteToTell;
     QTimer m_KioskButtonTimer;
 
     QLabel* MidBGLabel = nullptr;

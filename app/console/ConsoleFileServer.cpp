@@ -17,6 +17,8 @@
 #include <QHostAddress>
 #include <QTcpServer>
 
+#include <utility>
+
 namespace {
 
 // The kiosk settings are kept in the back-end settings file of the older
@@ -122,7 +124,28 @@ void CMainCtrlDialog::StartFileServer()
     if (!m_pConsoleData->strDataFolder.isEmpty())
         InsertSystemDiagnosis(m_pConsoleData->strDataFolder, kSystemCodeFileServerNotStarted, strNote);
     StopFileServer();
-    tessel::ShowMessage(tessel::MessageKind::Warning, QStringLiteral("Error"), strNote, this);
+    // The box stands over the console. While the console is still being
+    // made (the station's start tries the server from the constructor) it
+    // has no place on the screen yet, and a box shown then came up alone in
+    // a corner before the station's window: it is told once the console
+    // shows.
+    if (isVisible())
+        tessel::ShowMessage(tessel::MessageKind::Warning, QStringLiteral("Error"), strNote, this);
+    else
+        m_strServerNoteToTell = strNote;
+}
+
+void CMainCtrlDialog::TellServerNoteOnShow()
+{
+    if (m_strServerNoteToTell.isEmpty())
+        return;
+    // After the show has run its course, so that the box is placed over the
+    // console as it stands on the screen.
+    const QString strNote = std::exchange(m_strServerNoteToTell, QString());
+    QMetaObject::invokeMethod(
+        this,
+        [this, strNote] { tessel::ShowMessage(tessel::MessageKind::Warning, QStringLiteral("Error"), strNote, this); },
+        Qt::QueuedConnection);
 }
 
 void CMainCtrlDialog::StopFileServer()

@@ -100,6 +100,7 @@ void CMainCtrlDialog::showEvent(QShowEvent*)
     m_iSelectPrinter = bAllSelected ? -1 : 0;
     listAllJobs(false);
     UpdateButtonStates();
+    TellServerNoteOnShow();
 }
 
 QString CMainCtrlDialog::SkinSheetPath(unsigned char bLanguage, int iWidth, int iHeight)

@@ -75,6 +75,8 @@ private slots:
     void kioskServerSwitch();
     void kioskServerPluginMissing();
     void kioskServerThatCannotStartIsTold();
+    void kioskServerFailureToldOverTheConsole_data();
+    void kioskServerFailureToldOverTheConsole();
     void kioskAnnouncementRecord_data();
     void kioskAnnouncementRecord();
 
@@ -836,7 +838,9 @@ void TestConsole::kioskServerThatCannotStartIsTold()
     CMainCtrlDialog* c = f.Make();
     QVERIFY(!c->FileServer() || !c->FileServer()->GetFtpStatue());
     const QString strPort = QStringLiteral("port %1").arg(port);
-    QCOMPARE(m_messages->texts().filter(strPort).size(), 1);
+    // Told once the console shows, as the station shows it after making it.
+    c->show();
+    QTRY_COMPARE(m_messages->texts().filter(strPort).size(), 1);
     QVERIFY2(m_messages->texts().filter(strPort).first().contains(QStringLiteral("in use")),
              qPrintable(m_messages->texts().join('\n')));
     QStringList lstNotes = notes();
@@ -852,6 +856,48 @@ void TestConsole::kioskServerThatCannotStartIsTold()
     QTRY_VERIFY_WITH_TIMEOUT(c->FileServer()->GetFtpStatue(), 10000);
     QCOMPARE(m_messages->texts().filter(strPort).size(), 2);
     QCOMPARE(notes().filter(strPort).size(), 2);
+}
+
+void TestConsole::kioskServerFailureToldOverTheConsole_data()
+{
+    QTest::addColumn<bool>("bTriedAgainWhileShown");
+    QTest::newRow("found while the console is made") << false;
+    QTest::newRow("found again while it shows") << true;
+}
+
+// The failure's box stands over the console: one found while the console is
+// made (the station's start) waits until the console is on the screen, and
+// is told once; one found while it shows is told at once.
+void TestConsole::kioskServerFailureToldOverTheConsole()
+{
+    QFETCH(bool, bTriedAgainWhileShown);
+    QTcpServer holder;
+    QVERIFY(holder.listen(QHostAddress::Any, 0));
+    WriteKioskSettings({{"ConnectToZelvio", "1"}, {"FtpPortNum", QString::number(holder.serverPort())}});
+    ConsoleFixture f(Root());
+    QDir().mkpath(f.info.strIncomeFolder);
+    const QString strPort = QStringLiteral("port %1").arg(holder.serverPort());
+    CMainCtrlDialog* c = nullptr;
+    QList<bool> lstShownWhenTold;
+    tessel::SetMessageRecorder([&](tessel::MessageKind, const QString&, const QString& strText) {
+        if (strText.contains(strPort))
+            lstShownWhenTold << (c && c->isVisible());
+    });
+    c = f.Make();
+    QCOMPARE(lstShownWhenTold, QList<bool>());
+    c->show();
+    QVERIFY(QTest::qWaitForWindowExposed(c));
+    QTRY_COMPARE(lstShownWhenTold, QList<bool>{true});
+    if (bTriedAgainWhileShown) {
+        c->StartFileServer();
+        QCOMPARE(lstShownWhenTold, (QList<bool>{true, true}));
+    }
+    // Shown again (after a hide), nothing old is told again.
+    c->hide();
+    c->show();
+    QCoreApplication::processEvents();
+    QCOMPARE(lstShownWhenTold.size(), bTriedAgainWhileShown ? 2 : 1);
+    tessel::SetMessageRecorder({});
 }
 
 using KioskSettings = QMap<QString, QString>;
