@@ -265,6 +265,14 @@ void CSystemLogDlg::QueryLog()
     for (int i = 0; i < int(m_rows.size()); ++i)
         items << new QueryRowItem(pShared, i, 4);
     m_pSystemTreeWidget->addTopLevelItems(items);
+    // A print error's note (the printer's message, its code and page) is
+    // often wider than the note column's 200 pixels, and was cut to "Paper
+    // Jam!(ErrorCode:1..." even with the tree scrolled to its end: the column
+    // takes the width its notes need (the rows near the top, as the view
+    // measures them), never less than its own; every cell also tells its
+    // whole text when pointed at.
+    m_pSystemTreeWidget->resizeColumnToContents(3);
+    m_pSystemTreeWidget->setColumnWidth(3, std::max(200, m_pSystemTreeWidget->columnWidth(3)));
     m_pSystemTreeWidget->setUpdatesEnabled(true);
     const bool bRows = !m_rows.empty();
     m_pSavePushButton->setEnabled(bRows);

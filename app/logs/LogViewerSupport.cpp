@@ -305,6 +305,11 @@ QVariant QueryRowItem::data(int iColumn, int iRole) const
         const QVariant set = QTreeWidgetItem::data(iColumn, iRole);
         return set.isValid() ? set : QVariant(m_rows->Text(m_iRow, iColumn));
     }
+    // A cell narrower than its text shows it whole when pointed at.
+    if (iRole == Qt::ToolTipRole && iColumn >= 0 && iColumn < m_iColumns) {
+        const QVariant set = QTreeWidgetItem::data(iColumn, iRole);
+        return set.isValid() ? set : QVariant(text(iColumn));
+    }
     return QTreeWidgetItem::data(iColumn, iRole);
 }
 

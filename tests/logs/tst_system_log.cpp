@@ -121,6 +121,44 @@ private slots:
         QCOMPARE(v.Rows(), rows);
     }
 
+    // Each note reads whole: the note column is as wide as the widest note
+    // it shows needs (a print error's message with its code and page), never
+    // narrower than its own 200 pixels, and a cell pointed at tells its text.
+    void notesReadWhole_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("print errors and notes") << kRows;
+        QTest::newRow("short notes only")
+            << QStringList{"Insert Into Diagnosis_Table (DiagnosisId, DiagnosisTypeId, Year, Month, Day) Values"
+                           " (1, 2, 2024, 2, 8)",
+                           "Insert Into System_Diagnosis_Table (DiagnosisId, SystemCodeId, Note) Values (1, 1005, 'ok')"};
+    }
+
+    void notesReadWhole()
+    {
+        QFETCH(QStringList, rows);
+        Places places;
+        QVERIFY(places.Exec(rows));
+        Viewer v(places);
+        v.dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(v.dlg.get()));
+        v.Query();
+        QTreeWidget* pTree = v.Tree();
+        QVERIFY(pTree->topLevelItemCount() > 0);
+        QVERIFY(pTree->columnWidth(3) >= 200);
+        const int iMargins = 2 * (pTree->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, pTree) + 1);
+        for (int i = 0; i < pTree->topLevelItemCount(); ++i) {
+            const QString strNote = pTree->topLevelItem(i)->text(3);
+            QVERIFY2(pTree->columnWidth(3) >= pTree->fontMetrics().horizontalAdvance(strNote) + iMargins,
+                     qPrintable(QStringLiteral("\"%1\" in %2 pixels").arg(strNote).arg(pTree->columnWidth(3))));
+            QCOMPARE(pTree->topLevelItem(i)->data(3, Qt::ToolTipRole).toString(), strNote);
+        }
+        // The other columns keep their widths.
+        QCOMPARE(pTree->columnWidth(0), 200);
+        QCOMPARE(pTree->columnWidth(1), 100);
+        QCOMPARE(pTree->columnWidth(2), 300);
+    }
+
     void buttons_data()
     {
         QTest::addColumn<bool>("rows");
