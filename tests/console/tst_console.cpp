@@ -660,6 +660,21 @@ void TestConsole::layout()
     const QPixmap expected(tessel::ProgramFolder() + QLatin1Char('/') + strLogo);
     QVERIFY(!expected.isNull());
     QCOMPARE(c->LogoLabel->pixmap().size(), expected.size());
+    // The mark (what the picture draws) stands in the console's middle, over
+    // the centred welcome text.
+    const QImage drawn = c->LogoLabel->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+    int iLeft = drawn.width();
+    int iRight = -1;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x)
+            if (qAlpha(drawn.pixel(x, y)) > 0) {
+                iLeft = std::min(iLeft, x);
+                iRight = std::max(iRight, x);
+            }
+    QVERIFY(iRight >= iLeft);
+    const int iMiddle = c->LogoLabel->x() + (iLeft + iRight + 1) / 2;
+    QVERIFY2(std::abs(iMiddle - size.width() / 2) <= 2,
+             qPrintable(QStringLiteral("the mark's middle at %1, the console's at %2").arg(iMiddle).arg(size.width() / 2)));
 }
 
 void TestConsole::skinSheet_data()

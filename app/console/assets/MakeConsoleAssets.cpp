@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QTimer>
 #include <QLinearGradient>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -30,7 +31,10 @@
 
 namespace {
 
-// The logo: a small tiling of hexagons beside the product's name.
+// The logo: a small tiling of hexagons beside the product's name, the two
+// together in the middle of the picture (the start screen centres the
+// picture over the welcome text, so a mark drawn from the left edge stood
+// to the left of the screen's middle).
 QImage DrawLogo(int w, int h)
 {
     QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
@@ -38,11 +42,21 @@ QImage DrawLogo(int w, int h)
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     const double r = h / 4.6;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setBold(true);
+    font.setPixelSize(int(h * 0.62));
+    const QString strName = QStringLiteral("Kelv Tessel");
+    const QRectF name = QFontMetricsF(font).tightBoundingRect(strName);
+    // The hexagons reach from 0.15 r to 4.0 r; the name starts at 4.2 r.
+    const double dLeft = r * 0.15;
+    const double dWidth = r * 4.2 + name.right() - dLeft;
+    const double x0 = std::max(0.0, (w - dWidth) / 2.0 - dLeft);
     const QColor colours[] = {QColor(247, 148, 28), QColor(38, 132, 196), QColor(92, 176, 72), QColor(220, 64, 64)};
     int iColour = 0;
     for (int row = 0; row < 2; ++row) {
         for (int col = 0; col < 2; ++col) {
-            const QPointF centre(r * 1.1 + col * r * 1.75 + (row ? r * 0.87 : 0.0), h / 2.0 + (row ? r * 0.78 : -r * 0.78));
+            const QPointF centre(x0 + r * 1.1 + col * r * 1.75 + (row ? r * 0.87 : 0.0),
+                                 h / 2.0 + (row ? r * 0.78 : -r * 0.78));
             QPainterPath hex;
             for (int k = 0; k < 6; ++k) {
                 const double a = qDegreesToRadians(60.0 * k + 30.0);
@@ -53,13 +67,10 @@ QImage DrawLogo(int w, int h)
             p.fillPath(hex, colours[iColour++ % 4]);
         }
     }
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setBold(true);
-    font.setPixelSize(int(h * 0.62));
     p.setFont(font);
     p.setPen(QColor(250, 250, 250));
-    const QRectF text(r * 4.2, 0, w - r * 4.2, h);
-    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Kelv Tessel"));
+    const QRectF text(x0 + r * 4.2, 0, w - x0 - r * 4.2, h);
+    p.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, strName);
     return image;
 }
 
