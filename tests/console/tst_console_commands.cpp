@@ -1014,7 +1014,7 @@ void TestConsoleCommands::settingsFolderChooserKeepsItsSize()
             return lst;
         };
         // The columns follow the listed rows once the view has laid them out.
-        QTest::qWaitFor([&] { return faults().isEmpty(); }, 2000);
+        (void)QTest::qWaitFor([&] { return faults().isEmpty(); }, 2000);
         lstFaults = faults();
         pChooser->reject();
     };
