@@ -1,12 +1,13 @@
 // Camera and phone photos on the real station window, under a virtual X
 // server with a window manager: one photo of each EXIF orientation 1 to 8
 // (mirrored ones among them), upright landscape and portrait, with and
-// without the camera's thumbnail (of the stored pixels, not turned), one of
-// them progressive. Chosen with Load File, two opened in the edit dialog
-// and finished, sent: every unit the station makes, read back from its
-// scene file, is the photo as a viewer shows it (orientation applied), its
-// middle at the page's proportions. The same photos in a kiosk order print
-// in their stored frame, as the kiosk placed them.
+// without the camera's thumbnail (of the stored pixels, not turned), and
+// files laid out as other cameras and programs write them (progressive, the
+// JFIF block first, Motorola byte order). Chosen with Load File, two opened
+// in the edit dialog and finished, sent: every unit the station makes, read
+// back from its scene file, is the photo as a viewer shows it (orientation
+// applied), its middle at the page's proportions. The same photos in a
+// kiosk order print in their stored frame, as the kiosk placed them.
 
 #include "CKvMonScene5.h"
 #include "JourneyScreen.h"
@@ -28,28 +29,34 @@ using namespace tessel::test;
 
 const QString kWarningTitle = QStringLiteral("Warning");
 
+// How the photo's file is laid out: a baseline JPEG with the EXIF block
+// first, a progressive one, one whose JFIF block comes ahead of the EXIF
+// block (as phones and editing programs write it), one whose EXIF block is
+// in Motorola byte order.
+enum class Layout { Baseline, Progressive, JfifFirst, Motorola };
+
 // One photo: its orientation, its shape as a viewer shows it, whether the
-// camera embedded a thumbnail, whether it is progressive.
+// camera embedded a thumbnail, how its file is laid out.
 struct Photo
 {
     int iOrientation;
     bool bPortrait;
     bool bThumb;
-    bool bProgressive;
+    Layout layout = Layout::Baseline;
     QString Name(int i) const
     {
+        static const char* const kLayouts[] = {"", "_progressive", "_jfif_first", "_motorola"};
         return QStringLiteral("%1_o%2_%3_%4%5.jpg")
             .arg(QChar(QLatin1Char('a' + i)))
             .arg(iOrientation)
-            .arg(bPortrait ? "portrait" : "landscape", bThumb ? "thumb" : "plain",
-                 bProgressive ? "_progressive" : "");
+            .arg(bPortrait ? "portrait" : "landscape", bThumb ? "thumb" : "plain", kLayouts[int(layout)]);
     }
 };
 
 const QList<Photo> kPhotos = {
-    {1, false, true, false}, {2, true, false, false}, {3, false, false, false}, {4, true, true, false},
-    {5, false, true, false}, {6, true, true, false},  {7, false, false, false}, {8, true, false, false},
-    {6, true, true, true},
+    {1, false, true},  {2, true, false}, {3, false, false}, {4, true, true},
+    {5, false, true},  {6, true, true},  {7, false, false}, {8, true, false},
+    {6, true, true, Layout::Progressive}, {6, true, true, Layout::JfifFirst}, {8, true, false, Layout::Motorola},
 };
 
 // What a viewer shows: a gradient (every turn and mirror of it differs),
@@ -66,7 +73,7 @@ QImage UprightPicture(bool bPortrait, int iMarks)
     p.fillRect(x, y, 4 * u, u, Qt::black);
     p.fillRect(x, y + 5 * u / 2, 3 * u, u, Qt::black);
     for (int i = 0; i < iMarks; ++i)
-        p.fillRect(x + 5 * u + (i % 3) * u, y + 4 * u + (i / 3) * u, u / 2, u / 2, Qt::white);
+        p.fillRect(x + 2 * u + (i % 3) * u, y + 4 * u + (i / 3) * u, u / 2, u / 2, Qt::white);
     return image;
 }
 
@@ -81,17 +88,29 @@ QImage StoredPixels(const QImage& upright, int iOrientation)
 }
 
 // The photo file as the camera writes it: the EXIF block (orientation,
-// thumbnail of the stored pixels) ahead of a baseline or progressive JPEG.
+// thumbnail of the stored pixels) in a JPEG of the photo's layout.
 QByteArray PhotoFile(const QImage& stored, const Photo& photo)
 {
     const QImage thumb =
         photo.bThumb ? stored.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation) : QImage();
-    const QByteArray exif = MakeExifJpeg(stored, photo.iOrientation, thumb, 95);
-    if (!photo.bProgressive)
+    const QByteArray exif = MakeExifJpeg(stored, photo.iOrientation, thumb, 95, photo.layout == Layout::Motorola);
+    const int iExif = 2 + ((uchar(exif[4]) << 8) | uchar(exif[5]));
+    switch (photo.layout) {
+    case Layout::Progressive: {
+        const QByteArray progressive = EncodeJpegKind(stored, 3, true, 95);
+        return progressive.left(2) + exif.mid(2, iExif) + progressive.mid(2);
+    }
+    case Layout::JfifFirst: {
+        // The JFIF block the encoder wrote follows the EXIF block: moved ahead.
+        const QByteArray jpeg = exif.mid(2 + iExif);
+        const int iJfif = 2 + ((uchar(jpeg[2]) << 8) | uchar(jpeg[3]));
+        if (uchar(jpeg[0]) != 0xFF || uchar(jpeg[1]) != 0xE0)
+            return QByteArray();
+        return exif.left(2) + jpeg.left(iJfif) + exif.mid(2, iExif) + jpeg.mid(iJfif);
+    }
+    default:
         return exif;
-    const int iSegment = 2 + ((uchar(exif[4]) << 8) | uchar(exif[5]));
-    const QByteArray progressive = EncodeJpegKind(stored, 3, true, 95);
-    return progressive.left(2) + exif.mid(2, iSegment) + progressive.mid(2);
+    }
 }
 
 } // namespace
@@ -124,6 +143,13 @@ void TestJourneyExif::initTestCase()
         m_upright << UprightPicture(photo.bPortrait, int(m_upright.size()) + 1);
         m_stored << StoredPixels(m_upright.last(), photo.iOrientation);
         m_files << PhotoFile(m_stored.last(), photo);
+        QVERIFY(!m_files.last().isEmpty());
+        // The layout is the one named: the JFIF block right after the start
+        // of the file, the EXIF block's TIFF header in Motorola order.
+        if (photo.layout == Layout::JfifFirst)
+            QCOMPARE(m_files.last().mid(2, 2), QByteArray("\xFF\xE0"));
+        if (photo.layout == Layout::Motorola)
+            QCOMPARE(m_files.last().mid(6, 8), QByteArray("Exif\0\0MM", 8));
         // The photo's stored pixels stand upright by the viewers' table.
         QVERIFY(MeanDifference(UprightAsViewersShow(m_stored.last(), photo.iOrientation), m_upright.last()) < 1.0);
     }
@@ -220,14 +246,17 @@ void TestJourneyExif::loadFilePrintsAsViewersShow()
     QPoint ptRow;
     JOURNEY_WAIT(!(ptRow = m_driver->FindColour(kFolderTree.translated(rcDialog.topLeft()), kHighlight)).isNull(), 5000);
     QVERIFY(m_driver->Click(ptRow.x(), ptRow.y()));
+    // The folder's thumbnail page (the last button of the look-in row), for
+    // a look, then back to the list.
+    QImage last;
+    QVERIFY(ClickInClient(strDialog, QPoint(696, 29)));
+    JOURNEY_WAIT(m_driver->Painted(&last), 10000);
+    m_driver->Shot(QStringLiteral("exif-1-load-file-thumbnails"));
+    QVERIFY(ClickInClient(strDialog, QPoint(641, 29)));
+    JOURNEY_WAIT(m_driver->Painted(&last), 10000);
     QVERIFY(ClickInClient(strDialog, kFileList.center()));
     QVERIFY(m_driver->Key(QStringLiteral("ctrl+a")));
     m_driver->Shot(QStringLiteral("exif-1-load-file"));
-    // The file list as pictures (the button beside the list's), for a look.
-    QImage last;
-    QVERIFY(ClickInClient(strDialog, QPoint(641, 29)));
-    JOURNEY_WAIT(m_driver->Painted(&last), 10000);
-    m_driver->Shot(QStringLiteral("exif-1-load-file-pictures"));
     QVERIFY(ClickInClient(strDialog, QPoint(500 + 50, 475 + 20)));
     JOURNEY_WAIT(!Shown(kLoadFileTitle), 10000);
     WaitForWorkDialog();
@@ -236,6 +265,13 @@ void TestJourneyExif::loadFilePrintsAsViewersShow()
     OpenAndFinishEdit(1, QStringLiteral("exif-1-edit-o2"));
     OpenAndFinishEdit(5, QStringLiteral("exif-1-edit-o6"));
     m_driver->Shot(QStringLiteral("exif-1-work-edited"));
+    // The second page of cells (the last three photos), for a look.
+    const bool bWide = m_driver->ScreenSize().width() > 1679;
+    const QImage firstPage = m_driver->Screen();
+    QVERIFY(m_driver->Click(bWide ? 1622 : 1197, bWide ? 618 : 466));
+    JOURNEY_WAIT(StationDriver::Difference(m_driver->Screen(), firstPage) > 0.05, 10000);
+    JOURNEY_WAIT(m_driver->Painted(&last), 10000);
+    m_driver->Shot(QStringLiteral("exif-1-work-page2"));
     SendShownWork();
     CheckUnits(lstBefore, m_upright, QStringLiteral("exif-1"));
 }
