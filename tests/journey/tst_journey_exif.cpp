@@ -36,20 +36,22 @@ const QString kWarningTitle = QStringLiteral("Warning");
 enum class Layout { Baseline, Progressive, JfifFirst, Motorola };
 
 // One photo: its orientation, its shape as a viewer shows it, whether the
-// camera embedded a thumbnail, how its file is laid out.
+// camera embedded a thumbnail, how its file is laid out, its long side.
 struct Photo
 {
     int iOrientation;
     bool bPortrait;
     bool bThumb;
     Layout layout = Layout::Baseline;
+    int iLongSide = 640;
     QString Name(int i) const
     {
         static const char* const kLayouts[] = {"", "_progressive", "_jfif_first", "_motorola"};
-        return QStringLiteral("%1_o%2_%3_%4%5.jpg")
+        return QStringLiteral("%1_o%2_%3_%4%5_%6.jpg")
             .arg(QChar(QLatin1Char('a' + i)))
             .arg(iOrientation)
-            .arg(bPortrait ? "portrait" : "landscape", bThumb ? "thumb" : "plain", kLayouts[int(layout)]);
+            .arg(bPortrait ? "portrait" : "landscape", bThumb ? "thumb" : "plain", kLayouts[int(layout)])
+            .arg(iLongSide);
     }
 };
 
@@ -57,15 +59,18 @@ const QList<Photo> kPhotos = {
     {1, false, true},  {2, true, false}, {3, false, false}, {4, true, true},
     {5, false, true},  {6, true, true},  {7, false, false}, {8, true, false},
     {6, true, true, Layout::Progressive}, {6, true, true, Layout::JfifFirst}, {8, true, false, Layout::Motorola},
+    // A phone's photo at its full size.
+    {6, true, true, Layout::JfifFirst, 4032},
 };
 
 // What a viewer shows: a gradient (every turn and mirror of it differs),
 // a large "F", a red top-left corner and iMarks white squares in a row
 // (which photo it is), 4:3 so that the page's 3:2 crop shows whether it is
 // taken from the middle.
-QImage UprightPicture(bool bPortrait, int iMarks)
+QImage UprightPicture(bool bPortrait, int iLongSide, int iMarks)
 {
-    QImage image = GradientPicture(bPortrait ? 480 : 640, bPortrait ? 640 : 480);
+    const int iShort = iLongSide * 3 / 4;
+    QImage image = GradientPicture(bPortrait ? iShort : iLongSide, bPortrait ? iLongSide : iShort);
     QPainter p(&image);
     p.fillRect(0, 0, image.width() / 5, image.height() / 5, QColor(230, 20, 20));
     const int x = image.width() / 3, y = image.height() / 4, u = image.height() / 12;
@@ -140,7 +145,7 @@ private:
 void TestJourneyExif::initTestCase()
 {
     for (const Photo& photo : kPhotos) {
-        m_upright << UprightPicture(photo.bPortrait, int(m_upright.size()) + 1);
+        m_upright << UprightPicture(photo.bPortrait, photo.iLongSide, int(m_upright.size()) + 1);
         m_stored << StoredPixels(m_upright.last(), photo.iOrientation);
         m_files << PhotoFile(m_stored.last(), photo);
         QVERIFY(!m_files.last().isEmpty());
