@@ -56,6 +56,9 @@ struct Photo
 };
 
 const QList<Photo> kPhotos = {
+    // The first cell's picture is read on a thread of its own: a mirrored
+    // and turned photo whose shape differs from the page's.
+    {7, true, true},
     {1, false, true},  {2, true, false}, {3, false, false}, {4, true, true},
     {5, false, true},  {6, true, true},  {7, false, false}, {8, true, false},
     {6, true, true, Layout::Progressive}, {6, true, true, Layout::JfifFirst}, {8, true, false, Layout::Motorola},
@@ -267,8 +270,8 @@ void TestJourneyExif::loadFilePrintsAsViewersShow()
     WaitForWorkDialog();
     QVERIFY(!Shown(kWarningTitle));
     m_driver->Shot(QStringLiteral("exif-1-work"));
-    OpenAndFinishEdit(1, QStringLiteral("exif-1-edit-o2"));
-    OpenAndFinishEdit(5, QStringLiteral("exif-1-edit-o6"));
+    OpenAndFinishEdit(0, QStringLiteral("exif-1-edit-o7"));
+    OpenAndFinishEdit(5, QStringLiteral("exif-1-edit-o5"));
     m_driver->Shot(QStringLiteral("exif-1-work-edited"));
     // The second page of cells (the last three photos), for a look.
     const bool bWide = m_driver->ScreenSize().width() > 1679;
