@@ -83,11 +83,11 @@ QImage MakeNoisePicture(int iWidth, int iHeight)
     return image;
 }
 
-QByteArray MakeExifJpeg(const QImage& image, int iOrientation, const QImage& thumb, int iQuality)
+QByteArray MakeExifJpeg(const QImage& image, int iOrientation, const QImage& thumb, int iQuality, bool bMotorola)
 {
     ExifData* pData = exif_data_new();
     exif_data_unset_option(pData, EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-    const ExifByteOrder order = EXIF_BYTE_ORDER_INTEL;
+    const ExifByteOrder order = bMotorola ? EXIF_BYTE_ORDER_MOTOROLA : EXIF_BYTE_ORDER_INTEL;
     exif_data_set_byte_order(pData, order);
     if (iOrientation) {
         ExifEntry* pEntry = exif_entry_new();

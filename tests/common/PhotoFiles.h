@@ -26,8 +26,11 @@ QByteArray EncodeJpeg(const QImage& image, int iQuality = 90);
 QImage MakeNoisePicture(int iWidth, int iHeight);
 
 // A JPEG of the image with an EXIF block: the orientation (0: none) and,
-// when thumb is not null, that picture as the embedded thumbnail.
-QByteArray MakeExifJpeg(const QImage& image, int iOrientation, const QImage& thumb, int iQuality = 90);
+// when thumb is not null, that picture as the embedded thumbnail. The block
+// is in Intel byte order, or in Motorola order when bMotorola (as some
+// cameras write it).
+QByteArray MakeExifJpeg(const QImage& image, int iOrientation, const QImage& thumb, int iQuality = 90,
+                        bool bMotorola = false);
 
 // A JPEG of the image whose EXIF block holds only the capture date
 // (DateTimeOriginal, "YYYY:MM:DD HH:MM:SS").
