@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <QtTest>
 
 #include <functional>
@@ -216,6 +217,20 @@ QList<Kind> Kinds()
     kinds.append({QStringLiteral("greypng16"), QStringLiteral("grey16.png"),
                   [] { return Encoded(Pattern(1500, 1000).convertToFormat(QImage::Format_Grayscale16), "png"); },
                   [] { return Pattern(1500, 1000).convertToFormat(QImage::Format_Grayscale8); }});
+    kinds.append({QStringLiteral("greyalpha16"), QStringLiteral("mask16.png"),
+                  [] {
+                      QImage grey = WithAlpha(Pattern(1500, 1000).convertToFormat(QImage::Format_Grayscale8));
+                      return Encoded(grey.convertToFormat(QImage::Format_RGBA64), "png");
+                  },
+                  [] { return OverWhite(WithAlpha(Pattern(1500, 1000).convertToFormat(QImage::Format_Grayscale8))); }});
+    kinds.append({QStringLiteral("palette"), QStringLiteral("indexed.png"),
+                  [] { return Encoded(WithAlpha(InCube(Pattern(1200, 800))).convertToFormat(QImage::Format_Indexed8), "png"); },
+                  [] { return OverWhite(WithAlpha(InCube(Pattern(1200, 800))).convertToFormat(QImage::Format_Indexed8)); }});
+    // A portrait panorama: its cell and its print take the landscape turn
+    // (a quarter clockwise).
+    kinds.append({QStringLiteral("tallpano"), QStringLiteral("tallpano.jpg"),
+                  [] { return PatternJpeg(1500, 12000, false, false); },
+                  [] { return Model(1500, 12000).transformed(QTransform().rotate(90)); }});
     jpegKind(QStringLiteral("mp24base"), 6000, 4000, false, false);
     jpegKind(QStringLiteral("mp24prog"), 6000, 4000, true, true);
     jpegKind(QStringLiteral("mp48base"), 8000, 6000, false, true);
@@ -234,6 +249,12 @@ QList<Kind> Kinds()
         kinds.append({QStringLiteral("bigtiff"), QStringLiteral("big.tif"),
                       [] { return phonephotos::EncodeTiff(Pattern(8000, 6000), QImage::Format_RGB888, true); },
                       [] { return Model(8000, 6000); }});
+        kinds.append({QStringLiteral("deep5000"), QStringLiteral("deep5000.tif"),
+                      [] { return phonephotos::EncodeTiff(Pattern(5000, 5000), QImage::Format_RGBX64, false); },
+                      [] { return Model(5000, 5000); }});
+        kinds.append({QStringLiteral("deepalpha5000"), QStringLiteral("deepalpha5000.tif"),
+                      [] { return phonephotos::EncodeTiff(WithAlpha(Pattern(5000, 5000)), QImage::Format_RGBA64, true); },
+                      [] { return OverWhite(WithAlpha(Model(5000, 5000))); }});
         jpegKind(QStringLiteral("mp100base"), 12248, 8165, false, true);
         jpegKind(QStringLiteral("mp100prog"), 12248, 8165, true, true);
         jpegKind(QStringLiteral("mp200base"), 17320, 11547, false, false);
