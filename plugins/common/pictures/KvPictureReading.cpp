@@ -86,20 +86,19 @@ bool HoldsBmp(const QString& strPath)
     return file.open(QIODevice::ReadOnly) && file.read(head, 2) == 2 && head[0] == 'B' && head[1] == 'M';
 }
 
-// A picture of more than 8 bits a channel with straight alpha (a 16-bit
-// PNG or TIFF with alpha) in its 8-bit form, which cells and views show and
-// scale: QImage premultiplies such a picture's alpha by itself on its way to
-// its deep premultiplied form, as its smooth scaling of a large one takes
-// it, and the cell came out nearly white where the picture is translucent.
-// Other pictures as they are.
-// (The image reader's own reduced read of one scales it so too: such a
-// picture is read whole, then converted and scaled.)
+// Whether pictures of a format have more than 8 bits a channel and straight
+// alpha (a 16-bit PNG or TIFF with alpha). QImage premultiplies such a
+// picture's alpha by itself on its way to its deep premultiplied form, as its
+// smooth scaling of a large one takes it (and the image reader's reduced read
+// scales it so): a cell came out nearly white where the picture is
+// translucent. Such a picture is read whole and shown in its 8-bit form.
 bool DeepStraightAlpha(QImage::Format format)
 {
     return format == QImage::Format_RGBA64 || format == QImage::Format_RGBA16FPx4 ||
            format == QImage::Format_RGBA32FPx4;
 }
 
+// The picture in the form cells and views show and scale.
 QImage ShownDepth(const QImage& image)
 {
     return DeepStraightAlpha(image.format()) ? image.convertToFormat(QImage::Format_ARGB32) : image;
