@@ -968,6 +968,22 @@ QImage ScaleTo(const QImage& src, int dw, int dh, ScaleKernel kernel, const std:
                 out = out.convertToFormat(QImage::Format_ARGB32);
         }
         break;
+    case QImage::Format_RGBA64:
+        // Sixteen bits a channel with straight alpha is scaled in its 8-bit
+        // premultiplied form and given back in its own format, through the
+        // straight 8-bit form: QImage premultiplies such a picture's alpha
+        // by itself when it converts it to its 16-bit premultiplied form,
+        // as its smooth scaling of a large one does (a 16-bit PNG or TIFF
+        // with alpha came out nearly white where it is translucent).
+        {
+            const QImage premultiplied = src.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            out = Scale32(premultiplied, dw, dh, QImage::Format_ARGB32_Premultiplied, false, kernel);
+            if (out.isNull() && !premultiplied.isNull())
+                out = premultiplied.scaled(dw, dh, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            if (!out.isNull())
+                out = out.convertToFormat(QImage::Format_ARGB32).convertToFormat(QImage::Format_RGBA64);
+        }
+        break;
     case QImage::Format_RGB888:
         if (!boDirect)
             break;

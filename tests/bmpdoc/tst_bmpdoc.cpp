@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QColorSpace>
@@ -137,6 +138,37 @@ private slots:
             // Nothing active: the image is announced once and no glue image is made.
             QCOMPARE(changed.count(), 1);
             QCOMPARE(doc.GetImage(), doc.GetOriginalImage());
+        }
+    }
+
+    // A 16-bit PNG with alpha read at a limit, by either read, is the
+    // picture over white as its 8-bit form shows it (the image reader's
+    // reduced read of one weighed its colours by their alpha twice).
+    void deepTranslucentPictureReadsAsItShows()
+    {
+        QImage bands(1500, 1000, QImage::Format_ARGB32);
+        for (int y = 0; y < bands.height(); ++y)
+            for (int x = 0; x < bands.width(); ++x)
+                bands.setPixel(x, y, qRgba(((x / 187 + y / 167) & 1) ? 220 : 30, x * 255 / 1500, y * 255 / 1000,
+                                           255 - x * 200 / 1500));
+        const QString path = m_dir.filePath(QStringLiteral("deep.png"));
+        QVERIFY(bands.convertToFormat(QImage::Format_RGBA64).save(path, "PNG"));
+        const auto onPaper = [](const QImage& image) {
+            QImage paper(image.size(), QImage::Format_RGB32);
+            paper.fill(Qt::white);
+            QPainter(&paper).drawImage(0, 0, image);
+            return paper;
+        };
+        const QImage expected =
+            onPaper(bands.convertToFormat(QImage::Format_ARGB32_Premultiplied).scaled(750, 500, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        for (int fast = 0; fast < 2; ++fast) {
+            CKvBmpDoc5 doc(&g_dll);
+            QCOMPARE(fast ? doc.FastReadBmapFromImgFile(path, 750, 1) : doc.ReadBmapFromImgFile(path, 750, 1), 1);
+            QVERIFY(doc.GetImage());
+            const QImage shown = onPaper(*doc.GetImage());
+            QCOMPARE(shown.size(), expected.size());
+            const double dMean = tessel::test::MeanDifference(shown, expected);
+            QVERIFY2(dMean < 2.0, qPrintable(QStringLiteral("%1 read: mean difference %2").arg(fast ? "fast" : "plain").arg(dMean)));
         }
     }
 

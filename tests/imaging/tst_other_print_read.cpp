@@ -19,6 +19,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
 #include <QScopeGuard>
 #include <QImageWriter>
 #include <QTemporaryDir>
@@ -140,6 +141,8 @@ private slots:
     void scaledReadsHoldWhatTheyCount();
     void picturesNearTheBoundPrint_data();
     void picturesNearTheBoundPrint();
+    void deepTranslucentPicturesShowAsTheyPrint_data();
+    void deepTranslucentPicturesShowAsTheyPrint();
 
 private:
     QString Write(const QString& strName, const QByteArray& bytes)
@@ -439,6 +442,57 @@ void TestOtherPrintRead::picturesNearTheBoundPrint()
 // sanitizers' own allocators keep freed buffers resident, so there the
 // budget's figures alone are checked), and the picture is QImage's smooth
 // scaling of it.
+void TestOtherPrintRead::deepTranslucentPicturesShowAsTheyPrint_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QImage bands(1500, 1000, QImage::Format_ARGB32);
+    for (int y = 0; y < bands.height(); ++y) {
+        auto* p = reinterpret_cast<QRgb*>(bands.scanLine(y));
+        for (int x = 0; x < bands.width(); ++x)
+            p[x] = qRgba(((x / 187 + y / 167) & 1) ? 220 : 30, x * 255 / 1500, y * 255 / 1000, 255 - x * 200 / 1500);
+    }
+    QTest::newRow("PNG of 16 bits with alpha") << Encoded(bands.convertToFormat(QImage::Format_RGBA64), "png");
+    QBuffer tiff;
+    tiff.open(QIODevice::WriteOnly);
+    if (QImageWriter(&tiff, "tiff").write(bands.convertToFormat(QImage::Format_RGBA64)))
+        QTest::newRow("TIFF of 16 bits with alpha") << tiff.data();
+    QTest::newRow("PNG with alpha") << Encoded(bands, "png");
+}
+
+// A translucent picture of 16 bits a channel read for a cell, a view or a
+// thumbnail and fitted smoothly, as the item list fits it, shows over white
+// paper as the picture does (its prints' colours).
+void TestOtherPrintRead::deepTranslucentPicturesShowAsTheyPrint()
+{
+    QFETCH(QByteArray, bytes);
+    const QString strPath = Write("deep.pic", bytes);
+    QVERIFY(!strPath.isEmpty());
+    const auto onPaper = [](const QImage& image) {
+        QImage paper(image.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter(&paper).drawImage(0, 0, image);
+        return paper;
+    };
+    const QImage picture = QImage::fromData(bytes).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!picture.isNull());
+    const QSize cell(300, 200);
+    const QImage expected =
+        onPaper(picture.convertToFormat(QImage::Format_ARGB32_Premultiplied).scaled(cell, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QSize full;
+    const QImage read = kvpictures::ReadPicture(strPath, cell, &full, true);
+    QCOMPARE(full, picture.size());
+    const QImage shown = onPaper(read.scaled(cell, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QVERIFY2(imagingtest::LargestDifference(shown, expected) <= 2,
+             qPrintable(QStringLiteral("cell differs by up to %1 levels").arg(imagingtest::LargestDifference(shown, expected))));
+    const QImage thumb = onPaper(kvpictures::ReadThumbnail(nullptr, strPath, QSize(100, 100)));
+    // (A thumbnail's picture is first brought near four times its box, by
+    // the reader or by a fast step: its edges differ, not its colours.)
+    const QImage expectedThumb = onPaper(
+        picture.convertToFormat(QImage::Format_ARGB32_Premultiplied).scaled(QSize(100, 100), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    const double dThumb = tessel::test::MeanDifference(thumb, expectedThumb);
+    QVERIFY2(dThumb < 2.0, qPrintable(QStringLiteral("thumbnail's mean difference %1").arg(dThumb)));
+}
+
 void TestOtherPrintRead::scaledReadsHoldWhatTheyCount()
 {
     QFETCH(QByteArray, bytes);

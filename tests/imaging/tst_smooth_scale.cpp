@@ -31,6 +31,8 @@ private slots:
     void keepsWhatQImageKeeps();
     void scaledOntoAPage_data();
     void scaledOntoAPage();
+    void sixteenBitAlphaScalesAsItsColoursShow_data();
+    void sixteenBitAlphaScalesAsItsColoursShow();
 };
 
 void TestSmoothScale::sameAsQImage_data()
@@ -173,6 +175,46 @@ void TestSmoothScale::keepsWhatQImageKeeps()
     QCOMPARE(scaled, expected);
     QCOMPARE(scaled.dotsPerMeterY(), expected.dotsPerMeterY());
     QCOMPARE(scaled.text(QStringLiteral("Comment")), expected.text(QStringLiteral("Comment")));
+}
+
+void TestSmoothScale::sixteenBitAlphaScalesAsItsColoursShow_data()
+{
+    QTest::addColumn<QSize>("from");
+    QTest::addColumn<QSize>("to");
+    QTest::addColumn<int>("format");
+    // A 16-bit PNG or TIFF with alpha as the print unit's layer takes it
+    // (1500 x 1000 onto a 4x6 page), reduced, and small.
+    QTest::newRow("straight, enlarged onto a page") << QSize(1500, 1000) << QSize(1860, 1240) << int(QImage::Format_RGBA64);
+    QTest::newRow("straight, reduced") << QSize(1500, 1000) << QSize(1000, 667) << int(QImage::Format_RGBA64);
+    QTest::newRow("straight, small") << QSize(300, 200) << QSize(450, 300) << int(QImage::Format_RGBA64);
+    QTest::newRow("premultiplied, enlarged onto a page")
+        << QSize(1500, 1000) << QSize(1860, 1240) << int(QImage::Format_RGBA64_Premultiplied);
+}
+
+// A picture of 16 bits a channel with alpha keeps its format, and its
+// pixels are those of its 8-bit form scaled (QImage's own smooth scaling of
+// a large one with straight alpha weighs its colours by their alpha twice:
+// its translucent parts came out nearly white on the page).
+void TestSmoothScale::sixteenBitAlphaScalesAsItsColoursShow()
+{
+    QFETCH(QSize, from);
+    QFETCH(QSize, to);
+    QFETCH(int, format);
+    const QImage eight = NoisePicture(from.width(), from.height(), QImage::Format_ARGB32_Premultiplied, true);
+    const QImage src = eight.convertToFormat(QImage::Format(format));
+    const QImage got = kvimaging::SmoothScaled(src, to.width(), to.height());
+    QCOMPARE(got.size(), to);
+    QCOMPARE(int(got.format()), format);
+    // Both over white paper, as a page shows them.
+    const auto onPaper = [](const QImage& image) {
+        QImage paper(image.size(), QImage::Format_RGB32);
+        paper.fill(Qt::white);
+        QPainter(&paper).drawImage(0, 0, image);
+        return paper;
+    };
+    const QImage expected = onPaper(kvimaging::SmoothScaled(eight, to.width(), to.height()));
+    const int diff = LargestDifference(onPaper(got), expected);
+    QVERIFY2(diff >= 0 && diff <= 2, qPrintable(QStringLiteral("pixels differ by up to %1 levels").arg(diff)));
 }
 
 void TestSmoothScale::scaledOntoAPage_data()

@@ -7,6 +7,7 @@
 #include "FileSizeLimit.h"
 #include "KvPictureBudget.h"
 #include "PhonePhotos.h"
+#include "RoadUnits.h"
 
 #include "C837MiniLab.h"
 #include "CKvMonScene5.h"
@@ -15,7 +16,10 @@
 #include "MinilabWork.h"
 #include "TestSupport.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QImageWriter>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSqlDatabase>
@@ -94,6 +98,8 @@ private slots:
     void fullDiskLeavesTheOrderUnfinished();
     void panoramasAndLargeProgressivePhotosPrint_data();
     void panoramasAndLargeProgressivePhotosPrint();
+    void translucentAndOtherKindsPrintAsViewersShowThem_data();
+    void translucentAndOtherKindsPrintAsViewersShowThem();
 };
 
 void RoadTest::parsesArguments_data()
@@ -467,6 +473,83 @@ void RoadTest::panoramasAndLargeProgressivePhotosPrint()
                           QStringLiteral("/ClientRecord.sqlite");
     QCOMPARE(tessel::test::QueryRows(strDb, QStringLiteral("SELECT ImagePath, Copy FROM ImageTable")),
              QStringList{QStringLiteral("0.kvs|1")});
+}
+
+namespace {
+
+// Bands over gradients, their alpha falling from opaque at the left to
+// nearly clear at the right.
+QImage TranslucentBands(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    for (int y = 0; y < h; ++y) {
+        auto* p = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < w; ++x)
+            p[x] = qRgba(((x * 8 / w + y * 6 / h) & 1) ? 220 : 30, x * 255 / w, y * 255 / h, 255 - x * 200 / w);
+    }
+    return image;
+}
+
+QByteArray Written(const QImage& image, const char* pszFormat)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, pszFormat);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+} // namespace
+
+void RoadTest::translucentAndOtherKindsPrintAsViewersShowThem_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    const QImage bands = TranslucentBands(1500, 1000);
+    QTest::newRow("PNG with alpha") << Written(bands, "png") << QStringLiteral("a.png");
+    QTest::newRow("PNG of 16 bits with alpha") << Written(bands.convertToFormat(QImage::Format_RGBA64), "png")
+                                               << QStringLiteral("a.png");
+    QTest::newRow("TIFF with alpha") << phonephotos::EncodeTiff(bands, QImage::Format_ARGB32, true) << QStringLiteral("a.tif");
+    QTest::newRow("TIFF of 16 bits with alpha") << phonephotos::EncodeTiff(bands, QImage::Format_RGBA64, true)
+                                                << QStringLiteral("a.tif");
+    QTest::newRow("TIFF of 16 bits, premultiplied alpha")
+        << phonephotos::EncodeTiff(bands, QImage::Format_RGBA64_Premultiplied, false) << QStringLiteral("a.tif");
+    QTest::newRow("CMYK JPEG") << tessel::test::EncodeJpegKind(bands, 4, false) << QStringLiteral("a.jpg");
+}
+
+// A picture of these kinds prints as a viewer shows it: its colours over
+// white paper where it is translucent, the middle of it at the page's
+// proportions.
+void RoadTest::translucentAndOtherKindsPrintAsViewersShowThem()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    if (bytes.isEmpty())
+        QSKIP("no writer for this kind");
+    RoadFixture f;
+    f.Printer(QStringLiteral("SN-KIND"));
+    const QString strPath = f.dir.filePath(QStringLiteral("photos/") + name);
+    QVERIFY(tessel::test::WriteBytes(strPath, bytes));
+    f.options.lstFiles = {strPath};
+    RoadSummary summary;
+    QCOMPARE(RunRoad(f.options, &summary), 0);
+    QVERIFY2(summary.strError.isEmpty(), qPrintable(summary.strError));
+    QCOMPARE(summary.lstWarnings, QStringList());
+    QCOMPARE(summary.iPages, 1);
+    const QStringList folders = OrderFolders(summary.strPrintJobFolder);
+    QCOMPARE(folders.size(), 1);
+    const QImage unit = tessel::test::RenderUnit(summary.strPrintJobFolder + QStringLiteral("/clientdata/orderdata/") +
+                                                 folders.first() + QStringLiteral("/0.kvs"))
+                            .convertToFormat(QImage::Format_RGB32);
+    QVERIFY(!unit.isNull());
+    QImage viewer(QImage::fromData(bytes).size(), QImage::Format_RGB32);
+    viewer.fill(Qt::white);
+    QPainter(&viewer).drawImage(0, 0, QImage::fromData(bytes));
+    const QSize fit = unit.size().scaled(viewer.size(), Qt::KeepAspectRatio);
+    const QImage expected = viewer.copy(QRect(QPoint((viewer.width() - fit.width()) / 2, (viewer.height() - fit.height()) / 2), fit))
+                                .scaled(unit.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const double dMean = tessel::test::MeanDifference(unit, expected);
+    QVERIFY2(dMean < 4.0, qPrintable(QStringLiteral("mean difference %1").arg(dMean)));
 }
 
 QTEST_MAIN(RoadTest)

@@ -86,6 +86,24 @@ bool HoldsBmp(const QString& strPath)
     return file.open(QIODevice::ReadOnly) && file.read(head, 2) == 2 && head[0] == 'B' && head[1] == 'M';
 }
 
+// Whether pictures of a format have more than 8 bits a channel and straight
+// alpha (a 16-bit PNG or TIFF with alpha). QImage premultiplies such a
+// picture's alpha by itself on its way to its deep premultiplied form, as its
+// smooth scaling of a large one takes it (and the image reader's reduced read
+// scales it so): a cell came out nearly white where the picture is
+// translucent. Such a picture is read whole and shown in its 8-bit form.
+bool DeepStraightAlpha(QImage::Format format)
+{
+    return format == QImage::Format_RGBA64 || format == QImage::Format_RGBA16FPx4 ||
+           format == QImage::Format_RGBA32FPx4;
+}
+
+// The picture in the form cells and views show and scale.
+QImage ShownDepth(const QImage& image)
+{
+    return DeepStraightAlpha(image.format()) ? image.convertToFormat(QImage::Format_ARGB32) : image;
+}
+
 } // namespace
 
 QImage ReadPicture(const QString& strPath, const QSize& box, QSize* pFullSize, bool boKeepAspect)
@@ -112,6 +130,7 @@ QImage ReadPicture(const QString& strPath, const QSize& box, QSize* pFullSize, b
     QImageReader reader(strPath);
     reader.setAutoTransform(false);
     const QSize full = reader.size();
+    QSize deepTarget;
     if (full.isValid() && full.width() > 0 && full.height() > 0 && box.isValid() &&
         reader.supportsOption(QImageIOHandler::ScaledSize)) {
         QSize target;
@@ -122,12 +141,18 @@ QImage ReadPicture(const QString& strPath, const QSize& box, QSize* pFullSize, b
             target = full.scaled(twice, Qt::KeepAspectRatio);
         }
         if (target.width() >= 1 && target.height() >= 1 && target.width() < full.width() &&
-            target.height() < full.height())
-            reader.setScaledSize(target);
+            target.height() < full.height()) {
+            if (DeepStraightAlpha(reader.imageFormat()))
+                deepTarget = target;
+            else
+                reader.setScaledSize(target);
+        }
     }
-    QImage image = reader.read();
+    QImage image = ShownDepth(reader.read());
+    if (!image.isNull() && deepTarget.isValid())
+        image = image.scaled(deepTarget, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (!image.isNull() && pFullSize)
-        *pFullSize = (reader.scaledSize().isValid() && full.isValid()) ? full : image.size();
+        *pFullSize = ((reader.scaledSize().isValid() || deepTarget.isValid()) && full.isValid()) ? full : image.size();
     if (image.isNull() && box.isValid() && full.isValid() && !full.isEmpty()) {
         // A kind the reader reads whole only, above its default allocation
         // limit (a scan, a panorama): read as a print reads it, within the
@@ -225,9 +250,9 @@ QImage ReadThumbnail(CKvImgRW5* pReader, const QString& strPath, const QSize& bo
     // The picture itself, decoded no larger than needed.
     const int iPre = 4 * box.width();
     if (full.isValid() && full.width() > iPre && full.height() > iPre &&
-        reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.supportsOption(QImageIOHandler::ScaledSize) && !DeepStraightAlpha(reader.imageFormat()))
         reader.setScaledSize(full.scaled(QSize(iPre, iPre), Qt::KeepAspectRatio));
-    QImage image = reader.read();
+    QImage image = ShownDepth(reader.read());
     if (image.isNull())
         return image;
     if (image.width() > iPre && image.height() > iPre)

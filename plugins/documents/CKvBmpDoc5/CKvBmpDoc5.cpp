@@ -240,9 +240,16 @@ int CKvBmpDoc5::FastReadBmapFromImgFile(QString strImagePath, int lMaxWidthHeigh
     if (!pNew)
         return -3;
     const QSize target = lMaxWidthHeight != 0 ? LimitedSize(full, lMaxWidthHeight) : full;
-    reader.setScaledSize(target);
+    // A 16-bit picture with straight alpha is read whole and scaled by the
+    // station's own scaling: the image reader's reduced read scales it as
+    // QImage does, which weighs its colours by their alpha twice.
+    const bool boDeepAlpha = reader.imageFormat() == QImage::Format_RGBA64;
+    if (!boDeepAlpha)
+        reader.setScaledSize(target);
     reader.setQuality(49);
     *pNew = reader.read();
+    if (boDeepAlpha && !pNew->isNull() && pNew->size() != target)
+        *pNew = kvimaging::SmoothScaled(*pNew, target.width(), target.height());
     if (pNew->isNull()) {
         delete pNew;
         return -2;
