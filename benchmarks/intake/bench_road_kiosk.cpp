@@ -18,8 +18,10 @@
 // ("road/kiosk/printers:2/program/peer:baseline"), the repetitions of the
 // two interleaved, each over orders uploaded afresh by this program:
 //
-//     TESSEL_BENCH_BASELINE=/path/to/other/build build/bench/bench_road_kiosk \
+//     TESSEL_BENCH_BASELINE=/path/to/other/build build/bench/bench_road_kiosk
 //         --benchmark_filter=program --benchmark_enable_random_interleaving=true
+//
+// (one command line)
 //
 // TESSEL_BENCH_PICTURES changes the number of pictures. With
 // TESSEL_BENCH_UPLOAD=DIR the program only uploads the plain road's orders

@@ -19,6 +19,12 @@ bool WriteProfileFile(const QString& strPath, const ProfileSections& sections);
 
 struct KioskPicture
 {
+    KioskPicture() = default;
+    KioskPicture(const QString& strImageName, int iCopiesOrdered = 1, const QString& strOrderName = QString(),
+                 bool bMake = true)
+        : strImage(strImageName), iCopies(iCopiesOrdered), strName(strOrderName), bMakeFile(bMake)
+    {
+    }
     QString strImage;  // "Order_Image%1" (photo jobs) or "Order_Name%1" (other jobs)
     int iCopies = 1;
     QString strName;   // photo jobs: "Order_Name%1", empty for none

@@ -119,7 +119,7 @@ struct InputFixture
     // What was told of the prints not made, once the box has come.
     QString NotMadeBox()
     {
-        QTest::qWaitFor([&] { return !lstTold.isEmpty(); }, 10000);
+        (void)QTest::qWaitFor([&] { return !lstTold.isEmpty(); }, 10000);
         QCoreApplication::processEvents();
         return lstTold.join(QLatin1String(" | "));
     }

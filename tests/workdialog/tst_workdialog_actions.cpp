@@ -883,7 +883,7 @@ void TestWorkDialogActions::pagePrintThumbSize()
     QFETCH(QString, copies);
     QFETCH(int, thumbWidth);
     Station s;
-    MINILAB_WORK_INFO* pWork = s.AddWork(QList<QSize>(copies.size(), QSize(400, 300)), 1, 1 | 64, 0);
+    s.AddWork(QList<QSize>(copies.size(), QSize(400, 300)), 1, 1 | 64, 0);
     for (int i = 0; i < copies.size(); ++i) {
         if (copies[i] == '-')
             continue;
