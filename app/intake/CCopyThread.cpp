@@ -1135,6 +1135,18 @@ CCopyThread::Result CCopyThread::CopyJob(Job& job, Outcome* pOutcome)
         pOutcome->lstCannotTake.clear();
         pOutcome->lstNotArrived.clear();
         pOutcome->bNoPictures = true;
+        // The order's copy is in the print-job folder, whole (its data
+        // folder renamed or emptied by its kiosk after the copy): an upload
+        // that brings none of its pictures replaces nothing of it. Held by
+        // no work, the copy is listed as it is, as it stays listed while the
+        // station runs; a work that holds it may be closed, after which the
+        // next start lists it. So the upload is not recorded as refused: it
+        // stays, watched, and is judged again at every start.
+        if (bCopyExists) {
+            pOutcome->bCopyStands = !bTaken;
+            pOutcome->bRefusalUnrecorded = true;
+            return Result::Refused;
+        }
         RecordRefusal(strRecords, strXmlFile, signature);
         return Result::Refused;
     }
@@ -1497,8 +1509,20 @@ void CCopyThread::run()
                     lstWaiting << watched;
                 }
             } else if (result == Result::RefusedBefore || result == Result::Unusable || result == Result::InWork) {
+            } else if (result == Result::Refused && outcome.bCopyStands) {
+                if (FirstTelling(strRecordFolder, strXml, QStringLiteral("copy stands"), outcome.state) &&
+                    !strRecordFolder.isEmpty())
+                    InsertSystemDiagnosis(strRecordFolder, kSystemCodeKioskOrderRefused,
+                                          QStringLiteral("Kiosk order %1 brings none of its pictures: %2. Its copy "
+                                                         "%3 holds the order whole and is listed as it is; the "
+                                                         "upload stays in the incoming folder and is looked at "
+                                                         "again when it changes.")
+                                              .arg(strXml, strWhy, outcome.strCopy));
+                emit copyFinish(outcome.strCopy, strXml);
             } else if (result == Result::Refused) {
-                if (!strRecordFolder.isEmpty())
+                if (!strRecordFolder.isEmpty() &&
+                    (!outcome.bRefusalUnrecorded ||
+                     FirstTelling(strRecordFolder, strXml, QStringLiteral("not listed"), outcome.state)))
                     InsertSystemDiagnosis(
                         strRecordFolder, kSystemCodeKioskOrderRefused,
                         outcome.bUnreadable

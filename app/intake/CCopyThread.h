@@ -212,6 +212,8 @@ private:
         QString strBeside;          // copied as an order of its own beside this copy of its name
         bool bUnreadable = false;   // refused: the order file is no readable order
         bool bNoPictures = false;   // refused: quiet, and not one picture it names is there
+        bool bCopyStands = false;   // so, but its whole copy, held by no work, is the order
+        bool bRefusalUnrecorded = false; // so, beside a copy of it: judged again at every start
         QByteArray signature;       // the upload as it was looked at (order file and plain files)
         // Copied as it stood (or its copy so holds it): the upload as it was
         // copied, watched for what arrives later; empty when not.

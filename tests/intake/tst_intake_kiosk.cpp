@@ -68,6 +68,13 @@ QVariant UserData(CKvListItem5* pList, int i, int iKey)
 
 // The station in its test places, with its kiosk folders and works open to
 // the test.
+// The quiet time of the copy threads made while it lives.
+struct QuietTime
+{
+    explicit QuietTime(qint64 llMs) { CCopyThread::SetDefaultQuietTime(llMs); }
+    ~QuietTime() { CCopyThread::SetDefaultQuietTime(CCopyThread::kQuietMs); }
+};
+
 class KioskStation : public C837MiniLab
 {
 public:
@@ -318,6 +325,8 @@ private slots:
     void printedAgainReachesItsBackup_data();
     void printedAgainReachesItsBackup();
     void reSentWhileTheStationWasOff();
+    void copyListedWhenItsUploadBringsNoPicture_data();
+    void copyListedWhenItsUploadBringsNoPicture();
     void kioskValuesOfStationKeysAreNotCopied();
     void orderFileReadOneWay_data();
     void orderWithoutAPicture_data();
@@ -1774,6 +1783,75 @@ void TestIntakeKiosk::reSentWhileTheStationWasOff()
              qPrintable(DiagnosisNotes(station.Records()).join("\n")));
 }
 
+// A listed order whose kiosk then takes its pictures out of the upload (its
+// data folder renamed, or its files removed) while its order file stays:
+// the copy in the print-job folder is the order, whole. After a restart the
+// upload, once quiet, brings no picture and replaces nothing, so the copy is
+// listed again (with a row) and loads with every picture; the upload stays.
+// Also after its work was closed, which leaves the copy unlisted until the
+// next start.
+void TestIntakeKiosk::copyListedWhenItsUploadBringsNoPicture_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("bClosedWork");
+    QTest::newRow("data folder renamed, its work closed") << "rename" << true;
+    QTest::newRow("data folder renamed while the station was off") << "rename" << false;
+    QTest::newRow("pictures removed while the station was off") << "remove" << false;
+}
+
+void TestIntakeKiosk::copyListedWhenItsUploadBringsNoPicture()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, bClosedWork);
+    const QuietTime quiet(1000);
+    QTemporaryDir kiosk;
+    const KioskJob job = PhotoJob(1, {1, 2});
+    const QString sent = MakeKioskUpload(kiosk.path(), "ord", {job});
+    QString xml, copy, incoming;
+    auto takePictures = [&] {
+        if (how == "rename")
+            return QDir().rename(incoming + "/ord", incoming + "/ord_moved");
+        bool bRemoved = true;
+        for (const KioskPicture& picture : job.pictures)
+            bRemoved = QFile::remove(incoming + "/ord/" + picture.strImage) && bRemoved;
+        return bRemoved;
+    };
+    {
+        KioskStation station(true);
+        incoming = station.Incoming();
+        xml = incoming + "/xml/ord.xml";
+        copy = station.Jobs() + "/xml/ord.xml";
+        QVERIFY(!SendDataFolder(kiosk.path(), incoming).isEmpty());
+        QVERIFY(Write(xml, Read(sent)));
+        QTRY_COMPARE_WITH_TIMEOUT(station.CopiedOrders(), QStringList{copy}, 10000);
+        if (bClosedWork) {
+            QVERIFY(takePictures());
+            station.Load(copy);
+            QCOMPARE(station.Works().size(), 1);
+            // Quiet while the work holds the copy: the upload is not listed.
+            QTRY_VERIFY_WITH_TIMEOUT(DiagnosisNotes(station.Records()).join("\n").contains("ord.xml is not listed"),
+                                     10000);
+            station.CloseWorkInDialog(0);
+            QVERIFY(QFileInfo::exists(xml)); // it differs from its copy: it stays
+        }
+    }
+    if (!bClosedWork)
+        QVERIFY(takePictures());
+    KioskStation station(true);
+    auto notes = [&] { return DiagnosisNotes(station.Records()).join("\n"); };
+    auto notListed = [&] { return notes().count("ord.xml is not listed"); };
+    const int iNotListed = notListed();
+    QTRY_VERIFY2_WITH_TIMEOUT(!station.CopiedOrders().isEmpty() || notListed() > iNotListed, qPrintable(notes()),
+                              15000);
+    QVERIFY2(station.CopiedOrders() == QStringList{copy}, qPrintable(notes()));
+    QVERIFY2(notes().contains("ord.xml brings none of its pictures") && notes().contains("holds the order whole"),
+             qPrintable(notes()));
+    station.Load(copy);
+    QCOMPARE(station.Works().size(), 1);
+    QCOMPARE(station.Works().first()->pItemList->GetItemCnt(), 2);
+    QVERIFY(QFileInfo::exists(xml));
+}
+
 // An order file that carries values under the keys the station writes into
 // its copies (a backup to move it into, its deletion from the listing) is
 // copied without them: the order is listed, not moved or hidden.
@@ -2627,13 +2705,6 @@ struct OneCore
         if (bSet)
             ::sched_setaffinity(0, sizeof cores, &cores);
     }
-};
-
-// The quiet time of the copy threads made while it lives.
-struct QuietTime
-{
-    explicit QuietTime(qint64 llMs) { CCopyThread::SetDefaultQuietTime(llMs); }
-    ~QuietTime() { CCopyThread::SetDefaultQuietTime(CCopyThread::kQuietMs); }
 };
 
 QStringList DataFoldersOf(const QStringList& lstCopies)
