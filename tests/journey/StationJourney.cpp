@@ -1,6 +1,8 @@
 #include "StationJourney.h"
 
+#include "CKvMonScene5.h"
 #include "JourneyScreen.h"
+#include "KVTool5.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -156,4 +158,56 @@ bool StationJourney::ClickInClient(const QString& strWindow, const QPoint& pt) c
 {
     const QPoint origin = ClientOrigin(strWindow);
     return origin.x() >= 0 && origin.y() >= 0 && m_driver->Click(origin.x() + pt.x(), origin.y() + pt.y());
+}
+
+void StationJourney::OpenLoadFileFolder(const QString& strFolder, QString* pstrDialog)
+{
+    QString strWindow;
+    JOURNEY_WAIT(!(strWindow = MainWindow()).isEmpty(), 10000);
+    QVERIFY(m_driver->Focus(strWindow));
+    QVERIFY(m_driver->Key(QStringLiteral("F1")));
+    JOURNEY_WAIT(Shown(journey::kLoadFileTitle), 10000);
+    const QString strDialog = m_driver->FirstWindow(journey::kLoadFileTitle);
+    QVERIFY(m_driver->Focus(strDialog));
+    QVERIFY(m_driver->Type(strFolder));
+    const QRect rcDialog = m_driver->Geometry(strDialog);
+    QPoint ptRow;
+    JOURNEY_WAIT(!(ptRow = m_driver->FindColour(journey::kFolderTree.translated(rcDialog.topLeft()),
+                                                journey::kHighlight))
+                      .isNull(),
+                 5000);
+    QVERIFY(m_driver->Click(ptRow.x(), ptRow.y()));
+    *pstrDialog = strDialog;
+}
+
+UnitPages::UnitPages(const QString& strProgramFolder, const QString& strFolder) : m_strFolder(strFolder)
+{
+    CKVTool5 tool;
+    m_pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(strProgramFolder + QStringLiteral("/CKvMonScene5")));
+    if (m_pScene)
+        m_pScene->SetFileRelativeFolder(strFolder);
+}
+
+UnitPages::~UnitPages()
+{
+    if (m_pScene) {
+        CKVTool5 tool;
+        tool.ReleaseRZ7Class(&m_pScene);
+    }
+}
+
+QImage UnitPages::Page(const QString& strFile) const
+{
+    if (!m_pScene || m_pScene->LoadFile(m_strFolder + QLatin1Char('/') + strFile, 0) != 1)
+        return QImage();
+    return m_pScene->GetMonImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage PageOfPicture(const QImage& picture, const QSize& page)
+{
+    const QSize fit = page.scaled(picture.size(), Qt::KeepAspectRatio);
+    const QRect shown((picture.width() - fit.width()) / 2, (picture.height() - fit.height()) / 2, fit.width(),
+                      fit.height());
+    return picture.copy(shown).convertToFormat(QImage::Format_RGB32).scaled(page, Qt::IgnoreAspectRatio,
+                                                                          Qt::SmoothTransformation);
 }

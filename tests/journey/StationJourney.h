@@ -8,6 +8,8 @@
 
 #include "StationDriver.h"
 
+class CKvMonScene5;
+
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -52,11 +54,38 @@ protected:
     // The work dialog's Send and the box that asks, answered Ok.
     void SendShownWork();
 
+    // F1 on the console, strFolder typed into Load File's folder tree and
+    // its row opened: *pstrDialog is the dialog, its file list showing the
+    // folder.
+    void OpenLoadFileFolder(const QString& strFolder, QString* pstrDialog);
+
     // A click at pt of a window's own area, from where the X server has it
     // on the screen (under a window manager's frame, the position xdotool
     // tells is off by the frame's title bar).
     QPoint ClientOrigin(const QString& strWindow) const;
     bool ClickInClient(const QString& strWindow, const QPoint& pt) const;
 };
+
+// The pages of an order folder's scene files as the station's own scene
+// renders them.
+class UnitPages
+{
+public:
+    UnitPages(const QString& strProgramFolder, const QString& strFolder);
+    ~UnitPages();
+    UnitPages(const UnitPages&) = delete;
+    UnitPages& operator=(const UnitPages&) = delete;
+    bool IsValid() const { return m_pScene != nullptr; }
+    // The page of strFile in the folder (RGB32); null when it does not load.
+    QImage Page(const QString& strFile) const;
+
+private:
+    QString m_strFolder;
+    CKvMonScene5* m_pScene = nullptr;
+};
+
+// The picture as a page of that size shows it: its middle at the page's
+// proportions, filling the page.
+QImage PageOfPicture(const QImage& picture, const QSize& page);
 
 #endif

@@ -9,7 +9,6 @@
 // applied), its middle at the page's proportions. The same photos in a
 // kiosk order print in their stored frame, as the kiosk placed them.
 
-#include "CKvMonScene5.h"
 #include "JourneyScreen.h"
 #include "KVTool5.h"
 #include "KioskOrders.h"
@@ -197,16 +196,11 @@ void TestJourneyExif::CheckUnits(const QStringList& lstBefore, const QList<QImag
     if (QTest::currentTestFailed())
         return;
     const QString strFolder = OrderFolder(strOrder);
-    CKVTool5 tool;
-    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_driver->ProgramFolder() + QStringLiteral("/CKvMonScene5")));
-    QVERIFY(pScene);
-    const auto release = qScopeGuard([&] { tool.ReleaseRZ7Class(&pScene); });
-    pScene->SetFileRelativeFolder(strFolder);
+    const UnitPages pages(m_driver->ProgramFolder(), strFolder);
+    QVERIFY(pages.IsValid());
     QStringList lstWrong;
     for (int i = 0; i < pictures.size(); ++i) {
-        const QString strUnit = strFolder + QStringLiteral("/%1.kvs").arg(i);
-        QCOMPARE(pScene->LoadFile(strUnit, 0), 1);
-        const QImage unit = pScene->GetMonImage().convertToFormat(QImage::Format_RGB32);
+        const QImage unit = pages.Page(QStringLiteral("%1.kvs").arg(i));
         QVERIFY(!unit.isNull());
         const QString strName = kPhotos[i].Name(i);
         unit.save(QStringLiteral(TESSEL_JOURNEY_SHOTS) + QStringLiteral("/%1-%2-unit.png").arg(strShot, strName));
@@ -216,10 +210,7 @@ void TestJourneyExif::CheckUnits(const QStringList& lstBefore, const QList<QImag
         QImage picture = pictures[i];
         if ((qint64(picture.width()) - picture.height()) * (qint64(unit.width()) - unit.height()) < 0)
             picture = picture.transformed(QTransform().rotate(90));
-        const QSize fit = unit.size().scaled(picture.size(), Qt::KeepAspectRatio);
-        const QRect shown((picture.width() - fit.width()) / 2, (picture.height() - fit.height()) / 2,
-                          fit.width(), fit.height());
-        const QImage expected = picture.copy(shown).scaled(unit.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage expected = PageOfPicture(picture, unit.size());
         const double dMean = MeanDifference(unit, expected);
         qInfo("%s unit %d x %d, mean difference %.2f", qPrintable(strName), unit.width(), unit.height(), dMean);
         if (!(dMean < 8.0))
@@ -242,18 +233,10 @@ void TestJourneyExif::loadFilePrintsAsViewersShow()
     for (int i = 0; i < kPhotos.size(); ++i)
         QVERIFY(WriteBytes(strCard + QLatin1Char('/') + kPhotos[i].Name(i), m_files[i]));
     const QStringList lstBefore = OrderFolders();
-    QString strWindow;
-    JOURNEY_WAIT(!(strWindow = MainWindow()).isEmpty(), 10000);
-    QVERIFY(m_driver->Focus(strWindow));
-    QVERIFY(m_driver->Key(QStringLiteral("F1")));
-    JOURNEY_WAIT(Shown(kLoadFileTitle), 10000);
-    const QString strDialog = m_driver->FirstWindow(kLoadFileTitle);
-    QVERIFY(m_driver->Focus(strDialog));
-    QVERIFY(m_driver->Type(QStringLiteral("photos")));
-    const QRect rcDialog = m_driver->Geometry(strDialog);
-    QPoint ptRow;
-    JOURNEY_WAIT(!(ptRow = m_driver->FindColour(kFolderTree.translated(rcDialog.topLeft()), kHighlight)).isNull(), 5000);
-    QVERIFY(m_driver->Click(ptRow.x(), ptRow.y()));
+    QString strDialog;
+    OpenLoadFileFolder(QStringLiteral("photos"), &strDialog);
+    if (QTest::currentTestFailed())
+        return;
     // The folder's thumbnail page (the last button of the look-in row), for
     // a look, then back to the list.
     QImage last;

@@ -10,7 +10,6 @@
 // join the table with TESSEL_JOURNEY_LARGE_KINDS=1 (the imaging and road
 // tests read them headless on every run).
 
-#include "CKvMonScene5.h"
 #include "HostilePictures.h"
 #include "JourneyScreen.h"
 #include "KVTool5.h"
@@ -305,21 +304,11 @@ void TestJourneyKinds::CheckUnit(const QStringList& lstBefore, const QImage& vie
     const QString strFolder = OrderFolder(strOrder);
     const QStringList lstUnits = QDir(strFolder).entryList({QStringLiteral("*.kvs")}, QDir::Files);
     QCOMPARE(lstUnits.size(), 1);
-    CKVTool5 tool;
-    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_driver->ProgramFolder() + QStringLiteral("/CKvMonScene5")));
-    QVERIFY(pScene);
-    const auto release = qScopeGuard([&] { tool.ReleaseRZ7Class(&pScene); });
-    pScene->SetFileRelativeFolder(strFolder);
-    QCOMPARE(pScene->LoadFile(strFolder + QLatin1Char('/') + lstUnits.first(), 0), 1);
-    const QImage unit = pScene->GetMonImage().convertToFormat(QImage::Format_RGB32);
+    const UnitPages pages(m_driver->ProgramFolder(), strFolder);
+    const QImage unit = pages.Page(lstUnits.first());
     QVERIFY(!unit.isNull());
     unit.save(QStringLiteral(TESSEL_JOURNEY_SHOTS) + QLatin1Char('/') + strShot + QStringLiteral("-unit.png"));
-    const QSize page = unit.size();
-    const QSize fit = page.scaled(viewer.size(), Qt::KeepAspectRatio);
-    const QRect shown((viewer.width() - fit.width()) / 2, (viewer.height() - fit.height()) / 2, fit.width(),
-                      fit.height());
-    const QImage expected = viewer.copy(shown).convertToFormat(QImage::Format_RGB32).scaled(
-        page, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage expected = PageOfPicture(viewer, unit.size());
     const double dMean = tessel::test::MeanDifference(unit, expected);
     QVERIFY2(dMean < 8.0, qPrintable(QStringLiteral("%1: mean difference %2").arg(strShot).arg(dMean)));
     qInfo("%s: mean difference %.2f", qPrintable(strShot), dMean);
@@ -327,18 +316,10 @@ void TestJourneyKinds::CheckUnit(const QStringList& lstBefore, const QImage& vie
 
 void TestJourneyKinds::LoadFolder(const QString& strFolder, const QString& strShot)
 {
-    QString strWindow;
-    JOURNEY_WAIT(!(strWindow = MainWindow()).isEmpty(), 10000);
-    QVERIFY(m_driver->Focus(strWindow));
-    QVERIFY(m_driver->Key(QStringLiteral("F1")));
-    JOURNEY_WAIT(Shown(kLoadFileTitle), 10000);
-    const QString strDialog = m_driver->FirstWindow(kLoadFileTitle);
-    QVERIFY(m_driver->Focus(strDialog));
-    QVERIFY(m_driver->Type(strFolder));
-    const QRect rcDialog = m_driver->Geometry(strDialog);
-    QPoint ptRow;
-    JOURNEY_WAIT(!(ptRow = m_driver->FindColour(kFolderTree.translated(rcDialog.topLeft()), kHighlight)).isNull(), 5000);
-    QVERIFY(m_driver->Click(ptRow.x(), ptRow.y()));
+    QString strDialog;
+    OpenLoadFileFolder(strFolder, &strDialog);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(ClickInClient(strDialog, kFileList.center()));
     QVERIFY(m_driver->Key(QStringLiteral("ctrl+a")));
     m_driver->Shot(strShot + QStringLiteral("-load-file"));

@@ -5,7 +5,6 @@
 // with Load Kiosk and sent. Only X input goes in; each unit the station
 // makes is read back from its scene file and compared with the picture.
 
-#include "CKvMonScene5.h"
 #include "JourneyScreen.h"
 #include "KVTool5.h"
 #include "KioskOrders.h"
@@ -69,22 +68,13 @@ void TestJourneyPictures::CheckUnit(const QStringList& lstBefore, const QString&
     const QString strFolder = OrderFolder(strOrder);
     const QStringList lstUnits = QDir(strFolder).entryList({QStringLiteral("*.kvs")}, QDir::Files);
     QCOMPARE(lstUnits.size(), 1);
-    CKVTool5 tool;
-    auto* pScene = static_cast<CKvMonScene5*>(tool.CreateRZ7Class(m_driver->ProgramFolder() + QStringLiteral("/CKvMonScene5")));
-    QVERIFY(pScene);
-    const auto release = qScopeGuard([&] { tool.ReleaseRZ7Class(&pScene); });
-    pScene->SetFileRelativeFolder(strFolder);
-    QCOMPARE(pScene->LoadFile(strFolder + QLatin1Char('/') + lstUnits.first(), 0), 1);
-    const QImage unit = pScene->GetMonImage().convertToFormat(QImage::Format_RGB32);
+    const UnitPages pages(m_driver->ProgramFolder(), strFolder);
+    const QImage unit = pages.Page(lstUnits.first());
     QVERIFY(!unit.isNull());
     unit.save(QStringLiteral(TESSEL_JOURNEY_SHOTS) + QLatin1Char('/') + strShot + QStringLiteral("-unit.png"));
     // A 4x6 page of the picture's middle at the page's proportions.
-    const QSize page = unit.size();
-    QVERIFY(page.width() > page.height());
-    const QSize fit = page.scaled(m_picture.size(), Qt::KeepAspectRatio);
-    const QRect shown((m_picture.width() - fit.width()) / 2, (m_picture.height() - fit.height()) / 2, fit.width(),
-                      fit.height());
-    const QImage expected = m_picture.copy(shown).scaled(page, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    QVERIFY(unit.width() > unit.height());
+    const QImage expected = PageOfPicture(m_picture, unit.size());
     const double dMean = tessel::test::MeanDifference(unit, expected);
     QVERIFY2(dMean < 8.0, qPrintable(QStringLiteral("mean difference %1").arg(dMean)));
 }
@@ -99,18 +89,10 @@ void TestJourneyPictures::topDownBmpFromLoadFilePrints()
     QVERIFY(QDir().mkpath(strCard));
     QVERIFY(tessel::test::WriteBytes(strCard + QStringLiteral("/TOPDOWN.bmp"), tessel::test::TopDownBmp(m_picture)));
     const QStringList lstBefore = OrderFolders();
-    QString strWindow;
-    JOURNEY_WAIT(!(strWindow = MainWindow()).isEmpty(), 10000);
-    QVERIFY(m_driver->Focus(strWindow));
-    QVERIFY(m_driver->Key(QStringLiteral("F1")));
-    JOURNEY_WAIT(Shown(kLoadFileTitle), 10000);
-    const QString strDialog = m_driver->FirstWindow(kLoadFileTitle);
-    QVERIFY(m_driver->Focus(strDialog));
-    QVERIFY(m_driver->Type(QStringLiteral("photos")));
-    const QRect rcDialog = m_driver->Geometry(strDialog);
-    QPoint ptRow;
-    JOURNEY_WAIT(!(ptRow = m_driver->FindColour(kFolderTree.translated(rcDialog.topLeft()), kHighlight)).isNull(), 5000);
-    QVERIFY(m_driver->Click(ptRow.x(), ptRow.y()));
+    QString strDialog;
+    OpenLoadFileFolder(QStringLiteral("photos"), &strDialog);
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(ClickInClient(strDialog, kFileList.center()));
     QVERIFY(m_driver->Key(QStringLiteral("ctrl+a")));
     m_driver->Shot(QStringLiteral("pictures-1-load-file"));
