@@ -122,19 +122,7 @@ void EditInWorkDialog(MINILAB_WORK_INFO* pWork, QList<QImage>* pCells)
 {
     using namespace tessel::test::workdialog;
     CKvListItem5* pList = pWork->pItemList;
-    for (int i = 0; i < pList->GetItemCnt(); ++i)
-        pList->LoadItemThumb(i);
-    QList<MINILAB_WORK_INFO*> works{pWork};
-    int iCurrent = 0;
-    int iCounter = 0;
-    MINILAB_WORKDLG_INFO info;
-    info.pEditWorkList = &works;
-    info.piCurrentWork = &iCurrent;
-    info.piEditCounter = &iCounter;
-    info.strAppFolder = BuiltProgramFolder();
-    for (auto& b : info.functionButton)
-        b.iIndex = -1;
-    auto d = std::make_unique<CKVWorkImageDlg5>(&info, 1280, 1024, nullptr, Qt::Widget);
+    const DialogOverWork d(pWork);
     // Choosing a cell sets the step buttons for its frame; here they start
     // enabled for each picture.
     auto selectOnly = [&](int iItem) {

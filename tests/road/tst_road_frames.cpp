@@ -160,19 +160,7 @@ void DragFrame(CKVWorkImageDlg5* d, MINILAB_WORK_INFO* pWork, int iItem, int k, 
 void EditInWorkDialog(MINILAB_WORK_INFO* pWork)
 {
     CKvListItem5* pList = pWork->pItemList;
-    for (int i = 0; i < pList->GetItemCnt(); ++i)
-        pList->LoadItemThumb(i);
-    QList<MINILAB_WORK_INFO*> works{pWork};
-    int iCurrent = 0;
-    int iCounter = 0;
-    MINILAB_WORKDLG_INFO info;
-    info.pEditWorkList = &works;
-    info.piCurrentWork = &iCurrent;
-    info.piEditCounter = &iCounter;
-    info.strAppFolder = BuiltProgramFolder();
-    for (auto& b : info.functionButton)
-        b.iIndex = -1;
-    auto d = std::make_unique<CKVWorkImageDlg5>(&info, 1280, 1024, nullptr, Qt::Widget);
+    const tessel::test::workdialog::DialogOverWork d(pWork);
     const QPointF ways[8] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     for (int i = 0; i < pList->GetItemCnt(); ++i) {
         const int step = i % kSteps;
@@ -359,20 +347,8 @@ void RoadFramesTest::photoReplacedAfterItsFrameWasDragged()
     }
     options.workLoaded = [&](C837MiniLab&, MINILAB_WORK_INFO* pWork) {
         CKvListItem5* pList = pWork->pItemList;
-        for (int i = 0; i < pList->GetItemCnt(); ++i)
-            pList->LoadItemThumb(i);
-        QList<MINILAB_WORK_INFO*> works{pWork};
-        int iCurrent = 0;
-        int iCounter = 0;
-        MINILAB_WORKDLG_INFO info;
-        info.pEditWorkList = &works;
-        info.piCurrentWork = &iCurrent;
-        info.piEditCounter = &iCounter;
-        info.strAppFolder = BuiltProgramFolder();
-        for (auto& b : info.functionButton)
-            b.iIndex = -1;
         {
-            auto d = std::make_unique<CKVWorkImageDlg5>(&info, 1280, 1024, nullptr, Qt::Widget);
+            const tessel::test::workdialog::DialogOverWork d(pWork);
             for (int i : {0, 2})
                 DragFrame(d.get(), pWork, i, 0, QPointF(1, 0));
             SelectOnly(pList, -1);

@@ -13,6 +13,7 @@
 #include "CLoadOXMDialog.h"
 #include "CKvMonScene5.h"
 #include "CMainCtrlDialog.h"
+#include "FunTemplate.h"
 #include "KVTool5.h"
 #include "KioskOrders.h"
 #include "PhotoFiles.h"
@@ -47,6 +48,8 @@
 
 using tessel::test::QueryRows;
 using tessel::test::WaitWithoutEvents;
+
+using tessel::test::WriteFunTemplate;
 
 namespace {
 
@@ -172,32 +175,6 @@ struct PassFixture
     bool Ended() { return pStation->QueuedJobCount() == 0 && pStation->PrintWorks().isEmpty(); }
 };
 
-// A fun template: a scene of the page's size and its print frame beside it
-// (a coloured border around a clear window), as the template folders hold
-// them.
-QString WriteFunTemplate(const QString& strFolder, const QString& strName, int iWidth, int iHeight)
-{
-    const QString strScene = strFolder + QLatin1Char('/') + strName + QStringLiteral(".kvs");
-    CKVTool5 tool;
-    auto* pScene = static_cast<CKvMonScene5*>(
-        tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + QStringLiteral("/CKvMonScene5")));
-    if (!pScene)
-        return QString();
-    pScene->InitialMont(300.0f, 0, iWidth, iHeight, 0, 0);
-    const bool bSaved = pScene->SaveFile(strScene, true, 1, true, true, 160) == 1;
-    tool.ReleaseRZ7Class(&pScene);
-    QImage frame(iWidth, iHeight, QImage::Format_ARGB32);
-    frame.fill(QColor(200, 30, 90));
-    {
-        QPainter painter(&frame);
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        painter.fillRect(QRect(60, 60, iWidth - 120, iHeight - 120), Qt::transparent);
-    }
-    QDir().mkpath(strFolder + QStringLiteral("/print"));
-    if (!bSaved || !frame.save(strFolder + QStringLiteral("/print/") + strName + QStringLiteral(".png")))
-        return QString();
-    return strScene;
-}
 
 } // namespace
 

@@ -11,6 +11,7 @@
 
 #include "CKvListItem5.h"
 #include "CKvMonScene5.h"
+#include "FunTemplate.h"
 #include "KVTool5.h"
 #include "MinilabWork.h"
 #include "PhotoFiles.h"
@@ -31,11 +32,12 @@
 #include <memory>
 
 using tessel::test::QueryRows;
+using tessel::test::WriteFunTemplate;
 
 namespace {
 
 const QString kSerial = QStringLiteral("SN-UI");
-const QColor kFrameColour(200, 30, 90);
+const QColor kFrameColour = tessel::test::kFunFrameColour;
 
 class InputStation : public C837MiniLab
 {
@@ -146,34 +148,6 @@ bool Near(QRgb c, QColor expected)
            qAbs(qBlue(c) - expected.blue()) < 24;
 }
 
-// A fun template of the page's size and its print frame beside it (a
-// coloured border around a clear window), as the template folders hold them.
-QString WriteFunTemplate(const QString& strFolder, const QString& strName, int iWidth, int iHeight)
-{
-    const QString strScene = strFolder + QLatin1Char('/') + strName + QStringLiteral(".kvs");
-    CKVTool5 tool;
-    auto* pScene = static_cast<CKvMonScene5*>(
-        tool.CreateRZ7Class(tessel::test::BuiltProgramFolder() + QStringLiteral("/CKvMonScene5")));
-    if (!pScene)
-        return QString();
-    pScene->InitialMont(300.0f, 0, iWidth, iHeight, 0, 0);
-    const bool bSaved = pScene->SaveFile(strScene, true, 1, true, true, 160) == 1;
-    tool.ReleaseRZ7Class(&pScene);
-    QImage frame(iWidth, iHeight, QImage::Format_ARGB32);
-    frame.fill(kFrameColour);
-    {
-        QPainter painter(&frame);
-        painter.setCompositionMode(QPainter::CompositionMode_Clear);
-        painter.fillRect(QRect(60, 60, iWidth - 120, iHeight - 120), Qt::transparent);
-    }
-    for (const char* pszFolder : {"/print/", "/small/"}) {
-        QDir().mkpath(strFolder + QLatin1String(pszFolder));
-        const QImage picture = pszFolder[1] == 'p' ? frame : frame.scaled(iWidth / 8, iHeight / 8);
-        if (!bSaved || !picture.save(strFolder + QLatin1String(pszFolder) + strName + QStringLiteral(".png")))
-            return QString();
-    }
-    return strScene;
-}
 
 } // namespace
 

@@ -41,6 +41,19 @@ T* Create(const QString& strFolder, const char* name)
     return static_cast<T*>(tool.CreateRZ7Class(strFolder + "/" + name));
 }
 
+// The dialog's data block pointing at the main window's values, its
+// function buttons unassigned.
+inline void PointDialogInfo(MINILAB_WORKDLG_INFO* pInfo, QList<MINILAB_WORK_INFO*>* pWorks, int* piCurrentWork,
+                            int* piEditCounter)
+{
+    pInfo->pEditWorkList = pWorks;
+    pInfo->piCurrentWork = piCurrentWork;
+    pInfo->piEditCounter = piEditCounter;
+    pInfo->strAppFolder = BuiltProgramFolder();
+    for (auto& b : pInfo->functionButton)
+        b.iIndex = -1;
+}
+
 // Works of generated pictures, the dialog's data block and the main
 // window's values it points at. The dialog goes before the works.
 struct Station
@@ -52,15 +65,7 @@ struct Station
     MINILAB_WORKDLG_INFO info;
     std::unique_ptr<CKVWorkImageDlg5> dialog;
 
-    Station()
-    {
-        info.pEditWorkList = &works;
-        info.piCurrentWork = &iCurrentWork;
-        info.piEditCounter = &iEditCounter;
-        info.strAppFolder = BuiltProgramFolder();
-        for (auto& b : info.functionButton)
-            b.iIndex = -1;
-    }
+    Station() { PointDialogInfo(&info, &works, &iCurrentWork, &iEditCounter); }
     ~Station()
     {
         dialog.reset();
@@ -109,6 +114,27 @@ struct Station
         works.at(iWork)->pItemList->SetItemData(i, pNew);
         return pNew;
     }
+};
+
+// The work dialog over one work of a station (which keeps the work), its
+// cells' thumbnails read first, on a screen of w x h.
+struct DialogOverWork
+{
+    QList<MINILAB_WORK_INFO*> works;
+    int iCurrentWork = 0;
+    int iEditCounter = 0;
+    MINILAB_WORKDLG_INFO info;
+    std::unique_ptr<CKVWorkImageDlg5> dialog;
+
+    explicit DialogOverWork(MINILAB_WORK_INFO* pWork, int w = 1280, int h = 1024) : works{pWork}
+    {
+        for (int i = 0; i < pWork->pItemList->GetItemCnt(); ++i)
+            pWork->pItemList->LoadItemThumb(i);
+        PointDialogInfo(&info, &works, &iCurrentWork, &iEditCounter);
+        dialog = std::make_unique<CKVWorkImageDlg5>(&info, w, h, nullptr, Qt::Widget);
+    }
+    CKVWorkImageDlg5* get() const { return dialog.get(); }
+    CKVWorkImageDlg5* operator->() const { return dialog.get(); }
 };
 
 // A scene file of one page of the given size with a picture filling it,
