@@ -104,6 +104,24 @@ QImage ShownDepth(const QImage& image)
     return DeepStraightAlpha(image.format()) ? image.convertToFormat(QImage::Format_ARGB32) : image;
 }
 
+// The picture as a print reads it, at the size ReadPicture asks for a
+// picture of `full` (whole for no box or no size); null when it is not read.
+QImage ReadAsPrinted(const QString& strPath, const QSize& full, const QSize& box, bool boKeepAspect,
+                     QSize* pFullSize)
+{
+    qint64 llLongSide = 0;
+    if (box.isValid() && full.isValid() && !full.isEmpty()) {
+        const QSize target = full.scaled(boKeepAspect ? box : box * 2, Qt::KeepAspectRatio);
+        llLongSide = qMax(1, qMax(target.width(), target.height()));
+    }
+    const kvimaging::PrintPicture read = kvimaging::ReadPrintPicture(strPath, llLongSide);
+    if (read.read != kvimaging::PrintPictureRead::Read)
+        return QImage();
+    if (pFullSize)
+        *pFullSize = read.size;
+    return read.image;
+}
+
 } // namespace
 
 QImage ReadPicture(const QString& strPath, const QSize& box, QSize* pFullSize, bool boKeepAspect)
@@ -114,18 +132,7 @@ QImage ReadPicture(const QString& strPath, const QSize& box, QSize* pFullSize, b
         // one's codes do not give paper-white (the image reader leaves
         // those pixels as its memory held them) and reads one with its rows
         // stored top first.
-        const QSize header = kvimaging::PictureFileSize(strPath);
-        qint64 llLongSide = 0;
-        if (box.isValid() && header.isValid() && !header.isEmpty()) {
-            const QSize target = header.scaled(boKeepAspect ? box : box * 2, Qt::KeepAspectRatio);
-            llLongSide = qMax(1, qMax(target.width(), target.height()));
-        }
-        const kvimaging::PrintPicture read = kvimaging::ReadPrintPicture(strPath, llLongSide);
-        if (read.read != kvimaging::PrintPictureRead::Read)
-            return QImage();
-        if (pFullSize)
-            *pFullSize = read.size;
-        return read.image;
+        return ReadAsPrinted(strPath, kvimaging::PictureFileSize(strPath), box, boKeepAspect, pFullSize);
     }
     QImageReader reader(strPath);
     reader.setAutoTransform(false);
@@ -157,14 +164,7 @@ QImage ReadPicture(const QString& strPath, const QSize& box, QSize* pFullSize, b
         // A kind the reader reads whole only, above its default allocation
         // limit (a scan, a panorama): read as a print reads it, within the
         // station's own bound for pictures, at the size asked for.
-        const QSize target = full.scaled(boKeepAspect ? box : box * 2, Qt::KeepAspectRatio);
-        const kvimaging::PrintPicture read =
-            kvimaging::ReadPrintPicture(strPath, qMax(1, qMax(target.width(), target.height())));
-        if (read.read == kvimaging::PrintPictureRead::Read) {
-            image = read.image;
-            if (pFullSize)
-                *pFullSize = read.size;
-        }
+        image = ReadAsPrinted(strPath, full, box, boKeepAspect, pFullSize);
     }
     return image;
 }
